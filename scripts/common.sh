@@ -1,0 +1,40 @@
+# Shared by scripts/run and scripts/test: the Debian packages the build, the app and the tests
+# need, installed only when missing.
+
+PACKAGES=(
+  build-essential g++ cmake ninja-build ccache pkg-config python3 nodejs
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-pdf-dev qt6-multimedia-dev qt6-charts-dev
+  qt6-speech-dev qt6-webengine-dev qt6-webchannel-dev qt6-networkauth-dev qt6-translations-l10n
+  qt6-l10n-tools qt6-qpa-plugins qt6-image-formats-plugins
+  qcoro-qt6-dev libsqlitecpp-dev libsqlite3-dev sqlite3 qtkeychain-qt6-dev libqpdf-dev
+  libicu-dev libmd4c-dev libcpp-httplib-dev libgtest-dev libgmock-dev
+  dbus dbus-x11 gnome-keyring libsecret-tools xvfb xauth
+  fonts-noto-core fonts-noto-cjk
+)
+
+tavora_root() {
+  cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd
+}
+
+install_packages() {
+  local missing=()
+  for p in "${PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  if [ ${#missing[@]} -eq 0 ]; then
+    return 0
+  fi
+  echo "Installing: ${missing[*]}"
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+configure_and_build() {
+  local preset="$1"
+  local root
+  root="$(tavora_root)"
+  cmake --preset "$preset" -S "$root" >/dev/null
+  cmake --build --preset "$preset" -j "$(nproc)"
+}

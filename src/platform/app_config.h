@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+// Settings the app's maker supplies, not the user: read once from "tavora.conf" in the config
+// folder and from environment variables, which win. No wipe touches them.
+//
+//   key                 environment variable          default
+//   base_url            TAVORA_BASE_URL               https://api.tavora.app
+//   legal_site          TAVORA_LEGAL_SITE             https://tavora.app
+//   google_client_id    TAVORA_GOOGLE_CLIENT_ID       (empty: Google sign-in unavailable)
+//   google_client_secret TAVORA_GOOGLE_CLIENT_SECRET  (empty)
+//   google_auth_url     TAVORA_GOOGLE_AUTH_URL        https://accounts.google.com/o/oauth2/v2/auth
+//   google_token_url    TAVORA_GOOGLE_TOKEN_URL       https://oauth2.googleapis.com/token
+class AppConfig
+{
+public:
+    static const AppConfig &instance();
+
+    QString value(const QString &key) const;
+
+    // The REST server's origin, without a trailing slash.
+    QString baseUrl() const;
+    QString legalSite() const;
+    QString googleClientId() const;
+    QString googleClientSecret() const;
+    QString googleAuthUrl() const;
+    QString googleTokenUrl() const;
+
+    // Tests point the app at their fake server.
+    static void overrideValue(const QString &key, const QString &value);
+    static void resetOverrides();
+
+private:
+    AppConfig() = default;
+};

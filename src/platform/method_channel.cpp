@@ -1,0 +1,79 @@
+#include "platform/method_channel.h"
+
+ChannelException::ChannelException(QString code, QString message)
+    : m_code(std::move(code))
+    , m_message(std::move(message))
+    , m_what((m_code + QStringLiteral(": ") + m_message).toUtf8())
+{
+}
+
+ChannelException NativeSide::notImplemented(const QString &method)
+{
+    return ChannelException(QStringLiteral("not_implemented"), QStringLiteral("No implementation for method ") + method);
+}
+
+namespace {
+
+QHash<QString, MethodChannel *> &channels()
+{
+    static QHash<QString, MethodChannel *> map;
+    return map;
+}
+
+QHash<QString, std::shared_ptr<NativeSide>> &nativeSides()
+{
+    static QHash<QString, std::shared_ptr<NativeSide>> map;
+    return map;
+}
+
+} // namespace
+
+MethodChannel::MethodChannel(QString name)
+    : m_name(std::move(name))
+{
+}
+
+MethodChannel &MethodChannel::named(const QString &name)
+{
+    MethodChannel *&slot = channels()[name];
+    if (!slot)
+        slot = new MethodChannel(name); // lives as long as the process
+    return *slot;
+}
+
+QCoro::Task<QVariant> MethodChannel::invokeMethod(const QString &method, const QVariant &arguments)
+{
+    const std::shared_ptr<NativeSide> side = nativeSide(m_name);
+    if (!side)
+        throw ChannelException(QStringLiteral("not_implemented"),
+                               QStringLiteral("No native side for channel ") + m_name);
+    co_return co_await side->handle(method, arguments);
+}
+
+void MethodChannel::setMethodCallHandler(Handler handler)
+{
+    m_handler = std::move(handler);
+}
+
+QCoro::Task<QVariant> MethodChannel::callApp(const QString &method, const QVariant &arguments)
+{
+    if (!m_handler)
+        throw ChannelException(QStringLiteral("not_implemented"), QStringLiteral("No app handler on ") + m_name);
+    Handler handler = m_handler;
+    co_return co_await handler(method, arguments);
+}
+
+void MethodChannel::registerNativeSide(const QString &name, std::shared_ptr<NativeSide> side)
+{
+    nativeSides().insert(name, std::move(side));
+}
+
+void MethodChannel::unregisterNativeSide(const QString &name)
+{
+    nativeSides().remove(name);
+}
+
+std::shared_ptr<NativeSide> MethodChannel::nativeSide(const QString &name)
+{
+    return nativeSides().value(name);
+}

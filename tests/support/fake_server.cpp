@@ -1,0 +1,263 @@
+#include "support/fake_server.h"
+
+#include "support/test_env.h"
+
+#include <QRegularExpression>
+
+#include <httplib.h>
+
+#include <chrono>
+#include <thread>
+
+struct FakeServer::Impl {
+    httplib::Server server;
+    std::thread thread;
+    int port = 0;
+    mutable std::mutex mutex;
+    struct Route {
+        QString method;
+        QString path;
+        Handler handler;
+    };
+    QList<Route> routes;
+    Handler fallback;
+    QList<Request> log;
+
+    Response dispatch(const Request &request)
+    {
+        Handler handler;
+        {
+            std::lock_guard lock(mutex);
+            log.append(request);
+            for (auto it = routes.crbegin(); it != routes.crend(); ++it) {
+                if (it->method.compare(request.method, Qt::CaseInsensitive) != 0)
+                    continue;
+                const bool prefix = it->path.endsWith(u'*');
+                if (prefix ? request.path.startsWith(it->path.chopped(1)) : request.path == it->path) {
+                    handler = it->handler;
+                    break;
+                }
+            }
+            if (!handler)
+                handler = fallback;
+        }
+        if (handler)
+            return handler(request);
+        return Response::json(QJsonObject{{QStringLiteral("message"), QStringLiteral("Not found")}}, 404);
+    }
+};
+
+QString FakeServer::Request::header(const QString &name) const
+{
+    for (const auto &h : headers)
+        if (h.first.compare(name, Qt::CaseInsensitive) == 0)
+            return h.second;
+    return QString();
+}
+
+bool FakeServer::Request::isMultipart() const
+{
+    return header(QStringLiteral("Content-Type")).startsWith(QStringLiteral("multipart/"));
+}
+
+namespace {
+
+struct Part {
+    QString name, filename, contentType;
+    QByteArray content;
+};
+
+QList<Part> parseMultipart(const FakeServer::Request &r)
+{
+    QList<Part> parts;
+    const QString type = r.header(QStringLiteral("Content-Type"));
+    const QRegularExpression boundaryRe(QStringLiteral("boundary=\"?([^\";]+)\"?"));
+    const auto m = boundaryRe.match(type);
+    if (!m.hasMatch())
+        return parts;
+    const QByteArray boundary = "--" + m.captured(1).toUtf8();
+    const QByteArray &body = r.body;
+    qsizetype pos = body.indexOf(boundary);
+    while (pos >= 0) {
+        pos += boundary.size();
+        if (body.mid(pos, 2) == "--")
+            break;
+        pos += 2; // CRLF
+        const qsizetype headerEnd = body.indexOf("\r\n\r\n", pos);
+        if (headerEnd < 0)
+            break;
+        const QList<QByteArray> headerLines = body.mid(pos, headerEnd - pos).split('\n');
+        const qsizetype next = body.indexOf(boundary, headerEnd + 4);
+        if (next < 0)
+            break;
+        Part part;
+        part.content = body.mid(headerEnd + 4, next - (headerEnd + 4) - 2);
+        for (QByteArray line : headerLines) {
+            line = line.trimmed();
+            const QString text = QString::fromUtf8(line);
+            if (text.startsWith(QStringLiteral("Content-Disposition"), Qt::CaseInsensitive)) {
+                const QRegularExpression nameRe(QStringLiteral("[; ]name=\"([^\"]*)\""));
+                const QRegularExpression fileRe(QStringLiteral("filename=\"([^\"]*)\""));
+                part.name = nameRe.match(text).captured(1);
+                part.filename = fileRe.match(text).captured(1);
+            } else if (text.startsWith(QStringLiteral("Content-Type"), Qt::CaseInsensitive)) {
+                part.contentType = text.section(u':', 1).trimmed();
+            }
+        }
+        parts.append(part);
+        pos = next;
+    }
+    return parts;
+}
+
+} // namespace
+
+QList<QPair<QString, QString>> FakeServer::Request::multipartFields() const
+{
+    QList<QPair<QString, QString>> out;
+    for (const Part &p : parseMultipart(*this))
+        if (p.filename.isEmpty())
+            out.append({p.name, QString::fromUtf8(p.content)});
+    return out;
+}
+
+QList<FakeServer::Request::File> FakeServer::Request::multipartFiles() const
+{
+    QList<File> out;
+    for (const Part &p : parseMultipart(*this))
+        if (!p.filename.isEmpty())
+            out.append({p.name, p.filename, p.contentType, p.content});
+    return out;
+}
+
+FakeServer::Response FakeServer::Response::json(const QJsonObject &object, int status)
+{
+    Response r;
+    r.status = status;
+    r.body = QJsonDocument(object).toJson(QJsonDocument::Compact);
+    return r;
+}
+
+FakeServer::Response FakeServer::Response::text(const QByteArray &body, int status, const QString &contentType)
+{
+    Response r;
+    r.status = status;
+    r.body = body;
+    r.contentType = contentType;
+    return r;
+}
+
+FakeServer::Response FakeServer::Response::dropped()
+{
+    Response r;
+    r.dropConnection = true;
+    return r;
+}
+
+FakeServer::FakeServer()
+    : d(std::make_unique<Impl>())
+{
+    d->server.new_task_queue = [] { return new httplib::ThreadPool(16); };
+    auto handle = [this](const httplib::Request &req, httplib::Response &res) {
+        Request r;
+        r.method = QString::fromStdString(req.method);
+        r.path = QString::fromStdString(req.path);
+        const std::string &target = req.target;
+        const auto q = target.find('?');
+        r.query = q == std::string::npos ? QString() : QString::fromStdString(target.substr(q + 1));
+        r.target = QString::fromStdString(target);
+        for (const auto &[k, v] : req.headers)
+            r.headers.append({QString::fromStdString(k), QString::fromStdString(v)});
+        r.body = QByteArray::fromStdString(req.body);
+        const Response answer = d->dispatch(r);
+        if (answer.delayMs > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(answer.delayMs));
+        if (answer.dropConnection) {
+            // A content provider that gives up closes the connection without a reply.
+            res.set_content_provider(1, "application/json", [](size_t, size_t, httplib::DataSink &) { return false; });
+            return;
+        }
+        res.status = answer.status;
+        for (const auto &h : answer.headers)
+            res.set_header(h.first.toStdString(), h.second.toStdString());
+        res.set_content(answer.body.toStdString(), answer.contentType.toStdString());
+    };
+    const std::string any = R"(/.*)";
+    d->server.Get(any, handle);
+    d->server.Post(any, handle);
+    d->server.Put(any, handle);
+    d->server.Delete(any, handle);
+    d->server.Patch(any, handle);
+    d->server.Options(any, handle);
+    d->port = d->server.bind_to_any_port("127.0.0.1");
+    d->thread = std::thread([this] { d->server.listen_after_bind(); });
+    while (!d->server.is_running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+FakeServer::~FakeServer()
+{
+    d->server.stop();
+    if (d->thread.joinable())
+        d->thread.join();
+}
+
+QString FakeServer::baseUrl() const
+{
+    return QStringLiteral("http://127.0.0.1:%1").arg(d->port);
+}
+
+int FakeServer::port() const
+{
+    return d->port;
+}
+
+void FakeServer::on(const QString &method, const QString &path, Response response)
+{
+    on(method, path, Handler([response](const Request &) { return response; }));
+}
+
+void FakeServer::on(const QString &method, const QString &path, Handler handler)
+{
+    std::lock_guard lock(d->mutex);
+    d->routes.removeIf([&](const Impl::Route &r) { return r.method == method && r.path == path; });
+    d->routes.append({method, path, std::move(handler)});
+}
+
+void FakeServer::setFallback(Handler handler)
+{
+    std::lock_guard lock(d->mutex);
+    d->fallback = std::move(handler);
+}
+
+QList<FakeServer::Request> FakeServer::requests() const
+{
+    std::lock_guard lock(d->mutex);
+    return d->log;
+}
+
+QList<FakeServer::Request> FakeServer::requestsTo(const QString &method, const QString &path) const
+{
+    QList<Request> out;
+    std::lock_guard lock(d->mutex);
+    for (const Request &r : d->log)
+        if (r.method.compare(method, Qt::CaseInsensitive) == 0 && r.path == path)
+            out.append(r);
+    return out;
+}
+
+int FakeServer::count(const QString &method, const QString &path) const
+{
+    return requestsTo(method, path).size();
+}
+
+void FakeServer::clearLog()
+{
+    std::lock_guard lock(d->mutex);
+    d->log.clear();
+}
+
+bool FakeServer::waitForRequests(const QString &method, const QString &path, int n, int timeoutMs) const
+{
+    return TestEnv::waitUntil([&] { return count(method, path) >= n; }, timeoutMs);
+}

@@ -1,0 +1,91 @@
+#include "support/test_env.h"
+
+#include "platform/directories.h"
+#include "platform/preferences.h"
+#include "utils/diag.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QStandardPaths>
+
+#include <cstdio>
+
+namespace TestEnv {
+
+void setQuietSink()
+{
+    if (qEnvironmentVariableIsEmpty("TAVORA_TEST_LOG")) {
+        Diag::setSink([](const QString &) {});
+    } else {
+        Diag::setSink([](const QString &line) { std::fprintf(stderr, "%s\n", line.toUtf8().constData()); });
+    }
+}
+
+void resetAppFolders()
+{
+    QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively();
+    QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)).removeRecursively();
+    Directories::appSupport();
+    Preferences::instance().reopen(QDir(Directories::config()).filePath(QStringLiteral("preferences.ini")));
+}
+
+void pump(int ms)
+{
+    QDeadlineTimer deadline(ms);
+    do {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    } while (!deadline.hasExpired());
+}
+
+bool waitUntil(const std::function<bool()> &condition, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+    }
+    return true;
+}
+
+} // namespace TestEnv
+
+DiagCapture::DiagCapture()
+{
+    Diag::setEnabled(true);
+    Diag::setSink([this](const QString &line) {
+        std::lock_guard lock(m_mutex);
+        m_lines << line;
+        if (!qEnvironmentVariableIsEmpty("TAVORA_TEST_LOG"))
+            std::fprintf(stderr, "%s\n", line.toUtf8().constData());
+    });
+}
+
+DiagCapture::~DiagCapture()
+{
+    TestEnv::setQuietSink();
+}
+
+QStringList DiagCapture::lines() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_lines;
+}
+
+int DiagCapture::count(const QString &needle) const
+{
+    std::lock_guard lock(m_mutex);
+    int n = 0;
+    for (const QString &l : m_lines)
+        if (l.contains(needle))
+            ++n;
+    return n;
+}
+
+void DiagCapture::clear()
+{
+    std::lock_guard lock(m_mutex);
+    m_lines.clear();
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <mutex>
+
+// Helpers every test may use.
+namespace TestEnv {
+
+// The sink that drops lines (or prints them with TAVORA_TEST_LOG=1); DiagCapture restores it.
+void setQuietSink();
+
+// Empties the app's data and config folders and reopens the preferences store on a fresh file.
+void resetAppFolders();
+
+// Processes events for `ms` of real time.
+void pump(int ms = 0);
+
+// Processes events until `condition` holds or `timeoutMs` of real time pass; answers the condition.
+bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 5000);
+
+} // namespace TestEnv
+
+// Captures diagnostic lines while alive.
+class DiagCapture
+{
+public:
+    DiagCapture();
+    ~DiagCapture();
+    QStringList lines() const;
+    int count(const QString &needle) const;
+    bool contains(const QString &needle) const { return count(needle) > 0; }
+    void clear();
+
+private:
+    mutable std::mutex m_mutex;
+    QStringList m_lines;
+};

@@ -1,0 +1,47 @@
+// Test entry: an offscreen QApplication in a throw-away home, so no test touches the user's
+// files, preferences or keychain entries outside the private session bus scripts/test starts.
+#include "support/test_env.h"
+
+#include "utils/diag.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+int main(int argc, char **argv)
+{
+    ::testing::InitGoogleMock(&argc, argv);
+
+    QTemporaryDir home(QDir::tempPath() + QStringLiteral("/tavora-test-home-XXXXXX"));
+    if (!home.isValid())
+        return 2;
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toUtf8());
+    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/.local/share")).toUtf8());
+    qputenv("XDG_CACHE_HOME", (home.path() + QStringLiteral("/.cache")).toUtf8());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --disable-background-networking");
+    // Implementer settings come only from the tests.
+    qunsetenv("TAVORA_BASE_URL");
+
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QStandardPaths::setTestModeEnabled(true);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("tavora"));
+
+    // Diagnostic lines stay quiet unless asked for; tests that assert on them capture them.
+    if (qEnvironmentVariableIsEmpty("TAVORA_TEST_LOG"))
+        Diag::setSink([](const QString &) {});
+    TestEnv::setQuietSink();
+
+    return RUN_ALL_TESTS();
+}
