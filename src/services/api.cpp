@@ -22,8 +22,9 @@ QCoro::Task<QJsonObject> ApiService::get(QString, std::optional<QJsonValue>, QSt
 
 QCoro::Task<QJsonObject> ApiService::deleteCard(QString cardUgid)
 {
-    co_return co_await get(QStringLiteral("/v1/card"), QJsonObject{{QStringLiteral("cardUgid"), cardUgid}},
-                           QStringLiteral("DELETE"));
+    QJsonObject body;
+    body.insert(QStringLiteral("cardUgid"), cardUgid);
+    co_return co_await get(QStringLiteral("/v1/card"), QJsonValue(body), QStringLiteral("DELETE"));
 }
 
 QCoro::Task<QJsonObject> ApiService::uploadFileWithFields(std::optional<QString>, QVariantMap)
