@@ -1,5 +1,249 @@
 #include "services/api.h"
 
+#include "platform/app_config.h"
+#include "services/session.h"
+#include "services/toast.h"
+#include "utils/clock.h"
+
+#include <QCoreApplication>
+#include <QCoroNetworkReply>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QHttpMultiPart>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QPointer>
+#include <QUrl>
+
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+const QString kNoInternet = QStringLiteral("No internet connection");
+const QString kInvalidFormat = QStringLiteral("Invalid response format");
+
+// The messages of one kind of call: the JSON request and the plain upload share one set, the
+// AI upload has its own.
+struct Messages {
+    QString errorOccurred;
+    ApiText errorOccurredText;
+    QString timedOut;
+    ApiText timedOutText;
+    QString unexpected;
+    ApiText unexpectedText;
+    bool nonMapIsFormatError; // a valid JSON reply that is not a map
+};
+
+const Messages &jsonMessages()
+{
+    static const Messages m{QStringLiteral("An error occurred"), ApiText::errorOccurred,
+                            QStringLiteral("Request timed out"), ApiText::apiTimeout,
+                            QStringLiteral("An unexpected error occurred"), ApiText::errorUnexpected, false};
+    return m;
+}
+
+const Messages &aiUploadMessages()
+{
+    static const Messages m{QStringLiteral("File upload failed"), ApiText::apiFileUploadFailed,
+                            QStringLiteral("File upload timed out"), ApiText::apiFileUploadTimeout,
+                            QStringLiteral("File upload failed unexpectedly"), ApiText::errorFileUploadUnexpected,
+                            true};
+    return m;
+}
+
+constexpr qint64 kAiUploadTimeoutMs = 300'000; // its path always contains "/ai"
+constexpr qint64 kUploadTimeoutMs = 5'000;
+
+struct DeleteLater {
+    void operator()(QObject *o) const { o->deleteLater(); }
+};
+
+// What came back from the network before any parsing.
+struct RawReply {
+    std::optional<ApiFailure> failure;
+    int status = 0;
+    QByteArray body;
+};
+
+// Runs one request under a total deadline of our own. With `untilHead` the deadline ends when
+// the reply's head arrives and the body is then read without one.
+QCoro::Task<RawReply> transfer(QNetworkReply *started, qint64 deadlineMs, bool untilHead)
+{
+    std::unique_ptr<QNetworkReply, DeleteLater> reply(started);
+    auto deadlineHit = std::make_shared<bool>(false);
+    ClockTimer *deadline = Clock::instance().createTimer(reply.get());
+    deadline->setSingleShot(true);
+    QObject::connect(deadline, &ClockTimer::timeout, reply.get(), [deadlineHit, r = reply.get()] {
+        *deadlineHit = true;
+        r->abort();
+    });
+    if (untilHead)
+        QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, deadline, &ClockTimer::stop);
+    deadline->start(deadlineMs);
+    if (!reply->isFinished())
+        co_await qCoro(reply.get()).waitForFinished();
+    deadline->stop();
+
+    RawReply out;
+    out.failure = ApiService::failureOf(reply->error(), *deadlineHit);
+    if (!out.failure) {
+        out.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        out.body = reply->readAll();
+    }
+    co_return out;
+}
+
+enum class Shape { map, otherJson, invalid };
+
+struct Parsed {
+    Shape shape = Shape::invalid;
+    QJsonObject object;
+};
+
+Parsed parse(const QByteArray &body)
+{
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
+    if (error.error == QJsonParseError::NoError)
+        return doc.isObject() ? Parsed{Shape::map, doc.object()} : Parsed{Shape::otherJson, {}};
+    // The document parser takes only objects and arrays at the top; a bare value is JSON too.
+    const QJsonDocument wrapped = QJsonDocument::fromJson("[" + body + "]", &error);
+    if (error.error == QJsonParseError::NoError && wrapped.array().size() == 1)
+        return {Shape::otherJson, {}};
+    return {};
+}
+
+QByteArray encode(const QJsonValue &value)
+{
+    if (value.isObject())
+        return QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
+    if (value.isArray())
+        return QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact);
+    const QByteArray list = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    return list.mid(1, list.size() - 2);
+}
+
+QNetworkRequest requestFor(const QString &path, bool json)
+{
+    QNetworkRequest request(QUrl(AppConfig::instance().baseUrl() + path));
+    request.setRawHeader("Authorization", "Bearer " + Session::token().value_or(QString()).toUtf8());
+    request.setRawHeader("Accept", "application/json");
+    request.setRawHeader("Cache-Control", "deviceid=" + Session::deviceId().value_or(QString()).toUtf8());
+    if (json)
+        request.setRawHeader("Content-Type", "application/json");
+    return request;
+}
+
+// Shows the toast of a failure without a usable reply and throws its exception.
+[[noreturn]] void fail(ApiFailure failure, const Messages &m, bool silent)
+{
+    switch (failure) {
+    case ApiFailure::offline:
+        if (!silent)
+            ApiService::_showOfflineSnackbar();
+        throw ApiException(kNoInternet);
+    case ApiFailure::timeout:
+        if (!silent)
+            ApiService::showErrorSnackbar(ApiService::_localized(m.timedOutText));
+        throw ApiException(m.timedOut);
+    case ApiFailure::invalidFormat:
+        if (!silent)
+            ApiService::showErrorSnackbar(ApiService::_localized(ApiText::apiInvalidResponse));
+        throw ApiException(kInvalidFormat);
+    case ApiFailure::unexpected:
+        break;
+    }
+    if (!silent)
+        ApiService::showErrorSnackbar(ApiService::_localized(m.unexpectedText));
+    throw ApiException(m.unexpected);
+}
+
+std::optional<QString> nonEmptyText(const QJsonValue &v)
+{
+    if (v.isString() && !v.toString().isEmpty())
+        return v.toString();
+    return std::nullopt;
+}
+
+// The status and error rules every call applies to a reply that arrived.
+QJsonObject judge(const RawReply &raw, const Messages &m, bool silent)
+{
+    if (raw.failure)
+        fail(*raw.failure, m, silent);
+    const Parsed parsed = parse(raw.body);
+    if (parsed.shape == Shape::invalid)
+        fail(ApiFailure::invalidFormat, m, silent);
+    if (parsed.shape == Shape::otherJson)
+        fail(m.nonMapIsFormatError ? ApiFailure::invalidFormat : ApiFailure::unexpected, m, silent);
+
+    const QJsonObject &reply = parsed.object;
+    const QJsonValue messageValue = reply.value(QStringLiteral("message"));
+    if (!messageValue.isUndefined() && !messageValue.isNull() && !messageValue.isString())
+        fail(ApiFailure::unexpected, m, silent);
+    const std::optional<QString> message = nonEmptyText(messageValue);
+
+    if (raw.status > 399) {
+        if (!silent)
+            ApiService::showErrorSnackbar(message ? *message : ApiService::_localized(m.errorOccurredText));
+        throw ApiException(message.value_or(m.errorOccurred), raw.status, ApiService::_errorData(reply));
+    }
+
+    const QJsonValue errorValue = reply.value(QStringLiteral("error"));
+    const bool hasError = !errorValue.isUndefined() && !errorValue.isNull();
+    if (hasError || (message && message->contains(QLatin1String("error")))) {
+        const QString text = message ? *message : nonEmptyText(errorValue).value_or(m.errorOccurred);
+        if (!silent)
+            ApiService::showErrorSnackbar(text);
+        throw ApiException(text);
+    }
+    return reply;
+}
+
+// Anything thrown on the way that is not already an ApiException becomes the unexpected one.
+template<typename Body>
+QCoro::Task<QJsonObject> sorted(const Messages &m, bool silent, Body body)
+{
+    try {
+        co_return co_await body();
+    } catch (const ApiException &) {
+        throw;
+    } catch (...) {
+        fail(ApiFailure::unexpected, m, silent);
+    }
+}
+
+// A Content-Disposition file name that cannot end the quoted text or the header.
+QByteArray dispositionFileName(const QString &filePath)
+{
+    QString name = QFileInfo(filePath).fileName();
+    name.replace(u'"', QStringLiteral("%22"));
+    name.replace(u'\r', u' ');
+    name.replace(u'\n', u' ');
+    return name.toUtf8();
+}
+
+QHttpPart filePart(QFile *file, const QString &filePath, const QString &contentType)
+{
+    QHttpPart part;
+    part.setRawHeader("Content-Disposition",
+                      "form-data; name=\"file\"; filename=\"" + dispositionFileName(filePath) + "\"");
+    part.setRawHeader("Content-Type", contentType.toUtf8());
+    part.setBodyDevice(file);
+    return part;
+}
+
+QByteArray fieldText(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QVariantMap || value.typeId() == QMetaType::QVariantList)
+        return encode(QJsonValue::fromVariant(value));
+    return value.toString().toUtf8();
+}
+
+} // namespace
+
 ApiException::ApiException(QString message_, std::optional<int> statusCode_, std::optional<QJsonObject> data_)
     : message(std::move(message_))
     , statusCode(statusCode_)
@@ -10,14 +254,170 @@ ApiException::ApiException(QString message_, std::optional<int> statusCode_, std
 
 bool ApiException::isOffline() const
 {
-    return !statusCode && message == QLatin1String("No internet connection");
+    return !statusCode && message == kNoInternet;
 }
 
-// Placeholder until the REST client lands: every call fails as if offline.
-QCoro::Task<QJsonObject> ApiService::get(QString, std::optional<QJsonValue>, QString, bool)
+QNetworkAccessManager &ApiService::network()
 {
-    throw ApiException(QStringLiteral("No internet connection"));
-    co_return QJsonObject();
+    static QPointer<QNetworkAccessManager> manager;
+    if (!manager) {
+        // Owned by the application so that it goes before the event loop does.
+        manager = new QNetworkAccessManager(QCoreApplication::instance());
+        // The token never follows a redirect to another origin.
+        manager->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
+    }
+    return *manager;
+}
+
+qint64 ApiService::timeoutMsFor(const QString &path)
+{
+    struct Rule {
+        const char *contains;
+        qint64 seconds;
+    };
+    // First match wins, so the order matters ("/ai" before the longer paths it would shadow).
+    static constexpr Rule kRules[] = {
+        {"/files/copy", 300},      {"/ai", 30},          {"/review/week/feedback", 60},
+        {"/test/finish", 15},      {"/test/card/", 20},  {"/test/start/", 15},
+        {"/test/study/", 15},      {"/file-folder", 20}, {"/user-account", 30},
+        {"/text-actions/save", 20}, {"/text-actions/", 135}, {"/v1/calendar/", 30},
+    };
+    for (const Rule &rule : kRules)
+        if (path.contains(QLatin1String(rule.contains)))
+            return rule.seconds * 1000;
+    return 5000;
+}
+
+std::optional<ApiFailure> ApiService::failureOf(QNetworkReply::NetworkError error, bool deadlineHit)
+{
+    using E = QNetworkReply;
+    if (deadlineHit)
+        return ApiFailure::timeout;
+    switch (error) {
+    case E::NoError:
+        return std::nullopt;
+    case E::ConnectionRefusedError:
+    case E::RemoteHostClosedError:
+    case E::HostNotFoundError:
+    case E::TemporaryNetworkFailureError:
+    case E::NetworkSessionFailedError:
+    case E::BackgroundRequestNotAllowedError:
+    case E::UnknownNetworkError:
+    case E::ProxyConnectionRefusedError:
+    case E::ProxyConnectionClosedError:
+    case E::ProxyNotFoundError:
+    case E::ProxyTimeoutError:
+    case E::ProxyAuthenticationRequiredError:
+    case E::UnknownProxyError:
+        return ApiFailure::offline;
+    case E::TimeoutError:
+        return ApiFailure::timeout;
+    case E::ProtocolUnknownError:
+    case E::ProtocolFailure:
+        return ApiFailure::invalidFormat;
+    case E::OperationCanceledError:
+    case E::SslHandshakeFailedError:
+    case E::TooManyRedirectsError:
+    case E::InsecureRedirectError:
+        return ApiFailure::unexpected;
+    default:
+        break;
+    }
+    // The remaining codes stand for an HTTP status of 400 or more: a reply arrived.
+    return std::nullopt;
+}
+
+QString ApiService::contentTypeFor(const QString &filePath)
+{
+    const qsizetype dot = filePath.lastIndexOf(u'.');
+    const QString ext = dot < 0 ? QString() : filePath.mid(dot + 1).toLower();
+    static const QHash<QString, QString> kTypes = {
+        {QStringLiteral("pdf"), QStringLiteral("application/pdf")},
+        {QStringLiteral("jpg"), QStringLiteral("image/jpeg")},
+        {QStringLiteral("jpeg"), QStringLiteral("image/jpeg")},
+        {QStringLiteral("png"), QStringLiteral("image/png")},
+        {QStringLiteral("gif"), QStringLiteral("image/gif")},
+        {QStringLiteral("webp"), QStringLiteral("image/webp")},
+        {QStringLiteral("mp3"), QStringLiteral("audio/mpeg")},
+        {QStringLiteral("wav"), QStringLiteral("audio/wav")},
+        {QStringLiteral("m4a"), QStringLiteral("audio/mp4")},
+        {QStringLiteral("mp4"), QStringLiteral("audio/mp4")},
+        {QStringLiteral("aac"), QStringLiteral("audio/mp4")},
+        {QStringLiteral("webm"), QStringLiteral("audio/webm")},
+        {QStringLiteral("flac"), QStringLiteral("audio/flac")},
+        {QStringLiteral("ogg"), QStringLiteral("audio/ogg")},
+        {QStringLiteral("txt"), QStringLiteral("text/plain")},
+    };
+    return kTypes.value(ext, QStringLiteral("application/octet-stream"));
+}
+
+QString ApiService::pathSegment(const QString &identifier)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(identifier));
+}
+
+QString ApiService::_localized(ApiText text)
+{
+    // English until the message catalogue is in; then this is the one place that looks it up.
+    switch (text) {
+    case ApiText::errorOccurred: return QStringLiteral("An error occurred");
+    case ApiText::errorNoInternet: return QStringLiteral("No internet connection");
+    case ApiText::apiTimeout: return QStringLiteral("Request timed out");
+    case ApiText::apiInvalidResponse: return QStringLiteral("Invalid response format");
+    case ApiText::errorUnexpected: return QStringLiteral("An unexpected error occurred");
+    case ApiText::apiFileUploadFailed: return QStringLiteral("File upload failed");
+    case ApiText::apiFileUploadTimeout: return QStringLiteral("File upload timed out");
+    case ApiText::errorFileUploadUnexpected: return QStringLiteral("File upload failed unexpectedly");
+    }
+    return QString();
+}
+
+std::optional<QJsonObject> ApiService::_errorData(const QJsonValue &reply)
+{
+    if (!reply.isObject())
+        return std::nullopt;
+    const QJsonValue data = reply.toObject().value(QStringLiteral("data"));
+    if (!data.isObject())
+        return std::nullopt;
+    return data.toObject();
+}
+
+void ApiService::showErrorSnackbar(const QString &text)
+{
+    ToastService::show(nullptr, text, ToastIcon::error, ToastService::kDefaultDurationMs);
+}
+
+void ApiService::_showOfflineSnackbar()
+{
+    ToastService::show(nullptr, _localized(ApiText::errorNoInternet), ToastIcon::offline,
+                       ToastService::kDefaultDurationMs);
+}
+
+QCoro::Task<QJsonObject> ApiService::get(QString path, std::optional<QJsonValue> body, QString method, bool silent)
+{
+    const qint64 deadlineMs = timeoutMsFor(path);
+    const QNetworkRequest request = requestFor(path, true);
+    const QString verb = method.toUpper();
+    if (verb != QLatin1String("GET") && verb != QLatin1String("POST") && verb != QLatin1String("PUT")
+        && verb != QLatin1String("DELETE"))
+        throw ApiException(QStringLiteral("Unsupported HTTP method: ") + method);
+
+    co_return co_await sorted(jsonMessages(), silent, [&]() -> QCoro::Task<QJsonObject> {
+        QNetworkAccessManager &nam = network();
+        QNetworkReply *reply = nullptr;
+        if (verb == QLatin1String("GET"))
+            reply = nam.get(request);
+        else if (verb == QLatin1String("POST"))
+            reply = nam.post(request, encode(body.value_or(QJsonValue::Null)));
+        else if (verb == QLatin1String("PUT"))
+            reply = nam.put(request, encode(body.value_or(QJsonValue::Null)));
+        else if (body)
+            reply = nam.sendCustomRequest(request, "DELETE", encode(*body));
+        else
+            reply = nam.deleteResource(request);
+        const RawReply raw = co_await transfer(reply, deadlineMs, false);
+        co_return judge(raw, jsonMessages(), silent);
+    });
 }
 
 QCoro::Task<QJsonObject> ApiService::deleteCard(QString cardUgid)
@@ -27,16 +427,48 @@ QCoro::Task<QJsonObject> ApiService::deleteCard(QString cardUgid)
     co_return co_await get(QStringLiteral("/v1/card"), QJsonValue(body), QStringLiteral("DELETE"));
 }
 
-QCoro::Task<QJsonObject> ApiService::uploadFileWithFields(std::optional<QString>, QVariantMap)
+QCoro::Task<QJsonObject> ApiService::uploadFileWithFields(std::optional<QString> filePath, QVariantMap fields)
 {
-    throw ApiException(QStringLiteral("No internet connection"));
-    co_return QJsonObject();
+    const Messages &m = aiUploadMessages();
+    co_return co_await sorted(m, false, [&]() -> QCoro::Task<QJsonObject> {
+        const QNetworkRequest request = requestFor(QStringLiteral("/v1/card/ai/file"), false);
+        auto *multi = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+        std::unique_ptr<QHttpMultiPart> owned(multi);
+        if (filePath) {
+            auto *file = new QFile(*filePath, multi);
+            if (!file->open(QIODevice::ReadOnly))
+                throw std::runtime_error("file not readable");
+            multi->append(filePart(file, *filePath, contentTypeFor(*filePath)));
+        }
+        for (auto it = fields.cbegin(); it != fields.cend(); ++it) {
+            QHttpPart field;
+            field.setRawHeader("Content-Disposition", "form-data; name=\"" + it.key().toUtf8() + "\"");
+            field.setBody(fieldText(it.value()));
+            multi->append(field);
+        }
+        QNetworkReply *reply = network().post(request, multi);
+        multi->setParent(reply);
+        owned.release();
+        const RawReply raw = co_await transfer(reply, kAiUploadTimeoutMs, true);
+        co_return judge(raw, m, false);
+    });
 }
 
-QCoro::Task<QJsonObject> ApiService::uploadFile(QString, QString)
+QCoro::Task<QJsonObject> ApiService::uploadFile(QString path, QString filePath)
 {
-    throw ApiException(QStringLiteral("No internet connection"));
-    co_return QJsonObject();
+    const Messages &m = jsonMessages();
+    co_return co_await sorted(m, false, [&]() -> QCoro::Task<QJsonObject> {
+        const QNetworkRequest request = requestFor(path, false);
+        auto *multi = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+        std::unique_ptr<QHttpMultiPart> owned(multi);
+        auto *file = new QFile(filePath, multi);
+        if (!file->open(QIODevice::ReadOnly))
+            throw std::runtime_error("file not readable");
+        multi->append(filePart(file, filePath, QStringLiteral("application/octet-stream")));
+        QNetworkReply *reply = network().post(request, multi);
+        multi->setParent(reply);
+        owned.release();
+        const RawReply raw = co_await transfer(reply, kUploadTimeoutMs, true);
+        co_return judge(raw, m, false);
+    });
 }
-
-void ApiService::showErrorSnackbar(const QString &) {}

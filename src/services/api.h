@@ -3,11 +3,14 @@
 #include <QCoroTask>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QNetworkReply>
 #include <QString>
 #include <QVariantMap>
 
 #include <exception>
 #include <optional>
+
+class QNetworkAccessManager;
 
 // The one error type of server calls.
 class ApiException : public std::exception
@@ -29,6 +32,21 @@ private:
     QByteArray m_what;
 };
 
+// How a request that got no usable reply failed; each kind has one fixed message.
+enum class ApiFailure { offline, timeout, invalidFormat, unexpected };
+
+// The texts the client shows in its toasts (the exception keeps the untranslated message).
+enum class ApiText {
+    errorOccurred,
+    errorNoInternet,
+    apiTimeout,
+    apiInvalidResponse,
+    errorUnexpected,
+    apiFileUploadFailed,
+    apiFileUploadTimeout,
+    errorFileUploadUnexpected,
+};
+
 // The app's one REST client. Every call reads the session values and the base URL when it is
 // built; every failure is an ApiException and, unless silent, one toast.
 class ApiService
@@ -41,4 +59,22 @@ public:
     static QCoro::Task<QJsonObject> uploadFile(QString path, QString filePath);
 
     static void showErrorSnackbar(const QString &text);
+    static void _showOfflineSnackbar();
+    // The shown text of one of the client's messages in the user's language.
+    static QString _localized(ApiText text);
+    // A copy of the reply's "data" member when the reply is a map and that member is one.
+    static std::optional<QJsonObject> _errorData(const QJsonValue &reply);
+
+    // The total deadline of a JSON request to `path`, in milliseconds.
+    static qint64 timeoutMsFor(const QString &path);
+    // How a finished reply's transport error sorts; absent when a reply arrived, so that its
+    // status and body decide. `deadlineHit` tells our own abort from any other.
+    static std::optional<ApiFailure> failureOf(QNetworkReply::NetworkError error, bool deadlineHit);
+    // The content type of an AI upload, by the file's extension.
+    static QString contentTypeFor(const QString &filePath);
+    // An identifier made safe to stand as one segment of a URL path.
+    static QString pathSegment(const QString &identifier);
+
+    // The UI thread's one network manager, shared by every request the app builds.
+    static QNetworkAccessManager &network();
 };

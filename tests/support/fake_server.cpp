@@ -158,7 +158,7 @@ FakeServer::FakeServer()
     : d(std::make_unique<Impl>())
 {
     d->server.new_task_queue = [] { return new httplib::ThreadPool(16); };
-    auto handle = [this](const httplib::Request &req, httplib::Response &res) {
+    auto handle = [this](const httplib::Request &req, httplib::Response &res, const QByteArray &body) {
         Request r;
         r.method = QString::fromStdString(req.method);
         r.path = QString::fromStdString(req.path);
@@ -168,7 +168,7 @@ FakeServer::FakeServer()
         r.target = QString::fromStdString(target);
         for (const auto &[k, v] : req.headers)
             r.headers.append({QString::fromStdString(k), QString::fromStdString(v)});
-        r.body = QByteArray::fromStdString(req.body);
+        r.body = body;
         const Response answer = d->dispatch(r);
         if (answer.delayMs > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(answer.delayMs));
@@ -182,13 +182,56 @@ FakeServer::FakeServer()
             res.set_header(h.first.toStdString(), h.second.toStdString());
         res.set_content(answer.body.toStdString(), answer.contentType.toStdString());
     };
+    auto plain = [handle](const httplib::Request &req, httplib::Response &res) {
+        handle(req, res, QByteArray::fromStdString(req.body));
+    };
+    // httplib takes multipart bodies apart; put them back together in the order they came,
+    // so that tests see the parts as the app sent them.
+    auto withBody = [handle](const httplib::Request &req, httplib::Response &res, const httplib::ContentReader &reader) {
+        QByteArray body;
+        if (req.is_multipart_form_data()) {
+            const std::string type = req.get_header_value("Content-Type");
+            const auto at = type.find("boundary=");
+            std::string boundary = at == std::string::npos ? std::string() : type.substr(at + 9);
+            if (!boundary.empty() && boundary.front() == '"')
+                boundary = boundary.substr(1, boundary.size() - 2);
+            bool open = false;
+            reader(
+                [&](const httplib::MultipartFormData &part) {
+                    if (open)
+                        body += "\r\n";
+                    body += "--" + QByteArray::fromStdString(boundary) + "\r\n";
+                    body += "Content-Disposition: form-data; name=\"" + QByteArray::fromStdString(part.name) + "\"";
+                    if (!part.filename.empty())
+                        body += "; filename=\"" + QByteArray::fromStdString(part.filename) + "\"";
+                    body += "\r\n";
+                    if (!part.content_type.empty())
+                        body += "Content-Type: " + QByteArray::fromStdString(part.content_type) + "\r\n";
+                    body += "\r\n";
+                    open = true;
+                    return true;
+                },
+                [&](const char *data, size_t length) {
+                    body.append(data, static_cast<qsizetype>(length));
+                    return true;
+                });
+            if (open)
+                body += "\r\n--" + QByteArray::fromStdString(boundary) + "--\r\n";
+        } else {
+            reader([&](const char *data, size_t length) {
+                body.append(data, static_cast<qsizetype>(length));
+                return true;
+            });
+        }
+        handle(req, res, body);
+    };
     const std::string any = R"(/.*)";
-    d->server.Get(any, handle);
-    d->server.Post(any, handle);
-    d->server.Put(any, handle);
-    d->server.Delete(any, handle);
-    d->server.Patch(any, handle);
-    d->server.Options(any, handle);
+    d->server.Get(any, plain);
+    d->server.Post(any, withBody);
+    d->server.Put(any, withBody);
+    d->server.Delete(any, withBody);
+    d->server.Patch(any, withBody);
+    d->server.Options(any, plain);
     d->port = d->server.bind_to_any_port("127.0.0.1");
     d->thread = std::thread([this] { d->server.listen_after_bind(); });
     while (!d->server.is_running())
