@@ -21,6 +21,7 @@ constexpr Entry kEntries[] = {
     {"google_client_secret", "TAVORA_GOOGLE_CLIENT_SECRET", ""},
     {"google_auth_url", "TAVORA_GOOGLE_AUTH_URL", "https://accounts.google.com/o/oauth2/v2/auth"},
     {"google_token_url", "TAVORA_GOOGLE_TOKEN_URL", "https://oauth2.googleapis.com/token"},
+    {"keychain_service", "TAVORA_KEYCHAIN_SERVICE", "tavora"},
 };
 
 QHash<QString, QString> &overrides()

@@ -12,6 +12,7 @@
 //   google_client_secret TAVORA_GOOGLE_CLIENT_SECRET  (empty)
 //   google_auth_url     TAVORA_GOOGLE_AUTH_URL        https://accounts.google.com/o/oauth2/v2/auth
 //   google_token_url    TAVORA_GOOGLE_TOKEN_URL       https://oauth2.googleapis.com/token
+//   keychain_service    TAVORA_KEYCHAIN_SERVICE       tavora (the keychain service of the session pair)
 class AppConfig
 {
 public:
