@@ -1,0 +1,69 @@
+#include "config/app_fonts.h"
+
+#include "providers/locale.h"
+
+namespace AppFontChoices {
+
+QString name(AppFontChoice choice)
+{
+    switch (choice) {
+    case AppFontChoice::tavora:
+        return QStringLiteral("tavora");
+    case AppFontChoice::vazirmatn:
+        return QStringLiteral("vazirmatn");
+    case AppFontChoice::system:
+        return QStringLiteral("system");
+    }
+    return QStringLiteral("tavora");
+}
+
+std::optional<AppFontChoice> fromName(const QString &text)
+{
+    for (const AppFontChoice c : {AppFontChoice::tavora, AppFontChoice::vazirmatn, AppFontChoice::system}) {
+        if (name(c) == text)
+            return c;
+    }
+    return std::nullopt;
+}
+
+} // namespace AppFontChoices
+
+std::optional<QString> AppFonts::_pick(const QString &family)
+{
+    switch (choice) {
+    case AppFontChoice::tavora:
+        return family;
+    case AppFontChoice::vazirmatn:
+        return QStringLiteral("Vazirmatn");
+    case AppFontChoice::system:
+        return std::nullopt;
+    }
+    return family;
+}
+
+std::optional<QString> AppFonts::rtl()
+{
+    return _pick(QStringLiteral("Vazirmatn"));
+}
+
+bool AppFonts::_rtl()
+{
+    const QString code = LocaleProvider::currentLanguageCode();
+    return code == QLatin1String("fa") || code == QLatin1String("ar");
+}
+
+std::optional<QString> AppFonts::card()
+{
+    return _pick(QStringLiteral("Exo2"));
+}
+
+QString AppFonts::cardArabic()
+{
+    return choice == AppFontChoice::vazirmatn ? QStringLiteral("Vazirmatn") : QStringLiteral("NotoSansArabic");
+}
+
+QStringList AppFonts::bundledFamilies()
+{
+    return {QStringLiteral("LexendDeca"), QStringLiteral("Flower"), QStringLiteral("Cinzel"),
+            QStringLiteral("Exo2"), QStringLiteral("Vazirmatn"), QStringLiteral("NotoSansArabic")};
+}
