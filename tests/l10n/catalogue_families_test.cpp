@@ -1,0 +1,24 @@
+// Each family of the catalogue holds every key its screens read, in all sixteen languages.
+#include "l10n/app_localizations.h"
+#include "l10n_catalogue_table.h"
+
+#include <QMap>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(CatalogueFamilies, EachFamilyHoldsAllOfItsKeys)
+{
+    const QMap<QString, int> expected = {
+        {QStringLiteral("subjects"), 44},
+        {QStringLiteral("pdf_editor"), 27},
+    };
+    QMap<QString, int> found;
+    for (const CatalogueMessage &m : catalogueMessages())
+        ++found[QString::fromLatin1(m.family)];
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+        EXPECT_EQ(found.value(it.key()), it.value()) << it.key().toStdString();
+}
+
+} // namespace

@@ -1,0 +1,64 @@
+#pragma once
+// Small helpers for the tests that read the catalogue's texts.
+
+#include "l10n/app_localizations.h"
+
+#include <QSet>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <memory>
+
+inline std::unique_ptr<AppLocalizations> catalogueFor(const char *code)
+{
+    return lookupAppLocalizations(AppLocale(QString::fromLatin1(code)));
+}
+
+// The constant text of `key` in language `code`; an unknown key fails the calling test.
+inline QString constantText(const char *code, const char *key)
+{
+    const std::optional<QString> text = catalogueFor(code)->textByName(QString::fromLatin1(key));
+    EXPECT_TRUE(text.has_value()) << code << " has no constant key " << key;
+    return text.value_or(QString());
+}
+
+// One expected constant text: language, key, text (UTF-8).
+struct TextCase {
+    const char *lang;
+    const char *key;
+    const char *expected;
+};
+
+inline void expectTexts(std::initializer_list<TextCase> cases)
+{
+    for (const TextCase &c : cases)
+        EXPECT_EQ(constantText(c.lang, c.key), QString::fromUtf8(c.expected)) << c.lang << " " << c.key;
+}
+
+// Two constant keys that read the same in every language except the listed ones, where they
+// must differ.
+struct SameTextCase {
+    const char *key;
+    const char *other;
+    std::initializer_list<const char *> except;
+};
+
+inline void expectSameTexts(std::initializer_list<SameTextCase> cases)
+{
+    for (const SameTextCase &c : cases) {
+        QSet<QString> except;
+        for (const char *lang : c.except)
+            except.insert(QString::fromLatin1(lang));
+        for (const QString &code : AppLocalizations::supportedLanguageCodes()) {
+            const QByteArray lang = code.toLatin1();
+            const QString a = constantText(lang.constData(), c.key);
+            const QString b = constantText(lang.constData(), c.other);
+            if (except.contains(code))
+                EXPECT_NE(a, b) << lang.constData() << ": " << c.key << " should differ from " << c.other;
+            else
+                EXPECT_EQ(a, b) << lang.constData() << ": " << c.key << " should equal " << c.other;
+        }
+    }
+}
