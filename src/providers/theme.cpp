@@ -60,8 +60,12 @@ QCoro::Task<> ThemeProvider::_syncToServer(QString name)
     } catch (const std::exception &e) {
         Diag::line(QStringLiteral("[Theme] profile theme not updated: %1").arg(QString::fromUtf8(e.what())));
     }
-    if (!rejected || !self || self->m_currentTheme != name)
+    if (!rejected)
         co_return;
+    if (!self || self->m_currentTheme != name) {
+        Diag::line(QStringLiteral("[Theme] profile theme %1 is no longer current, not created").arg(name));
+        co_return;
+    }
 
     try {
         co_await ApiService::get(kProfileThemePath, QJsonValue(body), QStringLiteral("POST"), true);

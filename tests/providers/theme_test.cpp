@@ -1,10 +1,15 @@
+#include "platform/app_config.h"
 #include "platform/preferences.h"
 #include "providers/theme.h"
+#include "services/api.h"
+#include "support/fake_server.h"
+#include "support/recording_toasts.h"
 #include "support/run_task.h"
 #include "support/test_env.h"
 
 #include <QDir>
 #include <QFile>
+#include <QNetworkAccessManager>
 #include <QPixmap>
 #include <QPixmapCache>
 #include <QTemporaryDir>
@@ -47,20 +52,6 @@ TEST_F(ThemeProviderTest, InitialThemeIsTheStoredNameEvenWhenUnknown)
     EXPECT_EQ(runTask(ThemeProvider::getInitialTheme()), QStringLiteral("neon"));
 }
 
-TEST_F(ThemeProviderTest, ChoosingTheCurrentThemeChangesNothing)
-{
-    ThemeProvider provider(QStringLiteral("default"));
-    int notified = 0;
-    QObject::connect(&provider, &ThemeProvider::changed, [&] { ++notified; });
-    cacheArt();
-
-    runTask(provider.setTheme(QStringLiteral("default")));
-
-    EXPECT_EQ(notified, 0);
-    EXPECT_FALSE(Preferences::instance().containsKey(kKey));
-    EXPECT_TRUE(artCached());
-}
-
 TEST_F(ThemeProviderTest, NewThemeIsStoredAndOldArtDroppedBeforeListenersHear)
 {
     ThemeProvider provider(QStringLiteral("default"));
@@ -101,4 +92,129 @@ TEST_F(ThemeProviderTest, FailedWriteKeepsTheNameButTellsNobody)
     EXPECT_EQ(provider.currentTheme(), QStringLiteral("fantasy"));
     EXPECT_EQ(notified, 0);
     EXPECT_TRUE(artCached());
+}
+
+namespace {
+
+using Response = FakeServer::Response;
+const QString kPath = QStringLiteral("/v1/gamification/profile-theme");
+
+class ThemeSyncTest : public ThemeProviderTest
+{
+protected:
+    void SetUp() override
+    {
+        ThemeProviderTest::SetUp();
+        AppConfig::overrideValue(QStringLiteral("base_url"), server.baseUrl());
+    }
+    void TearDown() override
+    {
+        AppConfig::resetOverrides();
+        // Idle keep-alive connections would hold the fake server's shutdown for seconds.
+        ApiService::network().clearConnectionCache();
+        ThemeProviderTest::TearDown();
+    }
+
+    static QJsonObject body(const char *name) { return {{QStringLiteral("themeName"), QString::fromLatin1(name)}}; }
+
+    FakeServer server;
+    RecordingToasts toasts;
+    DiagCapture log;
+};
+
+} // namespace
+
+TEST_F(ThemeSyncTest, ChoosingTheCurrentThemeWritesTellsAndSendsNothing)
+{
+    ThemeProvider provider(QStringLiteral("default"));
+    int notified = 0;
+    QObject::connect(&provider, &ThemeProvider::changed, [&] { ++notified; });
+    cacheArt();
+
+    runTask(provider.setTheme(QStringLiteral("default")));
+    TestEnv::pump(100);
+
+    EXPECT_EQ(notified, 0);
+    EXPECT_FALSE(Preferences::instance().containsKey(kKey));
+    EXPECT_TRUE(artCached());
+    EXPECT_TRUE(server.requests().isEmpty());
+}
+
+TEST_F(ThemeSyncTest, AcceptedUpdateSendsOnePutAndNothingElse)
+{
+    server.on(QStringLiteral("PUT"), kPath, Response::json({{QStringLiteral("message"), QStringLiteral("ok")}}));
+    ThemeProvider provider(QStringLiteral("default"));
+    runTask(provider.setTheme(QStringLiteral("anime")));
+
+    ASSERT_TRUE(server.waitForRequests(QStringLiteral("PUT"), kPath, 1));
+    TestEnv::pump(100);
+    const auto puts = server.requestsTo(QStringLiteral("PUT"), kPath);
+    ASSERT_EQ(puts.size(), 1);
+    EXPECT_EQ(puts.first().json(), body("anime"));
+    EXPECT_EQ(server.requests().size(), 1);
+}
+
+TEST_F(ThemeSyncTest, RejectedUpdateCreatesTheProfileThemeOnce)
+{
+    server.on(QStringLiteral("PUT"), kPath, Response::json({{QStringLiteral("message"), QStringLiteral("no profile theme")}}, 400));
+    server.on(QStringLiteral("POST"), kPath, Response::json({}, 500));
+    ThemeProvider provider(QStringLiteral("default"));
+    runTask(provider.setTheme(QStringLiteral("anime")));
+
+    ASSERT_TRUE(server.waitForRequests(QStringLiteral("POST"), kPath, 1));
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return log.contains(QStringLiteral("[Theme] profile theme not created")); }));
+    TestEnv::pump(100);
+    const auto posts = server.requestsTo(QStringLiteral("POST"), kPath);
+    ASSERT_EQ(posts.size(), 1);
+    EXPECT_EQ(posts.first().json(), body("anime"));
+    EXPECT_EQ(server.count(QStringLiteral("PUT"), kPath), 1);
+    // The sync is silent and never touches the local theme.
+    EXPECT_TRUE(toasts.shown.isEmpty());
+    EXPECT_EQ(provider.currentTheme(), QStringLiteral("anime"));
+}
+
+TEST_F(ThemeSyncTest, OtherFailuresEndTheSyncQuietly)
+{
+    const std::pair<const char *, Response> cases[] = {
+        {"500", Response::json({{QStringLiteral("message"), QStringLiteral("boom")}}, 500)},
+        {"401", Response::json({}, 401)},
+        {"dropped", Response::dropped()},
+    };
+    for (const auto &[label, response] : cases) {
+        SCOPED_TRACE(label);
+        server.clearLog();
+        log.clear();
+        server.on(QStringLiteral("PUT"), kPath, response);
+        ThemeProvider provider(QStringLiteral("default"));
+        runTask(provider.setTheme(QStringLiteral("fantasy")));
+        ASSERT_TRUE(TestEnv::waitUntil([&] { return log.contains(QStringLiteral("[Theme] profile theme not updated")); }));
+        TestEnv::pump(100);
+        EXPECT_EQ(server.count(QStringLiteral("POST"), kPath), 0);
+        EXPECT_EQ(provider.currentTheme(), QStringLiteral("fantasy"));
+    }
+    EXPECT_TRUE(toasts.shown.isEmpty());
+}
+
+TEST_F(ThemeSyncTest, SwitchingAgainBeforeTheRejectionArrivesSuppressesTheOldCreate)
+{
+    server.on(QStringLiteral("PUT"), kPath, [](const FakeServer::Request &request) {
+        if (request.json().value(QStringLiteral("themeName")).toString() == QLatin1String("anime")) {
+            Response late = Response::json({}, 400);
+            late.delayMs = 300;
+            return late;
+        }
+        return Response::json({});
+    });
+    server.on(QStringLiteral("POST"), kPath, Response::json({}));
+    ThemeProvider provider(QStringLiteral("default"));
+
+    runTask(provider.setTheme(QStringLiteral("anime")));
+    ASSERT_TRUE(server.waitForRequests(QStringLiteral("PUT"), kPath, 1));
+    runTask(provider.setTheme(QStringLiteral("papercraft")));
+
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return log.contains(QStringLiteral("[Theme] profile theme anime is no longer current")); }));
+    TestEnv::pump(100);
+    EXPECT_EQ(server.count(QStringLiteral("PUT"), kPath), 2);
+    EXPECT_EQ(server.count(QStringLiteral("POST"), kPath), 0);
+    EXPECT_EQ(Preferences::instance().getString(kKey), QStringLiteral("papercraft"));
 }
