@@ -9,7 +9,7 @@ PACKAGES=(
   qcoro-qt6-dev libsqlitecpp-dev libsqlite3-dev sqlite3 qtkeychain-qt6-dev libqpdf-dev
   libicu-dev libmd4c-dev libcpp-httplib-dev libgtest-dev libgmock-dev
   dbus dbus-x11 gnome-keyring libsecret-tools xvfb xauth
-  fonts-noto-core fonts-noto-cjk
+  fonts-noto-core fonts-noto-cjk python3-fonttools
 )
 
 tavora_root() {

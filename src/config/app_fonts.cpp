@@ -1,6 +1,11 @@
 #include "config/app_fonts.h"
 
 #include "providers/locale.h"
+#include "utils/diag.h"
+
+#include <QDirIterator>
+#include <QFontDatabase>
+#include <QSet>
 
 namespace AppFontChoices {
 
@@ -66,4 +71,26 @@ QStringList AppFonts::bundledFamilies()
 {
     return {QStringLiteral("LexendDeca"), QStringLiteral("Flower"), QStringLiteral("Cinzel"),
             QStringLiteral("Exo2"), QStringLiteral("Vazirmatn"), QStringLiteral("NotoSansArabic")};
+}
+
+QStringList AppFonts::registerBundledFonts()
+{
+    static const QStringList families = [] {
+        QSet<QString> loaded;
+        QDirIterator files(QStringLiteral(":/fonts"), {QStringLiteral("*.ttf")}, QDir::Files);
+        while (files.hasNext()) {
+            const QString file = files.next();
+            const int id = QFontDatabase::addApplicationFont(file);
+            if (id < 0) {
+                Diag::line(QStringLiteral("[Fonts] could not load %1").arg(file));
+                continue;
+            }
+            for (const QString &family : QFontDatabase::applicationFontFamilies(id))
+                loaded.insert(family);
+        }
+        QStringList out = loaded.values();
+        out.sort();
+        return out;
+    }();
+    return families;
 }

@@ -32,4 +32,7 @@ public:
 
     // The families the app bundles, as screens ask for them.
     static QStringList bundledFamilies();
+    // Registers every bundled font file with the font database once per process and answers
+    // the families that are available afterwards. Start-up calls it before the first screen.
+    static QStringList registerBundledFonts();
 };

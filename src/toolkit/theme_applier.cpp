@@ -1,5 +1,7 @@
 #include "toolkit/theme_applier.h"
 
+#include "config/app_fonts.h"
+
 #include <QApplication>
 #include <QFontDatabase>
 #include <QWidget>
@@ -169,6 +171,7 @@ QString ThemeApplier::styleSheet(const ThemeData &theme)
 
 void ThemeApplier::apply(const ThemeData &theme)
 {
+    AppFonts::registerBundledFonts();
     QApplication::setPalette(palette(theme));
     QApplication::setFont(defaultFont(theme));
     qApp->setStyleSheet(styleSheet(theme));

@@ -16,6 +16,7 @@ class QWidget;
 class ThemeApplier
 {
 public:
+    // Also registers the bundled fonts the first time.
     static void apply(const ThemeData &theme);
 
     static QPalette palette(const ThemeData &theme);
