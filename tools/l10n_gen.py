@@ -589,7 +589,7 @@ const std::vector<CatalogueMessage> &catalogueMessages();
 def table_source(messages):
     out = [HEADER_NOTE, '#include "l10n_catalogue_table.h"\n\n',
            "const std::vector<CatalogueMessage> &catalogueMessages()\n{\n"
-           "    using A = CatalogueMessage::ArgType;\n"
+           "    using A [[maybe_unused]] = CatalogueMessage::ArgType;\n"
            "    static const std::vector<CatalogueMessage> table = {\n"]
     conv = {"int": ("A::Int", ".toInt()"), "String": ("A::String", ".toString()"), "Object": ("A::Object", "")}
     for m in messages:
@@ -650,7 +650,8 @@ def main(argv):
         return 1
     if args.check:
         return 0
-    messages.sort(key=lambda m: (m.family, m.key))
+    # Families in name order, keys in the order of their en.json (stable sort).
+    messages.sort(key=lambda m: m.family)
     if args.out:
         out = os.path.join(args.out, "l10n")
         os.makedirs(out, exist_ok=True)

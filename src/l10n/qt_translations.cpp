@@ -24,11 +24,12 @@ QString &overridePath()
 
 QStringList QtTranslations::candidates(const QString &languageCode)
 {
-    // Qt names Chinese by region and has Norwegian only as Bokmål or Nynorsk.
+    // Qt names Chinese by region (the catalogue is simplified Chinese) and Norwegian by written
+    // standard; Nynorsk's button texts are close enough to Bokmål to beat English.
     if (languageCode == QLatin1String("zh"))
         return {QStringLiteral("qtbase_zh_CN")};
     if (languageCode == QLatin1String("no"))
-        return {QStringLiteral("qtbase_nb"), QStringLiteral("qtbase_no")};
+        return {QStringLiteral("qtbase_nb"), QStringLiteral("qtbase_no"), QStringLiteral("qtbase_nn")};
     return {QStringLiteral("qtbase_") + languageCode};
 }
 

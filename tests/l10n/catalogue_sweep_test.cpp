@@ -2,7 +2,9 @@
 #include "l10n/app_localizations.h"
 #include "l10n_catalogue_table.h"
 
+#include <QFile>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -88,6 +90,36 @@ TEST(CatalogueSweep, ArgumentsAppearOnceUnchangedAndIntegersAsPlainDigits)
     }
     if (parameterised == 0)
         GTEST_SKIP() << "no key with arguments in the catalogue yet";
+}
+
+} // namespace
+
+namespace {
+
+TEST(CatalogueReview, TheReviewFileShowsEveryKeyWithEnglishFirstAndAllLanguages)
+{
+    QFile file(QStringLiteral(TAVORA_L10N_REVIEW_FILE));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_FALSE(lines.isEmpty());
+    QStringList header = {QStringLiteral("family"), QStringLiteral("key"), QStringLiteral("en")};
+    for (const QString &code : AppLocalizations::supportedLanguageCodes())
+        if (code != QLatin1String("en"))
+            header << code;
+    EXPECT_EQ(lines.first().split(u'\t'), header);
+
+    auto de = lookupAppLocalizations(AppLocale(QStringLiteral("de")));
+    QSet<QString> rows;
+    for (const QString &line : lines.mid(1)) {
+        const QStringList cells = line.split(u'\t');
+        ASSERT_EQ(cells.size(), header.size()) << line.toStdString();
+        rows.insert(cells.at(1));
+        if (const auto text = de->textByName(cells.at(1))) {
+            EXPECT_EQ(cells.at(header.indexOf(QStringLiteral("de"))), QString(*text).replace(u'\n', QStringLiteral("\\n")));
+        }
+    }
+    for (const CatalogueMessage &m : catalogueMessages())
+        EXPECT_TRUE(rows.contains(QString::fromLatin1(m.key))) << m.key;
 }
 
 } // namespace
