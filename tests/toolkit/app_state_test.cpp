@@ -1,0 +1,93 @@
+#include "toolkit/app_state.h"
+
+#include <QObject>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class First : public QObject
+{
+    Q_OBJECT
+public:
+    int value = 0;
+};
+
+class Second : public QObject
+{
+    Q_OBJECT
+public:
+    First *first = nullptr;
+};
+
+class Third : public QObject
+{
+    Q_OBJECT
+};
+
+class AppStateTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { AppState::reset(); }
+    void TearDown() override { AppState::reset(); }
+};
+
+} // namespace
+
+TEST_F(AppStateTest, ObjectsAreMadeOnFirstUseOnceAndInTheOrderAskedFor)
+{
+    QStringList wiring;
+    AppState::declare<First>([&] {
+        wiring << QStringLiteral("first");
+        return std::make_unique<First>();
+    });
+    AppState::declare<Second>([&] {
+        wiring << QStringLiteral("second");
+        auto s = std::make_unique<Second>();
+        s->first = &AppState::get<First>(); // asks for its neighbour, making it if needed
+        return s;
+    });
+    AppState::declare<Third>([&] {
+        wiring << QStringLiteral("third");
+        return std::make_unique<Third>();
+    });
+    EXPECT_TRUE(wiring.isEmpty()) << "declaring makes nothing";
+    EXPECT_EQ(AppState::find<First>(), nullptr);
+
+    Second &second = AppState::get<Second>();
+    AppState::get<First>().value = 7;
+    EXPECT_EQ(&AppState::get<Second>(), &second);
+    EXPECT_EQ(second.first, &AppState::get<First>());
+    EXPECT_EQ(second.first->value, 7);
+    EXPECT_EQ(wiring, (QStringList{QStringLiteral("second"), QStringLiteral("first")}));
+    EXPECT_EQ(AppState::madeOrder(), (QStringList{QStringLiteral("First"), QStringLiteral("Second")}));
+    EXPECT_EQ(AppState::declaredOrder(), (QStringList{QStringLiteral("First"), QStringLiteral("Second"), QStringLiteral("Third")}));
+    EXPECT_EQ(AppState::find<Third>(), nullptr);
+}
+
+TEST_F(AppStateTest, MisuseIsRefusedAndAFailedFactoryCanRunAgain)
+{
+    EXPECT_THROW(AppState::get<First>(), std::logic_error);
+
+    AppState::declare<First>([] {
+        AppState::get<First>();
+        return std::make_unique<First>();
+    });
+    EXPECT_THROW(AppState::get<First>(), std::logic_error);
+
+    int attempts = 0;
+    AppState::declare<Second>([&]() -> std::unique_ptr<Second> {
+        if (++attempts == 1)
+            throw std::runtime_error("store not ready");
+        return std::make_unique<Second>();
+    });
+    EXPECT_THROW(AppState::get<Second>(), std::runtime_error);
+    EXPECT_NO_THROW(AppState::get<Second>());
+    EXPECT_EQ(attempts, 2);
+    EXPECT_THROW(AppState::declare<Second>([] { return std::make_unique<Second>(); }), std::logic_error)
+        << "a made object keeps its factory";
+}
+
+#include "app_state_test.moc"

@@ -1,0 +1,196 @@
+#include "toolkit/navigator.h"
+
+#include "support/fake_clock.h"
+#include "support/qt_printers.h"
+#include "support/test_env.h"
+#include "utils/clock.h"
+#include "utils/detached.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+struct Outcome {
+    bool done = false;
+    QVariant result;
+};
+
+// Awaits a push the way a screen does and keeps what it got.
+std::shared_ptr<Outcome> awaitPush(QCoro::Task<QVariant> push)
+{
+    auto outcome = std::make_shared<Outcome>();
+    [](QCoro::Task<QVariant> t, std::shared_ptr<Outcome> out) -> QCoro::Task<> {
+        out->result = co_await std::move(t);
+        out->done = true;
+    }(std::move(push), outcome);
+    return outcome;
+}
+
+QWidget *page(const QString &text)
+{
+    auto *label = new QLabel(text);
+    label->setObjectName(text);
+    return label;
+}
+
+QStringList names(const Navigator &navigator)
+{
+    QStringList out;
+    for (Route *r : navigator.routes())
+        out << r->name();
+    return out;
+}
+
+class NavigatorTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Route::setAnimationsEnabled(false);
+        window.resize(400, 700);
+        navigator = new Navigator(&window);
+        navigator->resize(window.size());
+        window.show();
+    }
+    void TearDown() override { Route::setAnimationsEnabled(true); }
+
+    Route *pushNamed(const QString &name, std::shared_ptr<Outcome> *outcome = nullptr)
+    {
+        auto *route = new PageRoute(page(name), name);
+        auto o = awaitPush(navigator->push(route));
+        if (outcome)
+            *outcome = o;
+        return route;
+    }
+
+    QWidget window;
+    Navigator *navigator = nullptr;
+};
+
+} // namespace
+
+TEST_F(NavigatorTest, PushedRouteReturnsItsResultToTheAwaitingCaller)
+{
+    pushNamed(QStringLiteral("home"));
+    auto *button = new QPushButton(QStringLiteral("Pick"));
+    auto *picker = new PageRoute(button, QStringLiteral("picker"));
+    QObject::connect(button, &QPushButton::clicked, button, [button] { Route::of(button)->close(QStringLiteral("deck-7")); });
+    auto outcome = awaitPush(navigator->push(picker));
+    TestEnv::pump();
+    EXPECT_FALSE(outcome->done);
+    EXPECT_TRUE(navigator->isCurrent(picker));
+
+    QPointer<QPushButton> shown(button);
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return outcome->done; }));
+    EXPECT_EQ(outcome->result.toString(), QStringLiteral("deck-7"));
+    EXPECT_EQ(names(*navigator), QStringList{QStringLiteral("home")});
+    TestEnv::pump();
+    EXPECT_TRUE(shown.isNull()) << "a closed route is deleted with its screen";
+    EXPECT_TRUE(navigator->current()->isVisible());
+}
+
+TEST_F(NavigatorTest, PopHandsTheResultToThePushOfTheTopRouteOnly)
+{
+    std::shared_ptr<Outcome> home, first, second;
+    pushNamed(QStringLiteral("home"), &home);
+    pushNamed(QStringLiteral("first"), &first);
+    pushNamed(QStringLiteral("second"), &second);
+
+    EXPECT_TRUE(navigator->pop(42));
+    TestEnv::pump();
+    EXPECT_TRUE(second->done);
+    EXPECT_EQ(second->result.toInt(), 42);
+    EXPECT_FALSE(first->done);
+
+    EXPECT_TRUE(navigator->pop());
+    EXPECT_FALSE(navigator->pop()) << "the last route stays";
+    TestEnv::pump();
+    EXPECT_TRUE(first->done);
+    EXPECT_FALSE(first->result.isValid());
+    EXPECT_FALSE(home->done);
+    EXPECT_EQ(names(*navigator), QStringList{QStringLiteral("home")});
+}
+
+TEST_F(NavigatorTest, ReplaceAndRemoveReshapeTheStackAndReleaseTheirWaiters)
+{
+    std::shared_ptr<Outcome> splash, login, settings;
+    pushNamed(QStringLiteral("splash"), &splash);
+    pushNamed(QStringLiteral("login"), &login);
+
+    auto replaced = awaitPush(navigator->replace(new PageRoute(page(QStringLiteral("home")), QStringLiteral("home")), QStringLiteral("signed-in")));
+    EXPECT_EQ(names(*navigator), (QStringList{QStringLiteral("splash"), QStringLiteral("home")}));
+    Route *settingsRoute = pushNamed(QStringLiteral("settings"), &settings);
+    pushNamed(QStringLiteral("legal"));
+
+    navigator->remove(settingsRoute);
+    EXPECT_EQ(names(*navigator), (QStringList{QStringLiteral("splash"), QStringLiteral("home"), QStringLiteral("legal")}));
+    EXPECT_TRUE(navigator->isCurrent(navigator->routes().last()));
+
+    auto signIn = awaitPush(navigator->pushAndRemoveUntil(new PageRoute(page(QStringLiteral("signin")), QStringLiteral("signin")),
+                                                          [](const Route *r) { return r->name() == QStringLiteral("splash"); }));
+    EXPECT_EQ(names(*navigator), (QStringList{QStringLiteral("splash"), QStringLiteral("signin")}));
+
+    auto alone = awaitPush(navigator->pushAndRemoveUntil(new PageRoute(page(QStringLiteral("fresh")), QStringLiteral("fresh")),
+                                                         [](const Route *) { return false; }));
+    EXPECT_EQ(names(*navigator), QStringList{QStringLiteral("fresh")});
+
+    TestEnv::pump();
+    EXPECT_EQ(login->result.toString(), QStringLiteral("signed-in"));
+    EXPECT_TRUE(settings->done);
+    EXPECT_FALSE(settings->result.isValid());
+    EXPECT_TRUE(replaced->done) << "home was removed on the way to sign-in";
+    EXPECT_TRUE(splash->done);
+    EXPECT_TRUE(signIn->done);
+    EXPECT_FALSE(alone->done);
+    EXPECT_EQ(window.findChildren<Route *>().size(), 1) << "removed routes are deleted";
+}
+
+TEST_F(NavigatorTest, OpaquePageHidesTheRouteBelowOnceItHasComeIn)
+{
+    Route::setAnimationsEnabled(true);
+    Route *home = pushNamed(QStringLiteral("home"));
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return !home->content()->pos().x(); }));
+    Route *details = pushNamed(QStringLiteral("details"));
+    EXPECT_TRUE(home->isVisible()) << "visible while the new page slides in";
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return !home->isVisible(); }, 2000));
+    EXPECT_EQ(details->content()->pos(), QPoint(0, 0));
+
+    navigator->pop();
+    EXPECT_TRUE(home->isVisible()) << "shown again at once, under the leaving page";
+    EXPECT_TRUE(navigator->isCurrent(home));
+}
+
+TEST_F(NavigatorTest, TaskThatFailsAfterItsScreenClosedTouchesNothingAndIsLogged)
+{
+    FakeClock clock;
+    DiagCapture log;
+    pushNamed(QStringLiteral("home"));
+    auto *status = new QLabel(QStringLiteral("loading"));
+    auto *route = new PageRoute(status, QStringLiteral("deck"));
+    awaitPush(navigator->push(route));
+
+    // The screen's load: waits for the server, which then fails.
+    auto load = [](QPointer<QLabel> label) -> QCoro::Task<> {
+        co_await ClockUtil::sleep(500);
+        if (label)
+            label->setText(QStringLiteral("loaded"));
+        throw std::runtime_error("Request timed out");
+    };
+    Detached::start(load(status), QStringLiteral("[Deck] "));
+
+    QPointer<QLabel> guard(status);
+    navigator->pop();
+    TestEnv::pump();
+    ASSERT_TRUE(guard.isNull());
+    clock.advance(500);
+    EXPECT_TRUE(log.contains(QStringLiteral("[Deck] unhandled failure: Request timed out")));
+    EXPECT_EQ(names(*navigator), QStringList{QStringLiteral("home")});
+}
