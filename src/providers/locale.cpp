@@ -1,10 +1,10 @@
 #include "providers/locale.h"
 
+#include "l10n/app_locale.h"
 #include "platform/preferences.h"
 #include "utils/diag.h"
 
 #include <QCoreApplication>
-#include <QHash>
 
 namespace {
 
@@ -14,30 +14,6 @@ QString &currentCode()
 {
     static QString code = QStringLiteral("en");
     return code;
-}
-
-// Language subtags the IANA registry has retired, with the ones that replace them.
-const QHash<QString, QString> &deprecatedCodes()
-{
-    static const QHash<QString, QString> table{
-        {QStringLiteral("in"), QStringLiteral("id")},   {QStringLiteral("iw"), QStringLiteral("he")},
-        {QStringLiteral("ji"), QStringLiteral("yi")},   {QStringLiteral("jw"), QStringLiteral("jv")},
-        {QStringLiteral("mo"), QStringLiteral("ro")},   {QStringLiteral("aam"), QStringLiteral("aas")},
-        {QStringLiteral("adp"), QStringLiteral("dz")},  {QStringLiteral("aue"), QStringLiteral("ktz")},
-        {QStringLiteral("ayx"), QStringLiteral("nun")}, {QStringLiteral("bjd"), QStringLiteral("drl")},
-        {QStringLiteral("ccq"), QStringLiteral("rki")}, {QStringLiteral("cjr"), QStringLiteral("mom")},
-        {QStringLiteral("cka"), QStringLiteral("cmr")}, {QStringLiteral("cmk"), QStringLiteral("xch")},
-        {QStringLiteral("drh"), QStringLiteral("khk")}, {QStringLiteral("drw"), QStringLiteral("khk")},
-        {QStringLiteral("gav"), QStringLiteral("dev")}, {QStringLiteral("hrr"), QStringLiteral("jal")},
-        {QStringLiteral("ibi"), QStringLiteral("opa")}, {QStringLiteral("kgh"), QStringLiteral("kml")},
-        {QStringLiteral("kzj"), QStringLiteral("dtp")}, {QStringLiteral("kzt"), QStringLiteral("dtp")},
-        {QStringLiteral("lcq"), QStringLiteral("ppr")}, {QStringLiteral("mst"), QStringLiteral("mry")},
-        {QStringLiteral("myt"), QStringLiteral("mry")}, {QStringLiteral("sca"), QStringLiteral("hle")},
-        {QStringLiteral("tie"), QStringLiteral("ras")}, {QStringLiteral("tkk"), QStringLiteral("twm")},
-        {QStringLiteral("tlw"), QStringLiteral("weo")}, {QStringLiteral("tnf"), QStringLiteral("prs")},
-        {QStringLiteral("ybd"), QStringLiteral("rki")}, {QStringLiteral("yma"), QStringLiteral("lrr")},
-    };
-    return table;
 }
 
 } // namespace
@@ -118,5 +94,5 @@ void LocaleProvider::setCurrentLanguageCode(const QString &languageCode)
 
 QString LocaleProvider::canonicalLanguageCode(const QString &languageCode)
 {
-    return deprecatedCodes().value(languageCode, languageCode);
+    return AppLocale::replaceDeprecatedLanguageCode(languageCode);
 }

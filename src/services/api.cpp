@@ -1,5 +1,6 @@
 #include "services/api.h"
 
+#include "l10n/localization_scope.h"
 #include "platform/app_config.h"
 #include "services/session.h"
 #include "services/toast.h"
@@ -358,7 +359,20 @@ QString ApiService::pathSegment(const QString &identifier)
 
 QString ApiService::_localized(ApiText text)
 {
-    // English until the message catalogue is in; then this is the one place that looks it up.
+    // The root screen's catalogue; the English texts while no screen is up.
+    if (const LocalizationScope *root = LocalizationScope::root()) {
+        const AppLocalizations &l = root->localizations();
+        switch (text) {
+        case ApiText::errorOccurred: return l.errorOccurred();
+        case ApiText::errorNoInternet: return l.errorNoInternet();
+        case ApiText::apiTimeout: return l.apiTimeout();
+        case ApiText::apiInvalidResponse: return l.apiInvalidResponse();
+        case ApiText::errorUnexpected: return l.errorUnexpected();
+        case ApiText::apiFileUploadFailed: return l.apiFileUploadFailed();
+        case ApiText::apiFileUploadTimeout: return l.apiFileUploadTimeout();
+        case ApiText::errorFileUploadUnexpected: return l.errorFileUploadUnexpected();
+        }
+    }
     switch (text) {
     case ApiText::errorOccurred: return QStringLiteral("An error occurred");
     case ApiText::errorNoInternet: return QStringLiteral("No internet connection");
