@@ -13,6 +13,7 @@ TEST(CatalogueFamilies, EachFamilyHoldsAllOfItsKeys)
     const QMap<QString, int> expected = {
         {QStringLiteral("subjects"), 44},
         {QStringLiteral("pdf_editor"), 27},
+        {QStringLiteral("deck_list"), 73},
     };
     QMap<QString, int> found;
     for (const CatalogueMessage &m : catalogueMessages())

@@ -62,3 +62,19 @@ inline void expectSameTexts(std::initializer_list<SameTextCase> cases)
         }
     }
 }
+
+// The word a language uses for one of the app's terms (a deck, say), as a stem that every
+// inflected form contains.
+struct TermCase {
+    const char *lang;
+    const char *stem;
+};
+
+// Every listed key names the term with the language's word (compared without case).
+inline void expectTermInKeys(std::initializer_list<const char *> keys, std::initializer_list<TermCase> terms)
+{
+    for (const TermCase &t : terms)
+        for (const char *key : keys)
+            EXPECT_TRUE(constantText(t.lang, key).contains(QString::fromUtf8(t.stem), Qt::CaseInsensitive))
+                << t.lang << " " << key << " should say " << t.stem << ": " << constantText(t.lang, key).toStdString();
+}
