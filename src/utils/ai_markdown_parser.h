@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QList>
+#include <QMap>
+#include <QString>
+
+#include <stdexcept>
+
+// One node of parsed AI markdown: a text, or an element named like its HTML counterpart
+// ("p", "h1".."h6", "blockquote", "ul", "ol", "li", "pre", "code", "hr", "table", "thead",
+// "tbody", "tr", "th", "td", "em", "strong", "del", "a", "img", "br", "input" for a task
+// checkbox) plus "latex" for inline TeX that plain Unicode cannot show (its text is the TeX).
+struct AiMarkdownNode
+{
+    bool isText = false;
+    QString tag;
+    QString text;                   // the text of a text node, the TeX of "latex"
+    QMap<QString, QString> attributes; // href, src, alt, title, align, start, checked, lang
+    QList<AiMarkdownNode> children;
+
+    static AiMarkdownNode makeText(const QString &text);
+    static AiMarkdownNode makeElement(const QString &tag);
+
+    // The text of this node and its descendants, as the renderer's builders read it.
+    QString textContent() const;
+};
+
+// The markdown parser failed on a text (md4c gave up); callers fall back to plain text.
+class AiMarkdownParseError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// GitHub-flavoured markdown (tables, strikethrough, task lists, autolinks) through md4c, with
+// the inline math syntax "$...$": a dollar not followed by white space, content without a
+// dollar or line feed ending in a non-space, a dollar not followed by a digit. Raw HTML is
+// never recognised: server text shows "<tag>" literally.
+namespace AiMarkdownParser {
+
+QList<AiMarkdownNode> parse(const QString &markdown);
+
+} // namespace AiMarkdownParser
