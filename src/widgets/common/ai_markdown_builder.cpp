@@ -1,0 +1,505 @@
+#include "widgets/common/ai_markdown_builder.h"
+
+#include "services/math_renderer.h"
+
+#include <QFontMetrics>
+#include <QHash>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+using namespace MarkdownBoxes;
+
+namespace {
+
+constexpr qreal kBlockSpacing = 8;
+
+bool isInline(const AiMarkdownNode &node)
+{
+    static const QStringList inlineTags = {
+        QStringLiteral("em"),  QStringLiteral("strong"), QStringLiteral("del"),   QStringLiteral("a"),
+        QStringLiteral("code"), QStringLiteral("latex"), QStringLiteral("br"),    QStringLiteral("img"),
+        QStringLiteral("u"),   QStringLiteral("span"),   QStringLiteral("input"),
+    };
+    return node.isText || inlineTags.contains(node.tag);
+}
+
+// A font whose x-height is `target` pixels: the text layout centres an inline object on half
+// of it, which is how a formula's own baseline is put on the line's baseline.
+QFont fontWithXHeight(int target)
+{
+    static QHash<int, QFont> cache;
+    if (auto it = cache.constFind(target); it != cache.constEnd())
+        return *it;
+    auto xHeightAt = [](int px) {
+        QFont f;
+        f.setPixelSize(px);
+        return QFontMetrics(f).xHeight();
+    };
+    int lo = 1;
+    int hi = 4096;
+    while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        if (xHeightAt(mid) < target)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    if (lo > 1 && std::abs(xHeightAt(lo - 1) - target) < std::abs(xHeightAt(lo) - target))
+        --lo;
+    QFont font;
+    font.setPixelSize(lo);
+    cache.insert(target, font);
+    return font;
+}
+
+QTextCharFormat charFormat(const TextStyle &style)
+{
+    QTextCharFormat f;
+    f.setFont(style.font(), QTextCharFormat::FontPropertiesAll);
+    f.setForeground(style.color.value_or(Qt::white));
+    return f;
+}
+
+// Writes inline nodes into a document with the style sheet's inline roles.
+class InlineWriter
+{
+public:
+    InlineWriter(const AiMarkdownSheet &sheet, QTextCursor &cursor, FormulaObjects &objects)
+        : m_sheet(sheet), m_cursor(cursor), m_objects(objects)
+    {
+    }
+
+    void write(const AiMarkdownNode &node, const TextStyle &style)
+    {
+        if (node.isText) {
+            run(node.text, style);
+            return;
+        }
+        const QString &tag = node.tag;
+        if (tag == u"latex") {
+            formula(node.text, style);
+        } else if (tag == u"br") {
+            run(QString(QChar::LineSeparator), style);
+        } else if (tag == u"img") {
+            // Pictures are never fetched: their description stands in the text.
+            run(node.attributes.value(QStringLiteral("alt")), style);
+        } else if (tag == u"input") {
+            // Task checkboxes take the bullet's place.
+        } else {
+            children(node, style.merge(roleOf(tag, style)));
+        }
+    }
+
+    void children(const AiMarkdownNode &node, const TextStyle &style)
+    {
+        for (const AiMarkdownNode &child : node.children)
+            write(child, style);
+    }
+
+private:
+    // Inline roles change only what they are about, so bold inside a heading keeps its size.
+    TextStyle roleOf(const QString &tag, const TextStyle &around) const
+    {
+        TextStyle s;
+        if (tag == u"em") {
+            s.italic = true;
+        } else if (tag == u"strong") {
+            s.weight = 700;
+            s.color = AiMarkdownSheet::withOpacity(m_sheet.color, 1.0);
+        } else if (tag == u"del") {
+            s.strikeOut = true;
+        } else if (tag == u"u") {
+            s.underline = true;
+        } else if (tag == u"a") {
+            s.color = m_sheet.accent;
+            s.underline = true;
+        } else if (tag == u"code") {
+            s.family = QStringLiteral("monospace");
+            s.size = 0.92 * around.size.value_or(m_sheet.size);
+            s.color = m_sheet.accent;
+            s.background = AiMarkdownSheet::withOpacity(m_sheet.color, 0.08);
+        }
+        return s;
+    }
+
+    void run(const QString &text, const TextStyle &style)
+    {
+        if (text.isEmpty())
+            return;
+        QString t = text;
+        t.replace(u'\n', QChar::LineSeparator);
+        const int position = m_cursor.position();
+        m_cursor.insertText(t, charFormat(style));
+        if (style.background) {
+            const QFontMetricsF metrics(style.font());
+            m_objects.highlights.push_back(
+                {position, int(t.size()), *style.background, metrics.ascent(), metrics.descent()});
+        }
+    }
+
+    void formula(const QString &tex, const TextStyle &around)
+    {
+        // The surrounding text's size and colour win over the math style's.
+        const TextStyle style = m_sheet.math().merge(around).merge([] {
+            TextStyle s;
+            s.weight = 400;
+            s.height = 1.0;
+            return s;
+        }());
+        const qreal size = style.size.value_or(14);
+        const QColor color = style.color.value_or(Qt::white);
+        auto rendered = MathRenderer::instance().render(tex, false, size, color);
+        const int position = m_cursor.position();
+        if (!rendered->ok) {
+            m_objects.sources.push_back({position, int(tex.size()), tex});
+            run(tex, style);
+            return;
+        }
+        QTextCharFormat f;
+        f.setObjectType(FormulaObjects::kObjectType);
+        f.setProperty(FormulaObjects::kIndexProperty, int(m_objects.formulas.size()));
+        f.setVerticalAlignment(QTextCharFormat::AlignMiddle);
+        const int xHeight = qMax(0, qRound(2 * (rendered->ascent - rendered->depth())));
+        f.setFont(fontWithXHeight(xHeight), QTextCharFormat::FontPropertiesAll);
+        m_objects.formulas.push_back({rendered, tex, position});
+        m_cursor.insertText(QString(QChar::ObjectReplacementCharacter), f);
+    }
+
+    const AiMarkdownSheet &m_sheet;
+    QTextCursor &m_cursor;
+    FormulaObjects &m_objects;
+};
+
+TextStyle sized(qreal size)
+{
+    TextStyle s;
+    s.size = size;
+    return s;
+}
+
+} // namespace
+
+// --- sheet ---------------------------------------------------------------------------------
+
+QColor AiMarkdownSheet::withOpacity(const QColor &c, qreal opacity)
+{
+    QColor out = c;
+    out.setAlphaF(float(opacity));
+    return out;
+}
+
+AiMarkdownSheet AiMarkdownSheet::make(const TextStyle &style, const QColor &accent, Qt::LayoutDirection direction,
+                                      bool center)
+{
+    AiMarkdownSheet s;
+    s.size = style.size.value_or(14);
+    s.color = style.color.value_or(Qt::white);
+    s.base = style;
+    s.base.size = s.size;
+    s.base.color = s.color;
+    s.accent = accent;
+    s.rtl = direction == Qt::RightToLeft;
+    s.center = center;
+    return s;
+}
+
+TextStyle AiMarkdownSheet::strong() const
+{
+    TextStyle s = base;
+    s.weight = 700;
+    s.color = withOpacity(color, 1.0);
+    return s;
+}
+
+TextStyle AiMarkdownSheet::code() const
+{
+    TextStyle s = base;
+    s.family = QStringLiteral("monospace");
+    s.size = 0.92 * size;
+    return s;
+}
+
+TextStyle AiMarkdownSheet::math(qreal scale) const
+{
+    TextStyle s;
+    s.color = color;
+    s.size = size * scale;
+    s.weight = 400;
+    s.height = 1.0;
+    return s;
+}
+
+TextStyle AiMarkdownSheet::heading(int level) const
+{
+    static const qreal factors[] = {1.35, 1.22, 1.12, 1.05, 1.0, 1.0};
+    TextStyle s = base;
+    s.color = withOpacity(color, 1.0);
+    s.weight = 700;
+    s.height = 1.4;
+    s.size = size * factors[qBound(1, level, 6) - 1];
+    return s;
+}
+
+TextStyle AiMarkdownSheet::quote() const
+{
+    TextStyle s = base;
+    s.color = withOpacity(color, 0.85);
+    s.italic = true;
+    return s;
+}
+
+TextStyle AiMarkdownSheet::tableHead() const
+{
+    TextStyle s = base;
+    s.weight = 700;
+    return s;
+}
+
+TextStyle AiMarkdownSheet::tableBody() const
+{
+    return base.merge(sized(size * 0.95));
+}
+
+// --- builder -------------------------------------------------------------------------------
+
+AiMarkdownBuilder::AiMarkdownBuilder(const AiMarkdownSheet &sheet) : m_sheet(sheet) {}
+
+Qt::Alignment AiMarkdownBuilder::textAlignment() const
+{
+    return m_sheet.center ? Qt::AlignHCenter : Qt::AlignLeft;
+}
+
+ColumnBox::Align AiMarkdownBuilder::columnAlign() const
+{
+    return m_sheet.center ? ColumnBox::Stretch : ColumnBox::Start;
+}
+
+Qt::LayoutDirection AiMarkdownBuilder::direction() const
+{
+    return m_sheet.rtl ? Qt::RightToLeft : Qt::LeftToRight;
+}
+
+std::unique_ptr<TextBox> AiMarkdownBuilder::text(const QList<AiMarkdownNode> &nodes, const TextStyle &style,
+                                                 Qt::Alignment alignment, Qt::LayoutDirection dir, bool wrap,
+                                                 ShownItem::Kind kind)
+{
+    auto doc = std::make_unique<QTextDocument>();
+    doc->setUndoRedoEnabled(false);
+    doc->setDocumentMargin(0);
+    doc->setDefaultFont(style.font());
+    QTextOption option;
+    option.setAlignment(alignment);
+    option.setTextDirection(dir);
+    option.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    doc->setDefaultTextOption(option);
+
+    QTextCursor cursor(doc.get());
+    QTextBlockFormat block;
+    block.setAlignment(alignment);
+    block.setLayoutDirection(dir);
+    if (style.height)
+        block.setLineHeight(*style.height * style.size.value_or(m_sheet.size), QTextBlockFormat::MinimumHeight);
+    cursor.setBlockFormat(block);
+    cursor.setBlockCharFormat(charFormat(style));
+
+    auto objects = std::make_unique<FormulaObjects>();
+    InlineWriter writer(m_sheet, cursor, *objects);
+    for (const AiMarkdownNode &node : nodes)
+        writer.write(node, style);
+    return std::make_unique<TextBox>(std::move(doc), std::move(objects), wrap, kind);
+}
+
+BoxPtr AiMarkdownBuilder::plain(const QString &content, Qt::LayoutDirection dir)
+{
+    return text({AiMarkdownNode::makeText(content)}, m_sheet.base, textAlignment(), dir);
+}
+
+BoxPtr AiMarkdownBuilder::markdown(const QList<AiMarkdownNode> &nodes)
+{
+    auto body = std::make_unique<ColumnBox>(columnAlign(), direction(), kBlockSpacing);
+    blocks(nodes, *body, m_sheet.base);
+    return body;
+}
+
+void AiMarkdownBuilder::blocks(const QList<AiMarkdownNode> &nodes, ColumnBox &into, const TextStyle &paragraph)
+{
+    QList<AiMarkdownNode> run;
+    auto flush = [&] {
+        if (run.isEmpty())
+            return;
+        into.add(text(run, paragraph, textAlignment(), direction()));
+        run.clear();
+    };
+    for (const AiMarkdownNode &node : nodes) {
+        if (isInline(node)) {
+            if (!(node.isText && run.isEmpty() && AiMarkdown::jsTrim(node.text).isEmpty()))
+                run.append(node);
+            continue;
+        }
+        flush();
+        if (BoxPtr b = block(node, paragraph))
+            into.add(std::move(b));
+    }
+    flush();
+}
+
+BoxPtr AiMarkdownBuilder::block(const AiMarkdownNode &node, const TextStyle &paragraph)
+{
+    const QString &tag = node.tag;
+    if (tag == u"p") {
+        ContainerBox::Look look;
+        look.padding = QMarginsF(0, 0, 0, 2);
+        return std::make_unique<ContainerBox>(text(node.children, paragraph, textAlignment(), direction()), look);
+    }
+    if (tag.size() == 2 && tag[0] == u'h' && tag[1] >= u'1' && tag[1] <= u'6') {
+        const int level = tag[1].unicode() - '0';
+        ContainerBox::Look look;
+        if (level <= 2)
+            look.padding = QMarginsF(0, 6, 0, 2);
+        else if (level <= 4)
+            look.padding = QMarginsF(0, 4, 0, 2);
+        return std::make_unique<ContainerBox>(
+            text(node.children, m_sheet.heading(level), textAlignment(), direction()), look);
+    }
+    if (tag == u"blockquote")
+        return quote(node);
+    if (tag == u"ul" || tag == u"ol")
+        return list(node, paragraph);
+    if (tag == u"pre")
+        return codeBlock(node);
+    if (tag == u"table")
+        return table(node);
+    if (tag == u"hr")
+        return std::make_unique<RuleBox>(AiMarkdownSheet::withOpacity(m_sheet.color, 0.12));
+    // Anything else that holds blocks (a stray container) shows its content.
+    auto column = std::make_unique<ColumnBox>(columnAlign(), direction(), kBlockSpacing);
+    blocks(node.children, *column, paragraph);
+    return column->isEmpty() ? nullptr : std::move(column);
+}
+
+BoxPtr AiMarkdownBuilder::quote(const AiMarkdownNode &node)
+{
+    auto column = std::make_unique<ColumnBox>(columnAlign(), direction(), kBlockSpacing);
+    blocks(node.children, *column, m_sheet.quote());
+    ContainerBox::Look look;
+    look.bar = AiMarkdownSheet::withOpacity(m_sheet.accent, 0.7);
+    look.barWidth = 3;
+    look.barOnRight = m_sheet.rtl;
+    look.padding = m_sheet.rtl ? QMarginsF(0, 2, 10, 2) : QMarginsF(10, 2, 0, 2);
+    return std::make_unique<ContainerBox>(std::move(column), look);
+}
+
+BoxPtr AiMarkdownBuilder::list(const AiMarkdownNode &node, const TextStyle &paragraph)
+{
+    const bool ordered = node.tag == u"ol";
+    auto box = std::make_unique<ListBox>(1.5 * m_sheet.size, 4, kBlockSpacing, direction(), m_sheet.center);
+    int index = 0;
+    for (const AiMarkdownNode &item : node.children) {
+        if (item.isText || item.tag != u"li")
+            continue;
+        ++index;
+        BoxPtr bullet;
+        if (!item.children.isEmpty() && item.children.first().tag == u"input") {
+            bullet = std::make_unique<CheckboxBox>(m_sheet.size, m_sheet.accent,
+                                                   item.children.first().attributes.contains(QStringLiteral("checked")));
+        } else if (ordered) {
+            // Numbered by position; the list's own start number is not used.
+            bullet = text({AiMarkdownNode::makeText(QString::number(index) + u'.')}, m_sheet.base,
+                          Qt::AlignRight | Qt::AlignAbsolute, Qt::LeftToRight);
+        } else {
+            bullet = text({AiMarkdownNode::makeText(QStringLiteral("\u2022"))}, m_sheet.base, Qt::AlignHCenter,
+                          Qt::LeftToRight);
+        }
+        auto content = std::make_unique<ColumnBox>(columnAlign(), direction(), kBlockSpacing);
+        blocks(item.children, *content, paragraph);
+        if (content->isEmpty())
+            content->add(text({}, paragraph, textAlignment(), direction()));
+        box->add({std::move(bullet), std::move(content)});
+    }
+    return box;
+}
+
+BoxPtr AiMarkdownBuilder::codeBlock(const AiMarkdownNode &node)
+{
+    QString code = node.textContent();
+    if (code.endsWith(u'\n'))
+        code.chop(1);
+    auto codeText = text({AiMarkdownNode::makeText(code)}, m_sheet.code(), Qt::AlignLeft | Qt::AlignAbsolute,
+                         Qt::LeftToRight, false, ShownItem::Code);
+    ContainerBox::Look inner;
+    inner.padding = QMarginsF(10, 10, 10, 10);
+    auto scroll = std::make_unique<ScrollBox>(std::make_unique<ContainerBox>(std::move(codeText), inner), false,
+                                              ScrollBox::Left, AiMarkdownSheet::withOpacity(m_sheet.color, 0.3));
+    ContainerBox::Look look;
+    look.padding = QMarginsF(10, 10, 10, 10);
+    look.fill = AiMarkdownSheet::withOpacity(m_sheet.color, 0.06);
+    look.border = AiMarkdownSheet::withOpacity(m_sheet.color, 0.08);
+    look.borderWidth = 1;
+    look.radius = 10;
+    look.fullWidth = true;
+    look.looseChild = true;
+    look.childAtEnd = m_sheet.rtl;
+    return std::make_unique<ContainerBox>(std::move(scroll), look);
+}
+
+BoxPtr AiMarkdownBuilder::table(const AiMarkdownNode &node)
+{
+    struct Row
+    {
+        const AiMarkdownNode *tr;
+        bool head;
+    };
+    QList<Row> rows;
+    for (const AiMarkdownNode &part : node.children) {
+        const bool head = part.tag == u"thead";
+        for (const AiMarkdownNode &tr : part.children) {
+            if (tr.tag == u"tr")
+                rows.append({&tr, head});
+        }
+    }
+    int columns = 0;
+    for (const Row &r : rows)
+        columns = qMax(columns, int(r.tr->children.size()));
+    auto box = std::make_unique<TableBox>(columns, AiMarkdownSheet::withOpacity(m_sheet.color, 0.12),
+                                          QMarginsF(8, 4, 8, 4), direction());
+    for (const Row &r : rows) {
+        std::vector<BoxPtr> cells;
+        for (const AiMarkdownNode &cell : r.tr->children) {
+            const QString align = cell.attributes.value(QStringLiteral("align"));
+            Qt::Alignment a = Qt::AlignLeft;
+            if (align == u"center")
+                a = Qt::AlignHCenter;
+            else if (align == u"right")
+                a = Qt::AlignRight | Qt::AlignAbsolute;
+            else if (align == u"left")
+                a = Qt::AlignLeft | Qt::AlignAbsolute;
+            cells.push_back(text(cell.children, r.head ? m_sheet.tableHead() : m_sheet.tableBody(), a, direction(),
+                                 true, ShownItem::Text));
+        }
+        box->addRow(std::move(cells));
+    }
+    return box;
+}
+
+BoxPtr AiMarkdownBuilder::displayMath(const QString &tex)
+{
+    const QString decoded = AiMarkdown::decodeEntities(tex);
+    const TextStyle style = m_sheet.math(1.1);
+    auto rendered = MathRenderer::instance().render(decoded, true, style.size.value_or(14 * 1.1),
+                                                    style.color.value_or(Qt::white));
+    BoxPtr content;
+    if (rendered->ok) {
+        content = std::make_unique<FormulaBox>(rendered, decoded);
+    } else {
+        content = text({AiMarkdownNode::makeText(decoded)}, m_sheet.code(), Qt::AlignLeft | Qt::AlignAbsolute,
+                       Qt::LeftToRight, false, ShownItem::MathSource);
+    }
+    auto scroll = std::make_unique<ScrollBox>(std::move(content), true,
+                                              m_sheet.center ? ScrollBox::Center : ScrollBox::Left,
+                                              AiMarkdownSheet::withOpacity(m_sheet.color, 0.3));
+    ContainerBox::Look look;
+    look.padding = QMarginsF(0, 6, 0, 6);
+    look.fullWidth = true;
+    return std::make_unique<ContainerBox>(std::move(scroll), look);
+}

@@ -1,0 +1,308 @@
+#include "widgets/common/ai_markdown_text.h"
+
+#include "services/math_renderer.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QWheelEvent>
+#include <QImage>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+using MarkdownBoxes::ShownItem;
+
+namespace {
+
+TextStyle styleOf(qreal size, QColor color = Qt::white)
+{
+    TextStyle s;
+    s.size = size;
+    s.color = color;
+    return s;
+}
+
+QList<ShownItem> itemsOf(const AiMarkdownText &w, ShownItem::Kind kind)
+{
+    QList<ShownItem> out;
+    for (const ShownItem &i : w.shownItems()) {
+        if (i.kind == kind)
+            out.append(i);
+    }
+    return out;
+}
+
+QString shownText(const AiMarkdownText &w)
+{
+    QStringList parts;
+    for (const ShownItem &i : itemsOf(w, ShownItem::Text))
+        parts << i.text;
+    return parts.join(u'|');
+}
+
+// Lays the widget out at `width` on a dark card and, when TAVORA_SCREENSHOT_DIR is set,
+// saves the picture there for a person to look at.
+QImage shoot(AiMarkdownText &w, int width, const QString &name, QColor background = QColor(0x1E, 0x1B, 0x4B))
+{
+    QWidget frame;
+    frame.setAutoFillBackground(true);
+    QPalette pal = frame.palette();
+    pal.setColor(QPalette::Window, background);
+    frame.setPalette(pal);
+    auto *layout = new QVBoxLayout(&frame);
+    layout->setContentsMargins(16, 16, 16, 16);
+    w.setParent(&frame);
+    layout->addWidget(&w);
+    const int inner = width - 32;
+    frame.resize(width, w.heightForWidth(inner) + 32);
+    frame.show();
+    QImage image = frame.grab().toImage();
+    const QString dir = qEnvironmentVariable("TAVORA_SCREENSHOT_DIR");
+    if (!dir.isEmpty()) {
+        QDir().mkpath(dir);
+        image.save(dir + u'/' + name + QStringLiteral(".png"));
+    }
+    w.setParent(nullptr);
+    return image;
+}
+
+const QString kLatinSample = QStringLiteral(
+    "# Photosynthesis\n"
+    "## Light reactions\n"
+    "Plants turn light into chemical energy, $E = h\\nu$, and about $\\frac{1}{3}$ of it is kept.\n\n"
+    "- water is split\n"
+    "- oxygen is released\n\n"
+    "| Stage | Where |\n|---|---|\n| Light | Thylakoid |\n| Calvin cycle | Stroma |\n\n"
+    "```python\ndef yield_of(light):\n    return 0.33 * light  # the share of light that ends up as sugar\n```\n\n"
+    "$$\\int_0^1 x^2\\,dx = \\frac{1}{3}$$");
+
+const QString kArabicSample = QStringLiteral(
+    "## \u0627\u0644\u062A\u0645\u062B\u064A\u0644 \u0627\u0644\u0636\u0648\u0626\u064A\n"
+    "> \u0627\u0644\u0646\u0628\u0627\u062A\u0627\u062A \u062A\u062D\u0648\u0644 \u0627\u0644\u0636\u0648\u0621 "
+    "\u0625\u0644\u0649 \u0637\u0627\u0642\u0629 $\\frac{E}{m} = c^2$ \u0648\u0647\u0630\u0627 "
+    "\u0645\u0647\u0645 `x = 1`\n\n"
+    "- \u0627\u0644\u0645\u0627\u0621\n- \u0627\u0644\u0623\u0643\u0633\u062C\u064A\u0646\n\n"
+    "```\nprint(\"hello\")\n```");
+
+TEST(AiMarkdownTextTest, DollarAmountsShowNoMath)
+{
+    AiMarkdownText w(QStringLiteral("costs $5 and $10"), styleOf(14));
+    w.resize(300, w.heightForWidth(300));
+    EXPECT_EQ(shownText(w), QStringLiteral("costs $5 and $10"));
+    EXPECT_TRUE(itemsOf(w, ShownItem::InlineMath).isEmpty());
+}
+
+TEST(AiMarkdownTextTest, SimpleTexBecomesTextWithoutTheMathEngine)
+{
+    const qint64 before = MathRenderer::instance().engineConversions();
+    AiMarkdownText w(QStringLiteral("area $x^2$ and $\\alpha_1$"), styleOf(14));
+    w.resize(300, w.heightForWidth(300));
+    EXPECT_EQ(shownText(w), QStringLiteral("area x\u00B2 and \u03B1\u2081"));
+    EXPECT_TRUE(itemsOf(w, ShownItem::InlineMath).isEmpty());
+    EXPECT_EQ(MathRenderer::instance().engineConversions(), before);
+}
+
+TEST(AiMarkdownTextTest, FractionIsDrawnInlineOnTheBaseline)
+{
+    AiMarkdownText w(QStringLiteral("so $\\frac{a}{b}$ holds"), styleOf(20));
+    w.resize(300, w.heightForWidth(300));
+    const QList<ShownItem> math = itemsOf(w, ShownItem::InlineMath);
+    ASSERT_EQ(math.size(), 1);
+    EXPECT_EQ(math[0].text, QStringLiteral("\\frac{a}{b}"));
+    const ShownItem text = itemsOf(w, ShownItem::Text).value(0);
+    EXPECT_EQ(text.text, QStringLiteral("so  holds"));
+    // The fraction bar sits near the text's middle: part of it above, part below the baseline.
+    EXPECT_NEAR(math[0].baseline, text.baseline, 0.5);
+    EXPECT_LT(math[0].rect.top(), text.baseline - 10);
+    EXPECT_GT(math[0].rect.bottom(), text.baseline + 3);
+    EXPECT_TRUE(text.rect.contains(math[0].rect.center()));
+}
+
+TEST(AiMarkdownTextTest, TexThatDoesNotParseShowsItsSource)
+{
+    AiMarkdownText inlineBad(QStringLiteral("see $\\frac{a}{$ here"), styleOf(14));
+    inlineBad.resize(300, inlineBad.heightForWidth(300));
+    const QList<ShownItem> sources = itemsOf(inlineBad, ShownItem::MathSource);
+    ASSERT_EQ(sources.size(), 1);
+    EXPECT_EQ(sources[0].text, QStringLiteral("\\frac{a}{"));
+    EXPECT_EQ(shownText(inlineBad), QStringLiteral("see \\frac{a}{ here"));
+
+    AiMarkdownText displayBad(QStringLiteral("$$\\begin{matrix} a & b$$"), styleOf(14));
+    displayBad.resize(300, displayBad.heightForWidth(300));
+    const QList<ShownItem> shown = itemsOf(displayBad, ShownItem::MathSource);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].text, QStringLiteral("\\begin{matrix} a & b"));
+    EXPECT_TRUE(itemsOf(displayBad, ShownItem::DisplayMath).isEmpty());
+}
+
+TEST(AiMarkdownTextTest, EmptyTextsShowOneEmptyLineInTheBaseStyle)
+{
+    for (const QString &text : {QString(), QStringLiteral("--- SUGGESTIONS ---\nask more")}) {
+        AiMarkdownText w(text, styleOf(14));
+        w.resize(200, w.heightForWidth(200));
+        const QList<ShownItem> items = w.shownItems();
+        ASSERT_EQ(items.size(), 1);
+        EXPECT_EQ(items[0].text, QString());
+        EXPECT_GT(items[0].rect.height(), 10);
+        EXPECT_LT(items[0].rect.height(), 30);
+    }
+}
+
+TEST(AiMarkdownTextTest, ArabicTextLaysOutRightToLeftWithMathAndCodeLeftToRight)
+{
+    AiMarkdownText w(kArabicSample, styleOf(16), AiMarkdownText::kDefaultAccent, std::nullopt, false, AiMarkup::full);
+    const int width = 360;
+    w.resize(width, w.heightForWidth(width));
+    EXPECT_EQ(w.contentDirection(), Qt::RightToLeft);
+
+    const QList<ShownItem> bars = itemsOf(w, ShownItem::QuoteBar);
+    ASSERT_EQ(bars.size(), 1);
+    EXPECT_NEAR(bars[0].rect.right(), width, 0.5) << "the quote bar moves to the right";
+    EXPECT_NEAR(bars[0].rect.width(), 3, 0.01);
+
+    const QList<ShownItem> bullets = itemsOf(w, ShownItem::Bullet);
+    ASSERT_EQ(bullets.size(), 2);
+    for (const ShownItem &b : bullets)
+        EXPECT_NEAR(b.rect.right(), width, 0.5) << "bullets stand at the right";
+
+    const QList<ShownItem> code = itemsOf(w, ShownItem::Code);
+    ASSERT_EQ(code.size(), 1);
+    EXPECT_EQ(code[0].direction, Qt::LeftToRight);
+    EXPECT_EQ(code[0].text, QStringLiteral("print(\"hello\")"));
+    EXPECT_GT(code[0].rect.left(), width / 2.0) << "a narrow code block aligns to the end";
+
+    const QList<ShownItem> math = itemsOf(w, ShownItem::InlineMath);
+    ASSERT_EQ(math.size(), 1);
+    EXPECT_EQ(math[0].direction, Qt::LeftToRight);
+    for (const ShownItem &t : itemsOf(w, ShownItem::Text))
+        EXPECT_EQ(t.direction, Qt::RightToLeft) << t.text.toStdString();
+}
+
+TEST(AiMarkdownTextTest, DefaultSizesFollowTheStyleSheet)
+{
+    // No size in the style: 14, headings 18.9 / 17.08 / 15.68 / 14.7, code 12.88 (pixel sizes
+    // round to whole pixels).
+    TextStyle unsized;
+    AiMarkdownText w(QStringLiteral("# a\n\n## b\n\n### c\n\n#### d\n\n`e` f **g**\n\n# **h**"), unsized);
+    w.resize(300, w.heightForWidth(300));
+    const QList<ShownItem> texts = itemsOf(w, ShownItem::Text);
+    ASSERT_EQ(texts.size(), 6);
+    const qreal lines[] = {18.9 * 1.4, 17.08 * 1.4, 15.68 * 1.4, 14.7 * 1.4};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR(texts[i].rect.height(), lines[i], 1.0) << i;
+    // Bold inside a heading keeps the heading's size.
+    EXPECT_NEAR(texts[5].rect.height(), texts[0].rect.height(), 0.5);
+}
+
+TEST(AiMarkdownTextTest, CentredTextCentresParagraphsAndDisplayMath)
+{
+    AiMarkdownText w(QStringLiteral("short\n\n$$x+y=z^{n+1}$$"), styleOf(16), AiMarkdownText::kDefaultAccent,
+                     std::nullopt, true);
+    const int width = 400;
+    w.resize(width, w.heightForWidth(width));
+    const ShownItem text = itemsOf(w, ShownItem::Text).value(0);
+    EXPECT_NEAR(text.rect.width(), width, 0.5);
+    const QList<ShownItem> math = itemsOf(w, ShownItem::DisplayMath);
+    ASSERT_EQ(math.size(), 1);
+    EXPECT_NEAR(math[0].rect.center().x(), width / 2.0, 1.0);
+
+    AiMarkdownText left(QStringLiteral("$$x+y=z^{n+1}$$"), styleOf(16));
+    left.resize(width, left.heightForWidth(width));
+    EXPECT_NEAR(itemsOf(left, ShownItem::DisplayMath).value(0).rect.left(), 0, 0.5);
+}
+
+TEST(AiMarkdownTextTest, CodeBlocksKeepTheirLinesAndScrollSideways)
+{
+    AiMarkdownText w(QStringLiteral("```\nlet a_very_long_name = compute(first_argument, second_argument)\n\n```"),
+                     styleOf(14));
+    const int width = 200;
+    w.resize(width, w.heightForWidth(width));
+    const QList<ShownItem> code = itemsOf(w, ShownItem::Code);
+    ASSERT_EQ(code.size(), 1);
+    EXPECT_EQ(code[0].text, QStringLiteral("let a_very_long_name = compute(first_argument, second_argument)\n"))
+        << "one trailing line feed is dropped, the blank line before it stays";
+    EXPECT_GT(code[0].rect.width(), width);
+
+    // A sideways wheel turn moves the code, not the page.
+    const qreal before = itemsOf(w, ShownItem::Code).value(0).rect.left();
+    QWheelEvent wheel(QPointF(100, code[0].rect.center().y()), QPointF(), QPoint(), QPoint(-240, 0), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(&w, &wheel);
+    EXPECT_TRUE(wheel.isAccepted());
+    EXPECT_LT(itemsOf(w, ShownItem::Code).value(0).rect.left(), before);
+}
+
+TEST(AiMarkdownTextTest, ListsTablesAndChecklistsAtFullMarkup)
+{
+    AiMarkdownText w(QStringLiteral("3. three\n4. four\n\n- [x] done\n- [ ] open\n\n| a | b |\n|---|---|\n| 1 | 2 |"),
+                     styleOf(14), AiMarkdownText::kDefaultAccent, std::nullopt, false, AiMarkup::full);
+    w.resize(300, w.heightForWidth(300));
+    QStringList bullets;
+    for (const ShownItem &b : itemsOf(w, ShownItem::Bullet))
+        bullets << b.text;
+    EXPECT_EQ(bullets, QStringList({QStringLiteral("1."), QStringLiteral("2.")})) << "numbered by position";
+    const QList<ShownItem> boxes = itemsOf(w, ShownItem::Checkbox);
+    ASSERT_EQ(boxes.size(), 2);
+    EXPECT_EQ(boxes[0].text, QStringLiteral("checked"));
+    EXPECT_EQ(boxes[1].text, QString());
+    QStringList cells;
+    for (const ShownItem &c : itemsOf(w, ShownItem::TableCell))
+        cells << c.text;
+    EXPECT_EQ(cells, QStringList({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("1"), QStringLiteral("2")}));
+
+    AiMarkdownText literal(QStringLiteral("- item\n1. one"), styleOf(14));
+    literal.resize(300, literal.heightForWidth(300));
+    EXPECT_TRUE(itemsOf(literal, ShownItem::Bullet).isEmpty()) << "markers show as typed at conservative";
+    EXPECT_EQ(shownText(literal), QStringLiteral("- item\n1. one"));
+}
+
+TEST(AiMarkdownTextTest, ServerHtmlAndLinksStayInert)
+{
+    AiMarkdownText w(QStringLiteral("<u>x</u> [site](https://example.com) ![pic](file:///etc/passwd) <foo>bar</foo>"),
+                     styleOf(14), AiMarkdownText::kDefaultAccent, std::nullopt, false, AiMarkup::full);
+    w.resize(400, w.heightForWidth(400));
+    EXPECT_EQ(shownText(w), QStringLiteral("x site pic <foo>bar</foo>"));
+}
+
+TEST(AiMarkdownTextTest, ForcedDirectionWins)
+{
+    AiMarkdownText w(QStringLiteral("hello world"), styleOf(14), AiMarkdownText::kDefaultAccent, Qt::RightToLeft);
+    w.resize(300, w.heightForWidth(300));
+    EXPECT_EQ(w.contentDirection(), Qt::RightToLeft);
+    const ShownItem text = itemsOf(w, ShownItem::Text).value(0);
+    EXPECT_NEAR(text.rect.right(), 300, 0.5);
+}
+
+TEST(AiMarkdownTextTest, BubblesCanHugShortTexts)
+{
+    AiMarkdownText w(QStringLiteral("ok"), styleOf(14));
+    EXPECT_LT(w.idealWidth(400), 40);
+    AiMarkdownText withCode(QStringLiteral("ok\n\n```\nx\n```"), styleOf(14));
+    EXPECT_EQ(withCode.idealWidth(400), 400) << "code blocks take the whole width";
+}
+
+TEST(AiMarkdownTextTest, ScreenshotsOfCardAndChatSizes)
+{
+    TextStyle card = styleOf(18);
+    AiMarkdownText cardText(kLatinSample, card, AiMarkdownText::kDefaultAccent, std::nullopt, true);
+    const QImage cardShot = shoot(cardText, 360, QStringLiteral("card_latin"));
+    AiMarkdownText chatText(kLatinSample, styleOf(15), AiMarkdownText::kDefaultAccent, std::nullopt, false,
+                            AiMarkup::full);
+    const QImage chatShot = shoot(chatText, 560, QStringLiteral("chat_latin"));
+    AiMarkdownText arabicCard(kArabicSample, styleOf(18), AiMarkdownText::kDefaultAccent, std::nullopt, true);
+    shoot(arabicCard, 360, QStringLiteral("card_arabic"));
+    AiMarkdownText arabicChat(kArabicSample, styleOf(15), AiMarkdownText::kDefaultAccent, std::nullopt, false,
+                              AiMarkup::full);
+    shoot(arabicChat, 560, QStringLiteral("chat_arabic"));
+
+    // Something was drawn in the card's colours, and the narrower card is the taller picture.
+    EXPECT_GT(cardShot.height(), chatShot.height());
+    int light = 0;
+    for (int y = 0; y < cardShot.height(); y += 2)
+        for (int x = 0; x < cardShot.width(); x += 2)
+            light += qGray(cardShot.pixel(x, y)) > 160;
+    EXPECT_GT(light, 200);
+}
+
+} // namespace
