@@ -53,7 +53,7 @@ QFont fontWithXHeight(int target)
     return font;
 }
 
-QTextCharFormat charFormat(const TextStyle &style)
+QTextCharFormat charFormat(const RunStyle &style)
 {
     QTextCharFormat f;
     f.setFont(style.font(), QTextCharFormat::FontPropertiesAll);
@@ -70,7 +70,7 @@ public:
     {
     }
 
-    void write(const AiMarkdownNode &node, const TextStyle &style)
+    void write(const AiMarkdownNode &node, const RunStyle &style)
     {
         if (node.isText) {
             run(node.text, style);
@@ -91,7 +91,7 @@ public:
         }
     }
 
-    void children(const AiMarkdownNode &node, const TextStyle &style)
+    void children(const AiMarkdownNode &node, const RunStyle &style)
     {
         for (const AiMarkdownNode &child : node.children)
             write(child, style);
@@ -99,9 +99,9 @@ public:
 
 private:
     // Inline roles change only what they are about, so bold inside a heading keeps its size.
-    TextStyle roleOf(const QString &tag, const TextStyle &around) const
+    RunStyle roleOf(const QString &tag, const RunStyle &around) const
     {
-        TextStyle s;
+        RunStyle s;
         if (tag == u"em") {
             s.italic = true;
         } else if (tag == u"strong") {
@@ -123,7 +123,7 @@ private:
         return s;
     }
 
-    void run(const QString &text, const TextStyle &style)
+    void run(const QString &text, const RunStyle &style)
     {
         if (text.isEmpty())
             return;
@@ -138,11 +138,11 @@ private:
         }
     }
 
-    void formula(const QString &tex, const TextStyle &around)
+    void formula(const QString &tex, const RunStyle &around)
     {
         // The surrounding text's size and colour win over the math style's.
-        const TextStyle style = m_sheet.math().merge(around).merge([] {
-            TextStyle s;
+        const RunStyle style = m_sheet.math().merge(around).merge([] {
+            RunStyle s;
             s.weight = 400;
             s.height = 1.0;
             return s;
@@ -171,14 +171,74 @@ private:
     FormulaObjects &m_objects;
 };
 
-TextStyle sized(qreal size)
+RunStyle sized(qreal size)
 {
-    TextStyle s;
+    RunStyle s;
     s.size = size;
     return s;
 }
 
 } // namespace
+
+// --- styles --------------------------------------------------------------------------------
+
+namespace {
+
+template<typename T>
+void take(std::optional<T> &into, const std::optional<T> &from)
+{
+    if (from)
+        into = from;
+}
+
+} // namespace
+
+RunStyle RunStyle::from(const TextStyle &style)
+{
+    RunStyle s;
+    s.family = style.fontFamily;
+    s.size = style.fontSize;
+    s.color = style.color;
+    s.weight = style.fontWeight;
+    s.height = style.height;
+    s.letterSpacing = style.letterSpacing;
+    return s;
+}
+
+RunStyle RunStyle::merge(const RunStyle &over) const
+{
+    RunStyle out = *this;
+    take(out.family, over.family);
+    take(out.size, over.size);
+    take(out.color, over.color);
+    take(out.weight, over.weight);
+    take(out.height, over.height);
+    take(out.letterSpacing, over.letterSpacing);
+    take(out.italic, over.italic);
+    take(out.underline, over.underline);
+    take(out.strikeOut, over.strikeOut);
+    take(out.background, over.background);
+    return out;
+}
+
+QFont RunStyle::font() const
+{
+    QFont f;
+    if (family && !family->isEmpty()) {
+        f.setFamilies({*family});
+        if (*family == u"monospace")
+            f.setStyleHint(QFont::Monospace);
+    }
+    f.setPixelSize(qMax(1, qRound(size.value_or(14))));
+    if (weight)
+        f.setWeight(QFont::Weight(qBound(1, *weight, 1000)));
+    if (letterSpacing)
+        f.setLetterSpacing(QFont::AbsoluteSpacing, *letterSpacing);
+    f.setItalic(italic.value_or(false));
+    f.setUnderline(underline.value_or(false));
+    f.setStrikeOut(strikeOut.value_or(false));
+    return f;
+}
 
 // --- sheet ---------------------------------------------------------------------------------
 
@@ -193,9 +253,9 @@ AiMarkdownSheet AiMarkdownSheet::make(const TextStyle &style, const QColor &acce
                                       bool center)
 {
     AiMarkdownSheet s;
-    s.size = style.size.value_or(14);
+    s.size = style.fontSize.value_or(14);
     s.color = style.color.value_or(Qt::white);
-    s.base = style;
+    s.base = RunStyle::from(style);
     s.base.size = s.size;
     s.base.color = s.color;
     s.accent = accent;
@@ -204,25 +264,25 @@ AiMarkdownSheet AiMarkdownSheet::make(const TextStyle &style, const QColor &acce
     return s;
 }
 
-TextStyle AiMarkdownSheet::strong() const
+RunStyle AiMarkdownSheet::strong() const
 {
-    TextStyle s = base;
+    RunStyle s = base;
     s.weight = 700;
     s.color = withOpacity(color, 1.0);
     return s;
 }
 
-TextStyle AiMarkdownSheet::code() const
+RunStyle AiMarkdownSheet::code() const
 {
-    TextStyle s = base;
+    RunStyle s = base;
     s.family = QStringLiteral("monospace");
     s.size = 0.92 * size;
     return s;
 }
 
-TextStyle AiMarkdownSheet::math(qreal scale) const
+RunStyle AiMarkdownSheet::math(qreal scale) const
 {
-    TextStyle s;
+    RunStyle s;
     s.color = color;
     s.size = size * scale;
     s.weight = 400;
@@ -230,10 +290,10 @@ TextStyle AiMarkdownSheet::math(qreal scale) const
     return s;
 }
 
-TextStyle AiMarkdownSheet::heading(int level) const
+RunStyle AiMarkdownSheet::heading(int level) const
 {
     static const qreal factors[] = {1.35, 1.22, 1.12, 1.05, 1.0, 1.0};
-    TextStyle s = base;
+    RunStyle s = base;
     s.color = withOpacity(color, 1.0);
     s.weight = 700;
     s.height = 1.4;
@@ -241,22 +301,22 @@ TextStyle AiMarkdownSheet::heading(int level) const
     return s;
 }
 
-TextStyle AiMarkdownSheet::quote() const
+RunStyle AiMarkdownSheet::quote() const
 {
-    TextStyle s = base;
+    RunStyle s = base;
     s.color = withOpacity(color, 0.85);
     s.italic = true;
     return s;
 }
 
-TextStyle AiMarkdownSheet::tableHead() const
+RunStyle AiMarkdownSheet::tableHead() const
 {
-    TextStyle s = base;
+    RunStyle s = base;
     s.weight = 700;
     return s;
 }
 
-TextStyle AiMarkdownSheet::tableBody() const
+RunStyle AiMarkdownSheet::tableBody() const
 {
     return base.merge(sized(size * 0.95));
 }
@@ -280,7 +340,7 @@ Qt::LayoutDirection AiMarkdownBuilder::direction() const
     return m_sheet.rtl ? Qt::RightToLeft : Qt::LeftToRight;
 }
 
-std::unique_ptr<TextBox> AiMarkdownBuilder::text(const QList<AiMarkdownNode> &nodes, const TextStyle &style,
+std::unique_ptr<TextBox> AiMarkdownBuilder::text(const QList<AiMarkdownNode> &nodes, const RunStyle &style,
                                                  Qt::Alignment alignment, Qt::LayoutDirection dir, bool wrap,
                                                  ShownItem::Kind kind)
 {
@@ -322,7 +382,7 @@ BoxPtr AiMarkdownBuilder::markdown(const QList<AiMarkdownNode> &nodes)
     return body;
 }
 
-void AiMarkdownBuilder::blocks(const QList<AiMarkdownNode> &nodes, ColumnBox &into, const TextStyle &paragraph)
+void AiMarkdownBuilder::blocks(const QList<AiMarkdownNode> &nodes, ColumnBox &into, const RunStyle &paragraph)
 {
     QList<AiMarkdownNode> run;
     auto flush = [&] {
@@ -344,7 +404,7 @@ void AiMarkdownBuilder::blocks(const QList<AiMarkdownNode> &nodes, ColumnBox &in
     flush();
 }
 
-BoxPtr AiMarkdownBuilder::block(const AiMarkdownNode &node, const TextStyle &paragraph)
+BoxPtr AiMarkdownBuilder::block(const AiMarkdownNode &node, const RunStyle &paragraph)
 {
     const QString &tag = node.tag;
     if (tag == u"p") {
@@ -390,7 +450,7 @@ BoxPtr AiMarkdownBuilder::quote(const AiMarkdownNode &node)
     return std::make_unique<ContainerBox>(std::move(column), look);
 }
 
-BoxPtr AiMarkdownBuilder::list(const AiMarkdownNode &node, const TextStyle &paragraph)
+BoxPtr AiMarkdownBuilder::list(const AiMarkdownNode &node, const RunStyle &paragraph)
 {
     const bool ordered = node.tag == u"ol";
     auto box = std::make_unique<ListBox>(1.5 * m_sheet.size, 4, kBlockSpacing, direction(), m_sheet.center);
@@ -485,7 +545,7 @@ BoxPtr AiMarkdownBuilder::table(const AiMarkdownNode &node)
 BoxPtr AiMarkdownBuilder::displayMath(const QString &tex)
 {
     const QString decoded = AiMarkdown::decodeEntities(tex);
-    const TextStyle style = m_sheet.math(1.1);
+    const RunStyle style = m_sheet.math(1.1);
     auto rendered = MathRenderer::instance().render(decoded, true, style.size.value_or(14 * 1.1),
                                                     style.color.value_or(Qt::white));
     BoxPtr content;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "utils/ai_markdown.h"
-#include "utils/text_style.h"
+#include "config/text_style.h"
 #include "widgets/common/markdown_boxes.h"
 
 #include <QColor>

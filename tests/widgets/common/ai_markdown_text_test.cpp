@@ -18,7 +18,7 @@ namespace {
 TextStyle styleOf(qreal size, QColor color = Qt::white)
 {
     TextStyle s;
-    s.size = size;
+    s.fontSize = size;
     s.color = color;
     return s;
 }
