@@ -14,6 +14,7 @@ TEST(CatalogueFamilies, EachFamilyHoldsAllOfItsKeys)
         {QStringLiteral("subjects"), 44},
         {QStringLiteral("pdf_editor"), 27},
         {QStringLiteral("deck_list"), 73},
+        {QStringLiteral("deck_screen"), 52},
     };
     QMap<QString, int> found;
     for (const CatalogueMessage &m : catalogueMessages())
