@@ -15,6 +15,7 @@ TEST(CatalogueFamilies, EachFamilyHoldsAllOfItsKeys)
         {QStringLiteral("pdf_editor"), 27},
         {QStringLiteral("deck_list"), 73},
         {QStringLiteral("deck_screen"), 52},
+        {QStringLiteral("study"), 48},
     };
     QMap<QString, int> found;
     for (const CatalogueMessage &m : catalogueMessages())
