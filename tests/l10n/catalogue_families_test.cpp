@@ -16,6 +16,7 @@ TEST(CatalogueFamilies, EachFamilyHoldsAllOfItsKeys)
         {QStringLiteral("deck_list"), 73},
         {QStringLiteral("deck_screen"), 52},
         {QStringLiteral("study"), 48},
+        {QStringLiteral("card_editing"), 69},
     };
     QMap<QString, int> found;
     for (const CatalogueMessage &m : catalogueMessages())
