@@ -17,6 +17,7 @@ TEST(CatalogueFamilies, EachFamilyHoldsAllOfItsKeys)
         {QStringLiteral("deck_screen"), 52},
         {QStringLiteral("study"), 48},
         {QStringLiteral("card_editing"), 69},
+        {QStringLiteral("focus"), 109},
     };
     QMap<QString, int> found;
     for (const CatalogueMessage &m : catalogueMessages())

@@ -2,9 +2,11 @@
 // Small helpers for the tests that read the catalogue's texts.
 
 #include "l10n/app_localizations.h"
+#include "l10n_catalogue_table.h"
 
 #include <QSet>
 #include <QString>
+#include <QVariantList>
 
 #include <gtest/gtest.h>
 
@@ -77,4 +79,30 @@ inline void expectTermInKeys(std::initializer_list<const char *> keys, std::init
         for (const char *key : keys)
             EXPECT_TRUE(constantText(t.lang, key).contains(QString::fromUtf8(t.stem), Qt::CaseInsensitive))
                 << t.lang << " " << key << " should say " << t.stem << ": " << constantText(t.lang, key).toStdString();
+}
+
+// Any message by its key name, constant or with arguments, so case tables can list keys and
+// arguments as data. An unknown key or a wrong number of arguments fails the calling test.
+inline QString messageText(const QString &lang, const char *key, const QVariantList &args = {})
+{
+    for (const CatalogueMessage &m : catalogueMessages()) {
+        if (qstrcmp(m.key, key) != 0)
+            continue;
+        EXPECT_EQ(size_t(args.size()), m.args.size()) << key << " takes " << m.args.size() << " arguments";
+        if (size_t(args.size()) != m.args.size())
+            return {};
+        return m.call(*lookupAppLocalizations(AppLocale(lang)), args);
+    }
+    ADD_FAILURE() << "no message " << key;
+    return {};
+}
+
+inline QString messageText(const char *lang, const char *key, const QVariantList &args = {})
+{
+    return messageText(QString::fromLatin1(lang), key, args);
+}
+
+inline const QList<QString> &allLanguages()
+{
+    return AppLocalizations::supportedLanguageCodes();
 }
