@@ -3,16 +3,63 @@
 #include "utils/diag.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QLibraryInfo>
 #include <QTranslator>
 
 #include <memory>
 
 namespace {
-std::unique_ptr<QTranslator> &installed()
+
+// Qt's standard button texts (context "QPlatformTheme") for the languages Debian ships no Qt
+// translation for (Greek, Swedish) or only Nynorsk (Norwegian, which the app writes in Bokmål).
+class StandardButtonTranslator : public QTranslator
 {
-    static std::unique_ptr<QTranslator> translator;
-    return translator;
+public:
+    explicit StandardButtonTranslator(QHash<QString, QString> texts) : m_texts(std::move(texts)) {}
+
+    QString translate(const char *context, const char *sourceText, const char *, int) const override
+    {
+        if (qstrcmp(context, "QPlatformTheme") != 0)
+            return {};
+        return m_texts.value(QString::fromUtf8(sourceText));
+    }
+    bool isEmpty() const override { return m_texts.isEmpty(); }
+
+private:
+    QHash<QString, QString> m_texts;
+};
+
+QHash<QString, QString> standardButtonTexts(const QString &languageCode)
+{
+    static const char *const sources[] = {"OK",     "Save",   "Save All", "Open",    "&Yes",  "Yes to &All",
+                                          "&No",    "N&o to All", "Abort", "Retry", "Ignore", "Close",
+                                          "Cancel", "Discard", "Help",   "Apply",   "Reset", "Restore Defaults"};
+    static const QHash<QString, QStringList> tables = {
+        {QStringLiteral("el"),
+         {"OK", "Αποθήκευση", "Αποθήκευση όλων", "Άνοιγμα", "&Ναι", "Ναι σε &όλα", "Ό&χι", "Όχι σε ό&λα",
+          "Ματαίωση", "Νέα προσπάθεια", "Παράβλεψη", "Κλείσιμο", "Ακύρωση", "Απόρριψη", "Βοήθεια", "Εφαρμογή",
+          "Επαναφορά", "Επαναφορά προεπιλογών"}},
+        {QStringLiteral("sv"),
+         {"OK", "Spara", "Spara alla", "Öppna", "&Ja", "Ja till &alla", "&Nej", "N&ej till alla", "Avbryt",
+          "Försök igen", "Ignorera", "Stäng", "Avbryt", "Förkasta", "Hjälp", "Verkställ", "Återställ",
+          "Återställ standardvärden"}},
+        {QStringLiteral("no"),
+         {"OK", "Lagre", "Lagre alle", "Åpne", "&Ja", "Ja til &alle", "&Nei", "N&ei til alle", "Avbryt",
+          "Prøv igjen", "Ignorer", "Lukk", "Avbryt", "Forkast", "Hjelp", "Bruk", "Tilbakestill",
+          "Gjenopprett standardverdier"}},
+    };
+    QHash<QString, QString> out;
+    const QStringList texts = tables.value(languageCode);
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        out.insert(QString::fromUtf8(sources[i]), texts.at(i));
+    return out;
+}
+
+std::vector<std::unique_ptr<QTranslator>> &installed()
+{
+    static std::vector<std::unique_ptr<QTranslator>> translators;
+    return translators;
 }
 
 QString &overridePath()
@@ -20,12 +67,19 @@ QString &overridePath()
     static QString path;
     return path;
 }
+
+void add(std::unique_ptr<QTranslator> translator)
+{
+    QCoreApplication::installTranslator(translator.get());
+    installed().push_back(std::move(translator));
+}
+
 } // namespace
 
 QStringList QtTranslations::candidates(const QString &languageCode)
 {
     // Qt names Chinese by region (the catalogue is simplified Chinese) and Norwegian by written
-    // standard; Nynorsk's button texts are close enough to Bokmål to beat English.
+    // standard; Nynorsk's dialog texts are closer to Bokmål than English is.
     if (languageCode == QLatin1String("zh"))
         return {QStringLiteral("qtbase_zh_CN")};
     if (languageCode == QLatin1String("no"))
@@ -35,23 +89,30 @@ QStringList QtTranslations::candidates(const QString &languageCode)
 
 bool QtTranslations::install(const QString &languageCode)
 {
-    auto &current = installed();
-    if (current) {
-        QCoreApplication::removeTranslator(current.get());
-        current.reset();
-    }
+    for (auto &translator : installed())
+        QCoreApplication::removeTranslator(translator.get());
+    installed().clear();
     if (languageCode == QLatin1String("en"))
         return true;
-    auto translator = std::make_unique<QTranslator>();
+
+    bool found = false;
     for (const QString &name : candidates(languageCode)) {
+        auto translator = std::make_unique<QTranslator>();
         if (translator->load(name, searchPath())) {
-            QCoreApplication::installTranslator(translator.get());
-            current = std::move(translator);
-            return true;
+            add(std::move(translator));
+            found = true;
+            break;
         }
     }
-    Diag::line(QStringLiteral("[L10n] no Qt translation for ") + languageCode);
-    return false;
+    // Installed last, so it is asked first: the buttons read in the app's own written standard.
+    QHash<QString, QString> buttons = standardButtonTexts(languageCode);
+    if (!buttons.isEmpty()) {
+        add(std::make_unique<StandardButtonTranslator>(std::move(buttons)));
+        found = true;
+    }
+    if (!found)
+        Diag::line(QStringLiteral("[L10n] no Qt translation for ") + languageCode);
+    return found;
 }
 
 void QtTranslations::setSearchPath(const QString &path)

@@ -6,9 +6,9 @@
 
 namespace {
 
-QString standardCancel()
+QString standard(const char *text)
 {
-    return QCoreApplication::translate("QPlatformTheme", "Cancel");
+    return QCoreApplication::translate("QPlatformTheme", text);
 }
 
 class QtTranslationsTest : public ::testing::Test
@@ -21,23 +21,28 @@ TEST_F(QtTranslationsTest, StandardButtonsFollowTheAppLanguageAndSwitchBack)
 {
     struct Case {
         const char *language;
-        bool installed;
         const char *cancel;
+        const char *save;
     };
     const Case cases[] = {
-        {"de", true, "Abbrechen"},
-        {"zh", true, "取消"},
-        {"ja", true, "キャンセル"},
-        {"no", true, "Avbryt"},
-        {"el", false, "Cancel"}, // Qt ships no Greek translation: its English texts show
-        {"fr", true, "Annuler"},
-        {"en", true, "Cancel"},
+        {"de", "Abbrechen", "Speichern"},
+        {"zh", "取消", "保存"},
+        {"ja", "キャンセル", "保存"},
+        // Qt has Norwegian only as Nynorsk ("Lagra"); the buttons read in Bokmål.
+        {"no", "Avbryt", "Lagre"},
+        // Debian ships no Qt translation for Greek and Swedish; the buttons are still theirs.
+        {"el", "Ακύρωση", "Αποθήκευση"},
+        {"sv", "Avbryt", "Spara"},
+        {"fa", "انصراف", "ذخیره"},
+        {"fr", "Annuler", "Enregistrer"},
+        {"en", "Cancel", "Save"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.language);
-        EXPECT_EQ(QtTranslations::install(QString::fromLatin1(c.language)), c.installed);
+        EXPECT_TRUE(QtTranslations::install(QString::fromLatin1(c.language)));
         // Each language replaces the one before instead of stacking on it.
-        EXPECT_EQ(standardCancel(), QString::fromUtf8(c.cancel));
+        EXPECT_EQ(standard("Cancel"), QString::fromUtf8(c.cancel));
+        EXPECT_EQ(standard("Save"), QString::fromUtf8(c.save));
     }
 }
 
