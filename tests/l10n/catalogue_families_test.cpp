@@ -18,6 +18,7 @@ TEST(CatalogueFamilies, EachFamilyHoldsAllOfItsKeys)
         {QStringLiteral("study"), 48},
         {QStringLiteral("card_editing"), 69},
         {QStringLiteral("focus"), 109},
+        {QStringLiteral("ai"), 89},
     };
     QMap<QString, int> found;
     for (const CatalogueMessage &m : catalogueMessages())
