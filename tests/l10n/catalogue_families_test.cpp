@@ -19,6 +19,7 @@ TEST(CatalogueFamilies, EachFamilyHoldsAllOfItsKeys)
         {QStringLiteral("card_editing"), 69},
         {QStringLiteral("focus"), 109},
         {QStringLiteral("ai"), 89},
+        {QStringLiteral("library"), 24},
     };
     QMap<QString, int> found;
     for (const CatalogueMessage &m : catalogueMessages())
