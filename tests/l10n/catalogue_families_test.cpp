@@ -20,6 +20,7 @@ TEST(CatalogueFamilies, EachFamilyHoldsAllOfItsKeys)
         {QStringLiteral("focus"), 109},
         {QStringLiteral("ai"), 89},
         {QStringLiteral("library"), 24},
+        {QStringLiteral("cloud_files"), 65},
     };
     QMap<QString, int> found;
     for (const CatalogueMessage &m : catalogueMessages())

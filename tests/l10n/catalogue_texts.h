@@ -3,6 +3,7 @@
 
 #include "l10n/app_localizations.h"
 #include "l10n_catalogue_table.h"
+#include "support/qt_printers.h"
 
 #include <QSet>
 #include <QString>
