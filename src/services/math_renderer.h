@@ -27,7 +27,8 @@ struct MathFormula
 
 // TeX to vector drawings through MathJax (TeX input, SVG output) in the app's one JavaScript
 // engine. The engine lives on its own thread; `render` waits for it, so callers lay out
-// synchronously. Results are cached by (TeX, display style, size, colour).
+// synchronously. Results are cached by (TeX, display style, size, colour). Call it from the UI
+// thread.
 class MathRenderer
 {
 public:

@@ -372,23 +372,14 @@ QString AiMarkdown::_literalLineStarts(const QString &text)
     });
 }
 
-QString AiMarkdown::normalize(const QString &input, AiMarkup markup)
+namespace {
+
+using EcmaRegex::replaceAll;
+
+// HTML from office documents and chat renderers becomes line breaks, list lines and nothing.
+QString htmlStructureToLines(QString text, const Patterns &p)
 {
-    const Patterns &p = patterns();
-    using EcmaRegex::replaceAll;
-
-    QString text = wellFormed(input);
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text = EcmaRegex::replaceFirst(text, p.suggestions, u"");
-    text = replaceAll(text, p.invisible, u"");
-
-    QStringList stash;
-    text = replaceAll(text, p.code, [&stash](const QRegularExpressionMatch &m) {
-        stash.append(m.captured(0));
-        return kStashOpen + QString::number(stash.size() - 1) + kStashClose;
-    });
-
-    text = _dropNonText(text);
+    text = AiMarkdown::_dropNonText(text);
     text = replaceAll(text, p.br, u"\n");
     text = replaceAll(text, p.divBoundary, u"\n");
     text = replaceAll(text, p.div, u"\n");
@@ -404,8 +395,12 @@ QString AiMarkdown::normalize(const QString &input, AiMarkup markup)
     text = replaceAll(text, p.liClose, u"");
     text = replaceAll(text, p.pClose, u"\n\n");
     text = replaceAll(text, p.cellClose, u" ");
-    text = replaceAll(text, p.blockTags, u"\n");
+    return replaceAll(text, p.blockTags, u"\n");
+}
 
+// Math under \[ \] \( \) and $$ $$, escaped once or twice, ends up as $$ blocks and $ spans.
+QString mathDelimitersToDollars(QString text, const Patterns &p)
+{
     text = replaceAll(text, p.doubledMath, [&p](const QRegularExpressionMatch &m) {
         const QString open = m.captured(2);
         const QString close = m.captured(4);
@@ -422,36 +417,64 @@ QString AiMarkdown::normalize(const QString &input, AiMarkup markup)
 
     const QString beforeDisplay = text;
     text = replaceAll(text, p.bracketMath, [&beforeDisplay](const QRegularExpressionMatch &m) {
-        const QString content = jsTrim(m.captured(1));
-        if (_startsLine(beforeDisplay, m.capturedStart()))
+        const QString content = AiMarkdown::jsTrim(m.captured(1));
+        if (AiMarkdown::_startsLine(beforeDisplay, m.capturedStart()))
             return QStringLiteral("\n\n$$") + content + QStringLiteral("$$\n\n");
         return u'$' + content + u'$';
     });
     text = replaceAll(text, p.parenMath, [](const QRegularExpressionMatch &m) {
-        return u'$' + jsTrim(m.captured(1)) + u'$';
+        return u'$' + AiMarkdown::jsTrim(m.captured(1)) + u'$';
     });
     const QString beforeOneLine = text;
-    text = replaceAll(text, p.oneLineDisplay, [&beforeOneLine](const QRegularExpressionMatch &m) {
-        if (_startsLine(beforeOneLine, m.capturedStart()) && _endsLine(beforeOneLine, m.capturedEnd()))
+    return replaceAll(text, p.oneLineDisplay, [&beforeOneLine](const QRegularExpressionMatch &m) {
+        if (AiMarkdown::_startsLine(beforeOneLine, m.capturedStart())
+            && AiMarkdown::_endsLine(beforeOneLine, m.capturedEnd()))
             return m.captured(0);
-        return u'$' + jsTrim(m.captured(1)) + u'$';
+        return u'$' + AiMarkdown::jsTrim(m.captured(1)) + u'$';
     });
+}
 
+// Bold and italics written as HTML become markdown; the markup level decides the rest.
+QString applyMarkupLevel(QString text, AiMarkup markup, const Patterns &p)
+{
     if (markup == AiMarkup::conservative) {
         text = replaceAll(text, p.image, u"$1");
-        text = _escapeLoneEmphasis(text);
+        text = AiMarkdown::_escapeLoneEmphasis(text);
     }
     text = replaceAll(text, p.bold, u"**$2**");
     text = replaceAll(text, p.italic, u"*$2*");
     text = replaceAll(text, p.anyTag, u"");
     if (markup == AiMarkup::conservative)
-        text = _literalLineStarts(text);
+        text = AiMarkdown::_literalLineStarts(text);
+    return text;
+}
 
+} // namespace
+
+QString AiMarkdown::normalize(const QString &input, AiMarkup markup)
+{
+    const Patterns &p = patterns();
+
+    QString text = wellFormed(input);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text = EcmaRegex::replaceFirst(text, p.suggestions, u"");
+    text = replaceAll(text, p.invisible, u"");
+
+    // Code is set aside while tags and markers are rewritten, and put back afterwards.
+    QStringList stash;
+    text = replaceAll(text, p.code, [&stash](const QRegularExpressionMatch &m) {
+        stash.append(m.captured(0));
+        return kStashOpen + QString::number(stash.size() - 1) + kStashClose;
+    });
+    text = htmlStructureToLines(text, p);
+    text = mathDelimitersToDollars(text, p);
+    text = applyMarkupLevel(text, markup, p);
     text = replaceAll(text, p.stashed, [&stash](const QRegularExpressionMatch &m) {
         bool ok = false;
         const qsizetype index = m.captured(1).toLongLong(&ok);
         return ok && index >= 0 && index < stash.size() ? stash[index] : m.captured(0);
     });
+
     text = replaceAll(text, p.trailingBlanks, u"\n");
     text = replaceAll(text, p.ruleUnderText, u"\n\n$1");
     text = replaceAll(text, p.manyLineFeeds, u"\n\n");

@@ -222,15 +222,37 @@ TEST(AiMarkdownTextTest, CodeBlocksKeepTheirLinesAndScrollSideways)
     ASSERT_EQ(code.size(), 1);
     EXPECT_EQ(code[0].text, QStringLiteral("let a_very_long_name = compute(first_argument, second_argument)\n"))
         << "one trailing line feed is dropped, the blank line before it stays";
-    EXPECT_GT(code[0].rect.width(), width);
+}
 
-    // A sideways wheel turn moves the code, not the page.
-    const qreal before = itemsOf(w, ShownItem::Code).value(0).rect.left();
-    QWheelEvent wheel(QPointF(100, code[0].rect.center().y()), QPointF(), QPoint(), QPoint(-240, 0), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
-    QCoreApplication::sendEvent(&w, &wheel);
-    EXPECT_TRUE(wheel.isAccepted());
-    EXPECT_LT(itemsOf(w, ShownItem::Code).value(0).rect.left(), before);
+TEST(AiMarkdownTextTest, WideCodeAndFormulasScrollSidewaysNotThePage)
+{
+    const struct
+    {
+        QString text;
+        ShownItem::Kind kind;
+    } cases[] = {
+        {QStringLiteral("```\nlet a_very_long_name = compute(first_argument, second_argument)\n```"), ShownItem::Code},
+        {QStringLiteral("$$a_1 + a_2 + a_3 + a_4 + a_5 + a_6 + a_7 + a_8 + a_9 + a_{10} + a_{11} + a_{12}$$"),
+         ShownItem::DisplayMath},
+    };
+    for (const auto &c : cases) {
+        AiMarkdownText w(c.text, styleOf(14));
+        const int width = 200;
+        w.resize(width, w.heightForWidth(width));
+        const ShownItem before = itemsOf(w, c.kind).value(0);
+        ASSERT_GT(before.rect.width(), width) << c.text.toStdString();
+
+        QWheelEvent sideways(QPointF(100, before.rect.center().y()), QPointF(), QPoint(), QPoint(-240, 0), Qt::NoButton,
+                             Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(&w, &sideways);
+        EXPECT_TRUE(sideways.isAccepted());
+        EXPECT_LT(itemsOf(w, c.kind).value(0).rect.left(), before.rect.left());
+
+        QWheelEvent down(QPointF(100, before.rect.center().y()), QPointF(), QPoint(), QPoint(0, -120), Qt::NoButton,
+                         Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(&w, &down);
+        EXPECT_FALSE(down.isAccepted()) << "an upright wheel turn is left to the page";
+    }
 }
 
 TEST(AiMarkdownTextTest, ListsTablesAndChecklistsAtFullMarkup)
