@@ -21,6 +21,7 @@ TEST(CatalogueFamilies, EachFamilyHoldsAllOfItsKeys)
         {QStringLiteral("ai"), 89},
         {QStringLiteral("library"), 24},
         {QStringLiteral("cloud_files"), 65},
+        {QStringLiteral("notebooks"), 62},
     };
     QMap<QString, int> found;
     for (const CatalogueMessage &m : catalogueMessages())
