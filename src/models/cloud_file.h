@@ -1,0 +1,25 @@
+#pragma once
+
+#include "models/db_row.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+
+// A file of the learner's cloud drive, mirrored in the table `cloud_file`.
+struct CloudFile {
+    QString fileUgid;
+    QString originalFilename;
+    qint64 fileSizeBytes = 0;
+    QString fileType;
+    QString mimeType;
+    std::optional<QDateTime> timeUploaded;
+    QString source;
+    std::optional<QString> folderUgid; // none at the top level
+    std::optional<QString> pendingOp;  // a queued operation not yet confirmed
+
+    DbRow toDb() const;
+    // Raises StorageException when the stored size is not an integer.
+    static CloudFile fromDb(const DbRow &row);
+};

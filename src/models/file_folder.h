@@ -1,0 +1,25 @@
+#pragma once
+
+#include "models/db_row.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+
+// A folder of the learner's cloud drive, mirrored in the table `file_folder`.
+struct FileFolder {
+    static inline const QString kDefaultColor = QStringLiteral("#6366f1");
+
+    QString folderUgid;
+    QString folderName;
+    QString folderColor = kDefaultColor;
+    std::optional<QString> parentFolderUgid; // none at the top level
+    qint64 filesCount = 0;
+    qint64 childFolderCount = 0;
+    std::optional<QDateTime> timeCreated;
+    std::optional<QString> pendingOp;
+
+    DbRow toDb() const;
+    static FileFolder fromDb(const DbRow &row);
+};
