@@ -1,0 +1,172 @@
+#pragma once
+
+#include "models/cloud_file.h"
+#include "models/file_folder.h"
+#include "models/note.h"
+#include "models/note_file.h"
+#include "models/note_folder.h"
+#include "services/database_worker.h"
+#include "services/storage_exception.h"
+
+#include <QCoroTask>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+
+// The process-wide owner of the local store "tavora.db". Every operation is a task awaited on
+// the UI thread; its statements run on the database thread. Failures are StorageException.
+class DatabaseService
+{
+public:
+    static constexpr int kVersion = 9;
+    static constexpr const char *kFileName = "tavora.db";
+
+    static DatabaseService &instance();
+
+    // The open handle: opens the file on first use; waits for an open or a recovery in
+    // progress. Services that run their own statements take it.
+    QCoro::Task<DbHandlePtr> database();
+
+    // Runs `job` once on the open handle.
+    //
+    // Inside a coroutine, name a capturing lambda before awaiting a call that takes it
+    // (`auto job = [..] {..}; co_await run(std::move(job));`): GCC 12 destroys a lambda written
+    // inside a co_await expression twice.
+    template<typename F>
+    QCoro::Task<std::invoke_result_t<F, SQLite::Database &>> run(F job)
+    {
+        DbHandlePtr handle = co_await database();
+        co_return co_await handle->run(std::move(job));
+    }
+
+    // Decks, cards and archived decks. Records are the server's string-keyed records.
+    QCoro::Task<QList<QJsonObject>> getBoxes();
+    QCoro::Task<> saveBoxes(QList<QJsonObject> boxes);
+    QCoro::Task<> updateBox(QJsonObject box);
+    QCoro::Task<> deleteBox(QString boxUgid);
+    QCoro::Task<QList<QJsonObject>> getArchivedBoxes();
+    QCoro::Task<> replaceArchivedBoxes(QList<QJsonObject> boxes);
+    QCoro::Task<QList<QJsonObject>> getCardsForBox(QString boxUgid);
+    QCoro::Task<> replaceCardsForBox(QString boxUgid, QList<QJsonObject> cards);
+    QCoro::Task<> saveCards(QString boxUgid, QList<QJsonObject> cards);
+    QCoro::Task<> updateCardContent(QString cardUgid, QString cardTop, QString cardBottom);
+    QCoro::Task<> updateCardColor(QString cardUgid, QStringList colors);
+    QCoro::Task<> deleteCard(QString cardUgid);
+    QCoro::Task<qint64> countCardsWithPositionGreaterThanOne();
+
+    // Notes, note files and note folders.
+    QCoro::Task<QList<Note>> getNotes();
+    QCoro::Task<std::optional<Note>> getNote(QString noteUgid);
+    QCoro::Task<> insertNote(Note note);
+    QCoro::Task<> insertNotes(QList<Note> notes);
+    QCoro::Task<> updateNote(Note note);
+    QCoro::Task<> updateNoteFolderUgid(QString noteUgid, std::optional<QString> folderUgid);
+    QCoro::Task<> deleteNote(QString noteUgid);
+    QCoro::Task<QList<NoteFolder>> getNoteFolders();
+    QCoro::Task<> insertNoteFolders(QList<NoteFolder> folders);
+    QCoro::Task<> deleteNoteFolder(QString folderUgid);
+    QCoro::Task<QList<NoteFile>> getNoteFiles(QString noteUgid);
+    QCoro::Task<> insertNoteFiles(QList<NoteFile> files);
+    QCoro::Task<> deleteNoteFile(QString fileUgid);
+
+    // Cloud files and cloud folders.
+    QCoro::Task<QList<CloudFile>> getCloudFiles(std::optional<QString> folderUgid = std::nullopt,
+                                                bool rethrowErrors = false);
+    QCoro::Task<> insertCloudFiles(QList<CloudFile> files);
+    QCoro::Task<> deleteCloudFile(QString fileUgid);
+    QCoro::Task<> updateCloudFileSize(QString fileUgid, qint64 sizeBytes);
+    QCoro::Task<QList<FileFolder>> getFileFolders();
+    QCoro::Task<> insertFileFolders(QList<FileFolder> folders);
+    QCoro::Task<> deleteFileFolder(QString folderUgid);
+
+    // The shared library's caches, in the order categories were given or stored.
+    using CategoryMap = QList<std::pair<QString, QStringList>>;
+    QCoro::Task<> ensureCategoriesTableExists();
+    QCoro::Task<> saveLibraryCategories(QString languageCode, CategoryMap categories);
+    QCoro::Task<CategoryMap> getLibraryCategories(QString languageCode);
+    QCoro::Task<> saveSharedBoxes(QString languageCode, QString category, QString subject, QJsonArray boxes);
+    QCoro::Task<std::optional<QJsonArray>> getSharedBoxes(QString languageCode, QString category, QString subject);
+
+    // The last app version the version check saw.
+    QCoro::Task<> saveAppVersion(QString version);
+    QCoro::Task<std::optional<QString>> getAppVersion();
+
+    // Empties the eleven account tables, queues first and all in one transaction, then deletes
+    // the set-aside copies. Any failure is raised and leaves every table as it was.
+    QCoro::Task<> clearAllTables();
+    // Closes the handle and forgets it; the next use opens the file again.
+    QCoro::Task<> closeAndReset();
+
+    // The folder of the store (the application-support directory).
+    static QString _getDbPath();
+    static QString databasePath();
+
+    // Schema steps, run on the database thread inside the open's exclusive transaction.
+    static void _createDB(SQLite::Database &db, int version);
+    static void _upgradeDB(SQLite::Database &db, int oldVersion, int newVersion);
+    static void _createNoteTables(SQLite::Database &db);
+    static void _createCloudFileTables(SQLite::Database &db);
+    static void _createOutboxTable(SQLite::Database &db);
+    static void _createTestActionTable(SQLite::Database &db);
+    static void _ensureCategoriesTables(SQLite::Database &db);
+    static void _ensureAppVersionTableExists(SQLite::Database &db);
+
+private:
+    DatabaseService();
+
+    struct PendingOpen;
+    struct OpenFailure;
+
+    QCoro::Task<DbHandlePtr> _initDB();
+    QCoro::Task<DbHandlePtr> openWithRetries(QString path);
+    QCoro::Task<> _recoverCorruptDb();
+
+    // Writes that survive a busy or damaged file: three retries after 200, 400 and 800 ms,
+    // and one recovery from damage per call.
+    template<typename F>
+    QCoro::Task<std::invoke_result_t<F, SQLite::Database &>> _withRecovery(QString label, F write);
+    QCoro::Task<bool> recoveryStep(QString label, const StorageException &failure, int &retries,
+                                   bool &recovered, const DbHandlePtr &failedHandle);
+
+    // File steps, run on the database thread.
+    static std::shared_ptr<DbHandle::Connection> openConnection(const QString &path);
+    static void applyVersion(SQLite::Database &db);
+    static QString _moveDbAside(const QString &path, const QString &tag);
+    static void _salvageOutbox(SQLite::Database &db, const QString &base);
+    static void _deleteSetAsideCopies(const QString &dir);
+
+    DbHandlePtr m_handle;
+    std::shared_ptr<PendingOpen> m_pending;
+};
+
+template<typename F>
+QCoro::Task<std::invoke_result_t<F, SQLite::Database &>> DatabaseService::_withRecovery(QString label, F write)
+{
+    using R = std::invoke_result_t<F, SQLite::Database &>;
+    int retries = 0;
+    bool recovered = false;
+    for (;;) {
+        DbHandlePtr handle = co_await database();
+        std::optional<StorageException> failure;
+        try {
+            if constexpr (std::is_void_v<R>) {
+                co_await handle->run(write);
+                co_return;
+            } else {
+                co_return co_await handle->run(write);
+            }
+        } catch (const StorageException &e) {
+            failure = e;
+        }
+        if (!co_await recoveryStep(label, *failure, retries, recovered, handle))
+            throw *failure;
+    }
+}

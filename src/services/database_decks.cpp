@@ -1,0 +1,207 @@
+// Decks, cards and archived decks in the local store.
+#include "services/database.h"
+
+#include "services/database_sql.h"
+#include "services/deck_rows.h"
+#include "utils/detached.h"
+#include "utils/diag.h"
+#include "utils/iso_time.h"
+
+#include <SQLiteCpp/Transaction.h>
+
+using DbSql::Table;
+
+namespace {
+
+QList<QJsonObject> readBoxes(SQLite::Database &db, Table table)
+{
+    SQLite::Statement query(db, std::string("SELECT * FROM ") + DbSql::name(table) + " ORDER BY time_created DESC");
+    QList<QJsonObject> out;
+    while (query.executeStep())
+        out.append(DeckRows::boxFromRow(DbSql::row(query)));
+    return out;
+}
+
+void writeBoxes(SQLite::Database &db, Table table, const QList<QJsonObject> &boxes)
+{
+    DbSql::RowWriter writer(db, table, DeckRows::boxColumns());
+    for (const QJsonObject &box : boxes)
+        writer.write(DeckRows::_boxRow(box));
+}
+
+void writeCards(SQLite::Database &db, const QString &boxUgid, const QList<QJsonObject> &cards, const QString &now)
+{
+    DbSql::RowWriter writer(db, Table::card, DeckRows::cardColumns());
+    for (const QJsonObject &card : cards)
+        writer.write(DeckRows::_cardRow(boxUgid, card, now));
+}
+
+} // namespace
+
+QCoro::Task<QList<QJsonObject>> DatabaseService::getBoxes()
+{
+    auto job = [](SQLite::Database &db) { return readBoxes(db, Table::box); };
+    co_return co_await run(std::move(job));
+}
+
+QCoro::Task<> DatabaseService::saveBoxes(QList<QJsonObject> boxes)
+{
+    auto job = [boxes](SQLite::Database &db) {
+        SQLite::Transaction transaction(db);
+        writeBoxes(db, Table::box, boxes);
+        transaction.commit();
+    };
+    co_await _withRecovery(QStringLiteral("saveBoxes"), std::move(job));
+}
+
+QCoro::Task<> DatabaseService::updateBox(QJsonObject box)
+{
+    auto job = [box](SQLite::Database &db) {
+        const QVariantList row = DeckRows::_boxRow(box);
+        const QStringList &columns = DeckRows::boxColumns();
+        static const QStringList updated{
+            QStringLiteral("box_title"), QStringLiteral("box_theme"), QStringLiteral("box_image"),
+            QStringLiteral("time_last_finish"), QStringLiteral("last_update"), QStringLiteral("test_positions"),
+            QStringLiteral("test_time_interval"), QStringLiteral("position_one_cards_count"),
+            QStringLiteral("total_cards_count"), QStringLiteral("sections"), QStringLiteral("box_status"),
+        };
+        QStringList assignments;
+        for (const QString &c : updated)
+            assignments << c + QStringLiteral(" = ?");
+        SQLite::Statement update(db, DbSql::utf8(QStringLiteral("UPDATE box SET ") + assignments.join(QStringLiteral(", "))
+                                                 + QStringLiteral(" WHERE box_ugid = ?")));
+        int index = 1;
+        for (const QString &c : updated)
+            DbSql::bind(update, index++, row.at(columns.indexOf(c)));
+        DbSql::bind(update, index, row.at(columns.indexOf(QStringLiteral("box_ugid"))));
+        update.exec();
+    };
+    co_await run(std::move(job));
+}
+
+QCoro::Task<> DatabaseService::deleteBox(QString boxUgid)
+{
+    auto job = [boxUgid](SQLite::Database &db) {
+        SQLite::Statement cards(db, "DELETE FROM card WHERE box_ugid = ?");
+        cards.bind(1, DbSql::utf8(boxUgid));
+        cards.exec();
+        SQLite::Statement box(db, "DELETE FROM box WHERE box_ugid = ?");
+        box.bind(1, DbSql::utf8(boxUgid));
+        box.exec();
+    };
+    co_await run(std::move(job));
+}
+
+QCoro::Task<QList<QJsonObject>> DatabaseService::getArchivedBoxes()
+{
+    try {
+        auto job = [](SQLite::Database &db) { return readBoxes(db, Table::archived_box); };
+        co_return co_await run(std::move(job));
+    } catch (const std::exception &) {
+        Diag::line(QStringLiteral("[DB] getArchivedBoxes failed: ") + Detached::describe(std::current_exception()));
+        co_return QList<QJsonObject>();
+    }
+}
+
+QCoro::Task<> DatabaseService::replaceArchivedBoxes(QList<QJsonObject> boxes)
+{
+    auto job = [boxes](SQLite::Database &db) {
+        SQLite::Transaction transaction(db);
+        db.exec("DELETE FROM archived_box");
+        writeBoxes(db, Table::archived_box, boxes);
+        transaction.commit();
+    };
+    co_await _withRecovery(QStringLiteral("replaceArchivedBoxes"), std::move(job));
+}
+
+QCoro::Task<QList<QJsonObject>> DatabaseService::getCardsForBox(QString boxUgid)
+{
+    auto job = [boxUgid](SQLite::Database &db) {
+        SQLite::Statement query(db, "SELECT * FROM card WHERE box_ugid = ? ORDER BY card_position ASC");
+        query.bind(1, DbSql::utf8(boxUgid));
+        QList<QJsonObject> out;
+        while (query.executeStep())
+            out.append(DeckRows::cardFromRow(DbSql::row(query)));
+        return out;
+    };
+    co_return co_await run(std::move(job));
+}
+
+QCoro::Task<> DatabaseService::replaceCardsForBox(QString boxUgid, QList<QJsonObject> cards)
+{
+    const QString now = IsoTime::localNow();
+    auto job = [boxUgid, cards, now](SQLite::Database &db) {
+        SQLite::Transaction transaction(db);
+        SQLite::Statement clear(db, "DELETE FROM card WHERE box_ugid = ?");
+        clear.bind(1, DbSql::utf8(boxUgid));
+        clear.exec();
+        writeCards(db, boxUgid, cards, now);
+        transaction.commit();
+    };
+    co_await _withRecovery(QStringLiteral("replaceCardsForBox"), std::move(job));
+}
+
+QCoro::Task<> DatabaseService::saveCards(QString boxUgid, QList<QJsonObject> cards)
+{
+    const QString now = IsoTime::localNow();
+    auto job = [boxUgid, cards, now](SQLite::Database &db) {
+        SQLite::Transaction transaction(db);
+        writeCards(db, boxUgid, cards, now);
+        transaction.commit();
+    };
+    co_await _withRecovery(QStringLiteral("saveCards"), std::move(job));
+}
+
+QCoro::Task<> DatabaseService::updateCardContent(QString cardUgid, QString cardTop, QString cardBottom)
+{
+    const QString now = IsoTime::localNow();
+    auto job = [=](SQLite::Database &db) {
+        SQLite::Statement update(db, "UPDATE card SET card_top = ?, card_bottom = ?, last_update = ? WHERE card_ugid = ?");
+        update.bind(1, DbSql::utf8(cardTop));
+        update.bind(2, DbSql::utf8(cardBottom));
+        update.bind(3, DbSql::utf8(now));
+        update.bind(4, DbSql::utf8(cardUgid));
+        update.exec();
+    };
+    co_await run(std::move(job));
+}
+
+QCoro::Task<> DatabaseService::updateCardColor(QString cardUgid, QStringList colors)
+{
+    const QString now = IsoTime::localNow();
+    auto job = [=](SQLite::Database &db) {
+        SQLite::Statement update(db, "UPDATE card SET card_color = ?, last_update = ? WHERE card_ugid = ?");
+        DbSql::bind(update, 1, DeckRows::colorColumn(colors));
+        update.bind(2, DbSql::utf8(now));
+        update.bind(3, DbSql::utf8(cardUgid));
+        update.exec();
+    };
+    co_await run(std::move(job));
+}
+
+QCoro::Task<> DatabaseService::deleteCard(QString cardUgid)
+{
+    auto job = [cardUgid](SQLite::Database &db) {
+        SQLite::Statement del(db, "DELETE FROM card WHERE card_ugid = ?");
+        del.bind(1, DbSql::utf8(cardUgid));
+        del.exec();
+    };
+    co_await run(std::move(job));
+}
+
+QCoro::Task<qint64> DatabaseService::countCardsWithPositionGreaterThanOne()
+{
+    try {
+        auto job = [](SQLite::Database &db) -> qint64 {
+            SQLite::Statement query(db, "SELECT COUNT(*) as count FROM card WHERE card_position > 1");
+            if (!query.executeStep() || query.getColumn("count").isNull())
+                return 0;
+            return query.getColumn("count").getInt64();
+        };
+        co_return co_await run(std::move(job));
+    } catch (const std::exception &) {
+        Diag::line(QStringLiteral("[DB] countCardsWithPositionGreaterThanOne failed: ")
+                   + Detached::describe(std::current_exception()));
+        co_return 0;
+    }
+}

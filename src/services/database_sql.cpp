@@ -1,0 +1,138 @@
+#include "services/database_sql.h"
+
+#include <sqlite3.h>
+
+namespace DbSql {
+
+const char *name(Table table)
+{
+    switch (table) {
+    case Table::box: return "box";
+    case Table::archived_box: return "archived_box";
+    case Table::card: return "card";
+    case Table::folder: return "folder";
+    case Table::note_folder: return "note_folder";
+    case Table::note: return "note";
+    case Table::note_file: return "note_file";
+    case Table::cloud_file: return "cloud_file";
+    case Table::file_folder: return "file_folder";
+    case Table::outbox: return "outbox";
+    case Table::test_action: return "test_action";
+    case Table::library_categories: return "library_categories";
+    case Table::shared_boxes: return "shared_boxes";
+    case Table::app_version: return "app_version";
+    }
+    return "";
+}
+
+std::string utf8(const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
+    return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
+}
+
+QString text(const SQLite::Column &column)
+{
+    return QString::fromUtf8(column.getText(), column.getBytes());
+}
+
+void bind(SQLite::Statement &statement, int index, const QVariant &value)
+{
+    if (!value.isValid() || value.isNull()) {
+        statement.bind(index);
+        return;
+    }
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::Bool:
+        statement.bind(index, static_cast<int64_t>(value.toLongLong()));
+        return;
+    case QMetaType::Double:
+        statement.bind(index, value.toDouble());
+        return;
+    default:
+        statement.bind(index, utf8(value.toString()));
+        return;
+    }
+}
+
+DbRow row(SQLite::Statement &statement)
+{
+    DbRow out;
+    const int n = statement.getColumnCount();
+    for (int i = 0; i < n; ++i) {
+        SQLite::Column column = statement.getColumn(i);
+        const QString key = QString::fromUtf8(column.getName());
+        switch (column.getType()) {
+        case SQLITE_INTEGER:
+            out.insert(key, static_cast<qlonglong>(column.getInt64()));
+            break;
+        case SQLITE_FLOAT:
+            out.insert(key, column.getDouble());
+            break;
+        case SQLITE_NULL:
+            out.insert(key, QVariant());
+            break;
+        default:
+            out.insert(key, text(column));
+            break;
+        }
+    }
+    return out;
+}
+
+QList<DbRow> rows(SQLite::Statement &statement)
+{
+    QList<DbRow> out;
+    while (statement.executeStep())
+        out.append(row(statement));
+    return out;
+}
+
+bool tableExists(SQLite::Database &db, Table table)
+{
+    SQLite::Statement query(db, "SELECT name FROM sqlite_master WHERE type='table' AND name=?");
+    query.bind(1, name(table));
+    return query.executeStep();
+}
+
+namespace {
+
+std::string insertSql(Table table, const QStringList &columns, bool replace)
+{
+    QStringList marks;
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        marks << QStringLiteral("?");
+    return utf8(QStringLiteral("%1 INTO %2 (%3) VALUES (%4)")
+                    .arg(replace ? QStringLiteral("INSERT OR REPLACE") : QStringLiteral("INSERT"),
+                         QString::fromLatin1(name(table)), columns.join(QStringLiteral(", ")),
+                         marks.join(QStringLiteral(", "))));
+}
+
+} // namespace
+
+RowWriter::RowWriter(SQLite::Database &db, Table table, const QStringList &columns, bool replace)
+    : m_columns(columns)
+    , m_statement(db, insertSql(table, columns, replace))
+{
+}
+
+void RowWriter::write(const DbRow &values)
+{
+    m_statement.reset();
+    for (qsizetype i = 0; i < m_columns.size(); ++i)
+        bind(m_statement, static_cast<int>(i + 1), values.value(m_columns.at(i)));
+    m_statement.exec();
+}
+
+void RowWriter::write(const QVariantList &values)
+{
+    m_statement.reset();
+    for (qsizetype i = 0; i < m_columns.size(); ++i)
+        bind(m_statement, static_cast<int>(i + 1), i < values.size() ? values.at(i) : QVariant());
+    m_statement.exec();
+}
+
+} // namespace DbSql

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "models/db_row.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+
+#include <string>
+
+// Statement helpers of the database thread. Table names reach SQL text only as members of
+// the fixed list below; every value is bound.
+namespace DbSql {
+
+enum class Table {
+    box,
+    archived_box,
+    card,
+    folder,
+    note_folder,
+    note,
+    note_file,
+    cloud_file,
+    file_folder,
+    outbox,
+    test_action,
+    library_categories,
+    shared_boxes,
+    app_version,
+};
+
+// The table's name as it stands in SQL.
+const char *name(Table table);
+
+std::string utf8(const QString &text);
+QString text(const SQLite::Column &column);
+
+// Binds a row value: an invalid QVariant is NULL, integers and booleans INTEGER, doubles
+// REAL, everything else TEXT.
+void bind(SQLite::Statement &statement, int index, const QVariant &value);
+// The current result row, column name to value.
+DbRow row(SQLite::Statement &statement);
+
+// Whether the file has this table (asked of sqlite_master).
+bool tableExists(SQLite::Database &db, Table table);
+
+// A prepared INSERT OR REPLACE (or plain INSERT) of the given columns, reused for a batch.
+class RowWriter
+{
+public:
+    RowWriter(SQLite::Database &db, Table table, const QStringList &columns, bool replace = true);
+    void write(const DbRow &values);
+    // Values in the order of the columns given to the constructor.
+    void write(const QVariantList &values);
+
+private:
+    QStringList m_columns;
+    SQLite::Statement m_statement;
+};
+
+// Runs a query and collects its rows.
+QList<DbRow> rows(SQLite::Statement &statement);
+
+} // namespace DbSql

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "models/db_row.h"
+
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+#include <optional>
+
+// The tolerant mappings between the server's deck and card records and the rows of `box`,
+// `archived_box` and `card`: missing or odd values become empty texts, zeros, empty lists or
+// empty objects, never a failure.
+namespace DeckRows {
+
+// The text of a value: absent stays absent, a number its decimal digits, a list or a map its
+// JSON text.
+std::optional<QString> textOf(const QJsonValue &value);
+QString textOrEmpty(const QJsonValue &value);
+// A value's JSON text.
+QString jsonText(const QJsonValue &value);
+
+// An integer, or 0 for anything that is not one (texts of integers count). A JSON number
+// with an integral value counts as an integer.
+qint64 _safeParseInt(const QJsonValue &value);
+qint64 _safeParseInt(const QVariant &stored);
+// A stored JSON column: absent → fallback; a value that is not text → itself; text → its
+// decoded value, or the fallback when it is not JSON.
+QJsonValue _safeParseJson(const QVariant &stored, const QJsonValue &fallback);
+
+// The columns of a deck row and of a card row, in the order the values below come.
+const QStringList &boxColumns();
+const QStringList &cardColumns();
+
+QVariantList _boxRow(const QJsonObject &box);
+QVariantList _cardRow(const QString &boxUgid, const QJsonObject &card, const QString &now);
+
+QJsonObject boxFromRow(const DbRow &row);
+QJsonObject cardFromRow(const DbRow &row);
+
+// The `card_color` text of a list of colour tags: NULL when the list is empty.
+QVariant colorColumn(const QStringList &colors);
+
+} // namespace DeckRows
