@@ -332,6 +332,9 @@ QCoro::Task<bool> DatabaseService::recoveryStep(QString label, const StorageExce
                                                 bool &recovered, const DbHandlePtr &failedHandle)
 {
     const int code = failure.code.value_or(-1);
+    // A recovery by another write closed this handle before this write reached it.
+    if (failure.closed && failedHandle != m_handle)
+        co_return true;
     if (failure.isBusy() && retries < kMaxBusyRetries) {
         const qint64 waitMs = kFirstBusyWaitMs << retries;
         ++retries;

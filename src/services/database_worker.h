@@ -105,7 +105,7 @@ public:
     {
         return DbWorker::instance().run([connection = m_connection, job = std::move(job)]() mutable {
             if (!connection->db)
-                throw StorageException(QStringLiteral("The database handle is closed"));
+                throw StorageException::closedHandle();
             return job(*connection->db);
         });
     }

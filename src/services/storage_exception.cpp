@@ -20,6 +20,13 @@ StorageException StorageException::fromSqlite(const SQLite::Exception &error)
     return StorageException(QString::fromUtf8(error.what()), code);
 }
 
+StorageException StorageException::closedHandle()
+{
+    StorageException e(QStringLiteral("The database handle is closed"));
+    e.closed = true;
+    return e;
+}
+
 std::optional<int> StorageException::primaryCode() const
 {
     if (!code)

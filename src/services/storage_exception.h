@@ -17,6 +17,8 @@ class StorageException : public std::exception
 public:
     explicit StorageException(QString message, std::optional<int> code = std::nullopt);
     static StorageException fromSqlite(const SQLite::Exception &error);
+    // Work given to a handle that was closed meanwhile (released, or replaced by a recovery).
+    static StorageException closedHandle();
 
     const char *what() const noexcept override { return m_what.constData(); }
 
@@ -28,6 +30,7 @@ public:
 
     QString message;
     std::optional<int> code;
+    bool closed = false;
 
 private:
     QByteArray m_what;

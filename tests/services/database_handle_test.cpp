@@ -114,6 +114,7 @@ TEST_P(BusyTest, DeckSaveWaitsTwoHundredFourHundredEightHundred)
     for (int retry = 1; retry <= 3 && retry <= c.busyAttempts; ++retry) {
         const QString line = QStringLiteral("[DB] saveBoxes busy (5), retry %1 in %2ms").arg(retry).arg(waits[retry - 1]);
         ASSERT_TRUE(TestEnv::waitUntil([&] { return log.contains(line); })) << line.toStdString();
+        EXPECT_FALSE(save->done) << "finished while it should wait on the clock";
         if (retry == 1) {
             clock.advance(waits[0] - 1);
             TestEnv::pump(50);
@@ -124,7 +125,6 @@ TEST_P(BusyTest, DeckSaveWaitsTwoHundredFourHundredEightHundred)
                 other->exec("ROLLBACK");
             clock.advance(waits[retry - 1]);
         }
-        EXPECT_FALSE(save->done && retry < c.busyAttempts);
     }
     ASSERT_TRUE(TestEnv::waitUntil([&] { return save->done; }));
     if (c.succeeds) {
