@@ -22,6 +22,8 @@ TEST(CatalogueFamilies, EachFamilyHoldsAllOfItsKeys)
         {QStringLiteral("library"), 24},
         {QStringLiteral("cloud_files"), 65},
         {QStringLiteral("notebooks"), 62},
+        {QStringLiteral("settings"), 42},
+        {QStringLiteral("text_actions"), 41},
     };
     QMap<QString, int> found;
     for (const CatalogueMessage &m : catalogueMessages())
