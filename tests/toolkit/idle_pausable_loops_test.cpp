@@ -1,6 +1,7 @@
 #include "toolkit/idle_pausable_loops.h"
 #include "toolkit/animation_controller.h"
 
+#include "support/fake_clock.h"
 #include "support/qt_printers.h"
 #include "support/test_env.h"
 #include "utils/idle_gate.h"
@@ -12,16 +13,24 @@
 
 namespace {
 
-void gateTurns(bool active)
-{
-    Q_EMIT IdleGate::instance().activeChanged(active);
-}
-
 class IdlePausableLoopsTest : public ::testing::Test
 {
 protected:
+    // The user goes away (the gate turns idle at its second check) or comes back.
+    void gateTurns(bool active)
+    {
+        if (active) {
+            IdleGate::poke();
+        } else {
+            clock.advance(2 * IdleGate::kCheckPeriodMs);
+            ASSERT_FALSE(IdleGate::isActive());
+        }
+    }
+
     void SetUp() override
     {
+        IdleGate::reset();
+        IdleGate::poke();
         screen.resize(100, 100);
         screen.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
@@ -30,9 +39,10 @@ protected:
     {
         // The loops' start functions refer to the test's locals.
         qDeleteAll(screen.findChildren<QObject *>(Qt::FindDirectChildrenOnly));
-        gateTurns(true);
+        IdleGate::reset();
     }
 
+    FakeClock clock;
     QWidget screen;
 };
 
@@ -83,6 +93,27 @@ TEST_F(IdlePausableLoopsTest, LaterRegistrationReplacesAndCancelledLoopsAreLeftA
     loops->cancelIdleLoop(c);
     gateTurns(false);
     EXPECT_TRUE(c->isAnimating()) << "a cancelled loop belongs to its screen again";
+}
+
+TEST_F(IdlePausableLoopsTest, LoopRegisteredWhileIdleParksAtOnceAndStartsAtTheNextInput)
+{
+    gateTurns(false);
+    auto *glow = new AnimationController(&screen, 800);
+    auto *ring = new AnimationController(&screen, 800);
+    ring->setValue(0.3);
+    auto *loops = new IdlePausableLoops(&screen);
+    int glowStarts = 0;
+    loops->idleLoop(glow, [&] { ++glowStarts; glow->repeat(true); }, 1.0);
+    loops->idleLoop(ring, [&] { ring->repeat(); });
+    EXPECT_EQ(glowStarts, 0);
+    EXPECT_DOUBLE_EQ(glow->value(), 1.0) << "jumps to its rest value, no animation";
+    EXPECT_FALSE(glow->isAnimating());
+    EXPECT_DOUBLE_EQ(ring->value(), 0.3);
+    EXPECT_FALSE(ring->isAnimating());
+
+    gateTurns(true);
+    EXPECT_EQ(glowStarts, 1);
+    EXPECT_TRUE(ring->isAnimating());
 }
 
 TEST_F(IdlePausableLoopsTest, HiddenScreenHoldsItsAnimationsStill)

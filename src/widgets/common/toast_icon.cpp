@@ -1,0 +1,57 @@
+#include "widgets/common/toast_icon.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+ToastIconWidget::ToastIconWidget(ToastIcon icon, QWidget *parent)
+    : QWidget(parent)
+    , m_icon(icon)
+{
+    setFixedSize(kSize, kSize);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void ToastIconWidget::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    // Drawn on a 24-unit grid, the way the symbols are usually designed.
+    p.scale(width() / 24.0, height() / 24.0);
+    QPen pen(Qt::white, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+
+    switch (m_icon) {
+    case ToastIcon::error:
+        p.drawEllipse(QPointF(12, 12), 9, 9);
+        p.drawLine(QPointF(12, 7), QPointF(12, 13));
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        p.drawEllipse(QPointF(12, 16.5), 1.2, 1.2);
+        break;
+    case ToastIcon::success: {
+        p.drawEllipse(QPointF(12, 12), 9, 9);
+        QPainterPath check;
+        check.moveTo(7.5, 12.5);
+        check.lineTo(10.5, 15.5);
+        check.lineTo(16.5, 9);
+        p.drawPath(check);
+        break;
+    }
+    case ToastIcon::offline: {
+        const QPointF centre(12, 19);
+        for (double r : {5.0, 9.5, 14.0}) {
+            const QRectF box(centre.x() - r, centre.y() - r, 2 * r, 2 * r);
+            p.drawArc(box, 45 * 16, 90 * 16);
+        }
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        p.drawEllipse(centre, 1.5, 1.5);
+        p.setPen(pen);
+        p.drawLine(QPointF(4, 4), QPointF(20, 20));
+        break;
+    }
+    case ToastIcon::none:
+        break;
+    }
+}
