@@ -1,44 +1,69 @@
 #include "app/start_up.h"
 
+#include "app/error_hooks.h"
+#include "app/tavora_application.h"
+#include "app/tavora_app.h"
+#include "providers/font.h"
+#include "providers/locale.h"
+#include "providers/theme.h"
+#include "services/background_audio.h"
+#include "services/open_with.h"
+#include "toolkit/app_state.h"
+#include "utils/detached.h"
 #include "utils/diag.h"
+#include "utils/idle_gate.h"
 
-#include <QApplication>
-#include <QLinearGradient>
-#include <QPainter>
-#include <QWidget>
+#include <memory>
 
 namespace {
 
-// Placeholder root window until the root app lands.
-class EntryWindow : public QWidget
+QCoro::Task<> startApp(std::unique_ptr<TavoraApp> *window)
 {
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        QLinearGradient g(0, 0, 0, height());
-        g.setColorAt(0, QColor(0xFF00123E));
-        g.setColorAt(1, QColor(0xFF011A53));
-        p.fillRect(rect(), g);
+    try {
+        IdleGate::install();
+        co_await BackgroundAudio::init();
+        OpenWithService::init();
+        const StartValues values = co_await StartUp::readStartValues();
+        AppStateWiring::declareAll(values);
+        *window = std::make_unique<TavoraApp>();
+        (*window)->show();
+    } catch (...) {
+        Diag::line(QStringLiteral("[App] start-up failed: ") + Detached::describe(std::current_exception()));
+        QCoreApplication::exit(1);
     }
-};
+}
 
 } // namespace
 
 namespace StartUp {
 
+QCoro::Task<StartValues> readStartValues()
+{
+    StartValues values;
+    values.languageCode = co_await LocaleProvider::getInitialLocale();
+    values.themeName = co_await ThemeProvider::getInitialTheme();
+    values.fontChoice = co_await FontProvider::getInitialChoice();
+    co_return values;
+}
+
 int run(int argc, char *argv[])
 {
 #ifdef TAVORA_RELEASE
+    // The release app writes no diagnostic line anywhere, Qt's own messages included.
     Diag::setEnabled(false);
 #endif
-    QApplication app(argc, argv);
+    ErrorHooks::install();
+    TavoraApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tavora"));
     QApplication::setApplicationDisplayName(QStringLiteral("Tavora"));
-    EntryWindow window;
-    window.resize(420, 860);
-    window.show();
-    return app.exec();
+
+    std::unique_ptr<TavoraApp> window;
+    Detached::start(startApp(&window), QStringLiteral("[App] "));
+    const int code = app.exec();
+    // The state objects own timers and sockets: they go while the application still exists.
+    window.reset();
+    AppState::reset();
+    return code;
 }
 
 } // namespace StartUp

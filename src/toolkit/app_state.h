@@ -51,7 +51,8 @@ public:
     static QStringList declaredOrder();
     static QStringList madeOrder();
 
-    // Tests only: destroys every made object, newest first, and forgets every declaration.
+    // At exit and in tests: destroys every made object, newest first, and forgets every
+    // declaration.
     static void reset();
 
 private:

@@ -21,6 +21,10 @@ Navigator::~Navigator()
 {
     if (g_root == this)
         g_root = nullptr;
+    // The routes go with the widget; their destruction must not reach the stack any more.
+    for (Route *route : findChildren<Route *>(Qt::FindDirectChildrenOnly))
+        disconnect(route, nullptr, this, nullptr);
+    m_routes.clear();
 }
 
 Navigator *Navigator::root()

@@ -54,13 +54,16 @@ void OverlayHost::insert(QWidget *entry, Placement placement, Layer layer)
     if (!m_window || !entry)
         return;
     remove(entry);
+    // An entry that hid itself (nothing to show yet) stays hidden.
+    const bool keepHidden = entry->isHidden() && entry->testAttribute(Qt::WA_WState_ExplicitShowHide);
     entry->setParent(m_window);
     m_entries.append(Entry{entry, std::move(placement), layer});
     connect(entry, &QObject::destroyed, this, [this] {
         m_entries.removeIf([](const Entry &e) { return e.widget.isNull(); });
     });
     relayout(entry);
-    entry->show();
+    if (!keepHidden)
+        entry->show();
     restack();
 }
 

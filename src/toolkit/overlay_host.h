@@ -35,7 +35,8 @@ public:
     QWidget *window() const { return m_window; }
     QSize size() const;
 
-    // The host takes `entry` as a child of its window; deleting the entry removes it.
+    // The host takes `entry` as a child of its window and shows it unless it hid itself;
+    // deleting the entry removes it.
     void insert(QWidget *entry, Placement placement, Layer layer = messages);
     void remove(QWidget *entry);
     // Places one entry again (after its content changed size).

@@ -22,8 +22,7 @@ Route::Route(QWidget *content, const QString &name)
 
 Route::~Route()
 {
-    // A route that never closed (its navigator went first) leaves its waiter suspended: it
-    // would otherwise resume into a window that is being torn down.
+    complete(QVariant());
 }
 
 bool Route::isActive() const
@@ -67,7 +66,10 @@ void Route::complete(const QVariant &result)
         return;
     m_completion->done = true;
     m_completion->result = result;
-    // The waiting caller resumes on the next loop turn, never inside the navigator's own change.
+    // The waiting caller resumes on the next loop turn, never inside the navigator's own change
+    // or a window's teardown.
+    if (!QCoreApplication::instance())
+        return;
     std::shared_ptr<RouteCompletion> completion = m_completion;
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),

@@ -36,7 +36,8 @@ private:
 
 // One entry of a navigator's stack: a surface as large as the navigator that holds a screen, a
 // sheet or a dialog. The navigator owns it from the push on and deletes it, with its content,
-// once it has left.
+// once it has left. A route destroyed without being closed (its window went first) completes
+// without a result, like a removed one.
 class Route : public QWidget
 {
     Q_OBJECT

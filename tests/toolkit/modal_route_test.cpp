@@ -73,7 +73,12 @@ protected:
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     }
-    void TearDown() override { Route::setAnimationsEnabled(true); }
+    void TearDown() override
+    {
+        Route::setAnimationsEnabled(true);
+        delete navigator;
+        TestEnv::pump();
+    }
 
     Route *top() const { return navigator->current(); }
 

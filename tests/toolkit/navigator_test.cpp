@@ -59,7 +59,13 @@ protected:
         navigator->resize(window.size());
         window.show();
     }
-    void TearDown() override { Route::setAnimationsEnabled(true); }
+    void TearDown() override
+    {
+        Route::setAnimationsEnabled(true);
+        // Routes still open complete without a result when their window goes.
+        delete navigator;
+        TestEnv::pump();
+    }
 
     Route *pushNamed(const QString &name, std::shared_ptr<Outcome> *outcome = nullptr)
     {

@@ -37,6 +37,8 @@ protected:
     {
         presenter.reset();
         OverlayHost::setRoot(nullptr);
+        qDeleteAll(screen->findChildren<Navigator *>());
+        TestEnv::pump();
     }
 
     ToastWidget *shown() const { return presenter->current(); }

@@ -1,0 +1,23 @@
+#include "features/productivity/planner/planner_provider.h"
+
+QCoro::Task<> PlannerProvider::ensureLoaded()
+{
+    co_return;
+}
+
+void PlannerProvider::requestLists()
+{
+    m_listsRequested = true;
+    Q_EMIT changed();
+}
+
+bool PlannerProvider::takeListsRequest()
+{
+    return std::exchange(m_listsRequested, false);
+}
+
+void PlannerProvider::resetForLogout()
+{
+    m_listsRequested = false;
+    Q_EMIT changed();
+}

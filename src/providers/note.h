@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QObject>
+
+// Stands in for the notebooks' state until the notebooks arrive: no notes.
+class NoteProvider : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    QCoro::Task<> refreshAll();
+    void resetForLogout();
+
+Q_SIGNALS:
+    void changed();
+};

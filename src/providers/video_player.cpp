@@ -1,0 +1,7 @@
+#include "providers/video_player.h"
+
+QCoro::Task<> VideoPlayerProvider::stop()
+{
+    Q_EMIT changed();
+    co_return;
+}

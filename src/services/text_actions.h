@@ -1,0 +1,11 @@
+#pragma once
+
+class LocaleProvider;
+
+// Stands in for the text actions until they arrive: binding only remembers the language.
+class TextActionsService
+{
+public:
+    static void bind(LocaleProvider &locale);
+    static LocaleProvider *boundLocale();
+};

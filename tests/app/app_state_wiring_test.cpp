@@ -1,0 +1,137 @@
+#include "app/app_state_wiring.h"
+
+#include "app/tavora_app.h"
+#include "features/productivity/focus/focus_provider.h"
+#include "features/productivity/menu_bar_panel/menu_bar_service.h"
+#include "features/productivity/planner/planner_provider.h"
+#include "features/productivity/todo/todo_provider.h"
+#include "platform/app_config.h"
+#include "providers/audio_player.h"
+#include "providers/cloud_files.h"
+#include "providers/connection.h"
+#include "providers/font.h"
+#include "providers/locale.h"
+#include "providers/note.h"
+#include "providers/theme.h"
+#include "providers/video_player.h"
+#include "services/text_actions.h"
+#include "support/fake_server.h"
+#include "support/qt_printers.h"
+#include "support/test_env.h"
+#include "toolkit/app_state.h"
+#include "utils/refresh_ticks.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class AppStateWiringTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        AppState::reset();
+        TestEnv::resetAppFolders();
+        AppConfig::overrideValue(QStringLiteral("base_url"), server.baseUrl());
+        server.on(QStringLiteral("GET"), QStringLiteral("/"), FakeServer::Response::text("ok", 200));
+    }
+    void TearDown() override
+    {
+        app.reset();
+        TestEnv::pump();
+        AppState::reset();
+        AppConfig::resetOverrides();
+    }
+
+    FakeServer server;
+    std::unique_ptr<TavoraApp> app;
+};
+
+// The home screen's asks, in the order it makes them: its first build, its first frame (the
+// top bar's focus chip), its first post-frame step, then the notebooks tab.
+void homeScreenAsks()
+{
+    AppState::get<ConnectionProvider>();
+    AppState::get<FocusProvider>();
+    AppState::get<PlannerProvider>();
+    AppState::get<CloudFilesProvider>();
+    AppState::get<FocusProvider>();
+    AppState::get<LocaleProvider>();
+    AppState::get<TodoProvider>();
+    AppState::get<NoteProvider>();
+}
+
+void comesBackOnline(ConnectionProvider &connection)
+{
+    connection.setOnline(false);
+    connection.setOnline(true);
+    TestEnv::pump();
+}
+
+} // namespace
+
+TEST_F(AppStateWiringTest, StateObjectsAreMadeLazilyInOrderAndWiredOnceSeenInTheOnlineCallbacks)
+{
+    AppStateWiring::declareAll(StartValues{});
+    EXPECT_EQ(AppState::declaredOrder(),
+              (QStringList{QStringLiteral("ConnectionProvider"), QStringLiteral("ThemeProvider"), QStringLiteral("FontProvider"),
+                           QStringLiteral("LocaleProvider"), QStringLiteral("TodoProvider"), QStringLiteral("FocusProvider"),
+                           QStringLiteral("PlannerProvider"), QStringLiteral("NoteProvider"), QStringLiteral("CloudFilesProvider"),
+                           QStringLiteral("AudioPlayerProvider"), QStringLiteral("VideoPlayerProvider")}));
+    EXPECT_TRUE(AppState::madeOrder().isEmpty());
+
+    app = std::make_unique<TavoraApp>();
+    EXPECT_EQ(AppState::madeOrder(),
+              (QStringList{QStringLiteral("ThemeProvider"), QStringLiteral("FontProvider"), QStringLiteral("LocaleProvider"),
+                           QStringLiteral("AudioPlayerProvider"), QStringLiteral("VideoPlayerProvider")}));
+    EXPECT_EQ(AppState::find<ConnectionProvider>(), nullptr) << "no monitor before the home screen";
+    LocaleProvider &locale = AppState::get<LocaleProvider>();
+    EXPECT_EQ(MenuBarService::boundLocale(), &locale);
+    EXPECT_EQ(TextActionsService::boundLocale(), &locale);
+    EXPECT_EQ(MenuBarService::boundAudio(), &AppState::get<AudioPlayerProvider>());
+
+    homeScreenAsks();
+    EXPECT_EQ(AppState::madeOrder().mid(5),
+              (QStringList{QStringLiteral("ConnectionProvider"), QStringLiteral("FocusProvider"), QStringLiteral("PlannerProvider"),
+                           QStringLiteral("CloudFilesProvider"), QStringLiteral("TodoProvider"), QStringLiteral("NoteProvider")}));
+    FocusProvider &focus = AppState::get<FocusProvider>();
+    EXPECT_EQ(focus.boundLocale(), &locale);
+    EXPECT_TRUE(focus.menuBarBound());
+
+    ConnectionProvider &connection = AppState::get<ConnectionProvider>();
+    ASSERT_TRUE(server.waitForRequests(QStringLiteral("GET"), QStringLiteral("/"), 1)) << "monitoring starts with the monitor";
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return !connection.probeRunning(); }));
+
+    QStringList seen;
+    QObject::connect(&RefreshTicks::dashboard(), &IntNotifier::valueChanged, app.get(), [&] { seen << QStringLiteral("dashboard"); });
+    QObject::connect(&RefreshTicks::homeMain(), &IntNotifier::valueChanged, app.get(), [&] { seen << QStringLiteral("decks"); });
+    QObject::connect(&focus, &FocusProvider::syncRequested, app.get(), [&](bool force) { seen << (force ? QStringLiteral("focus forced") : QStringLiteral("focus")); });
+    QObject::connect(&AppState::get<TodoProvider>(), &TodoProvider::syncRequested, app.get(),
+                     [&](bool force) { seen << (force ? QStringLiteral("todo forced") : QStringLiteral("todo")); });
+    DiagCapture log;
+    comesBackOnline(connection);
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("dashboard"), QStringLiteral("decks"), QStringLiteral("focus forced"), QStringLiteral("todo forced")}));
+    EXPECT_EQ(log.count(QString::fromUtf8(AppStateWiring::kBackOnlineLine)), 1);
+
+    // Asking again makes and wires nothing more.
+    homeScreenAsks();
+    seen.clear();
+    comesBackOnline(connection);
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("dashboard"), QStringLiteral("decks"), QStringLiteral("focus forced"), QStringLiteral("todo forced")}));
+    EXPECT_EQ(AppState::madeOrder().size(), 11);
+}
+
+TEST_F(AppStateWiringTest, FocusOnlineTestReadsTheConnectionMonitor)
+{
+    AppStateWiring::declareAll(StartValues{});
+    FocusProvider &focus = AppState::get<FocusProvider>();
+    ConnectionProvider &connection = AppState::get<ConnectionProvider>();
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return !connection.probeRunning(); }));
+    EXPECT_TRUE(focus.isOnline());
+    connection.setOnline(false);
+    EXPECT_FALSE(focus.isOnline());
+    EXPECT_EQ(AppState::madeOrder(), (QStringList{QStringLiteral("LocaleProvider"), QStringLiteral("ConnectionProvider"), QStringLiteral("FocusProvider")}))
+        << "the focus state makes the language and the monitor it is bound to";
+}

@@ -1,0 +1,213 @@
+#include "app/tavora_app.h"
+
+#include "app/app_state_wiring.h"
+#include "app/start_up.h"
+#include "config/app_themes.h"
+#include "features/productivity/focus/focus_provider.h"
+#include "features/productivity/planner/planner_provider.h"
+#include "features/productivity/todo/todo_provider.h"
+#include "l10n/localization_scope.h"
+#include "platform/app_config.h"
+#include "platform/preferences.h"
+#include "providers/audio_player.h"
+#include "providers/cloud_files.h"
+#include "providers/connection.h"
+#include "providers/font.h"
+#include "providers/locale.h"
+#include "providers/note.h"
+#include "providers/theme.h"
+#include "providers/video_player.h"
+#include "screens/splash.h"
+#include "support/fake_server.h"
+#include "support/qt_printers.h"
+#include "support/run_task.h"
+#include "support/test_env.h"
+#include "toolkit/app_state.h"
+#include "toolkit/appearance.h"
+#include "toolkit/navigator.h"
+#include "toolkit/overlay_host.h"
+#include "toolkit/theme_applier.h"
+#include "widgets/audio/mini_player_bar.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+using Response = FakeServer::Response;
+
+// A screen that shows one catalogue text and re-reads it on every change of the look.
+class NoticeScreen : public QLabel
+{
+public:
+    NoticeScreen()
+    {
+        Appearance::follow(this, [this] {
+            ++rereads;
+            setText(AppLocalizations::of(this).offlineMode());
+        });
+    }
+    int rereads = 0;
+};
+
+class TavoraAppTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        AppState::reset();
+        TestEnv::resetAppFolders();
+        AppConfig::overrideValue(QStringLiteral("base_url"), server.baseUrl());
+        server.on(QStringLiteral("GET"), QStringLiteral("/"), Response::text("ok", 200));
+        server.on(QStringLiteral("PUT"), QStringLiteral("/v1/gamification/profile-theme"),
+                  Response::json(QJsonObject{{QStringLiteral("message"), QStringLiteral("success")}}));
+    }
+    void TearDown() override
+    {
+        app.reset();
+        TestEnv::pump();
+        AppState::reset();
+        AppConfig::resetOverrides();
+    }
+
+    void start()
+    {
+        app.reset();
+        TestEnv::pump();
+        AppState::reset();
+        AppStateWiring::declareAll(runTask(StartUp::readStartValues()));
+        app = std::make_unique<TavoraApp>();
+        app->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(app.get()));
+    }
+
+    // Every state object, made if needed, in the order of declaration.
+    QList<QObject *> allStateObjects()
+    {
+        return {&AppState::get<ConnectionProvider>(), &AppState::get<ThemeProvider>(), &AppState::get<FontProvider>(),
+                &AppState::get<LocaleProvider>(), &AppState::get<TodoProvider>(), &AppState::get<FocusProvider>(),
+                &AppState::get<PlannerProvider>(), &AppState::get<NoteProvider>(), &AppState::get<CloudFilesProvider>(),
+                &AppState::get<AudioPlayerProvider>(), &AppState::get<VideoPlayerProvider>()};
+    }
+
+    FakeServer server;
+    std::unique_ptr<TavoraApp> app;
+};
+
+} // namespace
+
+TEST_F(TavoraAppTest, IdentityKeyJoinsTheSavedLanguageThemeAndFont)
+{
+    struct Case {
+        QList<QPair<QString, QString>> stored;
+        QString key;
+    } cases[] = {
+        {{}, QStringLiteral("en_default_tavora")},
+        {{{QStringLiteral("app_language"), QStringLiteral("ar")}}, QStringLiteral("ar_default_tavora")},
+        {{{QStringLiteral("app_language"), QStringLiteral("iw")}}, QStringLiteral("he_default_tavora")},
+        {{{QStringLiteral("app_font"), QStringLiteral("comic")}}, QStringLiteral("en_default_tavora")},
+        {{{QStringLiteral("app_language"), QStringLiteral("fa")}, {QStringLiteral("selected_theme"), QStringLiteral("fantasy")},
+          {QStringLiteral("app_font"), QStringLiteral("system")}},
+         QStringLiteral("fa_fantasy_system")},
+    };
+    for (const Case &c : cases) {
+        TestEnv::resetAppFolders();
+        for (const auto &[key, value] : c.stored)
+            Preferences::instance().setString(key, value);
+        start();
+        EXPECT_EQ(app->identityKey(), c.key);
+        EXPECT_EQ(app->windowTitle(), QStringLiteral("Tavora"));
+        EXPECT_EQ(app->layoutDirection(), Qt::LeftToRight) << "the stack stays left to right in every language";
+        auto *splash = qobject_cast<SplashScreen *>(app->navigator()->current()->content());
+        ASSERT_TRUE(splash) << "the first screen is the splash screen";
+        EXPECT_EQ(splash->title(), LocalizationScope::root()->localizations().appName());
+    }
+    EXPECT_EQ(LocaleProvider::currentLanguageCode(), QStringLiteral("fa"));
+    EXPECT_EQ(AppFonts::choice, AppFontChoice::system);
+}
+
+TEST_F(TavoraAppTest, ThemeLanguageAndFontChangesKeepTheRouteStackAndEveryStateObject)
+{
+    start();
+    auto *notice = new NoticeScreen;
+    [](QCoro::Task<QVariant>) -> QCoro::Task<> { co_return; }(app->navigator()->push(new PageRoute(notice, QStringLiteral("notice"))));
+    const QList<Route *> routes = app->navigator()->routes();
+    ASSERT_EQ(routes.size(), 2);
+    const QList<QObject *> state = allStateObjects();
+    ConnectionProvider &connection = AppState::get<ConnectionProvider>();
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return !connection.probeRunning(); }));
+    connection.setOnline(false);
+    int appearanceChanges = 0;
+    QObject::connect(&Appearance::instance(), &Appearance::changed, app.get(), [&] { ++appearanceChanges; });
+
+    struct Change {
+        std::function<QCoro::Task<>()> apply;
+        QString key;
+        QString theme;
+        QString language;
+    } changes[] = {
+        {[] { return AppState::get<ThemeProvider>().setTheme(QStringLiteral("anime")); }, QStringLiteral("en_anime_tavora"),
+         QStringLiteral("anime"), QStringLiteral("en")},
+        {[] { return AppState::get<LocaleProvider>().setLocale(QStringLiteral("de")); }, QStringLiteral("de_anime_tavora"),
+         QStringLiteral("anime"), QStringLiteral("de")},
+        {[] { return AppState::get<FontProvider>().setChoice(AppFontChoice::vazirmatn); }, QStringLiteral("de_anime_vazirmatn"),
+         QStringLiteral("anime"), QStringLiteral("de")},
+    };
+    int expectedChanges = 0;
+    for (const Change &c : changes) {
+        const int rereads = notice->rereads;
+        runTask(c.apply());
+        ++expectedChanges;
+        SCOPED_TRACE(c.key.toStdString());
+        EXPECT_EQ(app->identityKey(), c.key);
+        EXPECT_EQ(app->navigator()->routes(), routes);
+        EXPECT_EQ(allStateObjects(), state);
+        EXPECT_FALSE(connection.isOnline()) << "state objects keep their state";
+        EXPECT_EQ(appearanceChanges, expectedChanges) << "one appearance change per change";
+        EXPECT_EQ(notice->rereads, rereads + 1);
+        EXPECT_EQ(notice->text(), lookupAppLocalizations(AppLocale(c.language))->offlineMode());
+        EXPECT_EQ(QApplication::palette(), ThemeApplier::palette(AppThemes::getTheme(c.theme, c.language)));
+    }
+    EXPECT_EQ(AppFonts::choice, AppFontChoice::vazirmatn);
+    EXPECT_EQ(LocaleProvider::currentLanguageCode(), QStringLiteral("de"));
+
+    runTask(AppState::get<ThemeProvider>().setTheme(QStringLiteral("anime")));
+    EXPECT_EQ(appearanceChanges, expectedChanges) << "the theme in force again changes nothing";
+
+    // The look's copy on the server profile is written in the background; let it finish.
+    ASSERT_TRUE(server.waitForRequests(QStringLiteral("PUT"), QStringLiteral("/v1/gamification/profile-theme"), 1));
+    TestEnv::pump(200);
+}
+
+TEST_F(TavoraAppTest, MiniPlayerBandComesAndGoesWithTheCurrentAudioFile)
+{
+    start();
+    QWidget *screen = app->navigator()->current()->content();
+    auto screenRect = [&] { return QRect(screen->mapTo(app.get(), QPoint(0, 0)), screen->size()); };
+    auto *bar = app->findChild<MiniPlayerBar *>();
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(screenRect(), app->rect());
+    EXPECT_FALSE(bar->isVisible());
+
+    AudioPlayerProvider &audio = AppState::get<AudioPlayerProvider>();
+    audio.setCurrentFile(QStringLiteral("f_31"), QStringLiteral("Lecture 3.mp3"));
+    EXPECT_EQ(app->topPadding(), 60);
+    EXPECT_EQ(screenRect(), app->rect().adjusted(0, 60, 0, 0));
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->geometry(), QRect(0, 0, app->width(), 60));
+    EXPECT_TRUE(bar->findChild<QLabel *>()->text().contains(QStringLiteral("Lecture 3.mp3")));
+
+    app->resize(900, 700);
+    EXPECT_EQ(screenRect(), QRect(0, 60, 900, 640));
+
+    runTask(audio.stop());
+    EXPECT_EQ(app->topPadding(), 0);
+    EXPECT_EQ(screenRect(), QRect(0, 0, 900, 700));
+    EXPECT_FALSE(bar->isVisible());
+}
