@@ -107,14 +107,16 @@ TEST_F(TavoraAppTest, IdentityKeyJoinsTheSavedLanguageThemeAndFont)
     struct Case {
         QList<QPair<QString, QString>> stored;
         QString key;
+        QString catalogue; // the language the texts are shown in
     } cases[] = {
-        {{}, QStringLiteral("en_default_tavora")},
-        {{{QStringLiteral("app_language"), QStringLiteral("ar")}}, QStringLiteral("ar_default_tavora")},
-        {{{QStringLiteral("app_language"), QStringLiteral("iw")}}, QStringLiteral("he_default_tavora")},
-        {{{QStringLiteral("app_font"), QStringLiteral("comic")}}, QStringLiteral("en_default_tavora")},
+        {{}, QStringLiteral("en_default_tavora"), QStringLiteral("en")},
+        {{{QStringLiteral("app_language"), QStringLiteral("ar")}}, QStringLiteral("ar_default_tavora"), QStringLiteral("ar")},
+        // A legacy code stands in its current form; a language without a catalogue shows English.
+        {{{QStringLiteral("app_language"), QStringLiteral("iw")}}, QStringLiteral("he_default_tavora"), QStringLiteral("en")},
+        {{{QStringLiteral("app_font"), QStringLiteral("comic")}}, QStringLiteral("en_default_tavora"), QStringLiteral("en")},
         {{{QStringLiteral("app_language"), QStringLiteral("fa")}, {QStringLiteral("selected_theme"), QStringLiteral("fantasy")},
           {QStringLiteral("app_font"), QStringLiteral("system")}},
-         QStringLiteral("fa_fantasy_system")},
+         QStringLiteral("fa_fantasy_system"), QStringLiteral("fa")},
     };
     for (const Case &c : cases) {
         TestEnv::resetAppFolders();
@@ -126,7 +128,8 @@ TEST_F(TavoraAppTest, IdentityKeyJoinsTheSavedLanguageThemeAndFont)
         EXPECT_EQ(app->layoutDirection(), Qt::LeftToRight) << "the stack stays left to right in every language";
         auto *splash = qobject_cast<SplashScreen *>(app->navigator()->current()->content());
         ASSERT_TRUE(splash) << "the first screen is the splash screen";
-        EXPECT_EQ(splash->title(), LocalizationScope::root()->localizations().appName());
+        EXPECT_EQ(LocalizationScope::root()->locale().languageCode(), c.catalogue);
+        EXPECT_EQ(splash->title(), lookupAppLocalizations(AppLocale(c.catalogue))->appName());
     }
     EXPECT_EQ(LocaleProvider::currentLanguageCode(), QStringLiteral("fa"));
     EXPECT_EQ(AppFonts::choice, AppFontChoice::system);
