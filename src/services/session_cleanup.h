@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+// All local data belongs to one account at a time. This records which one, lets the queues
+// and syncs ask before they send, wipes the account's data when another account signs in and
+// everything on logout.
+//
+// A wipe marks itself pending in the preferences before it starts and clears the mark only
+// once the account tables (queues first) and the account's preferences are gone. While the
+// mark stands, or while queued rows exist with no owner recorded, nobody counts as the owner,
+// so the queues hold; the next ensureLocalDataOwner finishes the wipe before recording anyone.
+class SessionCleanupService
+{
+public:
+    using Hook = std::function<QCoro::Task<>()>;
+
+    // Steps that reach subsystems this layer cannot call; the start-up wiring fills them. An
+    // empty hook does nothing. Listed in the order the wipes run them.
+    struct Hooks {
+        // _resetProviders: the app-wide state objects, then the label suggestions and the menu bar.
+        Hook stopAudioPlayer;
+        Hook stopVideoPlayer;
+        Hook resetCloudFiles;
+        Hook resetNotes;
+        Hook resetTodo;
+        Hook resetFocus;
+        Hook resetPlanner;
+        Hook resetLabelSuggestions;
+        Hook menuBarPanelOnLogout;
+        Hook menuBarClear;
+        // The logout wipe's first step: files opened with the app wait for the next home screen.
+        Hook markOpenWithNotReady;
+        // Started and not awaited.
+        Hook textActionsOnLogout;
+        Hook resetTestSync;
+        // _cancelScheduledNotifications
+        Hook cancelDailyNotification;
+        Hook cancelReengagementNotifications;
+        Hook cancelFocusAlerts;
+        Hook resetMacReminderStore;
+        Hook cancelMacReminders;
+        // _wipeCloudFiles
+        Hook wipeCloudFileCache;
+        // _clearImageCaches
+        Hook clearImageMemoryCache;
+        Hook clearImageLocalStorage;
+        Hook clearImageCacheUtils;
+        Hook clearStableImageSizeCache;
+        Hook clearToolkitImageCache;
+        // _wipeTempFiles
+        Hook resetDesktopDragOut;
+        // The account-change wipe's last step: today counts for the new account.
+        Hook markTodayAsActive;
+    };
+
+    static const QString kOwnerKey;       // "local_data_owner_ugid"
+    static const QString kWipePendingKey; // "local_data_wipe_pending"
+    // Preferences removed when another account signs in (besides the prefixed ones).
+    static const QStringList &accountBoundKeys();
+    static const QStringList &accountBoundPrefixes();
+
+    static Hooks &hooks();
+
+    // The "ugid" of a session token's payload.
+    static std::optional<QString> ownerOf(const QString &token);
+    // Whether the signed-in account may use and send the local data.
+    static QCoro::Task<bool> isLocalDataOwner();
+    // Wipes another account's data (or an unfinished wipe), then records the signed-in
+    // account as owner; on a failed wipe nobody is recorded. Never fails.
+    static QCoro::Task<> ensureLocalDataOwner(QObject *context = nullptr);
+    // The logout wipe.
+    static QCoro::Task<> wipe(QObject *context);
+
+    // The account-change wipe; answers whether the account tables and preferences are gone.
+    static QCoro::Task<bool> _wipeAccountData(QObject *context);
+    static void _resetProviders(QObject *context);
+    static QCoro::Task<> _cancelScheduledNotifications(bool cancelDailyReminder);
+    // Answers whether the account tables were emptied.
+    static QCoro::Task<bool> _clearDatabase();
+    static QCoro::Task<> _wipeCloudFiles();
+    static QCoro::Task<> _clearImageCaches();
+    static QCoro::Task<> _wipeTempFiles();
+};
