@@ -24,6 +24,7 @@ TEST(CatalogueFamilies, EachFamilyHoldsAllOfItsKeys)
         {QStringLiteral("notebooks"), 62},
         {QStringLiteral("settings"), 42},
         {QStringLiteral("text_actions"), 41},
+        {QStringLiteral("todo"), 99},
     };
     QMap<QString, int> found;
     for (const CatalogueMessage &m : catalogueMessages())
