@@ -22,6 +22,9 @@ constexpr Entry kEntries[] = {
     {"google_auth_url", "TAVORA_GOOGLE_AUTH_URL", "https://accounts.google.com/o/oauth2/v2/auth"},
     {"google_token_url", "TAVORA_GOOGLE_TOKEN_URL", "https://oauth2.googleapis.com/token"},
     {"keychain_service", "TAVORA_KEYCHAIN_SERVICE", "tavora"},
+    {"app_origin", "TAVORA_APP_ORIGIN", "app.tavora.desktop"},
+    {"apple_web_origin", "TAVORA_APPLE_WEB_ORIGIN", "app.tavora.desktop.web"},
+    {"apple_signin_hosts", "TAVORA_APPLE_SIGNIN_HOSTS", "apple.com"},
 };
 
 QHash<QString, QString> &overrides()
@@ -81,6 +84,19 @@ QString AppConfig::googleClientId() const { return value(QStringLiteral("google_
 QString AppConfig::googleClientSecret() const { return value(QStringLiteral("google_client_secret")); }
 QString AppConfig::googleAuthUrl() const { return value(QStringLiteral("google_auth_url")); }
 QString AppConfig::googleTokenUrl() const { return value(QStringLiteral("google_token_url")); }
+QString AppConfig::appOrigin() const { return value(QStringLiteral("app_origin")); }
+QString AppConfig::appleWebOrigin() const { return value(QStringLiteral("apple_web_origin")); }
+
+QStringList AppConfig::appleSignInHosts() const
+{
+    QStringList hosts;
+    for (const QString &host : value(QStringLiteral("apple_signin_hosts")).split(u',', Qt::SkipEmptyParts)) {
+        const QString clean = host.trimmed().toLower();
+        if (!clean.isEmpty())
+            hosts << clean;
+    }
+    return hosts;
+}
 
 void AppConfig::overrideValue(const QString &key, const QString &value)
 {

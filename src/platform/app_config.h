@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Settings the app's maker supplies, not the user: read once from "tavora.conf" in the config
 // folder and from environment variables, which win. No wipe touches them.
@@ -13,6 +14,10 @@
 //   google_auth_url     TAVORA_GOOGLE_AUTH_URL        https://accounts.google.com/o/oauth2/v2/auth
 //   google_token_url    TAVORA_GOOGLE_TOKEN_URL       https://oauth2.googleapis.com/token
 //   keychain_service    TAVORA_KEYCHAIN_SERVICE       tavora (the keychain service of the session pair)
+//   app_origin          TAVORA_APP_ORIGIN             app.tavora.desktop (Origin of the Google exchange)
+//   apple_web_origin    TAVORA_APPLE_WEB_ORIGIN       app.tavora.desktop.web (Origin of the Apple exchange)
+//   apple_signin_hosts  TAVORA_APPLE_SIGNIN_HOSTS     apple.com (comma-separated domains the Apple
+//                                                     sign-in page may visit, subdomains included)
 class AppConfig
 {
 public:
@@ -27,6 +32,9 @@ public:
     QString googleClientSecret() const;
     QString googleAuthUrl() const;
     QString googleTokenUrl() const;
+    QString appOrigin() const;
+    QString appleWebOrigin() const;
+    QStringList appleSignInHosts() const;
 
     // Tests point the app at their fake server.
     static void overrideValue(const QString &key, const QString &value);

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+// The three legal pages on the maker's web site, kept in the preferences for offline reading
+// under "legal_" followed by the page's full address.
+namespace LegalPages {
+
+enum class Page { privacy, terms, eula };
+
+struct Entry {
+    Page page;
+    QString address; // the site's address and the page's path
+};
+
+// Privacy policy, terms and conditions, end-user licence agreement, in that order.
+QList<Entry> entries();
+QString address(Page page);
+QString cacheKey(const QString &address);
+
+// The stored copy of a page, when there is one.
+std::optional<QString> cachedCopy(const QString &address);
+bool isCached(Page page);
+
+// Fetches the pages in order with a plain GET and stores each page answered with 200, telling
+// `stored` at once. Stops at the first fetch that gets no reply and answers false then; any
+// other status skips that page.
+QCoro::Task<bool> cacheAll(std::function<void(Page)> stored);
+
+// Fetches one page again; stores and answers its text on a 200 reply, else nothing.
+QCoro::Task<std::optional<QString>> refresh(QString address);
+
+} // namespace LegalPages

@@ -1,0 +1,72 @@
+#include "services/sign_in_request.h"
+
+#include "platform/app_config.h"
+#include "platform/device_info.h"
+#include "services/api.h"
+#include "utils/clock.h"
+
+#include <QCoroNetworkReply>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+#include <memory>
+
+SignInException::SignInException(QString message)
+    : m_message(std::move(message))
+    , m_what(m_message.toUtf8())
+{
+}
+
+namespace SignInRequest {
+
+QCoro::Task<SignInReply> post(QUrl url, Headers headers, QByteArray body, qint64 timeoutMs)
+{
+    QNetworkRequest request(url);
+    for (const auto &[name, value] : headers)
+        request.setRawHeader(name, value);
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(ApiService::network().post(request, body),
+                                                                      [](QNetworkReply *r) { r->deleteLater(); });
+    bool deadlineHit = false;
+    ClockTimer *deadline = Clock::instance().createTimer(reply.get());
+    deadline->setSingleShot(true);
+    QObject::connect(deadline, &ClockTimer::timeout, reply.get(), [&deadlineHit, r = reply.get()] {
+        deadlineHit = true;
+        r->abort();
+    });
+    deadline->start(timeoutMs);
+    if (!reply->isFinished())
+        co_await qCoro(reply.get()).waitForFinished();
+    deadline->stop();
+
+    if (const std::optional<ApiFailure> failure = ApiService::failureOf(reply->error(), deadlineHit)) {
+        const int code = static_cast<int>(reply->error());
+        switch (*failure) {
+        case ApiFailure::timeout:
+            throw SignInException(QStringLiteral("TimeoutException: no reply within %1 s").arg(timeoutMs / 1000));
+        case ApiFailure::offline:
+            throw SignInException(QStringLiteral("SocketException: the server could not be reached (%1)").arg(code));
+        case ApiFailure::invalidFormat:
+            throw SignInException(QStringLiteral("the reply could not be read (%1)").arg(code));
+        case ApiFailure::unexpected:
+            break;
+        }
+        throw SignInException(QStringLiteral("the request failed (%1)").arg(code));
+    }
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid())
+        throw SignInException(QStringLiteral("the reply was not HTTP (%1)").arg(static_cast<int>(reply->error())));
+    co_return SignInReply{status.toInt(), reply->readAll()};
+}
+
+QUrl serverUrl(const QString &path)
+{
+    return QUrl(AppConfig::instance().baseUrl() + path);
+}
+
+QByteArray userAgent(const QString &prefix)
+{
+    return (prefix + DeviceInfo::model() + QStringLiteral(")")).toUtf8();
+}
+
+} // namespace SignInRequest

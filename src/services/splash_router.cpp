@@ -1,0 +1,186 @@
+#include "services/splash_router.h"
+
+#include "platform/preferences.h"
+#include "services/activity_streak.h"
+#include "services/api.h"
+#include "services/secure_storage.h"
+#include "services/session.h"
+#include "services/sign_in_session.h"
+#include "utils/clock.h"
+#include "utils/deadline.h"
+#include "utils/detached.h"
+#include "utils/diag.h"
+
+#include <QCoroSignal>
+#include <QJsonObject>
+#include <QPointer>
+
+#include <stdexcept>
+
+namespace {
+
+const QString kTag = QStringLiteral("[Splash] ");
+
+// The session record of find-status; a reply without one is a failed check, not a verdict.
+QCoro::Task<QJsonObject> findStatus()
+{
+    const QJsonObject reply = co_await ApiService::get(QStringLiteral("/v1/authentication/find-status"));
+    const QJsonValue data = reply.value(QStringLiteral("data"));
+    if (!data.isObject())
+        throw std::runtime_error("the reply holds no data record");
+    co_return data.toObject();
+}
+
+} // namespace
+
+SplashRouter::SplashRouter(SplashSteps steps, QObject *parent)
+    : QObject(parent)
+    , m_steps(std::move(steps))
+{
+}
+
+QCoro::Task<std::optional<SplashOutcome>> SplashRouter::checkAuthAndNavigate(std::function<bool()> stillShown)
+{
+    QPointer<SplashRouter> self(this);
+    const qint64 startedMs = Clock::instance().nowMs();
+    m_minimumElapsed = false;
+    ClockTimer *minimum = Clock::instance().createTimer(this);
+    minimum->setSingleShot(true);
+    connect(minimum, &ClockTimer::timeout, this, [this, minimum] {
+        m_minimumElapsed = true;
+        minimum->deleteLater();
+        Q_EMIT minimumElapsed();
+    });
+    minimum->start(kMinimumDisplayMs);
+
+    QString failure;
+    try {
+        if (!co_await Deadline::within(kDatabaseDeadlineMs, m_steps.openDatabase()))
+            failure = QStringLiteral("no answer in time");
+    } catch (...) {
+        failure = Detached::describe(std::current_exception());
+    }
+    if (!self)
+        co_return std::nullopt;
+    if (!failure.isEmpty()) {
+        Diag::line(kTag + QStringLiteral("local database unavailable (") + failure + QStringLiteral(")"));
+        co_await waitForMinimum();
+        co_return SplashOutcome{SplashDestination::storageUnavailable};
+    }
+
+    try {
+        co_await m_steps.markTodayAsActive();
+    } catch (...) {
+        Diag::line(kTag + QStringLiteral("today not marked active: ") + Detached::describe(std::current_exception()));
+    }
+    if (!self || !stillShown())
+        co_return std::nullopt;
+
+    std::optional<StoredCredentials> stored;
+    try {
+        stored = co_await Deadline::within(kKeychainDeadlineMs, SecureStorageService::getCredentials());
+        if (!stored)
+            failure = QStringLiteral("no answer in time");
+    } catch (...) {
+        failure = Detached::describe(std::current_exception());
+    }
+    if (!self)
+        co_return std::nullopt;
+    if (!failure.isEmpty()) {
+        Diag::line(kTag + QStringLiteral("keychain unavailable (") + failure + QStringLiteral(")"));
+        co_await waitForMinimum();
+        co_return SplashOutcome{SplashDestination::keychainUnavailable};
+    }
+
+    const QString token = stored->token.value_or(QString());
+    const QString deviceId = stored->deviceId.value_or(QString());
+    if (token.isEmpty() || deviceId.isEmpty())
+        co_return co_await toLogin();
+
+    Session::set(token, deviceId);
+    enum class Check { answered, rejected, serverError, failed } check = Check::answered;
+    QJsonObject status;
+    try {
+        status = co_await findStatus();
+    } catch (const ApiException &e) {
+        const bool rejected = e.statusCode == 400 || e.statusCode == 401;
+        check = rejected ? Check::rejected : Check::serverError;
+        if (rejected)
+            Diag::line(kTag + QStringLiteral("auth error %1 → login").arg(*e.statusCode));
+        else
+            Diag::line(kTag + QStringLiteral("offline → home with cache"));
+    } catch (...) {
+        check = Check::failed;
+        Diag::line(kTag + QStringLiteral("status check failed (") + Detached::describe(std::current_exception())
+                   + QStringLiteral(") → home with cache"));
+    }
+    if (!self || !stillShown())
+        co_return std::nullopt;
+
+    switch (check) {
+    case Check::rejected:
+        co_await signOut();
+        co_return co_await toLogin();
+    case Check::serverError:
+        co_return co_await toHome(true);
+    case Check::failed:
+        co_return co_await toHome(false);
+    case Check::answered:
+        break;
+    }
+
+    const bool valid = status.value(QStringLiteral("tokenIsValid")) == QJsonValue(true)
+        && status.value(QStringLiteral("active")) == QJsonValue(true);
+    if (!valid) {
+        Diag::line(kTag + QStringLiteral("invalid token → login"));
+        co_await signOut();
+        co_return co_await toLogin();
+    }
+    Diag::line(kTag + QStringLiteral("status ok in %1ms").arg(Clock::instance().nowMs() - startedMs));
+    if (m_steps.fetchAndSaveUserInfo)
+        Detached::start(m_steps.fetchAndSaveUserInfo(), kTag);
+    co_await m_steps.ensureLocalDataOwner();
+    co_return co_await toHome(false);
+}
+
+QCoro::Task<> SplashRouter::waitForMinimum()
+{
+    if (!m_minimumElapsed)
+        co_await qCoro(this, &SplashRouter::minimumElapsed);
+}
+
+QCoro::Task<> SplashRouter::signOut()
+{
+    QPointer<SplashRouter> self(this);
+    // The account in the rejected token becomes the owner, so its data stays its own.
+    co_await m_steps.ensureLocalDataOwner();
+    try {
+        co_await SecureStorageService::clearCredentials();
+    } catch (...) {
+        Diag::line(kTag + QStringLiteral("stored credentials not removed: ") + Detached::describe(std::current_exception()));
+    }
+    Session::clear();
+    if (self)
+        co_await waitForMinimum();
+}
+
+QCoro::Task<SplashOutcome> SplashRouter::toLogin()
+{
+    co_await waitForMinimum();
+    const bool languageChosen = Preferences::instance().getBool(QStringLiteral("language_selected")).value_or(false);
+    co_return SplashOutcome{languageChosen ? SplashDestination::login : SplashDestination::languageSelection};
+}
+
+QCoro::Task<SplashOutcome> SplashRouter::toHome(bool offlineNotice)
+{
+    co_await waitForMinimum();
+    co_return SplashOutcome{SplashDestination::home, offlineNotice};
+}
+
+SplashSteps SplashSteps::standard()
+{
+    SplashSteps steps;
+    steps.markTodayAsActive = [] { return ActivityStreakService::markTodayAsActive(); };
+    steps.fetchAndSaveUserInfo = [] { return SignInSession::fetchAndSaveUserInfo(QStringLiteral("[Splash] ")); };
+    return steps;
+}

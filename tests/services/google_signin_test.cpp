@@ -1,0 +1,290 @@
+#include "services/google_signin.h"
+
+#include "l10n/app_localizations.h"
+#include "platform/app_config.h"
+#include "platform/preferences.h"
+#include "services/api.h"
+#include "services/secure_storage.h"
+#include "services/session.h"
+#include "services/sign_in_failure.h"
+#include "services/sign_in_request.h"
+#include "support/fake_clock.h"
+#include "support/fake_google.h"
+#include "support/fake_server.h"
+#include "support/memory_keychain.h"
+#include "support/run_task.h"
+#include "support/test_env.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkInterface>
+#include <QNetworkReply>
+#include <QTcpSocket>
+#include <QUrlQuery>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using Response = FakeServer::Response;
+
+// {"ugid":"u1","device_id":"dev-77"}
+const QString kSession = QStringLiteral("eyJhbGciOiJIUzI1NiJ9.eyJ1Z2lkIjoidTEiLCJkZXZpY2VfaWQiOiJkZXYtNzcifQ.c2ln");
+
+QString englishText(QString (AppLocalizations::*text)() const)
+{
+    return (*lookupAppLocalizations(AppLocale(QStringLiteral("en"))).*text)();
+}
+
+bool portAccepts(int port)
+{
+    QTcpSocket probe;
+    probe.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(port));
+    return probe.waitForConnected(500);
+}
+
+// A sign-in left running while the test acts.
+struct Running {
+    bool done = false;
+    std::optional<GoogleAccount> account;
+    std::optional<QString> error;
+};
+
+std::shared_ptr<Running> start(GoogleSignIn &google)
+{
+    auto running = std::make_shared<Running>();
+    [](GoogleSignIn *g, std::shared_ptr<Running> r) -> QCoro::Task<> {
+        try {
+            r->account = co_await g->signIn();
+        } catch (const SignInException &e) {
+            r->error = e.message();
+        }
+        r->done = true;
+    }(&google, running);
+    return running;
+}
+
+class GoogleSignInTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        TestEnv::resetAppFolders();
+        SecureStorageService::resetForTests();
+        Session::clear();
+        AppConfig::overrideValue(QStringLiteral("base_url"), api.baseUrl());
+        AppConfig::overrideValue(QStringLiteral("app_origin"), QStringLiteral("app.tavora.test"));
+        api.on(QStringLiteral("POST"), QStringLiteral("/v1/authentication/oauth2/mobile/google"),
+               Response::json(QJsonObject{{QStringLiteral("data"), kSession}}));
+        api.on(QStringLiteral("GET"), QStringLiteral("/v1/authentication/user-info"),
+               Response::json(QJsonObject{{QStringLiteral("data"),
+                                           QJsonObject{{QStringLiteral("email"), QStringLiteral("ada@example.org")},
+                                                       {QStringLiteral("username"), QStringLiteral("ada")}}}}));
+    }
+    void TearDown() override
+    {
+        // Idle keep-alive connections would hold the fake servers' threads at shutdown.
+        ApiService::network().clearConnectionCache();
+        Session::clear();
+        SecureStorageService::resetForTests();
+        AppConfig::resetOverrides();
+    }
+
+    std::optional<GoogleAccount> signIn()
+    {
+        GoogleSignIn flow;
+        return runTask(flow.signIn());
+    }
+
+    QString failureOf(QCoro::Task<> task)
+    {
+        try {
+            runTask(std::move(task));
+        } catch (const SignInException &e) {
+            return e.message();
+        }
+        return QString();
+    }
+
+    MemoryKeychain keychain;
+    FakeGoogle google;
+    FakeServer api;
+};
+
+} // namespace
+
+TEST_F(GoogleSignInTest, TheBrowserRoundTripYieldsGooglesIdentityTokenAndTheServersSession)
+{
+    DiagCapture log;
+    const std::optional<GoogleAccount> account = signIn();
+    ASSERT_TRUE(account);
+    EXPECT_EQ(account->idToken, QString::fromLatin1(FakeGoogle::kIdToken));
+
+    // The authorisation request: code flow with an S256 challenge, back to 127.0.0.1 only.
+    const QUrlQuery asked(google.opened);
+    EXPECT_EQ(asked.queryItemValue(QStringLiteral("response_type")), QStringLiteral("code"));
+    EXPECT_EQ(asked.queryItemValue(QStringLiteral("code_challenge_method")), QStringLiteral("S256"));
+    EXPECT_EQ(asked.queryItemValue(QStringLiteral("client_id")), QString::fromLatin1(FakeGoogle::kClientId));
+    const QUrl redirect(asked.queryItemValue(QStringLiteral("redirect_uri"), QUrl::FullyDecoded));
+    EXPECT_EQ(redirect.host(), QStringLiteral("127.0.0.1"));
+    EXPECT_GT(redirect.port(), 0);
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return google.pageLoaded; }));
+    EXPECT_TRUE(QString::fromUtf8(google.pageShown).contains(englishText(&AppLocalizations::loginBrowserDone).toHtmlEscaped()));
+    // One answer only: the listener is gone.
+    EXPECT_FALSE(portAccepts(redirect.port()));
+
+    runTask(GoogleSignIn::verifyWithServer(*account->idToken));
+    const auto exchanges = api.requestsTo(QStringLiteral("POST"), QStringLiteral("/v1/authentication/oauth2/mobile/google"));
+    ASSERT_EQ(exchanges.size(), 1);
+    const FakeServer::Request &exchange = exchanges.first();
+    EXPECT_EQ(exchange.json(), (QJsonObject{{QStringLiteral("token"), QString::fromLatin1(FakeGoogle::kIdToken)}}));
+    EXPECT_TRUE(exchange.header(QStringLiteral("Authorization")).isEmpty());
+    EXPECT_EQ(exchange.header(QStringLiteral("Origin")), QStringLiteral("app.tavora.test"));
+    EXPECT_TRUE(exchange.header(QStringLiteral("User-Agent")).startsWith(QStringLiteral("TavoApp/1.0 (iOS; macOS-")));
+    EXPECT_EQ(exchange.header(QStringLiteral("Cache-Control")),
+              QStringLiteral("deviceid=") + SecureStorageService::generateStableDeviceId());
+
+    EXPECT_EQ(keychain.entries.value(SecureStorageService::kTokenKey), kSession);
+    EXPECT_EQ(keychain.entries.value(SecureStorageService::kDeviceIdKey), QStringLiteral("dev-77"));
+    EXPECT_EQ(Session::token(), kSession);
+    EXPECT_EQ(Session::deviceId(), QStringLiteral("dev-77"));
+    // The profile request already carries the new session.
+    const auto info = api.requestsTo(QStringLiteral("GET"), QStringLiteral("/v1/authentication/user-info"));
+    ASSERT_EQ(info.size(), 1);
+    EXPECT_EQ(info.first().header(QStringLiteral("Authorization")), QStringLiteral("Bearer ") + kSession);
+    EXPECT_EQ(Preferences::instance().getString(QStringLiteral("user_email")), QStringLiteral("ada@example.org"));
+    EXPECT_EQ(Preferences::instance().getString(QStringLiteral("username")), QStringLiteral("ada"));
+    EXPECT_FALSE(Preferences::instance().containsKey(QStringLiteral("user_location")));
+
+    const QString secrets[] = {QString::fromLatin1(FakeGoogle::kClientId), QString::fromLatin1(FakeGoogle::kClientSecret),
+                               QStringLiteral("auth-code"), QString::fromLatin1(FakeGoogle::kIdToken), kSession,
+                               asked.queryItemValue(QStringLiteral("state")),
+                               asked.queryItemValue(QStringLiteral("code_challenge"))};
+    for (const QString &line : log.lines())
+        for (const QString &secret : secrets)
+            EXPECT_FALSE(line.contains(secret)) << line.toStdString();
+}
+
+TEST_F(GoogleSignInTest, AnAnswerCarryingAnotherStateIsRefusedBeforeAnyCodeIsRedeemed)
+{
+    google.answerState = QStringLiteral("forged-state");
+    GoogleSignIn flow;
+    const QString error = failureOf([](GoogleSignIn *f) -> QCoro::Task<> { co_await f->signIn(); }(&flow));
+    EXPECT_TRUE(error.contains(QStringLiteral("state_mismatch"))) << error.toStdString();
+    EXPECT_EQ(SignInFailure::forGoogle(error), SignInMessage::unableGoogle);
+    EXPECT_EQ(google.tokenRequests(), 0);
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return google.pageLoaded; }));
+    EXPECT_TRUE(QString::fromUtf8(google.pageShown).contains(englishText(&AppLocalizations::loginBrowserFailed).toHtmlEscaped()));
+}
+
+TEST_F(GoogleSignInTest, DecliningOnGooglesPageEndsWithoutAnAccountOrAMessage)
+{
+    google.declines = true;
+    EXPECT_FALSE(signIn().has_value());
+    EXPECT_EQ(google.tokenRequests(), 0);
+}
+
+TEST_F(GoogleSignInTest, RequestsOtherThanTheAnswerLeaveTheListenerWaiting)
+{
+    google.browser = FakeGoogle::Browser::staysOpen;
+    GoogleSignIn flow;
+    auto running = start(flow);
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return flow.isWaitingForBrowser(); }));
+    const QUrl redirect(QUrlQuery(google.opened).queryItemValue(QStringLiteral("redirect_uri"), QUrl::FullyDecoded));
+
+    QNetworkAccessManager other;
+    auto get = [&](const QString &target) {
+        std::unique_ptr<QNetworkReply> reply(other.get(QNetworkRequest(QUrl(redirect.toString() + target))));
+        TestEnv::waitUntil([&] { return reply->isFinished(); });
+        return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    };
+    // Only this machine can reach the listener: no other interface of it answers.
+    for (const QHostAddress &address : QNetworkInterface::allAddresses()) {
+        if (address.isLoopback() || address.protocol() != QAbstractSocket::IPv4Protocol)
+            continue;
+        QTcpSocket probe;
+        probe.connectToHost(address, static_cast<quint16>(redirect.port()));
+        EXPECT_FALSE(probe.waitForConnected(500)) << address.toString().toStdString();
+    }
+    EXPECT_EQ(get(QStringLiteral("/favicon.ico")), 404);
+    EXPECT_EQ(get(QStringLiteral("/other?code=x&state=y")), 404);
+    EXPECT_TRUE(flow.isWaitingForBrowser());
+
+    flow.cancel();
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return running->done; }));
+    EXPECT_FALSE(running->account.has_value());
+    EXPECT_FALSE(running->error.has_value());
+    EXPECT_FALSE(portAccepts(redirect.port()));
+}
+
+TEST_F(GoogleSignInTest, ABrowserThatNeverComesBackIsGivenUpAfterAFewMinutes)
+{
+    FakeClock clock;
+    google.browser = FakeGoogle::Browser::staysOpen;
+    GoogleSignIn flow;
+    auto running = start(flow);
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return flow.isWaitingForBrowser(); }));
+    clock.advance(GoogleSignIn::kGiveUpMs - 1000);
+    EXPECT_FALSE(running->done);
+    clock.advance(1000);
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return running->done; }));
+    EXPECT_FALSE(running->account.has_value());
+    EXPECT_FALSE(running->error.has_value());
+}
+
+TEST_F(GoogleSignInTest, ATokenEndpointOutOfReachIsANetworkFailure)
+{
+    google.tokenReply = Response::dropped();
+    GoogleSignIn flow;
+    const QString error = failureOf([](GoogleSignIn *f) -> QCoro::Task<> { co_await f->signIn(); }(&flow));
+    EXPECT_EQ(SignInFailure::forGoogle(error), SignInMessage::noInternet) << error.toStdString();
+}
+
+TEST_F(GoogleSignInTest, AFailedServerExchangeStoresNoSession)
+{
+    struct Case {
+        const char *name;
+        Response reply;
+        SignInMessage message;
+    };
+    const Case cases[] = {
+        {"server error", Response::json(QJsonObject{{QStringLiteral("message"), QStringLiteral("boom")}}, 500),
+         SignInMessage::unableGoogle},
+        {"no data", Response::json(QJsonObject{{QStringLiteral("message"), QStringLiteral("ok")}}), SignInMessage::unableGoogle},
+        {"data not a text", Response::json(QJsonObject{{QStringLiteral("data"), QJsonObject{}}}), SignInMessage::unableGoogle},
+        {"not JSON", Response::text("<html>", 200), SignInMessage::unableGoogle},
+        {"connection lost", Response::dropped(), SignInMessage::noInternet},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        api.on(QStringLiteral("POST"), QStringLiteral("/v1/authentication/oauth2/mobile/google"), c.reply);
+        const QString error = failureOf(GoogleSignIn::verifyWithServer(QStringLiteral("id-token")));
+        EXPECT_EQ(SignInFailure::forGoogle(error), c.message) << error.toStdString();
+        EXPECT_TRUE(keychain.entries.isEmpty());
+        EXPECT_FALSE(Session::token().has_value());
+    }
+}
+
+TEST_F(GoogleSignInTest, AnExchangeWithoutReplyWithinThirtySecondsIsANetworkFailure)
+{
+    FakeClock clock;
+    Response slow = Response::json(QJsonObject{{QStringLiteral("data"), kSession}});
+    slow.delayMs = 1500;
+    api.on(QStringLiteral("POST"), QStringLiteral("/v1/authentication/oauth2/mobile/google"), slow);
+    auto done = std::make_shared<std::optional<QString>>();
+    [](std::shared_ptr<std::optional<QString>> out) -> QCoro::Task<> {
+        try {
+            co_await GoogleSignIn::verifyWithServer(QStringLiteral("id-token"));
+            *out = QString();
+        } catch (const SignInException &e) {
+            *out = e.message();
+        }
+    }(done);
+    ASSERT_TRUE(api.waitForRequests(QStringLiteral("POST"), QStringLiteral("/v1/authentication/oauth2/mobile/google"), 1));
+    clock.advance(SignInRequest::kTimeoutMs);
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return done->has_value(); }));
+    EXPECT_TRUE((*done)->contains(QStringLiteral("TimeoutException"))) << (*done)->toStdString();
+    EXPECT_EQ(SignInFailure::forGoogle(**done), SignInMessage::noInternet);
+    EXPECT_TRUE(keychain.entries.isEmpty());
+}

@@ -1,0 +1,271 @@
+#include "services/splash_router.h"
+
+#include "platform/app_config.h"
+#include "platform/preferences.h"
+#include "services/api.h"
+#include "services/secure_storage.h"
+#include "services/session.h"
+#include "services/sign_in_session.h"
+#include "support/fake_clock.h"
+#include "support/fake_server.h"
+#include "support/memory_keychain.h"
+#include "support/recording_toasts.h"
+#include "support/run_task.h"
+#include "support/test_env.h"
+#include "utils/clock.h"
+
+#include <QJsonDocument>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+using Response = FakeServer::Response;
+using D = SplashDestination;
+
+const QString kToken = QStringLiteral("eyJhbGciOiJIUzI1NiJ9.eyJ1Z2lkIjoidTEifQ.c2ln");
+const QString kStatus = QStringLiteral("/v1/authentication/find-status");
+
+Response status(QJsonValue tokenIsValid, QJsonValue active)
+{
+    return Response::json(QJsonObject{
+        {QStringLiteral("data"), QJsonObject{{QStringLiteral("tokenIsValid"), tokenIsValid}, {QStringLiteral("active"), active}}}});
+}
+
+struct Outcome {
+    bool done = false;
+    std::optional<SplashOutcome> value;
+};
+
+class SplashRouterTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        TestEnv::resetAppFolders();
+        SecureStorageService::resetForTests();
+        Session::clear();
+        AppConfig::overrideValue(QStringLiteral("base_url"), server.baseUrl());
+        server.on(QStringLiteral("GET"), QStringLiteral("/v1/authentication/user-info"),
+                  Response::json(QJsonObject{{QStringLiteral("data"),
+                                              QJsonObject{{QStringLiteral("email"), QStringLiteral("ada@example.org")}}}}));
+    }
+    void TearDown() override
+    {
+        ApiService::network().clearConnectionCache();
+        Session::clear();
+        SecureStorageService::resetForTests();
+        AppConfig::resetOverrides();
+    }
+
+    void store(const QString &token, const QString &deviceId)
+    {
+        keychain.entries.insert(SecureStorageService::kTokenKey, token);
+        keychain.entries.insert(SecureStorageService::kDeviceIdKey, deviceId);
+    }
+
+    SplashSteps steps()
+    {
+        SplashSteps s = SplashSteps::standard();
+        s.openDatabase = [this]() -> QCoro::Task<> {
+            ++databaseOpens;
+            if (databaseFails)
+                throw std::runtime_error("disk I/O error");
+            if (databaseHangs)
+                co_await ClockUtil::sleep(24 * 3600 * 1000LL);
+        };
+        s.ensureLocalDataOwner = [this]() -> QCoro::Task<> {
+            ownerChecks << Session::token().value_or(QStringLiteral("(none)"));
+            co_return;
+        };
+        return s;
+    }
+
+    // Starts the decision and leaves it running while the test moves the clock.
+    std::shared_ptr<Outcome> start()
+    {
+        router = std::make_unique<SplashRouter>(steps());
+        auto outcome = std::make_shared<Outcome>();
+        [](SplashRouter *r, std::shared_ptr<Outcome> o) -> QCoro::Task<> {
+            o->value = co_await r->checkAuthAndNavigate([] { return true; });
+            o->done = true;
+        }(router.get(), outcome);
+        return outcome;
+    }
+
+    // The decision as the splash screen sees it, with the minimum display time passed at once.
+    SplashOutcome decide()
+    {
+        FakeClock clock;
+        auto outcome = start();
+        for (int i = 0; i < 400 && !outcome->done; ++i) {
+            TestEnv::pump(5);
+            clock.advance(50);
+        }
+        EXPECT_TRUE(outcome->done);
+        return outcome->value.value_or(SplashOutcome{D::storageUnavailable});
+    }
+
+    MemoryKeychain keychain;
+    FakeServer server;
+    RecordingToasts toasts;
+    std::unique_ptr<SplashRouter> router;
+    int databaseOpens = 0;
+    bool databaseFails = false;
+    bool databaseHangs = false;
+    QStringList ownerChecks;
+};
+
+} // namespace
+
+TEST_F(SplashRouterTest, TheServersVerdictOnTheStoredSessionDecidesTheWay)
+{
+    struct Case {
+        const char *name;
+        Response reply;
+        bool home;         // else sign-in (or the language choice)
+        bool offlineNotice;
+        bool keptStored;   // the pair is still in the keychain afterwards
+        bool ownerChecked; // with the stored token in force
+    };
+    const Case cases[] = {
+        {"valid and active", status(true, true), true, false, true, true},
+        {"invalid", status(false, true), false, false, false, true},
+        {"valid but inactive", status(true, false), false, false, false, true},
+        {"valid as a text", status(QStringLiteral("true"), true), false, false, false, true},
+        {"400", Response::json(QJsonObject{{QStringLiteral("message"), QStringLiteral("bad")}}, 400), false, false, false, true},
+        {"401", Response::json(QJsonObject{{QStringLiteral("message"), QStringLiteral("expired")}}, 401), false, false, false, true},
+        {"500", Response::json(QJsonObject{{QStringLiteral("message"), QStringLiteral("down")}}, 500), true, true, true, false},
+        {"no reply", Response::dropped(), true, true, true, false},
+        {"no data record", Response::json(QJsonObject{{QStringLiteral("message"), QStringLiteral("ok")}}), true, false, true, false},
+    };
+    for (const bool languageChosen : {true, false}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (languageChosen ? "" : ", no language chosen yet"));
+            Preferences::instance().clear();
+            if (languageChosen)
+                Preferences::instance().setBool(QStringLiteral("language_selected"), true);
+            store(kToken, QStringLiteral("dev-1"));
+            Session::clear();
+            ownerChecks.clear();
+            server.on(QStringLiteral("GET"), kStatus, c.reply);
+
+            const SplashOutcome outcome = decide();
+            const D signIn = languageChosen ? D::login : D::languageSelection;
+            EXPECT_EQ(outcome.destination, c.home ? D::home : signIn);
+            EXPECT_EQ(outcome.offlineNotice, c.offlineNotice);
+            EXPECT_EQ(keychain.entries.contains(SecureStorageService::kTokenKey), c.keptStored);
+            EXPECT_EQ(keychain.entries.contains(SecureStorageService::kDeviceIdKey), c.keptStored);
+            EXPECT_EQ(ownerChecks, c.ownerChecked ? QStringList{kToken} : QStringList{});
+            // Home runs on the stored session; a rejected one is gone from this run too.
+            EXPECT_EQ(Session::token().has_value(), c.home);
+            const auto asked = server.requestsTo(QStringLiteral("GET"), kStatus);
+            ASSERT_FALSE(asked.isEmpty());
+            EXPECT_EQ(asked.last().header(QStringLiteral("Authorization")), QStringLiteral("Bearer ") + kToken);
+            EXPECT_EQ(asked.last().header(QStringLiteral("Cache-Control")), QStringLiteral("deviceid=dev-1"));
+        }
+    }
+    EXPECT_EQ(databaseOpens, 2 * static_cast<int>(std::size(cases)));
+}
+
+TEST_F(SplashRouterTest, WithoutACompleteStoredPairSignInOpensWithoutAskingTheServer)
+{
+    struct Case {
+        const char *name;
+        std::optional<QString> token;
+        std::optional<QString> deviceId;
+    };
+    const Case cases[] = {
+        {"nothing stored", std::nullopt, std::nullopt},
+        {"token without device", kToken, std::nullopt},
+        {"token with an empty device", kToken, QString()},
+        {"device without token", std::nullopt, QStringLiteral("dev-1")},
+    };
+    Preferences::instance().setBool(QStringLiteral("language_selected"), true);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        keychain.entries.clear();
+        if (c.token)
+            keychain.entries.insert(SecureStorageService::kTokenKey, *c.token);
+        if (c.deviceId)
+            keychain.entries.insert(SecureStorageService::kDeviceIdKey, *c.deviceId);
+        const auto before = keychain.entries;
+        EXPECT_EQ(decide().destination, D::login);
+        EXPECT_EQ(keychain.entries, before);
+    }
+    EXPECT_EQ(server.count(QStringLiteral("GET"), kStatus), 0);
+    EXPECT_TRUE(ownerChecks.isEmpty());
+}
+
+TEST_F(SplashRouterTest, AQuickAnswerStillWaitsForTheMinimumDisplayTime)
+{
+    store(kToken, QStringLiteral("dev-1"));
+    server.on(QStringLiteral("GET"), kStatus, status(true, true));
+    FakeClock clock;
+    auto outcome = start();
+    ASSERT_TRUE(server.waitForRequests(QStringLiteral("GET"), kStatus, 1));
+    TestEnv::pump(100);
+    clock.advance(SplashRouter::kMinimumDisplayMs - 1);
+    TestEnv::pump(50);
+    EXPECT_FALSE(outcome->done);
+    clock.advance(1);
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return outcome->done; }));
+    EXPECT_EQ(outcome->value->destination, D::home);
+    // The profile is fetched alongside, not awaited.
+    ASSERT_TRUE(TestEnv::waitUntil(
+        [] { return Preferences::instance().getString(QStringLiteral("user_email")).has_value(); }));
+}
+
+TEST_F(SplashRouterTest, ALateAnswerNavigatesAsSoonAsItArrives)
+{
+    store(kToken, QStringLiteral("dev-1"));
+    Response slow = status(true, true);
+    slow.delayMs = 300;
+    server.on(QStringLiteral("GET"), kStatus, slow);
+    FakeClock clock;
+    auto outcome = start();
+    clock.advance(SplashRouter::kMinimumDisplayMs + 1000);
+    EXPECT_FALSE(outcome->done);
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return outcome->done; }));
+    EXPECT_EQ(outcome->value->destination, D::home);
+}
+
+TEST_F(SplashRouterTest, LocalDataOrAKeychainThatFailsOrNeverAnswersLeadsToItsOwnScreen)
+{
+    store(kToken, QStringLiteral("dev-1"));
+    server.on(QStringLiteral("GET"), kStatus, status(true, true));
+    struct Case {
+        const char *name;
+        bool dbFails, dbHangs;
+        MemoryKeychain::Mode keychainMode;
+        qint64 waitMs;
+        D expected;
+    };
+    const Case cases[] = {
+        {"database fails", true, false, MemoryKeychain::Mode::answers, SplashRouter::kMinimumDisplayMs, D::storageUnavailable},
+        {"database never opens", false, true, MemoryKeychain::Mode::answers, SplashRouter::kDatabaseDeadlineMs,
+         D::storageUnavailable},
+        {"keychain fails", false, false, MemoryKeychain::Mode::fails, SplashRouter::kMinimumDisplayMs, D::keychainUnavailable},
+        {"keychain never answers", false, false, MemoryKeychain::Mode::silent, SplashRouter::kKeychainDeadlineMs,
+         D::keychainUnavailable},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        databaseFails = c.dbFails;
+        databaseHangs = c.dbHangs;
+        keychain.mode = c.keychainMode;
+        FakeClock clock;
+        auto outcome = start();
+        TestEnv::pump(20);
+        clock.advance(c.waitMs - 1);
+        TestEnv::pump(20);
+        EXPECT_FALSE(outcome->done);
+        clock.advance(1);
+        ASSERT_TRUE(TestEnv::waitUntil([&] { return outcome->done; }));
+        EXPECT_EQ(outcome->value->destination, c.expected);
+    }
+    EXPECT_EQ(server.count(QStringLiteral("GET"), kStatus), 0);
+}
