@@ -3,6 +3,7 @@
 #include "platform/preferences.h"
 #include "services/activity_streak.h"
 #include "services/api.h"
+#include "services/database.h"
 #include "services/secure_storage.h"
 #include "services/session.h"
 #include "services/sign_in_session.h"
@@ -20,6 +21,13 @@
 namespace {
 
 const QString kTag = QStringLiteral("[Splash] ");
+
+// A step nobody gave does nothing.
+QCoro::Task<> run(std::function<QCoro::Task<>()> step)
+{
+    if (step)
+        co_await step();
+}
 
 // The session record of find-status; a reply without one is a failed check, not a verdict.
 QCoro::Task<QJsonObject> findStatus()
@@ -55,7 +63,7 @@ QCoro::Task<std::optional<SplashOutcome>> SplashRouter::checkAuthAndNavigate(std
 
     QString failure;
     try {
-        if (!co_await Deadline::within(kDatabaseDeadlineMs, m_steps.openDatabase()))
+        if (!co_await Deadline::within(kDatabaseDeadlineMs, run(m_steps.openDatabase)))
             failure = QStringLiteral("no answer in time");
     } catch (...) {
         failure = Detached::describe(std::current_exception());
@@ -69,7 +77,7 @@ QCoro::Task<std::optional<SplashOutcome>> SplashRouter::checkAuthAndNavigate(std
     }
 
     try {
-        co_await m_steps.markTodayAsActive();
+        co_await run(m_steps.markTodayAsActive);
     } catch (...) {
         Diag::line(kTag + QStringLiteral("today not marked active: ") + Detached::describe(std::current_exception()));
     }
@@ -139,7 +147,7 @@ QCoro::Task<std::optional<SplashOutcome>> SplashRouter::checkAuthAndNavigate(std
     Diag::line(kTag + QStringLiteral("status ok in %1ms").arg(Clock::instance().nowMs() - startedMs));
     if (m_steps.fetchAndSaveUserInfo)
         Detached::start(m_steps.fetchAndSaveUserInfo(), kTag);
-    co_await m_steps.ensureLocalDataOwner();
+    co_await run(m_steps.ensureLocalDataOwner);
     co_return co_await toHome(false);
 }
 
@@ -153,7 +161,7 @@ QCoro::Task<> SplashRouter::signOut()
 {
     QPointer<SplashRouter> self(this);
     // The account in the rejected token becomes the owner, so its data stays its own.
-    co_await m_steps.ensureLocalDataOwner();
+    co_await run(m_steps.ensureLocalDataOwner);
     try {
         co_await SecureStorageService::clearCredentials();
     } catch (...) {
@@ -180,6 +188,7 @@ QCoro::Task<SplashOutcome> SplashRouter::toHome(bool offlineNotice)
 SplashSteps SplashSteps::standard()
 {
     SplashSteps steps;
+    steps.openDatabase = []() -> QCoro::Task<> { co_await DatabaseService::instance().database(); };
     steps.markTodayAsActive = [] { return ActivityStreakService::markTodayAsActive(); };
     steps.fetchAndSaveUserInfo = [] { return SignInSession::fetchAndSaveUserInfo(QStringLiteral("[Splash] ")); };
     return steps;
