@@ -5,6 +5,7 @@
 #include "services/api.h"
 #include "services/database.h"
 #include "services/secure_storage.h"
+#include "services/session_cleanup.h"
 #include "services/session.h"
 #include "services/sign_in_session.h"
 #include "utils/clock.h"
@@ -190,6 +191,7 @@ SplashSteps SplashSteps::standard()
     SplashSteps steps;
     steps.openDatabase = []() -> QCoro::Task<> { co_await DatabaseService::instance().database(); };
     steps.markTodayAsActive = [] { return ActivityStreakService::markTodayAsActive(); };
+    steps.ensureLocalDataOwner = [] { return SessionCleanupService::ensureLocalDataOwner(); };
     steps.fetchAndSaveUserInfo = [] { return SignInSession::fetchAndSaveUserInfo(QStringLiteral("[Splash] ")); };
     return steps;
 }
