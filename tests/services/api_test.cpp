@@ -247,6 +247,31 @@ TEST_F(ApiTest, IdentifierInAPathStaysOneSegment)
     EXPECT_EQ(server.requests()[0].path, QStringLiteral("/v1/box/a/b c?d#e%"));
 }
 
+TEST_F(ApiTest, TokenFollowsRedirectsOnlyWithinTheServersOrigin)
+{
+    FakeServer other;
+    other.setFallback([](const FakeServer::Request &) { return Response::json(object(R"({"data":"elsewhere"})")); });
+    auto redirectTo = [](const QString &location) {
+        Response r = Response::text("", 302);
+        r.headers = {{QStringLiteral("Location"), location}};
+        return r;
+    };
+    server.on(QStringLiteral("GET"), QStringLiteral("/v1/moved"), redirectTo(other.baseUrl() + QStringLiteral("/v1/box/list")));
+    server.on(QStringLiteral("GET"), QStringLiteral("/v1/renamed"), redirectTo(server.baseUrl() + QStringLiteral("/v1/box/list")));
+    server.on(QStringLiteral("GET"), QStringLiteral("/v1/box/list"), Response::json(object(R"({"data":"here"})")));
+
+    const auto e = failureOf(ApiService::get(QStringLiteral("/v1/moved")));
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->message, QStringLiteral("An unexpected error occurred"));
+    EXPECT_TRUE(other.requests().isEmpty());
+
+    EXPECT_EQ(runTask(ApiService::get(QStringLiteral("/v1/renamed"))), object(R"({"data":"here"})"));
+    const auto followed = server.requestsTo(QStringLiteral("GET"), QStringLiteral("/v1/box/list"));
+    ASSERT_EQ(followed.size(), 1);
+    EXPECT_EQ(followed[0].header(QStringLiteral("Authorization")), QStringLiteral("Bearer tok.en.value"));
+    ApiService::network().clearConnectionCache();
+}
+
 // The four headers in their order, as the bytes on the wire show them. A raw socket is used
 // because the fake server's parser does not keep the order.
 TEST_F(ApiTest, FourHeadersGoOutInOrderWithTheSessionOfTheMoment)
