@@ -25,6 +25,7 @@ TEST(CatalogueFamilies, EachFamilyHoldsAllOfItsKeys)
         {QStringLiteral("settings"), 42},
         {QStringLiteral("text_actions"), 41},
         {QStringLiteral("todo"), 99},
+        {QStringLiteral("planner"), 64},
     };
     QMap<QString, int> found;
     for (const CatalogueMessage &m : catalogueMessages())
