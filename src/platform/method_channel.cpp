@@ -1,5 +1,7 @@
 #include "platform/method_channel.h"
 
+#include <unordered_map>
+
 ChannelException::ChannelException(QString code, QString message)
     : m_code(std::move(code))
     , m_message(std::move(message))
@@ -14,9 +16,10 @@ ChannelException NativeSide::notImplemented(const QString &method)
 
 namespace {
 
-QHash<QString, MethodChannel *> &channels()
+// Channels live as long as the process; the map owns them so nothing leaks at exit.
+std::unordered_map<QString, std::unique_ptr<MethodChannel>> &channels()
 {
-    static QHash<QString, MethodChannel *> map;
+    static std::unordered_map<QString, std::unique_ptr<MethodChannel>> map;
     return map;
 }
 
@@ -35,9 +38,9 @@ MethodChannel::MethodChannel(QString name)
 
 MethodChannel &MethodChannel::named(const QString &name)
 {
-    MethodChannel *&slot = channels()[name];
+    std::unique_ptr<MethodChannel> &slot = channels()[name];
     if (!slot)
-        slot = new MethodChannel(name); // lives as long as the process
+        slot.reset(new MethodChannel(name));
     return *slot;
 }
 

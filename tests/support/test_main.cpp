@@ -30,8 +30,9 @@ int main(int argc, char **argv)
     if (geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --disable-background-networking");
-    // Implementer settings come only from the tests.
-    qunsetenv("TAVORA_BASE_URL");
+    // Implementer settings come only from the tests; a test that forgets its fake server gets
+    // a refused connection, never the real server.
+    qputenv("TAVORA_BASE_URL", "http://127.0.0.1:1");
 
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QStandardPaths::setTestModeEnabled(true);
