@@ -1,6 +1,7 @@
 #include "app/start_up.h"
 
 #include "app/error_hooks.h"
+#include "app/session_cleanup_wiring.h"
 #include "app/tavora_application.h"
 #include "app/tavora_app.h"
 #include "providers/font.h"
@@ -25,6 +26,7 @@ QCoro::Task<> startApp(std::unique_ptr<TavoraApp> *window)
         OpenWithService::init();
         const StartValues values = co_await StartUp::readStartValues();
         AppStateWiring::declareAll(values);
+        SessionCleanupWiring::install();
         *window = std::make_unique<TavoraApp>();
         (*window)->show();
     } catch (...) {

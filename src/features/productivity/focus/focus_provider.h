@@ -1,12 +1,12 @@
 #pragma once
 
+#include "providers/locale.h"
+
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
 
 #include <functional>
-
-class LocaleProvider;
 
 // Stands in for the focus timer's state until the focus timer arrives: no timers; it keeps
 // its bindings and online test and tells its listeners when a sync is asked for.
