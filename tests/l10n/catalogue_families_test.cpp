@@ -26,6 +26,7 @@ TEST(CatalogueFamilies, EachFamilyHoldsAllOfItsKeys)
         {QStringLiteral("text_actions"), 41},
         {QStringLiteral("todo"), 99},
         {QStringLiteral("planner"), 64},
+        {QStringLiteral("weekly_review"), 66},
     };
     QMap<QString, int> found;
     for (const CatalogueMessage &m : catalogueMessages())
