@@ -1,51 +1,172 @@
 #include "screens/splash.h"
 
-#include "config/app_fonts.h"
-#include "config/app_themes.h"
 #include "l10n/localization_scope.h"
 #include "providers/locale.h"
+#include "screens/home_route.h"
+#include "screens/language_selection.h"
+#include "screens/login.h"
+#include "services/toast.h"
 #include "toolkit/appearance.h"
+#include "toolkit/navigator.h"
+#include "utils/detached.h"
+#include "widgets/login/entry_art.h"
 
-#include <QLinearGradient>
+#include <QLabel>
 #include <QPainter>
+#include <QPushButton>
+
+namespace {
+
+const QString kTag = QStringLiteral("[Splash] ");
+constexpr QSizeF kLogo(200, 140);
+
+const AppLocalizations *texts(const QWidget *screen)
+{
+    const LocalizationScope *scope = LocalizationScope::nearest(screen);
+    if (!scope)
+        scope = LocalizationScope::root();
+    return scope ? &scope->localizations() : nullptr;
+}
+
+} // namespace
 
 SplashScreen::SplashScreen(QWidget *parent)
-    : QWidget(parent)
+    : SplashScreen(SplashSteps::standard(), parent)
 {
+}
+
+SplashScreen::SplashScreen(SplashSteps steps, QWidget *parent)
+    : QWidget(parent)
+    , m_steps(std::move(steps))
+    , m_problemText(new QLabel(this))
+    , m_retry(new QPushButton(this))
+{
+    m_problemText->setTextFormat(Qt::PlainText);
+    m_problemText->setWordWrap(true);
+    m_problemText->setAlignment(Qt::AlignCenter);
+    m_problemText->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.85); background: transparent;"));
+    m_retry->setProperty("tavoraRole", QStringLiteral("plain"));
+    m_retry->setCursor(Qt::PointingHandCursor);
+    m_retry->setStyleSheet(QStringLiteral("QPushButton { background: #61E4DC; color: #00123E; border: none;"
+                                          " border-radius: 22px; padding: 0 28px; }"
+                                          "QPushButton:hover { background: #7BEAE3; }"));
+    m_retry->setFixedHeight(44);
+    m_problemText->hide();
+    m_retry->hide();
+    connect(m_retry, &QPushButton::clicked, this, [this] {
+        m_problem.reset();
+        m_problemText->hide();
+        m_retry->hide();
+        update();
+        checkAuthAndNavigate();
+    });
     Appearance::follow(this, [this] { reread(); });
+    reread();
+}
+
+QString SplashScreen::problem() const
+{
+    return m_problem ? m_problemText->text() : QString();
 }
 
 void SplashScreen::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     reread();
+    if (!m_started) {
+        m_started = true;
+        checkAuthAndNavigate();
+    }
 }
 
 void SplashScreen::reread()
 {
-    LocalizationScope *scope = LocalizationScope::nearest(this);
-    if (!scope)
-        scope = LocalizationScope::root();
-    m_title = scope ? scope->localizations().appName() : QStringLiteral("Tavora");
-
+    const AppLocalizations *l10n = texts(this);
+    m_title = l10n ? l10n->appName() : QStringLiteral("Tavora");
     const QString language = LocaleProvider::currentLanguageCode();
-    const auto family = AppThemes::getFontFamily(language, AppFonts::_pick(AppFonts::_rtl() ? QStringLiteral("Vazirmatn") : QStringLiteral("LexendDeca")));
-    m_titleFont = font();
-    if (family)
-        m_titleFont.setFamily(*family);
-    m_titleFont.setPixelSize(24);
-    m_titleFont.setBold(true);
+    m_titleFont = EntryArt::font(language, 24, QFont::Bold);
+    m_problemText->setFont(EntryArt::font(language, 16, QFont::Normal));
+    m_retry->setFont(EntryArt::font(language, 16, QFont::DemiBold));
+    if (l10n) {
+        m_retry->setText(l10n->commonRetry());
+        if (m_problem)
+            m_problemText->setText(*m_problem == SplashDestination::storageUnavailable ? l10n->startupDatabaseError()
+                                                                                      : l10n->startupKeychainError());
+    }
+    const bool rtl = language == QLatin1String("ar") || language == QLatin1String("fa");
+    setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+    layoutProblem();
     update();
+}
+
+void SplashScreen::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layoutProblem();
+}
+
+void SplashScreen::layoutProblem()
+{
+    const int width = qMin(420, this->width() - 48);
+    const int top = height() / 2 + 70;
+    m_problemText->setGeometry((this->width() - width) / 2, top, width, m_problemText->heightForWidth(width));
+    m_retry->adjustSize();
+    m_retry->move((this->width() - m_retry->width()) / 2, m_problemText->geometry().bottom() + 24);
+}
+
+void SplashScreen::checkAuthAndNavigate()
+{
+    Detached::start(route(), kTag);
+}
+
+QCoro::Task<> SplashScreen::route()
+{
+    QPointer<SplashScreen> self(this);
+    if (m_router)
+        m_router->deleteLater();
+    m_router = new SplashRouter(m_steps, this);
+    const std::optional<SplashOutcome> outcome = co_await m_router->checkAuthAndNavigate();
+    if (!self || !outcome)
+        co_return;
+
+    Navigator *navigator = Navigator::of(this);
+    switch (outcome->destination) {
+    case SplashDestination::home:
+        if (outcome->offlineNotice && texts(this))
+            ToastService::showError(this, texts(this)->offlineMode(), 3000);
+        Detached::start(navigator->replace(HomeRoute::make(2)), kTag);
+        break;
+    case SplashDestination::login:
+        Detached::start(navigator->replace(new PageRoute(new LoginScreen, QStringLiteral("login"))), kTag);
+        break;
+    case SplashDestination::languageSelection:
+        Detached::start(navigator->replace(new PageRoute(new LanguageSelectionScreen, QStringLiteral("language"))), kTag);
+        break;
+    case SplashDestination::storageUnavailable:
+    case SplashDestination::keychainUnavailable:
+        showProblem(outcome->destination);
+        break;
+    }
+}
+
+void SplashScreen::showProblem(SplashDestination destination)
+{
+    m_problem = destination;
+    reread();
+    m_problemText->show();
+    m_retry->show();
+    layoutProblem();
 }
 
 void SplashScreen::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    QLinearGradient gradient(0, 0, 0, height());
-    gradient.setColorAt(0, QColor(0xFF00123E));
-    gradient.setColorAt(1, QColor(0xFF011A53));
-    p.fillRect(rect(), gradient);
+    EntryArt::paintBackground(p, rect());
+    // Logo and name sit centred; a problem pushes them up to make room for its message.
+    const double blockHeight = kLogo.height() + 20 + 32;
+    const double top = (m_problem ? height() / 2.0 - blockHeight + 40 : (height() - blockHeight) / 2.0);
+    EntryArt::paintLogo(p, QRectF(QPointF((width() - kLogo.width()) / 2, top), kLogo));
     p.setPen(Qt::white);
     p.setFont(m_titleFont);
-    p.drawText(rect(), Qt::AlignCenter, m_title);
+    p.drawText(QRectF(0, top + kLogo.height() + 20, width(), 32), Qt::AlignHCenter | Qt::AlignTop, m_title);
 }

@@ -259,8 +259,9 @@ AppleSignInService::Navigation AppleSignInService::navigationFor(const QUrl &tar
         return Navigation::refuse;
     if (isAppleHost(target) || isServerOrigin(target))
         return Navigation::allow;
-    const bool web = target.scheme() == QLatin1String("https") || target.scheme() == QLatin1String("http");
-    return web && isMainFrame && userClicked ? Navigation::openInBrowser : Navigation::refuse;
+    // Scripts can pose as a click, so only an https page ever reaches the user's browser.
+    const bool https = target.scheme() == QLatin1String("https");
+    return https && isMainFrame && userClicked ? Navigation::openInBrowser : Navigation::refuse;
 }
 
 QString AppleSignInService::elementScript(const QString &elementId)

@@ -48,7 +48,7 @@ SplashRouter::SplashRouter(SplashSteps steps, QObject *parent)
 {
 }
 
-QCoro::Task<std::optional<SplashOutcome>> SplashRouter::checkAuthAndNavigate(std::function<bool()> stillShown)
+QCoro::Task<std::optional<SplashOutcome>> SplashRouter::checkAuthAndNavigate()
 {
     QPointer<SplashRouter> self(this);
     const qint64 startedMs = Clock::instance().nowMs();
@@ -82,7 +82,7 @@ QCoro::Task<std::optional<SplashOutcome>> SplashRouter::checkAuthAndNavigate(std
     } catch (...) {
         Diag::line(kTag + QStringLiteral("today not marked active: ") + Detached::describe(std::current_exception()));
     }
-    if (!self || !stillShown())
+    if (!self)
         co_return std::nullopt;
 
     std::optional<StoredCredentials> stored;
@@ -123,7 +123,7 @@ QCoro::Task<std::optional<SplashOutcome>> SplashRouter::checkAuthAndNavigate(std
         Diag::line(kTag + QStringLiteral("status check failed (") + Detached::describe(std::current_exception())
                    + QStringLiteral(") → home with cache"));
     }
-    if (!self || !stillShown())
+    if (!self)
         co_return std::nullopt;
 
     switch (check) {

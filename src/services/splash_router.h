@@ -46,8 +46,8 @@ public:
 
     explicit SplashRouter(SplashSteps steps, QObject *parent = nullptr);
 
-    // The destination, or nothing when `stillShown` answers false on the way (the screen went).
-    QCoro::Task<std::optional<SplashOutcome>> checkAuthAndNavigate(std::function<bool()> stillShown);
+    // The destination, or nothing when the router went on the way (its screen closed).
+    QCoro::Task<std::optional<SplashOutcome>> checkAuthAndNavigate();
 
 Q_SIGNALS:
     void minimumElapsed();

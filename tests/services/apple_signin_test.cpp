@@ -255,6 +255,7 @@ TEST(AppleSignInPagesTest, TheWebViewStaysOnTheSignInHostsAndTheServer)
         {"https://apple.com.evil.example/auth", true, false, Navigation::refuse},
         {"https://www.example.org/help", true, true, Navigation::openInBrowser},
         {"https://www.example.org/track", true, false, Navigation::refuse},
+        {"http://www.example.org/help", true, true, Navigation::refuse},
         {"https://www.example.org/frame", false, true, Navigation::refuse},
         {"file:///etc/passwd", true, true, Navigation::refuse},
         {"data:text/html,<script>alert(1)</script>", true, true, Navigation::refuse},

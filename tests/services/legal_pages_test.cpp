@@ -31,7 +31,8 @@ protected:
     QList<Page> cacheAll(bool *completed = nullptr)
     {
         QList<Page> stored;
-        const bool done = runTask(LegalPages::cacheAll([&](Page p) { stored << p; }));
+        const std::function<void(Page)> tell = [&](Page p) { stored << p; };
+        const bool done = runTask(LegalPages::cacheAll(tell));
         if (completed)
             *completed = done;
         return stored;

@@ -90,7 +90,7 @@ protected:
         router = std::make_unique<SplashRouter>(steps());
         auto outcome = std::make_shared<Outcome>();
         [](SplashRouter *r, std::shared_ptr<Outcome> o) -> QCoro::Task<> {
-            o->value = co_await r->checkAuthAndNavigate([] { return true; });
+            o->value = co_await r->checkAuthAndNavigate();
             o->done = true;
         }(router.get(), outcome);
         return outcome;
