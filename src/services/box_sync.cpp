@@ -1,0 +1,127 @@
+#include "services/box_sync.h"
+
+#include "services/api.h"
+#include "services/database.h"
+#include "services/deck_rows.h"
+#include "utils/detached.h"
+#include "utils/diag.h"
+
+#include <QHash>
+#include <QJsonArray>
+
+#include <stdexcept>
+
+namespace {
+
+QString field(const QJsonObject &record, const char *name)
+{
+    return DeckRows::textOrEmpty(record.value(QString::fromLatin1(name)));
+}
+
+bool usable(const QJsonObject &box)
+{
+    return !field(box, "box_title").isEmpty() && !field(box, "box_image").isEmpty() && !field(box, "box_ugid").isEmpty();
+}
+
+QList<QJsonObject> recordsOf(const QJsonValue &data, const char *what)
+{
+    if (!data.isArray())
+        throw std::runtime_error(std::string(what) + " is not a list");
+    QList<QJsonObject> out;
+    for (const QJsonValue &v : data.toArray()) {
+        if (!v.isObject())
+            throw std::runtime_error(std::string(what) + " holds an element that is not a record");
+        out.append(v.toObject());
+    }
+    return out;
+}
+
+} // namespace
+
+QCoro::Task<QList<QJsonObject>> BoxSyncService::syncFromServer()
+{
+    try {
+        const QJsonObject reply = co_await ApiService::get(QStringLiteral("/v1/box/list/all"));
+        QList<QJsonObject> usableBoxes;
+        for (const QJsonObject &box : recordsOf(reply.value(QStringLiteral("data")), "The deck list"))
+            if (usable(box))
+                usableBoxes.append(box);
+
+        QHash<QString, QString> localStamps;
+        for (const QJsonObject &row : co_await DatabaseService::instance().getBoxes()) {
+            const QString id = field(row, "box_ugid");
+            if (!id.isEmpty())
+                localStamps.insert(id, field(row, "last_update"));
+        }
+
+        QList<QJsonObject> changed;
+        QList<QJsonObject> unchanged;
+        for (const QJsonObject &box : usableBoxes) {
+            const auto local = localStamps.constFind(field(box, "box_ugid"));
+            if (local == localStamps.constEnd() || *local != field(box, "last_update"))
+                changed.append(box);
+            else
+                unchanged.append(box);
+        }
+        // A changed deck's row (and with it its new stamp) is written after its cards.
+        co_await DatabaseService::instance().saveBoxes(unchanged);
+        Diag::line(QStringLiteral("[BoxSync] synced %1 boxes, %2 changed").arg(usableBoxes.size()).arg(changed.size()));
+        co_return changed;
+    } catch (...) {
+        Diag::line(QStringLiteral("[BoxSync] sync failed: ") + Detached::describe(std::current_exception()));
+    }
+    co_return QList<QJsonObject>();
+}
+
+QCoro::Task<bool> BoxSyncService::syncCards(QString boxUgid)
+{
+    try {
+        const QJsonObject reply = co_await ApiService::get(QStringLiteral("/v1/card/list/") + ApiService::pathSegment(boxUgid));
+        const QJsonValue data = reply.value(QStringLiteral("data"));
+        const QJsonValue cards = data.toObject().value(QStringLiteral("cardsList"));
+        if (!data.isObject() || cards.isNull() || cards.isUndefined()) {
+            Diag::line(QStringLiteral("[BoxSync] no card list for ") + boxUgid + QStringLiteral(", its cards stay as they are"));
+            co_return false;
+        }
+        co_await DatabaseService::instance().replaceCardsForBox(boxUgid, recordsOf(cards, "The card list"));
+        co_return true;
+    } catch (...) {
+        Diag::line(QStringLiteral("[BoxSync] card sync failed for ") + boxUgid + QStringLiteral(": ")
+                   + Detached::describe(std::current_exception()));
+    }
+    co_return false;
+}
+
+QCoro::Task<> BoxSyncService::syncAll(Progress onProgress)
+{
+    const QList<QJsonObject> changed = co_await syncFromServer();
+    if (changed.isEmpty()) {
+        Diag::line(QStringLiteral("[BoxSync] all boxes up-to-date, no card sync needed"));
+        co_return;
+    }
+    const qsizetype n = changed.size();
+    qsizetype failed = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const QJsonObject &box = changed.at(i);
+        if (onProgress)
+            onProgress(QStringLiteral("Syncing box %1/%2").arg(i + 1).arg(n));
+        if (!co_await syncCards(field(box, "box_ugid"))) {
+            ++failed;
+            continue;
+        }
+        try {
+            QList<QJsonObject> stored;
+            stored.append(box);
+            co_await DatabaseService::instance().saveBoxes(std::move(stored));
+        } catch (...) {
+            ++failed;
+            Diag::line(QStringLiteral("[BoxSync] could not save box ") + field(box, "box_ugid") + QStringLiteral(": ")
+                       + Detached::describe(std::current_exception()));
+        }
+    }
+    if (onProgress)
+        onProgress(QStringLiteral("Boxes synced"));
+    Diag::line(QStringLiteral("[BoxSync] synced cards for %1 changed boxes").arg(n - failed));
+    if (failed > 0)
+        Diag::line(QStringLiteral("[BoxSync] %1 boxes stay due for the next sync").arg(failed));
+}

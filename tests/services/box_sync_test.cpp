@@ -1,0 +1,270 @@
+#include "services/box_sync.h"
+
+#include "platform/app_config.h"
+#include "services/api.h"
+#include "services/database.h"
+#include "services/session.h"
+#include "store_test_kit.h"
+#include "support/fake_server.h"
+#include "support/recording_toasts.h"
+#include "support/test_env.h"
+
+#include <QMap>
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+using namespace StoreKit;
+using Response = FakeServer::Response;
+
+namespace {
+
+// The server's side of the deck list: decks in server order, their cards, and the decks
+// whose card requests fail for now. Read from the server's thread.
+class DeckServer
+{
+public:
+    explicit DeckServer(FakeServer &server)
+    {
+        server.on("GET", "/v1/box/list/all", [this](const FakeServer::Request &) {
+            std::lock_guard lock(m_mutex);
+            if (m_listResponse)
+                return *m_listResponse;
+            QJsonArray list;
+            for (const QJsonObject &d : m_decks)
+                list.append(d);
+            return Response::json({{"data", list}});
+        });
+        server.on("GET", "/v1/card/list/*", [this](const FakeServer::Request &request) {
+            std::lock_guard lock(m_mutex);
+            const QString id = request.path.mid(QStringLiteral("/v1/card/list/").size());
+            if (m_failing.contains(id))
+                return Response::json({{"message", "Server busy"}}, 503);
+            if (m_withoutList.contains(id))
+                return Response::json({{"data", QJsonObject()}});
+            return Response::json({{"data", QJsonObject{{"cardsList", m_cards.value(id)}}}});
+        });
+    }
+
+    void setDeck(const QString &id, const QString &stamp, int cardCount, const QString &title = QString())
+    {
+        std::lock_guard lock(m_mutex);
+        QJsonObject deck{{"id", static_cast<int>(m_decks.size() + 1)}, {"box_ugid", id},
+                         {"box_title", title.isNull() ? "Deck " + id : title}, {"box_image", "deck.png"},
+                         {"last_update", stamp}, {"time_created", "2025-01-01"}};
+        QJsonArray cards;
+        for (int i = 0; i < cardCount; ++i)
+            cards.append(QJsonObject{{"card_ugid", QStringLiteral("%1-%2-%3").arg(id, stamp).arg(i)},
+                                     {"card_position", 1}});
+        m_cards.insert(id, cards);
+        for (QJsonObject &d : m_decks)
+            if (d.value("box_ugid").toString() == id) {
+                deck.insert("id", d.value("id"));
+                d = deck;
+                return;
+            }
+        m_decks.append(deck);
+    }
+    void addRecord(const QJsonObject &record)
+    {
+        std::lock_guard lock(m_mutex);
+        m_decks.append(record);
+    }
+    void setFailing(const QString &id, bool failing)
+    {
+        std::lock_guard lock(m_mutex);
+        if (failing)
+            m_failing.insert(id);
+        else
+            m_failing.remove(id);
+    }
+    void setWithoutCardList(const QString &id)
+    {
+        std::lock_guard lock(m_mutex);
+        m_withoutList.insert(id);
+    }
+    void setListResponse(std::optional<Response> response)
+    {
+        std::lock_guard lock(m_mutex);
+        m_listResponse = std::move(response);
+    }
+
+private:
+    std::mutex m_mutex;
+    QList<QJsonObject> m_decks;
+    QMap<QString, QJsonArray> m_cards;
+    QSet<QString> m_failing;
+    QSet<QString> m_withoutList;
+    std::optional<Response> m_listResponse;
+};
+
+class BoxSyncTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        resetStore();
+        AppConfig::overrideValue(QStringLiteral("base_url"), server.baseUrl());
+        Session::set(QStringLiteral("tok.en.value"), QStringLiteral("device-1"));
+    }
+    void TearDown() override
+    {
+        AppConfig::resetOverrides();
+        Session::clear();
+        ApiService::network().clearConnectionCache();
+        resetStore();
+    }
+
+    QStringList sync()
+    {
+        QStringList progress;
+        server.clearLog();
+        runTask(BoxSyncService::syncAll([&](const QString &text) { progress << text; }));
+        return progress;
+    }
+    QStringList cardRequests() const
+    {
+        QStringList out;
+        for (const FakeServer::Request &r : server.requests())
+            if (r.path.startsWith("/v1/card/list/"))
+                out << r.path.mid(QStringLiteral("/v1/card/list/").size());
+        return out;
+    }
+    QMap<QString, QString> localStamps()
+    {
+        QMap<QString, QString> out;
+        for (const QJsonObject &d : runTask(db().getBoxes()))
+            out.insert(d.value("box_ugid").toString(), d.value("last_update").toString());
+        return out;
+    }
+    QStringList localCards(const QString &deck)
+    {
+        QStringList out;
+        for (const QJsonObject &c : runTask(db().getCardsForBox(deck)))
+            out << c.value("card_ugid").toString();
+        out.sort();
+        return out;
+    }
+
+    FakeServer server;
+    DeckServer decks{server};
+    RecordingToasts toasts;
+};
+
+TEST_F(BoxSyncTest, FirstRunStoresUsableDecksAndTheirCardsWithProgressInOrder)
+{
+    decks.setDeck("a", "s1", 2);
+    decks.setDeck("b", "s1", 3);
+    decks.setDeck("untitled", "s1", 1, "");
+    decks.addRecord({{"id", 90}, {"box_ugid", "no-image"}, {"box_title", "No image"}, {"last_update", "s1"}});
+    decks.setDeck("c", "s1", 0);
+
+    DiagCapture log;
+    EXPECT_EQ(sync(), (QStringList{"Syncing box 1/3", "Syncing box 2/3", "Syncing box 3/3", "Boxes synced"}));
+    EXPECT_EQ(cardRequests(), (QStringList{"a", "b", "c"}));
+    EXPECT_EQ(localStamps(), (QMap<QString, QString>{{"a", "s1"}, {"b", "s1"}, {"c", "s1"}}));
+    EXPECT_EQ(localCards("a"), (QStringList{"a-s1-0", "a-s1-1"}));
+    EXPECT_EQ(localCards("b").size(), 3);
+    EXPECT_TRUE(log.contains("[BoxSync] synced 3 boxes, 3 changed"));
+    EXPECT_TRUE(log.contains("[BoxSync] synced cards for 3 changed boxes"));
+
+    // Nothing changed on the server: no card request, no progress at all.
+    log.clear();
+    EXPECT_TRUE(sync().isEmpty());
+    EXPECT_TRUE(cardRequests().isEmpty());
+    EXPECT_TRUE(log.contains("[BoxSync] all boxes up-to-date, no card sync needed"));
+}
+
+TEST_F(BoxSyncTest, OnlyDecksWhoseStampTextChangedAreDownloaded)
+{
+    decks.setDeck("a", "2025-05-01T10:00:00Z", 1);
+    decks.setDeck("b", "2025-05-01T10:00:00Z", 1);
+    sync();
+    // The same moment in another notation is another stamp.
+    decks.setDeck("b", "2025-05-01T10:00:00+00:00", 4);
+    decks.setDeck("n", "x", 1);
+    EXPECT_EQ(sync(), (QStringList{"Syncing box 1/2", "Syncing box 2/2", "Boxes synced"}));
+    EXPECT_EQ(cardRequests(), (QStringList{"b", "n"}));
+    EXPECT_EQ(localCards("b").size(), 4);
+    EXPECT_EQ(localStamps().value("b"), "2025-05-01T10:00:00+00:00");
+}
+
+TEST_F(BoxSyncTest, DeckWhoseCardsFailStaysDueAndIsRetriedOnTheNextRun)
+{
+    decks.setDeck("kept", "s1", 2);
+    sync();
+    decks.setDeck("kept", "s2", 5);
+    decks.setDeck("fresh", "s1", 3);
+    decks.setDeck("fine", "s1", 1);
+    decks.setFailing("kept", true);
+    decks.setFailing("fresh", true);
+
+    DiagCapture log;
+    EXPECT_EQ(sync(), (QStringList{"Syncing box 1/3", "Syncing box 2/3", "Syncing box 3/3", "Boxes synced"}));
+    // The changed deck keeps its old stamp and cards; the new one is neither stored nor shown.
+    EXPECT_EQ(localStamps(), (QMap<QString, QString>{{"kept", "s1"}, {"fine", "s1"}}));
+    EXPECT_EQ(localCards("kept"), (QStringList{"kept-s1-0", "kept-s1-1"}));
+    EXPECT_TRUE(localCards("fresh").isEmpty());
+    EXPECT_TRUE(log.contains("[BoxSync] card sync failed for kept: Server busy"));
+    EXPECT_TRUE(log.contains("[BoxSync] 2 boxes stay due for the next sync"));
+    EXPECT_EQ(toasts.texts().count("Server busy"), 2);
+
+    decks.setFailing("kept", false);
+    decks.setFailing("fresh", false);
+    EXPECT_EQ(sync(), (QStringList{"Syncing box 1/2", "Syncing box 2/2", "Boxes synced"}));
+    EXPECT_EQ(cardRequests(), (QStringList{"kept", "fresh"}));
+    EXPECT_EQ(localStamps(), (QMap<QString, QString>{{"kept", "s2"}, {"fresh", "s1"}, {"fine", "s1"}}));
+    EXPECT_EQ(localCards("kept").size(), 5);
+    EXPECT_EQ(localCards("fresh").size(), 3);
+}
+
+TEST_F(BoxSyncTest, CardListRepliesReplaceOrLeaveTheLocalCards)
+{
+    decks.setDeck("emptied", "s1", 2);
+    decks.setDeck("odd", "s1", 2);
+    sync();
+    decks.setDeck("emptied", "s2", 0);
+    decks.setDeck("odd", "s2", 0);
+    decks.setWithoutCardList("odd");
+    sync();
+    EXPECT_TRUE(localCards("emptied").isEmpty());
+    EXPECT_EQ(localStamps().value("emptied"), "s2");
+    // A reply without a card list touches nothing and leaves the deck due.
+    EXPECT_EQ(localCards("odd").size(), 2);
+    EXPECT_EQ(localStamps().value("odd"), "s1");
+}
+
+TEST_F(BoxSyncTest, UnusableDeckListChangesNothing)
+{
+    decks.setDeck("a", "s1", 1);
+    sync();
+    decks.setDeck("a", "s2", 3);
+    const QList<Response> broken{
+        Response::json({{"message", "Maintenance"}}, 500),
+        Response::json({{"data", QJsonObject{{"a", 1}}}}),
+        Response::json({{"data", QJsonArray{QJsonObject{{"box_ugid", "x"}}, 7}}}),
+        Response::dropped(),
+    };
+    for (const Response &r : broken) {
+        decks.setListResponse(r);
+        DiagCapture log;
+        EXPECT_TRUE(sync().isEmpty());
+        EXPECT_TRUE(cardRequests().isEmpty());
+        EXPECT_TRUE(log.contains("[BoxSync] sync failed: "));
+        EXPECT_EQ(localStamps(), (QMap<QString, QString>{{"a", "s1"}}));
+    }
+}
+
+TEST_F(BoxSyncTest, LocalRowOfADeckTheServerNoLongerOffersWhole)
+{
+    decks.setDeck("a", "s1", 1);
+    sync();
+    decks.setDeck("a", "s2", 1, "");
+    EXPECT_TRUE(sync().isEmpty());
+    EXPECT_EQ(localStamps(), (QMap<QString, QString>{{"a", "s1"}}));
+    EXPECT_EQ(localCards("a").size(), 1);
+}
+
+} // namespace
