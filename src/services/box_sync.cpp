@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QJsonArray>
 
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -73,7 +74,11 @@ QCoro::Task<QList<QJsonObject>> BoxSyncService::syncFromServer()
     co_return QList<QJsonObject>();
 }
 
-QCoro::Task<bool> BoxSyncService::syncCards(QString boxUgid)
+namespace {
+
+// The deck's card list from the server, or nothing when the reply has none; a failure is
+// logged and gives nothing too.
+QCoro::Task<std::optional<QList<QJsonObject>>> fetchCards(QString boxUgid)
 {
     try {
         const QJsonObject reply = co_await ApiService::get(QStringLiteral("/v1/card/list/") + ApiService::pathSegment(boxUgid));
@@ -81,9 +86,25 @@ QCoro::Task<bool> BoxSyncService::syncCards(QString boxUgid)
         const QJsonValue cards = data.toObject().value(QStringLiteral("cardsList"));
         if (!data.isObject() || cards.isNull() || cards.isUndefined()) {
             Diag::line(QStringLiteral("[BoxSync] no card list for ") + boxUgid + QStringLiteral(", its cards stay as they are"));
-            co_return false;
+            co_return std::nullopt;
         }
-        co_await DatabaseService::instance().replaceCardsForBox(boxUgid, recordsOf(cards, "The card list"));
+        co_return recordsOf(cards, "The card list");
+    } catch (...) {
+        Diag::line(QStringLiteral("[BoxSync] card sync failed for ") + boxUgid + QStringLiteral(": ")
+                   + Detached::describe(std::current_exception()));
+    }
+    co_return std::nullopt;
+}
+
+} // namespace
+
+QCoro::Task<bool> BoxSyncService::syncCards(QString boxUgid)
+{
+    const std::optional<QList<QJsonObject>> cards = co_await fetchCards(boxUgid);
+    if (!cards)
+        co_return false;
+    try {
+        co_await DatabaseService::instance().replaceCardsForBox(boxUgid, *cards);
         co_return true;
     } catch (...) {
         Diag::line(QStringLiteral("[BoxSync] card sync failed for ") + boxUgid + QStringLiteral(": ")
@@ -103,19 +124,19 @@ QCoro::Task<> BoxSyncService::syncAll(Progress onProgress)
     qsizetype failed = 0;
     for (qsizetype i = 0; i < n; ++i) {
         const QJsonObject &box = changed.at(i);
+        const QString id = field(box, "box_ugid");
         if (onProgress)
             onProgress(QStringLiteral("Syncing box %1/%2").arg(i + 1).arg(n));
-        if (!co_await syncCards(field(box, "box_ugid"))) {
+        const std::optional<QList<QJsonObject>> cards = co_await fetchCards(id);
+        if (!cards) {
             ++failed;
             continue;
         }
         try {
-            QList<QJsonObject> stored;
-            stored.append(box);
-            co_await DatabaseService::instance().saveBoxes(std::move(stored));
+            co_await DatabaseService::instance().saveBoxWithCards(box, *cards);
         } catch (...) {
             ++failed;
-            Diag::line(QStringLiteral("[BoxSync] could not save box ") + field(box, "box_ugid") + QStringLiteral(": ")
+            Diag::line(QStringLiteral("[BoxSync] card sync failed for ") + id + QStringLiteral(": ")
                        + Detached::describe(std::current_exception()));
         }
     }

@@ -57,6 +57,9 @@ public:
     QCoro::Task<QList<QJsonObject>> getCardsForBox(QString boxUgid);
     QCoro::Task<> replaceCardsForBox(QString boxUgid, QList<QJsonObject> cards);
     QCoro::Task<> saveCards(QString boxUgid, QList<QJsonObject> cards);
+    // A downloaded deck: its cards replaced and its row saved in one transaction, so that its
+    // new change stamp is never stored without its cards.
+    QCoro::Task<> saveBoxWithCards(QJsonObject box, QList<QJsonObject> cards);
     QCoro::Task<> updateCardContent(QString cardUgid, QString cardTop, QString cardBottom);
     QCoro::Task<> updateCardColor(QString cardUgid, QStringList colors);
     QCoro::Task<> deleteCard(QString cardUgid);

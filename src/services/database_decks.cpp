@@ -141,6 +141,22 @@ QCoro::Task<> DatabaseService::replaceCardsForBox(QString boxUgid, QList<QJsonOb
     co_await _withRecovery(QStringLiteral("replaceCardsForBox"), std::move(job));
 }
 
+QCoro::Task<> DatabaseService::saveBoxWithCards(QJsonObject box, QList<QJsonObject> cards)
+{
+    const QString now = IsoTime::localNow();
+    auto job = [box, cards, now](SQLite::Database &db) {
+        const QString boxUgid = DeckRows::textOrEmpty(box.value(QStringLiteral("box_ugid")));
+        SQLite::Transaction transaction(db);
+        SQLite::Statement clear(db, "DELETE FROM card WHERE box_ugid = ?");
+        clear.bind(1, DbSql::utf8(boxUgid));
+        clear.exec();
+        writeCards(db, boxUgid, cards, now);
+        writeBoxes(db, Table::box, QList<QJsonObject>{box});
+        transaction.commit();
+    };
+    co_await _withRecovery(QStringLiteral("saveBoxWithCards"), std::move(job));
+}
+
 QCoro::Task<> DatabaseService::saveCards(QString boxUgid, QList<QJsonObject> cards)
 {
     const QString now = IsoTime::localNow();

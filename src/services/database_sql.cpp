@@ -1,5 +1,7 @@
 #include "services/database_sql.h"
 
+#include <SQLiteCpp/Exception.h>
+
 #include <sqlite3.h>
 
 namespace DbSql {
@@ -114,25 +116,67 @@ std::string insertSql(Table table, const QStringList &columns, bool replace)
 } // namespace
 
 RowWriter::RowWriter(SQLite::Database &db, Table table, const QStringList &columns, bool replace)
-    : m_columns(columns)
-    , m_statement(db, insertSql(table, columns, replace))
+    : m_db(db)
+    , m_columns(columns)
 {
+    const std::string sql = insertSql(table, columns, replace);
+    const int rc = sqlite3_prepare_v2(db.getHandle(), sql.c_str(), static_cast<int>(sql.size()), &m_statement, nullptr);
+    if (rc != SQLITE_OK)
+        throw SQLite::Exception(db.getHandle(), rc);
+}
+
+RowWriter::~RowWriter()
+{
+    sqlite3_finalize(m_statement);
+}
+
+void RowWriter::bindAt(int index, const QVariant &value)
+{
+    int rc = SQLITE_OK;
+    if (!value.isValid() || value.isNull()) {
+        rc = sqlite3_bind_null(m_statement, index);
+    } else {
+        switch (value.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::Bool:
+            rc = sqlite3_bind_int64(m_statement, index, value.toLongLong());
+            break;
+        case QMetaType::Double:
+            rc = sqlite3_bind_double(m_statement, index, value.toDouble());
+            break;
+        default: {
+            const QByteArray text = value.toString().toUtf8();
+            rc = sqlite3_bind_text(m_statement, index, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        }
+    }
+    if (rc != SQLITE_OK)
+        throw SQLite::Exception(m_db.getHandle(), rc);
+}
+
+void RowWriter::step()
+{
+    const int rc = sqlite3_step(m_statement);
+    sqlite3_reset(m_statement);
+    if (rc != SQLITE_DONE)
+        throw SQLite::Exception(m_db.getHandle(), rc);
 }
 
 void RowWriter::write(const DbRow &values)
 {
-    m_statement.reset();
     for (qsizetype i = 0; i < m_columns.size(); ++i)
-        bind(m_statement, static_cast<int>(i + 1), values.value(m_columns.at(i)));
-    m_statement.exec();
+        bindAt(static_cast<int>(i + 1), values.value(m_columns.at(i)));
+    step();
 }
 
 void RowWriter::write(const QVariantList &values)
 {
-    m_statement.reset();
     for (qsizetype i = 0; i < m_columns.size(); ++i)
-        bind(m_statement, static_cast<int>(i + 1), i < values.size() ? values.at(i) : QVariant());
-    m_statement.exec();
+        bindAt(static_cast<int>(i + 1), i < values.size() ? values.at(i) : QVariant());
+    step();
 }
 
 } // namespace DbSql

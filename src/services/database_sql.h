@@ -11,6 +11,8 @@
 
 #include <string>
 
+struct sqlite3_stmt;
+
 // Statement helpers of the database thread. Table names reach SQL text only as members of
 // the fixed list below; every value is bound.
 namespace DbSql {
@@ -48,17 +50,26 @@ DbRow row(SQLite::Statement &statement);
 bool tableExists(SQLite::Database &db, Table table);
 
 // A prepared INSERT OR REPLACE (or plain INSERT) of the given columns, reused for a batch.
+// It binds straight through SQLite's interface: this is the path of every bulk write.
 class RowWriter
 {
 public:
     RowWriter(SQLite::Database &db, Table table, const QStringList &columns, bool replace = true);
+    ~RowWriter();
+    RowWriter(const RowWriter &) = delete;
+    RowWriter &operator=(const RowWriter &) = delete;
+
     void write(const DbRow &values);
     // Values in the order of the columns given to the constructor.
     void write(const QVariantList &values);
 
 private:
+    void bindAt(int index, const QVariant &value);
+    void step();
+
+    SQLite::Database &m_db;
     QStringList m_columns;
-    SQLite::Statement m_statement;
+    sqlite3_stmt *m_statement = nullptr;
 };
 
 // Runs a query and collects its rows.

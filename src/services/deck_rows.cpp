@@ -49,9 +49,10 @@ std::optional<QJsonValue> decode(const QString &text)
 const QString kEmptyList = QStringLiteral("[]");
 const QString kEmptyMap = QStringLiteral("{}");
 
-QString key(const char *name)
+// Looked up without building a QString for every key of every card.
+QLatin1String key(const char *name)
 {
-    return QString::fromLatin1(name);
+    return QLatin1String(name);
 }
 
 } // namespace

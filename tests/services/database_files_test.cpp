@@ -216,3 +216,29 @@ TEST_F(FileTablesTest, AppVersionKeepsOneRowAndCreatesItsTable)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FileTablesTest, IdentifiersThatLookLikeSqlAreOnlyValues)
+{
+    const QString hostile = QStringLiteral("x' OR '1'='1");
+    runTask(db().saveBoxes({QJsonObject{{"id", 1}, {"box_ugid", "keep"}}, QJsonObject{{"id", 2}, {"box_ugid", hostile}}}));
+    runTask(db().saveCards("keep", {QJsonObject{{"card_ugid", "k1"}}}));
+    runTask(db().saveCards(hostile, {QJsonObject{{"card_ugid", hostile}}}));
+    runTask(db().insertCloudFiles({file("keep", std::nullopt, "2025-01-01T00:00:00"),
+                                   file(hostile, std::nullopt, "2025-01-01T00:00:00")}));
+    runTask(db().saveLibraryCategories("en", {{"Science", {"Biology"}}}));
+
+    EXPECT_EQ(runTask(db().getCardsForBox(hostile)).size(), 1);
+    runTask(db().deleteBox(hostile));
+    runTask(db().deleteCloudFile(hostile));
+    runTask(db().deleteNoteFile(hostile));
+    runTask(db().saveLibraryCategories(hostile, {}));
+
+    EXPECT_EQ(count("box"), 1);
+    EXPECT_EQ(runTask(db().getCardsForBox("keep")).size(), 1);
+    EXPECT_EQ(ids(runTask(db().getCloudFiles())), QStringList{"keep"});
+    EXPECT_EQ(runTask(db().getLibraryCategories("en")).size(), 1);
+}
+
+} // namespace

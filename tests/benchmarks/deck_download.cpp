@@ -1,0 +1,271 @@
+// Downloads 200 decks of 500 cards from a loopback server into a fresh store and prints the
+// rows per second, beside a raw SQLite bulk insert of the same rows into a file of the same
+// schema on the same disk.
+#include "platform/app_config.h"
+#include "services/api.h"
+#include "services/box_sync.h"
+#include "services/database.h"
+#include "services/deck_rows.h"
+#include "services/session.h"
+#include "support/fake_server.h"
+#include "utils/diag.h"
+#include "utils/iso_time.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int kDecks = 200;
+constexpr int kCardsPerDeck = 500;
+constexpr int kRounds = 3;
+
+QJsonObject card(int deck, int i)
+{
+    return {{"card_ugid", QStringLiteral("card-%1-%2").arg(deck).arg(i)},
+            {"card_top", QStringLiteral("{\"text\":\"Question %1 of deck %2\",\"image\":\"\"}").arg(i).arg(deck)},
+            {"card_bottom", QStringLiteral("{\"text\":\"The answer to question %1, a little longer\",\"image\":\"\"}").arg(i)},
+            {"card_position", i % 6},
+            {"test_failed_counter", i % 3},
+            {"last_seen", "2025-05-01T10:00:00.000Z"},
+            {"carry_temp", 0},
+            {"is_removed", 0},
+            {"cardColor", i % 10 == 0 ? QJsonArray{"red"} : QJsonArray()}};
+}
+
+// Runs a task on an event loop that sleeps while it waits, as the app's own loop does.
+template<typename T>
+T await(QCoro::Task<T> task)
+{
+    QEventLoop loop;
+    std::optional<T> out;
+    std::exception_ptr error;
+    [](QCoro::Task<T> t, std::optional<T> *o, std::exception_ptr *e, QEventLoop *l) -> QCoro::Task<> {
+        try {
+            o->emplace(co_await std::move(t));
+        } catch (...) {
+            *e = std::current_exception();
+        }
+        QMetaObject::invokeMethod(l, &QEventLoop::quit, Qt::QueuedConnection);
+    }(std::move(task), &out, &error, &loop);
+    loop.exec();
+    if (error)
+        std::rethrow_exception(error);
+    return std::move(*out);
+}
+
+void await(QCoro::Task<> task)
+{
+    await([](QCoro::Task<> t) -> QCoro::Task<int> {
+        co_await std::move(t);
+        co_return 0;
+    }(std::move(task)));
+}
+
+double seconds(const QElapsedTimer &t)
+{
+    return static_cast<double>(t.nsecsElapsed()) / 1e9;
+}
+
+void check(int rc, sqlite3 *db)
+{
+    if (rc != SQLITE_OK && rc != SQLITE_DONE) {
+        std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
+        std::exit(1);
+    }
+}
+
+// The same rows through SQLite's own interface: one prepared statement, bound values, and
+// either one transaction per deck (what the download commits) or one for everything.
+double rawInsert(const QString &path, const std::vector<std::vector<QVariantList>> &rows, bool perDeck)
+{
+    QFile::remove(path);
+    sqlite3 *db = nullptr;
+    check(sqlite3_open(path.toUtf8().constData(), &db), db);
+    {
+        SQLite::Database schema(path.toStdString(), SQLite::OPEN_READWRITE);
+        DatabaseService::_createDB(schema, DatabaseService::kVersion);
+    }
+    QStringList marks;
+    for (qsizetype i = 0; i < DeckRows::cardColumns().size(); ++i)
+        marks << "?";
+    const QByteArray sql = ("INSERT OR REPLACE INTO card (" + DeckRows::cardColumns().join(", ") + ") VALUES ("
+                            + marks.join(", ") + ")")
+                               .toUtf8();
+    sqlite3_stmt *insert = nullptr;
+    sqlite3_stmt *clear = nullptr;
+    QElapsedTimer timer;
+    timer.start();
+    check(sqlite3_prepare_v2(db, sql.constData(), -1, &insert, nullptr), db);
+    check(sqlite3_prepare_v2(db, "DELETE FROM card WHERE box_ugid = ?", -1, &clear, nullptr), db);
+    if (!perDeck)
+        check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
+    for (size_t d = 0; d < rows.size(); ++d) {
+        if (perDeck)
+            check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
+        const QByteArray deck = rows[d].front().at(1).toString().toUtf8();
+        sqlite3_bind_text(clear, 1, deck.constData(), static_cast<int>(deck.size()), SQLITE_TRANSIENT);
+        check(sqlite3_step(clear), db);
+        sqlite3_reset(clear);
+        for (const QVariantList &row : rows[d]) {
+            for (int c = 0; c < row.size(); ++c) {
+                const QVariant &v = row.at(c);
+                if (!v.isValid())
+                    sqlite3_bind_null(insert, c + 1);
+                else if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int)
+                    sqlite3_bind_int64(insert, c + 1, v.toLongLong());
+                else {
+                    const QByteArray text = v.toString().toUtf8();
+                    sqlite3_bind_text(insert, c + 1, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+                }
+            }
+            check(sqlite3_step(insert), db);
+            sqlite3_reset(insert);
+        }
+        if (perDeck)
+            check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
+    }
+    if (!perDeck)
+        check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
+    const double s = seconds(timer);
+    sqlite3_finalize(insert);
+    sqlite3_finalize(clear);
+    sqlite3_close(db);
+    return s;
+}
+
+} // namespace
+
+void freshStore()
+{
+    await(DatabaseService::instance().closeAndReset());
+    QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively();
+    await(DatabaseService::instance().database());
+}
+
+qint64 storedCards()
+{
+    auto count = [](SQLite::Database &db) { return static_cast<qint64>(db.execAndGet("SELECT COUNT(*) FROM card").getInt64()); };
+    return await(DatabaseService::instance().run(std::move(count)));
+}
+
+// The store's part alone: each deck's parsed records replace its cards, one deck at a time.
+double storeOnly(const std::vector<QJsonArray> &cardLists)
+{
+    freshStore();
+    QElapsedTimer timer;
+    timer.start();
+    for (size_t d = 0; d < cardLists.size(); ++d) {
+        QList<QJsonObject> cards;
+        cards.reserve(cardLists[d].size());
+        for (const QJsonValue &v : cardLists[d])
+            cards.append(v.toObject());
+        await(DatabaseService::instance().replaceCardsForBox(QStringLiteral("deck-%1").arg(d), std::move(cards)));
+    }
+    return seconds(timer);
+}
+
+// One full download into an empty store; answers the seconds it took and the cards stored.
+// `compressible` replies go out gzip-compressed to a client that asks for it, as a real
+// server's may; the others as plain JSON.
+std::pair<double, qint64> download(const std::vector<QJsonArray> &cardLists, const QJsonArray &deckList,
+                                   bool compressible, int decks)
+{
+    FakeServer server;
+    const QString type = compressible ? QStringLiteral("application/json") : QStringLiteral("application/json; charset=utf-8");
+    for (int d = 0; d < decks; ++d) {
+        FakeServer::Response reply = FakeServer::Response::json({{"data", QJsonObject{{"cardsList", cardLists[d]}}}});
+        reply.contentType = type;
+        server.on("GET", QStringLiteral("/v1/card/list/deck-%1").arg(d), reply);
+    }
+    QJsonArray listed;
+    for (int d = 0; d < decks; ++d)
+        listed.append(deckList.at(d));
+    FakeServer::Response list = FakeServer::Response::json({{"data", listed}});
+    list.contentType = type;
+    server.on("GET", "/v1/box/list/all", list);
+    AppConfig::overrideValue(QStringLiteral("base_url"), server.baseUrl());
+
+    freshStore();
+    QElapsedTimer timer;
+    timer.start();
+    await(BoxSyncService::syncAll([](const QString &) {}));
+    const double s = seconds(timer);
+    const qint64 stored = storedCards();
+    await(DatabaseService::instance().closeAndReset());
+    ApiService::network().clearConnectionCache();
+    return {s, stored};
+}
+
+int main(int argc, char **argv)
+{
+    QTemporaryDir home(QDir::tempPath() + QStringLiteral("/tavora-bench-XXXXXX"));
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_DATA_HOME", (home.path() + "/.local/share").toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());
+    QCoreApplication app(argc, argv);
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication::setApplicationName(QStringLiteral("tavora"));
+    Diag::setSink([](const QString &) {});
+    Session::set(QStringLiteral("bench.token.x"), QStringLiteral("bench-device"));
+
+    QJsonArray deckList;
+    std::vector<QJsonArray> cardLists(kDecks);
+    std::vector<std::vector<QVariantList>> rawRows(kDecks);
+    const QString now = IsoTime::localNow();
+    for (int d = 0; d < kDecks; ++d) {
+        const QString id = QStringLiteral("deck-%1").arg(d);
+        deckList.append(QJsonObject{{"id", d + 1}, {"box_ugid", id}, {"box_title", "Deck " + id},
+                                    {"box_image", "deck.png"}, {"last_update", "2025-05-01T10:00:00Z"},
+                                    {"time_created", "2025-01-01T10:00:00Z"}, {"total_cards_count", kCardsPerDeck}});
+        for (int i = 0; i < kCardsPerDeck; ++i) {
+            const QJsonObject c = card(d, i);
+            cardLists[d].append(c);
+            rawRows[d].push_back(DeckRows::_cardRow(id, c, now));
+        }
+    }
+
+    // The disk's sync times vary with the machine's load: each figure is the best of three
+    // rounds, taken in turn so that a slow spell does not fall on one of them alone.
+    const QString rawPath = QDir(home.path()).filePath("raw.db");
+    double rawPerDeck = 1e9, rawSingle = 1e9, store = 1e9, plain = 1e9;
+    qint64 plainStored = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        rawPerDeck = std::min(rawPerDeck, rawInsert(rawPath, rawRows, true));
+        rawSingle = std::min(rawSingle, rawInsert(rawPath, rawRows, false));
+        store = std::min(store, storeOnly(cardLists));
+        const auto [seconds, stored] = download(cardLists, deckList, false, kDecks);
+        plain = std::min(plain, seconds);
+        plainStored = stored;
+    }
+    // Qt's network layer is slow to inflate compressed replies; a tenth of the decks gives the rate.
+    const int gzipDecks = kDecks / 10;
+    const auto [gzip, gzipStored] = download(cardLists, deckList, true, gzipDecks);
+
+    const double rows = static_cast<double>(kDecks) * kCardsPerDeck;
+    const double gzipRows = static_cast<double>(gzipDecks) * kCardsPerDeck;
+    std::printf("%d decks x %d cards, files under %s, best of %d rounds\n", kDecks, kCardsPerDeck,
+                qPrintable(QDir::tempPath()), kRounds);
+    std::printf("raw SQLite insert, one commit per deck:   %9.0f rows/s  (%.3f s)\n", rows / rawPerDeck, rawPerDeck);
+    std::printf("raw SQLite insert, one commit for all:    %9.0f rows/s  (%.3f s)\n", rows / rawSingle, rawSingle);
+    std::printf("store only, parsed records to rows:       %9.0f rows/s  (%.3f s)\n", rows / store, store);
+    std::printf("deck download, plain JSON replies:        %9.0f rows/s  (%.3f s, %lld cards stored)\n", rows / plain,
+                plain, static_cast<long long>(plainStored));
+    std::printf("deck download, gzip replies (%d decks):   %9.0f rows/s  (%.3f s, %lld cards stored)\n", gzipDecks,
+                gzipRows / gzip, gzip, static_cast<long long>(gzipStored));
+    std::printf("download / raw per deck: %.2fx the time; store only / raw per deck: %.2fx\n", plain / rawPerDeck,
+                store / rawPerDeck);
+    return plainStored == static_cast<qint64>(rows) && gzipStored == static_cast<qint64>(gzipRows) ? 0 : 1;
+}
