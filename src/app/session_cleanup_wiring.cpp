@@ -7,6 +7,7 @@
 #include "providers/cloud_files.h"
 #include "providers/note.h"
 #include "providers/video_player.h"
+#include "services/activity_streak.h"
 #include "services/session_cleanup.h"
 #include "toolkit/app_state.h"
 
@@ -45,6 +46,7 @@ void install()
     hooks.resetTodo = ifMade<TodoProvider>(callReset<TodoProvider>);
     hooks.resetFocus = ifMade<FocusProvider>([](FocusProvider &f) { return f.resetForLogout(); });
     hooks.resetPlanner = ifMade<PlannerProvider>(callReset<PlannerProvider>);
+    hooks.markTodayAsActive = [] { return ActivityStreakService::markTodayAsActive(); };
     hooks.clearToolkitImageCache = []() -> QCoro::Task<> {
         QPixmapCache::clear();
         co_return;
