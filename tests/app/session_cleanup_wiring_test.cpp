@@ -3,12 +3,18 @@
 #include "app/app_state_wiring.h"
 #include "providers/audio_player.h"
 #include "providers/note.h"
+#include "platform/preferences.h"
+#include "services/session.h"
 #include "services/session_cleanup.h"
+#include "support/fake_clock.h"
 #include "support/run_task.h"
 #include "support/test_env.h"
 #include "toolkit/app_state.h"
 
 #include <gtest/gtest.h>
+
+#include <QJsonDocument>
+#include <QJsonObject>
 
 class SessionCleanupWiringTest : public ::testing::Test
 {
@@ -36,4 +42,20 @@ TEST_F(SessionCleanupWiringTest, LogoutStopsThePlayerThatWasMadeAndMakesNoOtherS
 
     EXPECT_FALSE(audio.hasCurrentFile());
     EXPECT_EQ(AppState::find<NoteProvider>(), nullptr);
+}
+
+TEST_F(SessionCleanupWiringTest, AnotherAccountTakingOverCountsTodayAsActive)
+{
+    FakeClock clock(QDateTime(QDate(2026, 5, 4), QTime(10, 0)));
+    Preferences::instance().setString(SessionCleanupService::kOwnerKey, QStringLiteral("old"));
+    const QByteArray payload = R"({"ugid":"new","device_id":"dev"})";
+    Session::set(QStringLiteral("h.") + QString::fromLatin1(payload.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals)) + QStringLiteral(".s"),
+                 QStringLiteral("dev"));
+
+    runTask(SessionCleanupService::ensureLocalDataOwner(nullptr));
+
+    const QJsonObject days = QJsonDocument::fromJson(
+        Preferences::instance().getString(QStringLiteral("user_activity_streak")).value_or(QString()).toUtf8()).object();
+    EXPECT_TRUE(days.value(QStringLiteral("2026-05-04")).toBool());
+    Session::clear();
 }
