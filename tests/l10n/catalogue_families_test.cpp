@@ -27,6 +27,7 @@ TEST(CatalogueFamilies, EachFamilyHoldsAllOfItsKeys)
         {QStringLiteral("todo"), 99},
         {QStringLiteral("planner"), 64},
         {QStringLiteral("weekly_review"), 66},
+        {QStringLiteral("progress"), 80},
     };
     QMap<QString, int> found;
     for (const CatalogueMessage &m : catalogueMessages())
