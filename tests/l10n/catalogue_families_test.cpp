@@ -3,6 +3,8 @@
 #include "l10n_catalogue_table.h"
 
 #include <QMap>
+#include <QSet>
+#include <QVariantList>
 
 #include <gtest/gtest.h>
 
@@ -34,6 +36,40 @@ TEST(CatalogueFamilies, EachFamilyHoldsAllOfItsKeys)
         ++found[QString::fromLatin1(m.family)];
     for (auto it = expected.cbegin(); it != expected.cend(); ++it)
         EXPECT_EQ(found.value(it.key()), it.value()) << it.key().toStdString();
+}
+
+// The message families hold 1,157 keys. The desktop build adds a few keys of its own for what
+// only it shows (the browser step of sign-in, start-up failures); they are listed here so that a
+// key added or lost anywhere else shows up as a changed total.
+TEST(CatalogueFamilies, AllMessageKeysExistInSixteenLanguages)
+{
+    const QSet<QString> desktopKeys = {
+        QStringLiteral("loginBrowserDone"),    QStringLiteral("loginBrowserFailed"),
+        QStringLiteral("loginBrowserWaiting"), QStringLiteral("startupDatabaseError"),
+        QStringLiteral("startupKeychainError"),
+    };
+    int familyKeys = 0;
+    QSet<QString> seenDesktopKeys;
+    for (const CatalogueMessage &m : catalogueMessages()) {
+        const QString key = QString::fromLatin1(m.key);
+        if (desktopKeys.contains(key))
+            seenDesktopKeys.insert(key);
+        else
+            ++familyKeys;
+    }
+    EXPECT_EQ(familyKeys, 1157);
+    EXPECT_EQ(seenDesktopKeys, desktopKeys);
+
+    ASSERT_EQ(AppLocalizations::supportedLanguageCodes().size(), 16);
+    for (const QString &code : AppLocalizations::supportedLanguageCodes()) {
+        const auto catalogue = lookupAppLocalizations(AppLocale(code));
+        for (const CatalogueMessage &m : catalogueMessages()) {
+            QVariantList args;
+            for (CatalogueMessage::ArgType t : m.args)
+                args << (t == CatalogueMessage::ArgType::Int ? QVariant(3) : QVariant(QStringLiteral("x")));
+            EXPECT_FALSE(m.call(*catalogue, args).trimmed().isEmpty()) << code.toStdString() << " " << m.key;
+        }
+    }
 }
 
 } // namespace
