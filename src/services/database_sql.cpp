@@ -2,6 +2,8 @@
 
 #include <SQLiteCpp/Exception.h>
 
+#include <QStringEncoder>
+
 #include <sqlite3.h>
 
 namespace DbSql {
@@ -146,6 +148,17 @@ void RowWriter::bindAt(int index, const QVariant &value)
         case QMetaType::Double:
             rc = sqlite3_bind_double(m_statement, index, value.toDouble());
             break;
+        case QMetaType::QString: {
+            // Encoded into one buffer kept for the whole batch; SQLite takes its own copy.
+            const QString &text = *static_cast<const QString *>(value.constData());
+            if (m_buffer.size() < text.size() * 3)
+                m_buffer.resize(text.size() * 3);
+            QStringEncoder encoder(QStringEncoder::Utf8);
+            const char *end = encoder.appendToBuffer(m_buffer.data(), text);
+            rc = sqlite3_bind_text(m_statement, index, m_buffer.constData(), static_cast<int>(end - m_buffer.constData()),
+                                   SQLITE_TRANSIENT);
+            break;
+        }
         default: {
             const QByteArray text = value.toString().toUtf8();
             rc = sqlite3_bind_text(m_statement, index, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);

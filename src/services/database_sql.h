@@ -70,6 +70,7 @@ private:
     SQLite::Database &m_db;
     QStringList m_columns;
     sqlite3_stmt *m_statement = nullptr;
+    QByteArray m_buffer;
 };
 
 // Runs a query and collects its rows.

@@ -174,10 +174,10 @@ TEST_F(DeckTablesTest, UpdateChangesTheDeckButKeepsItsIdentityAndFolder)
 
 TEST_F(DeckTablesTest, CardRecordsMapToRowsAndBack)
 {
-    QJsonObject tagged{{"card_ugid", "c1"}, {"box_ugid", "elsewhere"}, {"card_top", "{\"text\":\"Q\"}"},
+    QJsonObject tagged{{"card_ugid", "c1"}, {"box_ugid", "elsewhere"}, {"card_top", QStringLiteral("{\"text\":\"سلام 👋\"}")},
                        {"card_position", "2"}, {"cardColor", QJsonArray{"red"}}, {"last_seen", "2025-01-01T08:00:00"},
                        {"last_update", "ignored"}, {"is_removed", 1}};
-    QJsonObject plain{{"card_ugid", "c2"}, {"card_position", 1}, {"cardColor", QJsonArray()}};
+    QJsonObject plain{{"card_ugid", "c2"}, {"card_position", 1}, {"cardColor", QJsonArray()}, {"card_bottom", ""}};
     QJsonObject oddColor{{"card_ugid", "c3"}, {"card_position", 3}, {"cardColor", "red"}};
     runTask(db().saveCards("b1", {tagged, plain, oddColor}));
 
@@ -197,7 +197,7 @@ TEST_F(DeckTablesTest, CardRecordsMapToRowsAndBack)
     EXPECT_EQ(back.at(2).value("card_ugid"), "c3");
     EXPECT_EQ(back.at(1).size(), 11);
     EXPECT_EQ(back.at(1).value("cardColor"), QJsonArray{"red"});
-    EXPECT_EQ(back.at(1).value("card_top"), "{\"text\":\"Q\"}");
+    EXPECT_EQ(back.at(1).value("card_top"), QStringLiteral("{\"text\":\"سلام 👋\"}"));
     EXPECT_EQ(back.at(1).value("card_position"), 2);
     EXPECT_EQ(back.at(1).value("is_removed"), 1);
     EXPECT_EQ(back.at(0).value("cardColor"), QJsonArray());
