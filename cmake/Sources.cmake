@@ -1,7 +1,8 @@
 # Sources are collected by folder: a folder decides which library a file belongs to, so
 # adding a file never needs an edit here.
 #   core: everything under src/ except the folders below (no QtWidgets)
-#   ui:   src/toolkit, src/screens, src/widgets and any screens/ or widgets/ folder of a feature
+#   ui:   src/toolkit, src/screens, src/widgets and any screens/, widgets/ or ui/ folder of a
+#         feature
 function(tavora_collect_sources root out_core out_ui)
   file(GLOB_RECURSE all CONFIGURE_DEPENDS "${root}/*.cpp" "${root}/*.h")
   set(core "")
@@ -10,7 +11,7 @@ function(tavora_collect_sources root out_core out_ui)
     file(RELATIVE_PATH rel "${root}" "${f}")
     if(rel STREQUAL "main.cpp")
       continue()
-    elseif(rel MATCHES "^(toolkit|screens|widgets|app)/" OR rel MATCHES "/(screens|widgets)/")
+    elseif(rel MATCHES "^(toolkit|screens|widgets|app)/" OR rel MATCHES "/(screens|widgets|ui)/")
       list(APPEND ui "${f}")
     else()
       list(APPEND core "${f}")

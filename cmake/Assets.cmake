@@ -1,0 +1,24 @@
+# The app's own pictures under assets/ (":/assets/...") and the Material icons the screens
+# draw (":/icons/<style>/<name>.svg"), embedded as resources.
+#
+# To use another icon, add "<style>/<name>" to TAVORA_ICONS; the styles are the folders of
+# @material-design-icons/svg (filled, outlined, round, sharp, two-tone).
+set(TAVORA_ICONS
+  round/menu_book filled/style round/home round/rocket_launch filled/catching_pokemon
+  round/cloud round/checklist filled/history_edu filled/edit_note round/task_alt
+  round/wifi_off round/settings round/palette round/star round/touch_app round/arrow_back
+  round/timer)
+
+function(tavora_add_assets target)
+  file(GLOB_RECURSE own CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/assets/*")
+  qt_add_resources(${target} tavora_assets PREFIX "/" BASE "${CMAKE_SOURCE_DIR}" FILES ${own})
+
+  set(icons_src "${TAVORA_NODE_MODULES}/@material-design-icons/svg")
+  set(icons "")
+  foreach(icon IN LISTS TAVORA_ICONS)
+    list(APPEND icons "${icons_src}/${icon}.svg")
+  endforeach()
+  qt_add_resources(${target} tavora_icons PREFIX "/icons" BASE "${icons_src}" FILES ${icons})
+  qt_add_resources(${target} tavora_icons_license PREFIX "/icons" BASE "${icons_src}"
+    FILES "${icons_src}/LICENSE")
+endfunction()

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "toolkit/paint_effects.h"
+
+#include <QColor>
+#include <QPixmap>
+#include <QRectF>
+#include <QString>
+
+class QPainter;
+
+// The app's icons: the Material icons embedded under ":/icons" ("round/home", "filled/style")
+// and our own single-colour pictures under ":/assets". Each is drawn in one colour, keeping the
+// drawing's own transparency, so facets of a picture stay visible when it is tinted.
+namespace Icons {
+
+// ":/icons/round/home.svg" for "round/home"; a resource path (":/...") is kept as it is.
+QString resourcePath(const QString &name);
+bool exists(const QString &name);
+
+// The icon filling the largest square that fits `rect`, centred, tinted `color`.
+void paint(QPainter &painter, const QRectF &rect, const QString &name, const QColor &color);
+QPixmap pixmap(const QString &name, const QSizeF &size, const QColor &color, qreal devicePixelRatio = 1.0);
+
+// The icon's silhouette in the shadow's colour, blurred and moved by its offset: a glow or a
+// shadow painted before the icon itself.
+void paintShadow(QPainter &painter, const QRectF &rect, const QString &name, const BoxShadow &shadow);
+
+// A picture drawn as it is (the logo), fitted into `rect` keeping its proportions.
+void paintPicture(QPainter &painter, const QRectF &rect, const QString &resource);
+
+} // namespace Icons

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QList>
+#include <QPointF>
+#include <QRectF>
+
+class QPainter;
+class QWidget;
+
+// A soft shadow as the looks describe one: colour, offset, blur radius and spread.
+struct BoxShadow {
+    QColor color;
+    QPointF offset;
+    qreal blur = 0;
+    qreal spread = 0;
+};
+
+// The painting effects of the custom looks: soft shadows, Gaussian blur and the frosted glass
+// that blurs whatever lies behind a panel.
+namespace PaintEffects {
+
+// The Gaussian sigma of a blur radius.
+qreal blurSigma(qreal blurRadius);
+
+// The shadow of a rounded rectangle (a circle when the radius is half its side), painted
+// before the shape itself so that a translucent fill lets it show, as a real shadow would.
+void paintShadow(QPainter &painter, const QRectF &rect, qreal radius, const BoxShadow &shadow);
+void paintShadows(QPainter &painter, const QRectF &rect, qreal radius, const QList<BoxShadow> &shadows);
+
+// `image` blurred with the given sigma (three box passes; large sigmas work on a smaller copy).
+QImage blurred(const QImage &image, qreal sigma);
+
+// What `source` shows under `rect` of `self` (both in the same window), blurred with `sigma`,
+// at the painter's pixel ratio. `source` must not contain `self`, or it would paint itself.
+QImage backdrop(const QWidget *self, QWidget *source, const QRectF &rect, qreal sigma, qreal devicePixelRatio);
+
+} // namespace PaintEffects

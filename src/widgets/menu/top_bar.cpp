@@ -1,0 +1,296 @@
+#include "widgets/menu/top_bar.h"
+
+#include "features/productivity/focus/ui/focus_top_bar_timer.h"
+#include "l10n/app_localizations.h"
+#include "platform/preferences.h"
+#include "providers/connection.h"
+#include "services/api.h"
+#include "toolkit/app_state.h"
+#include "toolkit/appearance.h"
+#include "toolkit/icons.h"
+#include "toolkit/navigator.h"
+#include "toolkit/route.h"
+#include "utils/detached.h"
+#include "widgets/menu/menu_look.h"
+#include "widgets/strike/gamification_screen.h"
+
+#include <QHBoxLayout>
+#include <QJsonValue>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+
+#include <cmath>
+#include <limits>
+
+using namespace MenuStyle;
+
+namespace {
+
+const QString kStarsKey = QStringLiteral("user_stars");
+
+// The reply's count when it is a whole number; a fraction or anything else is no count.
+std::optional<qint64> integerOf(const QJsonValue &value)
+{
+    if (!value.isDouble())
+        return std::nullopt;
+    const double d = value.toDouble();
+    if (!std::isfinite(d) || std::floor(d) != d || std::fabs(d) > 9.0e15)
+        return std::nullopt;
+    return qint64(d);
+}
+
+bool appIsOnline()
+{
+    if (!AppState::isDeclared<ConnectionProvider>())
+        return true;
+    return AppState::get<ConnectionProvider>().isOnline();
+}
+
+} // namespace
+
+// Settings button --------------------------------------------------------------------------
+
+SettingsButton::SettingsButton(std::function<void()> onTap, QWidget *parent)
+    : QWidget(parent)
+    , m_onTap(std::move(onTap))
+{
+    setFixedSize(34, 34);
+    setCursor(Qt::PointingHandCursor);
+    Appearance::follow(this, [this] {
+        setToolTip(texts(this).commonSettings());
+        update();
+    });
+    setToolTip(texts(this).commonSettings());
+}
+
+void SettingsButton::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const MenuLook look = lookOf(currentThemeName());
+    QColor fill = withOpacity(Qt::white, 0.08), border = withOpacity(Qt::white, 0.1), icon = withOpacity(Qt::white, 0.85);
+    if (look == MenuLook::papercraft) {
+        fill = withOpacity(brown, 0.06);
+        border = withOpacity(brown, 0.15);
+        icon = brown800;
+    } else if (look == MenuLook::anime) {
+        icon = QColor(0xFF9370DB);
+    }
+    const QRectF circle = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    p.setPen(QPen(border, 1));
+    p.setBrush(fill);
+    p.drawEllipse(circle);
+    if (m_hovered || m_pressed) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(withOpacity(look == MenuLook::papercraft ? brown : QColor(Qt::white), m_pressed ? 0.14 : 0.07));
+        p.drawEllipse(circle);
+    }
+    const QString name = look == MenuLook::fantasy ? QStringLiteral("round/palette") : QStringLiteral("round/settings");
+    Icons::paint(p, QRectF(7, 7, 20, 20), name, icon);
+}
+
+void SettingsButton::mousePressEvent(QMouseEvent *event)
+{
+    m_pressed = event->button() == Qt::LeftButton;
+    update();
+}
+
+void SettingsButton::mouseReleaseEvent(QMouseEvent *event)
+{
+    const bool tap = m_pressed && rect().contains(event->position().toPoint());
+    m_pressed = false;
+    update();
+    if (tap && m_onTap)
+        m_onTap();
+}
+
+void SettingsButton::enterEvent(QEnterEvent *)
+{
+    m_hovered = true;
+    update();
+}
+
+void SettingsButton::leaveEvent(QEvent *)
+{
+    m_hovered = false;
+    m_pressed = false;
+    update();
+}
+
+// Stars chip -------------------------------------------------------------------------------
+
+StarsChip::StarsChip(QWidget *parent)
+    : QWidget(parent)
+{
+    setFixedSize(92, 32);
+    setCursor(Qt::PointingHandCursor);
+    Appearance::follow(this, [this] { update(); });
+}
+
+void StarsChip::setStars(qint64 stars)
+{
+    m_stars = stars;
+    update();
+}
+
+QString StarsChip::text() const
+{
+    return TopBar::_formatStars(m_stars);
+}
+
+void StarsChip::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const bool paper = lookOf(currentThemeName()) == MenuLook::papercraft;
+    const QColor fill = paper ? withOpacity(QColor(0xFFFFE0B2), 0.8) : withOpacity(Qt::white, 0.08);
+    const QColor border = paper ? withOpacity(QColor(0xFFFFB74D), 0.5) : withOpacity(Qt::white, 0.1);
+    const QColor star = paper ? QColor(0xFFF57C00) : QColor(0xFFFBBF24);
+    const QColor count = paper ? QColor(0xFFEF6C00) : QColor(0xFFFBBF24);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    p.setPen(QPen(border, 1));
+    p.setBrush(fill);
+    p.drawRoundedRect(box, 8, 8);
+    if (m_pressed) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(withOpacity(paper ? QColor(0xFFF57C00) : QColor(Qt::white), 0.1));
+        p.drawRoundedRect(box, 8, 8);
+    }
+
+    QFont font = this->font();
+    font.setPixelSize(14);
+    font.setWeight(QFont::Bold);
+    const QString digits = text();
+    const qreal textWidth = QFontMetricsF(font).horizontalAdvance(digits);
+    const qreal total = 20 + 4 + textWidth;
+    const qreal left = (width() - total) / 2;
+    Icons::paint(p, QRectF(left, 6, 20, 20), QStringLiteral("round/star"), star);
+    p.setFont(font);
+    p.setPen(count);
+    p.drawText(QRectF(left + 24, 0, textWidth + 2, height()), Qt::AlignVCenter | Qt::AlignLeft, digits);
+}
+
+void StarsChip::mousePressEvent(QMouseEvent *event)
+{
+    m_pressed = event->button() == Qt::LeftButton;
+    update();
+}
+
+void StarsChip::mouseReleaseEvent(QMouseEvent *event)
+{
+    const bool tap = m_pressed && rect().contains(event->position().toPoint());
+    m_pressed = false;
+    update();
+    if (tap)
+        Q_EMIT tapped();
+}
+
+// Top bar ----------------------------------------------------------------------------------
+
+TopBar::TopBar(std::function<void()> onSettingsTap, bool isDashboardTab, QWidget *parent)
+    : QWidget(parent)
+    , m_onSettingsTap(std::move(onSettingsTap))
+    , m_isDashboardTab(isDashboardTab)
+    , m_settings(new SettingsButton([this] {
+        if (m_onSettingsTap)
+            m_onSettingsTap();
+    }))
+    , m_focus(new FocusTopBarTimer)
+    , m_chip(new StarsChip)
+{
+    // The bar reads the same way in every language: settings left, stars right.
+    setLayoutDirection(Qt::LeftToRight);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(16, 8, 16, 8);
+    row->setSpacing(0);
+    row->addWidget(m_settings);
+    row->addSpacing(8);
+    row->addStretch(1);
+    row->addWidget(m_focus, 0, Qt::AlignRight | Qt::AlignVCenter);
+    row->addSpacing(8);
+    row->addWidget(m_chip);
+    m_settings->setVisible(bool(m_onSettingsTap));
+    row->itemAt(1)->spacerItem()->changeSize(m_onSettingsTap ? 8 : 0, 0);
+
+    connect(m_chip, &StarsChip::tapped, this, [this] {
+        if (Navigator *nav = Navigator::of(this))
+            Detached::start(nav->push(new PageRoute(new GamificationScreen, QStringLiteral("gamification"))), QStringLiteral("[TopBar] "));
+    });
+    startLoad();
+}
+
+void TopBar::setOnSettingsTap(std::function<void()> onSettingsTap)
+{
+    m_onSettingsTap = std::move(onSettingsTap);
+    m_settings->setVisible(bool(m_onSettingsTap));
+    if (auto *row = qobject_cast<QHBoxLayout *>(layout())) {
+        row->itemAt(1)->spacerItem()->changeSize(m_onSettingsTap ? 8 : 0, 0);
+        row->invalidate();
+    }
+}
+
+void TopBar::setIsDashboardTab(bool isDashboardTab)
+{
+    const bool arrived = isDashboardTab && !m_isDashboardTab;
+    m_isDashboardTab = isDashboardTab;
+    if (arrived)
+        startLoad();
+}
+
+bool TopBar::event(QEvent *event)
+{
+    // The bar's animations run while it shows: a page pushed over the home screen hides it, and
+    // coming back shows it again, which is when the count may have changed.
+    if (!event->spontaneous() && (event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
+        const bool enabled = event->type() == QEvent::Show;
+        const bool cameBack = enabled && m_lastTickerEnabled == false;
+        m_lastTickerEnabled = enabled;
+        if (cameBack)
+            startLoad();
+    }
+    return QWidget::event(event);
+}
+
+QString TopBar::_formatStars(qint64 stars)
+{
+    if (stars < 100000)
+        return QString::number(stars);
+    return QString::number(std::llround(double(stars) / 1000.0)) + QLatin1Char('k');
+}
+
+void TopBar::setStars(qint64 stars)
+{
+    m_stars = stars;
+    m_chip->setStars(stars);
+}
+
+void TopBar::startLoad()
+{
+    Detached::start(_loadStars(), QStringLiteral("[TopBar] "));
+}
+
+QCoro::Task<> TopBar::_loadStars()
+{
+    QPointer<TopBar> self(this);
+    setStars(Preferences::instance().getInt(kStarsKey).value_or(0));
+    if (!appIsOnline()) {
+        Q_EMIT starsLoaded();
+        co_return;
+    }
+    std::optional<qint64> fetched;
+    try {
+        const QJsonObject reply = co_await ApiService::get(QStringLiteral("/v1/gamification/user/stars"));
+        fetched = integerOf(reply.value(QStringLiteral("data")));
+    } catch (const ApiException &) {
+        // The REST client has shown its toast; the cached count stays.
+    }
+    if (fetched)
+        Preferences::instance().setInt(kStarsKey, *fetched);
+    if (!self)
+        co_return;
+    if (fetched)
+        setStars(*fetched);
+    Q_EMIT starsLoaded();
+}
