@@ -16,3 +16,13 @@ QCoro::Task<> ActivityStreakService::markTodayAsActive()
     days.insert(today, true);
     Preferences::instance().setString(key, QString::fromUtf8(QJsonDocument(days).toJson(QJsonDocument::Compact)));
 }
+
+bool ActivityStreakService::needsSync()
+{
+    return false;
+}
+
+QCoro::Task<> ActivityStreakService::fullSync()
+{
+    co_return;
+}

@@ -9,4 +9,8 @@ class ActivityStreakService
 {
 public:
     static QCoro::Task<> markTodayAsActive();
+
+    // Stand-ins until the progress subsystem syncs the streak: nothing is ever due.
+    static bool needsSync();
+    static QCoro::Task<> fullSync();
 };

@@ -2,6 +2,7 @@
 
 namespace {
 bool g_initialised = false;
+bool g_ready = false;
 }
 
 void OpenWithService::init()
@@ -12,4 +13,14 @@ void OpenWithService::init()
 bool OpenWithService::isInitialised()
 {
     return g_initialised;
+}
+
+void OpenWithService::notifyReady()
+{
+    g_ready = true;
+}
+
+bool OpenWithService::isReady()
+{
+    return g_ready;
 }

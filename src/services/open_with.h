@@ -8,4 +8,7 @@ public:
     // Registers its lifecycle watcher once.
     static void init();
     static bool isInitialised();
+    // The home screen is up: files opened with the app may be delivered now.
+    static void notifyReady();
+    static bool isReady();
 };

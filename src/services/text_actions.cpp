@@ -17,3 +17,7 @@ LocaleProvider *TextActionsService::boundLocale()
 {
     return g_locale;
 }
+
+void TextActionsService::_openPending()
+{
+}

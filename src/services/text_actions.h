@@ -8,4 +8,6 @@ class TextActionsService
 public:
     static void bind(LocaleProvider &locale);
     static LocaleProvider *boundLocale();
+    // Opens a section the native panel asked for; with no panel nothing is ever pending.
+    static void _openPending();
 };

@@ -1,0 +1,31 @@
+#include "features/productivity/planner/ui/planner_screen.h"
+
+#include "features/productivity/planner/planner_provider.h"
+#include "l10n/app_localizations.h"
+#include "toolkit/app_state.h"
+#include "toolkit/appearance.h"
+#include "widgets/menu/menu_look.h"
+
+PlannerScreen::PlannerScreen(QWidget *parent)
+    : StandInPage(QStringLiteral("round/calendar_month"), QString(), false, parent)
+{
+    auto reread = [this] { setTitle(MenuStyle::texts(this).navTodos()); };
+    Appearance::follow(this, reread);
+    reread();
+    connect(&AppState::get<PlannerProvider>(), &PlannerProvider::changed, this, [this] {
+        if (isVisible())
+            takeRequest();
+    });
+}
+
+void PlannerScreen::showEvent(QShowEvent *event)
+{
+    StandInPage::showEvent(event);
+    takeRequest();
+}
+
+void PlannerScreen::takeRequest()
+{
+    if (AppState::get<PlannerProvider>().takeListsRequest())
+        m_lists = true;
+}

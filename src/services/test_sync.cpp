@@ -1,0 +1,6 @@
+#include "services/test_sync.h"
+
+QCoro::Task<> TestSyncService::drain()
+{
+    co_return;
+}

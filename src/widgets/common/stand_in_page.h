@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+
+// The page a screen of a later subsystem shows until that subsystem arrives: its icon and
+// title on the screen's own background, optionally with a back button.
+class StandInPage : public QWidget
+{
+    Q_OBJECT
+public:
+    StandInPage(QString icon, QString title, bool withBack = false, QWidget *parent = nullptr);
+    void setTitle(const QString &title);
+    QString title() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString m_icon;
+    QLabel *m_title;
+    bool m_withBack;
+};

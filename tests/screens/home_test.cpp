@@ -1,0 +1,278 @@
+#include "screens/home.h"
+
+#include "app/app_state_wiring.h"
+#include "app/tavora_app.h"
+#include "features/productivity/review/review_reminder.h"
+#include "platform/app_config.h"
+#include "platform/preferences.h"
+#include "providers/connection.h"
+#include "providers/locale.h"
+#include "providers/theme.h"
+#include "services/session.h"
+#include "support/fake_clock.h"
+#include "support/fake_server.h"
+#include "support/run_task.h"
+#include "support/test_env.h"
+#include "toolkit/app_state.h"
+#include "toolkit/navigator.h"
+#include "toolkit/route.h"
+#include "utils/refresh_ticks.h"
+#include "widgets/home/box/field_box.h"
+#include "widgets/home/main/sync_overlay_service.h"
+#include "widgets/home/tablet/tablet_box_list_panel.h"
+#include "widgets/menu/tablet_navigation_rail.h"
+#include "widgets/menu/top_bar.h"
+#include "widgets/menu/modern_menu.h"
+
+#include <QJsonArray>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class HomeScreenTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        AppState::reset();
+        TestEnv::resetAppFolders();
+        Route::setAnimationsEnabled(false);
+        AppConfig::overrideValue(QStringLiteral("base_url"), server.baseUrl());
+        server.on(QStringLiteral("GET"), QStringLiteral("/"), FakeServer::Response::text("ok"));
+        server.on(QStringLiteral("GET"), QStringLiteral("/v1/gamification/user/stars"),
+                  FakeServer::Response::json(QJsonObject{{"data", 3}}));
+        Session::set(QStringLiteral("token-a"), QStringLiteral("device-1"));
+        HomeScreen::resetFullSyncGuard();
+        HomeScreen::duties() = HomeDuties::standard();
+        HomeScreen::duties().openSignIn = [this](QWidget *) { ++signIns; };
+        AppStateWiring::declareAll(StartValues{});
+        app = std::make_unique<TavoraApp>();
+        app->resize(390, 844);
+        app->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(app.get()));
+    }
+    void TearDown() override
+    {
+        app.reset();
+        TestEnv::pump();
+        AppState::reset();
+        HomeScreen::duties() = HomeDuties::standard();
+        AppConfig::resetOverrides();
+        Route::setAnimationsEnabled(true);
+        Session::clear();
+    }
+
+    HomeScreen *openHome(int tab = 2)
+    {
+        auto *home = new HomeScreen(tab);
+        [](QCoro::Task<QVariant>) -> QCoro::Task<> { co_return; }(app->navigator()->push(new PageRoute(home, "home")));
+        return home;
+    }
+
+    FakeServer server;
+    std::unique_ptr<TavoraApp> app;
+    int signIns = 0;
+};
+
+} // namespace
+
+TEST_F(HomeScreenTest, TabsAreBuiltOnTheirFirstVisitAndKept)
+{
+    HomeScreen *home = openHome(2);
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return home->isVisible(); }));
+    EXPECT_NE(home->tabScreen(2), nullptr);
+    for (int tab : {0, 1, 3, 4, 5, 6})
+        EXPECT_EQ(home->tabScreen(tab), nullptr) << tab;
+
+    // Through the bar, as a user would.
+    ModernMenu *menu = home->menu();
+    QTest::mouseClick(home, Qt::LeftButton, {}, menu->mapTo(home, menu->itemRect(3).center().toPoint()));
+    QWidget *decks = home->tabScreen(3);
+    ASSERT_NE(decks, nullptr);
+    EXPECT_EQ(home->currentIndex(), 3);
+    EXPECT_TRUE(decks->isVisible());
+    home->_updateIndex(5);
+    EXPECT_FALSE(decks->isVisible());
+    home->_updateIndex(3);
+    EXPECT_EQ(home->tabScreen(3), decks);
+    EXPECT_EQ(home->tabScreen(1), nullptr);
+}
+
+TEST_F(HomeScreenTest, ComingBackToATabRefreshesAtMostOnceInTenSeconds)
+{
+    FakeClock clock;
+    DiagCapture log;
+    HomeScreen *home = openHome(2);
+    const int dashboard = RefreshTicks::dashboard().value();
+    const int decks = RefreshTicks::homeMain().value();
+
+    home->_updateIndex(3); // first visit: built, not refreshed
+    EXPECT_EQ(RefreshTicks::homeMain().value(), decks);
+    home->_updateIndex(2); // the initial tab has no time yet: refreshes at once
+    EXPECT_EQ(RefreshTicks::dashboard().value(), dashboard + 1);
+    clock.advance(9999);
+    home->_updateIndex(3);
+    EXPECT_TRUE(log.contains(QStringLiteral("[TabRefresh] tab=3 throttled")));
+    EXPECT_EQ(RefreshTicks::homeMain().value(), decks);
+    clock.advance(1);
+    home->_updateIndex(3); // exactly ten seconds after its first visit; also a tap on the tab shown
+    EXPECT_TRUE(log.contains(QStringLiteral("[TabRefresh] tab=3 fired")));
+    EXPECT_EQ(RefreshTicks::homeMain().value(), decks + 1);
+    home->_updateIndex(3);
+    EXPECT_EQ(RefreshTicks::homeMain().value(), decks + 1);
+}
+
+TEST_F(HomeScreenTest, StartUpDutiesRunAfterTheFirstFrameInOrder)
+{
+    QStringList order;
+    HomeDuties &d = HomeScreen::duties();
+    d.reengagementDialog = [&](QWidget *) { order << "reengagement"; };
+    d.openWithReady = [&] { order << "openWith"; };
+    d.shareIntakeDrain = [&] { order << "shareIntake"; };
+    d.plannerLoad = [&] { order << "planner"; };
+    d.cloudFilesInitialize = [&] { order << (ReviewReminder::current() ? "cloud after reminder" : "cloud"); };
+    d.testSyncDrain = [&] { order << "testSync"; };
+    d.menuBarAttach = [&] { order << "menuBar"; };
+    d.textActionsOpenPending = [&] { order << "textActions"; };
+    d.versionCheck = [&](QWidget *) { order << (SyncOverlayService::isShown() ? "version after sync" : "version"); };
+    QStringList overlay;
+    QObject::connect(&SyncOverlayService::instance(), &SyncOverlayService::messageShown, app.get(),
+                     [&](const QString &m) { overlay << m; });
+
+    HomeScreen *home = openHome(2);
+    EXPECT_TRUE(order.isEmpty()); // nothing before the first frame
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return order.size() == 9; }));
+    EXPECT_EQ(order, (QStringList{"reengagement", "openWith", "shareIntake", "planner", "cloud after reminder",
+                                  "testSync", "menuBar", "textActions", "version"}));
+    // The full sync comes last; the connection monitor and the focus state were made by the first build.
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return !overlay.isEmpty(); }));
+    const QStringList made = AppState::madeOrder();
+    EXPECT_LT(made.indexOf("ConnectionProvider"), made.indexOf("FocusProvider"));
+    EXPECT_TRUE(made.contains("PlannerProvider"));
+    Q_UNUSED(home);
+}
+
+TEST_F(HomeScreenTest, FullSyncRunsOncePerTokenAndProcessWithItsCounter)
+{
+    server.on(QStringLiteral("GET"), QStringLiteral("/v1/box/list/all"),
+              FakeServer::Response::json(QJsonObject{
+                  {"data", QJsonArray{QJsonObject{{"box_ugid", "b1"}, {"box_title", "One"}, {"box_image", "i"}, {"last_update", "1"}},
+                                      QJsonObject{{"box_ugid", "b2"}, {"box_title", "Two"}, {"box_image", "i"}, {"last_update", "1"}}}}}));
+    server.on(QStringLiteral("GET"), QStringLiteral("/v1/card/list/*"),
+              FakeServer::Response::json(QJsonObject{{"data", QJsonObject{{"cardsList", QJsonArray{}}}}}));
+    QStringList overlay;
+    QObject::connect(&SyncOverlayService::instance(), &SyncOverlayService::messageShown, app.get(),
+                     [&](const QString &m) { overlay << m; });
+    int ended = 0;
+    auto open = [&] {
+        HomeScreen *home = openHome(2);
+        QObject::connect(home, &HomeScreen::fullSyncEnded, home, [&] { ++ended; });
+        return home;
+    };
+
+    open();
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return ended == 1; }, 10000));
+#if __has_include("services/box_sync.h")
+    // The deck download counts its decks; the overlay shows the counter, then the general text.
+    EXPECT_EQ(overlay, (QStringList{"Syncing…", "Syncing 1/2…", "Syncing 2/2…", "Syncing…"}));
+#else
+    EXPECT_EQ(overlay.value(0), QStringLiteral("Syncing…"));
+#endif
+    EXPECT_FALSE(SyncOverlayService::isShown());
+    EXPECT_EQ(HomeScreen::lastFullySyncedToken(), QStringLiteral("token-a"));
+
+    // The same token again in this process: no overlay, no deck download.
+    overlay.clear();
+    server.clearLog();
+    HomeScreen *again = open();
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return again->isVisible(); }));
+    TestEnv::pump(300);
+    EXPECT_TRUE(overlay.isEmpty());
+    EXPECT_EQ(server.count("GET", "/v1/box/list/all"), 0);
+
+    // Another sign-in: a new token syncs again.
+    Session::set(QStringLiteral("token-b"), QStringLiteral("device-1"));
+    open();
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return ended == 2; }, 10000));
+    EXPECT_EQ(overlay.value(0), QStringLiteral("Syncing…"));
+    EXPECT_EQ(HomeScreen::lastFullySyncedToken(), QStringLiteral("token-b"));
+}
+
+TEST_F(HomeScreenTest, WithoutAStoredTokenTheDataIsWipedAndSignInOpens)
+{
+    Session::clear();
+    Preferences::instance().setString(QStringLiteral("custom_box_order"), QStringLiteral("[\"b1\"]"));
+    HomeScreen *home = openHome(2);
+    Q_UNUSED(home);
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return signIns == 1; }, 10000));
+    EXPECT_FALSE(Preferences::instance().containsKey(QStringLiteral("custom_box_order")));
+
+    // With a token the check leaves everything in place.
+    signIns = 0;
+    Session::set(QStringLiteral("token-a"), QStringLiteral("device-1"));
+    Preferences::instance().setString(QStringLiteral("custom_box_order"), QStringLiteral("[\"b1\"]"));
+    HomeScreen *signedIn = openHome(2);
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return signedIn->isVisible(); }));
+    TestEnv::pump(300);
+    EXPECT_EQ(signIns, 0);
+    EXPECT_TRUE(Preferences::instance().containsKey(QStringLiteral("custom_box_order")));
+}
+
+TEST_F(HomeScreenTest, LayoutSwitchesLiveAcross600Pixels)
+{
+    HomeScreen *home = openHome(3);
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return home->isVisible(); }));
+    EXPECT_FALSE(home->isTabletLayout());
+    EXPECT_TRUE(home->menu()->isVisible());
+    EXPECT_TRUE(home->topBar()->hasSettingsButton());
+    app->resize(1024, 700);
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return home->isTabletLayout(); }));
+    EXPECT_FALSE(home->menu()->isVisible());
+    EXPECT_TRUE(home->rail()->isVisible());
+    EXPECT_FALSE(home->topBar()->hasSettingsButton());
+    ASSERT_NE(home->deckPanel(), nullptr); // tab 3 shows the two-pane deck view now
+    EXPECT_TRUE(home->deckPanel()->isVisible());
+
+    // Picking a deck shows it; the deck going away clears the pane again.
+    home->selectDeck(QJsonObject{{"box_ugid", "b1"}, {"box_title", "One"}});
+    ASSERT_NE(home->deckDetail(), nullptr);
+    EXPECT_EQ(home->deckDetail()->objectName(), QStringLiteral("b1_0"));
+    home->selectDeck(std::nullopt);
+    EXPECT_EQ(home->deckDetail(), nullptr);
+
+    app->resize(390, 844);
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return !home->isTabletLayout(); }));
+    EXPECT_TRUE(home->menu()->isVisible());
+}
+
+// Pictures of the home screen for a person to look at; written only when a folder is given.
+TEST_F(HomeScreenTest, ScreenshotsOfEveryLook)
+{
+    const QString dir = qEnvironmentVariable("TAVORA_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "set TAVORA_SCREENSHOT_DIR to write the pictures";
+    HomeScreen *home = openHome(2);
+    struct Shot {
+        QString theme, language;
+        QSize size;
+        int tab;
+    };
+    const QList<Shot> shots = {
+        {"default", "en", {390, 844}, 2},   {"default", "en", {1180, 820}, 3}, {"fantasy", "en", {390, 844}, 2},
+        {"fantasy", "en", {1180, 820}, 5},  {"anime", "en", {390, 844}, 3},    {"anime", "en", {1180, 820}, 2},
+        {"papercraft", "en", {390, 844}, 1}, {"papercraft", "en", {1180, 820}, 6}, {"default", "ar", {390, 844}, 3},
+        {"default", "ar", {1180, 820}, 2},
+    };
+    for (const Shot &s : shots) {
+        runTask(AppState::get<ThemeProvider>().setTheme(s.theme));
+        runTask(AppState::get<LocaleProvider>().setLocale(s.language));
+        app->resize(s.size);
+        home->_updateIndex(s.tab);
+        TestEnv::pump(800);
+        app->grab().save(QStringLiteral("%1/home_%2_%3_%4x%5.png").arg(dir, s.theme, s.language).arg(s.size.width()).arg(s.size.height()));
+    }
+    AppState::get<ConnectionProvider>().setOnline(false);
+    TestEnv::pump(300);
+    app->grab().save(dir + QStringLiteral("/home_offline.png"));
+}

@@ -1,0 +1,138 @@
+#include "widgets/menu/top_bar.h"
+
+#include "app/app_state_wiring.h"
+#include "menu_test_support.h"
+#include "platform/app_config.h"
+#include "platform/preferences.h"
+#include "providers/connection.h"
+#include "services/session.h"
+#include "support/fake_server.h"
+
+#include <QJsonArray>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class TopBarTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        AppState::reset();
+        TestEnv::resetAppFolders();
+        AppConfig::overrideValue(QStringLiteral("base_url"), server.baseUrl());
+        server.on(QStringLiteral("GET"), QStringLiteral("/"), FakeServer::Response::text("ok"));
+        Session::set(QStringLiteral("a.b.c"), QStringLiteral("device-1"));
+        AppStateWiring::declareAll(StartValues{});
+        window = std::make_unique<QWidget>();
+        new LocalizationScope(window.get(), AppLocale(QStringLiteral("en")));
+        window->resize(390, 100);
+    }
+    void TearDown() override
+    {
+        window.reset();
+        TestEnv::pump();
+        AppState::reset();
+        AppConfig::resetOverrides();
+        Session::clear();
+    }
+
+    TopBar *makeBar(bool dashboard = true)
+    {
+        auto *bar = new TopBar([] {}, dashboard, window.get());
+        bar->setGeometry(0, 0, 390, 50);
+        return bar;
+    }
+    bool waitLoaded(TopBar *bar, int loads)
+    {
+        int seen = 0;
+        QObject::connect(bar, &TopBar::starsLoaded, bar, [&seen] { ++seen; });
+        return TestEnv::waitUntil([&] { return seen >= loads; });
+    }
+
+    FakeServer server;
+    std::unique_ptr<QWidget> window;
+};
+
+} // namespace
+
+TEST_F(TopBarTest, OnlyAWholeNumberReplacesTheCachedCount)
+{
+    struct Case {
+        const char *name;
+        QJsonObject reply;
+        qint64 shown;
+    };
+    const QList<Case> cases = {
+        {"whole number", QJsonObject{{"data", 42}}, 42},
+        {"whole number written as a real", QJsonObject{{"data", 43.0}}, 43},
+        {"real number", QJsonObject{{"data", 12.5}}, 7},
+        {"text", QJsonObject{{"data", "12"}}, 7},
+        {"missing data", QJsonObject{{"message", "ok"}}, 7},
+        {"list", QJsonObject{{"data", QJsonArray{1}}}, 7},
+    };
+    for (const Case &c : cases) {
+        Preferences::instance().setInt(QStringLiteral("user_stars"), 7);
+        server.on(QStringLiteral("GET"), QStringLiteral("/v1/gamification/user/stars"), FakeServer::Response::json(c.reply));
+        TopBar *bar = makeBar();
+        ASSERT_TRUE(TestEnv::waitUntil([&] { return server.count("GET", "/v1/gamification/user/stars") > 0; })) << c.name;
+        TestEnv::pump(100);
+        EXPECT_EQ(bar->stars(), c.shown) << c.name;
+        EXPECT_EQ(Preferences::instance().getInt(QStringLiteral("user_stars")).value_or(-1), c.shown) << c.name;
+        delete bar;
+        server.clearLog();
+    }
+}
+
+TEST_F(TopBarTest, OfflineShowsTheCacheAndAsksNobody)
+{
+    AppState::get<ConnectionProvider>().setOnline(false);
+    TopBar *bar = makeBar();
+    TestEnv::pump(200);
+    EXPECT_EQ(bar->stars(), 0);
+    EXPECT_EQ(bar->starsChip()->text(), QStringLiteral("0"));
+    EXPECT_EQ(server.count("GET", "/v1/gamification/user/stars"), 0);
+}
+
+TEST_F(TopBarTest, CountLoadsWhenTheDashboardComesBackOrTheBarShowsAgain)
+{
+    server.on(QStringLiteral("GET"), QStringLiteral("/v1/gamification/user/stars"),
+              FakeServer::Response::json(QJsonObject{{"data", 5}}));
+    TopBar *bar = makeBar(false);
+    window->show();
+    ASSERT_TRUE(server.waitForRequests("GET", "/v1/gamification/user/stars", 1));
+    bar->setIsDashboardTab(false);
+    bar->setIsDashboardTab(true);
+    ASSERT_TRUE(server.waitForRequests("GET", "/v1/gamification/user/stars", 2));
+    // Another tab than the dashboard loads nothing; a page covering the bar and leaving does.
+    bar->setIsDashboardTab(false);
+    bar->hide();
+    TestEnv::pump(100);
+    EXPECT_EQ(server.count("GET", "/v1/gamification/user/stars"), 2);
+    bar->show();
+    ASSERT_TRUE(server.waitForRequests("GET", "/v1/gamification/user/stars", 3));
+}
+
+TEST_F(TopBarTest, CountsFromAHundredThousandShowInThousands)
+{
+    struct Case {
+        qint64 stars;
+        const char *shown;
+    };
+    for (const Case &c : {Case{0, "0"}, Case{99999, "99999"}, Case{100000, "100k"}, Case{100499, "100k"},
+                          Case{100500, "101k"}, Case{2345678, "2346k"}})
+        EXPECT_EQ(TopBar::_formatStars(c.stars), QString::fromLatin1(c.shown)) << c.stars;
+}
+
+TEST_F(TopBarTest, TheBarReadsLeftToRightInArabic)
+{
+    LocaleProvider::setCurrentLanguageCode(QStringLiteral("ar"));
+    window->setLayoutDirection(Qt::RightToLeft);
+    TopBar *bar = makeBar();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    EXPECT_LT(bar->settingsButton()->geometry().left(), 40);
+    EXPECT_GT(bar->starsChip()->geometry().right(), 390 - 40);
+    LocaleProvider::setCurrentLanguageCode(QStringLiteral("en"));
+}
