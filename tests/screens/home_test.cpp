@@ -42,6 +42,8 @@ protected:
         server.on(QStringLiteral("GET"), QStringLiteral("/"), FakeServer::Response::text("ok"));
         server.on(QStringLiteral("GET"), QStringLiteral("/v1/gamification/user/stars"),
                   FakeServer::Response::json(QJsonObject{{"data", 3}}));
+        server.on(QStringLiteral("PUT"), QStringLiteral("/v1/gamification/profile-theme"),
+                  FakeServer::Response::json(QJsonObject{{"message", "success"}}));
         Session::set(QStringLiteral("token-a"), QStringLiteral("device-1"));
         HomeScreen::resetFullSyncGuard();
         HomeScreen::duties() = HomeDuties::standard();
