@@ -16,14 +16,10 @@
 #include "providers/locale.h"
 #include "providers/note.h"
 #include "services/activity_streak.h"
-#if __has_include("services/box_sync.h")
-#include "services/box_sync.h"
-#define TAVORA_HAS_BOX_SYNC 1
-#endif
-#if __has_include("screens/login.h")
+#include "features/productivity/focus/focus_format.h"
+#include "features/productivity/planner/local_digits.h"
 #include "screens/login.h"
-#define TAVORA_HAS_LOGIN 1
-#endif
+#include "services/box_sync.h"
 #include "services/cloud_file_cache_service.h"
 #include "services/file_folder_service.h"
 #include "services/focus_alerts_macos.h"
@@ -94,11 +90,14 @@ const AppLocalizations &textsFor(const QPointer<HomeScreen> &home)
     return MenuStyle::texts(nullptr);
 }
 
-QCoro::Task<int> plannerWeekStart(QPointer<PlannerProvider> planner, int firstDayOfWeek)
+QCoro::Task<int> plannerWeekStart(QPointer<PlannerProvider> planner, QString languageCode, int firstDayOfWeek)
 {
-    if (planner)
-        co_await planner->ensureLoaded();
-    co_return firstDayOfWeek;
+    if (!planner)
+        co_return firstDayOfWeek;
+    co_await planner->ensureLoaded();
+    if (!planner)
+        co_return firstDayOfWeek;
+    co_return planner->settingsFor(languageCode, firstDayOfWeek).weekStart;
 }
 
 } // namespace
@@ -186,11 +185,9 @@ HomeDuties HomeDuties::standard()
         if (!nav)
             return;
         Diag::line(kTag + QStringLiteral("no stored session, back to sign-in"));
-#ifdef TAVORA_HAS_LOGIN
         Detached::start(nav->pushAndRemoveUntil(new PageRoute(new LoginScreen, QStringLiteral("login")),
                                                 [](const Route *) { return false; }),
                         kTag);
-#endif
     };
     return d;
 }
@@ -586,9 +583,7 @@ QCoro::Task<> HomeScreen::_runFullSync()
 
     bool completed = false;
     try {
-#ifdef TAVORA_HAS_BOX_SYNC
         co_await BoxSyncService::syncAll(progress);
-#endif
         if (gone())
             co_return;
         RefreshTicks::dashboard().add();
@@ -659,14 +654,23 @@ void HomeScreen::_startReviewReminder()
     QPointer<HomeScreen> self(this);
     QPointer<PlannerProvider> plannerRef(&planner);
     auto texts = [self]() -> std::optional<ReviewNotificationTexts> {
-        // No alert texts while the home screen is gone; the review's own texts come with it.
         if (!self)
             return std::nullopt;
-        return std::nullopt;
+        const AppLocalizations &t = textsFor(self);
+        ReviewNotificationTexts out;
+        out.title = t.reviewNotifyTitle();
+        out.body = [self](int focusSeconds) {
+            const AppLocalizations &l10n = textsFor(self);
+            return l10n.reviewNotifyBody(localDigits(formatFocusDuration(l10n, focusSeconds),
+                                                     LocaleProvider::currentLanguageCode()));
+        };
+        return out;
     };
     m_planner = &planner;
     m_reviewReminder = new ReviewReminder(
-        focus, texts, [plannerRef, firstDay] { return plannerWeekStart(plannerRef, firstDay); }, this);
+        focus, texts,
+        [plannerRef, firstDay, code = locale.languageCode()] { return plannerWeekStart(plannerRef, code, firstDay); },
+        this);
     ReviewReminder::setCurrent(m_reviewReminder);
     connect(&planner, &PlannerProvider::changed, m_reviewReminder, &ReviewReminder::poke);
     m_reviewReminder->start();

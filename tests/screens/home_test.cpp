@@ -3,6 +3,7 @@
 #include "app/app_state_wiring.h"
 #include "app/tavora_app.h"
 #include "features/productivity/review/review_reminder.h"
+#include "l10n/app_localizations.h"
 #include "platform/app_config.h"
 #include "platform/preferences.h"
 #include "providers/connection.h"
@@ -175,12 +176,8 @@ TEST_F(HomeScreenTest, FullSyncRunsOncePerTokenAndProcessWithItsCounter)
 
     open();
     ASSERT_TRUE(TestEnv::waitUntil([&] { return ended == 1; }, 10000));
-#if __has_include("services/box_sync.h")
     // The deck download counts its decks; the overlay shows the counter, then the general text.
     EXPECT_EQ(overlay, (QStringList{"Syncing…", "Syncing 1/2…", "Syncing 2/2…", "Syncing…"}));
-#else
-    EXPECT_EQ(overlay.value(0), QStringLiteral("Syncing…"));
-#endif
     EXPECT_FALSE(SyncOverlayService::isShown());
     EXPECT_EQ(HomeScreen::lastFullySyncedToken(), QStringLiteral("token-a"));
 
@@ -277,4 +274,18 @@ TEST_F(HomeScreenTest, ScreenshotsOfEveryLook)
     AppState::get<ConnectionProvider>().setOnline(false);
     TestEnv::pump(300);
     app->grab().save(dir + QStringLiteral("/home_offline.png"));
+}
+
+TEST_F(HomeScreenTest, ReviewAlertTextsAreInTheAppLanguageWithItsOwnDigits)
+{
+    runTask(AppState::get<LocaleProvider>().setLocale(QStringLiteral("fa")));
+    openHome(2);
+    ASSERT_TRUE(TestEnv::waitUntil([] { return ReviewReminder::current() != nullptr; }));
+
+    const std::optional<ReviewNotificationTexts> texts = ReviewReminder::current()->texts();
+    ASSERT_TRUE(texts.has_value());
+    const auto fa = lookupAppLocalizations(AppLocale(QStringLiteral("fa")));
+    EXPECT_EQ(texts->title, fa->reviewNotifyTitle());
+    // 1 h 30 min in Persian words and digits.
+    EXPECT_EQ(texts->body(5400), fa->reviewNotifyBody(QStringLiteral("۱ ساعت و ۳۰ دقیقه")));
 }

@@ -2,6 +2,7 @@
 
 #include "entry_test_kit.h"
 #include "providers/locale.h"
+#include "screens/home.h"
 #include "screens/home_route.h"
 #include "screens/language_selection.h"
 #include "platform/url_opener.h"
@@ -40,9 +41,9 @@ protected:
     void expectSignedIn(const char *provider)
     {
         SCOPED_TRACE(provider);
-        auto *home = waitFor<HomeStandIn>(15000);
+        auto *home = waitFor<HomeScreen>(15000);
         ASSERT_TRUE(home);
-        EXPECT_EQ(home->initialTab(), 2);
+        EXPECT_EQ(home->currentIndex(), 2);
         EXPECT_EQ(keychain.entries.value(SecureStorageService::kTokenKey), kSession);
         EXPECT_EQ(keychain.entries.value(SecureStorageService::kDeviceIdKey), QStringLiteral("dev-77"));
         // The owner check ran for the account in the new token.

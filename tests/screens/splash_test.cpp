@@ -1,6 +1,7 @@
 #include "screens/splash.h"
 
 #include "entry_test_kit.h"
+#include "screens/home.h"
 #include "screens/home_route.h"
 #include "screens/language_selection.h"
 #include "screens/login.h"
@@ -28,8 +29,8 @@ TEST_F(SplashScreenTest, EachVerdictOpensItsScreenWithTheNoticeOnlyAfterServerEr
     const auto valid = Response::json(QJsonObject{
         {QStringLiteral("data"), QJsonObject{{QStringLiteral("tokenIsValid"), true}, {QStringLiteral("active"), true}}}});
     const Case cases[] = {
-        {"valid", true, true, valid, "HomeStandIn", false},
-        {"server error", true, true, Response::json(QJsonObject{}, 500), "HomeStandIn", true},
+        {"valid", true, true, valid, "HomeScreen", false},
+        {"server error", true, true, Response::json(QJsonObject{}, 500), "HomeScreen", true},
         {"rejected", true, true, Response::json(QJsonObject{}, 401), "LoginScreen", false},
         {"no session, language chosen", false, true, valid, "LoginScreen", false},
         {"no session, first run", false, false, valid, "LanguageSelectionScreen", false},
@@ -49,8 +50,8 @@ TEST_F(SplashScreenTest, EachVerdictOpensItsScreenWithTheNoticeOnlyAfterServerEr
         ASSERT_TRUE(qobject_cast<SplashScreen *>(current()));
         ASSERT_TRUE(TestEnv::waitUntil([&] { return current() && current()->metaObject()->className() == QByteArray(c.screen); }));
         EXPECT_EQ(app->navigator()->routes().size(), 1) << "the splash is replaced, not covered";
-        if (auto *home = qobject_cast<HomeStandIn *>(current())) {
-            EXPECT_EQ(home->initialTab(), 2);
+        if (auto *home = qobject_cast<HomeScreen *>(current())) {
+            EXPECT_EQ(home->currentIndex(), 2);
         }
         EXPECT_EQ(toasts->texts().contains(l10n().offlineMode()), c.notice);
     }

@@ -1,5 +1,6 @@
 #include "support/fake_server.h"
 
+#include "services/api.h"
 #include "support/test_env.h"
 
 #include <QRegularExpression>
@@ -240,6 +241,10 @@ FakeServer::FakeServer()
 
 FakeServer::~FakeServer()
 {
+    // The app keeps idle connections open; closing them lets the server's workers end at
+    // once instead of waiting out their keep-alive time.
+    ApiService::network().clearConnectionCache();
+    TestEnv::pump();
     d->server.stop();
     if (d->thread.joinable())
         d->thread.join();

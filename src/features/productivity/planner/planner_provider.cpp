@@ -5,6 +5,13 @@ QCoro::Task<> PlannerProvider::ensureLoaded()
     co_return;
 }
 
+PlannerSettings PlannerProvider::settingsFor(const QString &, int firstDayOfWeek) const
+{
+    PlannerSettings settings;
+    settings.weekStart = firstDayOfWeek;
+    return settings;
+}
+
 void PlannerProvider::requestLists()
 {
     m_listsRequested = true;

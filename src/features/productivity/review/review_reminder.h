@@ -34,6 +34,8 @@ public:
     void poke();
     void dispose();
     bool isDisposed() const { return m_disposed; }
+    // The notification texts as the alert would build them now.
+    std::optional<ReviewNotificationTexts> texts() const { return m_texts ? m_texts() : std::nullopt; }
     int pokes() const { return m_pokes; }
 
     // The weekly review screen reports a finished review here.
