@@ -54,6 +54,9 @@ protected:
         app->resize(390, 844);
         app->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(app.get()));
+        // The splash would route on its own and replace whatever the test opens on top of it.
+        app->navigator()->replace(new PageRoute(new QWidget, QStringLiteral("blank")));
+        TestEnv::pump();
     }
     void TearDown() override
     {
