@@ -8,6 +8,7 @@
 #include "services/deck_rows.h"
 #include "services/session.h"
 #include "support/fake_server.h"
+#include "support/gzip.h"
 #include "utils/diag.h"
 #include "utils/iso_time.h"
 
@@ -178,24 +179,23 @@ double storeOnly(const std::vector<QJsonArray> &cardLists)
 }
 
 // One full download into an empty store; answers the seconds it took and the cards stored.
-// `compressible` replies go out gzip-compressed to a client that asks for it, as a real
-// server's may; the others as plain JSON.
-std::pair<double, qint64> download(const std::vector<QJsonArray> &cardLists, const QJsonArray &deckList,
-                                   bool compressible, int decks)
+// With `gzip` every reply goes out gzip-compressed (compressed beforehand, so the figure is the
+// client's cost, not the fake server's).
+std::pair<double, qint64> download(const std::vector<QJsonArray> &cardLists, const QJsonArray &deckList, bool gzip)
 {
     FakeServer server;
-    const QString type = compressible ? QStringLiteral("application/json") : QStringLiteral("application/json; charset=utf-8");
-    for (int d = 0; d < decks; ++d) {
-        FakeServer::Response reply = FakeServer::Response::json({{"data", QJsonObject{{"cardsList", cardLists[d]}}}});
-        reply.contentType = type;
-        server.on("GET", QStringLiteral("/v1/card/list/deck-%1").arg(d), reply);
-    }
-    QJsonArray listed;
-    for (int d = 0; d < decks; ++d)
-        listed.append(deckList.at(d));
-    FakeServer::Response list = FakeServer::Response::json({{"data", listed}});
-    list.contentType = type;
-    server.on("GET", "/v1/box/list/all", list);
+    // A content type the fake server does not compress by itself.
+    const auto reply = [gzip](const QJsonObject &object) {
+        const QByteArray json = QJsonDocument(object).toJson(QJsonDocument::Compact);
+        FakeServer::Response r = FakeServer::Response::text(gzip ? TestGzip::compress(json) : json, 200,
+                                                            QStringLiteral("application/json; charset=utf-8"));
+        if (gzip)
+            r.headers = {{QStringLiteral("Content-Encoding"), QStringLiteral("gzip")}};
+        return r;
+    };
+    for (size_t d = 0; d < cardLists.size(); ++d)
+        server.on("GET", QStringLiteral("/v1/card/list/deck-%1").arg(d), reply({{"data", QJsonObject{{"cardsList", cardLists[d]}}}}));
+    server.on("GET", "/v1/box/list/all", reply({{"data", deckList}}));
     AppConfig::overrideValue(QStringLiteral("base_url"), server.baseUrl());
 
     freshStore();
@@ -240,22 +240,21 @@ int main(int argc, char **argv)
     // The disk's sync times vary with the machine's load: each figure is the best of three
     // rounds, taken in turn so that a slow spell does not fall on one of them alone.
     const QString rawPath = QDir(home.path()).filePath("raw.db");
-    double rawPerDeck = 1e9, rawSingle = 1e9, store = 1e9, plain = 1e9;
-    qint64 plainStored = 0;
+    double rawPerDeck = 1e9, rawSingle = 1e9, store = 1e9, plain = 1e9, gzip = 1e9;
+    qint64 plainStored = 0, gzipStored = 0;
     for (int round = 0; round < kRounds; ++round) {
         rawPerDeck = std::min(rawPerDeck, rawInsert(rawPath, rawRows, true));
         rawSingle = std::min(rawSingle, rawInsert(rawPath, rawRows, false));
         store = std::min(store, storeOnly(cardLists));
-        const auto [seconds, stored] = download(cardLists, deckList, false, kDecks);
-        plain = std::min(plain, seconds);
-        plainStored = stored;
+        const auto [plainSeconds, plainCards] = download(cardLists, deckList, false);
+        plain = std::min(plain, plainSeconds);
+        plainStored = plainCards;
+        const auto [gzipSeconds, gzipCards] = download(cardLists, deckList, true);
+        gzip = std::min(gzip, gzipSeconds);
+        gzipStored = gzipCards;
     }
-    // Qt's network layer is slow to inflate compressed replies; a tenth of the decks gives the rate.
-    const int gzipDecks = kDecks / 10;
-    const auto [gzip, gzipStored] = download(cardLists, deckList, true, gzipDecks);
 
     const double rows = static_cast<double>(kDecks) * kCardsPerDeck;
-    const double gzipRows = static_cast<double>(gzipDecks) * kCardsPerDeck;
     std::printf("%d decks x %d cards, files under %s, best of %d rounds\n", kDecks, kCardsPerDeck,
                 qPrintable(QDir::tempPath()), kRounds);
     std::printf("raw SQLite insert, one commit per deck:   %9.0f rows/s  (%.3f s)\n", rows / rawPerDeck, rawPerDeck);
@@ -263,9 +262,9 @@ int main(int argc, char **argv)
     std::printf("store only, parsed records to rows:       %9.0f rows/s  (%.3f s)\n", rows / store, store);
     std::printf("deck download, plain JSON replies:        %9.0f rows/s  (%.3f s, %lld cards stored)\n", rows / plain,
                 plain, static_cast<long long>(plainStored));
-    std::printf("deck download, gzip replies (%d decks):   %9.0f rows/s  (%.3f s, %lld cards stored)\n", gzipDecks,
-                gzipRows / gzip, gzip, static_cast<long long>(gzipStored));
+    std::printf("deck download, gzip replies:              %9.0f rows/s  (%.3f s, %lld cards stored)\n", rows / gzip,
+                gzip, static_cast<long long>(gzipStored));
     std::printf("download / raw per deck: %.2fx the time; store only / raw per deck: %.2fx\n", plain / rawPerDeck,
                 store / rawPerDeck);
-    return plainStored == static_cast<qint64>(rows) && gzipStored == static_cast<qint64>(gzipRows) ? 0 : 1;
+    return plainStored == static_cast<qint64>(rows) && gzipStored == static_cast<qint64>(rows) ? 0 : 1;
 }

@@ -4,6 +4,7 @@
 #include "services/session.h"
 #include "support/fake_clock.h"
 #include "support/fake_server.h"
+#include "support/gzip.h"
 #include "support/recording_toasts.h"
 #include "support/run_task.h"
 #include "support/test_env.h"
@@ -158,6 +159,74 @@ TEST_F(ApiTest, RepliesSortIntoResultsFailuresAndToasts)
             EXPECT_EQ(e.data, c.data);
         }
         EXPECT_EQ(toasts.texts(), c.toasts);
+    }
+}
+
+// A reply of realistic size, so that a compressed body spans several reads.
+QByteArray deckListJson()
+{
+    QJsonArray cards;
+    for (int i = 0; i < 400; ++i)
+        cards.append(QJsonObject{{"card_ugid", QStringLiteral("card-%1").arg(i)},
+                                 {"card_top", QStringLiteral("Question %1 \u00e9\u4e2d").arg(i)},
+                                 {"card_position", i % 6}});
+    return QJsonDocument(QJsonObject{{"data", QJsonObject{{"cardsList", cards}}}}).toJson(QJsonDocument::Compact);
+}
+
+// Our own encoded bodies carry a content type the fake server would not compress again.
+Response encoded(const QByteArray &body, const QString &encoding)
+{
+    Response r = Response::text(body, 200, QStringLiteral("application/json; charset=utf-8"));
+    r.headers = {{QStringLiteral("Content-Encoding"), encoding}};
+    return r;
+}
+
+TEST_F(ApiTest, CompressedRepliesReadLikePlainOnes)
+{
+    const QByteArray json = deckListJson();
+    const QJsonObject expected = QJsonDocument::fromJson(json).object();
+    struct Case {
+        const char *name;
+        Response response;
+    };
+    const Case cases[] = {
+        {"plain", Response::text(json, 200, QStringLiteral("application/json; charset=utf-8"))},
+        {"gzip", encoded(TestGzip::compress(json, TestGzip::Format::gzip), QStringLiteral("gzip"))},
+        {"deflate", encoded(TestGzip::compress(json, TestGzip::Format::zlib), QStringLiteral("deflate"))},
+        // The server picks one of the encodings the client offered.
+        {"negotiated", Response::text(json, 200, QStringLiteral("application/json"))},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        server.on(QStringLiteral("GET"), QStringLiteral("/v1/card/list/b1"), c.response);
+        EXPECT_EQ(runTask(ApiService::get(QStringLiteral("/v1/card/list/b1"))), expected);
+    }
+    EXPECT_TRUE(toasts.shown.isEmpty());
+}
+
+TEST_F(ApiTest, BodyThatFailsToInflateIsInvalidFormat)
+{
+    const QByteArray gzip = TestGzip::compress(deckListJson());
+    QByteArray badCheck = TestGzip::compress(deckListJson(), TestGzip::Format::zlib);
+    badCheck[badCheck.size() - 1] = static_cast<char>(badCheck.back() ^ 0x5a);
+    struct Case {
+        const char *name;
+        Response response;
+    };
+    const Case cases[] = {
+        {"not compressed at all", encoded(deckListJson(), QStringLiteral("gzip"))},
+        {"cut off half way", encoded(gzip.left(gzip.size() / 2), QStringLiteral("gzip"))},
+        {"damaged in the middle", encoded(gzip.left(40) + QByteArray(64, '\xff') + gzip.mid(104), QStringLiteral("gzip"))},
+        {"deflate with a wrong check value", encoded(badCheck, QStringLiteral("deflate"))},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        toasts.shown.clear();
+        server.on(QStringLiteral("GET"), QStringLiteral("/v1/card/list/b1"), c.response);
+        const auto e = failureOf(ApiService::get(QStringLiteral("/v1/card/list/b1")));
+        ASSERT_TRUE(e);
+        EXPECT_EQ(e->message, QStringLiteral("Invalid response format"));
+        EXPECT_EQ(toasts.texts(), QStringList{QStringLiteral("Invalid response format")});
     }
 }
 

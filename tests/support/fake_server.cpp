@@ -159,6 +159,9 @@ FakeServer::FakeServer()
     : d(std::make_unique<Impl>())
 {
     d->server.new_task_queue = [] { return new httplib::ThreadPool(16); };
+    // The head and a short body go out as two writes; without this the second waits for the
+    // client's delayed acknowledgement, some 40 ms a reply.
+    d->server.set_tcp_nodelay(true);
     auto handle = [this](const httplib::Request &req, httplib::Response &res, const QByteArray &body) {
         Request r;
         r.method = QString::fromStdString(req.method);
