@@ -416,7 +416,7 @@ QCoro::Task<QJsonObject> ApiService::get(QString path, std::optional<QJsonValue>
         && verb != QLatin1String("DELETE"))
         throw ApiException(QStringLiteral("Unsupported HTTP method: ") + method);
 
-    co_return co_await sorted(jsonMessages(), silent, [&]() -> QCoro::Task<QJsonObject> {
+    auto attempt = [&]() -> QCoro::Task<QJsonObject> {
         QNetworkAccessManager &nam = network();
         QNetworkReply *reply = nullptr;
         if (verb == QLatin1String("GET"))
@@ -431,7 +431,8 @@ QCoro::Task<QJsonObject> ApiService::get(QString path, std::optional<QJsonValue>
             reply = nam.deleteResource(request);
         const RawReply raw = co_await transfer(reply, deadlineMs, false);
         co_return judge(raw, jsonMessages(), silent);
-    });
+    };
+    co_return co_await sorted(jsonMessages(), silent, std::move(attempt));
 }
 
 QCoro::Task<QJsonObject> ApiService::deleteCard(QString cardUgid)
@@ -444,7 +445,7 @@ QCoro::Task<QJsonObject> ApiService::deleteCard(QString cardUgid)
 QCoro::Task<QJsonObject> ApiService::uploadFileWithFields(std::optional<QString> filePath, QVariantMap fields)
 {
     const Messages &m = aiUploadMessages();
-    co_return co_await sorted(m, false, [&]() -> QCoro::Task<QJsonObject> {
+    auto attempt = [&]() -> QCoro::Task<QJsonObject> {
         const QNetworkRequest request = requestFor(QStringLiteral("/v1/card/ai/file"), false);
         auto *multi = new QHttpMultiPart(QHttpMultiPart::FormDataType);
         std::unique_ptr<QHttpMultiPart> owned(multi);
@@ -465,13 +466,14 @@ QCoro::Task<QJsonObject> ApiService::uploadFileWithFields(std::optional<QString>
         owned.release();
         const RawReply raw = co_await transfer(reply, kAiUploadTimeoutMs, true);
         co_return judge(raw, m, false);
-    });
+    };
+    co_return co_await sorted(m, false, std::move(attempt));
 }
 
 QCoro::Task<QJsonObject> ApiService::uploadFile(QString path, QString filePath)
 {
     const Messages &m = jsonMessages();
-    co_return co_await sorted(m, false, [&]() -> QCoro::Task<QJsonObject> {
+    auto attempt = [&]() -> QCoro::Task<QJsonObject> {
         const QNetworkRequest request = requestFor(path, false);
         auto *multi = new QHttpMultiPart(QHttpMultiPart::FormDataType);
         std::unique_ptr<QHttpMultiPart> owned(multi);
@@ -484,5 +486,6 @@ QCoro::Task<QJsonObject> ApiService::uploadFile(QString path, QString filePath)
         owned.release();
         const RawReply raw = co_await transfer(reply, kUploadTimeoutMs, true);
         co_return judge(raw, m, false);
-    });
+    };
+    co_return co_await sorted(m, false, std::move(attempt));
 }
