@@ -12,8 +12,13 @@
 #include "providers/note.h"
 #include "providers/theme.h"
 #include "providers/video_player.h"
+#include "services/cloud_file_cache.h"
+#include "services/outbox.h"
+#include "services/session_cleanup.h"
+#include "services/test_sync.h"
 #include "services/text_actions.h"
 #include "toolkit/app_state.h"
+#include "utils/detached.h"
 #include "utils/diag.h"
 #include "utils/refresh_ticks.h"
 
@@ -21,12 +26,43 @@
 
 namespace {
 
+const QString kConnectionTag = QStringLiteral("[Connection] ");
+
+// The cache mirrors only what the queue has settled, so it waits for a replay without error.
+QCoro::Task<> replayThenMirror()
+{
+    co_await OutboxService::process(true);
+    co_await CloudFileCacheService::syncAll();
+}
+
 QCoro::Task<> backOnline()
 {
     Diag::line(QString::fromUtf8(AppStateWiring::kBackOnlineLine));
+    Detached::start(TestSyncService::instance().drain(), kConnectionTag);
+    Detached::start(replayThenMirror(), kConnectionTag);
     RefreshTicks::dashboard().add();
     RefreshTicks::homeMain().add();
     co_return;
+}
+
+QCoro::Task<> recheckConnection(QPointer<ConnectionProvider> monitor)
+{
+    if (monitor)
+        co_await monitor->checkNow();
+}
+
+// The answer queue follows the monitor: its online flag, its probe after a lost request,
+// and the dashboard and deck list reload when a test finish leaves the queue.
+void wireAnswerQueue(ConnectionProvider &connection)
+{
+    QPointer<ConnectionProvider> monitor = &connection;
+    TestSyncService &queue = TestSyncService::instance();
+    queue.setOnlineTest([monitor] { return !monitor || monitor->isOnline(); });
+    queue.setConnectionRecheck([monitor] { return recheckConnection(monitor); });
+    queue.setOnFinishResolved([] {
+        RefreshTicks::dashboard().add();
+        RefreshTicks::homeMain().add();
+    });
 }
 
 // The callbacks are coroutines of their own with parameters by value: the monitor runs them
@@ -49,9 +85,14 @@ namespace AppStateWiring {
 
 void declareAll(const StartValues &values)
 {
+    SessionCleanupService::hooks().resetTestSync = []() -> QCoro::Task<> {
+        TestSyncService::instance().reset();
+        co_return;
+    };
     AppState::declare<ConnectionProvider>([] {
         auto connection = std::make_unique<ConnectionProvider>();
         connection->startMonitoring();
+        wireAnswerQueue(*connection);
         connection->addOnOnline(backOnline);
         return connection;
     });

@@ -1,5 +1,7 @@
 #include "models/cloud_file.h"
 
+#include "models/json_read.h"
+
 DbRow CloudFile::toDb() const
 {
     return {
@@ -27,5 +29,19 @@ CloudFile CloudFile::fromDb(const DbRow &row)
     f.source = DbRowRead::text(row, QStringLiteral("source"));
     f.folderUgid = DbRowRead::optionalText(row, QStringLiteral("folder_ugid"));
     f.pendingOp = DbRowRead::optionalText(row, QStringLiteral("pending_op"));
+    return f;
+}
+
+CloudFile CloudFile::fromJson(const QJsonObject &json)
+{
+    CloudFile f;
+    f.fileUgid = JsonRead::text(json, QStringLiteral("file_ugid"));
+    f.originalFilename = JsonRead::text(json, QStringLiteral("original_filename"));
+    f.fileSizeBytes = JsonRead::wholeNumber(json, QStringLiteral("file_size_bytes"));
+    f.fileType = JsonRead::text(json, QStringLiteral("file_type"));
+    f.mimeType = JsonRead::text(json, QStringLiteral("mime_type"));
+    f.timeUploaded = JsonRead::time(json, QStringLiteral("time_uploaded"));
+    f.source = JsonRead::text(json, QStringLiteral("source"));
+    f.folderUgid = JsonRead::optionalText(json, QStringLiteral("folder_ugid"));
     return f;
 }

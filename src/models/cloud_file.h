@@ -3,6 +3,7 @@
 #include "models/db_row.h"
 
 #include <QDateTime>
+#include <QJsonObject>
 #include <QString>
 
 #include <optional>
@@ -20,6 +21,8 @@ struct CloudFile {
     std::optional<QString> pendingOp;  // a queued operation not yet confirmed
 
     DbRow toDb() const;
+    // One object of a server reply; `pendingOp` is none.
+    static CloudFile fromJson(const QJsonObject &json);
     // Raises StorageException when the stored size is not an integer.
     static CloudFile fromDb(const DbRow &row);
 };

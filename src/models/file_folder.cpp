@@ -1,5 +1,7 @@
 #include "models/file_folder.h"
 
+#include "models/json_read.h"
+
 DbRow FileFolder::toDb() const
 {
     return {
@@ -25,5 +27,18 @@ FileFolder FileFolder::fromDb(const DbRow &row)
     f.childFolderCount = DbRowRead::integer(row, QStringLiteral("child_folder_count"));
     f.timeCreated = DbRowRead::time(row, QStringLiteral("time_created"));
     f.pendingOp = DbRowRead::optionalText(row, QStringLiteral("pending_op"));
+    return f;
+}
+
+FileFolder FileFolder::fromJson(const QJsonObject &json)
+{
+    FileFolder f;
+    f.folderUgid = JsonRead::text(json, QStringLiteral("folder_ugid"));
+    f.folderName = JsonRead::text(json, QStringLiteral("folder_name"));
+    f.folderColor = JsonRead::text(json, QStringLiteral("folder_color"), kDefaultColor);
+    f.parentFolderUgid = JsonRead::optionalText(json, QStringLiteral("parent_folder_ugid"));
+    f.filesCount = JsonRead::wholeNumber(json, QStringLiteral("files_count"));
+    f.childFolderCount = JsonRead::wholeNumber(json, QStringLiteral("child_folder_count"));
+    f.timeCreated = JsonRead::time(json, QStringLiteral("time_created"));
     return f;
 }

@@ -3,6 +3,7 @@
 #include "models/db_row.h"
 
 #include <QDateTime>
+#include <QJsonObject>
 #include <QString>
 
 #include <optional>
@@ -21,5 +22,7 @@ struct FileFolder {
     std::optional<QString> pendingOp;
 
     DbRow toDb() const;
+    // One object of a server reply; `pendingOp` is none.
+    static FileFolder fromJson(const QJsonObject &json);
     static FileFolder fromDb(const DbRow &row);
 };

@@ -171,7 +171,7 @@ HomeDuties HomeDuties::standard()
     d.shareIntakeDrain = [] { ShareIntakeService::_drain(); };
     d.plannerLoad = [] { Detached::start(AppState::get<PlannerProvider>().ensureLoaded(), kTag); };
     d.cloudFilesInitialize = [] { Detached::start(AppState::get<CloudFilesProvider>().initialize(), kTag); };
-    d.testSyncDrain = [] { Detached::start(TestSyncService::drain(), kTag); };
+    d.testSyncDrain = [] { Detached::start(TestSyncService::instance().drain(), kTag); };
     d.menuBarAttach = [] {
         FocusProvider &focus = AppState::get<FocusProvider>();
         LocaleProvider &locale = AppState::get<LocaleProvider>();

@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QUrl>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 
@@ -67,6 +68,7 @@ struct RawReply {
     std::optional<ApiFailure> failure;
     int status = 0;
     QByteArray body;
+    QByteArray retryAfter;
 };
 
 // Runs one request under a total deadline of our own. With `untilHead` the deadline ends when
@@ -93,6 +95,7 @@ QCoro::Task<RawReply> transfer(QNetworkReply *started, qint64 deadlineMs, bool u
     if (!out.failure) {
         out.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         out.body = reply->readAll();
+        out.retryAfter = reply->rawHeader("Retry-After");
     }
     co_return out;
 }
@@ -189,7 +192,9 @@ QJsonObject judge(const RawReply &raw, const Messages &m, bool silent)
     if (raw.status > 399) {
         if (!silent)
             ApiService::showErrorSnackbar(message ? *message : ApiService::_localized(m.errorOccurredText));
-        throw ApiException(message.value_or(m.errorOccurred), raw.status, ApiService::_errorData(reply));
+        ApiException refused(message.value_or(m.errorOccurred), raw.status, ApiService::_errorData(reply));
+        refused.retryAfterMs = ApiService::retryAfterMs(raw.retryAfter);
+        throw refused;
     }
 
     const QJsonValue errorValue = reply.value(QStringLiteral("error"));
@@ -350,6 +355,24 @@ QString ApiService::contentTypeFor(const QString &filePath)
         {QStringLiteral("txt"), QStringLiteral("text/plain")},
     };
     return kTypes.value(ext, QStringLiteral("application/octet-stream"));
+}
+
+std::optional<qint64> ApiService::retryAfterMs(const QByteArray &header)
+{
+    const QByteArray value = header.trimmed();
+    if (value.isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    const qint64 seconds = value.toLongLong(&ok);
+    if (ok)
+        return seconds < 0 ? std::nullopt : std::optional<qint64>(seconds * 1000);
+    QString date = QString::fromLatin1(value);
+    if (date.endsWith(QLatin1String(" GMT")))
+        date = date.chopped(4) + QStringLiteral(" +0000");
+    const QDateTime at = QDateTime::fromString(date, Qt::RFC2822Date);
+    if (!at.isValid())
+        return std::nullopt;
+    return std::max<qint64>(0, Clock::instance().now().msecsTo(at));
 }
 
 QString ApiService::pathSegment(const QString &identifier)

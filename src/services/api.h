@@ -24,6 +24,8 @@ public:
     QString message;
     std::optional<int> statusCode;
     std::optional<QJsonObject> data;
+    // The reply's Retry-After as a wait from the moment it arrived, when it gave one.
+    std::optional<qint64> retryAfterMs;
 
     // The request never reached the server ("No internet connection", no status).
     bool isOffline() const;
@@ -72,6 +74,9 @@ public:
     static std::optional<ApiFailure> failureOf(QNetworkReply::NetworkError error, bool deadlineHit);
     // The content type of an AI upload, by the file's extension.
     static QString contentTypeFor(const QString &filePath);
+    // A Retry-After header (seconds, or an HTTP date measured from the clock's now) as a wait
+    // in milliseconds; none when absent or unreadable, never below 0.
+    static std::optional<qint64> retryAfterMs(const QByteArray &header);
     // An identifier made safe to stand as one segment of a URL path.
     static QString pathSegment(const QString &identifier);
 

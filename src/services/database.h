@@ -90,6 +90,24 @@ public:
     QCoro::Task<> insertFileFolders(QList<FileFolder> folders);
     QCoro::Task<> deleteFileFolder(QString folderUgid);
 
+    // The cloud-file queue's rows, oldest first, as string-keyed maps. One statement each,
+    // without the busy and damage retries: the queue keeps its rows on a failure.
+    QCoro::Task<qint64> insertOutboxOp(QString opType, QString payload, std::optional<QString> localFilePath);
+    // Any failure gives an empty list.
+    QCoro::Task<QList<DbRow>> getOutboxOps();
+    // Writes only the columns given.
+    QCoro::Task<> updateOutboxOp(qint64 id, std::optional<QString> payload = std::nullopt,
+                                 std::optional<qint64> retryCount = std::nullopt,
+                                 std::optional<QString> localFilePath = std::nullopt);
+    QCoro::Task<> deleteOutboxOp(qint64 id);
+
+    // The answer queue's rows, addressed by `action_id`. A failure is raised.
+    QCoro::Task<QList<DbRow>> getTestActions();
+    // A row whose `action_id` is stored already is ignored.
+    QCoro::Task<> insertTestAction(DbRow row);
+    QCoro::Task<> updateTestAction(QString actionId, DbRow values);
+    QCoro::Task<> deleteTestAction(QString actionId);
+
     // The shared library's caches, in the order categories were given or stored.
     using CategoryMap = QList<std::pair<QString, QStringList>>;
     QCoro::Task<> ensureCategoriesTableExists();

@@ -51,6 +51,21 @@ void ToastIconWidget::paintEvent(QPaintEvent *)
         p.drawLine(QPointF(4, 4), QPointF(20, 20));
         break;
     }
+    case ToastIcon::syncProblem: {
+        // Two turning arrows around an exclamation mark.
+        const QRectF ring(4, 4, 16, 16);
+        p.drawArc(ring, 30 * 16, 120 * 16);
+        p.drawArc(ring, 210 * 16, 120 * 16);
+        p.drawLine(QPointF(5.1, 8), QPointF(5.1, 4.5));
+        p.drawLine(QPointF(5.1, 8), QPointF(8.6, 8));
+        p.drawLine(QPointF(18.9, 16), QPointF(18.9, 19.5));
+        p.drawLine(QPointF(18.9, 16), QPointF(15.4, 16));
+        p.drawLine(QPointF(12, 8.5), QPointF(12, 12.5));
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        p.drawEllipse(QPointF(12, 15.5), 1.1, 1.1);
+        break;
+    }
     case ToastIcon::none:
         break;
     }

@@ -1,0 +1,438 @@
+// The rows of the cloud-file queue: queuing, merging of PDF edits, staging and the queries
+// other parts of the app run on the queue. The replay is in outbox_replay.cpp.
+#include "services/outbox.h"
+
+#include "platform/directories.h"
+#include "services/database.h"
+#include "services/outbox_state.h"
+#include "utils/clock.h"
+#include "utils/detached.h"
+#include "utils/diag.h"
+#include "utils/file_type_util.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+using namespace OutboxDetail;
+
+namespace {
+
+const QString kTag = QStringLiteral("[Outbox] ");
+
+DatabaseService &db()
+{
+    return DatabaseService::instance();
+}
+
+// Strictly rising microsecond stamps, so two files staged within one millisecond of the
+// clock never share a name.
+qint64 nextStamp()
+{
+    static qint64 last = 0;
+    const qint64 now = Clock::instance().nowMs() * 1000;
+    last = std::max(now, last + 1);
+    return last;
+}
+
+void syncDirectory(const QString &dir)
+{
+    const int fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// Writes the file under a temporary name, flushes it to the disk and only then gives it its
+// name, so a staged name always holds the whole content.
+void writeDurably(const QString &path, const std::function<bool(QFile &)> &fill)
+{
+    const QString temp = path + QStringLiteral(".part");
+    QFile file(temp);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw std::runtime_error(("cannot write " + temp).toStdString());
+    if (!fill(file) || !file.flush() || ::fsync(file.handle()) != 0) {
+        file.close();
+        QFile::remove(temp);
+        throw std::runtime_error(("cannot write " + temp).toStdString());
+    }
+    file.close();
+    QFile::remove(path);
+    if (!QFile::rename(temp, path)) {
+        QFile::remove(temp);
+        throw std::runtime_error(("cannot name " + path).toStdString());
+    }
+    syncDirectory(QFileInfo(path).absolutePath());
+}
+
+QString stagedPath(const QString &name)
+{
+    const QString path = QDir(OutboxService::stagingDir()).filePath(FileTypeUtil::sanitizeSegment(name));
+    if (!OutboxService::_insideStaging(path))
+        throw std::runtime_error("staged name leaves the staging folder");
+    return path;
+}
+
+bool sameFile(const DbRow &row, const QString &fileUgid)
+{
+    const std::optional<QString> ugid = OutboxService::_payloadUgid(row);
+    return ugid && *ugid == fileUgid;
+}
+
+QString typeOf(const DbRow &row)
+{
+    return row.value(QStringLiteral("op_type")).toString();
+}
+
+std::optional<QString> pathOf(const DbRow &row)
+{
+    const QVariant v = row.value(QStringLiteral("local_file_path"));
+    if (!v.isValid() || v.isNull())
+        return std::nullopt;
+    return v.toString();
+}
+
+} // namespace
+
+namespace OutboxOp {
+
+bool isEdit(const QString &opType)
+{
+    return opType == replaceFile || opType == saveAnnotations;
+}
+
+const QStringList &identifierKeys()
+{
+    static const QStringList keys = {QStringLiteral("localUgid"), QStringLiteral("fileUgid"), QStringLiteral("folderUgid"),
+                                     QStringLiteral("parentUgid"), QStringLiteral("parentFolderUgid")};
+    return keys;
+}
+
+} // namespace OutboxOp
+
+StagedMissing::StagedMissing(const QString &path)
+    : std::runtime_error(("staged file missing: " + path).toStdString())
+{
+}
+
+namespace OutboxDetail {
+
+State &state()
+{
+    static State s;
+    return s;
+}
+
+void notifyChanged()
+{
+    if (state().listener)
+        state().listener();
+}
+
+std::optional<qint64> rowId(const DbRow &row)
+{
+    const QVariant v = row.value(QStringLiteral("id"));
+    if (v.typeId() != QMetaType::LongLong && v.typeId() != QMetaType::Int)
+        return std::nullopt;
+    return v.toLongLong();
+}
+
+std::optional<QJsonObject> decodePayload(const QVariant &payload)
+{
+    if (payload.typeId() != QMetaType::QString)
+        return std::nullopt;
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(payload.toString().toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return std::nullopt;
+    return doc.object();
+}
+
+QString encodePayload(const QJsonObject &payload)
+{
+    return QString::fromUtf8(QJsonDocument(payload).toJson(QJsonDocument::Compact));
+}
+
+Row readRow(const DbRow &row)
+{
+    Row out;
+    const std::optional<qint64> id = rowId(row);
+    const std::optional<QJsonObject> payload = decodePayload(row.value(QStringLiteral("payload")));
+    const QVariant type = row.value(QStringLiteral("op_type"));
+    const QVariant retries = row.value(QStringLiteral("retry_count"));
+    const QVariant path = row.value(QStringLiteral("local_file_path"));
+    out.id = id.value_or(0);
+    out.readable = id && payload && type.typeId() == QMetaType::QString
+        && (retries.isNull() || retries.typeId() == QMetaType::LongLong || retries.typeId() == QMetaType::Int)
+        && (path.isNull() || path.typeId() == QMetaType::QString);
+    if (!out.readable)
+        return out;
+    out.opType = type.toString();
+    out.payload = *payload;
+    out.localFilePath = pathOf(row);
+    out.retryCount = retries.isNull() ? 0 : retries.toLongLong();
+    return out;
+}
+
+bool namesIdentifier(const QJsonObject &payload, const QString &ugid)
+{
+    for (const QString &key : OutboxOp::identifierKeys()) {
+        const QJsonValue v = payload.value(key);
+        if (v.isString() && v.toString() == ugid)
+            return true;
+    }
+    return false;
+}
+
+} // namespace OutboxDetail
+
+AsyncLock &OutboxService::lock()
+{
+    static AsyncLock l;
+    return l;
+}
+
+void OutboxService::setChangeListener(std::function<void()> listener)
+{
+    state().listener = std::move(listener);
+}
+
+bool OutboxService::isRunning()
+{
+    return state().running;
+}
+
+std::optional<qint64> OutboxService::nextTryAtMs()
+{
+    return state().nextTryAt;
+}
+
+void OutboxService::resetSchedule()
+{
+    state().nextTryAt.reset();
+    state().serverWaitUntil.reset();
+}
+
+qint64 OutboxService::backoffMs(qint64 retryCount)
+{
+    if (retryCount >= 7)
+        return 600'000;
+    return std::min<qint64>(5000LL << std::max<qint64>(retryCount, 0), 600'000);
+}
+
+QCoro::Task<qint64> OutboxService::enqueue(QString opType, QJsonObject payload, std::optional<QString> localFilePath)
+{
+    const QString json = encodePayload(payload);
+    const qint64 id = co_await db().insertOutboxOp(opType, json, localFilePath);
+    Diag::line(kTag + QStringLiteral("enqueued ") + opType + QLatin1Char(' ') + json);
+    co_return id;
+}
+
+OutboxService::Coalesce OutboxService::coalesceDecision(const QList<DbRow> &rows, const QString &opType,
+                                                        const QString &fileUgid, std::optional<qint64> inFlight)
+{
+    qsizetype found = -1;
+    for (qsizetype i = rows.size() - 1; i >= 0; --i) {
+        const DbRow &row = rows.at(i);
+        if (inFlight && rowId(row) == inFlight)
+            continue;
+        if (typeOf(row) == opType && sameFile(row, fileUgid)) {
+            found = i;
+            break;
+        }
+    }
+    if (found < 0)
+        return {};
+    const std::optional<qint64> foundId = rowId(rows.at(found));
+    for (qsizetype j = found + 1; j < rows.size(); ++j)
+        if (sameFile(rows.at(j), fileUgid))
+            return {foundId, std::nullopt};
+    return {std::nullopt, foundId};
+}
+
+QCoro::Task<> OutboxService::enqueueEdit(QString opType, QString fileUgid, QString stagedFile, QJsonObject payload)
+{
+    auto step = [=]() -> QCoro::Task<> {
+        const QList<DbRow> rows = co_await db().getOutboxOps();
+        const Coalesce decision = coalesceDecision(rows, opType, fileUgid, state().inFlight);
+        std::optional<QString> noted;
+        const std::optional<qint64> named = decision.mergeInto ? decision.mergeInto : decision.replace;
+        for (const DbRow &row : rows)
+            if (named && rowId(row) == named)
+                noted = pathOf(row);
+        if (decision.mergeInto) {
+            co_await db().updateOutboxOp(*decision.mergeInto, encodePayload(payload), std::nullopt, stagedFile);
+            Diag::line(kTag + QStringLiteral("merged ") + opType + QStringLiteral(" for ") + fileUgid);
+        } else {
+            if (decision.replace)
+                co_await db().deleteOutboxOp(*decision.replace);
+            co_await enqueue(opType, payload, stagedFile);
+        }
+        if (noted && *noted != stagedFile)
+            _deleteStaged(noted);
+    };
+    co_await _serialized(std::move(step));
+}
+
+QString OutboxService::stagingDir()
+{
+    const QString dir = QDir(Directories::appSupport()).filePath(QStringLiteral("outbox_files"));
+    if (!Directories::ensure(dir))
+        throw std::runtime_error("staging folder cannot be made");
+    return QDir::cleanPath(dir);
+}
+
+bool OutboxService::_insideStaging(const QString &path)
+{
+    const QString root = QDir::cleanPath(QDir(Directories::appSupport()).filePath(QStringLiteral("outbox_files")));
+    const QFileInfo info(path);
+    if (!QDir::cleanPath(info.absoluteFilePath()).startsWith(root + QLatin1Char('/')))
+        return false;
+    if (!info.exists())
+        return true;
+    // A link inside the folder must not lead out of it.
+    const QString canonicalRoot = QFileInfo(root).canonicalFilePath();
+    return !canonicalRoot.isEmpty() && info.canonicalFilePath().startsWith(canonicalRoot + QLatin1Char('/'));
+}
+
+QCoro::Task<QString> OutboxService::stageBytes(QString fileUgid, QByteArray bytes, QString extension)
+{
+    const QString path = stagedPath(fileUgid + QLatin1Char('_') + QString::number(nextStamp()) + QLatin1Char('.') + extension);
+    writeDurably(path, [&bytes](QFile &f) { return f.write(bytes) == bytes.size(); });
+    co_return path;
+}
+
+QCoro::Task<QString> OutboxService::stageUpload(QString localUgid, QString sourceFile, QString filename)
+{
+    const QString path = stagedPath(localUgid + QLatin1Char('_') + filename);
+    QFile source(sourceFile);
+    if (!source.open(QIODevice::ReadOnly))
+        throw std::runtime_error(("cannot read " + sourceFile).toStdString());
+    writeDurably(path, [&source](QFile &f) {
+        while (!source.atEnd()) {
+            const QByteArray chunk = source.read(1 << 16);
+            if (chunk.isEmpty() && source.error() != QFileDevice::NoError)
+                return false;
+            if (f.write(chunk) != chunk.size())
+                return false;
+        }
+        return true;
+    });
+    co_return path;
+}
+
+std::optional<QString> OutboxService::_payloadUgid(const DbRow &row)
+{
+    const std::optional<QJsonObject> payload = decodePayload(row.value(QStringLiteral("payload")));
+    if (!payload)
+        return std::nullopt;
+    const QJsonValue ugid = payload->value(QStringLiteral("fileUgid"));
+    if (!ugid.isString())
+        return std::nullopt;
+    return ugid.toString();
+}
+
+QString OutboxService::_stagedFile(const std::optional<QString> &path)
+{
+    if (!path || !_insideStaging(*path) || !QFileInfo(*path).isFile())
+        throw StagedMissing(path.value_or(QString()));
+    return *path;
+}
+
+void OutboxService::_deleteStaged(const std::optional<QString> &path)
+{
+    if (!path || path->isEmpty())
+        return;
+    try {
+        // Only our own staged copies are ever deleted, whatever a row says.
+        if (_insideStaging(*path))
+            QFile::remove(*path);
+    } catch (...) {
+    }
+}
+
+QCoro::Task<OutboxService::QueuedEdit> OutboxService::queuedEditFor(QString fileUgid)
+{
+    QueuedEdit out;
+    const QList<DbRow> rows = co_await db().getOutboxOps();
+    for (const DbRow &row : rows) {
+        const QString type = typeOf(row);
+        if (!OutboxOp::isEdit(type) || !sameFile(row, fileUgid))
+            continue;
+        const std::optional<QString> path = pathOf(row);
+        if (!path || !_insideStaging(*path) || !QFileInfo(*path).isFile())
+            continue;
+        if (type == OutboxOp::replaceFile)
+            out.contentPath = path;
+        else
+            out.annotationsPath = path;
+    }
+    co_return out;
+}
+
+QCoro::Task<QSet<QString>> OutboxService::pendingEditUgids()
+{
+    QSet<QString> out;
+    const QList<DbRow> rows = co_await db().getOutboxOps();
+    for (const DbRow &row : rows)
+        if (OutboxOp::isEdit(typeOf(row)))
+            if (const std::optional<QString> ugid = _payloadUgid(row))
+                out.insert(*ugid);
+    co_return out;
+}
+
+QCoro::Task<> OutboxService::dropEditsFor(QString fileUgid)
+{
+    auto step = [fileUgid]() -> QCoro::Task<> {
+        const QList<DbRow> rows = co_await db().getOutboxOps();
+        for (const DbRow &row : rows) {
+            const QString type = typeOf(row);
+            if (!OutboxOp::isEdit(type) || !sameFile(row, fileUgid) || rowId(row) == state().inFlight)
+                continue;
+            co_await db().deleteOutboxOp(*rowId(row));
+            _deleteStaged(pathOf(row));
+            Diag::line(kTag + QStringLiteral("dropped ") + type + QStringLiteral(" for ") + fileUgid);
+        }
+    };
+    co_await _serialized(std::move(step));
+}
+
+QCoro::Task<> OutboxService::cancelOpsFor(QString ugid)
+{
+    // Under the lock, so the replay cannot take a row as its next one while it is judged here.
+    auto step = [ugid]() -> QCoro::Task<> {
+        const QList<DbRow> rows = co_await db().getOutboxOps();
+        for (const DbRow &raw : rows) {
+            const Row row = readRow(raw);
+            if (!row.readable || !namesIdentifier(row.payload, ugid))
+                continue;
+            if (state().inFlight == row.id) {
+                // Its request is out: the replay undoes what it made once it completes. The
+                // mark is stored too, so a crash meanwhile does not bring the item back.
+                QJsonObject payload = row.payload;
+                payload.insert(kCancelled, QStringLiteral("1"));
+                co_await db().updateOutboxOp(row.id, encodePayload(payload));
+                state().inFlightCancelled = true;
+                if (row.opType == OutboxOp::upload)
+                    co_await db().deleteCloudFile(row.payload.value(QStringLiteral("localUgid")).toString());
+                Diag::line(kTag + QStringLiteral("cancelled ") + row.opType + QStringLiteral(" for ") + ugid
+                           + QStringLiteral(" (in flight)"));
+                continue;
+            }
+            _deleteStaged(row.localFilePath);
+            if (row.opType == OutboxOp::upload)
+                co_await db().deleteCloudFile(row.payload.value(QStringLiteral("localUgid")).toString());
+            co_await db().deleteOutboxOp(row.id);
+            Diag::line(kTag + QStringLiteral("cancelled ") + row.opType + QStringLiteral(" for ") + ugid);
+        }
+    };
+    co_await _serialized(std::move(step));
+}

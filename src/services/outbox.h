@@ -1,0 +1,116 @@
+#pragma once
+
+#include "models/db_row.h"
+#include "utils/async_lock.h"
+
+#include <QCoroTask>
+#include <QJsonObject>
+#include <QList>
+#include <QSet>
+#include <QString>
+
+#include <exception>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+
+// The operation types of the cloud-file queue and their payload keys.
+namespace OutboxOp {
+inline const QString createFolder = QStringLiteral("createFolder");
+inline const QString updateFolder = QStringLiteral("updateFolder");
+inline const QString moveFolder = QStringLiteral("moveFolder");
+inline const QString deleteFolder = QStringLiteral("deleteFolder");
+inline const QString upload = QStringLiteral("upload");
+inline const QString renameFile = QStringLiteral("renameFile");
+inline const QString moveFile = QStringLiteral("moveFile");
+inline const QString deleteFile = QStringLiteral("deleteFile");
+inline const QString replaceFile = QStringLiteral("replaceFile");
+inline const QString saveAnnotations = QStringLiteral("saveAnnotations");
+
+bool isEdit(const QString &opType);
+// The payload keys that hold a file or folder identifier (never a name).
+const QStringList &identifierKeys();
+} // namespace OutboxOp
+
+// An edit row's staged file is gone.
+class StagedMissing : public std::runtime_error
+{
+public:
+    explicit StagedMissing(const QString &path);
+};
+
+// The durable queue of cloud-drive operations that did not reach the server: one row of
+// `outbox` per operation, replayed strictly in row order by process(). Staged copies live in
+// "outbox_files" under the app's data folder; every staged name is sanitised and every staged
+// path is checked to lie inside that folder before it is read or deleted.
+//
+// Creations (folders, uploads) are not idempotent on the server, so the replay marks such a
+// row as sent before its request leaves, together with the same-named items it already knew;
+// a marked row is looked up on the server before it is sent again, so a reply lost to a
+// time-out or a crash never makes a second copy.
+class OutboxService
+{
+public:
+    static constexpr int kMaxRetries = 20;
+
+    // Rows.
+    static QCoro::Task<qint64> enqueue(QString opType, QJsonObject payload, std::optional<QString> localFilePath = std::nullopt);
+    // Queues a PDF edit, merging it into the file's queued edit of the same type where the
+    // order of the queue allows.
+    static QCoro::Task<> enqueueEdit(QString opType, QString fileUgid, QString stagedFile, QJsonObject payload);
+    struct Coalesce {
+        std::optional<qint64> replace;
+        std::optional<qint64> mergeInto;
+    };
+    static Coalesce coalesceDecision(const QList<DbRow> &rows, const QString &opType, const QString &fileUgid,
+                                     std::optional<qint64> inFlight);
+
+    // Staging. Both write the file with a flush to the disk before they answer its path.
+    static QString stagingDir();
+    static QCoro::Task<QString> stageBytes(QString fileUgid, QByteArray bytes, QString extension);
+    // The copy an offline upload sends, named by the provisional identifier and the file name.
+    static QCoro::Task<QString> stageUpload(QString localUgid, QString sourceFile, QString filename);
+
+    // Queries.
+    struct QueuedEdit {
+        std::optional<QString> annotationsPath;
+        std::optional<QString> contentPath;
+    };
+    static QCoro::Task<QueuedEdit> queuedEditFor(QString fileUgid);
+    static QCoro::Task<QSet<QString>> pendingEditUgids();
+    static QCoro::Task<> dropEditsFor(QString fileUgid);
+    // Removes every queued operation whose identifier fields name `ugid`. The row being sent
+    // is marked instead, and what it made on the server is deleted once it completes.
+    static QCoro::Task<> cancelOpsFor(QString ugid);
+
+    // The replay.
+    static QCoro::Task<> process(bool force = false);
+    static void setChangeListener(std::function<void()> listener);
+
+    // Processing state, for the start-up wiring and tests.
+    static bool isRunning();
+    static std::optional<qint64> nextTryAtMs();
+    // Forgets the waits; the queue's rows stay.
+    static void resetSchedule();
+    // The wait after the n-th transient failure of a row: 5 s doubling, at most 600 s.
+    static qint64 backoffMs(qint64 retryCount);
+
+    // Pieces of the queue, public so their rules can be tested on their own.
+    template<typename F>
+    static auto _serialized(F action) -> std::invoke_result_t<F>
+    {
+        return lock().run(std::move(action));
+    }
+    static std::optional<QString> _payloadUgid(const DbRow &row);
+    static QString _stagedFile(const std::optional<QString> &path);
+    static void _deleteStaged(const std::optional<QString> &path);
+    static bool _insideStaging(const QString &path);
+    static QCoro::Task<> _remapQueuedPayloads(QString provisional, QString serverUgid, std::optional<qint64> skipRow);
+    static QCoro::Task<> _repointChildren(QString provisional, QString serverUgid);
+    static QCoro::Task<bool> _rollback(QString opType, QJsonObject payload, std::optional<QString> stagedPath,
+                                       std::exception_ptr error);
+    static void _showEditsNotSynced();
+
+private:
+    static AsyncLock &lock();
+};

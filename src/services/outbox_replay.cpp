@@ -1,0 +1,606 @@
+// The replay of the cloud-file queue: strict row order, a blocked head stops the run, the
+// server's identifiers replace provisional ones, refused rows are rolled back.
+#include "services/outbox.h"
+
+#include "l10n/localization_scope.h"
+#include "services/api.h"
+#include "services/cloud_file_cache.h"
+#include "services/database.h"
+#include "services/file_folder.h"
+#include "services/outbox_state.h"
+#include "services/session.h"
+#include "services/session_cleanup.h"
+#include "services/toast.h"
+#include "utils/clock.h"
+#include "utils/detached.h"
+#include "utils/diag.h"
+
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QUrl>
+
+#include <stdexcept>
+
+using namespace OutboxDetail;
+
+namespace {
+
+const QString kTag = QStringLiteral("[Outbox] ");
+constexpr qint64 kLongestServerWaitMs = 600'000;
+
+DatabaseService &db()
+{
+    return DatabaseService::instance();
+}
+
+qint64 nowMs()
+{
+    return Clock::instance().nowMs();
+}
+
+enum class Kind { stagedMissing, offline, auth, retriable, final };
+
+bool isTokenText(const QString &message)
+{
+    return message == QLatin1String("No token provided!") || message == QLatin1String("Provided token is not correct!")
+        || message == QLatin1String("Device is not active!");
+}
+
+Kind kindOf(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const StagedMissing &) {
+        return Kind::stagedMissing;
+    } catch (const ApiException &e) {
+        if (e.isOffline())
+            return Kind::offline;
+        // The session is not accepted now; the row waits untouched for a valid one.
+        if (e.statusCode == 401 || (e.statusCode == 400 && isTokenText(e.message)))
+            return Kind::auth;
+        if (!e.statusCode)
+            return Kind::retriable;
+        const int status = *e.statusCode;
+        if (status >= 500 || status == 408 || status == 429)
+            return Kind::retriable;
+        return Kind::final;
+    } catch (...) {
+        return Kind::final;
+    }
+}
+
+std::optional<qint64> retryAfterOf(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const ApiException &e) {
+        return e.retryAfterMs;
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+std::optional<int> statusOf(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const ApiException &e) {
+        return e.statusCode;
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+// The row was cancelled before its request could leave.
+struct CancelledBeforeSend : std::runtime_error {
+    CancelledBeforeSend()
+        : std::runtime_error("cancelled before sending")
+    {
+    }
+};
+
+QString required(const QJsonObject &payload, const QString &key)
+{
+    const QJsonValue v = payload.value(key);
+    if (!v.isString())
+        throw std::invalid_argument(("payload has no " + key).toStdString());
+    return v.toString();
+}
+
+std::optional<QString> nullable(const QJsonObject &payload, const QString &key)
+{
+    const QJsonValue v = payload.value(key);
+    if (v.isString())
+        return v.toString();
+    if (v.isNull() || v.isUndefined())
+        return std::nullopt;
+    throw std::invalid_argument(("payload holds no text under " + key).toStdString());
+}
+
+bool isCreation(const QString &opType)
+{
+    return opType == OutboxOp::createFolder || opType == OutboxOp::upload;
+}
+
+QStringList knownBeforeOf(const QJsonObject &payload)
+{
+    QStringList out;
+    const QJsonDocument doc = QJsonDocument::fromJson(payload.value(kKnownBefore).toString().toUtf8());
+    for (const QJsonValue &v : doc.array())
+        out << v.toString();
+    return out;
+}
+
+// What one replayed row knows about its own attempt.
+struct Attempt {
+    Row row;
+    bool marked = false; // this attempt stored the sent mark
+    bool mayHaveReachedServer() const { return isCreation(row.opType) && (marked || row.payload.contains(kSentAt)); }
+};
+
+// Stores the sent mark before a creation leaves, under the lock, from the row as it is now:
+// a cancellation that came meanwhile stops the send.
+QCoro::Task<> markSent(Attempt &attempt, QStringList knownBefore)
+{
+    const qint64 id = attempt.row.id;
+    auto step = [id, knownBefore]() -> QCoro::Task<QJsonObject> {
+        const QList<DbRow> rows = co_await db().getOutboxOps();
+        for (const DbRow &raw : rows) {
+            if (rowId(raw) != id)
+                continue;
+            QJsonObject payload = decodePayload(raw.value(QStringLiteral("payload"))).value_or(QJsonObject());
+            if (payload.contains(kCancelled))
+                throw CancelledBeforeSend();
+            payload.insert(kSentAt, QString::number(nowMs()));
+            payload.insert(kKnownBefore,
+                           QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(knownBefore)).toJson(QJsonDocument::Compact)));
+            co_await db().updateOutboxOp(id, encodePayload(payload));
+            co_return payload;
+        }
+        throw CancelledBeforeSend();
+    };
+    attempt.row.payload = co_await OutboxService::_serialized(std::move(step));
+    attempt.marked = true;
+}
+
+QJsonArray listOf(const QJsonObject &reply, const QString &key)
+{
+    const QJsonValue data = reply.value(QStringLiteral("data"));
+    if (data.isObject() && data.toObject().value(key).isArray())
+        return data.toObject().value(key).toArray();
+    if (data.isArray())
+        return data.toArray();
+    return reply.value(key).toArray();
+}
+
+QCoro::Task<QList<FileFolder>> serverFolders()
+{
+    const QJsonObject reply = co_await ApiService::get(QStringLiteral("/v1/file-folder"), std::nullopt, QStringLiteral("GET"), true);
+    QList<FileFolder> out;
+    for (const QJsonValue &v : listOf(reply, QStringLiteral("folders")))
+        out << FileFolder::fromJson(v.toObject());
+    co_return out;
+}
+
+QCoro::Task<QList<CloudFile>> serverFiles(std::optional<QString> folderUgid)
+{
+    QString path = QStringLiteral("/v1/file-folder/files");
+    if (folderUgid)
+        path += QStringLiteral("?folderUgid=") + QString::fromLatin1(QUrl::toPercentEncoding(*folderUgid));
+    const QJsonObject reply = co_await ApiService::get(path, std::nullopt, QStringLiteral("GET"), true);
+    QList<CloudFile> out;
+    for (const QJsonValue &v : listOf(reply, QStringLiteral("files")))
+        out << CloudFile::fromJson(v.toObject());
+    co_return out;
+}
+
+bool isProvisional(const QString &ugid)
+{
+    return ugid.startsWith(QLatin1String("local_"));
+}
+
+QCoro::Task<QStringList> localFoldersNamed(QString name, std::optional<QString> parent)
+{
+    QStringList out;
+    const QList<FileFolder> folders = co_await db().getFileFolders();
+    for (const FileFolder &f : folders)
+        if (f.folderName == name && f.parentFolderUgid == parent && !isProvisional(f.folderUgid))
+            out << f.folderUgid;
+    co_return out;
+}
+
+QCoro::Task<QStringList> localFilesNamed(QString filename, std::optional<QString> folder)
+{
+    QStringList out;
+    const QList<CloudFile> files = co_await db().getCloudFiles();
+    for (const CloudFile &f : files)
+        if (f.originalFilename == filename && f.folderUgid == folder && !isProvisional(f.fileUgid))
+            out << f.fileUgid;
+    co_return out;
+}
+
+// A folder the server made for an earlier attempt of this row.
+QCoro::Task<std::optional<FileFolder>> findCreatedFolder(QJsonObject payload, QString name, std::optional<QString> parent)
+{
+    const QStringList known = knownBeforeOf(payload);
+    const QList<FileFolder> folders = co_await serverFolders();
+    for (const FileFolder &f : folders)
+        if (f.folderName == name && f.parentFolderUgid == parent && !known.contains(f.folderUgid))
+            co_return f;
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<CloudFile>> findUploadedFile(QJsonObject payload, QString filename, std::optional<QString> folder,
+                                                       std::optional<qint64> size)
+{
+    const QStringList known = knownBeforeOf(payload);
+    const QList<CloudFile> files = co_await serverFiles(folder);
+    for (const CloudFile &f : files)
+        if (f.originalFilename == filename && !known.contains(f.fileUgid) && (!size || f.fileSizeBytes == *size))
+            co_return f;
+    co_return std::nullopt;
+}
+
+// What a cancelled row made on the server is deleted by a row of its own, so it is retried
+// like any other operation.
+QCoro::Task<> queueUndo(QString opType, QString serverUgid)
+{
+    const bool folder = opType == OutboxOp::createFolder;
+    QJsonObject payload;
+    payload.insert(folder ? QStringLiteral("folderUgid") : QStringLiteral("fileUgid"), serverUgid);
+    const QString undoType = folder ? OutboxOp::deleteFolder : OutboxOp::deleteFile;
+    co_await OutboxService::enqueue(undoType, payload);
+}
+
+QCoro::Task<> createFolder(Attempt &attempt)
+{
+    const QJsonObject &p = attempt.row.payload;
+    const QString localUgid = required(p, QStringLiteral("localUgid"));
+    const QString name = required(p, QStringLiteral("name"));
+    const QString color = required(p, QStringLiteral("color"));
+    const std::optional<QString> parent = nullable(p, QStringLiteral("parentUgid"));
+    const bool cancelled = p.contains(kCancelled);
+
+    std::optional<FileFolder> made;
+    if (p.contains(kSentAt))
+        made = co_await findCreatedFolder(p, name, parent);
+    if (!made && !cancelled) {
+        const QStringList knownFolders = co_await localFoldersNamed(name, parent);
+        co_await markSent(attempt, knownFolders);
+        made = co_await FileFolderService::createFolder(name, color, parent);
+        if (!made)
+            throw ApiException(QStringLiteral("create folder failed"), 400);
+    }
+    if (cancelled || state().inFlightCancelled) {
+        if (made)
+            co_await queueUndo(OutboxOp::createFolder, made->folderUgid);
+        co_return;
+    }
+    // Children first: dropping the provisional row sends its files to the root.
+    co_await OutboxService::_repointChildren(localUgid, made->folderUgid);
+    co_await db().deleteFileFolder(localUgid);
+    made->pendingOp.reset();
+    QList<FileFolder> rows;
+    rows.append(*made);
+    co_await db().insertFileFolders(rows);
+    co_await OutboxService::_remapQueuedPayloads(localUgid, made->folderUgid, attempt.row.id);
+}
+
+QCoro::Task<> upload(Attempt &attempt)
+{
+    const QJsonObject &p = attempt.row.payload;
+    const std::optional<QString> &staged = attempt.row.localFilePath;
+    const QString localUgid = required(p, QStringLiteral("localUgid"));
+    std::optional<QString> folder = nullable(p, QStringLiteral("folderUgid"));
+    if (folder && isProvisional(*folder))
+        folder.reset();
+    const std::optional<QString> named = nullable(p, QStringLiteral("filename"));
+    const QString filename = named ? *named : staged.value_or(QString()).section(u'/', -1);
+    const bool cancelled = p.contains(kCancelled);
+    const bool stagedThere = staged && OutboxService::_insideStaging(*staged) && QFileInfo(*staged).isFile();
+
+    std::optional<CloudFile> made;
+    if (p.contains(kSentAt))
+        made = co_await findUploadedFile(p, filename, folder,
+                                         stagedThere ? std::optional<qint64>(QFileInfo(*staged).size()) : std::nullopt);
+    if (!made && !cancelled) {
+        if (!stagedThere)
+            throw ApiException(QStringLiteral("staged upload file missing"), 400);
+        const QStringList knownFiles = co_await localFilesNamed(filename, folder);
+        co_await markSent(attempt, knownFiles);
+        QStringList paths;
+        paths.append(*staged);
+        QStringList names;
+        names.append(filename);
+        const QList<CloudFile> files = co_await FileFolderService::uploadFiles(paths, names, folder);
+        if (files.isEmpty())
+            throw ApiException(QStringLiteral("upload failed"), 400);
+        made = files.first();
+    }
+    if (cancelled || state().inFlightCancelled) {
+        if (made) {
+            co_await db().deleteCloudFile(made->fileUgid);
+            co_await queueUndo(OutboxOp::upload, made->fileUgid);
+        }
+        co_await db().deleteCloudFile(localUgid);
+        OutboxService::_deleteStaged(staged);
+        co_return;
+    }
+    CloudFile file = *made;
+    if ((!file.folderUgid || file.folderUgid->isEmpty()) && folder)
+        file.folderUgid = folder;
+    file.pendingOp.reset();
+    co_await db().deleteCloudFile(localUgid);
+    QList<CloudFile> rows;
+    rows.append(file);
+    co_await db().insertCloudFiles(rows);
+    co_await OutboxService::_remapQueuedPayloads(localUgid, file.fileUgid, attempt.row.id);
+    if (stagedThere) {
+        co_await CloudFileCacheService::adoptFile(file, *staged);
+        OutboxService::_deleteStaged(staged);
+    }
+}
+
+QCoro::Task<> execute(Attempt &attempt)
+{
+    const QString &type = attempt.row.opType;
+    const QJsonObject &p = attempt.row.payload;
+    const std::optional<QString> &staged = attempt.row.localFilePath;
+    const QString fileUgid = QStringLiteral("fileUgid");
+    const QString folderUgid = QStringLiteral("folderUgid");
+
+    if (type == OutboxOp::createFolder) {
+        co_await createFolder(attempt);
+    } else if (type == OutboxOp::upload) {
+        co_await upload(attempt);
+    } else if (p.contains(kCancelled)) {
+        // Nothing of it reached the server, or what did concerns an item being removed.
+        OutboxService::_deleteStaged(staged);
+    } else if (type == OutboxOp::updateFolder) {
+        co_await FileFolderService::updateFolder(required(p, folderUgid), required(p, QStringLiteral("name")),
+                                                 required(p, QStringLiteral("color")));
+    } else if (type == OutboxOp::moveFolder) {
+        co_await FileFolderService::moveFolder(required(p, folderUgid), nullable(p, QStringLiteral("parentFolderUgid")));
+    } else if (type == OutboxOp::deleteFolder) {
+        co_await FileFolderService::deleteFolder(required(p, folderUgid));
+    } else if (type == OutboxOp::renameFile) {
+        co_await FileFolderService::renameFile(required(p, fileUgid), required(p, QStringLiteral("newName")),
+                                               nullable(p, QStringLiteral("source")).value_or(QString()));
+    } else if (type == OutboxOp::moveFile) {
+        co_await FileFolderService::moveFile(required(p, fileUgid), nullable(p, folderUgid),
+                                             nullable(p, QStringLiteral("source")).value_or(QString()));
+    } else if (type == OutboxOp::deleteFile) {
+        co_await FileFolderService::deleteFile(required(p, fileUgid));
+    } else if (type == OutboxOp::replaceFile) {
+        const QString content = OutboxService::_stagedFile(staged);
+        const qint64 size = QFileInfo(content).size();
+        const QString id = required(p, fileUgid);
+        co_await FileFolderService::updateFileContent(id, content);
+        if (!state().inFlightCancelled)
+            co_await db().updateCloudFileSize(id, size);
+    } else if (type == OutboxOp::saveAnnotations) {
+        const QString notes = OutboxService::_stagedFile(staged);
+        const QList<PdfAnnotation> annotations = co_await CloudFileCacheService::decodeAnnotationsFile(notes);
+        if (!co_await FileFolderService::saveAnnotations(required(p, fileUgid), annotations))
+            throw ApiException(QStringLiteral("save annotations failed"), 400);
+    } else {
+        Diag::line(kTag + QStringLiteral("unknown op ") + type + QStringLiteral(" — dropping"));
+    }
+}
+
+enum class Next { goOn, stop };
+
+QCoro::Task<> removeRow(const Row &row)
+{
+    co_await db().deleteOutboxOp(row.id);
+    notifyChanged();
+}
+
+// One row from its execution to its end; answers whether the replay goes on.
+QCoro::Task<Next> replay(const Row &row, bool &editsLost)
+{
+    if (!row.readable) {
+        // It could never be sent; left at the head it would block every later row.
+        Diag::line(kTag + QStringLiteral("unreadable row ") + QString::number(row.id) + QStringLiteral(" dropped"));
+        co_await removeRow(row);
+        co_return Next::goOn;
+    }
+    Attempt attempt{row};
+    std::exception_ptr error;
+    bool cancelledBeforeSend = false;
+    try {
+        co_await execute(attempt);
+    } catch (const CancelledBeforeSend &) {
+        cancelledBeforeSend = true;
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (cancelledBeforeSend) {
+        Diag::line(kTag + row.opType + QStringLiteral(" cancelled before sending"));
+        OutboxService::_deleteStaged(row.localFilePath);
+        co_await removeRow(row);
+        co_return Next::goOn;
+    }
+    if (!error) {
+        co_await db().deleteOutboxOp(row.id);
+        if (OutboxOp::isEdit(row.opType))
+            OutboxService::_deleteStaged(row.localFilePath);
+        notifyChanged();
+        co_return Next::goOn;
+    }
+
+    const Kind kind = kindOf(error);
+    const QString why = Detached::describe(error);
+    const bool cancelled = state().inFlightCancelled || row.payload.contains(kCancelled);
+    if (cancelled && kind != Kind::final && !attempt.mayHaveReachedServer()) {
+        // Cancelled and certainly not on the server: nothing is left to do for it.
+        Diag::line(kTag + row.opType + QStringLiteral(" cancelled: ") + why);
+        OutboxService::_deleteStaged(row.localFilePath);
+        co_await removeRow(row);
+        co_return Next::goOn;
+    }
+    switch (kind) {
+    case Kind::stagedMissing:
+        Diag::line(kTag + row.opType + QStringLiteral(" dropped: staged file missing"));
+        co_await removeRow(row);
+        co_return Next::goOn;
+    case Kind::offline:
+    case Kind::auth:
+        Diag::line(kTag + row.opType + QStringLiteral(" waiting: ") + why);
+        co_return Next::stop;
+    case Kind::retriable:
+        if (row.retryCount < OutboxService::kMaxRetries) {
+            Diag::line(kTag + row.opType + QStringLiteral(" parked (retry ") + QString::number(row.retryCount)
+                       + QStringLiteral("): ") + why);
+            co_await db().updateOutboxOp(row.id, std::nullopt, row.retryCount + 1);
+            qint64 wait = OutboxService::backoffMs(row.retryCount);
+            if (const std::optional<qint64> asked = retryAfterOf(error)) {
+                const qint64 serverWait = std::min(*asked, kLongestServerWaitMs);
+                state().serverWaitUntil = nowMs() + serverWait;
+                wait = std::max(wait, serverWait);
+            }
+            state().nextTryAt = nowMs() + wait;
+            co_return Next::stop;
+        }
+        [[fallthrough]];
+    case Kind::final:
+        break;
+    }
+    Diag::line(kTag + row.opType + QStringLiteral(" dropped: ") + why);
+    if (co_await OutboxService::_rollback(row.opType, row.payload, row.localFilePath, error))
+        editsLost = true;
+    co_await removeRow(row);
+    co_return Next::goOn;
+}
+
+} // namespace
+
+QCoro::Task<> OutboxService::process(bool force)
+{
+    State &s = state();
+    if (Session::token().value_or(QString()).isEmpty())
+        co_return;
+    if (!co_await SessionCleanupService::isLocalDataOwner())
+        co_return;
+    const qint64 now = nowMs();
+    if (s.serverWaitUntil && now < *s.serverWaitUntil)
+        co_return;
+    if (!force && s.nextTryAt && now < *s.nextTryAt)
+        co_return;
+    if (s.running)
+        co_return;
+    s.running = true;
+    s.nextTryAt.reset();
+    s.serverWaitUntil.reset();
+    bool editsLost = false;
+    try {
+        for (;;) {
+            auto choose = []() -> QCoro::Task<std::optional<DbRow>> {
+                const QList<DbRow> rows = co_await db().getOutboxOps();
+                if (rows.isEmpty())
+                    co_return std::nullopt;
+                state().inFlight = rowId(rows.first());
+                state().inFlightCancelled = false;
+                co_return rows.first();
+            };
+            const std::optional<DbRow> head = co_await _serialized(std::move(choose));
+            if (!head)
+                break;
+            const Next next = co_await replay(readRow(*head), editsLost);
+            s.inFlight.reset();
+            s.inFlightCancelled = false;
+            if (next == Next::stop)
+                break;
+        }
+    } catch (...) {
+        s.inFlight.reset();
+        s.inFlightCancelled = false;
+        s.running = false;
+        throw;
+    }
+    s.inFlight.reset();
+    s.running = false;
+    if (editsLost)
+        _showEditsNotSynced();
+}
+
+QCoro::Task<> OutboxService::_remapQueuedPayloads(QString provisional, QString serverUgid, std::optional<qint64> skipRow)
+{
+    // Under the lock, so a PDF edit merged meanwhile is not overwritten with an older payload.
+    auto step = [=]() -> QCoro::Task<> {
+        const QList<DbRow> rows = co_await db().getOutboxOps();
+        for (const DbRow &raw : rows) {
+            const std::optional<qint64> id = rowId(raw);
+            std::optional<QJsonObject> payload = decodePayload(raw.value(QStringLiteral("payload")));
+            if (!id || id == skipRow || !payload)
+                continue;
+            bool changed = false;
+            for (const QString &key : OutboxOp::identifierKeys()) {
+                if (payload->value(key) == QJsonValue(provisional)) {
+                    payload->insert(key, serverUgid);
+                    changed = true;
+                }
+            }
+            if (changed)
+                co_await db().updateOutboxOp(*id, encodePayload(*payload));
+        }
+    };
+    co_await _serialized(std::move(step));
+}
+
+QCoro::Task<> OutboxService::_repointChildren(QString provisional, QString serverUgid)
+{
+    QList<CloudFile> files = co_await db().getCloudFiles(provisional);
+    if (!files.isEmpty()) {
+        for (CloudFile &file : files)
+            file.folderUgid = serverUgid;
+        co_await db().insertCloudFiles(files);
+    }
+    QList<FileFolder> children;
+    const QList<FileFolder> folders = co_await db().getFileFolders();
+    for (FileFolder folder : folders) {
+        if (folder.parentFolderUgid == provisional) {
+            folder.parentFolderUgid = serverUgid;
+            children << folder;
+        }
+    }
+    if (!children.isEmpty())
+        co_await db().insertFileFolders(children);
+}
+
+QCoro::Task<bool> OutboxService::_rollback(QString opType, QJsonObject payload, std::optional<QString> stagedPath,
+                                           std::exception_ptr error)
+{
+    const bool lostEdit = OutboxOp::isEdit(opType);
+    try {
+        const QString fileUgid = payload.value(QStringLiteral("fileUgid")).toString();
+        if (opType == OutboxOp::upload) {
+            co_await db().deleteCloudFile(payload.value(QStringLiteral("localUgid")).toString());
+            _deleteStaged(stagedPath);
+        } else if (opType == OutboxOp::createFolder) {
+            co_await db().deleteFileFolder(payload.value(QStringLiteral("localUgid")).toString());
+        } else if (opType == OutboxOp::replaceFile) {
+            const std::optional<int> status = statusOf(error);
+            if (status == 404 || status == 410)
+                co_await db().deleteCloudFile(fileUgid);
+            co_await CloudFileCacheService::evict(fileUgid);
+            co_await dropEditsFor(fileUgid);
+            _deleteStaged(stagedPath);
+        } else if (opType == OutboxOp::saveAnnotations) {
+            co_await CloudFileCacheService::evictAnnotations(fileUgid);
+            _deleteStaged(stagedPath);
+        }
+    } catch (...) {
+        Diag::line(kTag + QStringLiteral("rollback failed: ") + Detached::describe(std::current_exception()));
+    }
+    co_return lostEdit;
+}
+
+void OutboxService::_showEditsNotSynced()
+{
+    LocalizationScope *root = LocalizationScope::root();
+    if (!root)
+        return;
+    ToastService::show(nullptr, root->localizations().pdfEditsNotSynced(), ToastIcon::syncProblem, 3000);
+}

@@ -1,0 +1,95 @@
+#include "app/app_state_wiring.h"
+
+#include "providers/connection.h"
+#include "services/outbox.h"
+#include "services/queue_test_kit.h"
+#include "services/session_cleanup.h"
+#include "services/test_sync.h"
+#include "support/fake_server.h"
+#include "support/qt_printers.h"
+#include "support/server_model.h"
+#include "toolkit/app_state.h"
+#include "utils/detached.h"
+#include "utils/refresh_ticks.h"
+
+#include <gtest/gtest.h>
+
+using namespace QueueKit;
+
+namespace {
+
+struct FinishWait {
+    bool done = false;
+    std::optional<QJsonArray> report;
+};
+
+QCoro::Task<> waitForFinish(QString box, FinishWait *out)
+{
+    out->report = co_await TestSyncService::instance().enqueueFinish(box, 1, 0);
+    out->done = true;
+}
+
+} // namespace
+
+TEST(BackOnlineQueues, TheConnectionMonitorDrivesBothQueues)
+{
+    FakeServer server;
+    ServerModel model(server);
+    AppState::reset();
+    freshStore(server.baseUrl());
+    signIn();
+    TestSyncService &answers = TestSyncService::instance();
+    answers.reset();
+    answers.restoreDefaultHooks();
+    OutboxService::resetSchedule();
+    model.addDeck(QStringLiteral("b1"), {QStringLiteral("c1"), QStringLiteral("c2")});
+    model.addDeck(QStringLiteral("b2"), {QStringLiteral("d1")});
+    model.seedAnswer(QStringLiteral("b2"), QStringLiteral("d1"));
+    const QString file = model.addFile(QStringLiteral("a.pdf"), "a");
+
+    AppStateWiring::declareAll(StartValues{});
+    ConnectionProvider &connection = AppState::get<ConnectionProvider>();
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return !connection.probeRunning(); }));
+    connection.setOnline(false);
+    answers.recordAnswer(QStringLiteral("b1"), QStringLiteral("c1"), false, true, QStringLiteral("s"));
+    runTask(OutboxService::enqueue(OutboxOp::renameFile, QJsonObject{{QStringLiteral("fileUgid"), file},
+                                                                     {QStringLiteral("newName"), QStringLiteral("b.pdf")},
+                                                                     {QStringLiteral("source"), QStringLiteral("cloud")}}));
+    TestEnv::pump(50);
+    EXPECT_TRUE(model.deck(QStringLiteral("b1")).answers.isEmpty()) << "the queue reads the monitor's online flag";
+
+    connection.setOnline(true);
+    ASSERT_TRUE(TestEnv::waitUntil([&] {
+        return model.deck(QStringLiteral("b1")).answers.size() == 1 && model.fileNamed(QStringLiteral("b.pdf")).has_value();
+    }));
+
+    const int probes = server.count(QStringLiteral("GET"), QStringLiteral("/"));
+    model.failNext(QStringLiteral("PUT"), QStringLiteral("/v1/test/card/"), ServerModel::Fault::dropped);
+    answers.recordAnswer(QStringLiteral("b1"), QStringLiteral("c2"), false, true, QStringLiteral("s"));
+    EXPECT_TRUE(server.waitForRequests(QStringLiteral("GET"), QStringLiteral("/"), probes + 1))
+        << "a lost connection makes the monitor probe at once";
+
+    int dashboard = 0;
+    int decks = 0;
+    QObject watcher;
+    QObject::connect(&RefreshTicks::dashboard(), &IntNotifier::valueChanged, &watcher, [&] { ++dashboard; });
+    QObject::connect(&RefreshTicks::homeMain(), &IntNotifier::valueChanged, &watcher, [&] { ++decks; });
+    FinishWait finish;
+    Detached::start(waitForFinish(QStringLiteral("b2"), &finish), QStringLiteral("[Test] "));
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return finish.done; }));
+    EXPECT_EQ(dashboard, 1) << "a finish leaving the queue reloads the dashboard";
+    EXPECT_EQ(decks, 1) << "and the deck list";
+
+    answers.recordAnswer(QStringLiteral("b9"), QStringLiteral("x"), false, true, QStringLiteral("s"));
+    ASSERT_TRUE(SessionCleanupService::hooks().resetTestSync);
+    runTask(SessionCleanupService::hooks().resetTestSync());
+    EXPECT_TRUE(answers.pendingByBox().isEmpty()) << "the wipe empties the queue's memory";
+
+    AppState::reset();
+    TestEnv::waitUntil([&] { return !answers.isPassRunning(); });
+    answers.reset();
+    answers.restoreDefaultHooks();
+    Session::clear();
+    AppConfig::resetOverrides();
+    closeConnections();
+}

@@ -1,0 +1,349 @@
+#include "services/outbox.h"
+
+#include "l10n/localization_scope.h"
+#include "services/cloud_file_cache.h"
+#include "services/queue_test_kit.h"
+#include "support/fake_clock.h"
+#include "support/fake_server.h"
+#include "support/qt_printers.h"
+#include "support/recording_toasts.h"
+#include "support/server_model.h"
+#include "utils/detached.h"
+
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+using namespace QueueKit;
+using Fault = ServerModel::Fault;
+
+namespace {
+
+class OutboxReplayTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        freshStore(server.baseUrl());
+        signIn();
+        OutboxService::resetSchedule();
+        OutboxService::setChangeListener([this] { ++changes; });
+        root.makeRoot();
+    }
+    void TearDown() override
+    {
+        OutboxService::setChangeListener({});
+        Session::clear();
+        AppConfig::resetOverrides();
+        closeConnections();
+    }
+
+    QList<DbRow> rows() { return query(QStringLiteral("SELECT * FROM outbox ORDER BY id")); }
+
+    void process(bool force = true) { runTask(OutboxService::process(force)); }
+
+    // A file the learner uploaded while offline: its provisional row, its staged copy, its row.
+    QString queueUpload(const QString &localUgid, const QString &name, const QByteArray &content,
+                        std::optional<QString> folder = std::nullopt)
+    {
+        const QString source = inSupport(QStringLiteral("picked/") + name);
+        writeFile(source, content);
+        const QString staged = runTask(OutboxService::stageUpload(localUgid, source, name));
+        CloudFile provisional;
+        provisional.fileUgid = localUgid;
+        provisional.originalFilename = name;
+        provisional.folderUgid = folder;
+        provisional.pendingOp = QStringLiteral("upload");
+        runTask(DatabaseService::instance().insertCloudFiles({provisional}));
+        runTask(OutboxService::enqueue(OutboxOp::upload, QJsonObject{{QStringLiteral("localUgid"), localUgid},
+                                                                     {QStringLiteral("folderUgid"), folder ? QJsonValue(*folder) : QJsonValue()},
+                                                                     {QStringLiteral("filename"), name}},
+                                       staged));
+        return staged;
+    }
+
+    void queueFolder(const QString &localUgid, const QString &name)
+    {
+        FileFolder provisional;
+        provisional.folderUgid = localUgid;
+        provisional.folderName = name;
+        provisional.pendingOp = QStringLiteral("create");
+        runTask(DatabaseService::instance().insertFileFolders({provisional}));
+        runTask(OutboxService::enqueue(OutboxOp::createFolder, QJsonObject{{QStringLiteral("localUgid"), localUgid},
+                                                                           {QStringLiteral("name"), name},
+                                                                           {QStringLiteral("color"), QStringLiteral("#22c55e")},
+                                                                           {QStringLiteral("parentUgid"), QJsonValue()}}));
+    }
+
+    void queueRename(const QString &file, const QString &name)
+    {
+        runTask(OutboxService::enqueue(OutboxOp::renameFile, QJsonObject{{QStringLiteral("fileUgid"), file},
+                                                                         {QStringLiteral("newName"), name},
+                                                                         {QStringLiteral("source"), QStringLiteral("cloud")}}));
+    }
+
+    QList<CloudFile> localFiles() { return runTask(DatabaseService::instance().getCloudFiles()); }
+
+    std::optional<CloudFile> localFile(const QString &ugid)
+    {
+        for (const CloudFile &f : localFiles())
+            if (f.fileUgid == ugid)
+                return f;
+        return std::nullopt;
+    }
+
+    FakeServer server;
+    ServerModel model{server};
+    FakeClock clock;
+    RecordingToasts toasts;
+    QObject host;
+    LocalizationScope root{&host};
+    int changes = 0;
+};
+
+} // namespace
+
+TEST_F(OutboxReplayTest, EachFailureKindLeavesTheHeadAsItShould)
+{
+    enum class Expect { waits, parked, dropped };
+    struct Case {
+        const char *name;
+        Fault fault;
+        Expect expect;
+    };
+    const Case cases[] = {
+        {"connection dropped", Fault::dropped, Expect::waits},
+        {"401", Fault::unauthorized, Expect::waits},
+        {"400 no token", Fault::noToken, Expect::waits},
+        {"400 wrong token", Fault::wrongToken, Expect::waits},
+        {"400 inactive device", Fault::inactiveDevice, Expect::waits},
+        {"503", Fault::serverError, Expect::parked},
+        {"408", Fault::requestTimeout, Expect::parked},
+        {"429", Fault::tooManyRequests, Expect::parked},
+        {"time-out", Fault::timeoutBeforeApply, Expect::parked},
+        {"404", Fault::notFound, Expect::dropped},
+        {"400", Fault::badRequest, Expect::dropped},
+    };
+    model.setRetryAfterSeconds(90);
+    model.setTimeoutDelayMs(200);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(QStringLiteral("DELETE FROM outbox; DELETE FROM cloud_file;"));
+        OutboxService::resetSchedule();
+        const QString other = model.addFile(QStringLiteral("other.pdf"), "o");
+        const QString staged = queueUpload(QStringLiteral("local_1_0"), QStringLiteral("scan.pdf"), "scan");
+        queueRename(other, QStringLiteral("renamed.pdf"));
+        server.clearLog();
+        model.failNext(QStringLiteral("POST"), QStringLiteral("/v1/file-folder/files"), c.fault);
+
+        bool done = false;
+        Detached::start([](bool *flag) -> QCoro::Task<> {
+            co_await OutboxService::process(true);
+            *flag = true;
+        }(&done), QStringLiteral("[Test] "));
+        if (c.fault == Fault::timeoutBeforeApply) {
+            ASSERT_TRUE(server.waitForRequests(QStringLiteral("POST"), QStringLiteral("/v1/file-folder/files"), 1));
+            clock.advance(300'001);
+        }
+        ASSERT_TRUE(TestEnv::waitUntil([&] { return done; }, 10000));
+
+        const bool kept = c.expect != Expect::dropped;
+        const QList<DbRow> queued = rows();
+        ASSERT_EQ(queued.size(), kept ? 2 : 0);
+        EXPECT_EQ(server.count(QStringLiteral("PUT"), QStringLiteral("/v1/file-folder/files/") + other + QStringLiteral("/rename")),
+                  kept ? 0 : 1) << "a blocked head stops the run; a dropped one lets the next row go";
+        EXPECT_EQ(QFile::exists(staged), kept) << "the staged copy of a kept upload stays";
+        EXPECT_EQ(localFile(QStringLiteral("local_1_0")).has_value(), kept) << "the provisional row of a kept upload stays";
+        if (kept) {
+            EXPECT_EQ(queued[0].value("retry_count").toLongLong(), c.expect == Expect::parked ? 1 : 0);
+        }
+        if (c.expect == Expect::parked) {
+            const qint64 wait = *OutboxService::nextTryAtMs() - clock.now().toMSecsSinceEpoch();
+            const bool asked = c.fault == Fault::requestTimeout || c.fault == Fault::tooManyRequests;
+            EXPECT_EQ(wait, asked ? 90'000 : 5000) << "a Retry-After is honoured";
+        }
+        model.clearFaults();
+    }
+}
+
+TEST_F(OutboxReplayTest, ServerErrorsBackOffFiveSecondsDoublingAndAForcedRunGoesAtOnce)
+{
+    const QString file = model.addFile(QStringLiteral("a.pdf"), "a");
+    queueRename(file, QStringLiteral("b.pdf"));
+    model.failNext(QStringLiteral("PUT"), QStringLiteral("/v1/file-folder/files/"), Fault::serverError, 5);
+    const QString path = QStringLiteral("/v1/file-folder/files/") + file + QStringLiteral("/rename");
+    for (int n = 0; n < 5; ++n) {
+        process(false);
+        ASSERT_EQ(server.count(QStringLiteral("PUT"), path), n + 1);
+        EXPECT_EQ(rows()[0].value("retry_count").toLongLong(), n + 1);
+        const qint64 wait = 5000LL << n;
+        EXPECT_EQ(*OutboxService::nextTryAtMs() - clock.now().toMSecsSinceEpoch(), wait);
+        clock.advance(wait - 1);
+        process(false);
+        EXPECT_EQ(server.count(QStringLiteral("PUT"), path), n + 1) << "nothing is sent inside the wait";
+        clock.advance(1);
+    }
+    model.failNext(QStringLiteral("PUT"), QStringLiteral("/v1/file-folder/files/"), Fault::serverError);
+    process(false);
+    ASSERT_EQ(server.count(QStringLiteral("PUT"), path), 6);
+    process(true);
+    EXPECT_EQ(server.count(QStringLiteral("PUT"), path), 7) << "a forced run does not wait";
+    EXPECT_EQ(model.fileNamed(QStringLiteral("b.pdf"))->ugid, file);
+    EXPECT_TRUE(rows().isEmpty());
+    EXPECT_EQ(OutboxService::backoffMs(7), 600'000);
+    EXPECT_EQ(OutboxService::backoffMs(19), 600'000);
+}
+
+TEST_F(OutboxReplayTest, ARowParkedTwentyTimesIsDroppedWithItsRollbackAtTheNextServerError)
+{
+    const QString staged = queueUpload(QStringLiteral("local_2_0"), QStringLiteral("notes.txt"), "notes");
+    exec(QStringLiteral("UPDATE outbox SET retry_count = 20"));
+    model.failNext(QStringLiteral("POST"), QStringLiteral("/v1/file-folder/files"), Fault::serverError);
+    process();
+    EXPECT_TRUE(rows().isEmpty());
+    EXPECT_FALSE(QFile::exists(staged));
+    EXPECT_FALSE(localFile(QStringLiteral("local_2_0")));
+    EXPECT_TRUE(model.files().isEmpty());
+}
+
+TEST_F(OutboxReplayTest, LaterRowsNeverOvertakeABlockedHead)
+{
+    const QString a = model.addFile(QStringLiteral("a.pdf"), "a");
+    const QString b = model.addFile(QStringLiteral("b.pdf"), "b");
+    queueRename(a, QStringLiteral("a2.pdf"));
+    queueRename(b, QStringLiteral("b2.pdf"));
+    queueRename(a, QStringLiteral("a3.pdf"));
+    model.failNext(QStringLiteral("PUT"), QStringLiteral("/v1/file-folder/files/") + a, Fault::serverError);
+    process();
+    EXPECT_EQ(model.applied(), QStringList());
+    EXPECT_EQ(changes, 0) << "a parked row is no change";
+    process();
+    EXPECT_EQ(model.applied(), (QStringList{QStringLiteral("PUT /v1/file-folder/files/") + a + QStringLiteral("/rename"),
+                                            QStringLiteral("PUT /v1/file-folder/files/") + b + QStringLiteral("/rename"),
+                                            QStringLiteral("PUT /v1/file-folder/files/") + a + QStringLiteral("/rename")}));
+    EXPECT_EQ(model.fileNamed(QStringLiteral("a3.pdf"))->ugid, a);
+    EXPECT_EQ(changes, 3) << "the listener hears of every row that leaves";
+}
+
+TEST_F(OutboxReplayTest, A404OnAReplacedFileRemovesItsRowCacheAndOtherEditsWithOneNotice)
+{
+    const QString gone = model.addFile(QStringLiteral("gone.pdf"), "g");
+    CloudFile local;
+    local.fileUgid = gone;
+    local.originalFilename = QStringLiteral("gone.pdf");
+    runTask(DatabaseService::instance().insertCloudFiles({local}));
+    const QString cached = QDir(CloudFileCacheService::_cacheDir()).filePath(CloudFileCacheService::_key(local));
+    writeFile(cached, "g");
+    writeFile(CloudFileCacheService::_annotationsFile(gone), "[]");
+    const QString content = runTask(OutboxService::stageBytes(gone, "edited", QStringLiteral("pdf")));
+    runTask(OutboxService::enqueueEdit(OutboxOp::replaceFile, gone, content, {{"fileUgid", gone}}));
+    const QString keep = model.addFile(QStringLiteral("keep.pdf"), "k");
+    queueRename(keep, QStringLiteral("kept.pdf"));
+    const QString notes = runTask(OutboxService::stageBytes(gone, R"([{"page":1}])", QStringLiteral("annotations.json")));
+    runTask(OutboxService::enqueueEdit(OutboxOp::saveAnnotations, gone, notes, {{"fileUgid", gone}}));
+    const QString other = model.addFile(QStringLiteral("other.pdf"), "o");
+    const QString otherEdit = runTask(OutboxService::stageBytes(other, "o2", QStringLiteral("pdf")));
+    runTask(OutboxService::enqueueEdit(OutboxOp::replaceFile, other, otherEdit, {{"fileUgid", other}}));
+    model.failNext(QStringLiteral("PUT"), QStringLiteral("/v1/file-folder/files/") + gone, Fault::notFound);
+    model.failNext(QStringLiteral("PUT"), QStringLiteral("/v1/file-folder/files/") + other, Fault::notFound);
+
+    process();
+    EXPECT_FALSE(localFile(gone)) << "its row goes";
+    EXPECT_FALSE(QFile::exists(cached)) << "its cached copy goes";
+    EXPECT_FALSE(QFile::exists(CloudFileCacheService::_annotationsFile(gone)));
+    EXPECT_FALSE(QFile::exists(notes)) << "its other queued edit goes";
+    EXPECT_EQ(server.count(QStringLiteral("PUT"), QStringLiteral("/v1/file-folder/files/") + gone + QStringLiteral("/annotations")), 0);
+    EXPECT_EQ(model.fileNamed(QStringLiteral("kept.pdf"))->ugid, keep) << "other rows go on";
+    EXPECT_TRUE(rows().isEmpty());
+    EXPECT_EQ(toasts.texts(), QStringList{QStringLiteral("Some PDF edits couldn't be synced")}) << "one notice for the run";
+    EXPECT_EQ(toasts.shown.value(0).icon, ToastIcon::syncProblem);
+}
+
+TEST_F(OutboxReplayTest, AnUploadIntoAnOfflineFolderLandsInTheServersFolder)
+{
+    const QString existing = model.addFile(QStringLiteral("old.pdf"), "old");
+    CloudFile old;
+    old.fileUgid = existing;
+    old.originalFilename = QStringLiteral("old.pdf");
+    runTask(DatabaseService::instance().insertCloudFiles({old}));
+    queueFolder(QStringLiteral("local_100"), QStringLiteral("Biology"));
+    const QString staged = queueUpload(QStringLiteral("local_101_0"), QStringLiteral("cell.png"), "png", QStringLiteral("local_100"));
+    old.folderUgid = QStringLiteral("local_100");
+    runTask(DatabaseService::instance().insertCloudFiles({old}));
+    runTask(OutboxService::enqueue(OutboxOp::moveFile, QJsonObject{{QStringLiteral("fileUgid"), existing},
+                                                                   {QStringLiteral("folderUgid"), QStringLiteral("local_100")},
+                                                                   {QStringLiteral("source"), QStringLiteral("cloud")}}));
+
+    process();
+    const std::optional<ServerModel::Folder> folder = model.folderNamed(QStringLiteral("Biology"));
+    ASSERT_TRUE(folder);
+    const std::optional<ServerModel::File> cell = model.fileNamed(QStringLiteral("cell.png"));
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->folder, folder->ugid);
+    EXPECT_EQ(model.fileNamed(QStringLiteral("old.pdf"))->folder, folder->ugid);
+    EXPECT_TRUE(rows().isEmpty());
+
+    const QList<FileFolder> folders = runTask(DatabaseService::instance().getFileFolders());
+    ASSERT_EQ(folders.size(), 1);
+    EXPECT_EQ(folders[0].folderUgid, folder->ugid);
+    EXPECT_FALSE(folders[0].pendingOp);
+    EXPECT_FALSE(localFile(QStringLiteral("local_101_0")));
+    EXPECT_EQ(localFile(cell->ugid)->folderUgid, folder->ugid);
+    EXPECT_EQ(localFile(existing)->folderUgid, folder->ugid) << "files in the offline folder follow it to the server's";
+    const std::optional<QString> cachedCopy = CloudFileCacheService::getCachedPath(*localFile(cell->ugid));
+    ASSERT_TRUE(cachedCopy) << "the staged copy becomes the cached copy";
+    EXPECT_EQ(readFile(*cachedCopy), "png");
+    EXPECT_FALSE(QFile::exists(staged));
+}
+
+TEST_F(OutboxReplayTest, AnUploadWhoseFolderWasRefusedGoesToTheRoot)
+{
+    queueFolder(QStringLiteral("local_200"), QStringLiteral("Refused"));
+    queueUpload(QStringLiteral("local_201_0"), QStringLiteral("a.txt"), "a", QStringLiteral("local_200"));
+    model.failNext(QStringLiteral("POST"), QStringLiteral("/v1/file-folder"), Fault::badRequest);
+    process();
+    EXPECT_TRUE(model.folders().isEmpty());
+    ASSERT_TRUE(model.fileNamed(QStringLiteral("a.txt")));
+    EXPECT_FALSE(model.fileNamed(QStringLiteral("a.txt"))->folder);
+    EXPECT_TRUE(runTask(DatabaseService::instance().getFileFolders()).isEmpty()) << "the provisional folder is rolled back";
+}
+
+TEST_F(OutboxReplayTest, ACreationWhoseReplyWasLostIsNotMadeTwice)
+{
+    model.addFolder(QStringLiteral("Physics"));
+    FileFolder known;
+    known.folderUgid = model.folderNamed(QStringLiteral("Physics"))->ugid;
+    known.folderName = QStringLiteral("Physics");
+    runTask(DatabaseService::instance().insertFileFolders({known}));
+    queueFolder(QStringLiteral("local_300"), QStringLiteral("Physics"));
+    queueUpload(QStringLiteral("local_301_0"), QStringLiteral("lab.pdf"), "lab", QStringLiteral("local_300"));
+    model.failNext(QStringLiteral("POST"), QStringLiteral("/v1/file-folder"), Fault::replyLostAfterApply);
+    model.failNext(QStringLiteral("POST"), QStringLiteral("/v1/file-folder/files"), Fault::replyLostAfterApply);
+    for (int i = 0; i < 4 && !rows().isEmpty(); ++i)
+        process();
+
+    EXPECT_TRUE(rows().isEmpty());
+    QStringList names;
+    for (const ServerModel::Folder &f : model.folders())
+        names << f.name;
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Physics"), QStringLiteral("Physics")})) << "the one it had and the one made";
+    ASSERT_EQ(model.files().size(), 1);
+    EXPECT_NE(model.files()[0].folder, known.folderUgid) << "the upload went into the new folder";
+    EXPECT_EQ(server.count(QStringLiteral("POST"), QStringLiteral("/v1/file-folder")), 1);
+    EXPECT_EQ(server.count(QStringLiteral("POST"), QStringLiteral("/v1/file-folder/files")), 1);
+    EXPECT_EQ(runTask(DatabaseService::instance().getFileFolders()).size(), 2);
+}
+
+TEST_F(OutboxReplayTest, RowsThatCannotBeReplayedAreRemovedWithoutBlockingTheQueue)
+{
+    const QString file = model.addFile(QStringLiteral("a.pdf"), "a");
+    exec(QStringLiteral("INSERT INTO outbox (op_type, payload, created_at) VALUES ('renameFile', '{not json', 1)"));
+    runTask(OutboxService::enqueue(QStringLiteral("sharpenPencil"), QJsonObject{{QStringLiteral("fileUgid"), file}}));
+    runTask(OutboxService::enqueue(OutboxOp::replaceFile, QJsonObject{{QStringLiteral("fileUgid"), file}},
+                                   inSupport(QStringLiteral("outbox_files/vanished.pdf"))));
+    queueRename(file, QStringLiteral("b.pdf"));
+    process();
+    EXPECT_TRUE(rows().isEmpty());
+    EXPECT_EQ(model.applied(), QStringList{QStringLiteral("PUT /v1/file-folder/files/") + file + QStringLiteral("/rename")});
+    EXPECT_TRUE(toasts.texts().isEmpty()) << "an edit whose staged file vanished is no lost edit to report";
+}

@@ -1,0 +1,276 @@
+#include "services/outbox.h"
+
+#include "services/queue_test_kit.h"
+#include "support/fake_clock.h"
+#include "support/fake_server.h"
+#include "support/qt_printers.h"
+#include "support/server_model.h"
+#include "utils/detached.h"
+
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+using namespace QueueKit;
+
+namespace {
+
+class OutboxTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        freshStore(server.baseUrl());
+        signIn();
+        OutboxService::resetSchedule();
+    }
+    void TearDown() override
+    {
+        Session::clear();
+        AppConfig::resetOverrides();
+        closeConnections();
+    }
+
+    QList<DbRow> rows() { return query(QStringLiteral("SELECT * FROM outbox ORDER BY id")); }
+
+    QString stage(const QString &file, const QByteArray &bytes)
+    {
+        return runTask(OutboxService::stageBytes(file, bytes, QStringLiteral("pdf")));
+    }
+
+    void queueEdit(const QString &type, const QString &file, const QString &staged)
+    {
+        runTask(OutboxService::enqueueEdit(type, file, staged, QJsonObject{{QStringLiteral("fileUgid"), file}}));
+    }
+
+    void queueRename(const QString &file, const QString &name)
+    {
+        runTask(OutboxService::enqueue(OutboxOp::renameFile, QJsonObject{{QStringLiteral("fileUgid"), file},
+                                                                         {QStringLiteral("newName"), name},
+                                                                         {QStringLiteral("source"), QStringLiteral("cloud")}}));
+    }
+
+    FakeServer server;
+    ServerModel model{server};
+    FakeClock clock;
+};
+
+DbRow row(qint64 id, const QString &type, const QString &payload)
+{
+    return DbRow{{QStringLiteral("id"), id}, {QStringLiteral("op_type"), type}, {QStringLiteral("payload"), payload}};
+}
+
+const QString kReplace = QStringLiteral("replaceFile");
+const QString kF1 = QStringLiteral(R"({"fileUgid":"f1"})");
+const QString kF2 = QStringLiteral(R"({"fileUgid":"f2"})");
+
+} // namespace
+
+TEST(OutboxCoalescing, DecisionFollowsWhatIsQueuedBehindTheFilesEdit)
+{
+    struct Case {
+        const char *name;
+        QList<DbRow> rows;
+        std::optional<qint64> inFlight;
+        std::optional<qint64> replace;
+        std::optional<qint64> merge;
+    };
+    const Case cases[] = {
+        {"nothing of the file queued: append", {row(1, QStringLiteral("renameFile"), kF1)}, {}, {}, {}},
+        {"its edit is the last word on the file: merge", {row(1, kReplace, kF1), row(2, QStringLiteral("renameFile"), kF2)}, {}, {}, 1},
+        {"a later operation on the file: replace", {row(1, kReplace, kF1), row(2, QStringLiteral("moveFile"), kF1)}, {}, 1, {}},
+        {"the newest edit counts", {row(1, kReplace, kF1), row(2, QStringLiteral("renameFile"), kF1), row(3, kReplace, kF1)}, {}, {}, 3},
+        {"another edit type is another edit", {row(1, QStringLiteral("saveAnnotations"), kF1)}, {}, {}, {}},
+        {"the row being sent is left alone", {row(1, kReplace, kF1)}, 1, {}, {}},
+        {"a payload that is not JSON names no file", {row(1, kReplace, kF1), row(2, QStringLiteral("renameFile"), QStringLiteral("{f1"))}, {}, {}, 1},
+    };
+    for (const Case &c : cases) {
+        const OutboxService::Coalesce d = OutboxService::coalesceDecision(c.rows, kReplace, QStringLiteral("f1"), c.inFlight);
+        EXPECT_EQ(d.replace, c.replace) << c.name;
+        EXPECT_EQ(d.mergeInto, c.merge) << c.name;
+    }
+}
+
+TEST_F(OutboxTest, ThreeSavesOfOnePdfLeaveOneRowWithTheLastContent)
+{
+    queueRename(QStringLiteral("f0"), QStringLiteral("other.pdf"));
+    const QString first = stage(QStringLiteral("f1"), "v1");
+    queueEdit(kReplace, QStringLiteral("f1"), first);
+    const QString second = stage(QStringLiteral("f1"), "v2");
+    queueEdit(kReplace, QStringLiteral("f1"), second);
+    const QString third = stage(QStringLiteral("f1"), "v3");
+    runTask(OutboxService::enqueueEdit(kReplace, QStringLiteral("f1"), third,
+                                       QJsonObject{{QStringLiteral("fileUgid"), QStringLiteral("f1")},
+                                                   {QStringLiteral("filename"), QStringLiteral("third.pdf")}}));
+
+    const QList<DbRow> queued = rows();
+    ASSERT_EQ(queued.size(), 2);
+    EXPECT_EQ(queued[1].value("id").toLongLong(), 2) << "the first save keeps its place";
+    EXPECT_EQ(json(queued[1].value("payload")).value("filename").toString(), "third.pdf");
+    EXPECT_EQ(queued[1].value("local_file_path").toString(), third);
+    EXPECT_FALSE(QFile::exists(first));
+    EXPECT_FALSE(QFile::exists(second));
+    EXPECT_EQ(readFile(third), "v3");
+}
+
+TEST_F(OutboxTest, ReplaceRenameReplaceMovesTheEditBehindTheRename)
+{
+    const QString first = stage(QStringLiteral("f1"), "v1");
+    queueEdit(kReplace, QStringLiteral("f1"), first);
+    queueRename(QStringLiteral("f1"), QStringLiteral("renamed.pdf"));
+    const QString second = stage(QStringLiteral("f1"), "v2");
+    queueEdit(kReplace, QStringLiteral("f1"), second);
+
+    const QList<DbRow> queued = rows();
+    ASSERT_EQ(queued.size(), 2);
+    EXPECT_EQ(queued[0].value("op_type").toString(), "renameFile");
+    EXPECT_EQ(queued[1].value("op_type").toString(), kReplace);
+    EXPECT_EQ(queued[1].value("local_file_path").toString(), second);
+    EXPECT_FALSE(QFile::exists(first));
+}
+
+TEST_F(OutboxTest, AnEditOfTheFileBeingSentIsQueuedBehindIt)
+{
+    const QString file = model.addFile(QStringLiteral("a.pdf"), "v0");
+    const QString sending = stage(file, "v1");
+    queueEdit(kReplace, file, sending);
+    model.failNext(QStringLiteral("PUT"), QStringLiteral("/v1/file-folder/files/"), ServerModel::Fault::slowReply);
+    bool done = false;
+    Detached::start([](bool *flag) -> QCoro::Task<> {
+        co_await OutboxService::process(true);
+        *flag = true;
+    }(&done), QStringLiteral("[Test] "));
+    ASSERT_TRUE(server.waitForRequests(QStringLiteral("PUT"), QStringLiteral("/v1/file-folder/files/") + file + QStringLiteral("/content"), 1));
+
+    const QString later = stage(file, "v2");
+    queueEdit(kReplace, file, later);
+    EXPECT_EQ(rows().size(), 2) << "not merged into the row in flight";
+    EXPECT_TRUE(QFile::exists(sending)) << "the row in flight keeps its staged file";
+
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return done; }));
+    const QList<FakeServer::Request> sent = server.requestsTo(QStringLiteral("PUT"), QStringLiteral("/v1/file-folder/files/") + file + QStringLiteral("/content"));
+    ASSERT_EQ(sent.size(), 2);
+    EXPECT_EQ(sent[0].multipartFiles().value(0).content, "v1");
+    EXPECT_EQ(sent[1].multipartFiles().value(0).content, "v2");
+    EXPECT_EQ(model.fileNamed(QStringLiteral("a.pdf"))->content, "v2");
+    EXPECT_TRUE(rows().isEmpty());
+    EXPECT_FALSE(QFile::exists(sending));
+    EXPECT_FALSE(QFile::exists(later));
+}
+
+TEST_F(OutboxTest, QueuedEditForGivesTheStagedFilesThatStillExist)
+{
+    const QString content = stage(QStringLiteral("f1"), "pdf");
+    queueEdit(kReplace, QStringLiteral("f1"), content);
+    const QString notes = runTask(OutboxService::stageBytes(QStringLiteral("f1"), "[]", QStringLiteral("annotations.json")));
+    queueEdit(QStringLiteral("saveAnnotations"), QStringLiteral("f1"), notes);
+
+    OutboxService::QueuedEdit both = runTask(OutboxService::queuedEditFor(QStringLiteral("f1")));
+    EXPECT_EQ(both.contentPath, content);
+    EXPECT_EQ(both.annotationsPath, notes);
+    EXPECT_EQ(runTask(OutboxService::pendingEditUgids()), QSet<QString>{QStringLiteral("f1")});
+
+    QFile::remove(content);
+    OutboxService::QueuedEdit left = runTask(OutboxService::queuedEditFor(QStringLiteral("f1")));
+    EXPECT_FALSE(left.contentPath);
+    EXPECT_EQ(left.annotationsPath, notes);
+}
+
+TEST_F(OutboxTest, StagedFilesStayInsideTheStagingFolder)
+{
+    const QString dir = OutboxService::stagingDir();
+    const QString edit = runTask(OutboxService::stageBytes(QStringLiteral("../../x"), "e", QStringLiteral("/../../y")));
+    const QString source = inSupport(QStringLiteral("picked.txt"));
+    writeFile(source, "upload");
+    const QString upload = runTask(OutboxService::stageUpload(QStringLiteral("local_1_0"), source, QStringLiteral("../../../notes.txt")));
+    for (const QString &path : {edit, upload}) {
+        EXPECT_EQ(QFileInfo(path).absolutePath(), dir) << path.toStdString();
+        EXPECT_TRUE(QFile::exists(path));
+    }
+    EXPECT_EQ(readFile(upload), "upload");
+}
+
+TEST_F(OutboxTest, ARowPointingOutsideTheStagingFolderIsNeitherSentNorDeleted)
+{
+    const QString file = model.addFile(QStringLiteral("a.pdf"), "v0");
+    const QString victim = inSupport(QStringLiteral("victim.pdf"));
+    writeFile(victim, "private");
+    QFile::link(victim, QDir(OutboxService::stagingDir()).filePath(QStringLiteral("link.pdf")));
+    for (const QString &path : {inSupport(QStringLiteral("outbox_files/../victim.pdf")), QDir(OutboxService::stagingDir()).filePath(QStringLiteral("link.pdf"))})
+        runTask(OutboxService::enqueue(kReplace, QJsonObject{{QStringLiteral("fileUgid"), file}}, path));
+    runTask(OutboxService::enqueue(QStringLiteral("deleteFile"), QJsonObject{{QStringLiteral("fileUgid"), QStringLiteral("gone")}},
+                                   inSupport(QStringLiteral("outbox_files/../victim.pdf"))));
+
+    runTask(OutboxService::process(true));
+    EXPECT_EQ(server.count(QStringLiteral("PUT"), QStringLiteral("/v1/file-folder/files/") + file + QStringLiteral("/content")), 0);
+    EXPECT_EQ(model.fileNamed(QStringLiteral("a.pdf"))->content, "v0");
+    EXPECT_TRUE(rows().isEmpty());
+    EXPECT_EQ(readFile(victim), "private");
+}
+
+TEST_F(OutboxTest, CancelMatchesIdentifierFieldsNotTexts)
+{
+    const QString staged = inSupport(QStringLiteral("outbox_files/local_8_photo.jpg"));
+    writeFile(staged, "jpg");
+    exec(QStringLiteral("INSERT INTO cloud_file (file_ugid, original_filename, folder_ugid, pending_op) VALUES ('local_8', 'photo.jpg', 'local_7', 'upload')"));
+    auto add = [](const QString &type, const QJsonObject &payload, std::optional<QString> path = std::nullopt) {
+        runTask(OutboxService::enqueue(type, payload, path));
+    };
+    add(QStringLiteral("createFolder"), {{"localUgid", "local_7"}, {"name", "Trip"}, {"color", "#fff"}, {"parentUgid", QJsonValue()}});
+    add(QStringLiteral("upload"), {{"localUgid", "local_8"}, {"folderUgid", "local_7"}, {"filename", "photo.jpg"}}, staged);
+    add(QStringLiteral("moveFile"), {{"fileUgid", "srv_1"}, {"folderUgid", "local_7"}, {"source", "cloud"}});
+    add(QStringLiteral("renameFile"), {{"fileUgid", "srv_2"}, {"newName", "local_7 copy.pdf"}, {"source", "cloud"}});
+    add(QStringLiteral("createFolder"), {{"localUgid", "local_70"}, {"name", "Other"}, {"color", "#fff"}, {"parentUgid", QJsonValue()}});
+
+    runTask(OutboxService::cancelOpsFor(QStringLiteral("local_7")));
+
+    QStringList left;
+    for (const DbRow &r : rows())
+        left << r.value("op_type").toString() + QLatin1Char(' ') + json(r.value("payload")).value("name").toString()
+                    + json(r.value("payload")).value("newName").toString();
+    EXPECT_EQ(left, (QStringList{QStringLiteral("renameFile local_7 copy.pdf"), QStringLiteral("createFolder Other")}));
+    EXPECT_FALSE(QFile::exists(staged));
+    EXPECT_TRUE(query(QStringLiteral("SELECT * FROM cloud_file WHERE file_ugid = 'local_8'")).isEmpty());
+}
+
+TEST_F(OutboxTest, CancellingTheUploadInFlightDeletesWhatItMadeOnceItCompletes)
+{
+    const QString staged = inSupport(QStringLiteral("outbox_files/local_5_0_song.mp3"));
+    writeFile(staged, "mp3");
+    exec(QStringLiteral("INSERT INTO cloud_file (file_ugid, original_filename, pending_op) VALUES ('local_5_0', 'song.mp3', 'upload')"));
+    runTask(OutboxService::enqueue(QStringLiteral("upload"),
+                                   {{"localUgid", "local_5_0"}, {"folderUgid", QJsonValue()}, {"filename", "song.mp3"}}, staged));
+    model.failNext(QStringLiteral("POST"), QStringLiteral("/v1/file-folder/files"), ServerModel::Fault::slowReply);
+    bool done = false;
+    Detached::start([](bool *flag) -> QCoro::Task<> {
+        co_await OutboxService::process(true);
+        *flag = true;
+    }(&done), QStringLiteral("[Test] "));
+    ASSERT_TRUE(server.waitForRequests(QStringLiteral("POST"), QStringLiteral("/v1/file-folder/files"), 1));
+
+    runTask(OutboxService::cancelOpsFor(QStringLiteral("local_5_0")));
+    ASSERT_EQ(rows().size(), 1) << "the row in flight stays until its request completes";
+    EXPECT_EQ(json(rows()[0].value("payload")).value("cancelled").toString(), "1") << "a crash now would not bring it back";
+
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return done; }));
+    runTask(OutboxService::process(true));
+    EXPECT_TRUE(model.files().isEmpty()) << "what the upload made on the server is deleted";
+    EXPECT_TRUE(query(QStringLiteral("SELECT * FROM cloud_file")).isEmpty());
+    EXPECT_TRUE(rows().isEmpty());
+    EXPECT_FALSE(QFile::exists(staged));
+}
+
+TEST_F(OutboxTest, ACancelledUploadThatReachedTheServerBeforeACrashIsUndoneAtTheNextReplay)
+{
+    model.addFile(QStringLiteral("other.pdf"), "x");
+    model.addFile(QStringLiteral("b.pdf"), "bb");
+    runTask(OutboxService::enqueue(QStringLiteral("upload"),
+                                   {{"localUgid", "local_6_0"}, {"folderUgid", QJsonValue()}, {"filename", "b.pdf"},
+                                    {"sentAt", "1"}, {"knownBefore", "[]"}, {"cancelled", "1"}},
+                                   inSupport(QStringLiteral("outbox_files/local_6_0_b.pdf"))));
+    runTask(OutboxService::process(true));
+    runTask(OutboxService::process(true));
+    ASSERT_EQ(model.files().size(), 1);
+    EXPECT_EQ(model.files()[0].name, "other.pdf");
+    EXPECT_TRUE(rows().isEmpty());
+}

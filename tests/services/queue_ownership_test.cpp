@@ -1,0 +1,55 @@
+#include "services/outbox.h"
+#include "services/test_sync.h"
+
+#include "services/queue_test_kit.h"
+#include "support/fake_clock.h"
+#include "support/fake_server.h"
+#include "support/qt_printers.h"
+#include "support/server_model.h"
+
+#include <gtest/gtest.h>
+
+using namespace QueueKit;
+
+TEST(QueueOwnership, QueuesHoldingAnotherAccountsRowsSendNothing)
+{
+    FakeServer server;
+    ServerModel model(server);
+    FakeClock clock;
+    freshStore(server.baseUrl());
+    TestSyncService &answers = TestSyncService::instance();
+    answers.reset();
+    answers.restoreDefaultHooks();
+    model.addDeck(QStringLiteral("b1"), {QStringLiteral("c1"), QStringLiteral("c2")});
+    const QString file = model.addFile(QStringLiteral("a.pdf"), "a");
+    exec(QStringLiteral("INSERT INTO test_action (op, action_id, session_id, box_ugid, card_ugid, created_at) "
+                        "VALUES ('know', 'theirs', 's', 'b1', 'c1', %1)")
+             .arg(clock.now().toMSecsSinceEpoch()));
+    runTask(OutboxService::enqueue(OutboxOp::renameFile, QJsonObject{{QStringLiteral("fileUgid"), file},
+                                                                     {QStringLiteral("newName"), QStringLiteral("b.pdf")},
+                                                                     {QStringLiteral("source"), QStringLiteral("cloud")}}));
+    OutboxService::resetSchedule();
+
+    signIn(QStringLiteral("acct-2"), kAccount);
+    answers.recordAnswer(QStringLiteral("b1"), QStringLiteral("c2"), false, true, QStringLiteral("s"));
+    runTask(answers.drain());
+    runTask(OutboxService::process(true));
+    Session::clear();
+    runTask(answers.drain());
+    runTask(OutboxService::process(true));
+    EXPECT_TRUE(server.requests().isEmpty()) << "nothing leaves for another account or for nobody";
+    EXPECT_EQ(query(QStringLiteral("SELECT * FROM test_action")).size(), 2);
+    EXPECT_EQ(query(QStringLiteral("SELECT * FROM outbox")).size(), 1);
+
+    answers.reset();
+    signIn(kAccount, kAccount);
+    runTask(answers.drain());
+    runTask(OutboxService::process(true));
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return query(QStringLiteral("SELECT * FROM test_action")).isEmpty(); }));
+    EXPECT_EQ(model.deck(QStringLiteral("b1")).answers.size(), 2) << "the owner's queues send once the owner is back";
+    EXPECT_EQ(model.fileNamed(QStringLiteral("b.pdf"))->ugid, file);
+    answers.reset();
+    Session::clear();
+    AppConfig::resetOverrides();
+    closeConnections();
+}

@@ -1,0 +1,252 @@
+#include "services/test_sync.h"
+
+#include "services/queue_test_kit.h"
+#include "support/fake_clock.h"
+#include "support/fake_server.h"
+#include "support/qt_printers.h"
+#include "support/server_model.h"
+#include "utils/detached.h"
+
+#include <gtest/gtest.h>
+
+using namespace QueueKit;
+
+namespace {
+
+class TestSyncStorageTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        freshStore(server.baseUrl());
+        signIn();
+        queue().reset();
+        queue().restoreDefaultHooks();
+        model.addDeck(QStringLiteral("b1"), {QStringLiteral("c1"), QStringLiteral("c2"), QStringLiteral("c3")});
+        model.addDeck(QStringLiteral("b2"), {QStringLiteral("d1")});
+    }
+    void TearDown() override
+    {
+        TestEnv::waitUntil([] { return !queue().isPassRunning(); });
+        queue().reset();
+        queue().restoreDefaultHooks();
+        Session::clear();
+        AppConfig::resetOverrides();
+        closeConnections();
+    }
+
+    static TestSyncService &queue() { return TestSyncService::instance(); }
+
+    QList<DbRow> rows() { return query(QStringLiteral("SELECT * FROM test_action ORDER BY id")); }
+
+    void settle()
+    {
+        runTask(queue().whenWritten());
+        runTask(queue().whenWritten());
+    }
+
+    void offline() { queue().setOnlineTest([] { return false; }); }
+
+    QStringList cardsQueued()
+    {
+        QStringList out;
+        for (const TestAction &a : queue().snapshot())
+            out << (a.isFinish() ? QStringLiteral("finish:") + a.boxUgid : a.cardUgid.value_or(QString()));
+        return out;
+    }
+
+    FakeServer server;
+    ServerModel model{server};
+    FakeClock clock;
+};
+
+// Starts enqueueFinish and keeps its result once it comes.
+struct FinishWait {
+    bool done = false;
+    std::optional<QJsonArray> report;
+};
+
+QCoro::Task<> waitForFinish(QString box, int know, int dontKnow, FinishWait *out)
+{
+    out->report = co_await TestSyncService::instance().enqueueFinish(box, know, dontKnow);
+    out->done = true;
+}
+
+} // namespace
+
+TEST_F(TestSyncStorageTest, RowsKeepWhatTheQueueStoresAndUnreadableRowsAreSkipped)
+{
+    offline();
+    queue().recordAnswer(QStringLiteral("b1"), QStringLiteral("c1"), true, true, QStringLiteral("s1"));
+    FinishWait zero;
+    Detached::start(waitForFinish(QStringLiteral("b2"), 0, 0, &zero), QStringLiteral("[Test] "));
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return queue().hasQueuedFinish(QStringLiteral("b2")); }));
+    settle();
+
+    const QList<DbRow> stored = rows();
+    ASSERT_EQ(stored.size(), 2);
+    EXPECT_EQ(stored[0].value("op").toString(), "know");
+    EXPECT_EQ(stored[0].value("is_night").toLongLong(), 1);
+    EXPECT_TRUE(stored[0].value("meta").isNull()) << "an answer's empty meta is stored as NULL";
+    EXPECT_EQ(json(stored[1].value("meta")), (QJsonObject{{"hadAnswers", false}, {"know", 0}, {"dontKnow", 0}}));
+    EXPECT_FALSE(stored[1].value("session_id").toString().isEmpty()) << "a finish without a session gets one of its own";
+
+    exec(QStringLiteral(
+        "INSERT INTO test_action (op, action_id, session_id, box_ugid, card_ugid, is_night, created_at, state) VALUES "
+        "('dontknow', 'a-odd-state', NULL, 'b1', 'c2', 2, 5, 'sent'),"
+        "('know', 'a-bad-meta', 's', 'b1', 'c3', 0, 5, 'pending');"
+        "UPDATE test_action SET meta = '[1]' WHERE action_id = 'a-bad-meta';"));
+    queue().reset();
+    runTask(queue()._ensureLoaded());
+
+    const QList<TestAction> loaded = queue().snapshot();
+    ASSERT_EQ(loaded.size(), 3) << "the row whose meta is no object is skipped";
+    EXPECT_TRUE(loaded[0].isNight);
+    EXPECT_TRUE(loaded[0].meta.isEmpty());
+    EXPECT_EQ(loaded[1].meta.value("hadAnswers"), QJsonValue(false));
+    EXPECT_EQ(loaded[2].actionId, "a-odd-state");
+    EXPECT_EQ(loaded[2].state, "pending") << "any state but uncertain loads as pending";
+    EXPECT_FALSE(loaded[2].isNight) << "only 1 is night";
+    EXPECT_EQ(loaded[2].sessionId, "");
+    EXPECT_EQ(rows().size(), 4) << "an unreadable row stays in the table";
+    EXPECT_TRUE(zero.done) << "the reset completed the waiting finish";
+    EXPECT_FALSE(zero.report);
+}
+
+TEST_F(TestSyncStorageTest, AnswersRecordedDuringTheLoadStayBehindTheLoadedRows)
+{
+    exec(QStringLiteral("INSERT INTO test_action (op, action_id, session_id, box_ugid, card_ugid, created_at) VALUES "
+                        "('know', 'loaded-1', 's', 'b1', 'c1', %1), ('know', 'loaded-2', 's', 'b1', 'c2', %1)")
+             .arg(clock.now().toMSecsSinceEpoch()));
+    queue().recordAnswer(QStringLiteral("b1"), QStringLiteral("c3"), false, false, QStringLiteral("s"));
+    runTask(queue().drain());
+    settle();
+    EXPECT_TRUE(rows().isEmpty());
+    QStringList sent;
+    for (const ServerModel::Answer &a : model.deck(QStringLiteral("b1")).answers)
+        sent << a.card + QLatin1Char(' ') + a.op;
+    EXPECT_EQ(sent, (QStringList{QStringLiteral("c1 know"), QStringLiteral("c2 know"), QStringLiteral("c3 dontknow")}));
+}
+
+TEST_F(TestSyncStorageTest, RecordedRowsAreNotLoadedTwice)
+{
+    offline();
+    queue().recordAnswer(QStringLiteral("b1"), QStringLiteral("c1"), false, true, QStringLiteral("s"));
+    settle();
+    runTask(queue()._ensureLoaded());
+    EXPECT_EQ(cardsQueued(), QStringList{QStringLiteral("c1")});
+}
+
+TEST_F(TestSyncStorageTest, TwoFinishesOfOneDeckShareOneRowAndOneResult)
+{
+    model.seedAnswer(QStringLiteral("b1"), QStringLiteral("c1"));
+    offline();
+    FinishWait first, second;
+    Detached::start(waitForFinish(QStringLiteral("b1"), 0, 0, &first), QStringLiteral("[Test] "));
+    Detached::start(waitForFinish(QStringLiteral("b1"), 2, 1, &second), QStringLiteral("[Test] "));
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return queue().pendingByBox().value(QStringLiteral("b1")) == 1 && rows().size() == 1; }));
+    settle();
+    EXPECT_EQ(json(rows()[0].value("meta")), (QJsonObject{{"hadAnswers", true}, {"know", 0}, {"dontKnow", 0}}))
+        << "the second call's counts are not stored, its answers count";
+
+    queue().setOnlineTest([] { return true; });
+    runTask(queue().drain());
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return first.done && second.done; }));
+    ASSERT_TRUE(first.report);
+    EXPECT_EQ(first.report, second.report);
+    EXPECT_EQ(model.deck(QStringLiteral("b1")).finishes, 1);
+}
+
+TEST_F(TestSyncStorageTest, PendingCountsArePublishedPerDeckOnEveryChange)
+{
+    offline();
+    QList<QMap<QString, int>> seen;
+    QObject watcher;
+    QObject::connect(&queue(), &TestSyncService::pendingByBoxChanged, &watcher, [&] { seen << queue().pendingByBox(); });
+    for (const char *card : {"c1", "c2", "c3"})
+        queue().recordAnswer(QStringLiteral("b1"), QString::fromLatin1(card), false, true, QStringLiteral("s"));
+    FinishWait finish;
+    Detached::start(waitForFinish(QStringLiteral("b1"), 3, 0, &finish), QStringLiteral("[Test] "));
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return queue().hasQueuedFinish(QStringLiteral("b1")); }));
+
+    EXPECT_EQ(queue().pendingByBox(), (QMap<QString, int>{{QStringLiteral("b1"), 4}}));
+    EXPECT_FALSE(queue().pendingByBox().contains(QStringLiteral("b2")));
+    EXPECT_EQ(seen.size(), 4) << "once per change";
+    EXPECT_EQ(queue().queuedCardUgids(QStringLiteral("b1")), (QSet<QString>{"c1", "c2", "c3"}));
+    settle();
+
+    queue().reset();
+    EXPECT_TRUE(queue().pendingByBox().isEmpty());
+    EXPECT_EQ(seen.size(), 5);
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return finish.done; }));
+    EXPECT_FALSE(finish.report);
+    EXPECT_EQ(rows().size(), 4) << "a reset leaves the table to its owner";
+}
+
+TEST_F(TestSyncStorageTest, AFailedWriteStaysInMemoryAndReachesTheTableWithTheNextChange)
+{
+    offline();
+    exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON test_action BEGIN SELECT RAISE(ABORT, 'disk says no'); END"));
+    DiagCapture log;
+    queue().recordAnswer(QStringLiteral("b1"), QStringLiteral("c1"), false, true, QStringLiteral("s"));
+    settle();
+    EXPECT_TRUE(rows().isEmpty());
+    EXPECT_EQ(log.count(QStringLiteral("[TestSync] db write failed: ")), 1);
+    EXPECT_EQ(queue().pendingByBox().value(QStringLiteral("b1")), 1) << "memory keeps the answer";
+
+    exec(QStringLiteral("DROP TRIGGER refuse"));
+    queue().recordAnswer(QStringLiteral("b1"), QStringLiteral("c2"), false, true, QStringLiteral("s"));
+    settle();
+    QStringList cards;
+    for (const DbRow &r : rows())
+        cards << r.value("card_ugid").toString();
+    cards.sort();
+    EXPECT_EQ(cards, (QStringList{QStringLiteral("c1"), QStringLiteral("c2")})) << "the table caught up";
+}
+
+TEST_F(TestSyncStorageTest, AnAnswerWhoseInFlightMarkCannotBeStoredIsNotSent)
+{
+    exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON test_action BEGIN SELECT RAISE(ABORT, 'disk says no'); END"));
+    queue().recordAnswer(QStringLiteral("b1"), QStringLiteral("c1"), false, true, QStringLiteral("s"));
+    runTask(queue().drain());
+    settle();
+    EXPECT_EQ(server.count(QStringLiteral("PUT"), QStringLiteral("/v1/test/card/know")), 0)
+        << "the table does not say uncertain, so a crash could send it twice";
+    ASSERT_EQ(queue().snapshot().size(), 1);
+    EXPECT_EQ(queue().snapshot().first().state, "pending");
+
+    exec(QStringLiteral("DROP TRIGGER refuse"));
+    clock.advance(1000);
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return queue().snapshot().isEmpty(); }));
+    settle();
+    EXPECT_EQ(model.deck(QStringLiteral("b1")).answers.size(), 1);
+    EXPECT_TRUE(rows().isEmpty());
+}
+
+TEST_F(TestSyncStorageTest, ALoadThatCouldNotReadTheTableIsTriedAgain)
+{
+    exec(QStringLiteral("INSERT INTO test_action (op, action_id, session_id, box_ugid, card_ugid, created_at) VALUES "
+                        "('know', 'kept', 's', 'b1', 'c1', %1)").arg(clock.now().toMSecsSinceEpoch()));
+    exec(QStringLiteral("ALTER TABLE test_action RENAME TO test_action_away"));
+    offline();
+    runTask(queue()._ensureLoaded());
+    EXPECT_TRUE(queue().snapshot().isEmpty());
+    exec(QStringLiteral("ALTER TABLE test_action_away RENAME TO test_action"));
+    runTask(queue()._ensureLoaded());
+    EXPECT_EQ(cardsQueued(), QStringList{QStringLiteral("c1")});
+}
+
+TEST_F(TestSyncStorageTest, DrainBoxAnswersWhetherTheDeckIsClear)
+{
+    EXPECT_TRUE(runTask(queue().drainBox(QStringLiteral("b1"))));
+    EXPECT_TRUE(server.requests().isEmpty()) << "nothing queued, nothing sent";
+
+    offline();
+    queue().recordAnswer(QStringLiteral("b1"), QStringLiteral("c1"), false, true, QStringLiteral("s"));
+    EXPECT_FALSE(runTask(queue().drainBox(QStringLiteral("b1"))));
+    EXPECT_TRUE(model.deck(QStringLiteral("b1")).answers.isEmpty());
+
+    queue().setOnlineTest([] { return true; });
+    EXPECT_TRUE(runTask(queue().drainBox(QStringLiteral("b1"))));
+    EXPECT_EQ(model.deck(QStringLiteral("b1")).answers.size(), 1);
+}
