@@ -17,6 +17,15 @@ namespace {
 
 const QString kTag = QStringLiteral("[CloudCache] ");
 
+// One path segment; never hidden, since hidden names are the cache's temporary files.
+QString safeName(const QString &text)
+{
+    QString name = FileTypeUtil::sanitizeSegment(text);
+    if (name.startsWith(u'.'))
+        name.prepend(u'_');
+    return name;
+}
+
 } // namespace
 
 QString CloudFileCacheService::_cacheDir()
@@ -36,14 +45,13 @@ QString CloudFileCacheService::_ext(const QString &name)
 QString CloudFileCacheService::_key(const CloudFile &file)
 {
     const qint64 ms = file.timeUploaded && file.timeUploaded->isValid() ? file.timeUploaded->toMSecsSinceEpoch() : 0;
-    return FileTypeUtil::sanitizeSegment(file.fileUgid + QLatin1Char('_') + QString::number(ms)
-                                         + _ext(file.originalFilename));
+    return safeName(file.fileUgid + QLatin1Char('_') + QString::number(ms) + _ext(file.originalFilename));
 }
 
 QString CloudFileCacheService::_annotationsFile(const QString &fileUgid)
 {
     return QDir(_cacheDir()).filePath(QStringLiteral("annotations/")
-                                      + FileTypeUtil::sanitizeSegment(fileUgid + QStringLiteral(".json")));
+                                      + safeName(fileUgid + QStringLiteral(".json")));
 }
 
 std::optional<QString> CloudFileCacheService::getCachedPath(const CloudFile &file)
@@ -66,7 +74,7 @@ QCoro::Task<> CloudFileCacheService::evictContent(QString fileUgid)
 {
     try {
         const QDir dir(_cacheDir());
-        const QString prefix = FileTypeUtil::sanitizeSegment(fileUgid + QLatin1Char('_'));
+        const QString prefix = safeName(fileUgid + QLatin1Char('_'));
         for (const QFileInfo &entry : dir.entryInfoList(QDir::Files | QDir::NoDotAndDotDot))
             if (entry.fileName().startsWith(prefix))
                 QFile::remove(entry.filePath());
