@@ -1,0 +1,52 @@
+#pragma once
+
+// What the learner programs share: the scenario's clock, server and signed-in account.
+
+#include "platform/app_config.h"
+#include "platform/preferences.h"
+#include "services/session.h"
+#include "services/session_cleanup.h"
+#include "support/scaled_clock.h"
+#include "utils/diag.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+
+#include <cstdio>
+
+namespace ChildKit {
+
+// Every second of the scenario passes in 1/50 of a second.
+constexpr int kSpeed = 50;
+
+inline QString token()
+{
+    const QByteArray payload = R"({"ugid":"learner"})";
+    return QStringLiteral("eyJhbGciOiJIUzI1NiJ9.")
+        + QString::fromLatin1(payload.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals))
+        + QStringLiteral(".sig");
+}
+
+inline void signIn(const QString &baseUrl)
+{
+    if (qEnvironmentVariableIsEmpty("TAVORA_CHILD_LOG"))
+        Diag::setSink([](const QString &) {});
+    else
+        Diag::setSink([](const QString &line) { std::fprintf(stderr, "%s\n", line.toUtf8().constData()); });
+    AppConfig::overrideValue(QStringLiteral("base_url"), baseUrl);
+    Session::set(token(), QStringLiteral("device-1"));
+    Preferences::instance().setString(SessionCleanupService::kOwnerKey, QStringLiteral("learner"));
+}
+
+inline QDateTime scenarioStart()
+{
+    return QDateTime(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC);
+}
+
+inline void say(const QString &line)
+{
+    std::printf("%s\n", line.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+} // namespace ChildKit

@@ -1,0 +1,197 @@
+// The queues' promise under crashes: a learner process is killed at random points, started
+// again, and in the end the server holds what the learner did, nothing lost and nothing twice,
+// while the server loses replies, times out, fails and refuses sessions at random.
+#include "support/fake_server.h"
+#include "support/qt_printers.h"
+#include "support/server_model.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+using Fault = ServerModel::Fault;
+
+constexpr int kShards = 10;
+constexpr int kSeedsPerShard = 10;
+
+// One learner process in a home of its own that survives its kills.
+class Learner
+{
+public:
+    Learner(const QString &program, QStringList args)
+        : m_program(QCoreApplication::applicationDirPath() + QStringLiteral("/tavora_child_") + program)
+        , m_args(std::move(args))
+    {
+        m_env = QProcessEnvironment::systemEnvironment();
+        m_env.insert(QStringLiteral("HOME"), m_home.path());
+        m_env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath(QStringLiteral(".config")));
+        m_env.insert(QStringLiteral("XDG_DATA_HOME"), m_home.filePath(QStringLiteral(".local/share")));
+        m_env.insert(QStringLiteral("XDG_CACHE_HOME"), m_home.filePath(QStringLiteral(".cache")));
+        m_env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=") + m_home.filePath(QStringLiteral("no-bus")));
+    }
+
+    enum class End { killed, done, failed };
+
+    // Runs the learner once. With `killAfterMs`, it is killed that long after `startLine` shows
+    // on its output (or after its start when there is none), unless it has finished by then.
+    End runOnce(int run, std::optional<int> killAfterMs, const QByteArray &startLine = {})
+    {
+        QProcess child;
+        child.setProcessEnvironment(m_env);
+        child.start(m_program, m_args + QStringList{QString::number(run)});
+        if (!child.waitForStarted(10000))
+            return End::failed;
+        QByteArray out;
+        if (!startLine.isEmpty()) {
+            while (!out.contains(startLine)) {
+                if (!child.waitForReadyRead(20000))
+                    return finish(child, out, End::failed);
+                out += child.readAllStandardOutput();
+            }
+        }
+        if (killAfterMs) {
+            if (!child.waitForFinished(*killAfterMs)) {
+                child.kill();
+                child.waitForFinished(10000);
+                out += child.readAllStandardOutput();
+                return End::killed;
+            }
+        } else if (!child.waitForFinished(120000)) {
+            child.kill();
+            child.waitForFinished(10000);
+            return finish(child, out, End::failed);
+        }
+        return finish(child, out, End::done);
+    }
+
+    QString lastLog() const { return m_lastLog; }
+
+private:
+    End finish(QProcess &child, QByteArray &out, End end)
+    {
+        out += child.readAllStandardOutput();
+        m_lastLog = QString::fromUtf8(out + child.readAllStandardError());
+        if (end == End::done && (child.exitCode() != 0 || !out.contains("done")))
+            return End::failed;
+        return end;
+    }
+
+    QTemporaryDir m_home;
+    QString m_program;
+    QStringList m_args;
+    QProcessEnvironment m_env;
+    QString m_lastLog;
+};
+
+// Kills the learner a few times at random moments, then lets it finish.
+void runWithKills(Learner &learner, std::mt19937 &rng, int longestMs, const QByteArray &startLine = {})
+{
+    const int kills = 2 + static_cast<int>(rng() % 3);
+    for (int run = 0;; ++run) {
+        const std::optional<int> killAfter = run < kills ? std::optional<int>(static_cast<int>(rng() % longestMs)) : std::nullopt;
+        const Learner::End end = learner.runOnce(run, killAfter, startLine);
+        if (end == Learner::End::done)
+            return;
+        ASSERT_EQ(end, Learner::End::killed) << learner.lastLog().toStdString();
+    }
+}
+
+class AnswerCrashTest : public ::testing::TestWithParam<int>
+{
+};
+
+class DriveCrashTest : public ::testing::TestWithParam<int>
+{
+};
+
+} // namespace
+
+TEST_P(AnswerCrashTest, EveryAnswerReachesTheServerExactlyOnce)
+{
+    for (int i = 0; i < kSeedsPerShard; ++i) {
+        const quint32 seed = static_cast<quint32>(GetParam() * kSeedsPerShard + i + 1);
+        SCOPED_TRACE(seed);
+        FakeServer server;
+        ServerModel model(server);
+        const QStringList decks = {QStringLiteral("b1"), QStringLiteral("b2"), QStringLiteral("b3")};
+        for (const QString &deck : decks) {
+            QStringList cards;
+            for (int c = 1; c <= 6; ++c)
+                cards << deck + QStringLiteral("-c") + QString::number(c);
+            model.addDeck(deck, cards);
+        }
+        model.setRetryAfterSeconds(1);
+        model.setTimeoutDelayMs(700);
+        model.setRandomFaults(seed, 0.15,
+                              {Fault::replyLostAfterApply, Fault::timeoutBeforeApply, Fault::serverError,
+                               Fault::tooManyRequests, Fault::dropped, Fault::unauthorized});
+
+        std::mt19937 rng(seed);
+        Learner learner(QStringLiteral("answer_learner"),
+                        {server.baseUrl(), QString::number(QDateTime::currentMSecsSinceEpoch()), QString::number(seed)});
+        runWithKills(learner, rng, 1000);
+
+        for (const QString &deck : decks) {
+            const ServerModel::Deck d = model.deck(deck);
+            QMap<QString, int> answers;
+            for (const ServerModel::Answer &a : d.answers)
+                ++answers[a.card];
+            for (const QString &card : d.cards)
+                EXPECT_EQ(answers.value(card), 1) << card.toStdString() << "\n" << learner.lastLog().toStdString();
+            EXPECT_EQ(d.answers.size(), d.cards.size()) << deck.toStdString();
+            EXPECT_EQ(d.finishes, 1) << deck.toStdString();
+            EXPECT_EQ(d.events.value(d.events.size() - 1), QStringLiteral("finish")) << "no answer after its deck's finish";
+        }
+    }
+}
+
+TEST_P(DriveCrashTest, OfflineFileWorkEndsAsTheLearnerMadeIt)
+{
+    for (int i = 0; i < kSeedsPerShard; ++i) {
+        const quint32 seed = static_cast<quint32>(GetParam() * kSeedsPerShard + i + 1);
+        SCOPED_TRACE(seed);
+        FakeServer server;
+        ServerModel model(server);
+        const QString syllabus = model.addFile(QStringLiteral("syllabus.pdf"), "syllabus");
+        const QString old = model.addFile(QStringLiteral("old.pdf"), "old");
+        model.addFile(QStringLiteral("other.pdf"), "other");
+        model.setRetryAfterSeconds(1);
+        model.setRandomFaults(seed, 0.15,
+                              {Fault::replyLostAfterApply, Fault::serverError, Fault::tooManyRequests, Fault::dropped,
+                               Fault::unauthorized});
+
+        std::mt19937 rng(seed);
+        Learner learner(QStringLiteral("drive_learner"),
+                        {server.baseUrl(), QString::number(QDateTime::currentMSecsSinceEpoch()), syllabus, old});
+        runWithKills(learner, rng, 150, "queued");
+
+        const QList<ServerModel::Folder> folders = model.folders();
+        ASSERT_EQ(folders.size(), 1) << learner.lastLog().toStdString();
+        EXPECT_EQ(folders[0].name, "Course");
+        EXPECT_FALSE(folders[0].parent);
+        QStringList names;
+        for (const ServerModel::File &f : model.files())
+            names << f.name;
+        names.sort();
+        EXPECT_EQ(names, (QStringList{QStringLiteral("lecture-1.pdf"), QStringLiteral("other.pdf"), QStringLiteral("syllabus.pdf")}))
+            << learner.lastLog().toStdString();
+        const std::optional<ServerModel::File> lecture = model.fileNamed(QStringLiteral("lecture-1.pdf"));
+        const std::optional<ServerModel::File> moved = model.fileNamed(QStringLiteral("syllabus.pdf"));
+        const std::optional<ServerModel::File> untouched = model.fileNamed(QStringLiteral("other.pdf"));
+        ASSERT_TRUE(lecture && moved && untouched);
+        EXPECT_EQ(lecture->content, "lecture v2, annotated");
+        EXPECT_EQ(lecture->folder, folders[0].ugid);
+        EXPECT_EQ(moved->folder, folders[0].ugid);
+        EXPECT_FALSE(untouched->folder);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, AnswerCrashTest, ::testing::Range(0, kShards));
+INSTANTIATE_TEST_SUITE_P(Seeds, DriveCrashTest, ::testing::Range(0, kShards));
