@@ -12,7 +12,7 @@
 #include "providers/note.h"
 #include "providers/theme.h"
 #include "providers/video_player.h"
-#include "services/cloud_file_cache.h"
+#include "services/cloud_file_cache_service.h"
 #include "services/outbox.h"
 #include "services/session_cleanup.h"
 #include "services/test_sync.h"

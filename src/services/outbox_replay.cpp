@@ -4,9 +4,9 @@
 
 #include "l10n/localization_scope.h"
 #include "services/api.h"
-#include "services/cloud_file_cache.h"
+#include "services/cloud_file_cache_service.h"
 #include "services/database.h"
-#include "services/file_folder.h"
+#include "services/file_folder_service.h"
 #include "services/outbox_state.h"
 #include "services/session.h"
 #include "services/session_cleanup.h"
