@@ -391,49 +391,19 @@ QCoro::Task<> execute(Attempt &attempt)
 
 enum class Next { goOn, stop };
 
-QCoro::Task<> removeRow(const Row &row)
+QCoro::Task<> removeRow(Row row)
 {
     co_await db().deleteOutboxOp(row.id);
     notifyChanged();
 }
 
-// One row from its execution to its end; answers whether the replay goes on.
-QCoro::Task<Next> replay(const Row &row, bool &editsLost)
+// A row whose execution failed: it waits, is parked, or leaves with its rollback.
+QCoro::Task<Next> afterFailure(Row row, bool mayHaveReachedServer, std::exception_ptr error, bool *editsLost)
 {
-    if (!row.readable) {
-        // It could never be sent; left at the head it would block every later row.
-        Diag::line(kTag + QStringLiteral("unreadable row ") + QString::number(row.id) + QStringLiteral(" dropped"));
-        co_await removeRow(row);
-        co_return Next::goOn;
-    }
-    Attempt attempt{row};
-    std::exception_ptr error;
-    bool cancelledBeforeSend = false;
-    try {
-        co_await execute(attempt);
-    } catch (const CancelledBeforeSend &) {
-        cancelledBeforeSend = true;
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (cancelledBeforeSend) {
-        Diag::line(kTag + row.opType + QStringLiteral(" cancelled before sending"));
-        OutboxService::_deleteStaged(row.localFilePath);
-        co_await removeRow(row);
-        co_return Next::goOn;
-    }
-    if (!error) {
-        co_await db().deleteOutboxOp(row.id);
-        if (OutboxOp::isEdit(row.opType))
-            OutboxService::_deleteStaged(row.localFilePath);
-        notifyChanged();
-        co_return Next::goOn;
-    }
-
     const Kind kind = kindOf(error);
     const QString why = Detached::describe(error);
     const bool cancelled = state().inFlightCancelled || row.payload.contains(kCancelled);
-    if (cancelled && kind != Kind::final && !attempt.mayHaveReachedServer()) {
+    if (cancelled && kind != Kind::final && !mayHaveReachedServer) {
         // Cancelled and certainly not on the server: nothing is left to do for it.
         Diag::line(kTag + row.opType + QStringLiteral(" cancelled: ") + why);
         OutboxService::_deleteStaged(row.localFilePath);
@@ -469,8 +439,42 @@ QCoro::Task<Next> replay(const Row &row, bool &editsLost)
     }
     Diag::line(kTag + row.opType + QStringLiteral(" dropped: ") + why);
     if (co_await OutboxService::_rollback(row.opType, row.payload, row.localFilePath, error))
-        editsLost = true;
+        *editsLost = true;
     co_await removeRow(row);
+    co_return Next::goOn;
+}
+
+// One row from its execution to its end; answers whether the replay goes on.
+QCoro::Task<Next> replay(Row row, bool *editsLost)
+{
+    if (!row.readable) {
+        // It could never be sent; left at the head it would block every later row.
+        Diag::line(kTag + QStringLiteral("unreadable row ") + QString::number(row.id) + QStringLiteral(" dropped"));
+        co_await removeRow(row);
+        co_return Next::goOn;
+    }
+    Attempt attempt{row};
+    std::exception_ptr error;
+    bool cancelledBeforeSend = false;
+    try {
+        co_await execute(attempt);
+    } catch (const CancelledBeforeSend &) {
+        cancelledBeforeSend = true;
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (cancelledBeforeSend) {
+        Diag::line(kTag + row.opType + QStringLiteral(" cancelled before sending"));
+        OutboxService::_deleteStaged(row.localFilePath);
+        co_await removeRow(row);
+        co_return Next::goOn;
+    }
+    if (error)
+        co_return co_await afterFailure(row, attempt.mayHaveReachedServer(), error, editsLost);
+    co_await db().deleteOutboxOp(row.id);
+    if (OutboxOp::isEdit(row.opType))
+        OutboxService::_deleteStaged(row.localFilePath);
+    notifyChanged();
     co_return Next::goOn;
 }
 
@@ -507,7 +511,8 @@ QCoro::Task<> OutboxService::process(bool force)
             const std::optional<DbRow> head = co_await _serialized(std::move(choose));
             if (!head)
                 break;
-            const Next next = co_await replay(readRow(*head), editsLost);
+            const Row row = readRow(*head);
+            const Next next = co_await replay(row, &editsLost);
             s.inFlight.reset();
             s.inFlightCancelled = false;
             if (next == Next::stop)

@@ -144,6 +144,8 @@ private:
     QCoro::Task<> _sendAnswer(Item item);
     QCoro::Task<> _checkAnswers(QString boxUgid);
     QCoro::Task<> _sendFinish(Item item);
+    // The deck's server state before a finish is first sent; answers whether to send it.
+    QCoro::Task<bool> readStateBeforeFirstSend(Item item);
     QCoro::Task<> _checkFinish(Item item);
     void _checkFailed(const QString &boxUgid, std::exception_ptr error);
     TestSyncOutcome _failureOf(std::exception_ptr error);

@@ -399,36 +399,46 @@ QCoro::Task<> TestSyncService::_checkAnswers(QString boxUgid)
     _publish();
 }
 
+QCoro::Task<bool> TestSyncService::readStateBeforeFirstSend(Item item)
+{
+    const int generation = m_generation;
+    const QString box = item->boxUgid;
+    ApiTestSyncTransport::BoxState state;
+    std::exception_ptr readError;
+    try {
+        state = co_await ApiTestSyncTransport::boxState(box);
+    } catch (...) {
+        readError = std::current_exception();
+    }
+    if (generation != m_generation)
+        co_return false;
+    if (readError) {
+        _checkFailed(box, readError);
+        co_return false;
+    }
+    if (!isQueued(item))
+        co_return false;
+    _succeeded(box);
+    const bool running = state.level == QLatin1String("Continue") || state.level == QLatin1String("Update");
+    if (item->meta.value(QStringLiteral("hadAnswers")) == QJsonValue(true) && !running) {
+        // No test is running on the server: there is nothing to end.
+        _resolveFinish(item, std::nullopt);
+        co_return false;
+    }
+    item->meta.insert(QStringLiteral("checked"), true);
+    item->meta.insert(QStringLiteral("tlfBefore"), textOrNull(state.timeLastFinish));
+    item->meta.insert(QStringLiteral("levelBefore"), textOrNull(state.level));
+    co_return true;
+}
+
 QCoro::Task<> TestSyncService::_sendFinish(Item item)
 {
     const int generation = m_generation;
     const QString box = item->boxUgid;
     if (item->meta.value(QStringLiteral("checked")) != QJsonValue(true)) {
-        ApiTestSyncTransport::BoxState state;
-        std::exception_ptr readError;
-        try {
-            state = co_await ApiTestSyncTransport::boxState(box);
-        } catch (...) {
-            readError = std::current_exception();
-        }
-        if (generation != m_generation)
+        const bool goOn = co_await readStateBeforeFirstSend(item);
+        if (!goOn)
             co_return;
-        if (readError) {
-            _checkFailed(box, readError);
-            co_return;
-        }
-        if (!isQueued(item))
-            co_return;
-        _succeeded(box);
-        const bool running = state.level == QLatin1String("Continue") || state.level == QLatin1String("Update");
-        if (item->meta.value(QStringLiteral("hadAnswers")) == QJsonValue(true) && !running) {
-            // No test is running on the server: there is nothing to end.
-            _resolveFinish(item, std::nullopt);
-            co_return;
-        }
-        item->meta.insert(QStringLiteral("checked"), true);
-        item->meta.insert(QStringLiteral("tlfBefore"), textOrNull(state.timeLastFinish));
-        item->meta.insert(QStringLiteral("levelBefore"), textOrNull(state.level));
     }
     _markInFlight(item, kFinishWindowMs);
     const bool stored = co_await _save(item);

@@ -347,3 +347,20 @@ TEST_F(OutboxReplayTest, RowsThatCannotBeReplayedAreRemovedWithoutBlockingTheQue
     EXPECT_EQ(model.applied(), QStringList{QStringLiteral("PUT /v1/file-folder/files/") + file + QStringLiteral("/rename")});
     EXPECT_TRUE(toasts.texts().isEmpty()) << "an edit whose staged file vanished is no lost edit to report";
 }
+
+TEST_F(OutboxReplayTest, AServersRetryAfterHoldsEvenAForcedRun)
+{
+    const QString file = model.addFile(QStringLiteral("a.pdf"), "a");
+    queueRename(file, QStringLiteral("b.pdf"));
+    model.setRetryAfterSeconds(120);
+    model.failNext(QStringLiteral("PUT"), QStringLiteral("/v1/file-folder/files/"), Fault::tooManyRequests);
+    const QString path = QStringLiteral("/v1/file-folder/files/") + file + QStringLiteral("/rename");
+    process();
+    clock.advance(119'000);
+    process();
+    EXPECT_EQ(server.count(QStringLiteral("PUT"), path), 1) << "the server asked for two minutes";
+    clock.advance(1000);
+    process();
+    EXPECT_EQ(server.count(QStringLiteral("PUT"), path), 2);
+    EXPECT_EQ(model.fileNamed(QStringLiteral("b.pdf"))->ugid, file);
+}
