@@ -32,7 +32,7 @@ struct FinishWait {
     std::optional<QJsonArray> report;
 };
 
-QCoro::Task<> waitForFinish(QString box, int know, FinishWait *out)
+QCoro::Task<> waitForFinish(QString box, int know, std::shared_ptr<FinishWait> out)
 {
     out->report = co_await TestSyncService::instance().enqueueFinish(box, know, 0);
     out->done = true;
@@ -180,15 +180,15 @@ TEST(TestSyncSending, EveryItemMovesAsItsOutcomeSays)
         if (c.fault != Fault::none)
             bench.model.failNext(QString::fromLatin1(c.faultMethod), QString::fromLatin1(c.faultPath), c.fault);
 
-        FinishWait finish;
+        auto finish = std::make_shared<FinishWait>();
         if (c.finishes)
-            Detached::start(waitForFinish(QStringLiteral("b1"), 1, &finish), QStringLiteral("[Test] "));
+            Detached::start(waitForFinish(QStringLiteral("b1"), 1, finish), QStringLiteral("[Test] "));
         if (c.answers)
             queue().recordAnswer(QStringLiteral("b1"), QStringLiteral("c1"), false, true, QStringLiteral("s"));
         if (!c.finishes && !c.answers)
             Detached::start(queue().drain(), QStringLiteral("[Test] "));
         if (c.finishes) {
-            ASSERT_TRUE(TestEnv::waitUntil([&] { return queue().hasQueuedFinish(QStringLiteral("b1")) || finish.done; }));
+            ASSERT_TRUE(TestEnv::waitUntil([&] { return queue().hasQueuedFinish(QStringLiteral("b1")) || finish->done; }));
         }
         ASSERT_TRUE(TestEnv::waitUntil([&] { return !queue().isPassRunning(); }));
         bench.settle();
@@ -203,11 +203,11 @@ TEST(TestSyncSending, EveryItemMovesAsItsOutcomeSays)
             EXPECT_EQ(bench.server.count(QStringLiteral("GET"), QStringLiteral("/v1/box/list/all")), c.boxReads);
         }
         if (QLatin1String(c.report) == QLatin1String("list")) {
-            ASSERT_TRUE(TestEnv::waitUntil([&] { return finish.done; }));
-            EXPECT_TRUE(finish.report);
+            ASSERT_TRUE(TestEnv::waitUntil([&] { return finish->done; }));
+            EXPECT_TRUE(finish->report);
         } else if (QLatin1String(c.report) == QLatin1String("null")) {
-            ASSERT_TRUE(TestEnv::waitUntil([&] { return finish.done; }));
-            EXPECT_FALSE(finish.report);
+            ASSERT_TRUE(TestEnv::waitUntil([&] { return finish->done; }));
+            EXPECT_FALSE(finish->report);
         }
         EXPECT_EQ(bench.rechecks, c.rechecks);
         QStringList stored;
@@ -226,8 +226,8 @@ TEST(TestSyncSending, ADecksAnswersReachTheServerBeforeItsFinish)
     bench.model.failNext(QStringLiteral("PUT"), QStringLiteral("/v1/test/card/"), Fault::serverError);
     queue().recordAnswer(QStringLiteral("b1"), QStringLiteral("c0"), false, true, QStringLiteral("s1"));
     queue().recordAnswer(QStringLiteral("b1"), QStringLiteral("c1"), false, false, QStringLiteral("s1"));
-    FinishWait finish;
-    Detached::start(waitForFinish(QStringLiteral("b1"), 2, &finish), QStringLiteral("[Test] "));
+    auto finish = std::make_shared<FinishWait>();
+    Detached::start(waitForFinish(QStringLiteral("b1"), 2, finish), QStringLiteral("[Test] "));
     ASSERT_TRUE(TestEnv::waitUntil([&] { return queue().hasQueuedFinish(QStringLiteral("b1")); }));
     queue().recordAnswer(QStringLiteral("b1"), QStringLiteral("c2"), false, true, QStringLiteral("s2"));
     for (int i = 0; i < 20 && !queue().snapshot().isEmpty(); ++i) {
@@ -237,11 +237,11 @@ TEST(TestSyncSending, ADecksAnswersReachTheServerBeforeItsFinish)
         if (bench.clock.nextDueIn() >= 0)
             bench.clock.advance(bench.clock.nextDueIn());
     }
-    ASSERT_TRUE(TestEnv::waitUntil([&] { return finish.done; }));
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return finish->done; }));
     EXPECT_EQ(bench.events(), (QStringList{QStringLiteral("answer:c1"), QStringLiteral("answer:c0"), QStringLiteral("finish"),
                                            QStringLiteral("answer:c2")}))
         << "c1 may pass the uncertain c0, the finish waits for both, the next test's answer for the finish";
-    EXPECT_TRUE(finish.report);
+    EXPECT_TRUE(finish->report);
 }
 
 TEST(TestSyncSending, OneDecksBackoffDoesNotDelayAnother)
@@ -389,15 +389,15 @@ TEST(TestSyncSending, AnExpiredFinishCompletesItsWaitWithNothing)
     Bench bench;
     bench.model.seedAnswer(QStringLiteral("b1"), QStringLiteral("c0"));
     queue().setOnlineTest([] { return false; });
-    FinishWait finish;
-    Detached::start(waitForFinish(QStringLiteral("b1"), 1, &finish), QStringLiteral("[Test] "));
+    auto finish = std::make_shared<FinishWait>();
+    Detached::start(waitForFinish(QStringLiteral("b1"), 1, finish), QStringLiteral("[Test] "));
     ASSERT_TRUE(TestEnv::waitUntil([&] { return queue().hasQueuedFinish(QStringLiteral("b1")); }));
     bench.clock.advance(TestSyncService::kMaxAgeMs + 1);
     queue().setOnlineTest([] { return true; });
     DiagCapture log;
     runTask(queue().drain());
-    ASSERT_TRUE(TestEnv::waitUntil([&] { return finish.done; }));
-    EXPECT_FALSE(finish.report);
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return finish->done; }));
+    EXPECT_FALSE(finish->report);
     EXPECT_EQ(bench.model.deck(QStringLiteral("b1")).finishes, 0);
     EXPECT_EQ(log.count(QStringLiteral("[TestSync] dropped finish b1 after 7 days")), 1);
 }

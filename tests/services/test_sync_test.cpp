@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 using namespace QueueKit;
 
 namespace {
@@ -66,7 +68,7 @@ struct FinishWait {
     std::optional<QJsonArray> report;
 };
 
-QCoro::Task<> waitForFinish(QString box, int know, int dontKnow, FinishWait *out)
+QCoro::Task<> waitForFinish(QString box, int know, int dontKnow, std::shared_ptr<FinishWait> out)
 {
     out->report = co_await TestSyncService::instance().enqueueFinish(box, know, dontKnow);
     out->done = true;
@@ -78,8 +80,8 @@ TEST_F(TestSyncStorageTest, RowsKeepWhatTheQueueStoresAndUnreadableRowsAreSkippe
 {
     offline();
     queue().recordAnswer(QStringLiteral("b1"), QStringLiteral("c1"), true, true, QStringLiteral("s1"));
-    FinishWait zero;
-    Detached::start(waitForFinish(QStringLiteral("b2"), 0, 0, &zero), QStringLiteral("[Test] "));
+    auto zero = std::make_shared<FinishWait>();
+    Detached::start(waitForFinish(QStringLiteral("b2"), 0, 0, zero), QStringLiteral("[Test] "));
     ASSERT_TRUE(TestEnv::waitUntil([&] { return queue().hasQueuedFinish(QStringLiteral("b2")); }));
     settle();
 
@@ -109,8 +111,8 @@ TEST_F(TestSyncStorageTest, RowsKeepWhatTheQueueStoresAndUnreadableRowsAreSkippe
     EXPECT_FALSE(loaded[2].isNight) << "only 1 is night";
     EXPECT_EQ(loaded[2].sessionId, "");
     EXPECT_EQ(rows().size(), 4) << "an unreadable row stays in the table";
-    EXPECT_TRUE(zero.done) << "the reset completed the waiting finish";
-    EXPECT_FALSE(zero.report);
+    EXPECT_TRUE(TestEnv::waitUntil([&] { return zero->done; })) << "the reset completed the waiting finish";
+    EXPECT_FALSE(zero->report);
 }
 
 TEST_F(TestSyncStorageTest, AnswersRecordedDuringTheLoadStayBehindTheLoadedRows)
@@ -141,9 +143,10 @@ TEST_F(TestSyncStorageTest, TwoFinishesOfOneDeckShareOneRowAndOneResult)
 {
     model.seedAnswer(QStringLiteral("b1"), QStringLiteral("c1"));
     offline();
-    FinishWait first, second;
-    Detached::start(waitForFinish(QStringLiteral("b1"), 0, 0, &first), QStringLiteral("[Test] "));
-    Detached::start(waitForFinish(QStringLiteral("b1"), 2, 1, &second), QStringLiteral("[Test] "));
+    auto first = std::make_shared<FinishWait>();
+    auto second = std::make_shared<FinishWait>();
+    Detached::start(waitForFinish(QStringLiteral("b1"), 0, 0, first), QStringLiteral("[Test] "));
+    Detached::start(waitForFinish(QStringLiteral("b1"), 2, 1, second), QStringLiteral("[Test] "));
     ASSERT_TRUE(TestEnv::waitUntil([&] { return queue().pendingByBox().value(QStringLiteral("b1")) == 1 && rows().size() == 1; }));
     settle();
     EXPECT_EQ(json(rows()[0].value("meta")), (QJsonObject{{"hadAnswers", true}, {"know", 0}, {"dontKnow", 0}}))
@@ -151,9 +154,9 @@ TEST_F(TestSyncStorageTest, TwoFinishesOfOneDeckShareOneRowAndOneResult)
 
     queue().setOnlineTest([] { return true; });
     runTask(queue().drain());
-    ASSERT_TRUE(TestEnv::waitUntil([&] { return first.done && second.done; }));
-    ASSERT_TRUE(first.report);
-    EXPECT_EQ(first.report, second.report);
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return first->done && second->done; }));
+    ASSERT_TRUE(first->report);
+    EXPECT_EQ(first->report, second->report);
     EXPECT_EQ(model.deck(QStringLiteral("b1")).finishes, 1);
 }
 
@@ -165,8 +168,8 @@ TEST_F(TestSyncStorageTest, PendingCountsArePublishedPerDeckOnEveryChange)
     QObject::connect(&queue(), &TestSyncService::pendingByBoxChanged, &watcher, [&] { seen << queue().pendingByBox(); });
     for (const char *card : {"c1", "c2", "c3"})
         queue().recordAnswer(QStringLiteral("b1"), QString::fromLatin1(card), false, true, QStringLiteral("s"));
-    FinishWait finish;
-    Detached::start(waitForFinish(QStringLiteral("b1"), 3, 0, &finish), QStringLiteral("[Test] "));
+    auto finish = std::make_shared<FinishWait>();
+    Detached::start(waitForFinish(QStringLiteral("b1"), 3, 0, finish), QStringLiteral("[Test] "));
     ASSERT_TRUE(TestEnv::waitUntil([&] { return queue().hasQueuedFinish(QStringLiteral("b1")); }));
 
     EXPECT_EQ(queue().pendingByBox(), (QMap<QString, int>{{QStringLiteral("b1"), 4}}));
@@ -178,8 +181,8 @@ TEST_F(TestSyncStorageTest, PendingCountsArePublishedPerDeckOnEveryChange)
     queue().reset();
     EXPECT_TRUE(queue().pendingByBox().isEmpty());
     EXPECT_EQ(seen.size(), 5);
-    ASSERT_TRUE(TestEnv::waitUntil([&] { return finish.done; }));
-    EXPECT_FALSE(finish.report);
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return finish->done; }));
+    EXPECT_FALSE(finish->report);
     EXPECT_EQ(rows().size(), 4) << "a reset leaves the table to its owner";
 }
 
