@@ -74,6 +74,8 @@ QCoro::Task<std::optional<SplashOutcome>> SplashRouter::checkAuthAndNavigate()
     if (!failure.isEmpty()) {
         Diag::line(kTag + QStringLiteral("local database unavailable (") + failure + QStringLiteral(")"));
         co_await waitForMinimum();
+        if (!self)
+            co_return std::nullopt;
         co_return SplashOutcome{SplashDestination::storageUnavailable};
     }
 
@@ -98,6 +100,8 @@ QCoro::Task<std::optional<SplashOutcome>> SplashRouter::checkAuthAndNavigate()
     if (!failure.isEmpty()) {
         Diag::line(kTag + QStringLiteral("keychain unavailable (") + failure + QStringLiteral(")"));
         co_await waitForMinimum();
+        if (!self)
+            co_return std::nullopt;
         co_return SplashOutcome{SplashDestination::keychainUnavailable};
     }
 
@@ -129,6 +133,8 @@ QCoro::Task<std::optional<SplashOutcome>> SplashRouter::checkAuthAndNavigate()
     switch (check) {
     case Check::rejected:
         co_await signOut();
+        if (!self)
+            co_return std::nullopt;
         co_return co_await toLogin();
     case Check::serverError:
         co_return co_await toHome(true);
@@ -143,19 +149,29 @@ QCoro::Task<std::optional<SplashOutcome>> SplashRouter::checkAuthAndNavigate()
     if (!valid) {
         Diag::line(kTag + QStringLiteral("invalid token → login"));
         co_await signOut();
+        if (!self)
+            co_return std::nullopt;
         co_return co_await toLogin();
     }
     Diag::line(kTag + QStringLiteral("status ok in %1ms").arg(Clock::instance().nowMs() - startedMs));
     if (m_steps.fetchAndSaveUserInfo)
         Detached::start(m_steps.fetchAndSaveUserInfo(), kTag);
     co_await run(m_steps.ensureLocalDataOwner);
+    if (!self)
+        co_return std::nullopt;
     co_return co_await toHome(false);
 }
 
 QCoro::Task<> SplashRouter::waitForMinimum()
 {
-    if (!m_minimumElapsed)
-        co_await qCoro(this, &SplashRouter::minimumElapsed);
+    if (m_minimumElapsed)
+        co_return;
+    // A router that goes away ends the wait as well (on the next loop turn, not inside its
+    // destructor); waiting on its own signal alone would wait for good.
+    DeadlineSignal over;
+    connect(this, &SplashRouter::minimumElapsed, &over, &DeadlineSignal::settle);
+    connect(this, &QObject::destroyed, &over, &DeadlineSignal::settle, Qt::QueuedConnection);
+    co_await qCoro(&over, &DeadlineSignal::settled);
 }
 
 QCoro::Task<> SplashRouter::signOut()
@@ -173,16 +189,22 @@ QCoro::Task<> SplashRouter::signOut()
         co_await waitForMinimum();
 }
 
-QCoro::Task<SplashOutcome> SplashRouter::toLogin()
+QCoro::Task<std::optional<SplashOutcome>> SplashRouter::toLogin()
 {
+    QPointer<SplashRouter> self(this);
     co_await waitForMinimum();
+    if (!self)
+        co_return std::nullopt;
     const bool languageChosen = Preferences::instance().getBool(QStringLiteral("language_selected")).value_or(false);
     co_return SplashOutcome{languageChosen ? SplashDestination::login : SplashDestination::languageSelection};
 }
 
-QCoro::Task<SplashOutcome> SplashRouter::toHome(bool offlineNotice)
+QCoro::Task<std::optional<SplashOutcome>> SplashRouter::toHome(bool offlineNotice)
 {
+    QPointer<SplashRouter> self(this);
     co_await waitForMinimum();
+    if (!self)
+        co_return std::nullopt;
     co_return SplashOutcome{SplashDestination::home, offlineNotice};
 }
 

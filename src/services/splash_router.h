@@ -55,8 +55,8 @@ Q_SIGNALS:
 private:
     QCoro::Task<> waitForMinimum();
     QCoro::Task<> signOut();
-    QCoro::Task<SplashOutcome> toLogin();
-    QCoro::Task<SplashOutcome> toHome(bool offlineNotice);
+    QCoro::Task<std::optional<SplashOutcome>> toLogin();
+    QCoro::Task<std::optional<SplashOutcome>> toHome(bool offlineNotice);
 
     SplashSteps m_steps;
     bool m_minimumElapsed = false;

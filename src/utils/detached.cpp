@@ -1,16 +1,30 @@
 #include "utils/detached.h"
 
+#include <atomic>
 #include <stdexcept>
 
 namespace Detached {
 
+namespace {
+
+std::atomic<int> g_running{0};
+
+} // namespace
+
 QCoro::Task<> guard(QCoro::Task<> task, QString tag)
 {
+    ++g_running;
     try {
         co_await std::move(task);
     } catch (...) {
         Diag::line(tag + QStringLiteral("unhandled failure: ") + describe(std::current_exception()));
     }
+    --g_running;
+}
+
+int running()
+{
+    return g_running;
 }
 
 QString describe(std::exception_ptr error)

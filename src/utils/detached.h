@@ -28,4 +28,7 @@ void start(QCoro::Task<T> task, const QString &tag)
 // The text of an exception for a log line.
 QString describe(std::exception_ptr error);
 
+// How many detached tasks have started and not ended yet.
+int running();
+
 } // namespace Detached

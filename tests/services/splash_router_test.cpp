@@ -13,8 +13,11 @@
 #include "support/run_task.h"
 #include "support/test_env.h"
 #include "utils/clock.h"
+#include "utils/deadline.h"
 
+#include <QCoroSignal>
 #include <QJsonDocument>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
@@ -55,7 +58,6 @@ protected:
     }
     void TearDown() override
     {
-        ApiService::network().clearConnectionCache();
         Session::clear();
         SecureStorageService::resetForTests();
         AppConfig::resetOverrides();
@@ -79,7 +81,8 @@ protected:
         };
         s.ensureLocalDataOwner = [this]() -> QCoro::Task<> {
             ownerChecks << Session::token().value_or(QStringLiteral("(none)"));
-            co_return;
+            if (heldOwnerCheck)
+                co_await qCoro(heldOwnerCheck.data(), &DeadlineSignal::settled);
         };
         return s;
     }
@@ -117,6 +120,7 @@ protected:
     bool databaseFails = false;
     bool databaseHangs = false;
     QStringList ownerChecks;
+    QPointer<DeadlineSignal> heldOwnerCheck; // while set, the owner check waits for it
 };
 
 } // namespace
@@ -266,6 +270,50 @@ TEST_F(SplashRouterTest, LocalDataOrAKeychainThatFailsOrNeverAnswersLeadsToItsOw
         clock.advance(1);
         ASSERT_TRUE(TestEnv::waitUntil([&] { return outcome->done; }));
         EXPECT_EQ(outcome->value->destination, c.expected);
+        // The abandoned step ends late, so none of it outlives the test.
+        keychain.release();
+        clock.advance(24 * 3600 * 1000LL);
+        TestEnv::pump(20);
     }
     EXPECT_EQ(server.count(QStringLiteral("GET"), kStatus), 0);
+}
+
+// The screen closed while the decision was under way: it ends with no destination instead of
+// waiting for good, and touches nothing of the router after it went.
+TEST_F(SplashRouterTest, ARouterThatGoesAwayMidWayAnswersNothing)
+{
+    struct Case {
+        const char *name;
+        std::optional<Response> status; // absent: no stored pair, so no check
+        bool holdOwnerCheck;
+    };
+    const Case cases[] = {
+        {"waiting out the minimum before sign-in", std::nullopt, false},
+        {"waiting out the minimum after a rejected session",
+         Response::json(QJsonObject{{QStringLiteral("message"), QStringLiteral("expired")}}, 401), false},
+        {"in the owner check of a good session", status(true, true), true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        keychain.entries.clear();
+        ownerChecks.clear();
+        if (c.status) {
+            store(kToken, QStringLiteral("dev-1"));
+            server.on(QStringLiteral("GET"), kStatus, *c.status);
+        }
+        DeadlineSignal ownerGate;
+        heldOwnerCheck = c.holdOwnerCheck ? &ownerGate : nullptr;
+        FakeClock clock;
+        auto outcome = start();
+        if (c.status) {
+            ASSERT_TRUE(TestEnv::waitUntil([&] { return !ownerChecks.isEmpty(); }));
+        }
+        TestEnv::pump(50);
+        ASSERT_FALSE(outcome->done);
+
+        router.reset();
+        ownerGate.settle();
+        ASSERT_TRUE(TestEnv::waitUntil([&] { return outcome->done; }, 2000));
+        EXPECT_FALSE(outcome->value.has_value());
+    }
 }

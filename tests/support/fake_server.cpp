@@ -244,6 +244,9 @@ FakeServer::FakeServer()
 
 FakeServer::~FakeServer()
 {
+    // Requests the test left running get their answers first: clearing the connections
+    // below would leave a request in flight without a reply for good.
+    TestEnv::finishDetached(2000);
     // The app keeps idle connections open; closing them lets the server's workers end at
     // once instead of waiting out their keep-alive time.
     ApiService::network().clearConnectionCache();

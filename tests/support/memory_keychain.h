@@ -7,7 +7,7 @@
 #include <QHash>
 
 // A keychain in memory, installed as the credential store while alive. It can be told to fail
-// every call, or to never answer, the way a stuck keychain service behaves.
+// every call, or to not answer, the way a stuck keychain service behaves, until released.
 class MemoryKeychain : public CredentialStore
 {
 public:
@@ -34,6 +34,13 @@ public:
         entries.remove(key);
     }
 
+    // Lets the calls held by a silent keychain go on, as a service that comes back does.
+    void release()
+    {
+        mode = Mode::answers;
+        m_never.settle();
+    }
+
     QHash<QString, QString> entries;
     Mode mode = Mode::answers;
 
@@ -46,5 +53,5 @@ private:
             co_await qCoro(&m_never, &DeadlineSignal::settled);
     }
 
-    DeadlineSignal m_never; // nobody ever settles it
+    DeadlineSignal m_never; // settled only by release()
 };

@@ -2,6 +2,7 @@
 
 #include "platform/directories.h"
 #include "platform/preferences.h"
+#include "utils/detached.h"
 #include "utils/diag.h"
 
 #include <QCoreApplication>
@@ -48,6 +49,11 @@ bool waitUntil(const std::function<bool()> &condition, int timeoutMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
     }
     return true;
+}
+
+bool finishDetached(int timeoutMs)
+{
+    return waitUntil([] { return Detached::running() == 0; }, timeoutMs);
 }
 
 } // namespace TestEnv

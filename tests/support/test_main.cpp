@@ -2,6 +2,7 @@
 // files, preferences or keychain entries outside the private session bus scripts/test starts.
 #include "support/test_env.h"
 
+#include "utils/detached.h"
 #include "utils/diag.h"
 
 #include <QApplication>
@@ -12,7 +13,39 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <unistd.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+// Under the sanitizers undefined behaviour fails a test as a memory fault does, and leaks
+// inside Qt's and the system's own libraries are suppressed, each one explained in the file.
+// Options given in the environment still win.
+extern "C" const char *__ubsan_default_options()
+{
+    return "halt_on_error=1:print_stacktrace=1";
+}
+extern "C" const char *__lsan_default_options()
+{
+    return "suppressions=" TAVORA_LSAN_SUPPRESSIONS;
+}
+#endif
+
+namespace {
+
+// Work a test started and left running (a request nobody awaits) ends here, not during the
+// next test or as coroutine frames still alive when the process exits.
+class DetachedDrain : public ::testing::EmptyTestEventListener
+{
+    void OnTestEnd(const ::testing::TestInfo &test) override
+    {
+        if (!TestEnv::finishDetached())
+            std::fprintf(stderr, "%s.%s left %d detached tasks waiting for good\n", test.test_suite_name(), test.name(),
+                         Detached::running());
+    }
+};
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -44,5 +77,6 @@ int main(int argc, char **argv)
         Diag::setSink([](const QString &) {});
     TestEnv::setQuietSink();
 
+    ::testing::UnitTest::GetInstance()->listeners().Append(new DetachedDrain);
     return RUN_ALL_TESTS();
 }
