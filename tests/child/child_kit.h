@@ -7,10 +7,14 @@
 #include "services/session.h"
 #include "services/session_cleanup.h"
 #include "support/scaled_clock.h"
+#include "utils/clock.h"
+#include "utils/detached.h"
 #include "utils/diag.h"
 
 #include <QCoreApplication>
+#include <QCoroTask>
 #include <QDateTime>
+#include <QDeadlineTimer>
 
 #include <cstdio>
 
@@ -41,6 +45,15 @@ inline void signIn(const QString &baseUrl)
 inline QDateTime scenarioStart()
 {
     return QDateTime(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC);
+}
+
+// Work still in flight (a send the queue started on its own) ends before the process does,
+// instead of being cut off at exit. `own` counts the caller's own detached tasks.
+inline QCoro::Task<> finishDetached(int own = 1)
+{
+    const QDeadlineTimer deadline(10000);
+    while (Detached::running() > own && !deadline.hasExpired())
+        co_await ClockUtil::sleep(100);
 }
 
 inline void say(const QString &line)
