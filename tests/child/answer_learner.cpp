@@ -108,7 +108,7 @@ int main(int argc, char **argv)
     QTimer::singleShot(0, [&] {
         Detached::start([](quint32 s, int *code) -> QCoro::Task<> {
             co_await learn(s, code);
-            co_await ChildKit::finishDetached();
+            co_await ChildKit::settleBeforeExit();
             QCoreApplication::exit(*code);
         }(seed, &exitCode), QStringLiteral("[Learner] "));
     });

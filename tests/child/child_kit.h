@@ -4,6 +4,7 @@
 
 #include "platform/app_config.h"
 #include "platform/preferences.h"
+#include "services/api.h"
 #include "services/session.h"
 #include "services/session_cleanup.h"
 #include "support/scaled_clock.h"
@@ -47,13 +48,16 @@ inline QDateTime scenarioStart()
     return QDateTime(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC);
 }
 
-// Work still in flight (a send the queue started on its own) ends before the process does,
+// Lets work still in flight (a send the queue started on its own) end before the process does,
 // instead of being cut off at exit. `own` counts the caller's own detached tasks.
-inline QCoro::Task<> finishDetached(int own = 1)
+inline QCoro::Task<> settleBeforeExit(int own = 1)
 {
     const QDeadlineTimer deadline(10000);
     while (Detached::running() > own && !deadline.hasExpired())
         co_await ClockUtil::sleep(100);
+    // Replies already done go now, and the network thread ends while the application stands.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ApiService::network().clearConnectionCache();
 }
 
 inline void say(const QString &line)

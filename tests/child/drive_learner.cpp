@@ -123,7 +123,7 @@ int main(int argc, char **argv)
     QTimer::singleShot(0, [&] {
         Detached::start([](QString s, QString o, int *code) -> QCoro::Task<> {
             co_await run(s, o, code);
-            co_await ChildKit::finishDetached();
+            co_await ChildKit::settleBeforeExit();
             QCoreApplication::exit(*code);
         }(syllabus, old, &exitCode), QStringLiteral("[Learner] "));
     });
