@@ -55,6 +55,9 @@ protected:
         toasts.reset();
         app.reset();
         TestEnv::pump(20);
+        // What the screens left running (the legal pages' caching) ends on this test's server;
+        // clearing the connections under a request would leave it without a reply for good.
+        TestEnv::finishDetached();
         AppState::reset();
         runTask(DatabaseService::instance().closeAndReset());
         ApiService::network().clearConnectionCache();
