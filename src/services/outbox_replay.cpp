@@ -8,6 +8,7 @@
 #include "services/database.h"
 #include "services/file_folder_service.h"
 #include "services/outbox_state.h"
+#include "services/replay_rules.h"
 #include "services/session.h"
 #include "services/session_cleanup.h"
 #include "services/toast.h"
@@ -27,7 +28,6 @@ using namespace OutboxDetail;
 namespace {
 
 const QString kTag = QStringLiteral("[Outbox] ");
-constexpr qint64 kLongestServerWaitMs = 600'000;
 
 DatabaseService &db()
 {
@@ -41,12 +41,6 @@ qint64 nowMs()
 
 enum class Kind { stagedMissing, offline, auth, retriable, final };
 
-bool isTokenText(const QString &message)
-{
-    return message == QLatin1String("No token provided!") || message == QLatin1String("Provided token is not correct!")
-        || message == QLatin1String("Device is not active!");
-}
-
 Kind kindOf(std::exception_ptr error)
 {
     try {
@@ -57,7 +51,7 @@ Kind kindOf(std::exception_ptr error)
         if (e.isOffline())
             return Kind::offline;
         // The session is not accepted now; the row waits untouched for a valid one.
-        if (e.statusCode == 401 || (e.statusCode == 400 && isTokenText(e.message)))
+        if (ReplayRules::isSessionRefused(e))
             return Kind::auth;
         if (!e.statusCode)
             return Kind::retriable;
@@ -67,17 +61,6 @@ Kind kindOf(std::exception_ptr error)
         return Kind::final;
     } catch (...) {
         return Kind::final;
-    }
-}
-
-std::optional<qint64> retryAfterOf(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const ApiException &e) {
-        return e.retryAfterMs;
-    } catch (...) {
-        return std::nullopt;
     }
 }
 
@@ -425,10 +408,9 @@ QCoro::Task<Next> afterFailure(Row row, bool mayHaveReachedServer, std::exceptio
                        + QStringLiteral("): ") + why);
             co_await db().updateOutboxOp(row.id, std::nullopt, row.retryCount + 1);
             qint64 wait = OutboxService::backoffMs(row.retryCount);
-            if (const std::optional<qint64> asked = retryAfterOf(error)) {
-                const qint64 serverWait = std::min(*asked, kLongestServerWaitMs);
-                state().serverWaitUntil = nowMs() + serverWait;
-                wait = std::max(wait, serverWait);
+            if (const std::optional<qint64> serverWait = ReplayRules::serverWaitMs(error)) {
+                state().serverWaitUntil = nowMs() + *serverWait;
+                wait = std::max(wait, *serverWait);
             }
             state().nextTryAt = nowMs() + wait;
             co_return Next::stop;

@@ -3,6 +3,7 @@
 #include "services/test_sync.h"
 
 #include "services/api.h"
+#include "services/replay_rules.h"
 #include "services/session_cleanup.h"
 #include "services/test_sync_transport.h"
 #include "utils/clock.h"
@@ -14,31 +15,11 @@
 namespace {
 
 const QString kTag = QStringLiteral("[TestSync] ");
-constexpr qint64 kLongestServerWaitMs = 600'000;
 
 qint64 backoffMs(int failures)
 {
     static constexpr qint64 kSteps[] = {1000, 2000, 4000, 8000, 16000, 30000};
     return kSteps[std::clamp(failures, 0, 5)];
-}
-
-bool isTokenText(const QString &message)
-{
-    return message == QLatin1String("No token provided!") || message == QLatin1String("Provided token is not correct!")
-        || message == QLatin1String("Device is not active!");
-}
-
-std::optional<qint64> retryAfterOf(std::exception_ptr error)
-{
-    if (!error)
-        return std::nullopt;
-    try {
-        std::rethrow_exception(error);
-    } catch (const ApiException &e) {
-        return e.retryAfterMs;
-    } catch (...) {
-        return std::nullopt;
-    }
 }
 
 std::optional<QString> metaText(const QJsonObject &meta, const QString &key)
@@ -61,10 +42,10 @@ TestSyncOutcome TestSyncService::outcomeFor(std::exception_ptr error)
     } catch (const ApiException &e) {
         if (!e.statusCode)
             return TestSyncOutcome::uncertain;
-        const int status = *e.statusCode;
-        // 401 is a session the server does not take now, not a refusal of the answer.
-        if ((status == 400 && isTokenText(e.message)) || status == 401)
+        // A session the server does not take now is no refusal of the answer.
+        if (ReplayRules::isSessionRefused(e))
             return TestSyncOutcome::authWait;
+        const int status = *e.statusCode;
         if (status >= 400 && status <= 499 && status != 408 && status != 429)
             return TestSyncOutcome::rejected;
         return TestSyncOutcome::uncertain;
@@ -555,8 +536,8 @@ void TestSyncService::_failed(const QString &boxUgid, std::exception_ptr error)
     const int n = m_failures.value(boxUgid, 0);
     qint64 wait = backoffMs(n);
     // A server that says when to come back is not asked sooner.
-    if (const std::optional<qint64> asked = retryAfterOf(error))
-        wait = std::max(wait, std::min(*asked, kLongestServerWaitMs));
+    if (const std::optional<qint64> serverWait = ReplayRules::serverWaitMs(error))
+        wait = std::max(wait, *serverWait);
     m_backoffUntil.insert(boxUgid, now() + wait);
     m_failures.insert(boxUgid, n + 1);
 }
