@@ -53,8 +53,7 @@ std::optional<QString> AppFonts::rtl()
 
 bool AppFonts::_rtl()
 {
-    const QString code = LocaleProvider::currentLanguageCode();
-    return code == QLatin1String("fa") || code == QLatin1String("ar");
+    return LocaleProvider::isRtlLanguage(LocaleProvider::currentLanguageCode());
 }
 
 std::optional<QString> AppFonts::card()

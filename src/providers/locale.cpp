@@ -47,7 +47,12 @@ QCoro::Task<> LocaleProvider::setLocale(QString languageCode)
 
 bool LocaleProvider::isRTL() const
 {
-    return m_languageCode == QLatin1String("ar") || m_languageCode == QLatin1String("fa");
+    return isRtlLanguage(m_languageCode);
+}
+
+bool LocaleProvider::isRtlLanguage(const QString &languageCode)
+{
+    return languageCode == QLatin1String("ar") || languageCode == QLatin1String("fa");
 }
 
 const QList<QPair<QString, QString>> &LocaleProvider::supportedLanguages()

@@ -24,6 +24,8 @@ public:
     QCoro::Task<> setLocale(QString languageCode);
 
     bool isRTL() const;
+    // Whether the interface language `languageCode` is written right to left.
+    static bool isRtlLanguage(const QString &languageCode);
 
     // The name a language is shown by in the language lists; "English" for other codes.
     static QString getLanguageName(const QString &languageCode);

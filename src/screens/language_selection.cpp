@@ -26,11 +26,6 @@ namespace {
 
 const QString kTag = QStringLiteral("[Language] ");
 
-bool isRtl(const QString &code)
-{
-    return code == QLatin1String("ar") || code == QLatin1String("fa");
-}
-
 // The "translate" mark: a speech bubble with a Latin letter over one with a CJK sign.
 class TranslateMark : public QWidget
 {
@@ -74,7 +69,8 @@ LanguageRow::LanguageRow(QString code, QString name, QWidget *parent)
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(name);
-    setLayoutDirection(isRtl(LocaleProvider::currentLanguageCode()) ? Qt::RightToLeft : Qt::LeftToRight);
+    const bool rtl = LocaleProvider::isRtlLanguage(LocaleProvider::currentLanguageCode());
+    setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
 }
 
 QSize LanguageRow::sizeHint() const
@@ -261,7 +257,7 @@ void LanguageSelectionScreen::reread()
     m_subtitle->setFont(EntryArt::font(language, 14, QFont::Normal));
     m_continue->setFont(EntryArt::font(language, 16, QFont::DemiBold));
     m_continue->setEnabled(!m_selected.isEmpty());
-    const Qt::LayoutDirection direction = isRtl(language) ? Qt::RightToLeft : Qt::LeftToRight;
+    const Qt::LayoutDirection direction = LocaleProvider::isRtlLanguage(language) ? Qt::RightToLeft : Qt::LeftToRight;
     setLayoutDirection(direction);
     for (LanguageRow *row : m_rows)
         row->setLayoutDirection(direction);

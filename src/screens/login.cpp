@@ -43,11 +43,6 @@ const AppLocalizations *texts(const QWidget *screen)
     return scope ? &scope->localizations() : nullptr;
 }
 
-bool isRtl(const QString &code)
-{
-    return code == QLatin1String("ar") || code == QLatin1String("fa");
-}
-
 double eased(QEasingCurve::Type type, double value)
 {
     return QEasingCurve(type).valueForProgress(qBound(0.0, value, 1.0));
@@ -455,7 +450,7 @@ void LoginScreen::reread()
     m_skip->setFont(EntryArt::font(language, 14, QFont::Normal));
     m_waitingText->setFont(EntryArt::font(language, 13, QFont::Normal));
     m_cancelBrowser->setFont(EntryArt::font(language, 13, QFont::DemiBold));
-    setLayoutDirection(isRtl(language) ? Qt::RightToLeft : Qt::LeftToRight);
+    setLayoutDirection(LocaleProvider::isRtlLanguage(language) ? Qt::RightToLeft : Qt::LeftToRight);
     relayout();
 }
 

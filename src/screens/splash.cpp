@@ -93,8 +93,7 @@ void SplashScreen::reread()
             m_problemText->setText(*m_problem == SplashDestination::storageUnavailable ? l10n->startupDatabaseError()
                                                                                       : l10n->startupKeychainError());
     }
-    const bool rtl = language == QLatin1String("ar") || language == QLatin1String("fa");
-    setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+    setLayoutDirection(LocaleProvider::isRtlLanguage(language) ? Qt::RightToLeft : Qt::LeftToRight);
     layoutProblem();
     update();
 }

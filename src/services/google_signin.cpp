@@ -49,7 +49,7 @@ QByteArray browserPage(bool signedIn)
         const QString code = LocaleProvider::currentLanguageCode();
         const auto l10n = lookupAppLocalizations(AppLocale(code));
         text = signedIn ? l10n->loginBrowserDone() : l10n->loginBrowserFailed();
-        if (code == QLatin1String("ar") || code == QLatin1String("fa"))
+        if (LocaleProvider::isRtlLanguage(code))
             direction = QStringLiteral("rtl");
     } catch (...) {
         const auto l10n = lookupAppLocalizations(AppLocale(QStringLiteral("en")));

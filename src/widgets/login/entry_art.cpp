@@ -2,6 +2,7 @@
 
 #include "config/app_fonts.h"
 #include "config/app_themes.h"
+#include "providers/locale.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -126,7 +127,7 @@ void paintSpinner(QPainter &p, const QRectF &box, const QColor &color, double st
 
 QString familyFor(const QString &languageCode)
 {
-    const bool rtl = languageCode == QLatin1String("ar") || languageCode == QLatin1String("fa");
+    const bool rtl = LocaleProvider::isRtlLanguage(languageCode);
     const std::optional<QString> picked = AppFonts::_pick(rtl ? QStringLiteral("Vazirmatn") : QStringLiteral("LexendDeca"));
     return AppThemes::getFontFamily(languageCode, picked).value_or(QString());
 }
