@@ -94,10 +94,7 @@ QString typeOf(const DbRow &row)
 
 std::optional<QString> pathOf(const DbRow &row)
 {
-    const QVariant v = row.value(QStringLiteral("local_file_path"));
-    if (!v.isValid() || v.isNull())
-        return std::nullopt;
-    return v.toString();
+    return DbRowRead::optionalText(row, QStringLiteral("local_file_path"));
 }
 
 } // namespace

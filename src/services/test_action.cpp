@@ -66,13 +66,10 @@ DbRow TestAction::toRow() const
 
 TestAction TestAction::fromRow(const DbRow &row)
 {
-    const QVariant session = row.value(QStringLiteral("session_id"));
     TestAction a(requiredText(row, QStringLiteral("action_id")), requiredText(row, QStringLiteral("box_ugid")),
                  integerOrZero(row, QStringLiteral("created_at")), requiredText(row, QStringLiteral("op")),
-                 session.isNull() || !session.isValid() ? QString() : session.toString());
-    const QVariant card = row.value(QStringLiteral("card_ugid"));
-    if (!card.isNull() && card.isValid())
-        a.cardUgid = card.toString();
+                 DbRowRead::text(row, QStringLiteral("session_id")));
+    a.cardUgid = DbRowRead::optionalText(row, QStringLiteral("card_ugid"));
     const QVariant night = row.value(QStringLiteral("is_night"));
     a.isNight = !night.isNull() && night.isValid() && night.toLongLong() == 1 && night.typeId() != QMetaType::QString;
     a.attempts = static_cast<int>(integerOrZero(row, QStringLiteral("attempts")));
