@@ -158,6 +158,8 @@ private:
     void _backToPending(const Item &item, bool giveAttemptBack);
     // The table did not take the in-flight mark, so the request must not leave.
     void notSent(const Item &item);
+    // Marks the item in flight and stores the mark; answers whether its request may leave.
+    QCoro::Task<bool> storeInFlight(Item item, qint64 windowMs);
 
     std::function<qint64()> m_clock;
     std::function<QString()> m_token;

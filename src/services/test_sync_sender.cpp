@@ -33,6 +33,23 @@ QJsonValue textOrNull(const std::optional<QString> &text)
     return text ? QJsonValue(*text) : QJsonValue(QJsonValue::Null);
 }
 
+// The in-memory half of an item's state changes; callers decide when the row is stored.
+void setUncertain(TestAction &item, qint64 now, qint64 windowMs)
+{
+    item.state = QStringLiteral("uncertain");
+    item.uncertainSince = now;
+    item.nextTryAt = now + windowMs;
+}
+
+void setPending(TestAction &item, bool giveAttemptBack)
+{
+    if (giveAttemptBack && item.attempts > 0)
+        item.attempts -= 1;
+    item.state = QStringLiteral("pending");
+    item.uncertainSince.reset();
+    item.nextTryAt = 0;
+}
+
 } // namespace
 
 TestSyncOutcome TestSyncService::outcomeFor(std::exception_ptr error)
@@ -267,53 +284,47 @@ QCoro::Task<> TestSyncService::_run(Work work)
 void TestSyncService::_markInFlight(const Item &item, qint64 windowMs)
 {
     item->attempts += 1;
-    item->state = QStringLiteral("uncertain");
-    item->uncertainSince = now();
-    item->nextTryAt = now() + windowMs;
+    setUncertain(*item, now(), windowMs);
 }
 
 void TestSyncService::_markUncertain(const Item &item, qint64 windowMs)
 {
-    item->state = QStringLiteral("uncertain");
-    item->uncertainSince = now();
-    item->nextTryAt = now() + windowMs;
+    setUncertain(*item, now(), windowMs);
     Detached::start(_save(item), kTag);
 }
 
 void TestSyncService::_backToPending(const Item &item, bool giveAttemptBack)
 {
-    if (giveAttemptBack && item->attempts > 0)
-        item->attempts -= 1;
-    item->state = QStringLiteral("pending");
-    item->uncertainSince.reset();
-    item->nextTryAt = 0;
+    setPending(*item, giveAttemptBack);
     Detached::start(_save(item), kTag);
 }
 
 void TestSyncService::notSent(const Item &item)
 {
     Diag::line(kTag + item->op + QStringLiteral(" not sent: its row could not be stored"));
-    if (item->attempts > 0)
-        item->attempts -= 1;
-    item->state = QStringLiteral("pending");
-    item->uncertainSince.reset();
-    item->nextTryAt = 0;
+    setPending(*item, true);
     _failed(item->boxUgid);
     _publish();
+}
+
+QCoro::Task<bool> TestSyncService::storeInFlight(Item item, qint64 windowMs)
+{
+    const int generation = m_generation;
+    _markInFlight(item, windowMs);
+    // The table must say "uncertain" before the request leaves.
+    const bool stored = co_await _save(item);
+    if (generation != m_generation)
+        co_return false;
+    if (!stored)
+        notSent(item);
+    co_return stored;
 }
 
 QCoro::Task<> TestSyncService::_sendAnswer(Item item)
 {
     const int generation = m_generation;
-    _markInFlight(item, kAnswerWindowMs);
-    // The table must say "uncertain" before the request leaves.
-    const bool stored = co_await _save(item);
-    if (generation != m_generation)
+    if (!co_await storeInFlight(item, kAnswerWindowMs))
         co_return;
-    if (!stored) {
-        notSent(item);
-        co_return;
-    }
     std::exception_ptr error;
     try {
         co_await ApiTestSyncTransport::sendAnswer(item->boxUgid, item->cardUgid, item->isNight, item->op);
@@ -421,14 +432,8 @@ QCoro::Task<> TestSyncService::_sendFinish(Item item)
         if (!goOn)
             co_return;
     }
-    _markInFlight(item, kFinishWindowMs);
-    const bool stored = co_await _save(item);
-    if (generation != m_generation)
+    if (!co_await storeInFlight(item, kFinishWindowMs))
         co_return;
-    if (!stored) {
-        notSent(item);
-        co_return;
-    }
     QJsonValue data;
     std::exception_ptr error;
     try {
