@@ -37,20 +37,10 @@ QString folderPath(const QString &folderUgid)
 }
 
 // Runs a JSON request; a failure is logged with `what` and raised again.
-QCoro::Task<QJsonObject> logged(const char *what, QString path, QJsonObject body, QString method)
+QCoro::Task<QJsonObject> logged(const char *what, QString path, std::optional<QJsonValue> body, QString method)
 {
     try {
-        co_return co_await ApiService::get(path, QJsonValue(body), method);
-    } catch (...) {
-        Diag::line(kTag + QLatin1String(what) + Detached::describe(std::current_exception()));
-        throw;
-    }
-}
-
-QCoro::Task<QJsonObject> loggedNoBody(const char *what, QString path, QString method)
-{
-    try {
-        co_return co_await ApiService::get(path, std::nullopt, method);
+        co_return co_await ApiService::get(path, body, method);
     } catch (...) {
         Diag::line(kTag + QLatin1String(what) + Detached::describe(std::current_exception()));
         throw;
@@ -207,7 +197,8 @@ QCoro::Task<bool> FileFolderService::moveFolder(QString folderUgid, std::optiona
 
 QCoro::Task<bool> FileFolderService::deleteFolder(QString folderUgid)
 {
-    const bool ok = _ok(co_await loggedNoBody("Error deleting folder: ", folderPath(folderUgid), QStringLiteral("DELETE")));
+    const bool ok =
+        _ok(co_await logged("Error deleting folder: ", folderPath(folderUgid), std::nullopt, QStringLiteral("DELETE")));
     if (ok)
         co_await DatabaseService::instance().deleteFileFolder(folderUgid);
     co_return ok;
@@ -265,7 +256,8 @@ QCoro::Task<bool> FileFolderService::moveFile(QString fileUgid, std::optional<QS
 
 QCoro::Task<bool> FileFolderService::deleteFile(QString fileUgid)
 {
-    const bool ok = _ok(co_await loggedNoBody("Error deleting file: ", filePath(fileUgid), QStringLiteral("DELETE")));
+    const bool ok =
+        _ok(co_await logged("Error deleting file: ", filePath(fileUgid), std::nullopt, QStringLiteral("DELETE")));
     if (ok)
         co_await DatabaseService::instance().deleteCloudFile(fileUgid);
     co_return ok;
