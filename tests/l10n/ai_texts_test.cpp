@@ -31,11 +31,10 @@ TEST(AiTexts, ParameterisedMessagesKeepEachLanguagesLayout)
 TEST(AiTexts, SomeLabelsStayInEnglishExceptInPersian)
 {
     for (const QString &code : AppLocalizations::supportedLanguageCodes()) {
-        const QByteArray lang = code.toLatin1();
         const bool fa = code == QLatin1String("fa");
-        EXPECT_EQ(constantText(lang.constData(), "aiCards"), fa ? QStringLiteral("کارت") : QStringLiteral("cards")) << lang.constData();
-        EXPECT_EQ(constantText(lang.constData(), "stepUploadContent"),
-                  fa ? QStringLiteral("بارگذاری محتوا") : QStringLiteral("Upload Content")) << lang.constData();
+        EXPECT_EQ(constantText(code, "aiCards"), fa ? QStringLiteral("کارت") : QStringLiteral("cards")) << code.toStdString();
+        EXPECT_EQ(constantText(code, "stepUploadContent"),
+                  fa ? QStringLiteral("بارگذاری محتوا") : QStringLiteral("Upload Content")) << code.toStdString();
     }
 }
 
@@ -49,14 +48,14 @@ TEST(AiTexts, ProgressMessagesKeepTheirEmojiAndEndInThreeFullStops)
         const QString emojiAndSpace = english.left(english.indexOf(QLatin1Char(' ')) + 1);
         ASSERT_FALSE(emojiAndSpace.isEmpty()) << key;
         for (const QString &code : AppLocalizations::supportedLanguageCodes()) {
-            const QString text = constantText(code.toLatin1().constData(), key);
+            const QString text = constantText(code, key);
             EXPECT_TRUE(text.startsWith(emojiAndSpace)) << code.toStdString() << " " << key;
             EXPECT_TRUE(text.endsWith(QStringLiteral("...")) && !text.contains(QStringLiteral("…"))) << code.toStdString() << " " << key;
         }
     }
     for (const char *key : {"aiPleaseWait", "aiFoldingMagic", "aiEnterTextHere"})
         for (const QString &code : AppLocalizations::supportedLanguageCodes()) {
-            const QString text = constantText(code.toLatin1().constData(), key);
+            const QString text = constantText(code, key);
             EXPECT_TRUE(text.endsWith(QStringLiteral("...")) && !text.contains(QStringLiteral("…"))) << code.toStdString() << " " << key;
         }
 }

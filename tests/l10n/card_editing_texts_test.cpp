@@ -49,13 +49,12 @@ TEST(CardEditingTexts, SearchHintsBringTheirOwnExampleWithTheirOwnQuotationMarks
 TEST(CardEditingTexts, TheCameraPathEndsWithTheAppNameAndPointsTheReadingWay)
 {
     for (const QString &code : AppLocalizations::supportedLanguageCodes()) {
-        const QByteArray lang = code.toLatin1();
-        const QString path = constantText(lang.constData(), "cardCameraAccessPath");
-        EXPECT_TRUE(path.endsWith(QStringLiteral(" Tavora"))) << lang.constData();
+        const QString path = constantText(code, "cardCameraAccessPath");
+        EXPECT_TRUE(path.endsWith(QStringLiteral(" Tavora"))) << code.toStdString();
         const bool rightToLeft = code == QLatin1String("ar") || code == QLatin1String("fa");
-        EXPECT_EQ(path.count(rightToLeft ? QStringLiteral("←") : QStringLiteral("→")), 3) << lang.constData();
-        EXPECT_FALSE(path.contains(rightToLeft ? QStringLiteral("→") : QStringLiteral("←"))) << lang.constData();
-        EXPECT_TRUE(constantText(lang.constData(), "cardCameraAccessDesc").contains(QStringLiteral("iOS"))) << lang.constData();
+        EXPECT_EQ(path.count(rightToLeft ? QStringLiteral("←") : QStringLiteral("→")), 3) << code.toStdString();
+        EXPECT_FALSE(path.contains(rightToLeft ? QStringLiteral("→") : QStringLiteral("←"))) << code.toStdString();
+        EXPECT_TRUE(constantText(code, "cardCameraAccessDesc").contains(QStringLiteral("iOS"))) << code.toStdString();
     }
     expectTexts({
         {"ar", "cardCameraAccessPath", "الإعدادات ← الخصوصية والأمان ← الكاميرا ← Tavora"},
@@ -110,10 +109,9 @@ TEST(CardEditingTexts, LanguagesKeepTheirBoundWording)
     EXPECT_TRUE(constantText("ru", "cardRemoveDesc").endsWith(QStringLiteral("Карточка будет удалена навсегда.")));
     EXPECT_EQ(constantText("ru", "manageLoadingMoreCards"), constantText("ru", "manageLoadingCards"));
     for (const QString &code : AppLocalizations::supportedLanguageCodes()) {
-        const QByteArray lang = code.toLatin1();
-        EXPECT_TRUE(constantText(lang.constData(), "managePaperStatistics").startsWith(QStringLiteral("📊 "))) << lang.constData();
-        EXPECT_NE(constantText(lang.constData(), "cardImageProcessFailed"), constantText(lang.constData(), "cardImageGenFailed"))
-            << lang.constData();
+        EXPECT_TRUE(constantText(code, "managePaperStatistics").startsWith(QStringLiteral("📊 "))) << code.toStdString();
+        EXPECT_NE(constantText(code, "cardImageProcessFailed"), constantText(code, "cardImageGenFailed"))
+            << code.toStdString();
     }
     for (const char *lang : kCased)
         for (const char *key : {"cardFront", "cardBack", "cardFrontOfCard", "cardBackOfCard"})

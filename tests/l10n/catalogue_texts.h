@@ -20,11 +20,16 @@ inline std::unique_ptr<AppLocalizations> catalogueFor(const char *code)
 }
 
 // The constant text of `key` in language `code`; an unknown key fails the calling test.
+inline QString constantText(const QString &code, const char *key)
+{
+    const std::optional<QString> text = lookupAppLocalizations(AppLocale(code))->textByName(QString::fromLatin1(key));
+    EXPECT_TRUE(text.has_value()) << code.toStdString() << " has no constant key " << key;
+    return text.value_or(QString());
+}
+
 inline QString constantText(const char *code, const char *key)
 {
-    const std::optional<QString> text = catalogueFor(code)->textByName(QString::fromLatin1(key));
-    EXPECT_TRUE(text.has_value()) << code << " has no constant key " << key;
-    return text.value_or(QString());
+    return constantText(QString::fromLatin1(code), key);
 }
 
 // One expected constant text: language, key, text (UTF-8).
@@ -55,13 +60,12 @@ inline void expectSameTexts(std::initializer_list<SameTextCase> cases)
         for (const char *lang : c.except)
             except.insert(QString::fromLatin1(lang));
         for (const QString &code : AppLocalizations::supportedLanguageCodes()) {
-            const QByteArray lang = code.toLatin1();
-            const QString a = constantText(lang.constData(), c.key);
-            const QString b = constantText(lang.constData(), c.other);
+            const QString a = constantText(code, c.key);
+            const QString b = constantText(code, c.other);
             if (except.contains(code))
-                EXPECT_NE(a, b) << lang.constData() << ": " << c.key << " should differ from " << c.other;
+                EXPECT_NE(a, b) << code.toStdString() << ": " << c.key << " should differ from " << c.other;
             else
-                EXPECT_EQ(a, b) << lang.constData() << ": " << c.key << " should equal " << c.other;
+                EXPECT_EQ(a, b) << code.toStdString() << ": " << c.key << " should equal " << c.other;
         }
     }
 }
@@ -101,6 +105,29 @@ inline QString messageText(const QString &lang, const char *key, const QVariantL
 inline QString messageText(const char *lang, const char *key, const QVariantList &args = {})
 {
     return messageText(QString::fromLatin1(lang), key, args);
+}
+
+// One expected message with its arguments: language, key, arguments, text (UTF-8).
+struct MessageCase {
+    const char *lang;
+    const char *key;
+    QVariantList args;
+    const char *expected;
+};
+
+inline void expectMessages(std::initializer_list<MessageCase> cases)
+{
+    for (const MessageCase &c : cases)
+        EXPECT_EQ(messageText(c.lang, c.key, c.args), QString::fromUtf8(c.expected)) << c.lang << " " << c.key;
+}
+
+inline bool isOneOf(const QString &lang, std::initializer_list<const char *> langs)
+{
+    for (const char *l : langs) {
+        if (lang == QLatin1String(l))
+            return true;
+    }
+    return false;
 }
 
 inline const QList<QString> &allLanguages()

@@ -78,17 +78,16 @@ TEST(CloudFilesTexts, EllipsesAndPunctuationFollowEachKey)
 TEST(CloudFilesTexts, TheMicrophoneNoticeAndTheRecordingLimit)
 {
     for (const QString &code : AppLocalizations::supportedLanguageCodes()) {
-        const QByteArray lang = code.toLatin1();
-        const QString path = constantText(lang.constData(), "audioSettingsPath");
+        const QString path = constantText(code, "audioSettingsPath");
         const bool rightToLeft = code == QLatin1String("ar") || code == QLatin1String("fa");
-        EXPECT_TRUE(path.endsWith(QStringLiteral(" Tavora"))) << lang.constData();
-        EXPECT_EQ(path.count(rightToLeft ? QStringLiteral("←") : QStringLiteral("→")), 3) << lang.constData();
-        EXPECT_TRUE(constantText(lang.constData(), "audioEnableMicrophone").contains(QStringLiteral("iOS"))) << lang.constData();
-        const QString limit = constantText(lang.constData(), "recorderLimitReached");
+        EXPECT_TRUE(path.endsWith(QStringLiteral(" Tavora"))) << code.toStdString();
+        EXPECT_EQ(path.count(rightToLeft ? QStringLiteral("←") : QStringLiteral("→")), 3) << code.toStdString();
+        EXPECT_TRUE(constantText(code, "audioEnableMicrophone").contains(QStringLiteral("iOS"))) << code.toStdString();
+        const QString limit = constantText(code, "recorderLimitReached");
         if (code == QLatin1String("fa"))
             EXPECT_TRUE(limit.contains(QStringLiteral("۱۲۰")) && !limit.contains(QStringLiteral("120")));
         else
-            EXPECT_TRUE(limit.contains(QStringLiteral("120"))) << lang.constData();
+            EXPECT_TRUE(limit.contains(QStringLiteral("120"))) << code.toStdString();
     }
     expectTexts({
         {"ar", "audioSettingsPath", "الإعدادات ← الخصوصية والأمان ← الميكروفون ← Tavora"},

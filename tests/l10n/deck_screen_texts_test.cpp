@@ -39,9 +39,8 @@ TEST(DeckScreenTexts, AFailedIntervalChangeIsNeverReportedAsASuccess)
         {"fr", "testIntervalMayUpdated", "L'intervalle de test a peut-être été mis à jour. Veuillez vérifier."},
     });
     for (const QString &code : AppLocalizations::supportedLanguageCodes()) {
-        const QByteArray lang = code.toLatin1();
-        EXPECT_NE(constantText(lang.constData(), "testIntervalMayUpdated"), constantText(lang.constData(), "testIntervalUpdated"))
-            << lang.constData();
+        EXPECT_NE(constantText(code, "testIntervalMayUpdated"), constantText(code, "testIntervalUpdated"))
+            << code.toStdString();
     }
 }
 
@@ -75,11 +74,10 @@ TEST(DeckScreenTexts, LanguagesKeepTheirBoundWording)
     });
     // Persian has one plain message for both themed empty decks; everyone else tells two stories.
     for (const QString &code : AppLocalizations::supportedLanguageCodes()) {
-        const QByteArray lang = code.toLatin1();
         if (code == QLatin1String("fa"))
             continue;
-        EXPECT_NE(constantText(lang.constData(), "emptyBoxAnimeMessage"), constantText(lang.constData(), "emptyBoxFantasyMessage"))
-            << lang.constData();
+        EXPECT_NE(constantText(code, "emptyBoxAnimeMessage"), constantText(code, "emptyBoxFantasyMessage"))
+            << code.toStdString();
     }
     expectTermInKeys({"emptyBoxTitle"},
                      {{"ar", "مجموع"}, {"de", "Deck"}, {"el", "κουτ"}, {"en", "deck"}, {"es", "mazo"}, {"fa", "جعبه"},

@@ -9,16 +9,9 @@
 
 namespace {
 
-struct TemplateCase {
-    const char *lang;
-    const char *key;
-    QVariantList args;
-    const char *expected;
-};
-
 TEST(FocusTexts, TemplatesPlaceTheirArgumentsAsEachLanguageWritesThem)
 {
-    const TemplateCase cases[] = {
+    expectMessages({
         {"en", "focusRoundOf", {2, 4}, "Round 2 of 4"},
         {"ja", "focusRoundOf", {2, 4}, "4回中2回目"},
         {"ko", "focusRoundOf", {2, 4}, "4회 중 2회차"},
@@ -44,9 +37,7 @@ TEST(FocusTexts, TemplatesPlaceTheirArgumentsAsEachLanguageWritesThem)
         // Persian spelling keeps its zero-width non-joiners.
         {"fa", "focusLimitReached", {}, "حداکثر می\u200cتوانید ۱۰۰ تایمر داشته باشید."},
         {"fa", "focusDeletedTimer", {}, "تایمر حذف\u200cشده"},
-    };
-    for (const TemplateCase &c : cases)
-        EXPECT_EQ(messageText(c.lang, c.key, c.args), QString::fromUtf8(c.expected)) << c.lang << " " << c.key;
+    });
 }
 
 // The menu-bar panel gets the minutes template by replacing a marker number in the text.

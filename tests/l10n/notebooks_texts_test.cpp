@@ -116,15 +116,14 @@ TEST(NotebooksTexts, LanguagesKeepTheirBoundWording)
     const QString link = constantText("en", "noteYoutubePlaceholder");
     EXPECT_TRUE(link.startsWith(QStringLiteral("https://")) && link.contains(QStringLiteral("/watch?v=")));
     for (const QString &code : AppLocalizations::supportedLanguageCodes()) {
-        const QByteArray lang = code.toLatin1();
-        EXPECT_EQ(constantText(lang.constData(), "noteYoutubePlaceholder"), link) << lang.constData();
+        EXPECT_EQ(constantText(code, "noteYoutubePlaceholder"), link) << code.toStdString();
         const bool ownScript = code == QLatin1String("ar") || code == QLatin1String("fa");
         for (const char *key : {"noteYoutubeLink", "noteYoutubeInvalid"})
-            EXPECT_EQ(constantText(lang.constData(), key).contains(QStringLiteral("YouTube")), !ownScript) << lang.constData() << " " << key;
+            EXPECT_EQ(constantText(code, key).contains(QStringLiteral("YouTube")), !ownScript) << code.toStdString() << " " << key;
         for (const char *key : {"noteCreating", "noteProcessingMessage"})
-            EXPECT_TRUE(constantText(lang.constData(), key).endsWith(QStringLiteral("..."))) << lang.constData() << " " << key;
-        const QString maxFiles = constantText(lang.constData(), "noteMaxFiles");
-        EXPECT_EQ(maxFiles.contains(QStringLiteral("10")), code != QLatin1String("fa")) << lang.constData();
+            EXPECT_TRUE(constantText(code, key).endsWith(QStringLiteral("..."))) << code.toStdString() << " " << key;
+        const QString maxFiles = constantText(code, "noteMaxFiles");
+        EXPECT_EQ(maxFiles.contains(QStringLiteral("10")), code != QLatin1String("fa")) << code.toStdString();
     }
 }
 

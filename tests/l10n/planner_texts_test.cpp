@@ -6,16 +6,9 @@
 
 namespace {
 
-struct TemplateCase {
-    const char *lang;
-    const char *key;
-    QVariantList args;
-    const char *expected;
-};
-
 TEST(PlannerTexts, TemplatesPlaceTheirArgumentsAsEachLanguageWritesThem)
 {
-    const TemplateCase cases[] = {
+    expectMessages({
         {"en", "plannerDoneOf", {"3", "7"}, "3 of 7 done"},
         {"ja", "plannerDoneOf", {"3", "7"}, "7 件中 3 件完了"},
         {"ko", "plannerDoneOf", {"3", "7"}, "7개 중 3개 완료"},
@@ -33,9 +26,7 @@ TEST(PlannerTexts, TemplatesPlaceTheirArgumentsAsEachLanguageWritesThem)
         {"tr", "plannerMovedTo", {"3 Haz"}, "3 Haz tarihine taşındı"},
         {"en", "plannerErrorLimit", {"10"}, "You can add up to 10 calendars."},
         {"fa", "plannerErrorLimit", {"10"}, "حداکثر 10 تقویم می\u200cتوانی اضافه کنی."},
-    };
-    for (const TemplateCase &c : cases)
-        EXPECT_EQ(messageText(c.lang, c.key, c.args), QString::fromUtf8(c.expected)) << c.lang << " " << c.key;
+    });
 
     for (const QString &lang : allLanguages()) {
         // Only Japanese and Korean name the total before the tasks done.

@@ -8,15 +8,6 @@
 
 namespace {
 
-bool in(const QString &lang, std::initializer_list<const char *> langs)
-{
-    for (const char *l : langs) {
-        if (lang == QLatin1String(l))
-            return true;
-    }
-    return false;
-}
-
 TEST(ProgressTexts, ReadyToStudyPicksTheFormOfEachLanguagesRules)
 {
     const struct {
@@ -55,12 +46,7 @@ TEST(ProgressTexts, ReadyToStudyPicksTheFormOfEachLanguagesRules)
 
 TEST(ProgressTexts, ThemeRequirementsPlaceTheirPartsAsEachLanguageWritesThem)
 {
-    const struct {
-        const char *lang;
-        const char *key;
-        QVariantList args;
-        const char *expected;
-    } cases[] = {
+    expectMessages({
         {"en", "themeRequirementFormat", {"10", 3}, "10 ⭐ + 3 day streak"},
         {"zh", "themeRequirementFormat", {"1k", 7}, "1k ⭐ + 连续 7 天"},
         {"ja", "themeRequirementFormat", {"10k", 30}, "10k ⭐ + 30日連続"},
@@ -70,13 +56,11 @@ TEST(ProgressTexts, ThemeRequirementsPlaceTheirPartsAsEachLanguageWritesThem)
         {"ko", "themeUnlockWith", {"X"}, "X(으)로 잠금해제"},
         {"tr", "themeUnlockWith", {"X"}, "X ile aç"},
         {"zh", "themeUnlockWith", {"X"}, "解锁条件：X"},
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(messageText(c.lang, c.key, c.args), QString::fromUtf8(c.expected)) << c.lang << " " << c.key;
+    });
     for (const QString &lang : allLanguages()) {
         const QString text = messageText(lang, "themeUnlockWith", {"[req]"});
-        EXPECT_EQ(text.startsWith(QStringLiteral("[req]")), in(lang, {"ja", "ko", "tr"})) << lang.toStdString();
-        EXPECT_EQ(text.endsWith(QStringLiteral("[req]")), !in(lang, {"ja", "ko", "tr"})) << lang.toStdString();
+        EXPECT_EQ(text.startsWith(QStringLiteral("[req]")), isOneOf(lang, {"ja", "ko", "tr"})) << lang.toStdString();
+        EXPECT_EQ(text.endsWith(QStringLiteral("[req]")), !isOneOf(lang, {"ja", "ko", "tr"})) << lang.toStdString();
     }
 }
 
@@ -125,7 +109,7 @@ TEST(ProgressTexts, CapitalsAndEmojiFollowTheirLanguage)
 {
     for (const QString &lang : allLanguages()) {
         const std::string l = lang.toStdString();
-        const bool hasCase = !in(lang, {"ar", "fa", "ja", "ko", "zh"});
+        const bool hasCase = !isOneOf(lang, {"ar", "fa", "ja", "ko", "zh"});
         const bool zh = lang == QLatin1String("zh");
         const QString title = messageText(lang, "starsEarnMoreTitle");
         EXPECT_TRUE(title.startsWith(QStringLiteral("🌟 "))) << l;
@@ -145,9 +129,9 @@ TEST(ProgressTexts, CapitalsAndEmojiFollowTheirLanguage)
         // The badge is the legend in capitals, except where the languages word them apart.
         const QString you = messageText(lang, "dashYou");
         const QString badge = messageText(lang, "dashYouBadge");
-        if (in(lang, {"ar", "fa", "ja", "ko"})) {
+        if (isOneOf(lang, {"ar", "fa", "ja", "ko"})) {
             EXPECT_EQ(badge, you) << l;
-        } else if (in(lang, {"no", "zh"})) {
+        } else if (isOneOf(lang, {"no", "zh"})) {
             EXPECT_NE(capitals(badge), capitals(you)) << l;
         } else {
             EXPECT_EQ(capitals(badge), capitals(you)) << l;
@@ -175,13 +159,13 @@ TEST(ProgressTexts, WordsForDecksThemesAndAiFollowTheirLanguage)
     for (const QString &lang : allLanguages()) {
         const std::string l = lang.toStdString();
         EXPECT_EQ(messageText(lang, "themeAnime") == QStringLiteral("Anime"),
-                  in(lang, {"en", "de", "el", "es", "fr", "it", "nl", "no", "sv", "tr"})) << l;
+                  isOneOf(lang, {"en", "de", "el", "es", "fr", "it", "nl", "no", "sv", "tr"})) << l;
         EXPECT_EQ(messageText(lang, "themeFantasy") == QStringLiteral("Fantasy"),
-                  in(lang, {"en", "de", "el", "fr", "it", "nl", "no", "sv"})) << l;
+                  isOneOf(lang, {"en", "de", "el", "fr", "it", "nl", "no", "sv"})) << l;
         EXPECT_EQ(messageText(lang, "themePapercraft") == QStringLiteral("Papercraft"),
-                  in(lang, {"en", "de", "el", "es", "fr", "it", "nl"})) << l;
+                  isOneOf(lang, {"en", "de", "el", "es", "fr", "it", "nl"})) << l;
         EXPECT_EQ(messageText(lang, "dashPodcast") == QStringLiteral("Podcast"),
-                  in(lang, {"en", "de", "el", "es", "fr", "it", "nl", "sv", "tr"})) << l;
+                  isOneOf(lang, {"en", "de", "el", "es", "fr", "it", "nl", "sv", "tr"})) << l;
     }
     expectTexts({
         {"no", "dashPodcast", "Podkast"},
@@ -203,9 +187,9 @@ TEST(ProgressTexts, WordsForDecksThemesAndAiFollowTheirLanguage)
     expectSameTexts({{"dashCloudTitle", "navMyCloud", {}}});
     for (const QString &lang : allLanguages()) {
         const std::string l = lang.toStdString();
-        EXPECT_EQ(messageText(lang, "dashAverage") == messageText(lang, "todoPriorityMedium"), in(lang, {"fr", "it"})) << l;
+        EXPECT_EQ(messageText(lang, "dashAverage") == messageText(lang, "todoPriorityMedium"), isOneOf(lang, {"fr", "it"})) << l;
         EXPECT_EQ(messageText(lang, "themeDefault") == messageText(lang, "appFontStandard"),
-                  in(lang, {"de", "ko", "nl", "no", "sv"})) << l;
+                  isOneOf(lang, {"de", "ko", "nl", "no", "sv"})) << l;
     }
 }
 

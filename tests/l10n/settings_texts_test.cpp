@@ -6,20 +6,11 @@
 
 namespace {
 
-bool in(const QString &lang, std::initializer_list<const char *> langs)
-{
-    for (const char *l : langs) {
-        if (lang == QLatin1String(l))
-            return true;
-    }
-    return false;
-}
-
 TEST(SettingsTexts, PermissionMessageNamesTheAppAndItsSettingsPath)
 {
     for (const QString &lang : allLanguages()) {
         const QString text = messageText(lang, "notificationPermissionDeniedMessage");
-        const bool once = in(lang, {"ja", "ko", "tr", "zh"});
+        const bool once = isOneOf(lang, {"ja", "ko", "tr", "zh"});
         EXPECT_EQ(text.count(QStringLiteral("Tavora")), once ? 1 : 2) << lang.toStdString();
         EXPECT_EQ(text.count(QStringLiteral(" > ")), 2) << lang.toStdString();
         // The path ends with the app's name in every language.
@@ -42,7 +33,7 @@ TEST(SettingsTexts, OkButtonIsLatinOkOnlyWhereTheLanguageWritesIt)
     });
     for (const QString &lang : allLanguages()) {
         const QString ok = messageText(lang, "ok");
-        if (in(lang, {"de", "el", "en", "es", "fr", "it", "ja", "nl", "no", "sv"})) {
+        if (isOneOf(lang, {"de", "el", "en", "es", "fr", "it", "ja", "nl", "no", "sv"})) {
             EXPECT_EQ(ok, QStringLiteral("OK")) << lang.toStdString();
         } else {
             // Russian looks alike but is written in Cyrillic letters.
@@ -60,7 +51,7 @@ TEST(SettingsTexts, FontNamesAndSampleReadAsEachLanguageWritesThem)
         {"en", "appFontSample", "A little every day adds up."},
     });
     for (const QString &lang : allLanguages()) {
-        if (!in(lang, {"ar", "fa"})) {
+        if (!isOneOf(lang, {"ar", "fa"})) {
             EXPECT_EQ(messageText(lang, "appFontVazirmatn"), QStringLiteral("Vazirmatn")) << lang.toStdString();
         }
     }
@@ -72,7 +63,7 @@ TEST(SettingsTexts, TestSettingsDescriptionsFollowTheirLanguage)
     // the first sentence alone, without a full stop.
     for (const QString &lang : allLanguages()) {
         const QString text = messageText(lang, "allowAddCardsDuringTestDescription");
-        if (in(lang, {"ar", "de", "en", "es", "fa", "fr"})) {
+        if (isOneOf(lang, {"ar", "de", "en", "es", "fa", "fr"})) {
             EXPECT_TRUE(text.endsWith(u'.')) << lang.toStdString();
             EXPECT_EQ(text.count(u'.'), 2) << lang.toStdString();
         } else {

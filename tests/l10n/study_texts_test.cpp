@@ -38,7 +38,7 @@ TEST(StudyTexts, TheTipToastJoinsTheLabelAndATipAsEachLanguageWritesIt)
     for (const QString &code : AppLocalizations::supportedLanguageCodes()) {
         QSet<QString> seen;
         for (const char *tip : tips)
-            seen.insert(constantText(code.toLatin1().constData(), tip));
+            seen.insert(constantText(code, tip));
         EXPECT_EQ(seen.size(), 10) << code.toStdString();
     }
 }

@@ -6,16 +6,9 @@
 
 namespace {
 
-struct TemplateCase {
-    const char *lang;
-    const char *key;
-    QVariantList args;
-    const char *expected;
-};
-
 TEST(TextActionTexts, TemplatesPlaceTheirArgumentAsEachLanguageWritesThem)
 {
-    const TemplateCase cases[] = {
+    expectMessages({
         {"en", "textActionSaveCount", {"3"}, "Save 3"},
         {"de", "textActionSaveCount", {"3"}, "3 speichern"},
         {"fa", "textActionSaveCount", {"3"}, "ذخیرهٔ 3 کارت"},
@@ -31,9 +24,7 @@ TEST(TextActionTexts, TemplatesPlaceTheirArgumentAsEachLanguageWritesThem)
         {"ko", "quotaAvailableAgain", {"6월 3일 (화) 14:00"}, "6월 3일 (화) 14:00부터 다시 사용할 수 있습니다."},
         {"zh", "quotaAvailableAgain", {"6月3日 14:00"}, "6月3日 14:00后可再次使用。"},
         {"fa", "quotaAvailableAgain", {"x"}, "از x دوباره می\u200cتوانید استفاده کنید."},
-    };
-    for (const TemplateCase &c : cases)
-        EXPECT_EQ(messageText(c.lang, c.key, c.args), QString::fromUtf8(c.expected)) << c.lang << " " << c.key;
+    });
 }
 
 TEST(TextActionTexts, ProductNameAndSystemNamesStayInLatinLetters)

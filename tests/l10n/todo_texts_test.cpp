@@ -120,12 +120,7 @@ TEST(TodoTexts, TokenKeysKeepEachTokenOnceAndVerbatim)
             EXPECT_EQ(text.count(anyToken), k.tokens.size()) << lang.toStdString() << " " << k.key;
         }
     }
-    const struct {
-        const char *lang;
-        const char *key;
-        QVariantList args;
-        const char *expected;
-    } labels[] = {
+    expectMessages({
         {"en", "menuBarMoreTasks", {"{count}"}, "+{count} more"},
         {"ko", "menuBarMoreTasks", {"{count}"}, "{count}개 더 보기"},
         {"en", "reminderEveryDay", {"{time}"}, "Every day · {time}"},
@@ -137,9 +132,7 @@ TEST(TodoTexts, TokenKeysKeepEachTokenOnceAndVerbatim)
         {"en", "reminderLimit", {"20"}, "You can have up to 20 reminders"},
         {"fa", "reminderLimit", {"20"}, "حداکثر 20 یادآور می\u200cتوان ساخت"},
         {"de", "textActionSaveCount", {"{count}"}, "{count} speichern"},
-    };
-    for (const auto &c : labels)
-        EXPECT_EQ(messageText(c.lang, c.key, c.args), QString::fromUtf8(c.expected)) << c.lang << " " << c.key;
+    });
     // Japanese, Korean and Chinese set the time off with a space, the others with " · ".
     for (const QString &lang : allLanguages()) {
         const bool cjk = lang == QLatin1String("ja") || lang == QLatin1String("ko") || lang == QLatin1String("zh");

@@ -6,25 +6,9 @@
 
 namespace {
 
-bool in(const QString &lang, std::initializer_list<const char *> langs)
-{
-    for (const char *l : langs) {
-        if (lang == QLatin1String(l))
-            return true;
-    }
-    return false;
-}
-
-struct TemplateCase {
-    const char *lang;
-    const char *key;
-    QVariantList args;
-    const char *expected;
-};
-
 TEST(WeeklyReviewTexts, TemplatesPlaceTheirArgumentsAsEachLanguageWritesThem)
 {
-    const TemplateCase cases[] = {
+    expectMessages({
         {"en", "reviewGoalDays", {"5", "7"}, "5 of 7 days"},
         {"ja", "reviewGoalDays", {"5", "7"}, "7日中5日"},
         {"ko", "reviewGoalDays", {"5", "7"}, "7일 중 5일"},
@@ -49,27 +33,25 @@ TEST(WeeklyReviewTexts, TemplatesPlaceTheirArgumentsAsEachLanguageWritesThem)
         {"de", "reportsClearTitle", {"Maths"}, "Sitzungen von „Maths“ löschen?"},
         {"ja", "reportsClearTitle", {"Maths"}, "「Maths」のセッションを消去しますか？"},
         {"fa", "reportsClearTitle", {"Maths"}, "جلسه\u200cهای «Maths» پاک بشن؟"},
-    };
-    for (const TemplateCase &c : cases)
-        EXPECT_EQ(messageText(c.lang, c.key, c.args), QString::fromUtf8(c.expected)) << c.lang << " " << c.key;
+    });
 
     for (const QString &lang : allLanguages()) {
         const std::string l = lang.toStdString();
         // The days of the week come before the days met only in Japanese, Korean and Chinese.
         const QString days = messageText(lang, "reviewGoalDays", {"[met]", "[all]"});
-        EXPECT_EQ(days.indexOf(QStringLiteral("[all]")) < days.indexOf(QStringLiteral("[met]")), in(lang, {"ja", "ko", "zh"})) << l;
-        EXPECT_EQ(days.endsWith(QStringLiteral("[all]")), in(lang, {"fr", "it"})) << l;
+        EXPECT_EQ(days.indexOf(QStringLiteral("[all]")) < days.indexOf(QStringLiteral("[met]")), isOneOf(lang, {"ja", "ko", "zh"})) << l;
+        EXPECT_EQ(days.endsWith(QStringLiteral("[all]")), isOneOf(lang, {"fr", "it"})) << l;
         // The allowance comes before the answers left only in Korean and Turkish.
         const QString left = messageText(lang, "reviewCoachLeft", {"[left]", "[all]"});
-        EXPECT_EQ(left.indexOf(QStringLiteral("[all]")) < left.indexOf(QStringLiteral("[left]")), in(lang, {"ko", "tr"})) << l;
+        EXPECT_EQ(left.indexOf(QStringLiteral("[all]")) < left.indexOf(QStringLiteral("[left]")), isOneOf(lang, {"ko", "tr"})) << l;
         EXPECT_EQ(left.endsWith(QStringLiteral("[all]")), lang == QLatin1String("de")) << l;
         // The comparisons open with their words, not with the change, in these four languages.
         for (const char *key : {"reviewVsLastWeek", "reviewVsLastMonth", "reportsVsBefore"}) {
             const QString text = messageText(lang, key, {"[x]"});
-            EXPECT_EQ(text.startsWith(QStringLiteral("[x]")), !in(lang, {"ja", "ko", "tr", "zh"})) << l << " " << key;
+            EXPECT_EQ(text.startsWith(QStringLiteral("[x]")), !isOneOf(lang, {"ja", "ko", "tr", "zh"})) << l << " " << key;
         }
         const QString share = messageText(lang, "reviewGoalMonthShare", {"[x]"});
-        EXPECT_EQ(share.startsWith(QStringLiteral("[x]")), !in(lang, {"fa", "ja", "ko", "tr", "zh"})) << l;
+        EXPECT_EQ(share.startsWith(QStringLiteral("[x]")), !isOneOf(lang, {"fa", "ja", "ko", "tr", "zh"})) << l;
     }
 }
 
@@ -131,7 +113,7 @@ TEST(WeeklyReviewTexts, KeysThatShareWordingDoSoInTheRightLanguages)
         {"no", "reportsClearFailed", "Kunne ikke slette. Sjekk tilkoblingen."},
     });
     for (const QString &lang : allLanguages()) {
-        const bool sameReport = in(lang, {"it", "ja"});
+        const bool sameReport = isOneOf(lang, {"it", "ja"});
         EXPECT_EQ(messageText(lang, "reportsTitle") == messageText(lang, "todoIconReport"), sameReport) << lang.toStdString();
         const bool sameFailure = lang == QLatin1String("no");
         EXPECT_EQ(messageText(lang, "reportsClearFailed") == messageText(lang, "focusSessionDeleteFailed"), sameFailure)
