@@ -8,6 +8,7 @@
 #include "services/session_cleanup.h"
 #include "support/fake_clock.h"
 #include "support/run_task.h"
+#include "support/session_token.h"
 #include "support/test_env.h"
 #include "toolkit/app_state.h"
 
@@ -48,9 +49,7 @@ TEST_F(SessionCleanupWiringTest, AnotherAccountTakingOverCountsTodayAsActive)
 {
     FakeClock clock(QDateTime(QDate(2026, 5, 4), QTime(10, 0)));
     Preferences::instance().setString(SessionCleanupService::kOwnerKey, QStringLiteral("old"));
-    const QByteArray payload = R"({"ugid":"new","device_id":"dev"})";
-    Session::set(QStringLiteral("h.") + QString::fromLatin1(payload.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals)) + QStringLiteral(".s"),
-                 QStringLiteral("dev"));
+    Session::set(TestToken::withPayload(R"({"ugid":"new","device_id":"dev"})"), QStringLiteral("dev"));
 
     runTask(SessionCleanupService::ensureLocalDataOwner(nullptr));
 

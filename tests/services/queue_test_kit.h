@@ -9,6 +9,7 @@
 #include "services/session.h"
 #include "services/session_cleanup.h"
 #include "support/run_task.h"
+#include "support/session_token.h"
 #include "support/test_env.h"
 
 #include <QDir>
@@ -24,18 +25,10 @@ namespace QueueKit {
 
 inline const QString kAccount = QStringLiteral("acct-1");
 
-inline QString tokenOf(const QString &ugid)
-{
-    const QByteArray payload = R"({"ugid":")" + ugid.toUtf8() + R"("})";
-    return QStringLiteral("eyJhbGciOiJIUzI1NiJ9.")
-        + QString::fromLatin1(payload.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals))
-        + QStringLiteral(".sig");
-}
-
 // Signs `ugid` in; `owner` is recorded as the owner of the local data.
 inline void signIn(const QString &ugid = kAccount, const QString &owner = kAccount)
 {
-    Session::set(tokenOf(ugid), QStringLiteral("device-1"));
+    Session::set(TestToken::forAccount(ugid), QStringLiteral("device-1"));
     Preferences::instance().setString(SessionCleanupService::kOwnerKey, owner);
 }
 

@@ -9,6 +9,7 @@
 #include "services/session.h"
 #include "support/fake_server.h"
 #include "support/run_task.h"
+#include "support/session_token.h"
 #include "support/test_env.h"
 
 #include <SQLiteCpp/Statement.h>
@@ -23,16 +24,9 @@
 
 namespace {
 
-QString tokenFor(const QByteArray &payload)
-{
-    return QStringLiteral("eyJhbGciOiJIUzI1NiJ9.")
-        + QString::fromLatin1(payload.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals))
-        + QStringLiteral(".sig");
-}
-
 QString tokenOf(const QString &ugid)
 {
-    return tokenFor(R"({"ugid":")" + ugid.toUtf8() + R"(","device_id":"dev"})");
+    return TestToken::withPayload(R"({"ugid":")" + ugid.toUtf8() + R"(","device_id":"dev"})");
 }
 
 const QStringList kAccountTables = {
@@ -218,9 +212,9 @@ TEST(SessionOwnerTest, OwnerIsTheTextUgidOfTheTokenPayload)
     };
     const Case cases[] = {
         {tokenOf(QStringLiteral("acct-a")), QStringLiteral("acct-a")},
-        {tokenFor(R"({"ugid":12})"), std::nullopt},
-        {tokenFor(R"({"sub":"acct-a"})"), std::nullopt},
-        {tokenFor(R"(["acct-a"])"), std::nullopt},
+        {TestToken::withPayload(R"({"ugid":12})"), std::nullopt},
+        {TestToken::withPayload(R"({"sub":"acct-a"})"), std::nullopt},
+        {TestToken::withPayload(R"(["acct-a"])"), std::nullopt},
         {tokenOf(QStringLiteral("acct-a")).section(u'.', 0, 1), std::nullopt},
         {QString(), std::nullopt},
     };
@@ -284,7 +278,7 @@ TEST_F(SessionCleanupTest, UnreadableTokenChangesNothing)
 {
     seedTables();
     Preferences::instance().setString(SessionCleanupService::kOwnerKey, QStringLiteral("acct-b"));
-    Session::set(tokenFor(R"({"name":"x"})"), QStringLiteral("dev"));
+    Session::set(TestToken::withPayload(R"({"name":"x"})"), QStringLiteral("dev"));
     runTask(SessionCleanupService::ensureLocalDataOwner(&screen));
     EXPECT_EQ(owner(), QStringLiteral("acct-b"));
     EXPECT_EQ(rows(QStringLiteral("outbox")), 1);

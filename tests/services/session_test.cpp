@@ -1,20 +1,11 @@
 #include "services/session.h"
 
 #include "services/device.h"
+#include "support/session_token.h"
 
 #include <QCryptographicHash>
 
 #include <gtest/gtest.h>
-
-namespace {
-
-QString tokenWith(const QByteArray &payloadJson)
-{
-    const QByteArray payload = payloadJson.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
-    return QStringLiteral("eyJhbGciOiJIUzI1NiJ9.") + QString::fromLatin1(payload) + QStringLiteral(".sig");
-}
-
-} // namespace
 
 TEST(SessionTokenTest, PayloadIsReadWhateverItsPadding)
 {
@@ -23,10 +14,10 @@ TEST(SessionTokenTest, PayloadIsReadWhateverItsPadding)
         std::optional<QString> ugid;
     };
     const Case cases[] = {
-        {tokenWith(R"({"ugid":"u1"})"), QStringLiteral("u1")},     // two "=" missing
-        {tokenWith(R"({"ugid":"u12"})"), QStringLiteral("u12")},   // one missing
-        {tokenWith(R"({"ugid":"u123"})"), QStringLiteral("u123")}, // none missing
-        {tokenWith(R"({"ugid":"ü~?>"})"), QStringLiteral("ü~?>")}, // "-" in the encoding
+        {TestToken::withPayload(R"({"ugid":"u1"})"), QStringLiteral("u1")},     // two "=" missing
+        {TestToken::withPayload(R"({"ugid":"u12"})"), QStringLiteral("u12")},   // one missing
+        {TestToken::withPayload(R"({"ugid":"u123"})"), QStringLiteral("u123")}, // none missing
+        {TestToken::withPayload(R"({"ugid":"ü~?>"})"), QStringLiteral("ü~?>")}, // "-" in the encoding
         {QStringLiteral("h.") + QString::fromLatin1(QByteArray(R"({"ugid":"u1"})").toBase64(QByteArray::Base64UrlEncoding)) + QStringLiteral(".s"),
          QStringLiteral("u1")}, // padding already there
     };
@@ -40,7 +31,7 @@ TEST(SessionTokenTest, PayloadIsReadWhateverItsPadding)
 
 TEST(SessionTokenTest, UnreadableTokensHaveNoPayload)
 {
-    const QString good = tokenWith(R"({"ugid":"u1"})");
+    const QString good = TestToken::withPayload(R"({"ugid":"u1"})");
     const QString cases[] = {
         QString(),
         QStringLiteral("not-a-token"),
@@ -68,10 +59,10 @@ TEST(DeviceIdTest, SignInTokenAssignsTheDeviceOrKeepsTheStableDefault)
         QString expected;
     };
     const Case cases[] = {
-        {tokenWith(R"({"ugid":"u1","device_id":"dev-42"})"), QStringLiteral("dev-42")},
-        {tokenWith(R"({"ugid":"u1"})"), stable},
-        {tokenWith(R"({"ugid":"u1","device_id":""})"), stable},
-        {tokenWith(R"({"ugid":"u1","device_id":42})"), stable},
+        {TestToken::withPayload(R"({"ugid":"u1","device_id":"dev-42"})"), QStringLiteral("dev-42")},
+        {TestToken::withPayload(R"({"ugid":"u1"})"), stable},
+        {TestToken::withPayload(R"({"ugid":"u1","device_id":""})"), stable},
+        {TestToken::withPayload(R"({"ugid":"u1","device_id":42})"), stable},
         {QStringLiteral("garbage"), stable},
     };
     for (const Case &c : cases) {

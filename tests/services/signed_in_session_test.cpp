@@ -11,6 +11,7 @@
 #include "services/session_cleanup.h"
 #include "support/fake_server.h"
 #include "support/run_task.h"
+#include "support/session_token.h"
 #include "support/test_env.h"
 
 #include <QCoreApplication>
@@ -60,10 +61,7 @@ TEST(SignedInSessionTest, TheTokenIsFoundInNoFolderOfTheAppAndNoLogLine)
 
     // The distinctive signature part and the whole token are both looked for.
     const QByteArray signature = "c2Vzc2lvbi1zZWNyZXQtb2YtYW5u";
-    const QString token = QStringLiteral("eyJhbGciOiJIUzI1NiJ9.")
-        + QString::fromLatin1(QByteArray(R"({"ugid":"acct-ann","device_id":"dev-ann"})")
-                                  .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals))
-        + QStringLiteral(".") + QString::fromLatin1(signature);
+    const QString token = TestToken::withPayload(R"({"ugid":"acct-ann","device_id":"dev-ann"})", signature);
 
     DiagCapture log;
     {
