@@ -3,11 +3,10 @@
 #include "platform/app_config.h"
 #include "platform/directories.h"
 #include "platform/preferences.h"
-#include "services/database.h"
 #include "services/api.h"
-#include "services/database_sql.h"
 #include "services/session.h"
 #include "services/session_cleanup.h"
+#include "services/store_test_kit.h"
 #include "support/run_task.h"
 #include "support/session_token.h"
 #include "support/test_env.h"
@@ -16,8 +15,6 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-
-#include <SQLiteCpp/Statement.h>
 
 // What the queue tests share: a signed-in account that owns the local data, a fresh store,
 // and plain SQL on the store's own handle.
@@ -34,8 +31,7 @@ inline void signIn(const QString &ugid = kAccount, const QString &owner = kAccou
 
 inline void freshStore(const QString &baseUrl)
 {
-    runTask(DatabaseService::instance().closeAndReset());
-    TestEnv::resetAppFolders();
+    StoreKit::resetStore();
     AppConfig::overrideValue(QStringLiteral("base_url"), baseUrl);
 }
 
@@ -47,18 +43,9 @@ inline void closeConnections()
     TestEnv::pump();
 }
 
-inline QList<DbRow> query(const QString &sql)
-{
-    return runTask(DatabaseService::instance().run([sql](SQLite::Database &d) {
-        SQLite::Statement s(d, DbSql::utf8(sql));
-        return DbSql::rows(s);
-    }));
-}
-
-inline void exec(const QString &sql)
-{
-    runTask(DatabaseService::instance().run([sql](SQLite::Database &d) { d.exec(DbSql::utf8(sql)); }));
-}
+using StoreKit::exec;
+using StoreKit::query;
+using StoreKit::writeFile;
 
 inline QJsonObject json(const QVariant &text)
 {
@@ -68,14 +55,6 @@ inline QJsonObject json(const QVariant &text)
 inline QString inSupport(const QString &relative)
 {
     return QDir(Directories::appSupport()).filePath(relative);
-}
-
-inline void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    f.write(bytes);
 }
 
 inline QByteArray readFile(const QString &path)
