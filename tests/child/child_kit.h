@@ -8,6 +8,7 @@
 #include "services/session.h"
 #include "services/session_cleanup.h"
 #include "support/scaled_clock.h"
+#include "support/session_token.h"
 #include "utils/clock.h"
 #include "utils/detached.h"
 #include "utils/diag.h"
@@ -24,14 +25,6 @@ namespace ChildKit {
 // Every second of the scenario passes in 1/50 of a second.
 constexpr int kSpeed = 50;
 
-inline QString token()
-{
-    const QByteArray payload = R"({"ugid":"learner"})";
-    return QStringLiteral("eyJhbGciOiJIUzI1NiJ9.")
-        + QString::fromLatin1(payload.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals))
-        + QStringLiteral(".sig");
-}
-
 inline void signIn(const QString &baseUrl)
 {
     if (qEnvironmentVariableIsEmpty("TAVORA_CHILD_LOG"))
@@ -39,7 +32,7 @@ inline void signIn(const QString &baseUrl)
     else
         Diag::setSink([](const QString &line) { std::fprintf(stderr, "%s\n", line.toUtf8().constData()); });
     AppConfig::overrideValue(QStringLiteral("base_url"), baseUrl);
-    Session::set(token(), QStringLiteral("device-1"));
+    Session::set(TestToken::forAccount(QStringLiteral("learner")), QStringLiteral("device-1"));
     Preferences::instance().setString(SessionCleanupService::kOwnerKey, QStringLiteral("learner"));
 }
 
