@@ -11,8 +11,6 @@
 #include "utils/clock.h"
 #include "utils/detached.h"
 
-#include <QTimer>
-
 #include <algorithm>
 #include <random>
 
@@ -47,7 +45,7 @@ QCoro::Task<> finishTest(QString deck, int know, int dontKnow)
     co_await TestSyncService::instance().enqueueFinish(deck, know, dontKnow, QStringLiteral("session-") + deck);
 }
 
-QCoro::Task<> learn(quint32 seed, int *exitCode)
+QCoro::Task<int> learn(quint32 seed)
 {
     TestSyncService &queue = TestSyncService::instance();
     std::mt19937 rng(seed);
@@ -90,27 +88,14 @@ QCoro::Task<> learn(quint32 seed, int *exitCode)
     }
     co_await queue.whenWritten();
     ChildKit::say(QStringLiteral("done"));
-    *exitCode = 0;
+    co_return 0;
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("tavora"));
-    if (argc < 5)
-        return 2;
-    ChildKit::signIn(QString::fromUtf8(argv[1]));
-    ScaledClock clock(ChildKit::scenarioStart(), QByteArray(argv[2]).toLongLong(), ChildKit::kSpeed);
-    const quint32 seed = QByteArray(argv[3]).toUInt() * 7919u + QByteArray(argv[4]).toUInt();
-    int exitCode = 1;
-    QTimer::singleShot(0, [&] {
-        Detached::start([](quint32 s, int *code) -> QCoro::Task<> {
-            co_await learn(s, code);
-            co_await ChildKit::settleBeforeExit();
-            QCoreApplication::exit(*code);
-        }(seed, &exitCode), QStringLiteral("[Learner] "));
+    return ChildKit::runLearner(argc, argv, [argv] {
+        return learn(QByteArray(argv[3]).toUInt() * 7919u + QByteArray(argv[4]).toUInt());
     });
-    return app.exec();
 }

@@ -17,8 +17,10 @@
 #include <QCoroTask>
 #include <QDateTime>
 #include <QDeadlineTimer>
+#include <QTimer>
 
 #include <cstdio>
+#include <functional>
 
 namespace ChildKit {
 
@@ -57,6 +59,27 @@ inline void say(const QString &line)
 {
     std::printf("%s\n", line.toUtf8().constData());
     std::fflush(stdout);
+}
+
+// A learner program's main: signs in against the server at argv[1], runs the scenario's clock
+// from the real start time in argv[2], and exits with what `scenario` answers once the work
+// it left in flight has ended. Both learners take four arguments.
+inline int runLearner(int argc, char **argv, std::function<QCoro::Task<int>()> scenario)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("tavora"));
+    if (argc < 5)
+        return 2;
+    signIn(QString::fromUtf8(argv[1]));
+    ScaledClock clock(scenarioStart(), QByteArray(argv[2]).toLongLong(), kSpeed);
+    QTimer::singleShot(0, [&scenario] {
+        Detached::start([](std::function<QCoro::Task<int>()> run) -> QCoro::Task<> {
+            const int code = co_await run();
+            co_await settleBeforeExit();
+            QCoreApplication::exit(code);
+        }(scenario), QStringLiteral("[Learner] "));
+    });
+    return app.exec();
 }
 
 } // namespace ChildKit

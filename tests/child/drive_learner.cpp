@@ -15,7 +15,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTimer>
 
 namespace {
 
@@ -87,7 +86,7 @@ QCoro::Task<> queueOfflineWork(QString syllabus, QString old)
     co_await OutboxService::enqueue(OutboxOp::deleteFile, remove);
 }
 
-QCoro::Task<> run(QString syllabus, QString old, int *exitCode)
+QCoro::Task<int> run(QString syllabus, QString old)
 {
     if (!QFile::exists(markerPath())) {
         co_await queueOfflineWork(syllabus, old);
@@ -104,28 +103,12 @@ QCoro::Task<> run(QString syllabus, QString old, int *exitCode)
         co_await ClockUtil::sleep(1000);
     }
     ChildKit::say(QStringLiteral("done"));
-    *exitCode = 0;
+    co_return 0;
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("tavora"));
-    if (argc < 5)
-        return 2;
-    ChildKit::signIn(QString::fromUtf8(argv[1]));
-    ScaledClock clock(ChildKit::scenarioStart(), QByteArray(argv[2]).toLongLong(), ChildKit::kSpeed);
-    int exitCode = 1;
-    const QString syllabus = QString::fromUtf8(argv[3]);
-    const QString old = QString::fromUtf8(argv[4]);
-    QTimer::singleShot(0, [&] {
-        Detached::start([](QString s, QString o, int *code) -> QCoro::Task<> {
-            co_await run(s, o, code);
-            co_await ChildKit::settleBeforeExit();
-            QCoreApplication::exit(*code);
-        }(syllabus, old, &exitCode), QStringLiteral("[Learner] "));
-    });
-    return app.exec();
+    return ChildKit::runLearner(argc, argv, [argv] { return run(QString::fromUtf8(argv[3]), QString::fromUtf8(argv[4])); });
 }
