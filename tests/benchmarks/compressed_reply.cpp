@@ -8,6 +8,7 @@
 #include "support/fake_server.h"
 #include "support/gzip.h"
 #include "support/run_task.h"
+#include "support/test_env.h"
 #include "utils/diag.h"
 
 #include <QCoreApplication>
@@ -92,9 +93,7 @@ void apiFetch(const QString &path)
 int main(int argc, char **argv)
 {
     QTemporaryDir home(QDir::tempPath() + QStringLiteral("/tavora-bench-XXXXXX"));
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_DATA_HOME", (home.path() + "/.local/share").toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());
+    TestEnv::useThrowAwayHome(home.path());
     QCoreApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
     Diag::setSink([](const QString &) {});

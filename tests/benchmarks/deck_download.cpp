@@ -9,6 +9,7 @@
 #include "services/session.h"
 #include "support/fake_server.h"
 #include "support/gzip.h"
+#include "support/test_env.h"
 #include "utils/diag.h"
 #include "utils/iso_time.h"
 
@@ -212,9 +213,7 @@ std::pair<double, qint64> download(const std::vector<QJsonArray> &cardLists, con
 int main(int argc, char **argv)
 {
     QTemporaryDir home(QDir::tempPath() + QStringLiteral("/tavora-bench-XXXXXX"));
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_DATA_HOME", (home.path() + "/.local/share").toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());
+    TestEnv::useThrowAwayHome(home.path());
     QCoreApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
     QCoreApplication::setApplicationName(QStringLiteral("tavora"));

@@ -14,6 +14,14 @@
 
 namespace TestEnv {
 
+void useThrowAwayHome(const QString &home)
+{
+    qputenv("HOME", home.toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home + QStringLiteral("/.config")).toUtf8());
+    qputenv("XDG_DATA_HOME", (home + QStringLiteral("/.local/share")).toUtf8());
+    qputenv("XDG_CACHE_HOME", (home + QStringLiteral("/.cache")).toUtf8());
+}
+
 void setQuietSink()
 {
     if (qEnvironmentVariableIsEmpty("TAVORA_TEST_LOG")) {

@@ -9,6 +9,10 @@
 // Helpers every test may use.
 namespace TestEnv {
 
+// Points HOME and the XDG folders below `home`, so nothing the process writes reaches the
+// user's own files; call it before the application object is made.
+void useThrowAwayHome(const QString &home);
+
 // The sink that drops lines (or prints them with TAVORA_TEST_LOG=1); DiagCapture restores it.
 void setQuietSink();
 
