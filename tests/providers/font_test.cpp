@@ -3,7 +3,6 @@
 #include "support/run_task.h"
 #include "support/test_env.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -86,10 +85,7 @@ TEST_F(FontProviderTest, ChoosingTheCurrentChoiceStoresAndTellsNothing)
 TEST_F(FontProviderTest, FailedWriteLeavesTheChoiceApplied)
 {
     QTemporaryDir dir;
-    QFile blocker(dir.filePath(QStringLiteral("blocker")));
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
-    Preferences::instance().reopen(dir.filePath(QStringLiteral("blocker/preferences.ini")));
+    ASSERT_TRUE(TestEnv::blockPreferenceWrites(dir.path()));
 
     FontProvider provider(AppFontChoice::tavora);
     int notified = 0;

@@ -8,7 +8,6 @@
 #include "support/test_env.h"
 
 #include <QDir>
-#include <QFile>
 #include <QNetworkAccessManager>
 #include <QPixmap>
 #include <QPixmapCache>
@@ -75,12 +74,8 @@ TEST_F(ThemeProviderTest, NewThemeIsStoredAndOldArtDroppedBeforeListenersHear)
 
 TEST_F(ThemeProviderTest, FailedWriteKeepsTheNameButTellsNobody)
 {
-    // A preferences file below a regular file can never be written.
     QTemporaryDir dir;
-    QFile blocker(dir.filePath(QStringLiteral("blocker")));
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
-    Preferences::instance().reopen(dir.filePath(QStringLiteral("blocker/preferences.ini")));
+    ASSERT_TRUE(TestEnv::blockPreferenceWrites(dir.path()));
 
     ThemeProvider provider(QStringLiteral("default"));
     cacheArt();

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
 
 #include <cstdio>
@@ -37,6 +38,16 @@ void resetAppFolders()
     QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)).removeRecursively();
     Directories::appSupport();
     Preferences::instance().reopen(QDir(Directories::config()).filePath(QStringLiteral("preferences.ini")));
+}
+
+bool blockPreferenceWrites(const QString &dir)
+{
+    QFile blocker(QDir(dir).filePath(QStringLiteral("blocker")));
+    if (!blocker.open(QIODevice::WriteOnly))
+        return false;
+    blocker.close();
+    Preferences::instance().reopen(QDir(dir).filePath(QStringLiteral("blocker/preferences.ini")));
+    return true;
 }
 
 void pump(int ms)

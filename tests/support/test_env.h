@@ -19,6 +19,10 @@ void setQuietSink();
 // Empties the app's data and config folders and reopens the preferences store on a fresh file.
 void resetAppFolders();
 
+// Reopens the preferences store on a file below a regular file in `dir`, so that every write
+// fails; answers whether that could be set up. resetAppFolders ends it.
+bool blockPreferenceWrites(const QString &dir);
+
 // Processes events for `ms` of real time.
 void pump(int ms = 0);
 
