@@ -7,8 +7,8 @@
 #include "utils/clock.h"
 #include "utils/detached.h"
 #include "utils/diag.h"
+#include "utils/reply_wait.h"
 
-#include <QCoroNetworkReply>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -52,10 +52,6 @@ QJsonValue optionalId(const std::optional<QString> &id)
     return id ? QJsonValue(*id) : QJsonValue(QJsonValue::Null);
 }
 
-struct DeleteLater {
-    void operator()(QObject *o) const { o->deleteLater(); }
-};
-
 struct DirectReply {
     int status = 0;
     QByteArray body;
@@ -90,27 +86,16 @@ QCoro::Task<DirectReply> sendDirect(QByteArray verb, QString path, QHttpMultiPar
     request.setRawHeader("Authorization", "Bearer " + Session::token().value_or(QString()).toUtf8());
     request.setRawHeader("Accept", "application/json");
     request.setRawHeader("Cache-Control", "deviceid=" + Session::deviceId().value_or(QString()).toUtf8());
-    std::unique_ptr<QNetworkReply, DeleteLater> reply(ApiService::network().sendCustomRequest(request, verb, multi));
+    OwnedReply reply(ApiService::network().sendCustomRequest(request, verb, multi));
     multi->setParent(reply.get());
     if (onProgress)
         QObject::connect(reply.get(), &QNetworkReply::uploadProgress, reply.get(), [onProgress](qint64 sent, qint64 total) {
             if (total > 0)
                 onProgress(std::clamp(static_cast<double>(sent) / static_cast<double>(total), 0.0, 1.0));
         });
-    auto deadlineHit = std::make_shared<bool>(false);
-    ClockTimer *deadline = Clock::instance().createTimer(reply.get());
-    deadline->setSingleShot(true);
-    QObject::connect(deadline, &ClockTimer::timeout, reply.get(), [deadlineHit, r = reply.get()] {
-        *deadlineHit = true;
-        r->abort();
-    });
-    QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, deadline, &ClockTimer::stop);
-    deadline->start(FileFolderService::kUploadTimeoutMs);
-    if (!reply->isFinished())
-        co_await qCoro(reply.get()).waitForFinished();
-    deadline->stop();
+    const bool deadlineHit = co_await ReplyWait::finishWithin(reply.get(), FileFolderService::kUploadTimeoutMs, true);
 
-    if (const std::optional<ApiFailure> failure = ApiService::failureOf(reply->error(), *deadlineHit)) {
+    if (const std::optional<ApiFailure> failure = ApiService::failureOf(reply->error(), deadlineHit)) {
         switch (*failure) {
         case ApiFailure::offline: throw ApiException(QStringLiteral("No internet connection"));
         case ApiFailure::timeout: throw ApiException(QStringLiteral("Request timed out"));

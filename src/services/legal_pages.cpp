@@ -3,6 +3,7 @@
 #include "platform/app_config.h"
 #include "platform/preferences.h"
 #include "services/api.h"
+#include "utils/reply_wait.h"
 
 #include <QCoroNetworkReply>
 #include <QNetworkReply>
@@ -43,8 +44,7 @@ QCoro::Task<Fetched> fetch(QString address)
     QNetworkRequest request{QUrl(address)};
     // Public pages: a move to another host of the maker's is fine to follow.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(ApiService::network().get(request),
-                                                                      [](QNetworkReply *r) { r->deleteLater(); });
+    OwnedReply reply(ApiService::network().get(request));
     if (!reply->isFinished())
         co_await qCoro(reply.get()).waitForFinished();
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);

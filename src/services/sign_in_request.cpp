@@ -3,9 +3,8 @@
 #include "platform/app_config.h"
 #include "platform/device_info.h"
 #include "services/api.h"
-#include "utils/clock.h"
+#include "utils/reply_wait.h"
 
-#include <QCoroNetworkReply>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -25,19 +24,8 @@ QCoro::Task<SignInReply> post(QUrl url, Headers headers, QByteArray body, qint64
     QNetworkRequest request(url);
     for (const auto &[name, value] : headers)
         request.setRawHeader(name, value);
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(ApiService::network().post(request, body),
-                                                                      [](QNetworkReply *r) { r->deleteLater(); });
-    bool deadlineHit = false;
-    ClockTimer *deadline = Clock::instance().createTimer(reply.get());
-    deadline->setSingleShot(true);
-    QObject::connect(deadline, &ClockTimer::timeout, reply.get(), [&deadlineHit, r = reply.get()] {
-        deadlineHit = true;
-        r->abort();
-    });
-    deadline->start(timeoutMs);
-    if (!reply->isFinished())
-        co_await qCoro(reply.get()).waitForFinished();
-    deadline->stop();
+    OwnedReply reply(ApiService::network().post(request, body));
+    const bool deadlineHit = co_await ReplyWait::finishWithin(reply.get(), timeoutMs);
 
     if (const std::optional<ApiFailure> failure = ApiService::failureOf(reply->error(), deadlineHit)) {
         const int code = static_cast<int>(reply->error());
