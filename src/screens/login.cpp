@@ -271,11 +271,6 @@ void LoginScreen::_checkAppleSignInAvailability()
 
 void LoginScreen::setLinkEnabled(int index, bool enabled)
 {
-    switch (index) {
-    case 0: m_privacyCached = enabled; break;
-    case 1: m_termsCached = enabled; break;
-    default: m_eulaCached = enabled; break;
-    }
     QPushButton *link = m_links.at(index);
     link->setEnabled(enabled);
     link->setStyleSheet(QStringLiteral("QPushButton { color: rgba(255,255,255,%1); background: transparent; border: none;"
@@ -285,7 +280,7 @@ void LoginScreen::setLinkEnabled(int index, bool enabled)
 
 std::array<bool, 3> LoginScreen::legalLinksEnabled() const
 {
-    return {m_privacyCached, m_termsCached, m_eulaCached};
+    return {m_links.at(0)->isEnabled(), m_links.at(1)->isEnabled(), m_links.at(2)->isEnabled()};
 }
 
 bool LoginScreen::isWaitingForBrowser() const

@@ -74,9 +74,6 @@ private:
     double _getScale() const;
 
     bool m_tablet = false;
-    bool m_privacyCached = false;
-    bool m_termsCached = false;
-    bool m_eulaCached = false;
     bool m_appleAvailable = false;
     bool m_googleRunning = false;
     bool m_appleRunning = false;
