@@ -6,6 +6,7 @@
 #include "support/fake_server.h"
 #include "support/gzip.h"
 #include "support/recording_toasts.h"
+#include "support/signed_in_server_test.h"
 #include "support/run_task.h"
 #include "support/test_env.h"
 
@@ -63,24 +64,9 @@ int unusedPort()
     return probe.serverPort();
 }
 
-class ApiTest : public ::testing::Test
+class ApiTest : public SignedInServerTest
 {
 protected:
-    void SetUp() override
-    {
-        TestEnv::resetAppFolders();
-        AppConfig::overrideValue(QStringLiteral("base_url"), server.baseUrl());
-        Session::set(QStringLiteral("tok.en.value"), QStringLiteral("device-1"));
-    }
-    void TearDown() override
-    {
-        AppConfig::resetOverrides();
-        Session::clear();
-        // Idle keep-alive connections would hold the fake server's shutdown for seconds.
-        ApiService::network().clearConnectionCache();
-    }
-
-    FakeServer server;
     RecordingToasts toasts;
 };
 

@@ -6,6 +6,7 @@
 #include "services/session.h"
 #include "support/fake_server.h"
 #include "support/recording_toasts.h"
+#include "support/signed_in_server_test.h"
 #include "support/run_task.h"
 #include "support/test_env.h"
 
@@ -21,22 +22,9 @@ namespace {
 
 using Response = FakeServer::Response;
 
-class ApiTextsTest : public ::testing::Test
+class ApiTextsTest : public SignedInServerTest
 {
 protected:
-    void SetUp() override
-    {
-        TestEnv::resetAppFolders();
-        AppConfig::overrideValue(QStringLiteral("base_url"), server.baseUrl());
-        Session::set(QStringLiteral("tok.en.value"), QStringLiteral("device-1"));
-    }
-    void TearDown() override
-    {
-        AppConfig::resetOverrides();
-        Session::clear();
-        ApiService::network().clearConnectionCache();
-    }
-
     // Runs the call and answers the exception's message.
     QString fail(QCoro::Task<QJsonObject> task)
     {
@@ -49,7 +37,6 @@ protected:
         return {};
     }
 
-    FakeServer server;
     RecordingToasts toasts;
 };
 

@@ -7,6 +7,7 @@
 #include "store_test_kit.h"
 #include "support/fake_server.h"
 #include "support/recording_toasts.h"
+#include "support/signed_in_server_test.h"
 #include "support/test_env.h"
 
 #include <QMap>
@@ -100,20 +101,17 @@ private:
     std::optional<Response> m_listResponse;
 };
 
-class BoxSyncTest : public ::testing::Test
+class BoxSyncTest : public SignedInServerTest
 {
 protected:
     void SetUp() override
     {
-        resetStore();
-        AppConfig::overrideValue(QStringLiteral("base_url"), server.baseUrl());
-        Session::set(QStringLiteral("tok.en.value"), QStringLiteral("device-1"));
+        runTask(db().closeAndReset());
+        SignedInServerTest::SetUp();
     }
     void TearDown() override
     {
-        AppConfig::resetOverrides();
-        Session::clear();
-        ApiService::network().clearConnectionCache();
+        SignedInServerTest::TearDown();
         resetStore();
     }
 
@@ -148,7 +146,6 @@ protected:
         return out;
     }
 
-    FakeServer server;
     DeckServer decks{server};
     RecordingToasts toasts;
 };
