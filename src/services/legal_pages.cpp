@@ -5,7 +5,6 @@
 #include "services/api.h"
 #include "utils/reply_wait.h"
 
-#include <QCoroNetworkReply>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
@@ -45,8 +44,8 @@ QCoro::Task<Fetched> fetch(QString address)
     // Public pages: a move to another host of the maker's is fine to follow.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     OwnedReply reply(ApiService::network().get(request));
-    if (!reply->isFinished())
-        co_await qCoro(reply.get()).waitForFinished();
+    if (co_await ReplyWait::finishWithin(reply.get(), kFetchTimeoutMs))
+        co_return Fetched{};
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (ApiService::failureOf(reply->error(), false) || !status.isValid())
         co_return Fetched{};

@@ -13,6 +13,10 @@ namespace LegalPages {
 
 enum class Page { privacy, terms, eula };
 
+// A page that has not arrived by then counts as no reply, so a stalled site cannot keep the
+// sign-in screen's links waiting for the rest of the run.
+inline constexpr qint64 kFetchTimeoutMs = 20000;
+
 struct Entry {
     Page page;
     QString address; // the site's address and the page's path

@@ -3,9 +3,12 @@
 #include "platform/app_config.h"
 #include "platform/preferences.h"
 #include "services/api.h"
+#include "support/fake_clock.h"
 #include "support/fake_server.h"
 #include "support/run_task.h"
 #include "support/test_env.h"
+
+#include <QCoroTask>
 
 #include <gtest/gtest.h>
 
@@ -76,6 +79,28 @@ TEST_F(LegalPagesTest, AFetchWithoutReplyStopsThePagesAfterItAndKeepsEarlierCopi
     EXPECT_EQ(site.count(QStringLiteral("GET"), QStringLiteral("/terms-and-conditions")), 0);
     EXPECT_EQ(site.count(QStringLiteral("GET"), QStringLiteral("/eula")), 0);
     EXPECT_EQ(LegalPages::cachedCopy(LegalPages::address(Page::eula)), QStringLiteral("old eula"));
+}
+
+TEST_F(LegalPagesTest, APageThatStallsPastTheDeadlineCountsAsNoReply)
+{
+    FakeClock clock;
+    FakeServer::Response stalled = Response::text("late privacy");
+    stalled.delayMs = 1500; // real time; the deadline runs on the fake clock
+    site.on(QStringLiteral("GET"), QStringLiteral("/privacy"), stalled);
+    site.on(QStringLiteral("GET"), QStringLiteral("/eula"), Response::text("eula"));
+
+    std::optional<bool> completed;
+    auto run = [](std::optional<bool> *out) -> QCoro::Task<> { *out = co_await LegalPages::cacheAll({}); };
+    QCoro::Task<> task = run(&completed);
+    ASSERT_TRUE(site.waitForRequests(QStringLiteral("GET"), QStringLiteral("/privacy"), 1));
+    clock.advance(LegalPages::kFetchTimeoutMs - 1);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(completed.has_value());
+    clock.advance(1);
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return completed.has_value(); }, 2000));
+    EXPECT_FALSE(*completed);
+    EXPECT_FALSE(LegalPages::isCached(Page::privacy));
+    EXPECT_EQ(site.count(QStringLiteral("GET"), QStringLiteral("/eula")), 0);
 }
 
 TEST_F(LegalPagesTest, ARefreshReplacesTheCopyOnlyWithAFreshPage)
