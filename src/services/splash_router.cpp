@@ -71,13 +71,9 @@ QCoro::Task<std::optional<SplashOutcome>> SplashRouter::checkAuthAndNavigate()
     }
     if (!self)
         co_return std::nullopt;
-    if (!failure.isEmpty()) {
-        Diag::line(kTag + QStringLiteral("local database unavailable (") + failure + QStringLiteral(")"));
-        co_await waitForMinimum();
-        if (!self)
-            co_return std::nullopt;
-        co_return SplashOutcome{SplashDestination::storageUnavailable};
-    }
+    if (!failure.isEmpty())
+        co_return co_await stopAt(SplashDestination::storageUnavailable,
+                                  QStringLiteral("local database unavailable (") + failure + QStringLiteral(")"));
 
     try {
         co_await run(m_steps.markTodayAsActive);
@@ -97,13 +93,9 @@ QCoro::Task<std::optional<SplashOutcome>> SplashRouter::checkAuthAndNavigate()
     }
     if (!self)
         co_return std::nullopt;
-    if (!failure.isEmpty()) {
-        Diag::line(kTag + QStringLiteral("keychain unavailable (") + failure + QStringLiteral(")"));
-        co_await waitForMinimum();
-        if (!self)
-            co_return std::nullopt;
-        co_return SplashOutcome{SplashDestination::keychainUnavailable};
-    }
+    if (!failure.isEmpty())
+        co_return co_await stopAt(SplashDestination::keychainUnavailable,
+                                  QStringLiteral("keychain unavailable (") + failure + QStringLiteral(")"));
 
     const QString token = stored->token.value_or(QString());
     const QString deviceId = stored->deviceId.value_or(QString());
@@ -206,6 +198,16 @@ QCoro::Task<std::optional<SplashOutcome>> SplashRouter::toHome(bool offlineNotic
     if (!self)
         co_return std::nullopt;
     co_return SplashOutcome{SplashDestination::home, offlineNotice};
+}
+
+QCoro::Task<std::optional<SplashOutcome>> SplashRouter::stopAt(SplashDestination destination, QString reason)
+{
+    QPointer<SplashRouter> self(this);
+    Diag::line(kTag + reason);
+    co_await waitForMinimum();
+    if (!self)
+        co_return std::nullopt;
+    co_return SplashOutcome{destination};
 }
 
 SplashSteps SplashSteps::standard()

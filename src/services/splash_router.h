@@ -57,6 +57,8 @@ private:
     QCoro::Task<> signOut();
     QCoro::Task<std::optional<SplashOutcome>> toLogin();
     QCoro::Task<std::optional<SplashOutcome>> toHome(bool offlineNotice);
+    // A step that failed: logs why and shows the matching message after the minimum time.
+    QCoro::Task<std::optional<SplashOutcome>> stopAt(SplashDestination destination, QString reason);
 
     SplashSteps m_steps;
     bool m_minimumElapsed = false;
