@@ -325,8 +325,6 @@ QCoro::Task<> LoginScreen::googleFlow()
         });
         connect(google, &GoogleSignIn::browserDone, this, [this] { m_waiting->hide(); });
         const std::optional<GoogleAccount> account = co_await google->signIn();
-        if (self)
-            google->deleteLater();
         // No account (the user stopped) or no identity token: nothing to say.
         if (account && account->idToken) {
             co_await GoogleSignIn::verifyWithServer(*account->idToken);
@@ -335,6 +333,9 @@ QCoro::Task<> LoginScreen::googleFlow()
     } catch (...) {
         error = Detached::describe(std::current_exception());
     }
+    // A failed sign-in goes as well; each attempt makes its own.
+    if (self && m_googleFlow)
+        m_googleFlow->deleteLater();
     if (self && signedIn) {
         try {
             co_await openHome(QStringLiteral("Google"));

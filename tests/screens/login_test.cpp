@@ -7,6 +7,7 @@
 #include "screens/language_selection.h"
 #include "platform/url_opener.h"
 #include "services/legal_pages.h"
+#include "services/google_signin.h"
 #include "services/session_cleanup.h"
 #include "support/fake_google.h"
 #include "widgets/login/apple_signin_webview.h"
@@ -166,6 +167,9 @@ TEST_F(GoogleLoginTest, FailuresShowTheirMessageAndStoreNoSession)
         EXPECT_TRUE(keychain.entries.isEmpty());
         EXPECT_FALSE(Session::token().has_value());
         EXPECT_EQ(current(), login);
+        // The failed attempt's sign-in object does not stay behind on the screen.
+        TestEnv::pump();
+        EXPECT_TRUE(login->findChildren<GoogleSignIn *>().isEmpty());
     }
 }
 
