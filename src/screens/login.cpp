@@ -263,7 +263,6 @@ void LoginScreen::_checkAppleSignInAvailability()
         const bool available = co_await AppleSignInService::isAvailable();
         if (!screen)
             co_return;
-        screen->m_appleAvailable = available;
         screen->m_apple->setVisible(available);
     }(self),
                     kTag);

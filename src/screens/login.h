@@ -74,7 +74,6 @@ private:
     double _getScale() const;
 
     bool m_tablet = false;
-    bool m_appleAvailable = false;
     bool m_googleRunning = false;
     bool m_appleRunning = false;
     bool m_phase3Shown = false;
