@@ -1,7 +1,7 @@
 #include "screens/language_selection.h"
 
 #include "l10n/app_locale.h"
-#include "l10n/localization_scope.h"
+#include "l10n/app_localizations.h"
 #include "platform/preferences.h"
 #include "providers/locale.h"
 #include "screens/login.h"
@@ -242,15 +242,11 @@ QString LanguageSelectionScreen::preselectedLanguage(const QString &deviceLangua
 void LanguageSelectionScreen::reread()
 {
     const QString language = LocaleProvider::currentLanguageCode();
-    const LocalizationScope *scope = LocalizationScope::nearest(this);
-    if (!scope)
-        scope = LocalizationScope::root();
-    if (scope) {
-        const AppLocalizations &l10n = scope->localizations();
-        m_skip->setText(l10n.commonSkip());
-        m_title->setText(l10n.languageSelectTitle());
-        m_subtitle->setText(l10n.languageSelectSubtitle());
-        m_continue->setText(l10n.commonContinue());
+    if (const AppLocalizations *l10n = EntryArt::texts(this)) {
+        m_skip->setText(l10n->commonSkip());
+        m_title->setText(l10n->languageSelectTitle());
+        m_subtitle->setText(l10n->languageSelectSubtitle());
+        m_continue->setText(l10n->commonContinue());
     }
     m_skip->setFont(EntryArt::font(language, 14, QFont::Normal));
     m_title->setFont(EntryArt::font(language, 24, QFont::Bold));

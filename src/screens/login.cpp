@@ -1,6 +1,6 @@
 #include "screens/login.h"
 
-#include "l10n/localization_scope.h"
+#include "l10n/app_localizations.h"
 #include "providers/locale.h"
 #include "screens/home_route.h"
 #include "services/apple_signin.h"
@@ -34,14 +34,6 @@
 namespace {
 
 const QString kTag = QStringLiteral("[Login] ");
-
-const AppLocalizations *texts(const QWidget *screen)
-{
-    const LocalizationScope *scope = LocalizationScope::nearest(screen);
-    if (!scope)
-        scope = LocalizationScope::root();
-    return scope ? &scope->localizations() : nullptr;
-}
 
 double eased(QEasingCurve::Type type, double value)
 {
@@ -244,8 +236,8 @@ void LoginScreen::_cacheLegalDocuments()
                 screen->setLinkEnabled(static_cast<int>(page), true);
         };
         const bool complete = co_await LegalPages::cacheAll(stored);
-        if (!complete && screen && texts(screen))
-            ToastService::showError(screen, texts(screen)->errorNoInternet(), 5000);
+        if (!complete && screen && EntryArt::texts(screen))
+            ToastService::showError(screen, EntryArt::texts(screen)->errorNoInternet(), 5000);
     }(self),
                     kTag);
 }
@@ -396,7 +388,7 @@ QCoro::Task<> LoginScreen::openHome(QString provider)
 
 void LoginScreen::showFailure(SignInMessage message)
 {
-    const AppLocalizations *l10n = texts(this);
+    const AppLocalizations *l10n = EntryArt::texts(this);
     if (!l10n)
         return;
     QString text;
@@ -424,7 +416,7 @@ double LoginScreen::_getScale() const
 void LoginScreen::reread()
 {
     const QString language = LocaleProvider::currentLanguageCode();
-    const AppLocalizations *l10n = texts(this);
+    const AppLocalizations *l10n = EntryArt::texts(this);
     if (l10n) {
         m_google->setText(l10n->loginContinueGoogle());
         m_apple->setText(l10n->loginContinueApple());

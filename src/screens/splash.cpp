@@ -1,6 +1,6 @@
 #include "screens/splash.h"
 
-#include "l10n/localization_scope.h"
+#include "l10n/app_localizations.h"
 #include "providers/locale.h"
 #include "screens/home_route.h"
 #include "screens/language_selection.h"
@@ -19,14 +19,6 @@ namespace {
 
 const QString kTag = QStringLiteral("[Splash] ");
 constexpr QSizeF kLogo(200, 140);
-
-const AppLocalizations *texts(const QWidget *screen)
-{
-    const LocalizationScope *scope = LocalizationScope::nearest(screen);
-    if (!scope)
-        scope = LocalizationScope::root();
-    return scope ? &scope->localizations() : nullptr;
-}
 
 } // namespace
 
@@ -81,7 +73,7 @@ void SplashScreen::showEvent(QShowEvent *event)
 
 void SplashScreen::reread()
 {
-    const AppLocalizations *l10n = texts(this);
+    const AppLocalizations *l10n = EntryArt::texts(this);
     m_title = l10n ? l10n->appName() : QStringLiteral("Tavora");
     const QString language = LocaleProvider::currentLanguageCode();
     m_titleFont = EntryArt::font(language, 24, QFont::Bold);
@@ -131,8 +123,8 @@ QCoro::Task<> SplashScreen::route()
     Navigator *navigator = Navigator::of(this);
     switch (outcome->destination) {
     case SplashDestination::home:
-        if (outcome->offlineNotice && texts(this))
-            ToastService::showError(this, texts(this)->offlineMode(), 3000);
+        if (outcome->offlineNotice && EntryArt::texts(this))
+            ToastService::showError(this, EntryArt::texts(this)->offlineMode(), 3000);
         Detached::start(navigator->replace(HomeRoute::make(2)), kTag);
         break;
     case SplashDestination::login:

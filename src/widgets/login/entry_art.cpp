@@ -2,9 +2,11 @@
 
 #include "config/app_fonts.h"
 #include "config/app_themes.h"
+#include "l10n/localization_scope.h"
 #include "providers/locale.h"
 
 #include <QLinearGradient>
+#include <QWidget>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -149,6 +151,14 @@ QColor withAlpha(QColor color, double opacity)
 {
     color.setAlphaF(color.alphaF() * opacity);
     return color;
+}
+
+const AppLocalizations *texts(const QWidget *screen)
+{
+    const LocalizationScope *scope = LocalizationScope::nearest(screen);
+    if (!scope)
+        scope = LocalizationScope::root();
+    return scope ? &scope->localizations() : nullptr;
 }
 
 } // namespace EntryArt

@@ -5,6 +5,7 @@
 #include <QRectF>
 #include <QString>
 
+class AppLocalizations;
 class QPainter;
 class QWidget;
 
@@ -30,5 +31,8 @@ QString familyFor(const QString &languageCode);
 QFont font(const QString &languageCode, double pixelSize, int weight, double letterSpacing = 0);
 
 QColor withAlpha(QColor color, double opacity);
+
+// The catalogue of the screen's scope, else the root window's; null while no window is up.
+const AppLocalizations *texts(const QWidget *screen);
 
 } // namespace EntryArt
