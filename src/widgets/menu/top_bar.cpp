@@ -260,10 +260,9 @@ QString TopBar::_formatStars(qint64 stars)
     return QString::number(std::llround(double(stars) / 1000.0)) + QLatin1Char('k');
 }
 
-void TopBar::setStars(qint64 stars)
+qint64 TopBar::stars() const
 {
-    m_stars = stars;
-    m_chip->setStars(stars);
+    return m_chip->stars();
 }
 
 void TopBar::startLoad()
@@ -274,7 +273,7 @@ void TopBar::startLoad()
 QCoro::Task<> TopBar::_loadStars()
 {
     QPointer<TopBar> self(this);
-    setStars(Preferences::instance().getInt(kStarsKey).value_or(0));
+    m_chip->setStars(Preferences::instance().getInt(kStarsKey).value_or(0));
     if (!appIsOnline()) {
         Q_EMIT starsLoaded();
         co_return;
@@ -291,6 +290,6 @@ QCoro::Task<> TopBar::_loadStars()
     if (!self)
         co_return;
     if (fetched)
-        setStars(*fetched);
+        m_chip->setStars(*fetched);
     Q_EMIT starsLoaded();
 }

@@ -69,7 +69,7 @@ public:
     void setIsDashboardTab(bool isDashboardTab);
     bool isDashboardTab() const { return m_isDashboardTab; }
 
-    qint64 stars() const { return m_stars; }
+    qint64 stars() const;
     StarsChip *starsChip() const { return m_chip; }
     SettingsButton *settingsButton() const { return m_settings; }
 
@@ -86,11 +86,9 @@ protected:
 private:
     QCoro::Task<> _loadStars();
     void startLoad();
-    void setStars(qint64 stars);
 
     std::function<void()> m_onSettingsTap;
     bool m_isDashboardTab;
-    qint64 m_stars = 0;
     std::optional<bool> m_lastTickerEnabled;
     SettingsButton *m_settings;
     FocusTopBarTimer *m_focus;
