@@ -73,7 +73,6 @@ MultilingualTextField::MultilingualTextField(const QString &hintText, Changed on
     connect(m_input, &QTextEdit::textChanged, this, [this] {
         if (m_settingText)
             return;
-        updateTextDirection();
         onEdited();
     });
 
@@ -122,25 +121,18 @@ void MultilingualTextField::handleFocusChange(bool focused)
 
 void MultilingualTextField::updateTextDirection()
 {
-    const Qt::LayoutDirection direction = AiMarkdown::resolveDirection(text(), Qt::LeftToRight);
-    if (direction != m_textDirection) {
-        m_textDirection = direction;
-        rebuild();
-    }
+    m_textDirection = AiMarkdown::resolveDirection(text(), Qt::LeftToRight);
     // A text set from outside while the input is not focused shows rendered again.
-    if (!m_focused) {
+    if (!m_focused)
         m_editing = false;
-        rebuild();
-    }
 }
 
 void MultilingualTextField::onEdited()
 {
-    const QString current = text();
-    m_textDirection = AiMarkdown::resolveDirection(current, Qt::LeftToRight);
+    updateTextDirection();
     rebuild();
     if (m_onChanged)
-        m_onChanged(current);
+        m_onChanged(text());
     if (m_onUpdate)
         m_onUpdate();
 }
