@@ -63,6 +63,7 @@ void AiMarkdownText::rebuild()
     m_root.reset();
     m_dragging = nullptr;
     m_laidOutWidth = -1;
+    m_sizeHint.reset();
     m_fallback = false;
     try {
         const QString normalized = normalize(m_text, m_markup);
@@ -124,8 +125,11 @@ QList<ShownItem> AiMarkdownText::shownItems() const
 
 QSize AiMarkdownText::sizeHint() const
 {
-    const int w = int(idealWidth(kPreferredWidth));
-    return QSize(w, heightForWidth(w));
+    if (!m_sizeHint) {
+        const int w = int(idealWidth(kPreferredWidth));
+        m_sizeHint = QSize(w, heightForWidth(w));
+    }
+    return *m_sizeHint;
 }
 
 QSize AiMarkdownText::minimumSizeHint() const

@@ -66,6 +66,8 @@ private:
     MarkdownBoxes::BoxPtr m_root;
     mutable qreal m_laidOutWidth = -1;
     mutable bool m_laidOutFill = false;
+    // Layouts ask for it on every pass; it changes only with the content.
+    mutable std::optional<QSize> m_sizeHint;
 
     MarkdownBoxes::ScrollBox *m_dragging = nullptr;
     QPointF m_dragFrom;
