@@ -49,14 +49,6 @@ QList<Record> readAll(SQLite::Database &db, Table table, const char *orderBy, co
     return out;
 }
 
-void execWith(SQLite::Database &db, const char *sql, const QVariantList &values)
-{
-    SQLite::Statement statement(db, sql);
-    for (qsizetype i = 0; i < values.size(); ++i)
-        DbSql::bind(statement, static_cast<int>(i + 1), values.at(i));
-    statement.exec();
-}
-
 void logFailure(const char *operation)
 {
     Diag::line(QStringLiteral("[DB] ") + QString::fromLatin1(operation) + QStringLiteral(" failed: ")
@@ -142,7 +134,7 @@ QCoro::Task<> DatabaseService::updateNote(Note note)
         values << note.noteUgid;
         const std::string sql = DbSql::utf8(QStringLiteral("UPDATE note SET ") + assignments.join(QStringLiteral(", "))
                                             + QStringLiteral(" WHERE note_ugid = ?"));
-        execWith(db, sql.c_str(), values);
+        DbSql::exec(db, sql, values);
     };
     co_await run(std::move(job));
 }
@@ -150,7 +142,7 @@ QCoro::Task<> DatabaseService::updateNote(Note note)
 QCoro::Task<> DatabaseService::updateNoteFolderUgid(QString noteUgid, std::optional<QString> folderUgid)
 {
     auto job = [=](SQLite::Database &db) {
-        execWith(db, "UPDATE note SET folder_ugid = ? WHERE note_ugid = ?",
+        DbSql::exec(db, "UPDATE note SET folder_ugid = ? WHERE note_ugid = ?",
                  {DbRowWrite::optionalText(folderUgid), noteUgid});
     };
     co_await run(std::move(job));
@@ -159,8 +151,8 @@ QCoro::Task<> DatabaseService::updateNoteFolderUgid(QString noteUgid, std::optio
 QCoro::Task<> DatabaseService::deleteNote(QString noteUgid)
 {
     auto job = [noteUgid](SQLite::Database &db) {
-        execWith(db, "DELETE FROM note_file WHERE note_ugid = ?", {noteUgid});
-        execWith(db, "DELETE FROM note WHERE note_ugid = ?", {noteUgid});
+        DbSql::exec(db, "DELETE FROM note_file WHERE note_ugid = ?", {noteUgid});
+        DbSql::exec(db, "DELETE FROM note WHERE note_ugid = ?", {noteUgid});
     };
     co_await run(std::move(job));
 }
@@ -195,8 +187,8 @@ QCoro::Task<> DatabaseService::insertNoteFolders(QList<NoteFolder> folders)
 QCoro::Task<> DatabaseService::deleteNoteFolder(QString folderUgid)
 {
     auto job = [folderUgid](SQLite::Database &db) {
-        execWith(db, "DELETE FROM note_folder WHERE folder_ugid = ?", {folderUgid});
-        execWith(db, "UPDATE note SET folder_ugid = NULL WHERE folder_ugid = ?", {folderUgid});
+        DbSql::exec(db, "DELETE FROM note_folder WHERE folder_ugid = ?", {folderUgid});
+        DbSql::exec(db, "UPDATE note SET folder_ugid = NULL WHERE folder_ugid = ?", {folderUgid});
     };
     co_await run(std::move(job));
 }
@@ -222,7 +214,7 @@ QCoro::Task<> DatabaseService::insertNoteFiles(QList<NoteFile> files)
 
 QCoro::Task<> DatabaseService::deleteNoteFile(QString fileUgid)
 {
-    auto job = [fileUgid](SQLite::Database &db) { execWith(db, "DELETE FROM note_file WHERE file_ugid = ?", {fileUgid}); };
+    auto job = [fileUgid](SQLite::Database &db) { DbSql::exec(db, "DELETE FROM note_file WHERE file_ugid = ?", {fileUgid}); };
     co_await run(std::move(job));
 }
 
@@ -253,14 +245,14 @@ QCoro::Task<> DatabaseService::insertCloudFiles(QList<CloudFile> files)
 
 QCoro::Task<> DatabaseService::deleteCloudFile(QString fileUgid)
 {
-    auto job = [fileUgid](SQLite::Database &db) { execWith(db, "DELETE FROM cloud_file WHERE file_ugid = ?", {fileUgid}); };
+    auto job = [fileUgid](SQLite::Database &db) { DbSql::exec(db, "DELETE FROM cloud_file WHERE file_ugid = ?", {fileUgid}); };
     co_await run(std::move(job));
 }
 
 QCoro::Task<> DatabaseService::updateCloudFileSize(QString fileUgid, qint64 sizeBytes)
 {
     auto job = [=](SQLite::Database &db) {
-        execWith(db, "UPDATE cloud_file SET file_size_bytes = ? WHERE file_ugid = ?", {sizeBytes, fileUgid});
+        DbSql::exec(db, "UPDATE cloud_file SET file_size_bytes = ? WHERE file_ugid = ?", {sizeBytes, fileUgid});
     };
     co_await run(std::move(job));
 }
@@ -285,8 +277,8 @@ QCoro::Task<> DatabaseService::insertFileFolders(QList<FileFolder> folders)
 QCoro::Task<> DatabaseService::deleteFileFolder(QString folderUgid)
 {
     auto job = [folderUgid](SQLite::Database &db) {
-        execWith(db, "DELETE FROM file_folder WHERE folder_ugid = ?", {folderUgid});
-        execWith(db, "UPDATE cloud_file SET folder_ugid = NULL WHERE folder_ugid = ?", {folderUgid});
+        DbSql::exec(db, "DELETE FROM file_folder WHERE folder_ugid = ?", {folderUgid});
+        DbSql::exec(db, "UPDATE cloud_file SET folder_ugid = NULL WHERE folder_ugid = ?", {folderUgid});
     };
     co_await run(std::move(job));
 }
@@ -304,7 +296,7 @@ QCoro::Task<> DatabaseService::saveLibraryCategories(QString languageCode, Categ
     const QString now = IsoTime::localNow();
     auto job = [=](SQLite::Database &db) {
         SQLite::Transaction transaction(db);
-        execWith(db, "DELETE FROM library_categories WHERE language_code = ?", {languageCode});
+        DbSql::exec(db, "DELETE FROM library_categories WHERE language_code = ?", {languageCode});
         DbSql::RowWriter writer(db, Table::library_categories,
                                 {QStringLiteral("language_code"), QStringLiteral("category_name"),
                                  QStringLiteral("subjects"), QStringLiteral("last_update")},
@@ -369,7 +361,7 @@ QCoro::Task<> DatabaseService::saveAppVersion(QString version)
         _ensureAppVersionTableExists(db);
         SQLite::Transaction transaction(db);
         db.exec("DELETE FROM app_version");
-        execWith(db, "INSERT INTO app_version (version, last_update) VALUES (?, ?)", {version, now});
+        DbSql::exec(db, "INSERT INTO app_version (version, last_update) VALUES (?, ?)", {version, now});
         transaction.commit();
     };
     co_await run(std::move(job));

@@ -11,14 +11,6 @@
 
 namespace {
 
-void execWith(SQLite::Database &db, const std::string &sql, const QVariantList &values)
-{
-    SQLite::Statement statement(db, sql);
-    for (qsizetype i = 0; i < values.size(); ++i)
-        DbSql::bind(statement, static_cast<int>(i + 1), values.at(i));
-    statement.exec();
-}
-
 // The columns of `test_action` a caller may name; no other text reaches the SQL.
 const QStringList &testActionColumns()
 {
@@ -44,7 +36,7 @@ QCoro::Task<qint64> DatabaseService::insertOutboxOp(QString opType, QString payl
 {
     const qint64 createdAt = Clock::instance().nowMs();
     auto job = [=](SQLite::Database &db) {
-        execWith(db,
+        DbSql::exec(db,
                  "INSERT INTO outbox (op_type, payload, local_file_path, created_at, retry_count) VALUES (?, ?, ?, ?, 0)",
                  {opType, payload, localFilePath ? QVariant(*localFilePath) : QVariant(), createdAt});
         return static_cast<qint64>(db.getLastInsertRowid());
@@ -88,13 +80,13 @@ QCoro::Task<> DatabaseService::updateOutboxOp(qint64 id, std::optional<QString> 
     values << id;
     const std::string sql = DbSql::utf8(QStringLiteral("UPDATE outbox SET ") + assignments.join(QStringLiteral(", "))
                                         + QStringLiteral(" WHERE id = ?"));
-    auto job = [sql, values](SQLite::Database &db) { execWith(db, sql, values); };
+    auto job = [sql, values](SQLite::Database &db) { DbSql::exec(db, sql, values); };
     co_await run(std::move(job));
 }
 
 QCoro::Task<> DatabaseService::deleteOutboxOp(qint64 id)
 {
-    auto job = [id](SQLite::Database &db) { execWith(db, "DELETE FROM outbox WHERE id = ?", {id}); };
+    auto job = [id](SQLite::Database &db) { DbSql::exec(db, "DELETE FROM outbox WHERE id = ?", {id}); };
     co_await run(std::move(job));
 }
 
@@ -120,7 +112,7 @@ QCoro::Task<> DatabaseService::insertTestAction(DbRow row)
     const std::string sql = DbSql::utf8(QStringLiteral("INSERT OR IGNORE INTO test_action (")
                                         + columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
                                         + marks.join(QStringLiteral(", ")) + QStringLiteral(")"));
-    auto job = [sql, values](SQLite::Database &db) { execWith(db, sql, values); };
+    auto job = [sql, values](SQLite::Database &db) { DbSql::exec(db, sql, values); };
     co_await run(std::move(job));
 }
 
@@ -138,12 +130,12 @@ QCoro::Task<> DatabaseService::updateTestAction(QString actionId, DbRow values)
     bound << actionId;
     const std::string sql = DbSql::utf8(QStringLiteral("UPDATE test_action SET ") + assignments.join(QStringLiteral(", "))
                                         + QStringLiteral(" WHERE action_id = ?"));
-    auto job = [sql, bound](SQLite::Database &db) { execWith(db, sql, bound); };
+    auto job = [sql, bound](SQLite::Database &db) { DbSql::exec(db, sql, bound); };
     co_await run(std::move(job));
 }
 
 QCoro::Task<> DatabaseService::deleteTestAction(QString actionId)
 {
-    auto job = [actionId](SQLite::Database &db) { execWith(db, "DELETE FROM test_action WHERE action_id = ?", {actionId}); };
+    auto job = [actionId](SQLite::Database &db) { DbSql::exec(db, "DELETE FROM test_action WHERE action_id = ?", {actionId}); };
     co_await run(std::move(job));
 }

@@ -6,6 +6,8 @@
 
 #include <sqlite3.h>
 
+#include <memory>
+
 namespace DbSql {
 
 const char *name(Table table)
@@ -40,26 +42,68 @@ QString text(const SQLite::Column &column)
     return QString::fromUtf8(column.getText(), column.getBytes());
 }
 
-void bind(SQLite::Statement &statement, int index, const QVariant &value)
+namespace {
+
+sqlite3_stmt *prepare(SQLite::Database &db, const std::string &sql)
 {
+    sqlite3_stmt *statement = nullptr;
+    const int rc = sqlite3_prepare_v2(db.getHandle(), sql.c_str(), static_cast<int>(sql.size()), &statement, nullptr);
+    if (rc != SQLITE_OK)
+        throw SQLite::Exception(db.getHandle(), rc);
+    return statement;
+}
+
+// Binds a row value: an invalid QVariant is NULL, integers and booleans INTEGER, doubles
+// REAL, everything else TEXT. Texts are encoded into `scratch`, which a batch keeps for all
+// its rows; SQLite takes its own copy.
+void bindValue(sqlite3_stmt *statement, int index, const QVariant &value, QByteArray &scratch)
+{
+    int rc = SQLITE_OK;
     if (!value.isValid() || value.isNull()) {
-        statement.bind(index);
-        return;
+        rc = sqlite3_bind_null(statement, index);
+    } else {
+        switch (value.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::Bool:
+            rc = sqlite3_bind_int64(statement, index, value.toLongLong());
+            break;
+        case QMetaType::Double:
+            rc = sqlite3_bind_double(statement, index, value.toDouble());
+            break;
+        case QMetaType::QString: {
+            const QString &text = *static_cast<const QString *>(value.constData());
+            if (scratch.size() < text.size() * 3)
+                scratch.resize(text.size() * 3);
+            QStringEncoder encoder(QStringEncoder::Utf8);
+            const char *end = encoder.appendToBuffer(scratch.data(), text);
+            rc = sqlite3_bind_text(statement, index, scratch.constData(), static_cast<int>(end - scratch.constData()),
+                                   SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
+            const QByteArray text = value.toString().toUtf8();
+            rc = sqlite3_bind_text(statement, index, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        }
     }
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::Bool:
-        statement.bind(index, static_cast<int64_t>(value.toLongLong()));
-        return;
-    case QMetaType::Double:
-        statement.bind(index, value.toDouble());
-        return;
-    default:
-        statement.bind(index, utf8(value.toString()));
-        return;
-    }
+    if (rc != SQLITE_OK)
+        throw SQLite::Exception(sqlite3_db_handle(statement), rc);
+}
+
+} // namespace
+
+void exec(SQLite::Database &db, const std::string &sql, const QVariantList &values)
+{
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> statement(prepare(db, sql), sqlite3_finalize);
+    QByteArray scratch;
+    for (qsizetype i = 0; i < values.size(); ++i)
+        bindValue(statement.get(), static_cast<int>(i + 1), values.at(i), scratch);
+    const int rc = sqlite3_step(statement.get());
+    if (rc != SQLITE_DONE)
+        throw SQLite::Exception(db.getHandle(), rc);
 }
 
 DbRow row(SQLite::Statement &statement)
@@ -121,53 +165,12 @@ RowWriter::RowWriter(SQLite::Database &db, Table table, const QStringList &colum
     : m_db(db)
     , m_columns(columns)
 {
-    const std::string sql = insertSql(table, columns, replace);
-    const int rc = sqlite3_prepare_v2(db.getHandle(), sql.c_str(), static_cast<int>(sql.size()), &m_statement, nullptr);
-    if (rc != SQLITE_OK)
-        throw SQLite::Exception(db.getHandle(), rc);
+    m_statement = prepare(db, insertSql(table, columns, replace));
 }
 
 RowWriter::~RowWriter()
 {
     sqlite3_finalize(m_statement);
-}
-
-void RowWriter::bindAt(int index, const QVariant &value)
-{
-    int rc = SQLITE_OK;
-    if (!value.isValid() || value.isNull()) {
-        rc = sqlite3_bind_null(m_statement, index);
-    } else {
-        switch (value.typeId()) {
-        case QMetaType::Int:
-        case QMetaType::LongLong:
-        case QMetaType::UInt:
-        case QMetaType::Bool:
-            rc = sqlite3_bind_int64(m_statement, index, value.toLongLong());
-            break;
-        case QMetaType::Double:
-            rc = sqlite3_bind_double(m_statement, index, value.toDouble());
-            break;
-        case QMetaType::QString: {
-            // Encoded into one buffer kept for the whole batch; SQLite takes its own copy.
-            const QString &text = *static_cast<const QString *>(value.constData());
-            if (m_buffer.size() < text.size() * 3)
-                m_buffer.resize(text.size() * 3);
-            QStringEncoder encoder(QStringEncoder::Utf8);
-            const char *end = encoder.appendToBuffer(m_buffer.data(), text);
-            rc = sqlite3_bind_text(m_statement, index, m_buffer.constData(), static_cast<int>(end - m_buffer.constData()),
-                                   SQLITE_TRANSIENT);
-            break;
-        }
-        default: {
-            const QByteArray text = value.toString().toUtf8();
-            rc = sqlite3_bind_text(m_statement, index, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-            break;
-        }
-        }
-    }
-    if (rc != SQLITE_OK)
-        throw SQLite::Exception(m_db.getHandle(), rc);
 }
 
 void RowWriter::step()
@@ -181,14 +184,14 @@ void RowWriter::step()
 void RowWriter::write(const DbRow &values)
 {
     for (qsizetype i = 0; i < m_columns.size(); ++i)
-        bindAt(static_cast<int>(i + 1), values.value(m_columns.at(i)));
+        bindValue(m_statement, static_cast<int>(i + 1), values.value(m_columns.at(i)), m_buffer);
     step();
 }
 
 void RowWriter::write(const QVariantList &values)
 {
     for (qsizetype i = 0; i < m_columns.size(); ++i)
-        bindAt(static_cast<int>(i + 1), i < values.size() ? values.at(i) : QVariant());
+        bindValue(m_statement, static_cast<int>(i + 1), i < values.size() ? values.at(i) : QVariant(), m_buffer);
     step();
 }
 

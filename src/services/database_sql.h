@@ -40,9 +40,10 @@ const char *name(Table table);
 std::string utf8(const QString &text);
 QString text(const SQLite::Column &column);
 
-// Binds a row value: an invalid QVariant is NULL, integers and booleans INTEGER, doubles
-// REAL, everything else TEXT.
-void bind(SQLite::Statement &statement, int index, const QVariant &value);
+// Prepares one statement, binds `values` in order and runs it. A value binds as its kind:
+// an invalid QVariant is NULL, integers and booleans INTEGER, doubles REAL, everything else
+// TEXT.
+void exec(SQLite::Database &db, const std::string &sql, const QVariantList &values);
 // The current result row, column name to value.
 DbRow row(SQLite::Statement &statement);
 
@@ -64,7 +65,6 @@ public:
     void write(const QVariantList &values);
 
 private:
-    void bindAt(int index, const QVariant &value);
     void step();
 
     SQLite::Database &m_db;
