@@ -36,6 +36,13 @@ void writeCards(SQLite::Database &db, const QString &boxUgid, const QList<QJsonO
         writer.write(DeckRows::_cardRow(boxUgid, card, now));
 }
 
+// The deck's stored cards replaced by `cards`; the caller holds the transaction.
+void replaceCards(SQLite::Database &db, const QString &boxUgid, const QList<QJsonObject> &cards, const QString &now)
+{
+    DbSql::exec(db, "DELETE FROM card WHERE box_ugid = ?", {boxUgid});
+    writeCards(db, boxUgid, cards, now);
+}
+
 } // namespace
 
 QCoro::Task<QList<QJsonObject>> DatabaseService::getBoxes()
@@ -66,15 +73,16 @@ QCoro::Task<> DatabaseService::updateBox(QJsonObject box)
             QStringLiteral("total_cards_count"), QStringLiteral("sections"), QStringLiteral("box_status"),
         };
         QStringList assignments;
-        for (const QString &c : updated)
+        QVariantList values;
+        for (const QString &c : updated) {
             assignments << c + QStringLiteral(" = ?");
-        SQLite::Statement update(db, DbSql::utf8(QStringLiteral("UPDATE box SET ") + assignments.join(QStringLiteral(", "))
-                                                 + QStringLiteral(" WHERE box_ugid = ?")));
-        int index = 1;
-        for (const QString &c : updated)
-            DbSql::bind(update, index++, row.at(columns.indexOf(c)));
-        DbSql::bind(update, index, row.at(columns.indexOf(QStringLiteral("box_ugid"))));
-        update.exec();
+            values << row.at(columns.indexOf(c));
+        }
+        values << row.at(columns.indexOf(QStringLiteral("box_ugid")));
+        DbSql::exec(db,
+                    DbSql::utf8(QStringLiteral("UPDATE box SET ") + assignments.join(QStringLiteral(", "))
+                                + QStringLiteral(" WHERE box_ugid = ?")),
+                    values);
     };
     co_await run(std::move(job));
 }
@@ -82,12 +90,8 @@ QCoro::Task<> DatabaseService::updateBox(QJsonObject box)
 QCoro::Task<> DatabaseService::deleteBox(QString boxUgid)
 {
     auto job = [boxUgid](SQLite::Database &db) {
-        SQLite::Statement cards(db, "DELETE FROM card WHERE box_ugid = ?");
-        cards.bind(1, DbSql::utf8(boxUgid));
-        cards.exec();
-        SQLite::Statement box(db, "DELETE FROM box WHERE box_ugid = ?");
-        box.bind(1, DbSql::utf8(boxUgid));
-        box.exec();
+        DbSql::exec(db, "DELETE FROM card WHERE box_ugid = ?", {boxUgid});
+        DbSql::exec(db, "DELETE FROM box WHERE box_ugid = ?", {boxUgid});
     };
     co_await run(std::move(job));
 }
@@ -132,10 +136,7 @@ QCoro::Task<> DatabaseService::replaceCardsForBox(QString boxUgid, QList<QJsonOb
     const QString now = IsoTime::localNow();
     auto job = [boxUgid, cards, now](SQLite::Database &db) {
         SQLite::Transaction transaction(db);
-        SQLite::Statement clear(db, "DELETE FROM card WHERE box_ugid = ?");
-        clear.bind(1, DbSql::utf8(boxUgid));
-        clear.exec();
-        writeCards(db, boxUgid, cards, now);
+        replaceCards(db, boxUgid, cards, now);
         transaction.commit();
     };
     co_await _withRecovery(QStringLiteral("replaceCardsForBox"), std::move(job));
@@ -147,10 +148,7 @@ QCoro::Task<> DatabaseService::saveBoxWithCards(QJsonObject box, QList<QJsonObje
     auto job = [box, cards, now](SQLite::Database &db) {
         const QString boxUgid = DeckRows::textOrEmpty(box.value(QStringLiteral("box_ugid")));
         SQLite::Transaction transaction(db);
-        SQLite::Statement clear(db, "DELETE FROM card WHERE box_ugid = ?");
-        clear.bind(1, DbSql::utf8(boxUgid));
-        clear.exec();
-        writeCards(db, boxUgid, cards, now);
+        replaceCards(db, boxUgid, cards, now);
         writeBoxes(db, Table::box, QList<QJsonObject>{box});
         transaction.commit();
     };
@@ -172,12 +170,8 @@ QCoro::Task<> DatabaseService::updateCardContent(QString cardUgid, QString cardT
 {
     const QString now = IsoTime::localNow();
     auto job = [=](SQLite::Database &db) {
-        SQLite::Statement update(db, "UPDATE card SET card_top = ?, card_bottom = ?, last_update = ? WHERE card_ugid = ?");
-        update.bind(1, DbSql::utf8(cardTop));
-        update.bind(2, DbSql::utf8(cardBottom));
-        update.bind(3, DbSql::utf8(now));
-        update.bind(4, DbSql::utf8(cardUgid));
-        update.exec();
+        DbSql::exec(db, "UPDATE card SET card_top = ?, card_bottom = ?, last_update = ? WHERE card_ugid = ?",
+                    {cardTop, cardBottom, now, cardUgid});
     };
     co_await run(std::move(job));
 }
@@ -186,11 +180,8 @@ QCoro::Task<> DatabaseService::updateCardColor(QString cardUgid, QStringList col
 {
     const QString now = IsoTime::localNow();
     auto job = [=](SQLite::Database &db) {
-        SQLite::Statement update(db, "UPDATE card SET card_color = ?, last_update = ? WHERE card_ugid = ?");
-        DbSql::bind(update, 1, DeckRows::colorColumn(colors));
-        update.bind(2, DbSql::utf8(now));
-        update.bind(3, DbSql::utf8(cardUgid));
-        update.exec();
+        DbSql::exec(db, "UPDATE card SET card_color = ?, last_update = ? WHERE card_ugid = ?",
+                    {DeckRows::colorColumn(colors), now, cardUgid});
     };
     co_await run(std::move(job));
 }
@@ -198,9 +189,7 @@ QCoro::Task<> DatabaseService::updateCardColor(QString cardUgid, QStringList col
 QCoro::Task<> DatabaseService::deleteCard(QString cardUgid)
 {
     auto job = [cardUgid](SQLite::Database &db) {
-        SQLite::Statement del(db, "DELETE FROM card WHERE card_ugid = ?");
-        del.bind(1, DbSql::utf8(cardUgid));
-        del.exec();
+        DbSql::exec(db, "DELETE FROM card WHERE card_ugid = ?", {cardUgid});
     };
     co_await run(std::move(job));
 }
