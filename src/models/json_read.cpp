@@ -2,7 +2,22 @@
 
 #include "utils/iso_time.h"
 
+#include <QLocale>
+
+#include <cmath>
+#include <limits>
+
 namespace JsonRead {
+
+std::optional<qint64> wholeValue(double number)
+{
+    if (!std::isfinite(number) || std::floor(number) != number)
+        return std::nullopt;
+    // 2^63 itself is a double but no qint64.
+    if (number < static_cast<double>(std::numeric_limits<qint64>::min()) || number >= 9.2233720368547758e18)
+        return std::nullopt;
+    return static_cast<qint64>(number);
+}
 
 std::optional<QString> textForm(const QJsonValue &value)
 {
@@ -11,12 +26,10 @@ std::optional<QString> textForm(const QJsonValue &value)
         return value.toString();
     case QJsonValue::Bool:
         return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    case QJsonValue::Double: {
-        const double d = value.toDouble();
-        if (d == static_cast<double>(static_cast<qint64>(d)))
-            return QString::number(static_cast<qint64>(d));
-        return QString::number(d);
-    }
+    case QJsonValue::Double:
+        if (const std::optional<qint64> whole = wholeValue(value.toDouble()))
+            return QString::number(*whole);
+        return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
     default:
         return std::nullopt;
     }

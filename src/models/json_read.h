@@ -18,7 +18,11 @@ qint64 wholeNumber(const QJsonObject &object, const QString &key);
 // An ISO-8601 date-time, none when absent or unreadable.
 std::optional<QDateTime> time(const QJsonObject &object, const QString &key);
 
-// The text form of a JSON value, none for null, undefined, objects and lists.
+// The text form of a JSON value, none for null, undefined, objects and lists. Whole numbers
+// come without a fraction, other numbers with every digit they need.
 std::optional<QString> textForm(const QJsonValue &value);
+
+// A JSON number's value when it is whole and fits in 64 bits.
+std::optional<qint64> wholeValue(double number);
 
 } // namespace JsonRead

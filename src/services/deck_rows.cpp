@@ -1,10 +1,11 @@
 #include "services/deck_rows.h"
 
+#include "models/json_read.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 
-#include <cmath>
-#include <limits>
+#include <algorithm>
 
 namespace DeckRows {
 
@@ -18,15 +19,6 @@ bool isAbsent(const QJsonValue &value)
 bool isStoredNull(const QVariant &value)
 {
     return !value.isValid() || value.isNull();
-}
-
-std::optional<qint64> integralNumber(double d)
-{
-    if (!std::isfinite(d) || std::floor(d) != d)
-        return std::nullopt;
-    if (d < static_cast<double>(std::numeric_limits<qint64>::min()) || d >= 9.2233720368547758e18)
-        return std::nullopt;
-    return static_cast<qint64>(d);
 }
 
 std::optional<qint64> integerText(const QString &text)
@@ -59,23 +51,9 @@ QLatin1String key(const char *name)
 
 std::optional<QString> textOf(const QJsonValue &value)
 {
-    switch (value.type()) {
-    case QJsonValue::Null:
-    case QJsonValue::Undefined:
-        return std::nullopt;
-    case QJsonValue::String:
-        return value.toString();
-    case QJsonValue::Bool:
-        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    case QJsonValue::Double:
-        if (const auto n = integralNumber(value.toDouble()))
-            return QString::number(*n);
-        return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
-    case QJsonValue::Array:
-    case QJsonValue::Object:
+    if (value.isArray() || value.isObject())
         return jsonText(value);
-    }
-    return std::nullopt;
+    return JsonRead::textForm(value);
 }
 
 QString textOrEmpty(const QJsonValue &value)
@@ -96,7 +74,7 @@ QString jsonText(const QJsonValue &value)
 qint64 _safeParseInt(const QJsonValue &value)
 {
     if (value.isDouble())
-        return integralNumber(value.toDouble()).value_or(0);
+        return JsonRead::wholeValue(value.toDouble()).value_or(0);
     if (value.isString())
         return integerText(value.toString()).value_or(0);
     return 0;
@@ -111,7 +89,7 @@ qint64 _safeParseInt(const QVariant &stored)
     case QMetaType::Int:
         return stored.toLongLong();
     case QMetaType::Double:
-        return integralNumber(stored.toDouble()).value_or(0);
+        return JsonRead::wholeValue(stored.toDouble()).value_or(0);
     case QMetaType::QString:
         return integerText(stored.toString()).value_or(0);
     default:

@@ -5,6 +5,7 @@
 #include "models/note_folder.h"
 #include "services/storage_exception.h"
 
+#include <QJsonArray>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
@@ -74,6 +75,32 @@ TEST(RecordRowsTest, ASizeThatIsNotAnIntegerFailsTheRead)
     EXPECT_THROW(CloudFile::fromDb({{"file_size_bytes", QString("big")}}), StorageException);
     EXPECT_THROW(CloudFile::fromDb({{"file_size_bytes", 12.5}}), StorageException);
     EXPECT_EQ(CloudFile::fromDb({{"file_size_bytes", qlonglong(12)}}).fileSizeBytes, 12);
+}
+
+TEST(RecordRowsTest, ServerNumbersReadAsTheirFullText)
+{
+    struct Case {
+        QJsonValue sent;
+        QString name;  // read as a text field
+        qint64 size;   // read as a whole number
+    };
+    const QList<Case> cases{
+        {4096, "4096", 4096},
+        {"4096", "4096", 4096},
+        {3.14159265, "3.14159265", 0},
+        {1234567.5, "1234567.5", 0},
+        {-12, "-12", -12},
+        {1e20, "1e+20", 0},
+        {true, "true", 0},
+        {QJsonArray{1}, "", 0},
+        {QJsonValue(QJsonValue::Null), "", 0},
+    };
+    for (const Case &c : cases) {
+        const CloudFile f = CloudFile::fromJson({{"original_filename", c.sent}, {"file_size_bytes", c.sent}});
+        EXPECT_EQ(f.originalFilename, c.name) << c.name.toStdString();
+        EXPECT_EQ(f.fileSizeBytes, c.size) << c.name.toStdString();
+    }
+    EXPECT_EQ(FileFolder::fromJson({{"files_count", 9007199254740992.0}}).filesCount, 9007199254740992LL);
 }
 
 } // namespace
