@@ -37,6 +37,13 @@ QList<QJsonObject> recordsOf(const QJsonValue &data, const char *what)
     return out;
 }
 
+// Logs the failure being handled as the deck's failed card download.
+void logCardFailure(const QString &boxUgid)
+{
+    Diag::line(QStringLiteral("[BoxSync] card sync failed for ") + boxUgid + QStringLiteral(": ")
+               + Detached::describe(std::current_exception()));
+}
+
 } // namespace
 
 QCoro::Task<QList<QJsonObject>> BoxSyncService::syncFromServer()
@@ -90,8 +97,7 @@ QCoro::Task<std::optional<QList<QJsonObject>>> fetchCards(QString boxUgid)
         }
         co_return recordsOf(cards, "The card list");
     } catch (...) {
-        Diag::line(QStringLiteral("[BoxSync] card sync failed for ") + boxUgid + QStringLiteral(": ")
-                   + Detached::describe(std::current_exception()));
+        logCardFailure(boxUgid);
     }
     co_return std::nullopt;
 }
@@ -107,8 +113,7 @@ QCoro::Task<bool> BoxSyncService::syncCards(QString boxUgid)
         co_await DatabaseService::instance().replaceCardsForBox(boxUgid, *cards);
         co_return true;
     } catch (...) {
-        Diag::line(QStringLiteral("[BoxSync] card sync failed for ") + boxUgid + QStringLiteral(": ")
-                   + Detached::describe(std::current_exception()));
+        logCardFailure(boxUgid);
     }
     co_return false;
 }
@@ -136,8 +141,7 @@ QCoro::Task<> BoxSyncService::syncAll(Progress onProgress)
             co_await DatabaseService::instance().saveBoxWithCards(box, *cards);
         } catch (...) {
             ++failed;
-            Diag::line(QStringLiteral("[BoxSync] card sync failed for ") + id + QStringLiteral(": ")
-                       + Detached::describe(std::current_exception()));
+            logCardFailure(id);
         }
     }
     if (onProgress)
