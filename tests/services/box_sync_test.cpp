@@ -264,4 +264,28 @@ TEST_F(BoxSyncTest, LocalRowOfADeckTheServerNoLongerOffersWhole)
     EXPECT_EQ(localCards("a").size(), 1);
 }
 
+TEST_F(BoxSyncTest, SingleDeckCardDownloadReplacesOnlyOnAFullReply)
+{
+    decks.setDeck("a", "s1", 2);
+    decks.setDeck("b", "s1", 1);
+    sync();
+
+    decks.setDeck("a", "s2", 3);
+    EXPECT_TRUE(runTask(BoxSyncService::syncCards("a")));
+    EXPECT_EQ(localCards("a"), (QStringList{"a-s2-0", "a-s2-1", "a-s2-2"}));
+    EXPECT_EQ(localCards("b"), QStringList{"b-s1-0"});
+    // Only the cards: the deck's row keeps its stamp until a full download stores it.
+    EXPECT_EQ(localStamps().value("a"), "s1");
+
+    decks.setDeck("b", "s2", 4);
+    decks.setFailing("b", true);
+    DiagCapture log;
+    EXPECT_FALSE(runTask(BoxSyncService::syncCards("b")));
+    EXPECT_TRUE(log.contains("[BoxSync] card sync failed for b: Server busy"));
+    decks.setFailing("b", false);
+    decks.setWithoutCardList("b");
+    EXPECT_FALSE(runTask(BoxSyncService::syncCards("b")));
+    EXPECT_EQ(localCards("b"), QStringList{"b-s1-0"});
+}
+
 } // namespace
