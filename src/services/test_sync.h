@@ -149,7 +149,11 @@ private:
     QCoro::Task<> _checkFinish(Item item);
     void _checkFailed(const QString &boxUgid, std::exception_ptr error);
     TestSyncOutcome _failureOf(std::exception_ptr error);
+    // What a send's outcome does to its item; `report` is what an acknowledged finish answers.
+    void afterSend(const Item &item, TestSyncOutcome outcome, std::exception_ptr error, std::optional<QJsonArray> report);
     void _resolveFinish(const Item &item, std::optional<QJsonArray> report);
+    // The item leaves the queue; a finish also answers whoever waits for it.
+    void dropItem(const Item &item, std::optional<QJsonArray> report);
     void _failed(const QString &boxUgid, std::exception_ptr error = nullptr);
     void _succeeded(const QString &boxUgid);
     void _expire(qint64 at);

@@ -33,6 +33,12 @@ QJsonValue textOrNull(const std::optional<QString> &text)
     return text ? QJsonValue(*text) : QJsonValue(QJsonValue::Null);
 }
 
+// What a log line names the item by: a finish its deck, an answer its card.
+QString subjectOf(const TestAction &item)
+{
+    return item.isFinish() ? item.boxUgid : item.cardUgid.value_or(QString());
+}
+
 // The in-memory half of an item's state changes; callers decide when the row is stored.
 void setUncertain(TestAction &item, qint64 now, qint64 windowMs)
 {
@@ -334,26 +340,7 @@ QCoro::Task<> TestSyncService::_sendAnswer(Item item)
     const TestSyncOutcome outcome = error ? _failureOf(error) : TestSyncOutcome::acked;
     if (generation != m_generation || !isQueued(item))
         co_return;
-    switch (outcome) {
-    case TestSyncOutcome::acked:
-        _succeeded(item->boxUgid);
-        _remove(item);
-        break;
-    case TestSyncOutcome::uncertain:
-        _markUncertain(item, kAnswerWindowMs);
-        _failed(item->boxUgid, error);
-        break;
-    case TestSyncOutcome::rejected:
-        Diag::line(kTag + item->op + QLatin1Char(' ') + item->cardUgid.value_or(QString()) + QStringLiteral(" rejected, dropped"));
-        _succeeded(item->boxUgid);
-        _remove(item);
-        break;
-    case TestSyncOutcome::authWait:
-        _backToPending(item, true);
-        m_halted = true;
-        break;
-    }
-    _publish();
+    afterSend(item, outcome, error, std::nullopt);
 }
 
 QCoro::Task<> TestSyncService::_checkAnswers(QString boxUgid)
@@ -444,19 +431,25 @@ QCoro::Task<> TestSyncService::_sendFinish(Item item)
     const TestSyncOutcome outcome = error ? _failureOf(error) : TestSyncOutcome::acked;
     if (generation != m_generation || !isQueued(item))
         co_return;
+    afterSend(item, outcome, error, serverReport(data));
+}
+
+void TestSyncService::afterSend(const Item &item, TestSyncOutcome outcome, std::exception_ptr error,
+                                std::optional<QJsonArray> report)
+{
     switch (outcome) {
     case TestSyncOutcome::acked:
-        _succeeded(box);
-        _resolveFinish(item, serverReport(data));
+        _succeeded(item->boxUgid);
+        dropItem(item, report);
         break;
     case TestSyncOutcome::uncertain:
-        _markUncertain(item, kFinishWindowMs);
-        _failed(box, error);
+        _markUncertain(item, item->isFinish() ? kFinishWindowMs : kAnswerWindowMs);
+        _failed(item->boxUgid, error);
         break;
     case TestSyncOutcome::rejected:
-        Diag::line(kTag + QStringLiteral("finish ") + box + QStringLiteral(" rejected, dropped"));
-        _succeeded(box);
-        _resolveFinish(item, std::nullopt);
+        Diag::line(kTag + item->op + QLatin1Char(' ') + subjectOf(*item) + QStringLiteral(" rejected, dropped"));
+        _succeeded(item->boxUgid);
+        dropItem(item, std::nullopt);
         break;
     case TestSyncOutcome::authWait:
         _backToPending(item, true);
@@ -510,12 +503,8 @@ void TestSyncService::_checkFailed(const QString &boxUgid, std::exception_ptr er
         Diag::line(kTag + QStringLiteral("box ") + boxUgid + QStringLiteral(" rejected, its rows dropped"));
         const QList<Item> items = m_queue;
         for (const Item &item : items) {
-            if (item->boxUgid != boxUgid)
-                continue;
-            if (item->isFinish())
-                _resolveFinish(item, std::nullopt);
-            else
-                _remove(item);
+            if (item->boxUgid == boxUgid)
+                dropItem(item, std::nullopt);
         }
         _succeeded(boxUgid);
         break;
@@ -534,6 +523,14 @@ void TestSyncService::_resolveFinish(const Item &item, std::optional<QJsonArray>
     }
     if (m_onFinishResolved)
         m_onFinishResolved();
+}
+
+void TestSyncService::dropItem(const Item &item, std::optional<QJsonArray> report)
+{
+    if (item->isFinish())
+        _resolveFinish(item, std::move(report));
+    else
+        _remove(item);
 }
 
 void TestSyncService::_failed(const QString &boxUgid, std::exception_ptr error)
@@ -561,13 +558,9 @@ void TestSyncService::_expire(qint64 at)
         if (item->createdAt >= at - kMaxAgeMs)
             continue;
         any = true;
-        Diag::line(kTag + QStringLiteral("dropped ") + item->op + QLatin1Char(' ')
-                   + (item->isFinish() ? item->boxUgid : item->cardUgid.value_or(QString())) + QStringLiteral(" after ")
-                   + QString::number(7) + QStringLiteral(" days"));
-        if (item->isFinish())
-            _resolveFinish(item, std::nullopt);
-        else
-            _remove(item);
+        Diag::line(kTag + QStringLiteral("dropped ") + item->op + QLatin1Char(' ') + subjectOf(*item)
+                   + QStringLiteral(" after 7 days"));
+        dropItem(item, std::nullopt);
     }
     if (any)
         _publish();
