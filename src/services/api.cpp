@@ -5,9 +5,9 @@
 #include "services/session.h"
 #include "services/toast.h"
 #include "utils/clock.h"
+#include "utils/reply_wait.h"
 
 #include <QCoreApplication>
-#include <QCoroNetworkReply>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -59,10 +59,6 @@ const Messages &aiUploadMessages()
 constexpr qint64 kAiUploadTimeoutMs = 300'000; // its path always contains "/ai"
 constexpr qint64 kUploadTimeoutMs = 5'000;
 
-struct DeleteLater {
-    void operator()(QObject *o) const { o->deleteLater(); }
-};
-
 // What came back from the network before any parsing.
 struct RawReply {
     std::optional<ApiFailure> failure;
@@ -75,23 +71,11 @@ struct RawReply {
 // the reply's head arrives and the body is then read without one.
 QCoro::Task<RawReply> transfer(QNetworkReply *started, qint64 deadlineMs, bool untilHead)
 {
-    std::unique_ptr<QNetworkReply, DeleteLater> reply(started);
-    auto deadlineHit = std::make_shared<bool>(false);
-    ClockTimer *deadline = Clock::instance().createTimer(reply.get());
-    deadline->setSingleShot(true);
-    QObject::connect(deadline, &ClockTimer::timeout, reply.get(), [deadlineHit, r = reply.get()] {
-        *deadlineHit = true;
-        r->abort();
-    });
-    if (untilHead)
-        QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, deadline, &ClockTimer::stop);
-    deadline->start(deadlineMs);
-    if (!reply->isFinished())
-        co_await qCoro(reply.get()).waitForFinished();
-    deadline->stop();
+    OwnedReply reply(started);
+    const bool deadlineHit = co_await ReplyWait::finishWithin(reply.get(), deadlineMs, untilHead);
 
     RawReply out;
-    out.failure = ApiService::failureOf(reply->error(), *deadlineHit);
+    out.failure = ApiService::failureOf(reply->error(), deadlineHit);
     if (!out.failure) {
         out.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         out.body = reply->readAll();
