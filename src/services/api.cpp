@@ -215,14 +215,26 @@ QByteArray dispositionFileName(const QString &filePath)
     return name.toUtf8();
 }
 
-QHttpPart filePart(QFile *file, const QString &filePath, const QString &contentType)
+// Adds the file as the form's "file" part; the form owns the open file.
+void appendFile(QHttpMultiPart &form, const QString &filePath, const QString &contentType)
 {
+    auto *file = new QFile(filePath, &form);
+    if (!file->open(QIODevice::ReadOnly))
+        throw std::runtime_error("file not readable");
     QHttpPart part;
     part.setRawHeader("Content-Disposition",
                       "form-data; name=\"file\"; filename=\"" + dispositionFileName(filePath) + "\"");
     part.setRawHeader("Content-Type", contentType.toUtf8());
     part.setBodyDevice(file);
-    return part;
+    form.append(part);
+}
+
+// Posts the form; from here on the reply owns it.
+QNetworkReply *postForm(const QNetworkRequest &request, std::unique_ptr<QHttpMultiPart> form)
+{
+    QNetworkReply *reply = ApiService::network().post(request, form.get());
+    form.release()->setParent(reply);
+    return reply;
 }
 
 QByteArray fieldText(const QVariant &value)
@@ -454,24 +466,16 @@ QCoro::Task<QJsonObject> ApiService::uploadFileWithFields(std::optional<QString>
     const Messages &m = aiUploadMessages();
     auto attempt = [&]() -> QCoro::Task<QJsonObject> {
         const QNetworkRequest request = requestFor(QStringLiteral("/v1/card/ai/file"), false);
-        auto *multi = new QHttpMultiPart(QHttpMultiPart::FormDataType);
-        std::unique_ptr<QHttpMultiPart> owned(multi);
-        if (filePath) {
-            auto *file = new QFile(*filePath, multi);
-            if (!file->open(QIODevice::ReadOnly))
-                throw std::runtime_error("file not readable");
-            multi->append(filePart(file, *filePath, contentTypeFor(*filePath)));
-        }
+        auto form = std::make_unique<QHttpMultiPart>(QHttpMultiPart::FormDataType);
+        if (filePath)
+            appendFile(*form, *filePath, contentTypeFor(*filePath));
         for (auto it = fields.cbegin(); it != fields.cend(); ++it) {
             QHttpPart field;
             field.setRawHeader("Content-Disposition", "form-data; name=\"" + it.key().toUtf8() + "\"");
             field.setBody(fieldText(it.value()));
-            multi->append(field);
+            form->append(field);
         }
-        QNetworkReply *reply = network().post(request, multi);
-        multi->setParent(reply);
-        owned.release();
-        const RawReply raw = co_await transfer(reply, kAiUploadTimeoutMs, true);
+        const RawReply raw = co_await transfer(postForm(request, std::move(form)), kAiUploadTimeoutMs, true);
         co_return judge(raw, m, false);
     };
     co_return co_await sorted(m, false, std::move(attempt));
@@ -482,16 +486,9 @@ QCoro::Task<QJsonObject> ApiService::uploadFile(QString path, QString filePath)
     const Messages &m = jsonMessages();
     auto attempt = [&]() -> QCoro::Task<QJsonObject> {
         const QNetworkRequest request = requestFor(path, false);
-        auto *multi = new QHttpMultiPart(QHttpMultiPart::FormDataType);
-        std::unique_ptr<QHttpMultiPart> owned(multi);
-        auto *file = new QFile(filePath, multi);
-        if (!file->open(QIODevice::ReadOnly))
-            throw std::runtime_error("file not readable");
-        multi->append(filePart(file, filePath, QStringLiteral("application/octet-stream")));
-        QNetworkReply *reply = network().post(request, multi);
-        multi->setParent(reply);
-        owned.release();
-        const RawReply raw = co_await transfer(reply, kUploadTimeoutMs, true);
+        auto form = std::make_unique<QHttpMultiPart>(QHttpMultiPart::FormDataType);
+        appendFile(*form, filePath, QStringLiteral("application/octet-stream"));
+        const RawReply raw = co_await transfer(postForm(request, std::move(form)), kUploadTimeoutMs, true);
         co_return judge(raw, m, false);
     };
     co_return co_await sorted(m, false, std::move(attempt));
