@@ -114,17 +114,6 @@ QByteArray encode(const QJsonValue &value)
     return list.mid(1, list.size() - 2);
 }
 
-QNetworkRequest requestFor(const QString &path, bool json)
-{
-    QNetworkRequest request(QUrl(AppConfig::instance().baseUrl() + path));
-    request.setRawHeader("Authorization", "Bearer " + Session::token().value_or(QString()).toUtf8());
-    request.setRawHeader("Accept", "application/json");
-    request.setRawHeader("Cache-Control", "deviceid=" + Session::deviceId().value_or(QString()).toUtf8());
-    if (json)
-        request.setRawHeader("Content-Type", "application/json");
-    return request;
-}
-
 // Shows the toast of a failure without a usable reply and throws its exception.
 [[noreturn]] void fail(ApiFailure failure, const Messages &m, bool silent)
 {
@@ -205,16 +194,6 @@ QCoro::Task<QJsonObject> sorted(const Messages &m, bool silent, Body body)
     }
 }
 
-// A Content-Disposition file name that cannot end the quoted text or the header.
-QByteArray dispositionFileName(const QString &filePath)
-{
-    QString name = QFileInfo(filePath).fileName();
-    name.replace(u'"', QStringLiteral("%22"));
-    name.replace(u'\r', u' ');
-    name.replace(u'\n', u' ');
-    return name.toUtf8();
-}
-
 // Adds the file as the form's "file" part; the form owns the open file.
 void appendFile(QHttpMultiPart &form, const QString &filePath, const QString &contentType)
 {
@@ -223,7 +202,7 @@ void appendFile(QHttpMultiPart &form, const QString &filePath, const QString &co
         throw std::runtime_error("file not readable");
     QHttpPart part;
     part.setRawHeader("Content-Disposition",
-                      "form-data; name=\"file\"; filename=\"" + dispositionFileName(filePath) + "\"");
+                      "form-data; name=\"file\"; filename=\"" + ApiService::dispositionName(QFileInfo(filePath).fileName()) + "\"");
     part.setRawHeader("Content-Type", contentType.toUtf8());
     part.setBodyDevice(file);
     form.append(part);
@@ -376,6 +355,30 @@ QString ApiService::pathSegment(const QString &identifier)
     return QString::fromLatin1(QUrl::toPercentEncoding(identifier));
 }
 
+QByteArray ApiService::dispositionName(QString name)
+{
+    name.replace(u'"', QStringLiteral("%22"));
+    name.replace(u'\r', u' ');
+    name.replace(u'\n', u' ');
+    return name.toUtf8();
+}
+
+QNetworkRequest ApiService::sessionRequest(const QString &path, bool json)
+{
+    QNetworkRequest request(QUrl(AppConfig::instance().baseUrl() + path));
+    request.setRawHeader("Authorization", "Bearer " + Session::token().value_or(QString()).toUtf8());
+    request.setRawHeader("Accept", "application/json");
+    request.setRawHeader("Cache-Control", "deviceid=" + Session::deviceId().value_or(QString()).toUtf8());
+    if (json)
+        request.setRawHeader("Content-Type", "application/json");
+    return request;
+}
+
+void ApiService::throwFailure(ApiFailure failure)
+{
+    fail(failure, jsonMessages(), true);
+}
+
 QString ApiService::_localized(ApiText text)
 {
     // The root screen's catalogue; the English texts while no screen is up.
@@ -429,7 +432,7 @@ void ApiService::_showOfflineSnackbar()
 QCoro::Task<QJsonObject> ApiService::get(QString path, std::optional<QJsonValue> body, QString method, bool silent)
 {
     const qint64 deadlineMs = timeoutMsFor(path);
-    const QNetworkRequest request = requestFor(path, true);
+    const QNetworkRequest request = sessionRequest(path, true);
     const QString verb = method.toUpper();
     if (verb != QLatin1String("GET") && verb != QLatin1String("POST") && verb != QLatin1String("PUT")
         && verb != QLatin1String("DELETE"))
@@ -465,7 +468,7 @@ QCoro::Task<QJsonObject> ApiService::uploadFileWithFields(std::optional<QString>
 {
     const Messages &m = aiUploadMessages();
     auto attempt = [&]() -> QCoro::Task<QJsonObject> {
-        const QNetworkRequest request = requestFor(QStringLiteral("/v1/card/ai/file"), false);
+        const QNetworkRequest request = sessionRequest(QStringLiteral("/v1/card/ai/file"), false);
         auto form = std::make_unique<QHttpMultiPart>(QHttpMultiPart::FormDataType);
         if (filePath)
             appendFile(*form, *filePath, contentTypeFor(*filePath));
@@ -485,7 +488,7 @@ QCoro::Task<QJsonObject> ApiService::uploadFile(QString path, QString filePath)
 {
     const Messages &m = jsonMessages();
     auto attempt = [&]() -> QCoro::Task<QJsonObject> {
-        const QNetworkRequest request = requestFor(path, false);
+        const QNetworkRequest request = sessionRequest(path, false);
         auto form = std::make_unique<QHttpMultiPart>(QHttpMultiPart::FormDataType);
         appendFile(*form, filePath, QStringLiteral("application/octet-stream"));
         const RawReply raw = co_await transfer(postForm(request, std::move(form)), kUploadTimeoutMs, true);

@@ -79,6 +79,13 @@ public:
     static std::optional<qint64> retryAfterMs(const QByteArray &header);
     // An identifier made safe to stand as one segment of a URL path.
     static QString pathSegment(const QString &identifier);
+    // A file name that cannot end the quoted text of a Content-Disposition header, or the header.
+    static QByteArray dispositionName(QString name);
+    // A request to `path` under the base URL with the session's headers; `json` adds the JSON
+    // content type.
+    static QNetworkRequest sessionRequest(const QString &path, bool json);
+    // Throws what a silent JSON request throws when it got no usable reply.
+    [[noreturn]] static void throwFailure(ApiFailure failure);
 
     // The UI thread's one network manager, shared by every request the app builds.
     static QNetworkAccessManager &network();

@@ -1,9 +1,7 @@
 #include "services/file_folder_service.h"
 
-#include "platform/app_config.h"
 #include "services/api.h"
 #include "services/database.h"
-#include "services/session.h"
 #include "utils/clock.h"
 #include "utils/detached.h"
 #include "utils/diag.h"
@@ -16,7 +14,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
-#include <QUrl>
 
 #include <algorithm>
 #include <memory>
@@ -58,20 +55,11 @@ struct DirectReply {
     QByteArray retryAfter;
 };
 
-// A Content-Disposition file name that cannot end the quoted text or the header.
-QByteArray dispositionName(QString name)
-{
-    name.replace(u'"', QStringLiteral("%22"));
-    name.replace(u'\r', u' ');
-    name.replace(u'\n', u' ');
-    return name.toUtf8();
-}
-
 QHttpPart filePart(QFile *file, const char *name, const QString &uploadName, const QString &contentType)
 {
     QHttpPart part;
     part.setRawHeader("Content-Disposition", "form-data; name=\"" + QByteArray(name) + "\"; filename=\""
-                                                 + dispositionName(uploadName) + "\"");
+                                                 + ApiService::dispositionName(uploadName) + "\"");
     part.setRawHeader("Content-Type", contentType.toUtf8());
     part.setBodyDevice(file);
     return part;
@@ -82,11 +70,7 @@ QHttpPart filePart(QFile *file, const char *name, const QString &uploadName, con
 QCoro::Task<DirectReply> sendDirect(QByteArray verb, QString path, QHttpMultiPart *multi,
                                     std::function<void(double)> onProgress)
 {
-    QNetworkRequest request(QUrl(AppConfig::instance().baseUrl() + path));
-    request.setRawHeader("Authorization", "Bearer " + Session::token().value_or(QString()).toUtf8());
-    request.setRawHeader("Accept", "application/json");
-    request.setRawHeader("Cache-Control", "deviceid=" + Session::deviceId().value_or(QString()).toUtf8());
-    OwnedReply reply(ApiService::network().sendCustomRequest(request, verb, multi));
+    OwnedReply reply(ApiService::network().sendCustomRequest(ApiService::sessionRequest(path, false), verb, multi));
     multi->setParent(reply.get());
     if (onProgress)
         QObject::connect(reply.get(), &QNetworkReply::uploadProgress, reply.get(), [onProgress](qint64 sent, qint64 total) {
@@ -95,15 +79,8 @@ QCoro::Task<DirectReply> sendDirect(QByteArray verb, QString path, QHttpMultiPar
         });
     const bool deadlineHit = co_await ReplyWait::finishWithin(reply.get(), FileFolderService::kUploadTimeoutMs, true);
 
-    if (const std::optional<ApiFailure> failure = ApiService::failureOf(reply->error(), deadlineHit)) {
-        switch (*failure) {
-        case ApiFailure::offline: throw ApiException(QStringLiteral("No internet connection"));
-        case ApiFailure::timeout: throw ApiException(QStringLiteral("Request timed out"));
-        case ApiFailure::invalidFormat: throw ApiException(QStringLiteral("Invalid response format"));
-        case ApiFailure::unexpected: break;
-        }
-        throw ApiException(QStringLiteral("An unexpected error occurred"));
-    }
+    if (const std::optional<ApiFailure> failure = ApiService::failureOf(reply->error(), deadlineHit))
+        ApiService::throwFailure(*failure);
     DirectReply out;
     out.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     out.body = reply->readAll();
