@@ -26,6 +26,21 @@ QString safeName(const QString &text)
     return name;
 }
 
+// Whether `name` is a cached copy named `prefix`, the upload time and the extension: another
+// file whose identifier merely starts with the same text is not.
+bool isCopyNamed(const QString &name, const QString &prefix)
+{
+    if (!name.startsWith(prefix))
+        return false;
+    qsizetype i = prefix.size();
+    if (i < name.size() && name.at(i) == u'-')
+        ++i;
+    const qsizetype digits = i;
+    while (i < name.size() && name.at(i) >= u'0' && name.at(i) <= u'9')
+        ++i;
+    return i > digits && (i == name.size() || name.at(i) == u'.');
+}
+
 } // namespace
 
 QString CloudFileCacheService::_cacheDir()
@@ -76,7 +91,7 @@ QCoro::Task<> CloudFileCacheService::evictContent(QString fileUgid)
         const QDir dir(_cacheDir());
         const QString prefix = safeName(fileUgid + QLatin1Char('_'));
         for (const QFileInfo &entry : dir.entryInfoList(QDir::Files | QDir::NoDotAndDotDot))
-            if (entry.fileName().startsWith(prefix))
+            if (isCopyNamed(entry.fileName(), prefix))
                 QFile::remove(entry.filePath());
     } catch (...) {
         Diag::line(kTag + QStringLiteral("evict failed: ") + Detached::describe(std::current_exception()));

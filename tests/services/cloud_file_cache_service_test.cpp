@@ -59,3 +59,30 @@ TEST(CloudFileCache, AnExistingCopyWinsOverAnAdoptedOne)
     EXPECT_EQ(cached.readAll(), "cached");
     EXPECT_FALSE(QFile::exists(source));
 }
+
+TEST(CloudFileCache, EvictingAFileLeavesTheCopyOfAFileWhoseIdentifierExtendsItsOwn)
+{
+    TestEnv::resetAppFolders();
+    CloudFile file;
+    file.fileUgid = QStringLiteral("f");
+    file.originalFilename = QStringLiteral("a.pdf");
+    file.timeUploaded = QDateTime::fromMSecsSinceEpoch(1700000000000);
+    CloudFile longer;
+    longer.fileUgid = QStringLiteral("f_2");
+    longer.originalFilename = QStringLiteral("b.pdf");
+    CloudFile bare;
+    bare.fileUgid = QStringLiteral("f_x");
+    bare.originalFilename = QStringLiteral("noextension");
+    const QDir cache(CloudFileCacheService::_cacheDir());
+    for (const CloudFile &f : {file, longer, bare})
+        write(cache.filePath(CloudFileCacheService::_key(f)), "copy");
+
+    runTask(CloudFileCacheService::evict(file.fileUgid));
+    EXPECT_FALSE(CloudFileCacheService::getCachedPath(file));
+    EXPECT_TRUE(CloudFileCacheService::getCachedPath(longer)) << "f_2_0.pdf is not a copy of f";
+    EXPECT_TRUE(CloudFileCacheService::getCachedPath(bare)) << "f_x_0 is not a copy of f";
+
+    runTask(CloudFileCacheService::evict(bare.fileUgid));
+    EXPECT_FALSE(CloudFileCacheService::getCachedPath(bare)) << "a copy without an extension is found too";
+    EXPECT_TRUE(CloudFileCacheService::getCachedPath(longer));
+}
