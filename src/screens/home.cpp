@@ -724,6 +724,7 @@ QCoro::Task<> HomeScreen::_markActiveAndSyncStreak()
     try {
         co_await ActivityStreakService::markTodayAsActive();
     } catch (...) {
+        Diag::line(kTag + QStringLiteral("today not marked active: ") + Detached::describe(std::current_exception()));
     }
     if (self)
         co_await self->_syncStreakData();
@@ -735,15 +736,14 @@ QCoro::Task<> HomeScreen::_syncStreakData()
         if (ActivityStreakService::needsSync())
             co_await ActivityStreakService::fullSync();
     } catch (...) {
+        Diag::line(kTag + QStringLiteral("streak not synced: ") + Detached::describe(std::current_exception()));
     }
 }
 
 QCoro::Task<> HomeScreen::_handleSharedFiles(QStringList files)
 {
-    QPointer<HomeScreen> self(this);
     if (files.isEmpty())
         co_return;
     _updateIndex(1);
     co_await AppState::get<CloudFilesProvider>().initialize();
-    Q_UNUSED(self);
 }
