@@ -286,17 +286,20 @@ TEST_F(SplashRouterTest, ARouterThatGoesAwayMidWayAnswersNothing)
         const char *name;
         std::optional<Response> status; // absent: no stored pair, so no check
         bool holdOwnerCheck;
+        bool dbFails = false;
     };
     const Case cases[] = {
         {"waiting out the minimum before sign-in", std::nullopt, false},
         {"waiting out the minimum after a rejected session",
          Response::json(QJsonObject{{QStringLiteral("message"), QStringLiteral("expired")}}, 401), false},
         {"in the owner check of a good session", status(true, true), true},
+        {"waiting out the minimum after the local data failed", std::nullopt, false, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         keychain.entries.clear();
         ownerChecks.clear();
+        databaseFails = c.dbFails;
         if (c.status) {
             store(kToken, QStringLiteral("dev-1"));
             server.on(QStringLiteral("GET"), kStatus, *c.status);
