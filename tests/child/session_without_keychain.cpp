@@ -39,7 +39,8 @@ int main(int argc, char **argv)
         const StoredCredentials stored = runTask(SecureStorageService::getCredentials());
         readBack = stored.token == token && stored.deviceId == QStringLiteral("device-x");
         runTask(SecureStorageService::saveCredentials(QStringLiteral("device-x"), token));
-        Session::set(*stored.token, *stored.deviceId);
+        // A pair that did not come back shows as read_back=0 instead of a crashed child.
+        Session::set(stored.token.value_or(QString()), stored.deviceId.value_or(QString()));
         runTask(ApiService::get(QStringLiteral("/v1/authentication/find-status")));
         call = server.requests().size() == 1
             && server.requests()[0].header(QStringLiteral("Authorization")) == QStringLiteral("Bearer ") + token;
