@@ -95,11 +95,12 @@ LegalWebView::LegalWebView(QString title, QString address, QWidget *parent)
     connect(copy, &QPushButton::clicked, this, [this] { QGuiApplication::clipboard()->setText(m_address); });
     connect(browser, &QPushButton::clicked, this, [this] { UrlOpener::open(QUrl(m_address)); });
 
-    if (const std::optional<QString> cached = LegalPages::cachedCopy(m_address))
+    const std::optional<QString> cached = LegalPages::cachedCopy(m_address);
+    if (cached)
         m_view->setHtml(*cached, QUrl(m_address));
     else
         m_view->load(QUrl(m_address));
-    Detached::start(refresh(), QStringLiteral("[Legal] "));
+    Detached::start(refresh(cached.has_value()), QStringLiteral("[Legal] "));
 }
 
 LegalWebView::~LegalWebView()
@@ -107,11 +108,10 @@ LegalWebView::~LegalWebView()
     delete m_view;
 }
 
-QCoro::Task<> LegalWebView::refresh()
+QCoro::Task<> LegalWebView::refresh(bool showsCopy)
 {
     QPointer<LegalWebView> self(this);
-    const bool hadCopy = LegalPages::cachedCopy(m_address).has_value();
     const std::optional<QString> fresh = co_await LegalPages::refresh(m_address);
-    if (self && fresh && hadCopy)
+    if (self && fresh && showsCopy)
         m_view->setHtml(*fresh, QUrl(m_address));
 }

@@ -23,7 +23,8 @@ public:
     QWebEngineView *view() const { return m_view; }
 
 private:
-    QCoro::Task<> refresh();
+    // A fresh page replaces the copy on screen only when a copy is what is shown.
+    QCoro::Task<> refresh(bool showsCopy);
 
     QString m_titleText;
     QString m_address;
