@@ -7,10 +7,8 @@
 #include "services/session.h"
 #include "services/sign_in_failure.h"
 #include "services/sign_in_request.h"
-#include "support/fake_server.h"
-#include "support/memory_keychain.h"
 #include "support/run_task.h"
-#include "support/test_env.h"
+#include "support/signed_out_server_test.h"
 
 #include <gtest/gtest.h>
 
@@ -34,27 +32,14 @@ QString failureOf(auto task)
     return QString();
 }
 
-class AppleSignInTest : public ::testing::Test
+class AppleSignInTest : public SignedOutServerTest
 {
 protected:
     void SetUp() override
     {
-        TestEnv::resetAppFolders();
-        SecureStorageService::resetForTests();
-        Session::clear();
-        AppConfig::overrideValue(QStringLiteral("base_url"), server.baseUrl());
+        SignedOutServerTest::SetUp();
         AppConfig::overrideValue(QStringLiteral("apple_web_origin"), QStringLiteral("web.tavora.test"));
     }
-    void TearDown() override
-    {
-        ApiService::network().clearConnectionCache();
-        Session::clear();
-        SecureStorageService::resetForTests();
-        AppConfig::resetOverrides();
-    }
-
-    MemoryKeychain keychain;
-    FakeServer server;
 };
 
 } // namespace

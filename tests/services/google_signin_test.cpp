@@ -10,10 +10,8 @@
 #include "services/sign_in_request.h"
 #include "support/fake_clock.h"
 #include "support/fake_google.h"
-#include "support/fake_server.h"
-#include "support/memory_keychain.h"
 #include "support/run_task.h"
-#include "support/test_env.h"
+#include "support/signed_out_server_test.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkInterface>
@@ -65,32 +63,20 @@ std::shared_ptr<Running> start(GoogleSignIn &google)
     return running;
 }
 
-class GoogleSignInTest : public ::testing::Test
+class GoogleSignInTest : public SignedOutServerTest
 {
 protected:
     void SetUp() override
     {
-        TestEnv::resetAppFolders();
-        SecureStorageService::resetForTests();
-        Session::clear();
-        AppConfig::overrideValue(QStringLiteral("base_url"), api.baseUrl());
+        SignedOutServerTest::SetUp();
         AppConfig::overrideValue(QStringLiteral("app_origin"), QStringLiteral("app.tavora.test"));
-        api.on(QStringLiteral("POST"), QStringLiteral("/v1/authentication/oauth2/mobile/google"),
+        server.on(QStringLiteral("POST"), QStringLiteral("/v1/authentication/oauth2/mobile/google"),
                Response::json(QJsonObject{{QStringLiteral("data"), kSession}}));
-        api.on(QStringLiteral("GET"), QStringLiteral("/v1/authentication/user-info"),
+        server.on(QStringLiteral("GET"), QStringLiteral("/v1/authentication/user-info"),
                Response::json(QJsonObject{{QStringLiteral("data"),
                                            QJsonObject{{QStringLiteral("email"), QStringLiteral("ada@example.org")},
                                                        {QStringLiteral("username"), QStringLiteral("ada")}}}}));
     }
-    void TearDown() override
-    {
-        // Idle keep-alive connections would hold the fake servers' threads at shutdown.
-        ApiService::network().clearConnectionCache();
-        Session::clear();
-        SecureStorageService::resetForTests();
-        AppConfig::resetOverrides();
-    }
-
     std::optional<GoogleAccount> signIn()
     {
         GoogleSignIn flow;
@@ -107,9 +93,7 @@ protected:
         return QString();
     }
 
-    MemoryKeychain keychain;
     FakeGoogle google;
-    FakeServer api;
 };
 
 } // namespace
@@ -135,7 +119,7 @@ TEST_F(GoogleSignInTest, TheBrowserRoundTripYieldsGooglesIdentityTokenAndTheServ
     EXPECT_FALSE(portAccepts(redirect.port()));
 
     runTask(GoogleSignIn::verifyWithServer(*account->idToken));
-    const auto exchanges = api.requestsTo(QStringLiteral("POST"), QStringLiteral("/v1/authentication/oauth2/mobile/google"));
+    const auto exchanges = server.requestsTo(QStringLiteral("POST"), QStringLiteral("/v1/authentication/oauth2/mobile/google"));
     ASSERT_EQ(exchanges.size(), 1);
     const FakeServer::Request &exchange = exchanges.first();
     EXPECT_EQ(exchange.json(), (QJsonObject{{QStringLiteral("token"), QString::fromLatin1(FakeGoogle::kIdToken)}}));
@@ -150,7 +134,7 @@ TEST_F(GoogleSignInTest, TheBrowserRoundTripYieldsGooglesIdentityTokenAndTheServ
     EXPECT_EQ(Session::token(), kSession);
     EXPECT_EQ(Session::deviceId(), QStringLiteral("dev-77"));
     // The profile request already carries the new session.
-    const auto info = api.requestsTo(QStringLiteral("GET"), QStringLiteral("/v1/authentication/user-info"));
+    const auto info = server.requestsTo(QStringLiteral("GET"), QStringLiteral("/v1/authentication/user-info"));
     ASSERT_EQ(info.size(), 1);
     EXPECT_EQ(info.first().header(QStringLiteral("Authorization")), QStringLiteral("Bearer ") + kSession);
     EXPECT_EQ(Preferences::instance().getString(QStringLiteral("user_email")), QStringLiteral("ada@example.org"));
@@ -258,7 +242,7 @@ TEST_F(GoogleSignInTest, AFailedServerExchangeStoresNoSession)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        api.on(QStringLiteral("POST"), QStringLiteral("/v1/authentication/oauth2/mobile/google"), c.reply);
+        server.on(QStringLiteral("POST"), QStringLiteral("/v1/authentication/oauth2/mobile/google"), c.reply);
         const QString error = failureOf(GoogleSignIn::verifyWithServer(QStringLiteral("id-token")));
         EXPECT_EQ(SignInFailure::forGoogle(error), c.message) << error.toStdString();
         EXPECT_TRUE(keychain.entries.isEmpty());
@@ -271,7 +255,7 @@ TEST_F(GoogleSignInTest, AnExchangeWithoutReplyWithinThirtySecondsIsANetworkFail
     FakeClock clock;
     Response slow = Response::json(QJsonObject{{QStringLiteral("data"), kSession}});
     slow.delayMs = 1500;
-    api.on(QStringLiteral("POST"), QStringLiteral("/v1/authentication/oauth2/mobile/google"), slow);
+    server.on(QStringLiteral("POST"), QStringLiteral("/v1/authentication/oauth2/mobile/google"), slow);
     auto done = std::make_shared<std::optional<QString>>();
     [](std::shared_ptr<std::optional<QString>> out) -> QCoro::Task<> {
         try {
@@ -281,7 +265,7 @@ TEST_F(GoogleSignInTest, AnExchangeWithoutReplyWithinThirtySecondsIsANetworkFail
             *out = e.message();
         }
     }(done);
-    ASSERT_TRUE(api.waitForRequests(QStringLiteral("POST"), QStringLiteral("/v1/authentication/oauth2/mobile/google"), 1));
+    ASSERT_TRUE(server.waitForRequests(QStringLiteral("POST"), QStringLiteral("/v1/authentication/oauth2/mobile/google"), 1));
     clock.advance(SignInRequest::kTimeoutMs);
     ASSERT_TRUE(TestEnv::waitUntil([&] { return done->has_value(); }));
     EXPECT_TRUE((*done)->contains(QStringLiteral("TimeoutException"))) << (*done)->toStdString();

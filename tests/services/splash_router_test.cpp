@@ -7,11 +7,9 @@
 #include "services/session.h"
 #include "services/sign_in_session.h"
 #include "support/fake_clock.h"
-#include "support/fake_server.h"
-#include "support/memory_keychain.h"
 #include "support/recording_toasts.h"
 #include "support/run_task.h"
-#include "support/test_env.h"
+#include "support/signed_out_server_test.h"
 #include "utils/clock.h"
 #include "utils/deadline.h"
 
@@ -43,26 +41,16 @@ struct Outcome {
     std::optional<SplashOutcome> value;
 };
 
-class SplashRouterTest : public ::testing::Test
+class SplashRouterTest : public SignedOutServerTest
 {
 protected:
     void SetUp() override
     {
-        TestEnv::resetAppFolders();
-        SecureStorageService::resetForTests();
-        Session::clear();
-        AppConfig::overrideValue(QStringLiteral("base_url"), server.baseUrl());
+        SignedOutServerTest::SetUp();
         server.on(QStringLiteral("GET"), QStringLiteral("/v1/authentication/user-info"),
                   Response::json(QJsonObject{{QStringLiteral("data"),
                                               QJsonObject{{QStringLiteral("email"), QStringLiteral("ada@example.org")}}}}));
     }
-    void TearDown() override
-    {
-        Session::clear();
-        SecureStorageService::resetForTests();
-        AppConfig::resetOverrides();
-    }
-
     void store(const QString &token, const QString &deviceId)
     {
         keychain.entries.insert(SecureStorageService::kTokenKey, token);
@@ -112,8 +100,6 @@ protected:
         return outcome->value.value_or(SplashOutcome{D::storageUnavailable});
     }
 
-    MemoryKeychain keychain;
-    FakeServer server;
     RecordingToasts toasts;
     std::unique_ptr<SplashRouter> router;
     int databaseOpens = 0;
