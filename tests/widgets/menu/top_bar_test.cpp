@@ -87,11 +87,21 @@ TEST_F(TopBarTest, OnlyAWholeNumberReplacesTheCachedCount)
 
 TEST_F(TopBarTest, OfflineShowsTheCacheAndAsksNobody)
 {
+    // The connection probe finds the server gone too, so the app stays offline.
+    server.on(QStringLiteral("GET"), QStringLiteral("/"), FakeServer::Response::dropped());
     AppState::get<ConnectionProvider>().setOnline(false);
     TopBar *bar = makeBar();
     TestEnv::pump(200);
     EXPECT_EQ(bar->stars(), 0);
     EXPECT_EQ(bar->starsChip()->text(), QStringLiteral("0"));
+    EXPECT_EQ(server.count("GET", "/v1/gamification/user/stars"), 0);
+
+    // A count kept from an earlier run is what an offline bar shows.
+    Preferences::instance().setInt(QStringLiteral("user_stars"), 123456);
+    TopBar *cached = makeBar();
+    TestEnv::pump(200);
+    EXPECT_EQ(cached->stars(), 123456);
+    EXPECT_EQ(cached->starsChip()->text(), QStringLiteral("123k"));
     EXPECT_EQ(server.count("GET", "/v1/gamification/user/stars"), 0);
 }
 
