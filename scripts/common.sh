@@ -7,7 +7,7 @@ PACKAGES=(
   qt6-speech-dev qt6-webengine-dev qt6-webchannel-dev qt6-networkauth-dev qt6-translations-l10n
   qt6-l10n-tools qt6-qpa-plugins qt6-image-formats-plugins
   qcoro-qt6-dev libsqlitecpp-dev libsqlite3-dev sqlite3 qtkeychain-qt6-dev libqpdf-dev
-  libicu-dev libmd4c-dev libcpp-httplib-dev libgtest-dev libgmock-dev
+  libicu-dev libmd4c-dev libcpp-httplib-dev zlib1g-dev libgtest-dev libgmock-dev
   dbus dbus-x11 gnome-keyring libsecret-tools xvfb xauth
   fonts-noto-core fonts-noto-cjk python3-fonttools
 )
