@@ -3,7 +3,6 @@
 #include "support/test_env.h"
 
 #include "utils/detached.h"
-#include "utils/diag.h"
 
 #include <QApplication>
 #include <QDir>
@@ -70,8 +69,6 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("tavora"));
 
     // Diagnostic lines stay quiet unless asked for; tests that assert on them capture them.
-    if (qEnvironmentVariableIsEmpty("TAVORA_TEST_LOG"))
-        Diag::setSink([](const QString &) {});
     TestEnv::setQuietSink();
 
     ::testing::UnitTest::GetInstance()->listeners().Append(new DetachedDrain);
