@@ -86,6 +86,8 @@ TEST_F(KeychainTest, ClearingRemovesBothEntriesAndToleratesNothingStored)
     EXPECT_FALSE(stored.token);
     EXPECT_FALSE(stored.deviceId);
     EXPECT_FALSE(Preferences::instance().containsKey(SecureStorageService::kDeviceIdKey));
+    // A missing entry reads as absent, not as a keychain failure.
+    EXPECT_EQ(runTask(CredentialStore::instance().read(SecureStorageService::kTokenKey)), std::nullopt);
     EXPECT_NO_THROW(runTask(SecureStorageService::clearCredentials()));
 }
 
