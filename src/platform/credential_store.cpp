@@ -46,13 +46,9 @@ QCoro::Task<std::optional<QString>> CredentialStore::read(QString key)
 {
     auto job = std::make_unique<QKeychain::ReadPasswordJob>(serviceName());
     job->setKey(key);
-    try {
-        co_await run(job.get(), false);
-    } catch (const CredentialStoreError &) {
-        if (job->error() == QKeychain::EntryNotFound)
-            co_return std::nullopt;
-        throw;
-    }
+    co_await run(job.get(), true);
+    if (job->error() == QKeychain::EntryNotFound)
+        co_return std::nullopt;
     co_return job->textData();
 }
 
