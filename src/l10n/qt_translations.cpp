@@ -62,12 +62,6 @@ std::vector<std::unique_ptr<QTranslator>> &installed()
     return translators;
 }
 
-QString &overridePath()
-{
-    static QString path;
-    return path;
-}
-
 void add(std::unique_ptr<QTranslator> translator)
 {
     QCoreApplication::installTranslator(translator.get());
@@ -96,9 +90,10 @@ bool QtTranslations::install(const QString &languageCode)
         return true;
 
     bool found = false;
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
     for (const QString &name : candidates(languageCode)) {
         auto translator = std::make_unique<QTranslator>();
-        if (translator->load(name, searchPath())) {
+        if (translator->load(name, folder)) {
             add(std::move(translator));
             found = true;
             break;
@@ -113,16 +108,4 @@ bool QtTranslations::install(const QString &languageCode)
     if (!found)
         Diag::line(QStringLiteral("[L10n] no Qt translation for ") + languageCode);
     return found;
-}
-
-void QtTranslations::setSearchPath(const QString &path)
-{
-    overridePath() = path;
-}
-
-QString QtTranslations::searchPath()
-{
-    if (!overridePath().isEmpty())
-        return overridePath();
-    return QLibraryInfo::path(QLibraryInfo::TranslationsPath);
 }

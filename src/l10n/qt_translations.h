@@ -13,8 +13,4 @@ public:
 
     // The file name stems tried for a language, best first ("qtbase_zh_CN" for "zh").
     static QStringList candidates(const QString &languageCode);
-
-    // Where the translations are looked for; tests point it at a fixture folder.
-    static void setSearchPath(const QString &path);
-    static QString searchPath();
 };
