@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QFontDatabase>
-#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -175,16 +174,4 @@ void ThemeApplier::apply(const ThemeData &theme)
     QApplication::setPalette(palette(theme));
     QApplication::setFont(defaultFont(theme));
     qApp->setStyleSheet(styleSheet(theme));
-}
-
-void ThemeApplier::applyTextStyle(QWidget *widget, const TextStyle &style)
-{
-    widget->setFont(style.toFont(widget->font()));
-    if (style.color) {
-        QPalette p = widget->palette();
-        p.setColor(QPalette::WindowText, *style.color);
-        p.setColor(QPalette::Text, *style.color);
-        p.setColor(QPalette::ButtonText, *style.color);
-        widget->setPalette(p);
-    }
 }

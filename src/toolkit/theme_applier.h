@@ -5,8 +5,6 @@
 #include <QPalette>
 #include <QString>
 
-class QWidget;
-
 // Turns a look into what Qt widgets inherit: the application palette, the default font and a
 // style sheet for the standard widgets. Screens with their own art read ThemeData directly.
 //
@@ -22,7 +20,4 @@ public:
     static QPalette palette(const ThemeData &theme);
     static QFont defaultFont(const ThemeData &theme);
     static QString styleSheet(const ThemeData &theme);
-
-    // Sets a widget's font and text colour from one text style.
-    static void applyTextStyle(QWidget *widget, const TextStyle &style);
 };
