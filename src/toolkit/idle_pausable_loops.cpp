@@ -6,16 +6,13 @@
 IdlePausableLoops::IdlePausableLoops(QObject *screen)
     : QObject(screen)
 {
+    connect(&IdleGate::instance(), &IdleGate::activeChanged, this, &IdlePausableLoops::onGateChanged);
 }
 
 void IdlePausableLoops::idleLoop(AnimationController *controller, std::function<void()> start, std::optional<double> rest)
 {
     if (!controller)
         return;
-    if (!m_listening) {
-        connect(&IdleGate::instance(), &IdleGate::activeChanged, this, &IdlePausableLoops::onGateChanged);
-        m_listening = true;
-    }
     cancelIdleLoop(controller);
     m_loops.append(Loop{controller, start, rest});
     if (IdleGate::isActive()) {

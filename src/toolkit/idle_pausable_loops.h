@@ -36,5 +36,4 @@ private:
         std::optional<double> rest;
     };
     QList<Loop> m_loops;
-    bool m_listening = false;
 };
