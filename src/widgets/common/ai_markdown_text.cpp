@@ -160,8 +160,7 @@ void AiMarkdownText::resizeEvent(QResizeEvent *event)
 void AiMarkdownText::wheelEvent(QWheelEvent *event)
 {
     layoutAt(width(), true);
-    QPointF origin;
-    ScrollBox *scroller = m_root->scrollerAt(event->position(), QPointF(0, 0), &origin);
+    ScrollBox *scroller = m_root->scrollerAt(event->position(), QPointF(0, 0));
     if (scroller && scroller->overflow() > 0) {
         const bool shift = event->modifiers() & Qt::ShiftModifier;
         qreal delta = 0;
@@ -182,8 +181,7 @@ void AiMarkdownText::wheelEvent(QWheelEvent *event)
 void AiMarkdownText::mousePressEvent(QMouseEvent *event)
 {
     layoutAt(width(), true);
-    QPointF origin;
-    ScrollBox *scroller = m_root->scrollerAt(event->position(), QPointF(0, 0), &origin);
+    ScrollBox *scroller = m_root->scrollerAt(event->position(), QPointF(0, 0));
     if (event->button() == Qt::LeftButton && scroller && scroller->overflow() > 0) {
         m_dragging = scroller;
         m_dragFrom = event->position();

@@ -55,7 +55,7 @@ QPointF shifted(QPointF at, QPointF by)
 
 } // namespace
 
-ScrollBox *Box::scrollerAt(QPointF, QPointF, QPointF *)
+ScrollBox *Box::scrollerAt(QPointF, QPointF)
 {
     return nullptr;
 }
@@ -284,12 +284,12 @@ void ColumnBox::collect(QPointF at, QList<ShownItem> &out) const
         m_children[i]->collect(shifted(at, m_offsets[i]), out);
 }
 
-ScrollBox *ColumnBox::scrollerAt(QPointF local, QPointF at, QPointF *origin)
+ScrollBox *ColumnBox::scrollerAt(QPointF local, QPointF at)
 {
     for (size_t i = 0; i < m_children.size(); ++i) {
         const QPointF childAt = shifted(at, m_offsets[i]);
         if (QRectF(childAt, m_children[i]->size()).contains(local))
-            return m_children[i]->scrollerAt(local, childAt, origin);
+            return m_children[i]->scrollerAt(local, childAt);
     }
     return nullptr;
 }
@@ -350,11 +350,11 @@ void ContainerBox::collect(QPointF at, QList<ShownItem> &out) const
     m_child->collect(shifted(at, m_childAt), out);
 }
 
-ScrollBox *ContainerBox::scrollerAt(QPointF local, QPointF at, QPointF *origin)
+ScrollBox *ContainerBox::scrollerAt(QPointF local, QPointF at)
 {
     const QPointF childAt = shifted(at, m_childAt);
     if (QRectF(childAt, m_child->size()).contains(local))
-        return m_child->scrollerAt(local, childAt, origin);
+        return m_child->scrollerAt(local, childAt);
     return nullptr;
 }
 
@@ -423,12 +423,9 @@ void ScrollBox::collect(QPointF at, QList<ShownItem> &out) const
     m_child->collect(at + QPointF(m_childX - m_offset, 0), out);
 }
 
-ScrollBox *ScrollBox::scrollerAt(QPointF local, QPointF at, QPointF *origin)
+ScrollBox *ScrollBox::scrollerAt(QPointF local, QPointF at)
 {
-    if (!QRectF(at, m_size).contains(local))
-        return nullptr;
-    *origin = at;
-    return this;
+    return QRectF(at, m_size).contains(local) ? this : nullptr;
 }
 
 // --- display formula -----------------------------------------------------------------------
@@ -532,12 +529,12 @@ void ListBox::collect(QPointF at, QList<ShownItem> &out) const
     }
 }
 
-ScrollBox *ListBox::scrollerAt(QPointF local, QPointF at, QPointF *origin)
+ScrollBox *ListBox::scrollerAt(QPointF local, QPointF at)
 {
     for (size_t i = 0; i < m_items.size(); ++i) {
         const QPointF childAt = shifted(at, m_contentAt[i]);
         if (QRectF(childAt, m_items[i].content->size()).contains(local))
-            return m_items[i].content->scrollerAt(local, childAt, origin);
+            return m_items[i].content->scrollerAt(local, childAt);
     }
     return nullptr;
 }

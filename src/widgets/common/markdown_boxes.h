@@ -44,8 +44,8 @@ public:
     // Distance from the top to the first line's baseline.
     virtual qreal baseline() const { return m_size.height(); }
     virtual void collect(QPointF at, QList<ShownItem> &out) const = 0;
-    // The innermost box scrolling sideways under `local`, with its origin.
-    virtual ScrollBox *scrollerAt(QPointF local, QPointF at, QPointF *origin);
+    // The innermost box scrolling sideways under `local`, the box itself painted at `at`.
+    virtual ScrollBox *scrollerAt(QPointF local, QPointF at);
 
     QSizeF size() const { return m_size; }
 
@@ -143,7 +143,7 @@ public:
     void paint(QPainter &p, QPointF at) const override;
     qreal baseline() const override;
     void collect(QPointF at, QList<ShownItem> &out) const override;
-    ScrollBox *scrollerAt(QPointF local, QPointF at, QPointF *origin) override;
+    ScrollBox *scrollerAt(QPointF local, QPointF at) override;
 
 private:
     Align m_align;
@@ -176,7 +176,7 @@ public:
     void paint(QPainter &p, QPointF at) const override;
     qreal baseline() const override;
     void collect(QPointF at, QList<ShownItem> &out) const override;
-    ScrollBox *scrollerAt(QPointF local, QPointF at, QPointF *origin) override;
+    ScrollBox *scrollerAt(QPointF local, QPointF at) override;
 
 private:
     BoxPtr m_child;
@@ -195,7 +195,7 @@ public:
     void paint(QPainter &p, QPointF at) const override;
     qreal baseline() const override;
     void collect(QPointF at, QList<ShownItem> &out) const override;
-    ScrollBox *scrollerAt(QPointF local, QPointF at, QPointF *origin) override;
+    ScrollBox *scrollerAt(QPointF local, QPointF at) override;
 
     qreal overflow() const;
     qreal offset() const { return m_offset; }
@@ -242,7 +242,7 @@ public:
     void paint(QPainter &p, QPointF at) const override;
     qreal baseline() const override;
     void collect(QPointF at, QList<ShownItem> &out) const override;
-    ScrollBox *scrollerAt(QPointF local, QPointF at, QPointF *origin) override;
+    ScrollBox *scrollerAt(QPointF local, QPointF at) override;
 
 private:
     qreal m_slot;
