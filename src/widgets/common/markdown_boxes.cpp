@@ -66,8 +66,7 @@ FormulaObjects::Fit FormulaObjects::fit(const InlineFormula &f, const QTextForma
 {
     Fit out;
     const MathFormula &m = *f.formula;
-    if (finite(maxWidth) && maxWidth > 0 && m.size.width() > maxWidth)
-        out.scale = maxWidth / m.size.width();
+    out.scale = scaleOf(f);
     const qreal a = m.ascent * out.scale;
     const qreal d = m.depth() * out.scale;
     out.drawn = QSizeF(m.size.width() * out.scale, a + d);
@@ -80,6 +79,12 @@ FormulaObjects::Fit FormulaObjects::fit(const InlineFormula &f, const QTextForma
     out.topPad = ascent - a;
     out.reserved = QSizeF(out.drawn.width(), ascent + descent);
     return out;
+}
+
+qreal FormulaObjects::scaleOf(const InlineFormula &f) const
+{
+    const qreal width = f.formula->size.width();
+    return finite(maxWidth) && maxWidth > 0 && width > maxWidth ? maxWidth / width : 1.0;
 }
 
 QSizeF FormulaObjects::intrinsicSize(QTextDocument *, int, const QTextFormat &format)
@@ -215,10 +220,7 @@ void TextBox::collect(QPointF at, QList<ShownItem> &out) const
         if (!place(f.position, 1, &slot, &base))
             continue;
         // The drawing itself: its baseline on the line's baseline.
-        const qreal scale = finite(m_formulas->maxWidth) && m_formulas->maxWidth > 0
-                                    && f.formula->size.width() > m_formulas->maxWidth
-                                ? m_formulas->maxWidth / f.formula->size.width()
-                                : 1.0;
+        const qreal scale = m_formulas->scaleOf(f);
         const QRectF drawn(slot.x(), base - f.formula->ascent * scale, f.formula->size.width() * scale,
                            f.formula->size.height() * scale);
         out.append({ShownItem::InlineMath, f.tex, drawn, base, Qt::LeftToRight});

@@ -108,6 +108,8 @@ public:
         QSizeF reserved;
     };
     Fit fit(const InlineFormula &f, const QTextFormat &format) const;
+    // A formula wider than the box shrinks to its width.
+    qreal scaleOf(const InlineFormula &f) const;
 };
 
 // Rich text: one QTextDocument with the paragraph's runs and inline formulas.
