@@ -119,6 +119,25 @@ TEST(AiMarkdownTextTest, FractionIsDrawnInlineOnTheBaseline)
     EXPECT_TRUE(text.rect.contains(math[0].rect.center()));
 }
 
+TEST(AiMarkdownTextTest, AnInlineFormulaWiderThanTheTextShrinksToItsWidth)
+{
+    AiMarkdownText wide(QStringLiteral("$\\frac{abcdefghijklmnopqrstuvwxyz}{b}$"), styleOf(20));
+    wide.resize(1000, wide.heightForWidth(1000));
+    const QList<ShownItem> natural = itemsOf(wide, ShownItem::InlineMath);
+    ASSERT_EQ(natural.size(), 1);
+    ASSERT_GT(natural[0].rect.width(), 120);
+
+    AiMarkdownText narrow(QStringLiteral("$\\frac{abcdefghijklmnopqrstuvwxyz}{b}$"), styleOf(20));
+    narrow.resize(100, narrow.heightForWidth(100));
+    const QList<ShownItem> math = itemsOf(narrow, ShownItem::InlineMath);
+    ASSERT_EQ(math.size(), 1);
+    EXPECT_NEAR(math[0].rect.width(), 100, 1);
+    // Shrunk as a whole: the height follows the width.
+    EXPECT_NEAR(math[0].rect.height() / natural[0].rect.height(), math[0].rect.width() / natural[0].rect.width(), 0.02);
+    EXPECT_GE(math[0].rect.left(), -0.5);
+    EXPECT_LE(math[0].rect.right(), 100.5);
+}
+
 TEST(AiMarkdownTextTest, TexThatDoesNotParseShowsItsSource)
 {
     AiMarkdownText inlineBad(QStringLiteral("see $\\frac{a}{$ here"), styleOf(14));
