@@ -138,6 +138,24 @@ TEST(AiMarkdownTextTest, AnInlineFormulaWiderThanTheTextShrinksToItsWidth)
     EXPECT_LE(math[0].rect.right(), 100.5);
 }
 
+TEST(AiMarkdownTextTest, InlineCodeHasItsBackgroundBehindItsRunOnly)
+{
+    AiMarkdownText w(QStringLiteral("`xxxx` and more"), styleOf(14));
+    w.resize(300, w.heightForWidth(300));
+    const ShownItem text = itemsOf(w, ShownItem::Text).value(0);
+    ASSERT_EQ(text.text, QStringLiteral("xxxx and more"));
+    QImage image(w.size(), QImage::Format_ARGB32);
+    image.fill(Qt::black);
+    w.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    // Above the low letters of the run, where only its background can be, and the same
+    // height past the end of the line.
+    const int y = qRound(text.baseline) - 10;
+    const QColor inRun = image.pixelColor(3, y);
+    const QColor pastLine = image.pixelColor(w.width() - 3, y);
+    EXPECT_EQ(pastLine, QColor(Qt::black));
+    EXPECT_GT(inRun.lightness(), pastLine.lightness());
+}
+
 TEST(AiMarkdownTextTest, TexThatDoesNotParseShowsItsSource)
 {
     AiMarkdownText inlineBad(QStringLiteral("see $\\frac{a}{$ here"), styleOf(14));
