@@ -131,6 +131,7 @@ QSizeF TextBox::layout(qreal maxWidth, bool fill)
         if (fill && w > natural)
             m_doc->setTextWidth(w);
         m_size = QSizeF(w, m_doc->size().height());
+        placeHighlights();
         return m_size;
     }
     m_doc->setTextWidth(maxWidth);
@@ -144,35 +145,46 @@ QSizeF TextBox::layout(qreal maxWidth, bool fill)
             m_doc->setTextWidth(w);
     }
     m_size = QSizeF(w, m_doc->size().height());
+    placeHighlights();
     return m_size;
+}
+
+void TextBox::placeHighlights()
+{
+    m_highlightRects.clear();
+    if (!m_formulas)
+        return;
+    for (const Highlight &h : m_formulas->highlights) {
+        const int end = h.position + h.length;
+        for (QTextBlock block = m_doc->findBlock(h.position); block.isValid() && block.position() < end;
+             block = block.next()) {
+            const QTextLayout *layout = block.layout();
+            for (int i = 0; layout && i < layout->lineCount(); ++i) {
+                const QTextLine line = layout->lineAt(i);
+                const int from = qMax(h.position - block.position(), line.textStart());
+                const int to = qMin(end - block.position(), line.textStart() + line.textLength());
+                if (from >= to)
+                    continue;
+                const auto [left, right] = spanOf(line, from, to);
+                const qreal base = layout->position().y() + line.y() + line.ascent();
+                m_highlightRects.emplace_back(
+                    QRectF(layout->position().x() + left, base - h.ascent, right - left, h.ascent + h.descent), h.color);
+            }
+        }
+    }
 }
 
 void TextBox::paint(QPainter &p, QPointF at) const
 {
     p.save();
     p.translate(at);
-    if (m_formulas && !m_formulas->highlights.empty()) {
+    if (!m_highlightRects.empty()) {
         p.save();
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
-        for (const Highlight &h : m_formulas->highlights) {
-            p.setBrush(h.color);
-            const int end = h.position + h.length;
-            for (QTextBlock block = m_doc->findBlock(h.position); block.isValid() && block.position() < end;
-                 block = block.next()) {
-                const QTextLayout *layout = block.layout();
-                for (int i = 0; layout && i < layout->lineCount(); ++i) {
-                    const QTextLine line = layout->lineAt(i);
-                    const int from = qMax(h.position - block.position(), line.textStart());
-                    const int to = qMin(end - block.position(), line.textStart() + line.textLength());
-                    if (from >= to)
-                        continue;
-                    const auto [left, right] = spanOf(line, from, to);
-                    const qreal base = layout->position().y() + line.y() + line.ascent();
-                    p.drawRoundedRect(
-                        QRectF(layout->position().x() + left, base - h.ascent, right - left, h.ascent + h.descent), 2, 2);
-                }
-            }
+        for (const auto &[rect, color] : m_highlightRects) {
+            p.setBrush(color);
+            p.drawRoundedRect(rect, 2, 2);
         }
         p.restore();
     }

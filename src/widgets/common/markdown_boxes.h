@@ -127,10 +127,14 @@ public:
     QTextDocument *document() const { return m_doc.get(); }
 
 private:
+    // Where the highlighted runs lie in the laid-out text, so painting only fills them.
+    void placeHighlights();
+
     std::unique_ptr<QTextDocument> m_doc;
     std::unique_ptr<FormulaObjects> m_formulas;
     bool m_wrap;
     ShownItem::Kind m_kind;
+    std::vector<std::pair<QRectF, QColor>> m_highlightRects;
 };
 
 // Children stacked vertically with a gap; aligned to the start, centred or stretched.
