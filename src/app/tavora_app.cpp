@@ -14,6 +14,7 @@
 #include "toolkit/navigator.h"
 #include "toolkit/overlay_host.h"
 #include "toolkit/theme_applier.h"
+#include "utils/detached.h"
 #include "widgets/audio/mini_player_bar.h"
 #include "widgets/common/overlay_toast_presenter.h"
 #include "widgets/video/mini_video_overlay.h"
@@ -67,7 +68,7 @@ TavoraApp::TavoraApp(QWidget *parent)
                       OverlayHost::players);
     layoutStack();
 
-    [](QCoro::Task<QVariant>) -> QCoro::Task<> { co_return; }(m_navigator->push(new PageRoute(new SplashScreen, QStringLiteral("splash"))));
+    Detached::start(m_navigator->push(new PageRoute(new SplashScreen, QStringLiteral("splash"))), QStringLiteral("[App] "));
 }
 
 TavoraApp::~TavoraApp()
