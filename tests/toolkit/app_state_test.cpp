@@ -90,4 +90,51 @@ TEST_F(AppStateTest, MisuseIsRefusedAndAFailedFactoryCanRunAgain)
         << "a made object keeps its factory";
 }
 
+namespace {
+
+// Says goodbye to the neighbour it was made with; a neighbour already gone would be a fault.
+class Leaver : public QObject
+{
+    Q_OBJECT
+public:
+    Leaver(QStringList *log, QString name, const Leaver *neighbour)
+        : m_log(log), m_name(std::move(name)), m_neighbour(neighbour)
+    {
+    }
+    ~Leaver() override
+    {
+        *m_log << (m_neighbour ? m_name + QStringLiteral(" leaves ") + m_neighbour->m_name : m_name + QStringLiteral(" leaves"));
+    }
+
+private:
+    QStringList *m_log;
+    QString m_name;
+    const Leaver *m_neighbour;
+};
+
+class Later : public Leaver
+{
+    Q_OBJECT
+public:
+    using Leaver::Leaver;
+};
+
+} // namespace
+
+TEST_F(AppStateTest, ResetDestroysTheNewestObjectFirstAndForgetsEveryDeclaration)
+{
+    QStringList log;
+    // Declared first, made last: the order of making decides.
+    AppState::declare<Later>([&] { return std::make_unique<Later>(&log, QStringLiteral("later"), &AppState::get<Leaver>()); });
+    AppState::declare<Leaver>([&] { return std::make_unique<Leaver>(&log, QStringLiteral("earlier"), nullptr); });
+    AppState::get<Later>();
+    ASSERT_EQ(AppState::madeOrder(), (QStringList{QStringLiteral("Leaver"), QStringLiteral("Later")}));
+
+    AppState::reset();
+    EXPECT_EQ(log, (QStringList{QStringLiteral("later leaves earlier"), QStringLiteral("earlier leaves")}));
+    EXPECT_FALSE(AppState::isDeclared<Later>());
+    EXPECT_TRUE(AppState::madeOrder().isEmpty());
+    EXPECT_THROW(AppState::get<Leaver>(), std::logic_error);
+}
+
 #include "app_state_test.moc"
