@@ -100,7 +100,6 @@ void TavoraApp::build()
     setLayoutDirection(Qt::LeftToRight);
 
     Appearance::instance().notifyChanged();
-    Q_EMIT rebuilt();
 }
 
 void TavoraApp::layoutStack()

@@ -2,7 +2,6 @@
 
 #include "config/app_fonts.h"
 
-#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -10,7 +9,6 @@ class AudioPlayerProvider;
 class FontProvider;
 class LocaleProvider;
 class LocalizationScope;
-class MiniPlayerBar;
 class Navigator;
 class OverlayHost;
 class ThemeProvider;
@@ -32,13 +30,8 @@ public:
     QString identityKey() const { return m_identityKey; }
 
     Navigator *navigator() const { return m_navigator; }
-    OverlayHost *overlayHost() const { return m_overlay; }
     // Extra room at the top of every screen: the mini player's band while a file is current.
     int topPadding() const { return m_topPadding; }
-
-Q_SIGNALS:
-    // A rebuild after a theme, language or font change has finished.
-    void rebuilt();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
