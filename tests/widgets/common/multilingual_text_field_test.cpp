@@ -96,6 +96,9 @@ TEST(MultilingualTextFieldTest, TypingPersianTurnsTheInputRightToLeftInTheArabic
     ASSERT_GE(w.calls.size(), 2);
     EXPECT_EQ(w.calls.mid(w.calls.size() - 2),
               QStringList({QStringLiteral("changed:ab\u0633\u0644\u0627\u0645"), QStringLiteral("update")}));
+    // Once per typed character: restyling the input for the new script is not an edit.
+    EXPECT_EQ(w.calls.size(), 2 * 6);
+    EXPECT_EQ(w.calls.value(0), QStringLiteral("changed:a"));
 }
 
 TEST(MultilingualTextFieldTest, TexSetFromOutsideShowsRenderedUntilTapped)
