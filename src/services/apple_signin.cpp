@@ -129,9 +129,9 @@ SignInRequest::Headers authenticateHeaders()
     return headers;
 }
 
-QCoro::Task<SignInReply> postToServer(QString path, SignInRequest::Headers headers, QByteArray body)
+QCoro::Task<SignInReply> postToServer(const QString &path, SignInRequest::Headers headers, QByteArray body)
 {
-    co_return co_await SignInRequest::post(SignInRequest::serverUrl(path), headers, body);
+    return SignInRequest::post(SignInRequest::serverUrl(path), std::move(headers), std::move(body));
 }
 
 } // namespace
