@@ -3,16 +3,15 @@
 #include "platform/directories.h"
 #include "services/database_sql.h"
 #include "utils/clock.h"
+#include "utils/completer.h"
 #include "utils/detached.h"
 #include "utils/diag.h"
 
-#include <QCoroFuture>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QPromise>
 
 #include <SQLiteCpp/Transaction.h>
 
@@ -20,34 +19,20 @@
 
 // One open or recovery in progress: every caller that arrives meanwhile waits for its result.
 struct DatabaseService::PendingOpen {
-    QPromise<void> promise;
-    QFuture<void> future;
-    DbHandlePtr handle;
-    std::exception_ptr error;
+    struct Result {
+        DbHandlePtr handle;
+        std::exception_ptr error;
+    };
+    Completer<Result> result;
 
-    PendingOpen()
-    {
-        future = promise.future();
-        promise.start();
-    }
-    void complete(DbHandlePtr h)
-    {
-        handle = std::move(h);
-        promise.finish();
-    }
-    void fail(std::exception_ptr e)
-    {
-        error = std::move(e);
-        promise.finish();
-    }
+    void complete(DbHandlePtr h) { result.complete({std::move(h), nullptr}); }
+    void fail(std::exception_ptr e) { result.complete({nullptr, std::move(e)}); }
     QCoro::Task<DbHandlePtr> wait()
     {
-        const QFuture<void> f = future;
-        co_await f;
-        if (error)
-            std::rethrow_exception(error);
-        DbHandlePtr shared = handle; // every waiter gets a copy
-        co_return shared;
+        const Result r = co_await result.wait();
+        if (r.error)
+            std::rethrow_exception(r.error);
+        co_return r.handle;
     }
 };
 
