@@ -338,6 +338,12 @@ QCoro::Task<bool> DatabaseService::recoveryStep(QString label, const StorageExce
     co_return false;
 }
 
+void DatabaseService::logReadFailure(const char *label)
+{
+    Diag::line(QStringLiteral("[DB] ") + QString::fromLatin1(label) + QStringLiteral(" failed: ")
+               + Detached::describe(std::current_exception()));
+}
+
 QCoro::Task<> DatabaseService::_recoverCorruptDb()
 {
     DbHandlePtr old = std::move(m_handle);

@@ -157,6 +157,11 @@ private:
     QCoro::Task<bool> recoveryStep(QString label, const StorageException &failure, int &retries,
                                    bool &recovered, const DbHandlePtr &failedHandle);
 
+    // Reads that answer screens: a failure is logged under `label` and gives an empty result.
+    template<typename F>
+    QCoro::Task<std::invoke_result_t<F, SQLite::Database &>> runOrEmpty(const char *label, F read);
+    static void logReadFailure(const char *label);
+
     // File steps, run on the database thread.
     static std::shared_ptr<DbHandle::Connection> openConnection(const QString &path);
     static void applyVersion(SQLite::Database &db);
@@ -190,4 +195,15 @@ QCoro::Task<std::invoke_result_t<F, SQLite::Database &>> DatabaseService::_withR
         if (!co_await recoveryStep(label, *failure, retries, recovered, handle))
             throw *failure;
     }
+}
+
+template<typename F>
+QCoro::Task<std::invoke_result_t<F, SQLite::Database &>> DatabaseService::runOrEmpty(const char *label, F read)
+{
+    try {
+        co_return co_await run(std::move(read));
+    } catch (const std::exception &) {
+        logReadFailure(label);
+    }
+    co_return std::invoke_result_t<F, SQLite::Database &>();
 }

@@ -3,8 +3,6 @@
 
 #include "services/database_sql.h"
 #include "services/deck_rows.h"
-#include "utils/detached.h"
-#include "utils/diag.h"
 #include "utils/iso_time.h"
 
 #include <SQLiteCpp/Transaction.h>
@@ -98,13 +96,8 @@ QCoro::Task<> DatabaseService::deleteBox(QString boxUgid)
 
 QCoro::Task<QList<QJsonObject>> DatabaseService::getArchivedBoxes()
 {
-    try {
-        auto job = [](SQLite::Database &db) { return readBoxes(db, Table::archived_box); };
-        co_return co_await run(std::move(job));
-    } catch (const std::exception &) {
-        Diag::line(QStringLiteral("[DB] getArchivedBoxes failed: ") + Detached::describe(std::current_exception()));
-        co_return QList<QJsonObject>();
-    }
+    auto job = [](SQLite::Database &db) { return readBoxes(db, Table::archived_box); };
+    co_return co_await runOrEmpty("getArchivedBoxes", std::move(job));
 }
 
 QCoro::Task<> DatabaseService::replaceArchivedBoxes(QList<QJsonObject> boxes)
@@ -196,17 +189,11 @@ QCoro::Task<> DatabaseService::deleteCard(QString cardUgid)
 
 QCoro::Task<qint64> DatabaseService::countCardsWithPositionGreaterThanOne()
 {
-    try {
-        auto job = [](SQLite::Database &db) -> qint64 {
-            SQLite::Statement query(db, "SELECT COUNT(*) as count FROM card WHERE card_position > 1");
-            if (!query.executeStep() || query.getColumn("count").isNull())
-                return 0;
-            return query.getColumn("count").getInt64();
-        };
-        co_return co_await run(std::move(job));
-    } catch (const std::exception &) {
-        Diag::line(QStringLiteral("[DB] countCardsWithPositionGreaterThanOne failed: ")
-                   + Detached::describe(std::current_exception()));
-        co_return 0;
-    }
+    auto job = [](SQLite::Database &db) -> qint64 {
+        SQLite::Statement query(db, "SELECT COUNT(*) as count FROM card WHERE card_position > 1");
+        if (!query.executeStep() || query.getColumn("count").isNull())
+            return 0;
+        return query.getColumn("count").getInt64();
+    };
+    co_return co_await runOrEmpty("countCardsWithPositionGreaterThanOne", std::move(job));
 }

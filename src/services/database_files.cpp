@@ -4,8 +4,6 @@
 
 #include "services/database_sql.h"
 #include "services/deck_rows.h"
-#include "utils/detached.h"
-#include "utils/diag.h"
 #include "utils/iso_time.h"
 
 #include <QJsonDocument>
@@ -49,12 +47,6 @@ QList<Record> readAll(SQLite::Database &db, Table table, const char *orderBy, co
     return out;
 }
 
-void logFailure(const char *operation)
-{
-    Diag::line(QStringLiteral("[DB] ") + QString::fromLatin1(operation) + QStringLiteral(" failed: ")
-               + Detached::describe(std::current_exception()));
-}
-
 QStringList textList(const QJsonValue &value, const char *what)
 {
     if (!value.isArray())
@@ -82,30 +74,20 @@ QJsonValue decodeStored(const QString &text, const char *what)
 
 QCoro::Task<QList<Note>> DatabaseService::getNotes()
 {
-    try {
-        auto job = [](SQLite::Database &db) { return readAll<Note>(db, Table::note, "time_created"); };
-        co_return co_await run(std::move(job));
-    } catch (const std::exception &) {
-        logFailure("getNotes");
-        co_return QList<Note>();
-    }
+    auto job = [](SQLite::Database &db) { return readAll<Note>(db, Table::note, "time_created"); };
+    co_return co_await runOrEmpty("getNotes", std::move(job));
 }
 
 QCoro::Task<std::optional<Note>> DatabaseService::getNote(QString noteUgid)
 {
-    try {
-        auto job = [noteUgid](SQLite::Database &db) -> std::optional<Note> {
-            SQLite::Statement query(db, "SELECT * FROM note WHERE note_ugid = ? LIMIT 1");
-            query.bind(1, DbSql::utf8(noteUgid));
-            if (!query.executeStep())
-                return std::nullopt;
-            return Note::fromDb(DbSql::row(query));
-        };
-        co_return co_await run(std::move(job));
-    } catch (const std::exception &) {
-        logFailure("getNote");
-        co_return std::nullopt;
-    }
+    auto job = [noteUgid](SQLite::Database &db) -> std::optional<Note> {
+        SQLite::Statement query(db, "SELECT * FROM note WHERE note_ugid = ? LIMIT 1");
+        query.bind(1, DbSql::utf8(noteUgid));
+        if (!query.executeStep())
+            return std::nullopt;
+        return Note::fromDb(DbSql::row(query));
+    };
+    co_return co_await runOrEmpty("getNote", std::move(job));
 }
 
 QCoro::Task<> DatabaseService::insertNote(Note note)
@@ -159,13 +141,8 @@ QCoro::Task<> DatabaseService::deleteNote(QString noteUgid)
 
 QCoro::Task<QList<NoteFolder>> DatabaseService::getNoteFolders()
 {
-    try {
-        auto job = [](SQLite::Database &db) { return readAll<NoteFolder>(db, Table::note_folder, "time_created"); };
-        co_return co_await run(std::move(job));
-    } catch (const std::exception &) {
-        logFailure("getNoteFolders");
-        co_return QList<NoteFolder>();
-    }
+    auto job = [](SQLite::Database &db) { return readAll<NoteFolder>(db, Table::note_folder, "time_created"); };
+    co_return co_await runOrEmpty("getNoteFolders", std::move(job));
 }
 
 QCoro::Task<> DatabaseService::insertNoteFolders(QList<NoteFolder> folders)
@@ -195,15 +172,10 @@ QCoro::Task<> DatabaseService::deleteNoteFolder(QString folderUgid)
 
 QCoro::Task<QList<NoteFile>> DatabaseService::getNoteFiles(QString noteUgid)
 {
-    try {
-        auto job = [noteUgid](SQLite::Database &db) {
-            return readAll<NoteFile>(db, Table::note_file, "time_uploaded", "note_ugid = ?", noteUgid);
-        };
-        co_return co_await run(std::move(job));
-    } catch (const std::exception &) {
-        logFailure("getNoteFiles");
-        co_return QList<NoteFile>();
-    }
+    auto job = [noteUgid](SQLite::Database &db) {
+        return readAll<NoteFile>(db, Table::note_file, "time_uploaded", "note_ugid = ?", noteUgid);
+    };
+    co_return co_await runOrEmpty("getNoteFiles", std::move(job));
 }
 
 QCoro::Task<> DatabaseService::insertNoteFiles(QList<NoteFile> files)
@@ -232,7 +204,7 @@ QCoro::Task<QList<CloudFile>> DatabaseService::getCloudFiles(std::optional<QStri
     } catch (const std::exception &) {
         if (rethrowErrors)
             throw;
-        logFailure("getCloudFiles");
+        logReadFailure("getCloudFiles");
         co_return QList<CloudFile>();
     }
 }
@@ -259,13 +231,8 @@ QCoro::Task<> DatabaseService::updateCloudFileSize(QString fileUgid, qint64 size
 
 QCoro::Task<QList<FileFolder>> DatabaseService::getFileFolders()
 {
-    try {
-        auto job = [](SQLite::Database &db) { return readAll<FileFolder>(db, Table::file_folder, "time_created"); };
-        co_return co_await run(std::move(job));
-    } catch (const std::exception &) {
-        logFailure("getFileFolders");
-        co_return QList<FileFolder>();
-    }
+    auto job = [](SQLite::Database &db) { return readAll<FileFolder>(db, Table::file_folder, "time_created"); };
+    co_return co_await runOrEmpty("getFileFolders", std::move(job));
 }
 
 QCoro::Task<> DatabaseService::insertFileFolders(QList<FileFolder> folders)

@@ -267,9 +267,12 @@ TEST_F(DeckTablesTest, CountOfAdvancedCardsCoversEveryDeckAndNeverFails)
     EXPECT_EQ(runTask(db().countCardsWithPositionGreaterThanOne()), 2);
 
     exec("DROP TABLE card");
+    DiagCapture log;
     EXPECT_EQ(runTask(db().countCardsWithPositionGreaterThanOne()), 0);
+    EXPECT_TRUE(log.contains("[DB] countCardsWithPositionGreaterThanOne failed: no such table: card"));
     exec("DROP TABLE archived_box");
     EXPECT_TRUE(runTask(db().getArchivedBoxes()).isEmpty());
+    EXPECT_TRUE(log.contains("[DB] getArchivedBoxes failed: no such table: archived_box"));
     EXPECT_THROW(runTask(db().getCardsForBox("active")), StorageException);
 }
 

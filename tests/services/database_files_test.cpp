@@ -114,7 +114,9 @@ TEST_F(FileTablesTest, UnreadableCloudRowFailsTheReadOnlyWhenAsked)
 {
     runTask(db().insertCloudFiles({file("f1", std::nullopt, "2025-01-01T00:00:00")}));
     exec("UPDATE cloud_file SET file_size_bytes = 'big'");
+    DiagCapture log;
     EXPECT_TRUE(runTask(db().getCloudFiles()).isEmpty());
+    EXPECT_TRUE(log.contains("[DB] getCloudFiles failed: Column file_size_bytes does not hold an integer"));
     EXPECT_THROW(runTask(db().getCloudFiles(std::nullopt, true)), StorageException);
 }
 
