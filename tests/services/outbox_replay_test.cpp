@@ -33,9 +33,7 @@ protected:
     void TearDown() override
     {
         OutboxService::setChangeListener({});
-        Session::clear();
-        AppConfig::resetOverrides();
-        closeConnections();
+        signOut();
     }
 
     QList<DbRow> rows() { return query(QStringLiteral("SELECT * FROM outbox ORDER BY id")); }

@@ -26,9 +26,7 @@ protected:
     }
     void TearDown() override
     {
-        Session::clear();
-        AppConfig::resetOverrides();
-        closeConnections();
+        signOut();
     }
 
     QList<DbRow> rows() { return query(QStringLiteral("SELECT * FROM outbox ORDER BY id")); }

@@ -49,7 +49,5 @@ TEST(QueueOwnership, QueuesHoldingAnotherAccountsRowsSendNothing)
     EXPECT_EQ(model.deck(QStringLiteral("b1")).answers.size(), 2) << "the owner's queues send once the owner is back";
     EXPECT_EQ(model.fileNamed(QStringLiteral("b.pdf"))->ugid, file);
     answers.reset();
-    Session::clear();
-    AppConfig::resetOverrides();
-    closeConnections();
+    signOut();
 }

@@ -43,6 +43,14 @@ inline void closeConnections()
     TestEnv::pump();
 }
 
+// Undoes signIn and freshStore's base URL, and closes the connections.
+inline void signOut()
+{
+    Session::clear();
+    AppConfig::resetOverrides();
+    closeConnections();
+}
+
 using StoreKit::exec;
 using StoreKit::query;
 using StoreKit::writeFile;

@@ -59,9 +59,7 @@ public:
         queue().reset();
         queue().restoreDefaultHooks();
         AppLifecycle::instance().report(AppLifecycleState::resumed);
-        Session::clear();
-        AppConfig::resetOverrides();
-        closeConnections();
+        signOut();
     }
 
     qint64 now() const { return clock.now().toMSecsSinceEpoch(); }

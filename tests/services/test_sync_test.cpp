@@ -32,9 +32,7 @@ protected:
         TestEnv::waitUntil([] { return !queue().isPassRunning(); });
         queue().reset();
         queue().restoreDefaultHooks();
-        Session::clear();
-        AppConfig::resetOverrides();
-        closeConnections();
+        signOut();
     }
 
     static TestSyncService &queue() { return TestSyncService::instance(); }
