@@ -73,6 +73,12 @@ void writeDurably(const QString &path, const std::function<bool(QFile &)> &fill)
     syncDirectory(QFileInfo(path).absolutePath());
 }
 
+// The staged copies' folder; stagingDir() also makes it.
+QString stagingRoot()
+{
+    return QDir::cleanPath(QDir(Directories::appSupport()).filePath(QStringLiteral("outbox_files")));
+}
+
 QString stagedPath(const QString &name)
 {
     const QString path = QDir(OutboxService::stagingDir()).filePath(FileTypeUtil::sanitizeSegment(name));
@@ -281,15 +287,15 @@ QCoro::Task<> OutboxService::enqueueEdit(QString opType, QString fileUgid, QStri
 
 QString OutboxService::stagingDir()
 {
-    const QString dir = QDir(Directories::appSupport()).filePath(QStringLiteral("outbox_files"));
+    const QString dir = stagingRoot();
     if (!Directories::ensure(dir))
         throw std::runtime_error("staging folder cannot be made");
-    return QDir::cleanPath(dir);
+    return dir;
 }
 
 bool OutboxService::_insideStaging(const QString &path)
 {
-    const QString root = QDir::cleanPath(QDir(Directories::appSupport()).filePath(QStringLiteral("outbox_files")));
+    const QString root = stagingRoot();
     const QFileInfo info(path);
     if (!QDir::cleanPath(info.absoluteFilePath()).startsWith(root + QLatin1Char('/')))
         return false;
