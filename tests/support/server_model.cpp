@@ -192,6 +192,10 @@ int ServerModel::faultsInjected() const
 
 Response ServerModel::handle(const Request &request)
 {
+    // Like the real server, nothing is done for a request that carries no session token.
+    const QString authorization = request.header(QStringLiteral("Authorization"));
+    if (!authorization.startsWith(QLatin1String("Bearer ")) || authorization.mid(7).trimmed().isEmpty())
+        return refused(400, QStringLiteral("No token provided!"));
     Fault fault;
     int delay;
     int slow;
