@@ -6,7 +6,6 @@
 #include "services/database.h"
 #include "services/outbox_state.h"
 #include "utils/clock.h"
-#include "utils/detached.h"
 #include "utils/diag.h"
 #include "utils/file_type_util.h"
 

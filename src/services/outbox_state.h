@@ -5,7 +5,6 @@
 #include "models/db_row.h"
 
 #include <QJsonObject>
-#include <QSet>
 #include <QString>
 
 #include <functional>
