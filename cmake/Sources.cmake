@@ -1,7 +1,7 @@
 # Sources are collected by folder: a folder decides which library a file belongs to, so
 # adding a file never needs an edit here.
 #   core: everything under src/ except the folders below (no QtWidgets)
-#   ui:   src/toolkit, src/screens, src/widgets and any screens/, widgets/ or ui/ folder of a
+#   ui:   src/toolkit, src/app, src/screens, src/widgets and any screens/, widgets/ or ui/ folder of a
 #         feature
 function(tavora_collect_sources root out_core out_ui)
   file(GLOB_RECURSE all CONFIGURE_DEPENDS "${root}/*.cpp" "${root}/*.h")
