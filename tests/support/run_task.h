@@ -43,11 +43,20 @@ QCoro::Task<> drive(QCoro::Task<T> task, std::shared_ptr<State<T>> state)
     state->done = true;
 }
 
+// Starts a task without waiting for it: its outcome fills in when it ends, while the test
+// moves a fake clock or completes what the task waits for.
 template<typename T>
-std::shared_ptr<State<T>> spin(QCoro::Task<T> task, int timeoutMs)
+std::shared_ptr<State<T>> startTask(QCoro::Task<T> task)
 {
     auto state = std::make_shared<State<T>>();
     [[maybe_unused]] auto driver = drive(std::move(task), state);
+    return state;
+}
+
+template<typename T>
+std::shared_ptr<State<T>> spin(QCoro::Task<T> task, int timeoutMs)
+{
+    std::shared_ptr<State<T>> state = startTask(std::move(task));
     QDeadlineTimer deadline(timeoutMs);
     while (!state->done) {
         if (deadline.hasExpired())

@@ -2,10 +2,11 @@
 
 #include "support/fake_clock.h"
 #include "support/qt_printers.h"
+#include "support/run_task.h"
+#include "utils/detached.h"
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -27,36 +28,13 @@ QCoro::Task<> endAfter(qint64 ms)
     co_await ClockUtil::sleep(ms);
 }
 
-// What a caller awaiting `task` got so far, while the test moves the clock.
-template<typename T>
-struct Outcome {
-    bool done = false;
-    std::optional<T> value;
-    QString error;
-};
-
-template<typename T>
-std::shared_ptr<Outcome<T>> awaitInBackground(QCoro::Task<T> task)
-{
-    auto outcome = std::make_shared<Outcome<T>>();
-    [](QCoro::Task<T> t, std::shared_ptr<Outcome<T>> out) -> QCoro::Task<> {
-        try {
-            out->value = co_await std::move(t);
-        } catch (const std::exception &e) {
-            out->error = QString::fromUtf8(e.what());
-        }
-        out->done = true;
-    }(std::move(task), outcome);
-    return outcome;
-}
-
 } // namespace
 
 TEST(DeadlineTest, ValueInTimeIsAnsweredAndALateOneIsDroppedAtTheDeadline)
 {
     FakeClock clock;
-    auto inTime = awaitInBackground(Deadline::within(500, valueAfter(200, 7)));
-    auto late = awaitInBackground(Deadline::within(500, valueAfter(900, 8)));
+    auto inTime = RunTask::startTask(Deadline::within(500, valueAfter(200, 7)));
+    auto late = RunTask::startTask(Deadline::within(500, valueAfter(900, 8)));
 
     clock.advance(200);
     ASSERT_TRUE(inTime->done);
@@ -78,27 +56,27 @@ TEST(DeadlineTest, ValueInTimeIsAnsweredAndALateOneIsDroppedAtTheDeadline)
 TEST(DeadlineTest, FailureInTimeReachesTheCallerAndALateOneDoesNot)
 {
     FakeClock clock;
-    auto inTime = awaitInBackground(Deadline::within(500, failureAfter(100)));
-    auto late = awaitInBackground(Deadline::within(500, failureAfter(800)));
+    auto inTime = RunTask::startTask(Deadline::within(500, failureAfter(100)));
+    auto late = RunTask::startTask(Deadline::within(500, failureAfter(800)));
 
     clock.advance(500);
     ASSERT_TRUE(inTime->done);
-    EXPECT_EQ(inTime->error, QStringLiteral("store locked"));
+    EXPECT_EQ(Detached::describe(inTime->error), QStringLiteral("store locked"));
     ASSERT_TRUE(late->done);
-    EXPECT_TRUE(late->error.isEmpty());
+    EXPECT_FALSE(late->error);
     ASSERT_TRUE(late->value);
     EXPECT_EQ(*late->value, std::nullopt);
 
     clock.advance(300);
-    EXPECT_TRUE(late->error.isEmpty());
+    EXPECT_FALSE(late->error);
 }
 
 TEST(DeadlineTest, TaskWithoutValueAnswersWhetherItEndedInTime)
 {
     FakeClock clock;
-    auto alreadyDone = awaitInBackground(Deadline::within(500, endAfter(0)));
-    auto inTime = awaitInBackground(Deadline::within(500, endAfter(499)));
-    auto late = awaitInBackground(Deadline::within(500, endAfter(501)));
+    auto alreadyDone = RunTask::startTask(Deadline::within(500, endAfter(0)));
+    auto inTime = RunTask::startTask(Deadline::within(500, endAfter(499)));
+    auto late = RunTask::startTask(Deadline::within(500, endAfter(501)));
 
     clock.advance(500);
     for (const auto &o : {alreadyDone, inTime, late})
