@@ -12,7 +12,7 @@ QJsonArray dataList(const QJsonObject &reply)
 {
     const QJsonValue data = reply.value(QStringLiteral("data"));
     if (!data.isArray())
-        throw ApiException(QStringLiteral("Invalid response format"));
+        ApiService::throwFailure(ApiFailure::invalidFormat);
     return data.toArray();
 }
 
