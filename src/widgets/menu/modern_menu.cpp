@@ -165,8 +165,14 @@ ModernMenu::ModernMenu(int currentIndex, std::function<void(int)> onItemTapped, 
         for (AnimationController *c : {item.selection, item.tile, item.glow})
             connect(c, &AnimationController::valueChanged, this, qOverload<>(&QWidget::update));
     }
-    for (AnimationController *c : {m_animationController, m_missileAnimationController, m_centreCurrent})
+    for (AnimationController *c : {m_animationController, m_centreCurrent})
         connect(c, &AnimationController::valueChanged, this, qOverload<>(&QWidget::update));
+    // The rocket loops for as long as the app is in use: repaint only its button, and only on the
+    // tab where it moves, so the frosted glass of the whole bar is not rendered again each frame.
+    connect(m_missileAnimationController, &AnimationController::valueChanged, this, [this] {
+        if (m_currentIndex == kCentreTab)
+            update(rocketArea());
+    });
 
     new MenuInput(this, [this](QEvent *event, const QPointF &pos) {
         switch (event->type()) {
@@ -337,6 +343,15 @@ QRectF ModernMenu::centreButtonRect() const
     return QRectF(width() / 2.0 - d / 2, bottom - d, d, d);
 }
 
+QRect ModernMenu::rocketArea() const
+{
+    const QRectF button = centreButtonRect();
+    const QPointF centre = button.center();
+    const qreal s = centreScale();
+    const QRectF scaled(centre - QPointF(button.width(), button.height()) * s / 2, button.size() * s);
+    return scaled.toAlignedRect().adjusted(-1, -1, 1, 1);
+}
+
 QRectF ModernMenu::offlineChipRect() const
 {
     if (m_isOnline)
@@ -481,19 +496,19 @@ void ModernMenu::resizeEvent(QResizeEvent *event)
 
 // Painting -----------------------------------------------------------------------------------
 
-void ModernMenu::paintEvent(QPaintEvent *)
+void ModernMenu::paintEvent(QPaintEvent *event)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    paintBar(p);
+    paintBar(p, event->rect());
     for (int i = 0; i < int(m_items.size()); ++i)
         paintItem(p, i);
     paintCentre(p);
     paintOfflineChip(p);
 }
 
-void ModernMenu::paintBar(QPainter &p)
+void ModernMenu::paintBar(QPainter &p, const QRect &dirty)
 {
     const QRectF bar = barRect();
     qreal radius = 30;
@@ -515,12 +530,15 @@ void ModernMenu::paintBar(QPainter &p)
     QPainterPath shape;
     shape.addRoundedRect(bar, radius, radius);
     // Frosted glass: what lies behind, blurred, under the bar's own colour.
-    if (m_backdrop) {
-        const QImage behind = PaintEffects::backdrop(this, m_backdrop, bar, 20, devicePixelRatioF());
+    // Only the part being repainted is rendered and blurred; the blur reads beyond it, so the
+    // part matches the same place of the whole.
+    const QRectF glass = bar.intersected(QRectF(dirty));
+    if (m_backdrop && !glass.isEmpty()) {
+        const QImage behind = PaintEffects::backdrop(this, m_backdrop, glass, 20, devicePixelRatioF());
         if (!behind.isNull()) {
             p.save();
             p.setClipPath(shape);
-            p.drawImage(bar.topLeft(), behind);
+            p.drawImage(glass.topLeft(), behind);
             p.restore();
         }
     }

@@ -39,6 +39,8 @@ public:
     // Where the item of `tab` (or the centre button for tab 2) can be pressed.
     QRectF itemRect(int tab) const;
     QRectF centreButtonRect() const;
+    // What a step of the rocket animation repaints: the centre button as it is scaled now.
+    QRect rocketArea() const;
     QRectF barRect() const;
     // Empty while online.
     QRectF offlineChipRect() const;
@@ -71,7 +73,7 @@ private:
     qreal itemWidth() const;
     void cancelPress();
 
-    void paintBar(QPainter &p);
+    void paintBar(QPainter &p, const QRect &dirty);
     void paintItem(QPainter &p, int i);
     void paintDefaultItem(QPainter &p, int i, bool fantasy);
     void paintAnimeItem(QPainter &p, int i);

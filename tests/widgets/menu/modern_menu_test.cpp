@@ -159,3 +159,35 @@ TEST(ModernMenu, RocketBobsOnlyInTheFantasyLookAndRestsWhileIdle)
     EXPECT_FALSE(rocket->isAnimating());
     IdleGate::reset();
 }
+
+TEST(ModernMenu, RocketStepsRepaintOnlyItsButtonAndOnlyWhereItMoves)
+{
+    IdleGate::reset();
+    IdleGate::poke();
+    struct PaintLog : QObject {
+        QList<QRect> rects;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint)
+                rects << static_cast<QPaintEvent *>(event)->rect();
+            return false;
+        }
+    };
+    for (int current : {1, ModernMenu::kCentreTab}) {
+        Bar bar(QStringLiteral("fantasy"), QStringLiteral("en"), current);
+        ASSERT_TRUE(bar.menu->rocketController()->isAnimating());
+        QTest::qWait(300); // the opening animations settle
+        PaintLog log;
+        bar.menu->installEventFilter(&log);
+        QTest::qWait(300);
+        bar.menu->removeEventFilter(&log);
+        if (current != ModernMenu::kCentreTab) {
+            EXPECT_TRUE(log.rects.isEmpty()) << "a still rocket repainted the menu";
+            continue;
+        }
+        EXPECT_FALSE(log.rects.isEmpty());
+        for (const QRect &r : log.rects)
+            EXPECT_TRUE(bar.menu->rocketArea().contains(r)) << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+    }
+    IdleGate::reset();
+}
