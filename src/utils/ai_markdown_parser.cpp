@@ -276,12 +276,19 @@ private:
     }
 };
 
+// A formula's placeholder, holding the formula's index.
+const QRegularExpression &placeholderPattern()
+{
+    static const QRegularExpression placeholder =
+        EcmaRegex::compile(QString(kMathOpen) + QStringLiteral("(\\d+)") + kMathClose);
+    return placeholder;
+}
+
 QString restoreSources(QString text, const MathCut &cut)
 {
     if (!text.contains(kMathOpen))
         return text;
-    static const QRegularExpression placeholder = EcmaRegex::compile(QString(kMathOpen) + QStringLiteral("(\\d+)") + kMathClose);
-    return EcmaRegex::replaceAll(text, placeholder, [&cut](const QRegularExpressionMatch &m) {
+    return EcmaRegex::replaceAll(text, placeholderPattern(), [&cut](const QRegularExpressionMatch &m) {
         const qsizetype i = m.captured(1).toLongLong();
         return i < cut.sources.size() ? cut.sources[i] : m.captured(0);
     });
@@ -290,7 +297,6 @@ QString restoreSources(QString text, const MathCut &cut)
 // Turns placeholders back: into formulas in running text, into their source in code and links.
 void expandMath(QList<AiMarkdownNode> &nodes, const MathCut &cut, bool verbatim)
 {
-    static const QRegularExpression placeholder = EcmaRegex::compile(QString(kMathOpen) + QStringLiteral("(\\d+)") + kMathClose);
     QList<AiMarkdownNode> out;
     out.reserve(nodes.size());
     for (AiMarkdownNode &node : nodes) {
@@ -315,7 +321,7 @@ void expandMath(QList<AiMarkdownNode> &nodes, const MathCut &cut, bool verbatim)
             else
                 out.append(AiMarkdownNode::makeText(t));
         };
-        for (const QRegularExpressionMatch &m : EcmaRegex::matchAll(node.text, placeholder)) {
+        for (const QRegularExpressionMatch &m : EcmaRegex::matchAll(node.text, placeholderPattern())) {
             const qsizetype i = m.captured(1).toLongLong();
             if (i >= cut.tex.size())
                 continue;
