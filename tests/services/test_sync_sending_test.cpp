@@ -291,6 +291,19 @@ TEST(TestSyncSending, ATimedOutAnswerIsCheckedBeforeItIsSentAgain)
     }
 }
 
+TEST(TestSyncSending, AnUnreadableRecheckReplyNeitherDropsNorResendsTheAnswer)
+{
+    Bench bench;
+    bench.seed(QStringLiteral("know"), QStringLiteral("c1"), QStringLiteral("uncertain"), -1, QString());
+    bench.server.on(QStringLiteral("GET"), QStringLiteral("/v1/test/start/b1"),
+                    FakeServer::Response::json(QJsonObject{{QStringLiteral("data"), QStringLiteral("not a list")}}));
+    runTask(queue().drain());
+    bench.settle();
+    EXPECT_EQ(bench.left(), QStringList{QStringLiteral("know c1 uncertain 1")}) << "an empty list would have read as recorded";
+    EXPECT_EQ(bench.server.count(QStringLiteral("PUT"), QStringLiteral("/v1/test/card/know")), 0);
+    EXPECT_EQ(bench.clock.nextDueIn(), 1000) << "the deck backs off like after any failed check";
+}
+
 TEST(TestSyncSending, NothingIsSentWhileHaltedOfflinePausedOrSignedOut)
 {
     struct Case {
