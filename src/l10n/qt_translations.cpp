@@ -68,20 +68,8 @@ void add(std::unique_ptr<QTranslator> translator)
     installed().push_back(std::move(translator));
 }
 
-} // namespace
-
-QStringList QtTranslations::candidates(const QString &languageCode)
-{
-    // Qt names Chinese by region (the catalogue is simplified Chinese) and Norwegian by written
-    // standard; Nynorsk's dialog texts are closer to Bokmål than English is.
-    if (languageCode == QLatin1String("zh"))
-        return {QStringLiteral("qtbase_zh_CN")};
-    if (languageCode == QLatin1String("no"))
-        return {QStringLiteral("qtbase_nb"), QStringLiteral("qtbase_no"), QStringLiteral("qtbase_nn")};
-    return {QStringLiteral("qtbase_") + languageCode};
-}
-
-bool QtTranslations::install(const QString &languageCode)
+// Removes the translators of the language before and installs those of `languageCode`.
+bool replaceTranslators(const QString &languageCode)
 {
     for (auto &translator : installed())
         QCoreApplication::removeTranslator(translator.get());
@@ -91,7 +79,7 @@ bool QtTranslations::install(const QString &languageCode)
 
     bool found = false;
     const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
-    for (const QString &name : candidates(languageCode)) {
+    for (const QString &name : QtTranslations::candidates(languageCode)) {
         auto translator = std::make_unique<QTranslator>();
         if (translator->load(name, folder)) {
             add(std::move(translator));
@@ -107,5 +95,31 @@ bool QtTranslations::install(const QString &languageCode)
     }
     if (!found)
         Diag::line(QStringLiteral("[L10n] no Qt translation for ") + languageCode);
+    return found;
+}
+
+} // namespace
+
+QStringList QtTranslations::candidates(const QString &languageCode)
+{
+    // Qt names Chinese by region (the catalogue is simplified Chinese) and Norwegian by written
+    // standard; Nynorsk's dialog texts are closer to Bokmål than English is.
+    if (languageCode == QLatin1String("zh"))
+        return {QStringLiteral("qtbase_zh_CN")};
+    if (languageCode == QLatin1String("no"))
+        return {QStringLiteral("qtbase_nb"), QStringLiteral("qtbase_no"), QStringLiteral("qtbase_nn")};
+    return {QStringLiteral("qtbase_") + languageCode};
+}
+
+bool QtTranslations::install(const QString &languageCode)
+{
+    // A theme or font change rebuilds the look in the same language: Qt's texts stay, and no
+    // widget is told the language changed.
+    static QString current = QStringLiteral("en");
+    static bool found = true;
+    if (languageCode != current) {
+        found = replaceTranslators(languageCode);
+        current = languageCode;
+    }
     return found;
 }

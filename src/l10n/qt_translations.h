@@ -7,8 +7,9 @@
 class QtTranslations
 {
 public:
-    // Replaces the previously installed Qt translation with the one for `languageCode`.
-    // Returns false when Qt ships none for that language (its English texts then show).
+    // Replaces the previously installed Qt translation with the one for `languageCode`; the
+    // language in force again changes nothing. Returns false when Qt ships none for that
+    // language (its English texts then show).
     static bool install(const QString &languageCode);
 
     // The file name stems tried for a language, best first ("qtbase_zh_CN" for "zh").

@@ -1,6 +1,7 @@
 #include "l10n/qt_translations.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 
 #include <gtest/gtest.h>
 
@@ -44,6 +45,36 @@ TEST_F(QtTranslationsTest, StandardButtonsFollowTheAppLanguageAndSwitchBack)
         EXPECT_EQ(standard("Cancel"), QString::fromUtf8(c.cancel));
         EXPECT_EQ(standard("Save"), QString::fromUtf8(c.save));
     }
+}
+
+// Counts the notices Qt sends when the translators change.
+class LanguageChanges : public QObject
+{
+public:
+    LanguageChanges() { qApp->installEventFilter(this); }
+    ~LanguageChanges() override { qApp->removeEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == qApp && event->type() == QEvent::LanguageChange)
+            ++count;
+        return false;
+    }
+};
+
+TEST_F(QtTranslationsTest, TheLanguageInForceAgainLeavesQtsTextsAndWidgetsAlone)
+{
+    ASSERT_TRUE(QtTranslations::install(QStringLiteral("de")));
+    LanguageChanges changes;
+    EXPECT_TRUE(QtTranslations::install(QStringLiteral("de")));
+    EXPECT_EQ(changes.count, 0);
+    EXPECT_EQ(standard("Cancel"), QStringLiteral("Abbrechen"));
+
+    EXPECT_TRUE(QtTranslations::install(QStringLiteral("fr")));
+    EXPECT_GT(changes.count, 0);
+    EXPECT_EQ(standard("Cancel"), QStringLiteral("Annuler"));
 }
 
 } // namespace
