@@ -36,5 +36,5 @@ configure_and_build() {
   local root
   root="$(tavora_root)"
   cmake --preset "$preset" -S "$root" >/dev/null
-  cmake --build --preset "$preset" -j "$(nproc)"
+  cmake --build --preset "$preset" -j "${TAVORA_JOBS:-$(nproc)}"
 }
