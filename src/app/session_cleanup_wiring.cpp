@@ -1,13 +1,13 @@
 #include "app/session_cleanup_wiring.h"
 
+#include "features/cloud_files/audio_player.h"
+#include "features/cloud_files/cloud_files.h"
+#include "features/cloud_files/video_player.h"
+#include "features/notebooks/note.h"
 #include "features/productivity/focus/focus_provider.h"
 #include "features/productivity/planner/planner_provider.h"
 #include "features/productivity/todo/todo_provider.h"
-#include "providers/audio_player.h"
-#include "providers/cloud_files.h"
-#include "providers/note.h"
-#include "providers/video_player.h"
-#include "services/activity_streak.h"
+#include "features/progress/activity_streak.h"
 #include "services/session_cleanup.h"
 #include "toolkit/app_state.h"
 

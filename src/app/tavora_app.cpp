@@ -1,9 +1,11 @@
 #include "app/tavora_app.h"
 
 #include "config/app_themes.h"
+#include "features/cloud_files/audio_player.h"
+#include "features/cloud_files/ui/mini_player_bar.h"
+#include "features/cloud_files/ui/mini_video_overlay.h"
 #include "l10n/localization_scope.h"
 #include "l10n/qt_translations.h"
-#include "providers/audio_player.h"
 #include "providers/font.h"
 #include "providers/locale.h"
 #include "providers/theme.h"
@@ -15,9 +17,7 @@
 #include "toolkit/overlay_host.h"
 #include "toolkit/theme_applier.h"
 #include "utils/detached.h"
-#include "widgets/audio/mini_player_bar.h"
 #include "widgets/common/overlay_toast_presenter.h"
-#include "widgets/video/mini_video_overlay.h"
 
 #include <QLocale>
 

@@ -1,5 +1,6 @@
 #include "screens/login.h"
 
+#include "features/settings/ui/legal_web_view.h"
 #include "l10n/app_localizations.h"
 #include "providers/locale.h"
 #include "screens/home_route.h"
@@ -21,7 +22,6 @@
 #include "widgets/login/entry_art.h"
 #include "widgets/login/login_finale.h"
 #include "widgets/login/sign_in_button.h"
-#include "widgets/settings/legal_web_view.h"
 
 #include <QEasingCurve>
 #include <QGraphicsOpacityEffect>

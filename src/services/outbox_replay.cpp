@@ -2,11 +2,11 @@
 // server's identifiers replace provisional ones, refused rows are rolled back.
 #include "services/outbox.h"
 
+#include "features/cloud_files/cloud_file_cache_service.h"
+#include "features/cloud_files/file_folder_service.h"
 #include "l10n/localization_scope.h"
 #include "services/api.h"
-#include "services/cloud_file_cache_service.h"
 #include "services/database.h"
-#include "services/file_folder_service.h"
 #include "services/outbox_state.h"
 #include "services/replay_rules.h"
 #include "services/session.h"

@@ -1,8 +1,8 @@
 #include "app/session_cleanup_wiring.h"
 
 #include "app/app_state_wiring.h"
-#include "providers/audio_player.h"
-#include "providers/note.h"
+#include "features/cloud_files/audio_player.h"
+#include "features/notebooks/note.h"
 #include "platform/preferences.h"
 #include "services/session.h"
 #include "services/session_cleanup.h"

@@ -1,4 +1,4 @@
-#include "config/subjects_data.h"
+#include "features/decks/subjects_data.h"
 
 #include "l10n/app_localizations.h"
 #include "l10n/localization_scope.h"

@@ -2,6 +2,9 @@
 
 #include "app/app_state_wiring.h"
 #include "app/tavora_app.h"
+#include "features/decks/ui/field_box.h"
+#include "features/decks/ui/sync_overlay_service.h"
+#include "features/decks/ui/tablet_box_list_panel.h"
 #include "features/productivity/review/review_reminder.h"
 #include "l10n/app_localizations.h"
 #include "platform/app_config.h"
@@ -18,12 +21,9 @@
 #include "toolkit/navigator.h"
 #include "toolkit/route.h"
 #include "utils/refresh_ticks.h"
-#include "widgets/home/box/field_box.h"
-#include "widgets/home/main/sync_overlay_service.h"
-#include "widgets/home/tablet/tablet_box_list_panel.h"
+#include "widgets/menu/modern_menu.h"
 #include "widgets/menu/tablet_navigation_rail.h"
 #include "widgets/menu/top_bar.h"
-#include "widgets/menu/modern_menu.h"
 
 #include <QJsonArray>
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "services/activity_streak.h"
+#include "features/progress/activity_streak.h"
 
 #include "platform/preferences.h"
 #include "support/fake_clock.h"

@@ -1,4 +1,4 @@
-#include "services/cloud_file_cache_service.h"
+#include "features/cloud_files/cloud_file_cache_service.h"
 
 #include "platform/directories.h"
 #include "support/run_task.h"

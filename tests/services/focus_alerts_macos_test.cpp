@@ -1,4 +1,4 @@
-#include "services/focus_alerts_macos.h"
+#include "features/productivity/focus/focus_alerts_macos.h"
 
 #include "platform/method_channel.h"
 #include "support/qt_printers.h"

@@ -1,7 +1,7 @@
 #include "services/outbox.h"
 
+#include "features/cloud_files/cloud_file_cache_service.h"
 #include "l10n/localization_scope.h"
-#include "services/cloud_file_cache_service.h"
 #include "services/queue_test_kit.h"
 #include "support/fake_clock.h"
 #include "support/fake_server.h"

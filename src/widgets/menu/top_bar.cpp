@@ -1,6 +1,7 @@
 #include "widgets/menu/top_bar.h"
 
 #include "features/productivity/focus/ui/focus_top_bar_timer.h"
+#include "features/progress/ui/gamification_screen.h"
 #include "l10n/app_localizations.h"
 #include "platform/preferences.h"
 #include "providers/connection.h"
@@ -12,7 +13,6 @@
 #include "toolkit/route.h"
 #include "utils/detached.h"
 #include "widgets/menu/menu_look.h"
-#include "widgets/strike/gamification_screen.h"
 
 #include <QHBoxLayout>
 #include <QJsonValue>

@@ -1,6 +1,6 @@
 #include "features/productivity/menu_bar_panel/menu_bar_service.h"
 
-#include "providers/audio_player.h"
+#include "features/cloud_files/audio_player.h"
 #include "providers/locale.h"
 
 namespace {

@@ -1,0 +1,16 @@
+#include "features/notebooks/ui/notebooks_main.h"
+
+#include "features/notebooks/note.h"
+#include "l10n/app_localizations.h"
+#include "toolkit/app_state.h"
+#include "toolkit/appearance.h"
+#include "widgets/menu/menu_look.h"
+
+NotebooksMain::NotebooksMain(QWidget *parent)
+    : StandInPage(QStringLiteral("round/menu_book"), QString(), false, parent)
+{
+    AppState::get<NoteProvider>();
+    auto reread = [this] { setTitle(MenuStyle::texts(this).navNotebooks()); };
+    Appearance::follow(this, reread);
+    reread();
+}

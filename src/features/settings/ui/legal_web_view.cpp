@@ -1,0 +1,117 @@
+#include "features/settings/ui/legal_web_view.h"
+
+#include "l10n/localization_scope.h"
+#include "platform/url_opener.h"
+#include "providers/locale.h"
+#include "services/legal_pages.h"
+#include "toolkit/route.h"
+#include "utils/detached.h"
+#include "widgets/login/entry_art.h"
+#include "widgets/login/restricted_web_page.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QWebEngineProfile>
+#include <QWebEngineView>
+
+namespace {
+
+QPushButton *barButton(const QString &glyph, QWidget *parent)
+{
+    auto *button = new QPushButton(glyph, parent);
+    button->setProperty("tavoraRole", QStringLiteral("plain"));
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFixedSize(40, 40);
+    button->setStyleSheet(QStringLiteral("QPushButton { color: white; background: transparent; border: none; font-size: 20px; }"
+                                         "QPushButton:hover { background: rgba(255,255,255,0.12); border-radius: 20px; }"));
+    return button;
+}
+
+} // namespace
+
+LegalWebView::LegalWebView(QString title, QString address, QWidget *parent)
+    : QWidget(parent)
+    , m_titleText(std::move(title))
+    , m_address(std::move(address))
+    , m_profile(RestrictedWebPage::makeProfile(QStringLiteral("Tavora"), this))
+    , m_view(new QWebEngineView(this))
+{
+    const QString host = QUrl(m_address).host();
+    auto *page = new RestrictedWebPage(
+        m_profile,
+        [host](const QUrl &url, bool isMainFrame, bool userClicked) {
+            if (url.host() == host && url.scheme() == QLatin1String("https"))
+                return RestrictedWebPage::Decision::allow;
+            if (url.host() == host && url.scheme() == QLatin1String("http") && isMainFrame)
+                return RestrictedWebPage::Decision::allow;
+            if (url.scheme() == QLatin1String("data") || url.scheme() == QLatin1String("about"))
+                return isMainFrame ? RestrictedWebPage::Decision::allow : RestrictedWebPage::Decision::refuse;
+            return userClicked && isMainFrame ? RestrictedWebPage::Decision::openInBrowser
+                                              : RestrictedWebPage::Decision::refuse;
+        },
+        m_view);
+    RestrictedWebPage::restrictSettings(page, false);
+    m_view->setPage(page);
+
+    auto *bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("legalBar"));
+    bar->setAttribute(Qt::WA_StyledBackground);
+    bar->setStyleSheet(QStringLiteral("#legalBar { background: #00123E; }"));
+    bar->setFixedHeight(56);
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(8, 0, 8, 0);
+    auto *back = barButton(QStringLiteral("‹"), bar);
+    back->setStyleSheet(back->styleSheet().replace(QStringLiteral("20px;"), QStringLiteral("30px;")));
+    auto *heading = new QLabel(m_titleText, bar);
+    heading->setTextFormat(Qt::PlainText);
+    heading->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    heading->setFont(EntryArt::font(LocaleProvider::currentLanguageCode(), 18, QFont::DemiBold));
+    auto *copy = barButton(QStringLiteral("⧉"), bar);
+    auto *browser = barButton(QStringLiteral("↗"), bar);
+    if (const LocalizationScope *scope = LocalizationScope::root()) {
+        back->setAccessibleName(scope->localizations().commonBack());
+        copy->setAccessibleName(scope->localizations().commonCopy());
+    }
+    row->addWidget(back);
+    row->addWidget(heading, 1);
+    row->addWidget(copy);
+    row->addWidget(browser);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(bar);
+    column->addWidget(m_view, 1);
+
+    connect(back, &QPushButton::clicked, this, [this] {
+        if (Route *route = Route::of(this))
+            route->close();
+    });
+    connect(copy, &QPushButton::clicked, this, [this] { QGuiApplication::clipboard()->setText(m_address); });
+    connect(browser, &QPushButton::clicked, this, [this] { UrlOpener::open(QUrl(m_address)); });
+
+    const std::optional<QString> cached = LegalPages::cachedCopy(m_address);
+    if (cached)
+        m_view->setHtml(*cached, QUrl(m_address));
+    else
+        m_view->load(QUrl(m_address));
+    Detached::start(refresh(cached.has_value()), QStringLiteral("[Legal] "));
+}
+
+LegalWebView::~LegalWebView()
+{
+    delete m_view;
+}
+
+QCoro::Task<> LegalWebView::refresh(bool showsCopy)
+{
+    QPointer<LegalWebView> self(this);
+    const std::optional<QString> fresh = co_await LegalPages::refresh(m_address);
+    if (self && fresh && showsCopy)
+        m_view->setHtml(*fresh, QUrl(m_address));
+}

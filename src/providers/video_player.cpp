@@ -1,7 +1,0 @@
-#include "providers/video_player.h"
-
-QCoro::Task<> VideoPlayerProvider::stop()
-{
-    Q_EMIT changed();
-    co_return;
-}

@@ -1,9 +1,0 @@
-#include "widgets/home/box/field_box.h"
-
-FieldBox::FieldBox(QJsonObject deck, std::function<void()> onChanged, std::function<void()> onGone, QWidget *parent)
-    : StandInPage(QStringLiteral("filled/style"), deck.value(QStringLiteral("box_title")).toString(), false, parent)
-    , m_deck(std::move(deck))
-    , m_onChanged(std::move(onChanged))
-    , m_onGone(std::move(onGone))
-{
-}
