@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/sign_in_failure.h"
+#include "services/sign_in/sign_in_failure.h"
 
 #include <QCoroTask>
 #include <QJsonObject>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/splash_router.h"
+#include "services/sign_in/splash_router.h"
 
 #include <QPointer>
 #include <QWidget>

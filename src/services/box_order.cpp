@@ -1,7 +1,7 @@
 #include "services/box_order.h"
 
 #include "platform/preferences.h"
-#include "services/deck_rows.h"
+#include "services/database/deck_rows.h"
 
 #include <QHash>
 #include <QJsonArray>

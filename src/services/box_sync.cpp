@@ -2,7 +2,7 @@
 
 #include "services/api.h"
 #include "services/database.h"
-#include "services/deck_rows.h"
+#include "services/database/deck_rows.h"
 #include "utils/detached.h"
 #include "utils/diag.h"
 

@@ -1,7 +1,7 @@
 #include "services/database.h"
 
 #include "platform/directories.h"
-#include "services/database_sql.h"
+#include "services/database/database_sql.h"
 #include "utils/clock.h"
 #include "utils/completer.h"
 #include "utils/detached.h"

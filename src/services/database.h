@@ -5,7 +5,7 @@
 #include "models/note.h"
 #include "models/note_file.h"
 #include "models/note_folder.h"
-#include "services/database_worker.h"
+#include "services/database/database_worker.h"
 #include "services/storage_exception.h"
 
 #include <QCoroTask>

@@ -4,7 +4,7 @@
 
 #include "platform/directories.h"
 #include "services/database.h"
-#include "services/outbox_state.h"
+#include "services/outbox/outbox_state.h"
 #include "utils/clock.h"
 #include "utils/diag.h"
 #include "utils/file_type_util.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/app_lifecycle.h"
-#include "services/test_action.h"
+#include "services/test_sync/test_action.h"
 #include "utils/async_lock.h"
 #include "utils/completer.h"
 

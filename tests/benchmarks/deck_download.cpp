@@ -5,7 +5,7 @@
 #include "services/api.h"
 #include "services/box_sync.h"
 #include "services/database.h"
-#include "services/deck_rows.h"
+#include "services/database/deck_rows.h"
 #include "services/session.h"
 #include "support/fake_server.h"
 #include "support/gzip.h"

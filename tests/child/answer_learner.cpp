@@ -7,7 +7,7 @@
 #include "child_kit.h"
 
 #include "services/test_sync.h"
-#include "services/test_sync_transport.h"
+#include "services/test_sync/test_sync_transport.h"
 #include "utils/clock.h"
 #include "utils/detached.h"
 

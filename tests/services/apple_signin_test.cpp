@@ -1,12 +1,12 @@
-#include "services/apple_signin.h"
+#include "services/sign_in/apple_signin.h"
 
 #include "platform/app_config.h"
 #include "platform/preferences.h"
 #include "services/api.h"
 #include "services/secure_storage.h"
 #include "services/session.h"
-#include "services/sign_in_failure.h"
-#include "services/sign_in_request.h"
+#include "services/sign_in/sign_in_failure.h"
+#include "services/sign_in/sign_in_request.h"
 #include "support/run_task.h"
 #include "support/signed_out_server_test.h"
 

@@ -1,4 +1,4 @@
-#include "services/google_signin.h"
+#include "services/sign_in/google_signin.h"
 
 #include "l10n/app_localizations.h"
 #include "platform/app_config.h"
@@ -6,8 +6,8 @@
 #include "services/api.h"
 #include "services/secure_storage.h"
 #include "services/session.h"
-#include "services/sign_in_failure.h"
-#include "services/sign_in_request.h"
+#include "services/sign_in/sign_in_failure.h"
+#include "services/sign_in/sign_in_request.h"
 #include "support/fake_clock.h"
 #include "support/fake_google.h"
 #include "support/run_task.h"

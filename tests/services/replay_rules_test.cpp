@@ -1,4 +1,4 @@
-#include "services/replay_rules.h"
+#include "services/outbox/replay_rules.h"
 
 #include "services/api.h"
 

@@ -1,4 +1,4 @@
-#include "services/sign_in_failure.h"
+#include "services/sign_in/sign_in_failure.h"
 
 #include <gtest/gtest.h>
 

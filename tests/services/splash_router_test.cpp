@@ -1,11 +1,11 @@
-#include "services/splash_router.h"
+#include "services/sign_in/splash_router.h"
 
 #include "platform/app_config.h"
 #include "platform/preferences.h"
 #include "services/api.h"
 #include "services/secure_storage.h"
 #include "services/session.h"
-#include "services/sign_in_session.h"
+#include "services/sign_in/sign_in_session.h"
 #include "support/fake_clock.h"
 #include "support/recording_toasts.h"
 #include "support/run_task.h"

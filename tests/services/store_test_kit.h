@@ -2,7 +2,7 @@
 
 #include "platform/directories.h"
 #include "services/database.h"
-#include "services/database_sql.h"
+#include "services/database/database_sql.h"
 #include "support/run_task.h"
 #include "support/test_env.h"
 

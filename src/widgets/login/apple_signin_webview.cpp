@@ -2,9 +2,9 @@
 
 #include "l10n/localization_scope.h"
 #include "providers/locale.h"
-#include "services/apple_signin.h"
-#include "services/apple_signin_flow.h"
-#include "services/sign_in_request.h"
+#include "services/sign_in/apple_signin.h"
+#include "services/sign_in/apple_signin_flow.h"
+#include "services/sign_in/sign_in_request.h"
 #include "toolkit/navigator.h"
 #include "toolkit/route.h"
 #include "utils/deadline.h"

@@ -1,4 +1,4 @@
-#include "services/test_sync_transport.h"
+#include "services/test_sync/test_sync_transport.h"
 
 #include "models/json_read.h"
 #include "services/api.h"

@@ -1,6 +1,6 @@
-#include "services/apple_signin_flow.h"
+#include "services/sign_in/apple_signin_flow.h"
 
-#include "services/apple_signin.h"
+#include "services/sign_in/apple_signin.h"
 #include "utils/clock.h"
 #include "utils/detached.h"
 #include "utils/diag.h"

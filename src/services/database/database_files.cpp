@@ -2,8 +2,8 @@
 // store. Readers that answer screens give an empty result instead of failing.
 #include "services/database.h"
 
-#include "services/database_sql.h"
-#include "services/deck_rows.h"
+#include "services/database/database_sql.h"
+#include "services/database/deck_rows.h"
 #include "utils/iso_time.h"
 
 #include <QJsonDocument>

@@ -1,4 +1,4 @@
-#include "services/database_sql.h"
+#include "services/database/database_sql.h"
 
 #include <SQLiteCpp/Exception.h>
 

@@ -1,4 +1,4 @@
-#include "services/deck_rows.h"
+#include "services/database/deck_rows.h"
 
 #include "models/json_read.h"
 

@@ -1,10 +1,10 @@
-#include "services/apple_signin.h"
+#include "services/sign_in/apple_signin.h"
 
 #include "platform/app_config.h"
 #include "platform/preferences.h"
 #include "services/secure_storage.h"
-#include "services/sign_in_request.h"
-#include "services/sign_in_session.h"
+#include "services/sign_in/sign_in_request.h"
+#include "services/sign_in/sign_in_session.h"
 #include "utils/diag.h"
 
 #include <QHostAddress>

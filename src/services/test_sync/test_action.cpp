@@ -1,4 +1,4 @@
-#include "services/test_action.h"
+#include "services/test_sync/test_action.h"
 
 #include "services/storage_exception.h"
 

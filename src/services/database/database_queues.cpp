@@ -2,7 +2,7 @@
 // and `test_action` (study answers and test finishes).
 #include "services/database.h"
 
-#include "services/database_sql.h"
+#include "services/database/database_sql.h"
 #include "utils/clock.h"
 #include "utils/detached.h"
 #include "utils/diag.h"

@@ -3,9 +3,9 @@
 #include "services/test_sync.h"
 
 #include "services/api.h"
-#include "services/replay_rules.h"
+#include "services/outbox/replay_rules.h"
 #include "services/session_cleanup.h"
-#include "services/test_sync_transport.h"
+#include "services/test_sync/test_sync_transport.h"
 #include "utils/clock.h"
 #include "utils/detached.h"
 #include "utils/diag.h"

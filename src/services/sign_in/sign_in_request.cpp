@@ -1,4 +1,4 @@
-#include "services/sign_in_request.h"
+#include "services/sign_in/sign_in_request.h"
 
 #include "platform/app_config.h"
 #include "platform/device_info.h"

@@ -1,4 +1,4 @@
-#include "services/sign_in_session.h"
+#include "services/sign_in/sign_in_session.h"
 
 #include "platform/preferences.h"
 #include "services/api.h"

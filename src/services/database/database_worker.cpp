@@ -1,4 +1,4 @@
-#include "services/database_worker.h"
+#include "services/database/database_worker.h"
 
 DbWorker &DbWorker::instance()
 {

@@ -1,4 +1,4 @@
-#include "services/splash_router.h"
+#include "services/sign_in/splash_router.h"
 
 #include "features/progress/activity_streak.h"
 #include "platform/preferences.h"
@@ -7,7 +7,7 @@
 #include "services/secure_storage.h"
 #include "services/session.h"
 #include "services/session_cleanup.h"
-#include "services/sign_in_session.h"
+#include "services/sign_in/sign_in_session.h"
 #include "utils/clock.h"
 #include "utils/deadline.h"
 #include "utils/detached.h"

@@ -1,4 +1,4 @@
-#include "services/loopback_receiver.h"
+#include "services/sign_in/loopback_receiver.h"
 
 #include <QHostAddress>
 #include <QTcpSocket>

@@ -1,14 +1,14 @@
-#include "services/google_signin.h"
+#include "services/sign_in/google_signin.h"
 
 #include "l10n/app_locale.h"
 #include "l10n/app_localizations.h"
 #include "platform/app_config.h"
 #include "platform/url_opener.h"
 #include "providers/locale.h"
-#include "services/loopback_receiver.h"
 #include "services/secure_storage.h"
-#include "services/sign_in_request.h"
-#include "services/sign_in_session.h"
+#include "services/sign_in/loopback_receiver.h"
+#include "services/sign_in/sign_in_request.h"
+#include "services/sign_in/sign_in_session.h"
 #include "utils/clock.h"
 #include "utils/diag.h"
 

@@ -1,8 +1,8 @@
 // Decks, cards and archived decks in the local store.
 #include "services/database.h"
 
-#include "services/database_sql.h"
-#include "services/deck_rows.h"
+#include "services/database/database_sql.h"
+#include "services/database/deck_rows.h"
 #include "utils/iso_time.h"
 
 #include <SQLiteCpp/Transaction.h>
