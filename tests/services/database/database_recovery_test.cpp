@@ -1,6 +1,6 @@
 #include "services/database.h"
 
-#include "store_test_kit.h"
+#include "services/store_test_kit.h"
 #include "support/test_env.h"
 
 #include <gtest/gtest.h>
