@@ -126,3 +126,45 @@ TEST(QueueOwnership, TheSameAccountBackAfterAFailedLogoutWipeGetsNoneOfTheOldQue
     answers.reset();
     signOut();
 }
+
+TEST(QueueOwnership, WorkQueuedUnderATokenNamingNoAccountWaitsAndIsSentOnceTheAccountIsNamed)
+{
+    for (const std::optional<QString> &recorded : {std::optional<QString>(), std::optional<QString>(kAccount)}) {
+        SCOPED_TRACE(recorded ? "the account was recorded as owner" : "nobody was recorded");
+        FakeServer server;
+        ServerModel model(server);
+        FakeClock clock;
+        freshStore(server.baseUrl());
+        TestSyncService &answers = TestSyncService::instance();
+        answers.reset();
+        answers.restoreDefaultHooks();
+        OutboxService::resetSchedule();
+        model.addDeck(QStringLiteral("b1"), {QStringLiteral("c1"), QStringLiteral("c2")});
+        const QString file = model.addFile(QStringLiteral("a.pdf"), "a");
+        if (recorded)
+            Preferences::instance().setString(SessionCleanupService::kOwnerKey, *recorded);
+
+        Session::set(TestToken::withPayload(R"({"device_id":"device-1"})"), QStringLiteral("device-1"));
+        runTask(SessionCleanupService::ensureLocalDataOwner());
+        answers.recordAnswer(QStringLiteral("b1"), QStringLiteral("c1"), false, true, QStringLiteral("s"));
+        runTask(OutboxService::enqueue(OutboxOp::renameFile, QJsonObject{{QStringLiteral("fileUgid"), file},
+                                                                         {QStringLiteral("newName"), QStringLiteral("b.pdf")},
+                                                                         {QStringLiteral("source"), QStringLiteral("cloud")}}));
+        runTask(answers.drain());
+        runTask(OutboxService::process(true));
+        EXPECT_TRUE(server.requests().isEmpty()) << "a session that names nobody sends nothing";
+
+        Session::set(TestToken::forAccount(kAccount), QStringLiteral("device-1"));
+        runTask(SessionCleanupService::ensureLocalDataOwner());
+        EXPECT_EQ(Preferences::instance().getString(SessionCleanupService::kOwnerKey), kAccount);
+        runTask(answers.drain());
+        runTask(OutboxService::process(true));
+        ASSERT_EQ(model.deck(QStringLiteral("b1")).answers.size(), 1) << "the learner's answer is kept and sent once";
+        EXPECT_EQ(model.deck(QStringLiteral("b1")).answers[0].card, "c1");
+        EXPECT_EQ(model.fileNamed(QStringLiteral("b.pdf"))->ugid, file);
+        EXPECT_TRUE(query(QStringLiteral("SELECT * FROM test_action")).isEmpty());
+        EXPECT_TRUE(query(QStringLiteral("SELECT * FROM outbox")).isEmpty());
+        answers.reset();
+        signOut();
+    }
+}
