@@ -8,8 +8,6 @@
 #include "utils/detached.h"
 #include "utils/diag.h"
 
-#include <SQLiteCpp/Statement.h>
-
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
@@ -57,15 +55,6 @@ QCoro::Task<> unguarded(const Hook &hook)
 QCoro::Task<> clearAllTables()
 {
     co_await DatabaseService::instance().clearAllTables();
-}
-
-QCoro::Task<bool> hasQueuedRows()
-{
-    co_return co_await DatabaseService::instance().run([](SQLite::Database &db) {
-        SQLite::Statement query(db, "SELECT EXISTS(SELECT 1 FROM outbox) OR EXISTS(SELECT 1 FROM test_action)");
-        query.executeStep();
-        return query.getColumn(0).getInt() != 0;
-    });
 }
 
 bool isAccountBound(const QString &key)
@@ -184,20 +173,12 @@ QCoro::Task<bool> SessionCleanupService::isLocalDataOwner()
 {
     if (isWipePending())
         co_return false;
+    // A session that does not say whose it is could be anybody's: its queues hold.
     const std::optional<QString> account = ownerOf(Session::token().value_or(QString()));
-    if (!account)
-        co_return true;
-    const std::optional<QString> owner = Preferences::instance().getString(kOwnerKey);
-    if (owner)
-        co_return *owner == *account;
-    // Rows queued with nobody recorded as their owner are left over from an unfinished wipe.
-    try {
-        const bool orphaned = co_await hasQueuedRows();
-        co_return !orphaned;
-    } catch (...) {
-        Diag::line(kTag + QStringLiteral("queue check failed: ") + Detached::describe(std::current_exception()));
+    if (!account || account->isEmpty())
         co_return false;
-    }
+    const std::optional<QString> owner = Preferences::instance().getString(kOwnerKey);
+    co_return !owner || *owner == *account;
 }
 
 QCoro::Task<> SessionCleanupService::ensureLocalDataOwner(QObject *context)
@@ -215,12 +196,6 @@ QCoro::Task<> SessionCleanupService::ensureLocalDataOwner(QObject *context)
         } else if (owner && *owner != *account) {
             Diag::line(kTag + QStringLiteral("local data belongs to another account → wiping"));
             mustWipe = true;
-        } else if (!owner) {
-            const bool orphaned = co_await hasQueuedRows();
-            if (orphaned) {
-                Diag::line(kTag + QStringLiteral("queued rows without an owner → wiping"));
-                mustWipe = true;
-            }
         }
         if (mustWipe) {
             const bool wiped = co_await _wipeAccountData(screen.data());

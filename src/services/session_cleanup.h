@@ -14,8 +14,11 @@
 //
 // A wipe marks itself pending in the preferences before it starts and clears the mark only
 // once the account tables (queues first) and the account's preferences are gone. While the
-// mark stands, or while queued rows exist with no owner recorded, nobody counts as the owner,
-// so the queues hold; the next ensureLocalDataOwner finishes the wipe before recording anyone.
+// mark stands nobody counts as the owner, so the queues hold; the next ensureLocalDataOwner
+// finishes the wipe before recording anyone. A token that names no account owns nothing and
+// wipes nothing: what is queued waits for a token that names one. No wipe leaves rows without
+// an owner record, so rows found without one are the learner's, and the account named next
+// takes them over.
 class SessionCleanupService
 {
 public:
@@ -70,7 +73,8 @@ public:
 
     // The "ugid" of a session token's payload.
     static std::optional<QString> ownerOf(const QString &token);
-    // Whether the signed-in account may use and send the local data.
+    // Whether the signed-in account may use and send the local data: false without a token
+    // naming an account.
     static QCoro::Task<bool> isLocalDataOwner();
     // Wipes another account's data (or an unfinished wipe), then records the signed-in
     // account as owner; on a failed wipe nobody is recorded. Never fails.

@@ -4,6 +4,7 @@
 #include "services/queue_test_kit.h"
 #include "support/fake_clock.h"
 #include "support/fake_server.h"
+#include "support/fault_vfs.h"
 #include "support/qt_printers.h"
 #include "support/server_model.h"
 
@@ -50,4 +51,120 @@ TEST(QueueOwnership, QueuesHoldingAnotherAccountsRowsSendNothing)
     EXPECT_EQ(model.fileNamed(QStringLiteral("b.pdf"))->ugid, file);
     answers.reset();
     signOut();
+}
+
+namespace {
+
+// A restart: the queues and the session forget everything they held; the store and the
+// preferences are read again from the same files.
+void restart()
+{
+    TestSyncService::instance().reset();
+    OutboxService::resetSchedule();
+    runTask(DatabaseService::instance().closeAndReset());
+    Session::clear();
+    Preferences::instance().reopen(Preferences::instance().filePath());
+}
+
+} // namespace
+
+TEST(QueueOwnership, TheSameAccountBackAfterAFailedLogoutWipeGetsNoneOfTheOldQueueSent)
+{
+    FaultVfs::install();
+    FakeServer server;
+    ServerModel model(server);
+    FakeClock clock;
+    freshStore(server.baseUrl());
+    TestSyncService &answers = TestSyncService::instance();
+    answers.reset();
+    answers.restoreDefaultHooks();
+    model.addDeck(QStringLiteral("b1"), {QStringLiteral("c1"), QStringLiteral("c2")});
+    const QString file = model.addFile(QStringLiteral("a.pdf"), "a");
+    signIn();
+    exec(QStringLiteral("INSERT INTO test_action (op, action_id, session_id, box_ugid, card_ugid, created_at) "
+                        "VALUES ('know', 'before-logout', 's', 'b1', 'c1', %1)")
+             .arg(clock.now().toMSecsSinceEpoch()));
+    runTask(OutboxService::enqueue(OutboxOp::renameFile, QJsonObject{{QStringLiteral("fileUgid"), file},
+                                                                     {QStringLiteral("newName"), QStringLiteral("b.pdf")},
+                                                                     {QStringLiteral("source"), QStringLiteral("cloud")}}));
+    {
+        FaultVfs::Scope full(FaultVfs::Fault::diskFull);
+        runTask(SessionCleanupService::wipe(nullptr));
+    }
+    ASSERT_EQ(query(QStringLiteral("SELECT * FROM test_action")).size(), 1) << "the logout could not empty the queues";
+    ASSERT_EQ(query(QStringLiteral("SELECT * FROM outbox")).size(), 1);
+
+    restart();
+    Session::set(TestToken::forAccount(kAccount), QStringLiteral("device-1"));
+    auto sendQueues = [&] {
+        runTask(answers.drain());
+        runTask(OutboxService::process(true));
+    };
+    sendQueues();
+    {
+        FaultVfs::Scope full(FaultVfs::Fault::diskFull);
+        runTask(SessionCleanupService::ensureLocalDataOwner());
+    }
+    EXPECT_FALSE(runTask(SessionCleanupService::isLocalDataOwner())) << "not the owner while the wipe is unfinished";
+    sendQueues();
+    EXPECT_TRUE(server.requests().isEmpty());
+
+    runTask(SessionCleanupService::ensureLocalDataOwner());
+    EXPECT_TRUE(runTask(SessionCleanupService::isLocalDataOwner()));
+    EXPECT_TRUE(query(QStringLiteral("SELECT * FROM test_action")).isEmpty());
+    EXPECT_TRUE(query(QStringLiteral("SELECT * FROM outbox")).isEmpty());
+    sendQueues();
+    EXPECT_TRUE(server.requests().isEmpty()) << "nothing queued before the logout reaches the server";
+    EXPECT_TRUE(model.deck(QStringLiteral("b1")).answers.isEmpty());
+    EXPECT_EQ(model.fileNamed(QStringLiteral("a.pdf"))->ugid, file);
+
+    // The account's new answers go out as usual.
+    answers.recordAnswer(QStringLiteral("b1"), QStringLiteral("c2"), true, false, QStringLiteral("s2"));
+    runTask(answers.drain());
+    ASSERT_EQ(model.deck(QStringLiteral("b1")).answers.size(), 1);
+    EXPECT_EQ(model.deck(QStringLiteral("b1")).answers[0].card, "c2");
+    answers.reset();
+    signOut();
+}
+
+TEST(QueueOwnership, WorkQueuedUnderATokenNamingNoAccountWaitsAndIsSentOnceTheAccountIsNamed)
+{
+    for (const std::optional<QString> &recorded : {std::optional<QString>(), std::optional<QString>(kAccount)}) {
+        SCOPED_TRACE(recorded ? "the account was recorded as owner" : "nobody was recorded");
+        FakeServer server;
+        ServerModel model(server);
+        FakeClock clock;
+        freshStore(server.baseUrl());
+        TestSyncService &answers = TestSyncService::instance();
+        answers.reset();
+        answers.restoreDefaultHooks();
+        OutboxService::resetSchedule();
+        model.addDeck(QStringLiteral("b1"), {QStringLiteral("c1"), QStringLiteral("c2")});
+        const QString file = model.addFile(QStringLiteral("a.pdf"), "a");
+        if (recorded)
+            Preferences::instance().setString(SessionCleanupService::kOwnerKey, *recorded);
+
+        Session::set(TestToken::withPayload(R"({"device_id":"device-1"})"), QStringLiteral("device-1"));
+        runTask(SessionCleanupService::ensureLocalDataOwner());
+        answers.recordAnswer(QStringLiteral("b1"), QStringLiteral("c1"), false, true, QStringLiteral("s"));
+        runTask(OutboxService::enqueue(OutboxOp::renameFile, QJsonObject{{QStringLiteral("fileUgid"), file},
+                                                                         {QStringLiteral("newName"), QStringLiteral("b.pdf")},
+                                                                         {QStringLiteral("source"), QStringLiteral("cloud")}}));
+        runTask(answers.drain());
+        runTask(OutboxService::process(true));
+        EXPECT_TRUE(server.requests().isEmpty()) << "a session that names nobody sends nothing";
+
+        Session::set(TestToken::forAccount(kAccount), QStringLiteral("device-1"));
+        runTask(SessionCleanupService::ensureLocalDataOwner());
+        EXPECT_EQ(Preferences::instance().getString(SessionCleanupService::kOwnerKey), kAccount);
+        runTask(answers.drain());
+        runTask(OutboxService::process(true));
+        ASSERT_EQ(model.deck(QStringLiteral("b1")).answers.size(), 1) << "the learner's answer is kept and sent once";
+        EXPECT_EQ(model.deck(QStringLiteral("b1")).answers[0].card, "c1");
+        EXPECT_EQ(model.fileNamed(QStringLiteral("b.pdf"))->ugid, file);
+        EXPECT_TRUE(query(QStringLiteral("SELECT * FROM test_action")).isEmpty());
+        EXPECT_TRUE(query(QStringLiteral("SELECT * FROM outbox")).isEmpty());
+        answers.reset();
+        signOut();
+    }
 }

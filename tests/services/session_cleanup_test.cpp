@@ -224,7 +224,7 @@ TEST(SessionOwnerTest, OwnerIsTheTextUgidOfTheTokenPayload)
     }
 }
 
-TEST_F(SessionCleanupTest, WhoCountsAsOwner)
+TEST_F(SessionCleanupTest, OnlyATokenNamingAnAccountOwnsTheQueuesAndOnlyAnotherNamedAccountWipesThem)
 {
     struct Case {
         const char *name;
@@ -232,17 +232,31 @@ TEST_F(SessionCleanupTest, WhoCountsAsOwner)
         std::optional<QString> owner;
         bool queued;
         bool pending;
-        bool expected;
+        bool ownerBefore;             // before the sign-in's owner check
+        int rowsAfter;                // queued rows left after it
+        std::optional<QString> ownerAfter;
+        bool ownerAfterwards;
     };
     const QString a = tokenOf(QStringLiteral("acct-a"));
+    const QString noUgid = TestToken::withPayload(R"({"device_id":"dev"})");
+    const QString emptyUgid = TestToken::withPayload(R"({"ugid":"","device_id":"dev"})");
+    const QString acctA = QStringLiteral("acct-a");
+    const QString acctB = QStringLiteral("acct-b");
     const Case cases[] = {
-        {"no token", std::nullopt, QStringLiteral("acct-b"), false, false, true},
-        {"unreadable token", QStringLiteral("x.y"), QStringLiteral("acct-b"), true, false, true},
-        {"nothing recorded, nothing queued", a, std::nullopt, false, false, true},
-        {"nothing recorded but rows queued", a, std::nullopt, true, false, false},
-        {"the recorded owner", a, QStringLiteral("acct-a"), true, false, true},
-        {"another account", a, QStringLiteral("acct-b"), false, false, false},
-        {"the owner while a wipe is pending", a, QStringLiteral("acct-a"), false, true, false},
+        {"no token", std::nullopt, acctB, true, false, false, 2, acctB, false},
+        {"unreadable token", QStringLiteral("x.y"), acctB, true, false, false, 2, acctB, false},
+        {"no ugid, an owner recorded, rows queued", noUgid, acctA, true, false, false, 2, acctA, false},
+        {"no ugid, an owner recorded, nothing queued", noUgid, acctA, false, false, false, 0, acctA, false},
+        {"no ugid, nobody recorded, rows queued", noUgid, std::nullopt, true, false, false, 2, std::nullopt, false},
+        {"no ugid, nobody recorded, nothing queued", noUgid, std::nullopt, false, false, false, 0, std::nullopt, false},
+        {"empty ugid, nobody recorded, rows queued", emptyUgid, std::nullopt, true, false, false, 2, std::nullopt, false},
+        {"the recorded owner, rows queued", a, acctA, true, false, true, 2, acctA, true},
+        {"the recorded owner, nothing queued", a, acctA, false, false, true, 0, acctA, true},
+        {"another account, rows queued", a, acctB, true, false, false, 0, acctA, true},
+        {"another account, nothing queued", a, acctB, false, false, false, 0, acctA, true},
+        {"nobody recorded, rows queued", a, std::nullopt, true, false, true, 2, acctA, true},
+        {"nobody recorded, nothing queued", a, std::nullopt, false, false, true, 0, acctA, true},
+        {"the owner while a wipe is pending", a, acctA, true, true, false, 0, acctA, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -255,10 +269,15 @@ TEST_F(SessionCleanupTest, WhoCountsAsOwner)
         if (c.owner)
             Preferences::instance().setString(SessionCleanupService::kOwnerKey, *c.owner);
         if (c.queued)
-            exec(QStringLiteral("INSERT INTO outbox (op_type, payload, created_at) VALUES ('delete_file', '{}', 1);"));
+            exec(QStringLiteral("INSERT INTO outbox (op_type, payload, created_at) VALUES ('deleteFile', '{\"fileUgid\":\"f1\"}', 1);"
+                                "INSERT INTO test_action (op, action_id, box_ugid, card_ugid, created_at) VALUES ('know', 'act-1', 'b1', 'c1', 1);"));
         if (c.pending)
             Preferences::instance().setBool(SessionCleanupService::kWipePendingKey, true);
-        EXPECT_EQ(runTask(SessionCleanupService::isLocalDataOwner()), c.expected);
+        EXPECT_EQ(runTask(SessionCleanupService::isLocalDataOwner()), c.ownerBefore);
+        runTask(SessionCleanupService::ensureLocalDataOwner());
+        EXPECT_EQ(rows(QStringLiteral("outbox")) + rows(QStringLiteral("test_action")), c.rowsAfter);
+        EXPECT_EQ(owner(), c.ownerAfter);
+        EXPECT_EQ(runTask(SessionCleanupService::isLocalDataOwner()), c.ownerAfterwards);
     }
 }
 
@@ -488,14 +507,4 @@ TEST_F(SessionCleanupTest, FailedQueueEmptyingHoldsTheQueuesAndNothingOfTheOldAc
         }
     }
     ApiService::network().clearConnectionCache();
-}
-
-TEST_F(SessionCleanupTest, QueuedRowsWithoutAnOwnerAreWipedBeforeAnyoneIsRecorded)
-{
-    seedTables();
-    signInAs(QStringLiteral("acct-b"));
-    runTask(SessionCleanupService::ensureLocalDataOwner());
-    EXPECT_EQ(rows(QStringLiteral("outbox")), 0);
-    EXPECT_EQ(rows(QStringLiteral("test_action")), 0);
-    EXPECT_EQ(owner(), QStringLiteral("acct-b"));
 }

@@ -218,6 +218,7 @@ TEST_F(OutboxTest, CancelMatchesIdentifierFieldsNotTexts)
     add(QStringLiteral("upload"), {{"localUgid", "local_8"}, {"folderUgid", "local_7"}, {"filename", "photo.jpg"}}, staged);
     add(QStringLiteral("moveFile"), {{"fileUgid", "srv_1"}, {"folderUgid", "local_7"}, {"source", "cloud"}});
     add(QStringLiteral("renameFile"), {{"fileUgid", "srv_2"}, {"newName", "local_7 copy.pdf"}, {"source", "cloud"}});
+    add(QStringLiteral("updateFolder"), {{"folderUgid", "srv_3"}, {"name", "local_7"}, {"color", "#fff"}});
     add(QStringLiteral("createFolder"), {{"localUgid", "local_70"}, {"name", "Other"}, {"color", "#fff"}, {"parentUgid", QJsonValue()}});
 
     runTask(OutboxService::cancelOpsFor(QStringLiteral("local_7")));
@@ -226,7 +227,8 @@ TEST_F(OutboxTest, CancelMatchesIdentifierFieldsNotTexts)
     for (const DbRow &r : rows())
         left << r.value("op_type").toString() + QLatin1Char(' ') + json(r.value("payload")).value("name").toString()
                     + json(r.value("payload")).value("newName").toString();
-    EXPECT_EQ(left, (QStringList{QStringLiteral("renameFile local_7 copy.pdf"), QStringLiteral("createFolder Other")}));
+    EXPECT_EQ(left, (QStringList{QStringLiteral("renameFile local_7 copy.pdf"), QStringLiteral("updateFolder local_7"),
+                                 QStringLiteral("createFolder Other")}));
     EXPECT_FALSE(QFile::exists(staged));
     EXPECT_TRUE(query(QStringLiteral("SELECT * FROM cloud_file WHERE file_ugid = 'local_8'")).isEmpty());
 }
