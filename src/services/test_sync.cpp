@@ -218,6 +218,7 @@ void TestSyncService::reset()
     m_load.reset();
     m_loadedAccount.reset();
     m_halted = false;
+    m_waitingForOwner = false;
     m_unsynced.clear();
     const QHash<QString, Completer<QJsonValue>> waiting = std::exchange(m_waitingFinishes, {});
     for (Completer<QJsonValue> c : waiting)

@@ -186,6 +186,9 @@ private:
     std::optional<Completer<bool>> m_loop;
     bool m_again = false;
     bool m_halted = false;
+    // The last pass found the local data not this session's: wait for a drain, an answer or a
+    // reset instead of asking again on every timer turn.
+    bool m_waitingForOwner = false;
     bool m_paused = false;
     bool m_observing = false;
     QPointer<ClockTimer> m_timer;

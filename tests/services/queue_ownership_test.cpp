@@ -153,6 +153,7 @@ TEST(QueueOwnership, WorkQueuedUnderATokenNamingNoAccountWaitsAndIsSentOnceTheAc
         runTask(answers.drain());
         runTask(OutboxService::process(true));
         EXPECT_TRUE(server.requests().isEmpty()) << "a session that names nobody sends nothing";
+        EXPECT_FALSE(answers.isTimerArmed()) << "the held queue waits for a change instead of asking again and again";
 
         Session::set(TestToken::forAccount(kAccount), QStringLiteral("device-1"));
         runTask(SessionCleanupService::ensureLocalDataOwner());

@@ -121,6 +121,7 @@ QCoro::Task<> TestSyncService::drain()
 {
     _observe();
     m_halted = false;
+    m_waitingForOwner = false;
     co_await _pump().wait();
 }
 
@@ -128,6 +129,7 @@ void TestSyncService::_kick()
 {
     _observe();
     m_halted = false;
+    m_waitingForOwner = false;
     _pump();
 }
 
@@ -167,8 +169,16 @@ QCoro::Task<> TestSyncService::_pass()
     const QString token = m_token();
     if (token.isEmpty())
         co_return;
-    if (!co_await SessionCleanupService::isLocalDataOwner() || m_token() != token)
+    if (!co_await SessionCleanupService::isLocalDataOwner()) {
+        if (m_token() == token && !m_waitingForOwner) {
+            Diag::line(kTag + QStringLiteral("local data not this session's, holding the queue"));
+            m_waitingForOwner = true;
+        }
         co_return;
+    }
+    if (m_token() != token)
+        co_return;
+    m_waitingForOwner = false;
     if (m_loadedAccount && *m_loadedAccount != _accountOf(token))
         reset();
     const int generation = m_generation;
@@ -260,7 +270,7 @@ void TestSyncService::cancelTimer()
 void TestSyncService::_armTimer()
 {
     cancelTimer();
-    if (m_queue.isEmpty() || m_halted || m_paused || !m_online() || m_token().isEmpty())
+    if (m_queue.isEmpty() || m_halted || m_waitingForOwner || m_paused || !m_online() || m_token().isEmpty())
         return;
     const qint64 at = now();
     const Scan scan = _scan(at);
