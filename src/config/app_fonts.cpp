@@ -4,8 +4,13 @@
 #include "utils/diag.h"
 
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QFontDatabase>
+#include <QHash>
+#include <QResource>
 #include <QSet>
+
+#include <functional>
 
 namespace AppFontChoices {
 
@@ -72,24 +77,68 @@ QStringList AppFonts::bundledFamilies()
             QStringLiteral("Exo2"), QStringLiteral("Vazirmatn"), QStringLiteral("NotoSansArabic")};
 }
 
+QStringList AppFonts::lookFamilies()
+{
+    return {QStringLiteral("Flower"), QStringLiteral("Cinzel")};
+}
+
+namespace {
+
+// Bundled files are named "<Family>-<Weight>.ttf" (cmake/Fonts.cmake).
+QString familyOfFile(const QString &path)
+{
+    const QString name = QFileInfo(path).fileName();
+    return name.left(name.indexOf(u'-'));
+}
+
+// The font database reads a face from the resource's own bytes when they are stored as they
+// are, so no copy of the file is made; a compressed resource is unpacked once.
+QByteArray fontBytes(const QString &path)
+{
+    const QResource resource(path);
+    if (resource.compressionAlgorithm() == QResource::NoCompression)
+        return QByteArray::fromRawData(reinterpret_cast<const char *>(resource.data()), resource.size());
+    return resource.uncompressedData();
+}
+
+// Application font ids by bundled file, for the files registered so far.
+QHash<QString, int> &registeredFiles()
+{
+    static QHash<QString, int> files;
+    return files;
+}
+
+void registerFiles(const std::function<bool(const QString &family)> &wanted)
+{
+    QDirIterator files(QStringLiteral(":/fonts"), {QStringLiteral("*.ttf")}, QDir::Files);
+    while (files.hasNext()) {
+        const QString file = files.next();
+        if (registeredFiles().contains(file) || !wanted(familyOfFile(file)))
+            continue;
+        const int id = QFontDatabase::addApplicationFontFromData(fontBytes(file));
+        if (id < 0)
+            Diag::line(QStringLiteral("[Fonts] could not load %1").arg(file));
+        registeredFiles().insert(file, id);
+    }
+}
+
+} // namespace
+
 QStringList AppFonts::registerBundledFonts()
 {
-    static const QStringList families = [] {
-        QSet<QString> loaded;
-        QDirIterator files(QStringLiteral(":/fonts"), {QStringLiteral("*.ttf")}, QDir::Files);
-        while (files.hasNext()) {
-            const QString file = files.next();
-            const int id = QFontDatabase::addApplicationFont(file);
-            if (id < 0) {
-                Diag::line(QStringLiteral("[Fonts] could not load %1").arg(file));
-                continue;
-            }
-            for (const QString &family : QFontDatabase::applicationFontFamilies(id))
-                loaded.insert(family);
-        }
-        QStringList out = loaded.values();
-        out.sort();
-        return out;
-    }();
-    return families;
+    registerFiles([](const QString &) { return true; });
+    QSet<QString> loaded;
+    for (const int id : std::as_const(registeredFiles())) {
+        for (const QString &family : QFontDatabase::applicationFontFamilies(id))
+            loaded.insert(family);
+    }
+    QStringList out = loaded.values();
+    out.sort();
+    return out;
+}
+
+void AppFonts::registerFontsFor(const QStringList &named)
+{
+    const QStringList own = lookFamilies();
+    registerFiles([&](const QString &family) { return !own.contains(family) || named.contains(family); });
 }

@@ -32,7 +32,13 @@ public:
 
     // The families the app bundles, as screens ask for them.
     static QStringList bundledFamilies();
+    // The faces only a look names (its text, bars and buttons), not the screens themselves.
+    static QStringList lookFamilies();
     // Registers every bundled font file with the font database once per process and answers
-    // the families that are available afterwards. Start-up calls it before the first screen.
+    // the families that are available afterwards.
     static QStringList registerBundledFonts();
+    // Registers, each file once per process, the bundled families every look shares and those
+    // of lookFamilies() that `named` holds. Applying a look calls it with the families it names,
+    // so a look's own faces come with its first use.
+    static void registerFontsFor(const QStringList &named);
 };

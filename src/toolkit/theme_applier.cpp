@@ -168,9 +168,31 @@ QString ThemeApplier::styleSheet(const ThemeData &theme)
     return out;
 }
 
+QStringList ThemeApplier::families(const ThemeData &theme)
+{
+    QStringList out;
+    auto add = [&out](const std::optional<QString> &family) {
+        if (family && !out.contains(*family))
+            out << *family;
+    };
+    auto addStyle = [&add](const std::optional<TextStyle> &style) {
+        if (style)
+            add(style->fontFamily);
+    };
+    add(theme.fontFamily);
+    for (const TextStyle &style : theme.textTheme)
+        add(style.fontFamily);
+    addStyle(theme.bottomNavigationBar.selectedLabelStyle);
+    addStyle(theme.bottomNavigationBar.unselectedLabelStyle);
+    addStyle(theme.appBar.titleTextStyle);
+    addStyle(theme.elevatedButton.textStyle);
+    return out;
+}
+
 void ThemeApplier::apply(const ThemeData &theme)
 {
-    AppFonts::registerBundledFonts();
+    // The look's own faces must be there before anything is drawn with them.
+    AppFonts::registerFontsFor(families(theme));
     QApplication::setPalette(palette(theme));
     QApplication::setFont(defaultFont(theme));
     qApp->setStyleSheet(styleSheet(theme));

@@ -4,6 +4,7 @@
 
 #include <QPalette>
 #include <QString>
+#include <QStringList>
 
 // Turns a look into what Qt widgets inherit: the application palette, the default font and a
 // style sheet for the standard widgets. Screens with their own art read ThemeData directly.
@@ -14,8 +15,10 @@
 class ThemeApplier
 {
 public:
-    // Also registers the bundled fonts the first time.
+    // Also registers the bundled fonts the look draws with, the first time it is applied.
     static void apply(const ThemeData &theme);
+    // The font families the look's text styles name.
+    static QStringList families(const ThemeData &theme);
 
     static QPalette palette(const ThemeData &theme);
     static QFont defaultFont(const ThemeData &theme);
