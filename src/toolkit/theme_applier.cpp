@@ -1,7 +1,5 @@
 #include "toolkit/theme_applier.h"
 
-#include "config/app_fonts.h"
-
 #include <QApplication>
 #include <QFontDatabase>
 
@@ -168,31 +166,8 @@ QString ThemeApplier::styleSheet(const ThemeData &theme)
     return out;
 }
 
-QStringList ThemeApplier::families(const ThemeData &theme)
-{
-    QStringList out;
-    auto add = [&out](const std::optional<QString> &family) {
-        if (family && !out.contains(*family))
-            out << *family;
-    };
-    auto addStyle = [&add](const std::optional<TextStyle> &style) {
-        if (style)
-            add(style->fontFamily);
-    };
-    add(theme.fontFamily);
-    for (const TextStyle &style : theme.textTheme)
-        add(style.fontFamily);
-    addStyle(theme.bottomNavigationBar.selectedLabelStyle);
-    addStyle(theme.bottomNavigationBar.unselectedLabelStyle);
-    addStyle(theme.appBar.titleTextStyle);
-    addStyle(theme.elevatedButton.textStyle);
-    return out;
-}
-
 void ThemeApplier::apply(const ThemeData &theme)
 {
-    // The look's own faces must be there before anything is drawn with them.
-    AppFonts::registerFontsFor(families(theme));
     QApplication::setPalette(palette(theme));
     QApplication::setFont(defaultFont(theme));
     qApp->setStyleSheet(styleSheet(theme));

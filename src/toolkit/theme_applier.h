@@ -4,7 +4,6 @@
 
 #include <QPalette>
 #include <QString>
-#include <QStringList>
 
 // Turns a look into what Qt widgets inherit: the application palette, the default font and a
 // style sheet for the standard widgets. Screens with their own art read ThemeData directly.
@@ -15,10 +14,8 @@
 class ThemeApplier
 {
 public:
-    // Also registers the bundled fonts the look draws with, the first time it is applied.
+    // The look's bundled faces are registered already: building it named them (config/app_fonts.h).
     static void apply(const ThemeData &theme);
-    // The font families the look's text styles name.
-    static QStringList families(const ThemeData &theme);
 
     static QPalette palette(const ThemeData &theme);
     static QFont defaultFont(const ThemeData &theme);
