@@ -22,6 +22,7 @@ public:
     enum class Decision { allow, refuse, openInBrowser };
     using Rule = std::function<Decision(const QUrl &url, bool isMainFrame, bool userClicked)>;
 
+    // Every pane needs the rule, the browser and the log; the two load reports are optional.
     struct Setup
     {
         QString userAgent;
