@@ -58,9 +58,12 @@ function(tavora_add_fonts target)
   _copy("${TAVORA_NODE_MODULES}/vazirmatn/OFL.txt" "licenses/Vazirmatn.txt")
   _copy("${CMAKE_SOURCE_DIR}/third_party/fonts/NotoSansArabic-OFL.txt" "licenses/NotoSansArabic.txt")
 
+  # Stored as they are: the font database then reads each face in place instead of unpacking a
+  # copy of every file into memory (config/app_fonts.cpp).
   qt_add_resources(${target} tavora_fonts
     PREFIX "/fonts"
     BASE "${gen}"
     BIG_RESOURCES
+    OPTIONS --no-compress
     FILES ${outputs})
 endfunction()

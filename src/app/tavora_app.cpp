@@ -10,6 +10,7 @@
 #include "providers/locale.h"
 #include "providers/theme.h"
 #include "screens/splash.h"
+#include "services/api.h"
 #include "toolkit/app_state.h"
 #include "toolkit/appearance.h"
 #include "toolkit/lifecycle_adapter.h"
@@ -43,6 +44,8 @@ TavoraApp::TavoraApp(QWidget *parent)
     , m_overlay(new OverlayHost(this))
     , m_localizations(new LocalizationScope(this, catalogueLocale(m_locale->languageCode())))
 {
+    // The first screens ask the server soon; TLS gets ready meanwhile, off this thread.
+    ApiService::prepareTls();
     setWindowTitle(QStringLiteral("Tavora"));
     setMinimumSize(360, 560);
     resize(1200, 800);

@@ -3,9 +3,12 @@
 #include "providers/locale.h"
 #include "utils/diag.h"
 
-#include <QDirIterator>
 #include <QFontDatabase>
+#include <QHash>
+#include <QResource>
 #include <QSet>
+
+#include <functional>
 
 namespace AppFontChoices {
 
@@ -33,17 +36,79 @@ std::optional<AppFontChoice> fromName(const QString &text)
 
 } // namespace AppFontChoices
 
+namespace {
+
+// Bundled files are named "<Family>-<Weight>.ttf" (cmake/Fonts.cmake).
+QString familyOfFile(const QString &name)
+{
+    return name.left(name.indexOf(u'-'));
+}
+
+// The font database reads a face from the resource's own bytes when they are stored as they
+// are, so no copy of the file is made; a compressed resource is unpacked once.
+QByteArray fontBytes(const QString &path)
+{
+    const QResource resource(path);
+    if (resource.compressionAlgorithm() == QResource::NoCompression)
+        return QByteArray::fromRawData(reinterpret_cast<const char *>(resource.data()), resource.size());
+    return resource.uncompressedData();
+}
+
+// The names in a resource folder, read from the resource tree alone: opening a file's entry
+// reads the start of its bytes, which would bring the faces not wanted into memory as well.
+class ResourceFolder : public QResource
+{
+public:
+    using QResource::QResource;
+    using QResource::children;
+};
+
+// Application font ids by bundled file, for the files registered so far.
+QHash<QString, int> &registeredFiles()
+{
+    static QHash<QString, int> files;
+    return files;
+}
+
+void registerFiles(const std::function<bool(const QString &family)> &wanted)
+{
+    const QStringList names = ResourceFolder(QStringLiteral(":/fonts")).children();
+    for (const QString &name : names) {
+        const QString file = QStringLiteral(":/fonts/") + name;
+        if (!name.endsWith(QLatin1String(".ttf")) || registeredFiles().contains(file) || !wanted(familyOfFile(name)))
+            continue;
+        const int id = QFontDatabase::addApplicationFontFromData(fontBytes(file));
+        if (id < 0)
+            Diag::line(QStringLiteral("[Fonts] could not load %1").arg(file));
+        registeredFiles().insert(file, id);
+    }
+}
+
+// Registers the bundled files of `family` the first time it is named; other names are the
+// platform's.
+QString named(const QString &family)
+{
+    static QSet<QString> seen;
+    if (!seen.contains(family)) {
+        seen.insert(family);
+        registerFiles([&](const QString &fileFamily) { return fileFamily == family; });
+    }
+    return family;
+}
+
+} // namespace
+
 std::optional<QString> AppFonts::_pick(const QString &family)
 {
     switch (choice) {
     case AppFontChoice::tavora:
-        return family;
+        return named(family);
     case AppFontChoice::vazirmatn:
-        return QStringLiteral("Vazirmatn");
+        return named(QStringLiteral("Vazirmatn"));
     case AppFontChoice::system:
         return std::nullopt;
     }
-    return family;
+    return named(family);
 }
 
 std::optional<QString> AppFonts::rtl()
@@ -63,7 +128,7 @@ std::optional<QString> AppFonts::card()
 
 QString AppFonts::cardArabic()
 {
-    return choice == AppFontChoice::vazirmatn ? QStringLiteral("Vazirmatn") : QStringLiteral("NotoSansArabic");
+    return named(choice == AppFontChoice::vazirmatn ? QStringLiteral("Vazirmatn") : QStringLiteral("NotoSansArabic"));
 }
 
 QStringList AppFonts::bundledFamilies()
@@ -74,22 +139,13 @@ QStringList AppFonts::bundledFamilies()
 
 QStringList AppFonts::registerBundledFonts()
 {
-    static const QStringList families = [] {
-        QSet<QString> loaded;
-        QDirIterator files(QStringLiteral(":/fonts"), {QStringLiteral("*.ttf")}, QDir::Files);
-        while (files.hasNext()) {
-            const QString file = files.next();
-            const int id = QFontDatabase::addApplicationFont(file);
-            if (id < 0) {
-                Diag::line(QStringLiteral("[Fonts] could not load %1").arg(file));
-                continue;
-            }
-            for (const QString &family : QFontDatabase::applicationFontFamilies(id))
-                loaded.insert(family);
-        }
-        QStringList out = loaded.values();
-        out.sort();
-        return out;
-    }();
-    return families;
+    registerFiles([](const QString &) { return true; });
+    QSet<QString> loaded;
+    for (const int id : std::as_const(registeredFiles())) {
+        for (const QString &family : QFontDatabase::applicationFontFamilies(id))
+            loaded.insert(family);
+    }
+    QStringList out = loaded.values();
+    out.sort();
+    return out;
 }

@@ -15,6 +15,9 @@ std::optional<AppFontChoice> fromName(const QString &name);
 
 // The font lookup every screen uses. It reads the process-wide choice and language directly,
 // so lookups follow a change without listening. No family (nullopt) means the platform's font.
+// A bundled family is registered with the font database the first time a lookup names it, so
+// the faces of looks, languages and texts not in use cost nothing; a look names its faces when
+// it is built, before anything is drawn with them.
 class AppFonts
 {
 public:
@@ -33,6 +36,6 @@ public:
     // The families the app bundles, as screens ask for them.
     static QStringList bundledFamilies();
     // Registers every bundled font file with the font database once per process and answers
-    // the families that are available afterwards. Start-up calls it before the first screen.
+    // the families that are available afterwards.
     static QStringList registerBundledFonts();
 };

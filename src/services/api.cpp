@@ -16,7 +16,9 @@
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QPointer>
+#include <QSslConfiguration>
 #include <QUrl>
+#include <QtConcurrentRun>
 
 #include <algorithm>
 #include <memory>
@@ -248,6 +250,12 @@ QNetworkAccessManager &ApiService::network()
         manager->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
     }
     return *manager;
+}
+
+void ApiService::prepareTls()
+{
+    static const QFuture<void> loading = QtConcurrent::run([] { QSslConfiguration::defaultConfiguration(); });
+    Q_UNUSED(loading);
 }
 
 qint64 ApiService::timeoutMsFor(const QString &path)

@@ -1,12 +1,12 @@
 #include "services/math_renderer.h"
 
+#include "platform/modules.h"
+#include "services/math_engine.h"
 #include "utils/diag.h"
 #include "utils/ecma_regex.h"
 
 #include <QCache>
 #include <QCoreApplication>
-#include <QFile>
-#include <QJSEngine>
 #include <QLoggingCategory>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -32,39 +32,6 @@ struct Conversion
 
 // Conversions that hang (a runaway macro) are interrupted after this long.
 constexpr int kConversionTimeoutMs = 4000;
-
-const char *const kScripts[] = {
-    ":/mathjax/startup.js",   ":/mathjax/core.js",       ":/mathjax/adaptors/liteDOM.js",
-    ":/mathjax/input/tex-full.js", ":/mathjax/output/svg.js", ":/mathjax/output/svg/fonts/tex.js",
-};
-
-// MathJax without a browser: the lite DOM adaptor, TeX in, SVG out, no extension loading
-// (everything is preloaded), errors thrown instead of drawn, macro expansion bounded.
-const char *const kConfig = R"JS(
-this.MathJax = {
-  loader: {load: []},
-  startup: {typeset: false, ready: function () {}, adaptor: 'liteAdaptor', handler: 'HTMLHandler', document: ''},
-  tex: {
-    packages: {'[-]': ['noerrors', 'noundefined', 'autoload', 'require', 'html']},
-    maxMacros: 1000,
-    formatError: function (jax, err) { throw err; }
-  },
-  svg: {fontCache: 'none'}
-};
-)JS";
-
-const char *const kBridge = R"JS(
-MathJax.startup.defaultReady();
-function tavoraTexToSvg(tex, display) {
-  try {
-    MathJax.texReset();
-    var node = MathJax.tex2svg(tex, {display: display});
-    return 'S' + MathJax.startup.adaptor.innerHTML(node);
-  } catch (e) {
-    return 'E' + ((e && e.message) ? e.message : String(e));
-  }
-}
-)JS";
 
 Conversion parseSvg(const QString &svg)
 {
@@ -172,12 +139,14 @@ public:
 protected:
     void run() override
     {
-        QJSEngine engine;
-        QJSValue convert;
-        bool usable = load(engine, &convert);
+        // Qt's JavaScript engine comes with the module, loaded here on the first formula's way.
+        const auto factory = reinterpret_cast<TavoraMathEngineFactory>(
+            Modules::resolve(QStringLiteral("tavora_math"), "tavora_math_create_engine"));
+        std::unique_ptr<MathEngine> engine(factory ? factory() : nullptr);
+        const bool usable = engine && engine->load([](const QString &line) { Diag::line(line); });
         {
             std::lock_guard lock(m_mutex);
-            m_engine = &engine;
+            m_engine = engine.get();
             m_loaded = true;
         }
         for (;;) {
@@ -194,11 +163,10 @@ protected:
             if (!usable) {
                 reply = QStringLiteral("Emath renderer unavailable");
             } else {
-                QJSValue out = convert.call({job->tex, job->display});
-                reply = out.isError() ? QStringLiteral("E") + out.toString() : out.toString();
+                reply = engine->convert(job->tex, job->display);
                 ++conversions;
-                if (engine.isInterrupted())
-                    engine.setInterrupted(false);
+                if (engine->isInterrupted())
+                    engine->setInterrupted(false);
             }
             std::lock_guard lock(m_mutex);
             job->reply = reply;
@@ -210,42 +178,13 @@ protected:
     }
 
 private:
-    static bool load(QJSEngine &engine, QJSValue *convert)
-    {
-        QJSValue config = engine.evaluate(QString::fromUtf8(kConfig));
-        if (config.isError()) {
-            Diag::line(QStringLiteral("[Math] config failed: ") + config.toString());
-            return false;
-        }
-        for (const char *path : kScripts) {
-            QFile file(QString::fromLatin1(path));
-            if (!file.open(QIODevice::ReadOnly)) {
-                Diag::line(QStringLiteral("[Math] missing ") + QString::fromLatin1(path));
-                return false;
-            }
-            QJSValue r = engine.evaluate(QString::fromUtf8(file.readAll()), QString::fromLatin1(path));
-            if (r.isError()) {
-                Diag::line(QStringLiteral("[Math] loading ") + QString::fromLatin1(path) + QStringLiteral(" failed: ")
-                           + r.toString());
-                return false;
-            }
-        }
-        QJSValue bridge = engine.evaluate(QString::fromUtf8(kBridge));
-        if (bridge.isError()) {
-            Diag::line(QStringLiteral("[Math] start failed: ") + bridge.toString());
-            return false;
-        }
-        *convert = engine.globalObject().property(QStringLiteral("tavoraTexToSvg"));
-        return convert->isCallable();
-    }
-
     static inline EngineThread *s_running = nullptr;
     std::once_flag m_started;
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::condition_variable m_done;
     std::deque<std::shared_ptr<Job>> m_jobs;
-    QJSEngine *m_engine = nullptr;
+    MathEngine *m_engine = nullptr;
     bool m_loaded = false;
     bool m_stopping = false;
 };

@@ -1,7 +1,5 @@
 #include "toolkit/theme_applier.h"
 
-#include "config/app_fonts.h"
-
 #include <QApplication>
 #include <QFontDatabase>
 
@@ -170,7 +168,6 @@ QString ThemeApplier::styleSheet(const ThemeData &theme)
 
 void ThemeApplier::apply(const ThemeData &theme)
 {
-    AppFonts::registerBundledFonts();
     QApplication::setPalette(palette(theme));
     QApplication::setFont(defaultFont(theme));
     qApp->setStyleSheet(styleSheet(theme));

@@ -14,7 +14,7 @@
 class ThemeApplier
 {
 public:
-    // Also registers the bundled fonts the first time.
+    // The look's bundled faces are registered already: building it named them (config/app_fonts.h).
     static void apply(const ThemeData &theme);
 
     static QPalette palette(const ThemeData &theme);

@@ -1,10 +1,13 @@
 // Time from process start to the home screen's first frame over a store of 200 decks and
-// 50,000 cards, next to a bare Qt window that opens the same SQLite file.
+// 50,000 cards, next to a bare Qt window that opens the same SQLite file and links nothing of the
+// app (tavora_bench_bare_window); then the resident memory of each once its first frame is out,
+// and optionally the CPU ticks each spends idle.
 //
-//   tavora_bench_home_first_frame [runs]
+//   tavora_bench_home_first_frame [runs] [idle-seconds]
 //
-// The parent seeds a throw-away store once, then starts itself as a child for each run and
-// measures until the child reports its first frame.
+// The parent seeds a throw-away store once, then for each run starts the bare window and itself
+// as a child and measures until the child reports its first frame. The child then stays up until
+// the parent has read its /proc figures.
 
 #include "app/app_state_wiring.h"
 #include "app/tavora_app.h"
@@ -17,15 +20,17 @@
 #include "toolkit/route.h"
 #include "utils/diag.h"
 
-#include <SQLiteCpp/SQLiteCpp.h>
-
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QJsonObject>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QWidget>
 
 #include <algorithm>
@@ -60,7 +65,16 @@ void seed()
     runTask(DatabaseService::instance().closeAndReset());
 }
 
-int runHome()
+// After its first frame a child either ends or, when asked to hold, waits for the parent.
+void frameDone(int figure, bool hold)
+{
+    std::printf("FRAME %d\n", figure);
+    std::fflush(stdout);
+    if (!hold)
+        QCoreApplication::exit(0);
+}
+
+int runHome(bool hold)
 {
     AppStateWiring::declareAll(StartValues{});
     Session::set(QStringLiteral("bench.token.x"), QStringLiteral("device"));
@@ -70,35 +84,64 @@ int runHome()
     TavoraApp app;
     app.resize(390, 844);
     auto *home = new HomeScreen(2);
-    PostFrame::afterNextPaint(home, [decks] {
-        std::printf("FRAME %d\n", decks);
-        std::fflush(stdout);
-        QCoreApplication::exit(0);
-    });
+    PostFrame::afterNextPaint(home, [decks, hold] { frameDone(decks, hold); });
     app.show();
     [](QCoro::Task<QVariant>) -> QCoro::Task<> { co_return; }(app.navigator()->push(new PageRoute(home, "home")));
     return QApplication::exec();
 }
 
-int runBare()
+struct ChildFigures
 {
-    SQLite::Database db(storePath().toStdString(), SQLite::OPEN_READONLY);
-    SQLite::Statement count(db, "SELECT COUNT(*) FROM card");
-    count.executeStep();
-    const int cards = count.getColumn(0).getInt();
-    QWidget window;
-    window.resize(390, 844);
-    PostFrame::afterNextPaint(&window, [cards] {
-        std::printf("FRAME %d\n", cards);
-        std::fflush(stdout);
-        QCoreApplication::exit(0);
-    });
-    window.show();
-    return QApplication::exec();
+    double frameMs = 0;
+    double rssMb = 0;
+    QHash<QString, double> rssByMapping; // MB per mapped file ("[anon]" for the rest)
+    qint64 idleTicks = -1;
+};
+
+double kbToMb(qint64 kb)
+{
+    return kb / 1024.0;
 }
 
-double timeChild(const QString &mode, const QString &home)
+// Resident memory of a process, in all and per mapped file.
+void readMemory(qint64 pid, ChildFigures *figures)
 {
+    QFile smaps(QStringLiteral("/proc/%1/smaps").arg(pid));
+    if (!smaps.open(QIODevice::ReadOnly))
+        return;
+    QString mapping;
+    qint64 totalKb = 0;
+    for (const QByteArray &line : smaps.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() >= 5 && fields.at(0).contains('-') && !fields.at(0).endsWith(':')) {
+            const QString path = fields.size() >= 6 ? QString::fromLocal8Bit(fields.at(5)) : QStringLiteral("[anon]");
+            mapping = path.startsWith(u'/') ? QFileInfo(path).fileName() : path;
+        } else if (fields.size() >= 2 && fields.at(0) == "Rss:") {
+            const qint64 kb = fields.at(1).toLongLong();
+            totalKb += kb;
+            figures->rssByMapping[mapping] += kbToMb(kb);
+        }
+    }
+    figures->rssMb = kbToMb(totalKb);
+}
+
+// User plus system time of a process so far, in clock ticks.
+qint64 cpuTicks(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray text = stat.readAll();
+    // Counted from after the command name, which may hold spaces: utime and stime are fields 14 and 15.
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    return fields.size() > 12 ? fields.at(11).toLongLong() + fields.at(12).toLongLong() : -1;
+}
+
+enum class Child { bare, home };
+
+ChildFigures runChild(Child which, const QString &home, int idleSeconds)
+{
+    const QString mode = which == Child::bare ? QStringLiteral("bare") : QStringLiteral("home");
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("HOME"), home);
@@ -106,18 +149,34 @@ double timeChild(const QString &mode, const QString &home)
     child.setProcessEnvironment(env);
     QElapsedTimer clock;
     clock.start();
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), mode});
+    if (which == Child::bare)
+        child.start(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("tavora_bench_bare_window")),
+                    {storePath(), QStringLiteral("hold")});
+    else
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), mode, QStringLiteral("hold")});
     child.waitForStarted();
     QByteArray out;
     while (!out.contains("FRAME") && child.state() != QProcess::NotRunning) {
         child.waitForReadyRead(100);
         out += child.readAllStandardOutput();
     }
-    const double ms = clock.nsecsElapsed() / 1e6;
-    child.waitForFinished(10000);
-    if (!out.contains("FRAME"))
+    ChildFigures figures;
+    figures.frameMs = clock.nsecsElapsed() / 1e6;
+    if (!out.contains("FRAME")) {
         std::fprintf(stderr, "%s child gave no frame: %s\n", qPrintable(mode), child.readAllStandardError().constData());
-    return ms;
+        return figures;
+    }
+    // What the screen starts right after its first frame belongs to its resting size.
+    QThread::msleep(1500);
+    readMemory(child.processId(), &figures);
+    if (idleSeconds > 0) {
+        const qint64 before = cpuTicks(child.processId());
+        QThread::sleep(idleSeconds);
+        figures.idleTicks = cpuTicks(child.processId()) - before;
+    }
+    child.kill();
+    child.waitForFinished(10000);
+    return figures;
 }
 
 } // namespace
@@ -125,11 +184,11 @@ double timeChild(const QString &mode, const QString &home)
 int main(int argc, char *argv[])
 {
     Diag::setEnabled(false);
-    if (argc >= 3 && QByteArray(argv[1]) == "--child") {
+    if (argc >= 3 && QByteArray(argv[1]) == "--child" && QByteArray(argv[2]) == "home") {
         QStandardPaths::setTestModeEnabled(true);
         QApplication app(argc, argv);
         QApplication::setApplicationName(QStringLiteral("tavora"));
-        return QByteArray(argv[2]) == "home" ? runHome() : runBare();
+        return runHome(argc >= 4 && QByteArray(argv[3]) == "hold");
     }
 
     QTemporaryDir home;
@@ -139,6 +198,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tavora"));
     const int runs = argc >= 2 ? std::max(1, atoi(argv[1])) : 5;
+    const int idleSeconds = argc >= 3 ? std::max(0, atoi(argv[2])) : 0;
 
     QElapsedTimer seeding;
     seeding.start();
@@ -146,16 +206,47 @@ int main(int argc, char *argv[])
     std::printf("store: %d decks, %d cards, seeded in %.0f ms (%s)\n", kDecks, kDecks * kCardsPerDeck,
                 seeding.nsecsElapsed() / 1e6, qPrintable(storePath()));
 
-    QList<double> homeTimes, bareTimes;
+    QList<ChildFigures> homeRuns, bareRuns;
     for (int i = 0; i < runs; ++i) {
-        bareTimes << timeChild(QStringLiteral("bare"), home.path());
-        homeTimes << timeChild(QStringLiteral("home"), home.path());
+        bareRuns << runChild(Child::bare, home.path(), 0);
+        homeRuns << runChild(Child::home, home.path(), 0);
     }
-    auto median = [](QList<double> v) {
+    auto median = [](const QList<ChildFigures> &figures, auto field) {
+        QList<double> v;
+        for (const ChildFigures &f : figures)
+            v << f.*field;
         std::sort(v.begin(), v.end());
         return v.at(v.size() / 2);
     };
-    std::printf("bare window + open store, first frame: median %.1f ms over %d runs\n", median(bareTimes), runs);
-    std::printf("home screen, first frame:              median %.1f ms over %d runs\n", median(homeTimes), runs);
+    const double bareMs = median(bareRuns, &ChildFigures::frameMs);
+    const double homeMs = median(homeRuns, &ChildFigures::frameMs);
+    const double bareMb = median(bareRuns, &ChildFigures::rssMb);
+    const double homeMb = median(homeRuns, &ChildFigures::rssMb);
+    const double storeMb = QFileInfo(storePath()).size() / (1024.0 * 1024.0);
+    std::printf("bare window + open store, first frame: median %.1f ms over %d runs\n", bareMs, runs);
+    std::printf("home screen, first frame:              median %.1f ms over %d runs (%.2fx)\n", homeMs, runs,
+                homeMs / bareMs);
+    std::printf("bare window + open store, resident:    median %.1f MB\n", bareMb);
+    std::printf("home screen, resident:                 median %.1f MB (%.2fx; store file %.1f MB)\n", homeMb,
+                homeMb / bareMb, storeMb);
+
+    // Where the home screen's memory sits, next to the bare window's, largest first.
+    const ChildFigures &homeShare = homeRuns.last();
+    const ChildFigures &bareShare = bareRuns.last();
+    QList<QPair<double, QString>> largest;
+    for (auto it = homeShare.rssByMapping.cbegin(); it != homeShare.rssByMapping.cend(); ++it)
+        largest << qMakePair(it.value(), it.key());
+    std::sort(largest.begin(), largest.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    std::printf("resident by mapping (home / bare, MB):\n");
+    for (int i = 0; i < std::min<int>(12, largest.size()); ++i)
+        std::printf("  %-36s %6.1f / %6.1f\n", qPrintable(largest.at(i).second), largest.at(i).first,
+                    bareShare.rssByMapping.value(largest.at(i).second));
+
+    if (idleSeconds > 0) {
+        const ChildFigures bareIdle = runChild(Child::bare, home.path(), idleSeconds);
+        const ChildFigures homeIdle = runChild(Child::home, home.path(), idleSeconds);
+        std::printf("idle CPU over %d s after the first frame: bare %lld ticks, home %lld ticks\n", idleSeconds,
+                    bareIdle.idleTicks, homeIdle.idleTicks);
+    }
     return 0;
 }

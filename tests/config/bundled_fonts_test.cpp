@@ -1,10 +1,13 @@
 #include "config/app_fonts.h"
+#include "config/app_themes.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QRawFont>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -15,6 +18,42 @@ struct FaceCase {
 };
 
 } // namespace
+
+// A bundled face comes when the app first names it: a look, a language or card text not in
+// use costs nothing, and what names a face finds it ready.
+TEST(BundledFontsTest, AFaceIsRegisteredWhenTheAppFirstNamesIt)
+{
+    struct NameCase {
+        const char *what;
+        std::function<void()> name;
+        const char *family;
+    };
+    const NameCase cases[] = {
+        {"the fantasy look", [] { AppThemes::getTheme(QStringLiteral("fantasy"), QStringLiteral("en")); }, "Cinzel"},
+        {"the anime look", [] { AppThemes::getTheme(QStringLiteral("anime"), QStringLiteral("en")); }, "Flower"},
+        {"a right-to-left language", [] { AppThemes::getTheme(QStringLiteral("default"), QStringLiteral("fa")); },
+         "Vazirmatn"},
+        {"card text", [] { AppFonts::card(); }, "Exo2"},
+        {"Arabic card text", [] { AppFonts::cardArabic(); }, "NotoSansArabic"},
+    };
+    for (const NameCase &c : cases) {
+        if (QFontDatabase::hasFamily(QString::fromLatin1(c.family)))
+            GTEST_SKIP() << "an earlier test in this process registered " << c.family;
+    }
+    AppFonts::choice = AppFontChoice::tavora;
+    AppThemes::getTheme(QStringLiteral("default"), QStringLiteral("en"));
+    EXPECT_TRUE(QFontDatabase::hasFamily(QStringLiteral("LexendDeca")));
+    for (const NameCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString family = QString::fromLatin1(c.family);
+        EXPECT_FALSE(QFontDatabase::hasFamily(family));
+        c.name();
+        EXPECT_TRUE(QFontDatabase::hasFamily(family));
+        QFont font(family);
+        font.setPixelSize(20);
+        EXPECT_EQ(QFontInfo(font).family(), family);
+    }
+}
 
 TEST(BundledFontsTest, EveryFamilyScreensAskForIsRegisteredAndDrawsItsScript)
 {

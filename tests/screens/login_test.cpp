@@ -10,11 +10,11 @@
 #include "services/session_cleanup.h"
 #include "services/sign_in/google_signin.h"
 #include "support/fake_google.h"
+#include "toolkit/web_pane.h"
 #include "widgets/login/apple_signin_webview.h"
 #include "widgets/login/sign_in_button.h"
 
 #include <QDir>
-#include <QWebEngineView>
 
 namespace {
 

@@ -1,5 +1,7 @@
 #include "services/math_renderer.h"
 
+#include "support/test_env.h"
+
 #include <QImage>
 #include <QPainter>
 
@@ -62,6 +64,17 @@ TEST(MathRendererTest, DisplayAndTextStylesDiffer)
     auto displaySum = r.render(QStringLiteral("\\sum_{i=1}^{n} i"), true, 20, Qt::black);
     ASSERT_TRUE(inlineSum->ok && displaySum->ok);
     EXPECT_GT(displaySum->size.height(), inlineSum->size.height());
+}
+
+// The app starts without Qt's JavaScript engine; the first formula brings it.
+TEST(MathRendererTest, TheJavaScriptEngineArrivesWithTheFirstFormula)
+{
+    if (TestEnv::libraryMapped(QStringLiteral("libtavora_math.so")))
+        GTEST_SKIP() << "a formula was drawn earlier in this process";
+    EXPECT_FALSE(TestEnv::libraryMapped(QStringLiteral("libQt6Qml.so")));
+    auto f = MathRenderer::instance().render(QStringLiteral("x^2"), false, 20, Qt::black);
+    ASSERT_TRUE(f->ok) << f->error.toStdString();
+    EXPECT_TRUE(TestEnv::libraryMapped(QStringLiteral("libQt6Qml.so")));
 }
 
 } // namespace

@@ -50,6 +50,14 @@ bool blockPreferenceWrites(const QString &dir)
     return true;
 }
 
+bool libraryMapped(const QString &name)
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return false;
+    return QString::fromLocal8Bit(maps.readAll()).contains(u'/' + name);
+}
+
 void pump(int ms)
 {
     QDeadlineTimer deadline(ms);

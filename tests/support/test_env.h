@@ -29,6 +29,10 @@ void pump(int ms = 0);
 // Processes events until `condition` holds or `timeoutMs` of real time pass; answers the condition.
 bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 5000);
 
+// Whether a shared library whose file name starts with `name` ("libQt6Qml.so") is mapped
+// into this process.
+bool libraryMapped(const QString &name);
+
 // Processes events until every detached task has ended (a request nobody awaits), at most
 // `timeoutMs` of real time; answers whether they all did.
 bool finishDetached(int timeoutMs = 5000);

@@ -1,15 +1,17 @@
 #include "widgets/login/apple_signin_webview.h"
 
 #include "l10n/localization_scope.h"
+#include "platform/url_opener.h"
 #include "providers/locale.h"
 #include "services/sign_in/apple_signin.h"
 #include "services/sign_in/apple_signin_flow.h"
 #include "services/sign_in/sign_in_request.h"
 #include "toolkit/navigator.h"
 #include "toolkit/route.h"
+#include "toolkit/web_pane.h"
 #include "utils/deadline.h"
+#include "utils/diag.h"
 #include "widgets/login/entry_art.h"
-#include "widgets/login/restricted_web_page.h"
 
 #include <QCoroSignal>
 #include <QHBoxLayout>
@@ -19,9 +21,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
-#include <QWebEngineProfile>
-#include <QWebEngineScript>
-#include <QWebEngineView>
 
 namespace {
 
@@ -59,32 +58,27 @@ private:
     QVariantAnimation *m_turn;
 };
 
-RestrictedWebPage::Decision decide(const QUrl &url, bool isMainFrame, bool userClicked)
+WebPane::Decision decide(const QUrl &url, bool isMainFrame, bool userClicked)
 {
     switch (AppleSignInService::navigationFor(url, isMainFrame, userClicked)) {
-    case AppleSignInService::Navigation::allow: return RestrictedWebPage::Decision::allow;
-    case AppleSignInService::Navigation::openInBrowser: return RestrictedWebPage::Decision::openInBrowser;
+    case AppleSignInService::Navigation::allow: return WebPane::Decision::allow;
+    case AppleSignInService::Navigation::openInBrowser: return WebPane::Decision::openInBrowser;
     case AppleSignInService::Navigation::refuse: break;
     }
-    return RestrictedWebPage::Decision::refuse;
+    return WebPane::Decision::refuse;
 }
 
 } // namespace
 
 AppleSignInWebView::AppleSignInWebView(QWidget *parent)
     : QWidget(parent)
-    , m_profile(RestrictedWebPage::makeProfile(QStringLiteral("TavoApp/1.0 WebView"), this))
-    , m_view(new QWebEngineView(this))
+    , m_view(makePane())
     , m_flow(new AppleSignInFlow([this](QString script) { return runScript(std::move(script)); }, this))
     , m_bar(new QWidget(this))
     , m_title(new QLabel(m_bar))
     , m_back(new QPushButton(m_bar))
     , m_spinner(new LoadingSpinner(this))
 {
-    auto *page = new RestrictedWebPage(m_profile, decide, m_view);
-    RestrictedWebPage::restrictSettings(page, true);
-    m_view->setPage(page);
-
     m_bar->setObjectName(QStringLiteral("appleBar"));
     m_bar->setAttribute(Qt::WA_StyledBackground);
     m_bar->setStyleSheet(QStringLiteral("#appleBar { background: black; }"));
@@ -112,7 +106,7 @@ AppleSignInWebView::AppleSignInWebView(QWidget *parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(m_bar);
-    column->addWidget(m_view, 1);
+    column->addWidget(m_view->widget(), 1);
 
     connect(m_back, &QPushButton::clicked, this, [this] {
         if (m_closed)
@@ -121,20 +115,28 @@ AppleSignInWebView::AppleSignInWebView(QWidget *parent)
         if (Route *route = Route::of(this))
             route->close();
     });
-    connect(page, &QWebEnginePage::loadProgress, this, [this](int progress) {
-        m_loading = progress < 100;
-        m_spinner->setVisible(m_loading);
-    });
-    connect(page, &QWebEnginePage::loadFinished, this, [this, page](bool) { m_flow->pageFinished(page->url()); });
     connect(m_flow, &AppleSignInFlow::loadRequested, this, [this](const QUrl &url) { m_view->load(url); });
     connect(m_flow, &AppleSignInFlow::finished, this, &AppleSignInWebView::close);
     m_flow->start();
 }
 
-AppleSignInWebView::~AppleSignInWebView()
+// The pane goes with the members, before QWidget deletes the children it holds.
+AppleSignInWebView::~AppleSignInWebView() = default;
+
+std::unique_ptr<WebPane> AppleSignInWebView::makePane()
 {
-    // The page goes before its profile.
-    delete m_view;
+    WebPane::Setup setup;
+    setup.userAgent = QStringLiteral("TavoApp/1.0 WebView");
+    setup.javaScript = true;
+    setup.rule = decide;
+    setup.openInBrowser = [](const QUrl &url) { UrlOpener::open(url); };
+    setup.log = &Diag::line;
+    setup.loadProgress = [this](int progress) {
+        m_loading = progress < 100;
+        m_spinner->setVisible(m_loading);
+    };
+    setup.loadFinished = [this](bool) { m_flow->pageFinished(m_view->url()); };
+    return WebPane::create(std::move(setup), this);
 }
 
 void AppleSignInWebView::close(const QJsonObject &value)
@@ -151,7 +153,7 @@ QCoro::Task<QString> AppleSignInWebView::runScript(QString script)
     auto result = std::make_shared<QString>();
     auto signal = std::make_unique<DeadlineSignal>();
     QPointer<DeadlineSignal> done(signal.get());
-    m_view->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld, [result, done](const QVariant &value) {
+    m_view->runJavaScript(script, [result, done](const QVariant &value) {
         *result = value.toString();
         if (done)
             done->settle();

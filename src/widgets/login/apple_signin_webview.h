@@ -4,11 +4,12 @@
 #include <QJsonObject>
 #include <QWidget>
 
+#include <memory>
+
 class AppleSignInFlow;
 class QLabel;
 class QPushButton;
-class QWebEngineView;
-class QWebEngineProfile;
+class WebPane;
 
 // Sign in with Apple inside the app: Apple's pages in a web view that keeps nothing, may visit
 // only Apple's sign-in hosts and the server, and closes with the session once the server's own
@@ -20,7 +21,7 @@ public:
     explicit AppleSignInWebView(QWidget *parent = nullptr);
     ~AppleSignInWebView() override;
 
-    QWebEngineView *view() const { return m_view; }
+    WebPane *view() const { return m_view.get(); }
     bool isLoading() const { return m_loading; }
 
 protected:
@@ -28,11 +29,11 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    std::unique_ptr<WebPane> makePane();
     void close(const QJsonObject &value);
     QCoro::Task<QString> runScript(QString script);
 
-    QWebEngineProfile *m_profile;
-    QWebEngineView *m_view;
+    std::unique_ptr<WebPane> m_view;
     AppleSignInFlow *m_flow;
     QWidget *m_bar;
     QLabel *m_title;

@@ -1,8 +1,5 @@
 #include "widgets/login/restricted_web_page.h"
 
-#include "platform/url_opener.h"
-#include "utils/diag.h"
-
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 
@@ -12,9 +9,11 @@ namespace {
 class PopupCatcher : public QWebEnginePage
 {
 public:
-    PopupCatcher(QWebEngineProfile *profile, RestrictedWebPage::Rule rule, QObject *parent)
+    PopupCatcher(QWebEngineProfile *profile, RestrictedWebPage::Rule rule, RestrictedWebPage::OpenInBrowser openInBrowser,
+                 QObject *parent)
         : QWebEnginePage(profile, parent)
         , m_rule(std::move(rule))
+        , m_openInBrowser(std::move(openInBrowser))
     {
     }
 
@@ -24,7 +23,7 @@ protected:
         if (!m_done) {
             m_done = true;
             if (m_rule(url, true, true) != RestrictedWebPage::Decision::refuse && url.scheme() == QLatin1String("https"))
-                UrlOpener::open(url);
+                m_openInBrowser(url);
             deleteLater();
         }
         return false;
@@ -32,14 +31,18 @@ protected:
 
 private:
     RestrictedWebPage::Rule m_rule;
+    RestrictedWebPage::OpenInBrowser m_openInBrowser;
     bool m_done = false;
 };
 
 } // namespace
 
-RestrictedWebPage::RestrictedWebPage(QWebEngineProfile *profile, Rule rule, QObject *parent)
+RestrictedWebPage::RestrictedWebPage(QWebEngineProfile *profile, Rule rule, OpenInBrowser openInBrowser, Log log,
+                                     QObject *parent)
     : QWebEnginePage(profile, parent)
     , m_rule(std::move(rule))
+    , m_openInBrowser(std::move(openInBrowser))
+    , m_log(std::move(log))
 {
     connect(this, &QWebEnginePage::featurePermissionRequested, this,
             [this](const QUrl &origin, Feature feature) {
@@ -80,16 +83,16 @@ bool RestrictedWebPage::acceptNavigationRequest(const QUrl &url, NavigationType 
     case Decision::allow:
         return true;
     case Decision::openInBrowser:
-        UrlOpener::open(url);
+        m_openInBrowser(url);
         return false;
     case Decision::refuse:
         break;
     }
-    Diag::line(QStringLiteral("[WebView] refused a navigation to ") + url.host());
+    m_log(QStringLiteral("[WebView] refused a navigation to ") + url.host());
     return false;
 }
 
 QWebEnginePage *RestrictedWebPage::createWindow(WebWindowType)
 {
-    return new PopupCatcher(profile(), m_rule, this);
+    return new PopupCatcher(profile(), m_rule, m_openInBrowser, this);
 }

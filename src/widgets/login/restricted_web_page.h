@@ -1,5 +1,7 @@
 #pragma once
 
+#include "toolkit/web_pane.h"
+
 #include <QWebEnginePage>
 
 #include <functional>
@@ -8,15 +10,19 @@ class QWebEngineProfile;
 
 // A web page that goes only where its rule lets it: every navigation, in any frame, is asked
 // first; pop-up windows never open inside the app (a link meant for one opens in the browser
-// when the rule says so). Permission requests are refused.
+// when the rule says so). Permission requests are refused. It lives in the web engine module,
+// so the browser and the log are reached through the pane's setup.
 class RestrictedWebPage : public QWebEnginePage
 {
     Q_OBJECT
 public:
-    enum class Decision { allow, refuse, openInBrowser };
-    using Rule = std::function<Decision(const QUrl &url, bool isMainFrame, bool userClicked)>;
+    using Decision = WebPane::Decision;
+    using Rule = WebPane::Rule;
+    using OpenInBrowser = std::function<void(const QUrl &)>;
+    using Log = std::function<void(const QString &)>;
 
-    RestrictedWebPage(QWebEngineProfile *profile, Rule rule, QObject *parent = nullptr);
+    RestrictedWebPage(QWebEngineProfile *profile, Rule rule, OpenInBrowser openInBrowser, Log log,
+                      QObject *parent = nullptr);
 
     // A profile that keeps nothing on disk, with file access, plugins and clipboard access off.
     static QWebEngineProfile *makeProfile(const QString &userAgent, QObject *parent);
@@ -28,4 +34,6 @@ protected:
 
 private:
     Rule m_rule;
+    OpenInBrowser m_openInBrowser;
+    Log m_log;
 };

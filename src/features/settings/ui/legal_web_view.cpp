@@ -5,9 +5,10 @@
 #include "providers/locale.h"
 #include "services/legal_pages.h"
 #include "toolkit/route.h"
+#include "toolkit/web_pane.h"
 #include "utils/detached.h"
+#include "utils/diag.h"
 #include "widgets/login/entry_art.h"
-#include "widgets/login/restricted_web_page.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -16,8 +17,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <QWebEngineProfile>
-#include <QWebEngineView>
 
 namespace {
 
@@ -38,25 +37,23 @@ LegalWebView::LegalWebView(QString title, QString address, QWidget *parent)
     : QWidget(parent)
     , m_titleText(std::move(title))
     , m_address(std::move(address))
-    , m_profile(RestrictedWebPage::makeProfile(QStringLiteral("Tavora"), this))
-    , m_view(new QWebEngineView(this))
 {
+    using Decision = WebPane::Decision;
     const QString host = QUrl(m_address).host();
-    auto *page = new RestrictedWebPage(
-        m_profile,
-        [host](const QUrl &url, bool isMainFrame, bool userClicked) {
-            if (url.host() == host && url.scheme() == QLatin1String("https"))
-                return RestrictedWebPage::Decision::allow;
-            if (url.host() == host && url.scheme() == QLatin1String("http") && isMainFrame)
-                return RestrictedWebPage::Decision::allow;
-            if (url.scheme() == QLatin1String("data") || url.scheme() == QLatin1String("about"))
-                return isMainFrame ? RestrictedWebPage::Decision::allow : RestrictedWebPage::Decision::refuse;
-            return userClicked && isMainFrame ? RestrictedWebPage::Decision::openInBrowser
-                                              : RestrictedWebPage::Decision::refuse;
-        },
-        m_view);
-    RestrictedWebPage::restrictSettings(page, false);
-    m_view->setPage(page);
+    WebPane::Setup setup;
+    setup.userAgent = QStringLiteral("Tavora");
+    setup.rule = [host](const QUrl &url, bool isMainFrame, bool userClicked) {
+        if (url.host() == host && url.scheme() == QLatin1String("https"))
+            return Decision::allow;
+        if (url.host() == host && url.scheme() == QLatin1String("http") && isMainFrame)
+            return Decision::allow;
+        if (url.scheme() == QLatin1String("data") || url.scheme() == QLatin1String("about"))
+            return isMainFrame ? Decision::allow : Decision::refuse;
+        return userClicked && isMainFrame ? Decision::openInBrowser : Decision::refuse;
+    };
+    setup.openInBrowser = [](const QUrl &url) { UrlOpener::open(url); };
+    setup.log = &Diag::line;
+    m_view = WebPane::create(std::move(setup), this);
 
     auto *bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("legalBar"));
@@ -86,7 +83,7 @@ LegalWebView::LegalWebView(QString title, QString address, QWidget *parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(bar);
-    column->addWidget(m_view, 1);
+    column->addWidget(m_view->widget(), 1);
 
     connect(back, &QPushButton::clicked, this, [this] {
         if (Route *route = Route::of(this))
@@ -103,10 +100,8 @@ LegalWebView::LegalWebView(QString title, QString address, QWidget *parent)
     Detached::start(refresh(cached.has_value()), QStringLiteral("[Legal] "));
 }
 
-LegalWebView::~LegalWebView()
-{
-    delete m_view;
-}
+// The pane goes with the members, before QWidget deletes the children it holds.
+LegalWebView::~LegalWebView() = default;
 
 QCoro::Task<> LegalWebView::refresh(bool showsCopy)
 {

@@ -4,9 +4,10 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <memory>
+
 class QLabel;
-class QWebEngineProfile;
-class QWebEngineView;
+class WebPane;
 
 // A legal page with its title in the bar: the copy kept for offline reading at once, replaced
 // by a fresh one when the site answers; the live page when no copy exists. The page runs no
@@ -20,7 +21,7 @@ public:
     ~LegalWebView() override;
 
     QString title() const { return m_titleText; }
-    QWebEngineView *view() const { return m_view; }
+    WebPane *view() const { return m_view.get(); }
 
 private:
     // A fresh page replaces the copy on screen only when a copy is what is shown.
@@ -28,6 +29,5 @@ private:
 
     QString m_titleText;
     QString m_address;
-    QWebEngineProfile *m_profile;
-    QWebEngineView *m_view;
+    std::unique_ptr<WebPane> m_view;
 };

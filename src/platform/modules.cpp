@@ -1,0 +1,31 @@
+#include "platform/modules.h"
+
+#include "utils/diag.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLibrary>
+#include <QStringList>
+
+namespace Modules {
+
+QFunctionPointer resolve(const QString &module, const char *symbol)
+{
+    QStringList dirs{QCoreApplication::applicationDirPath()};
+    if (!dirs.contains(QStringLiteral(TAVORA_MODULE_DIR)))
+        dirs << QStringLiteral(TAVORA_MODULE_DIR);
+    QStringList failures;
+    for (const QString &dir : std::as_const(dirs)) {
+        // Never unloaded: what the module made lives until the process ends.
+        QLibrary library(QDir(dir).filePath(module));
+        if (library.load()) {
+            if (QFunctionPointer function = library.resolve(symbol))
+                return function;
+        }
+        failures << library.errorString();
+    }
+    Diag::line(QStringLiteral("[Modules] %1 did not load: %2").arg(module, failures.join(QStringLiteral("; "))));
+    return nullptr;
+}
+
+} // namespace Modules

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QFunctionPointer>
+#include <QString>
+
+// Engines the app loads on first use instead of at start (the web engine, the JavaScript engine
+// behind formulas): each is a module of its own next to the app, or in the build tree for the
+// tests and benchmarks, reached through one exported function.
+namespace Modules {
+
+// Loads `module` ("tavora_web") once and answers its `symbol`; nullptr, with a diagnostic line,
+// when the module cannot be loaded. Any thread may ask.
+QFunctionPointer resolve(const QString &module, const char *symbol);
+
+} // namespace Modules
