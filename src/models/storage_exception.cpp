@@ -1,4 +1,4 @@
-#include "services/storage_exception.h"
+#include "models/storage_exception.h"
 
 #include <SQLiteCpp/Exception.h>
 #include <sqlite3.h>

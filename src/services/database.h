@@ -5,8 +5,8 @@
 #include "models/note.h"
 #include "models/note_file.h"
 #include "models/note_folder.h"
+#include "models/storage_exception.h"
 #include "services/database/database_worker.h"
-#include "services/storage_exception.h"
 
 #include <QCoroTask>
 #include <QJsonArray>

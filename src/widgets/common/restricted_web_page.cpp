@@ -1,4 +1,4 @@
-#include "widgets/login/restricted_web_page.h"
+#include "widgets/common/restricted_web_page.h"
 
 #include "platform/url_opener.h"
 #include "utils/diag.h"

@@ -8,8 +8,8 @@
 #include "toolkit/navigator.h"
 #include "toolkit/route.h"
 #include "utils/deadline.h"
+#include "widgets/common/restricted_web_page.h"
 #include "widgets/login/entry_art.h"
-#include "widgets/login/restricted_web_page.h"
 
 #include <QCoroSignal>
 #include <QHBoxLayout>

@@ -6,8 +6,8 @@
 #include "services/legal_pages.h"
 #include "toolkit/route.h"
 #include "utils/detached.h"
+#include "widgets/common/restricted_web_page.h"
 #include "widgets/login/entry_art.h"
-#include "widgets/login/restricted_web_page.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
