@@ -17,7 +17,7 @@
 #include "services/outbox.h"
 #include "services/session_cleanup.h"
 #include "services/test_sync.h"
-#include "toolkit/app_state.h"
+#include "utils/app_state.h"
 #include "utils/detached.h"
 #include "utils/diag.h"
 #include "utils/refresh_ticks.h"

@@ -9,7 +9,7 @@
 #include "features/productivity/todo/todo_provider.h"
 #include "features/progress/activity_streak.h"
 #include "services/session_cleanup.h"
-#include "toolkit/app_state.h"
+#include "utils/app_state.h"
 
 #include <QPixmapCache>
 

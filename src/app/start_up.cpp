@@ -9,7 +9,7 @@
 #include "providers/locale.h"
 #include "providers/theme.h"
 #include "services/open_with.h"
-#include "toolkit/app_state.h"
+#include "utils/app_state.h"
 #include "utils/detached.h"
 #include "utils/diag.h"
 #include "utils/idle_gate.h"

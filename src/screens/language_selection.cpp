@@ -5,9 +5,9 @@
 #include "platform/preferences.h"
 #include "providers/locale.h"
 #include "screens/login.h"
-#include "toolkit/app_state.h"
 #include "toolkit/appearance.h"
 #include "toolkit/navigator.h"
+#include "utils/app_state.h"
 #include "utils/detached.h"
 #include "widgets/login/entry_art.h"
 

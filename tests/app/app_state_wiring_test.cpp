@@ -18,7 +18,7 @@
 #include "support/fake_server.h"
 #include "support/qt_printers.h"
 #include "support/test_env.h"
-#include "toolkit/app_state.h"
+#include "utils/app_state.h"
 #include "utils/refresh_ticks.h"
 
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 #include "support/fake_server.h"
 #include "support/qt_printers.h"
 #include "support/server_model.h"
-#include "toolkit/app_state.h"
+#include "utils/app_state.h"
 #include "utils/detached.h"
 #include "utils/refresh_ticks.h"
 

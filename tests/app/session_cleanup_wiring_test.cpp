@@ -10,7 +10,7 @@
 #include "support/run_task.h"
 #include "support/session_token.h"
 #include "support/test_env.h"
-#include "toolkit/app_state.h"
+#include "utils/app_state.h"
 
 #include <gtest/gtest.h>
 

@@ -23,11 +23,11 @@
 #include "support/qt_printers.h"
 #include "support/run_task.h"
 #include "support/test_env.h"
-#include "toolkit/app_state.h"
 #include "toolkit/appearance.h"
 #include "toolkit/navigator.h"
 #include "toolkit/overlay_host.h"
 #include "toolkit/theme_applier.h"
+#include "utils/app_state.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -15,9 +15,9 @@
 #include "support/recording_toasts.h"
 #include "support/run_task.h"
 #include "support/test_env.h"
-#include "toolkit/app_state.h"
 #include "toolkit/navigator.h"
 #include "toolkit/route.h"
+#include "utils/app_state.h"
 
 #include <QPushButton>
 #include <QTest>

@@ -6,11 +6,11 @@
 #include "platform/preferences.h"
 #include "providers/connection.h"
 #include "services/api.h"
-#include "toolkit/app_state.h"
 #include "toolkit/appearance.h"
 #include "toolkit/icons.h"
 #include "toolkit/navigator.h"
 #include "toolkit/route.h"
+#include "utils/app_state.h"
 #include "utils/detached.h"
 #include "widgets/menu/menu_look.h"
 

@@ -1,4 +1,4 @@
-#include "toolkit/app_state.h"
+#include "utils/app_state.h"
 
 #include <QString>
 
@@ -9,14 +9,21 @@ namespace {
 struct Slot {
     std::type_index type;
     QString name;
+    int place;
     std::function<std::unique_ptr<QObject>()> make;
     std::unique_ptr<QObject> object;
     bool making = false;
 };
 
+struct MadeHook {
+    std::type_index type;
+    std::function<void(QObject *)> run;
+};
+
 struct Registry {
     std::vector<Slot> entries; // in declaration order
     std::vector<QObject *> made; // in creation order
+    std::vector<MadeHook> hooks; // in the order added
 };
 
 Registry &registry()
@@ -36,7 +43,8 @@ Slot *slotFor(std::type_index type)
 
 } // namespace
 
-void AppState::declareSlot(std::type_index type, const char *name, std::function<std::unique_ptr<QObject>()> make)
+void AppState::declareSlot(std::type_index type, const char *name, int place,
+                           std::function<std::unique_ptr<QObject>()> make)
 {
     if (Slot *s = slotFor(type)) {
         if (s->object || s->making)
@@ -44,7 +52,18 @@ void AppState::declareSlot(std::type_index type, const char *name, std::function
         s->make = std::move(make);
         return;
     }
-    registry().entries.push_back(Slot{type, QString::fromLatin1(name), std::move(make), nullptr, false});
+    std::vector<Slot> &entries = registry().entries;
+    const auto after = std::find_if(entries.begin(), entries.end(), [place](const Slot &s) { return s.place > place; });
+    entries.insert(after, Slot{type, QString::fromLatin1(name), place, std::move(make), nullptr, false});
+}
+
+void AppState::addMadeHook(std::type_index type, std::function<void(QObject *)> hook)
+{
+    if (Slot *s = slotFor(type); s && s->object) {
+        hook(s->object.get());
+        return;
+    }
+    registry().hooks.push_back(MadeHook{type, std::move(hook)});
 }
 
 QObject *AppState::getSlot(std::type_index type)
@@ -73,8 +92,17 @@ QObject *AppState::getSlot(std::type_index type)
     if (!object)
         throw std::logic_error("AppState: the factory of " + name.toStdString() + " made nothing");
     s->object = std::move(object);
-    registry().made.push_back(s->object.get());
-    return s->object.get();
+    QObject *made = s->object.get();
+    registry().made.push_back(made);
+    // A hook may declare or make others too: walk a copy.
+    std::vector<std::function<void(QObject *)>> hooks;
+    for (const MadeHook &h : registry().hooks) {
+        if (h.type == type)
+            hooks.push_back(h.run);
+    }
+    for (const auto &hook : hooks)
+        hook(made);
+    return made;
 }
 
 QObject *AppState::findSlot(std::type_index type)
@@ -116,4 +144,5 @@ void AppState::reset()
     }
     r.made.clear();
     r.entries.clear();
+    r.hooks.clear();
 }

@@ -1,4 +1,4 @@
-#include "toolkit/app_state.h"
+#include "utils/app_state.h"
 
 #include <QObject>
 
@@ -88,6 +88,41 @@ TEST_F(AppStateTest, MisuseIsRefusedAndAFailedFactoryCanRunAgain)
     EXPECT_EQ(attempts, 2);
     EXPECT_THROW(AppState::declare<Second>([] { return std::make_unique<Second>(); }), std::logic_error)
         << "a made object keeps its factory";
+}
+
+TEST_F(AppStateTest, PlacesOrderTheDeclarationsAndOtherRoomsWireAnObjectOnceItIsMade)
+{
+    // Rooms declare in their own order; the places give the app's.
+    AppState::declare<Third>(3, [] { return std::make_unique<Third>(); });
+    AppState::declare<First>(1, [] { return std::make_unique<First>(); });
+    AppState::declare<Second>(2, [] { return std::make_unique<Second>(); });
+    EXPECT_EQ(AppState::declaredOrder(), (QStringList{QStringLiteral("First"), QStringLiteral("Second"), QStringLiteral("Third")}));
+
+    QStringList wiring;
+    AppState::whenMade<Second>([&](Second &second) {
+        wiring << QStringLiteral("first hook");
+        second.first = &AppState::get<First>(); // a hook may make a neighbour
+    });
+    AppState::whenMade<Second>([&](Second &second) {
+        wiring << (AppState::find<Second>() == &second ? QStringLiteral("second hook sees it made") : QStringLiteral("too early"));
+    });
+    EXPECT_TRUE(wiring.isEmpty()) << "a hook waits for its object";
+
+    Second &second = AppState::get<Second>();
+    AppState::get<Second>();
+    EXPECT_EQ(wiring, (QStringList{QStringLiteral("first hook"), QStringLiteral("second hook sees it made")})) << "once, in order";
+    EXPECT_EQ(second.first, AppState::find<First>());
+    EXPECT_EQ(AppState::madeOrder(), (QStringList{QStringLiteral("Second"), QStringLiteral("First")}));
+
+    // An object made already is wired at once.
+    AppState::whenMade<First>([&](First &first) { first.value = 5; });
+    EXPECT_EQ(AppState::get<First>().value, 5);
+
+    AppState::reset();
+    AppState::declare<Second>([] { return std::make_unique<Second>(); });
+    wiring.clear();
+    AppState::get<Second>();
+    EXPECT_TRUE(wiring.isEmpty()) << "the hooks went with the declarations";
 }
 
 namespace {
