@@ -1,11 +1,15 @@
 #include "services/api.h"
 
+#include "app/rooms.h"
+#include "utils/app_state.h"
+
 #include <gtest/gtest.h>
 
 // The deadline of every request the app makes, and of paths where two rules meet: the rule
-// tried first decides, so rooms adding their own rules must not change any of these.
+// tried first decides, whichever room added it.
 TEST(RestDeadlinesTest, EveryPathKeepsItsDeadline)
 {
+    Rooms::installAll(StartValues{});
     struct Case {
         const char *path;
         qint64 seconds;
@@ -56,4 +60,5 @@ TEST(RestDeadlinesTest, EveryPathKeepsItsDeadline)
         SCOPED_TRACE(c.path);
         EXPECT_EQ(ApiService::timeoutMsFor(QString::fromLatin1(c.path)), c.seconds * 1000);
     }
+    AppState::reset();
 }

@@ -1,6 +1,6 @@
 #include "app/tavora_app.h"
 
-#include "app/app_state_wiring.h"
+#include "app/rooms.h"
 #include "app/start_up.h"
 #include "config/app_themes.h"
 #include "features/cloud_files/audio_player.h"
@@ -81,7 +81,7 @@ protected:
         app.reset();
         TestEnv::pump();
         AppState::reset();
-        AppStateWiring::declareAll(runTask(StartUp::readStartValues()));
+        Rooms::installAll(runTask(StartUp::readStartValues()));
         app = std::make_unique<TavoraApp>();
         app->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(app.get()));

@@ -6,7 +6,7 @@
 // The parent seeds a throw-away store once, then starts itself as a child for each run and
 // measures until the child reports its first frame.
 
-#include "app/app_state_wiring.h"
+#include "app/rooms.h"
 #include "app/tavora_app.h"
 #include "screens/home.h"
 #include "services/database.h"
@@ -62,7 +62,7 @@ void seed()
 
 int runHome()
 {
-    AppStateWiring::declareAll(StartValues{});
+    Rooms::installAll(StartValues{});
     Session::set(QStringLiteral("bench.token.x"), QStringLiteral("device"));
     HomeScreen::duties().openSignIn = [](QWidget *) {};
     runTask(DatabaseService::instance().database());

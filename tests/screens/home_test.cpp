@@ -1,6 +1,6 @@
 #include "screens/home.h"
 
-#include "app/app_state_wiring.h"
+#include "app/rooms.h"
 #include "app/tavora_app.h"
 #include "features/decks/ui/field_box.h"
 #include "features/decks/ui/sync_overlay_service.h"
@@ -49,7 +49,7 @@ protected:
         HomeScreen::resetFullSyncGuard();
         HomeScreen::duties() = HomeDuties::standard();
         HomeScreen::duties().openSignIn = [this](QWidget *) { ++signIns; };
-        AppStateWiring::declareAll(StartValues{});
+        Rooms::installAll(StartValues{});
         app = std::make_unique<TavoraApp>();
         app->resize(390, 844);
         app->show();

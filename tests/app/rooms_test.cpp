@@ -1,4 +1,4 @@
-#include "app/app_state_wiring.h"
+#include "app/rooms.h"
 
 #include "app/tavora_app.h"
 #include "features/cloud_files/audio_player.h"
@@ -11,15 +11,23 @@
 #include "features/productivity/todo/todo_provider.h"
 #include "features/text_actions/text_actions.h"
 #include "platform/app_config.h"
+#include "platform/preferences.h"
 #include "providers/connection.h"
 #include "providers/font.h"
 #include "providers/locale.h"
 #include "providers/theme.h"
+#include "services/sign_in/splash_router.h"
+#include "services/wipe_steps.h"
+#include "support/fake_clock.h"
 #include "support/fake_server.h"
 #include "support/qt_printers.h"
+#include "support/run_task.h"
 #include "support/test_env.h"
 #include "utils/app_state.h"
 #include "utils/refresh_ticks.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <gtest/gtest.h>
 
@@ -74,7 +82,7 @@ void comesBackOnline(ConnectionProvider &connection)
 
 TEST_F(AppStateWiringTest, StateObjectsAreMadeLazilyInOrderAndWiredOnceSeenInTheOnlineCallbacks)
 {
-    AppStateWiring::declareAll(StartValues{});
+    Rooms::installAll(StartValues{});
     EXPECT_EQ(AppState::declaredOrder(),
               (QStringList{QStringLiteral("ConnectionProvider"), QStringLiteral("ThemeProvider"), QStringLiteral("FontProvider"),
                            QStringLiteral("LocaleProvider"), QStringLiteral("TodoProvider"), QStringLiteral("FocusProvider"),
@@ -113,7 +121,7 @@ TEST_F(AppStateWiringTest, StateObjectsAreMadeLazilyInOrderAndWiredOnceSeenInThe
     DiagCapture log;
     comesBackOnline(connection);
     EXPECT_EQ(seen, (QStringList{QStringLiteral("dashboard"), QStringLiteral("decks"), QStringLiteral("focus forced"), QStringLiteral("todo forced")}));
-    EXPECT_EQ(log.count(QString::fromUtf8(AppStateWiring::kBackOnlineLine)), 1);
+    EXPECT_EQ(log.count(QString::fromUtf8(ShellInstall::kBackOnlineLine)), 1);
 
     // Asking again makes and wires nothing more.
     homeScreenAsks();
@@ -125,7 +133,7 @@ TEST_F(AppStateWiringTest, StateObjectsAreMadeLazilyInOrderAndWiredOnceSeenInThe
 
 TEST_F(AppStateWiringTest, FocusOnlineTestReadsTheConnectionMonitor)
 {
-    AppStateWiring::declareAll(StartValues{});
+    Rooms::installAll(StartValues{});
     FocusProvider &focus = AppState::get<FocusProvider>();
     ConnectionProvider &connection = AppState::get<ConnectionProvider>();
     ASSERT_TRUE(TestEnv::waitUntil([&] { return !connection.probeRunning(); }));
@@ -134,4 +142,34 @@ TEST_F(AppStateWiringTest, FocusOnlineTestReadsTheConnectionMonitor)
     EXPECT_FALSE(focus.isOnline());
     EXPECT_EQ(AppState::madeOrder(), (QStringList{QStringLiteral("LocaleProvider"), QStringLiteral("ConnectionProvider"), QStringLiteral("FocusProvider")}))
         << "the focus state makes the language and the monitor it is bound to";
+}
+
+// The orders the app fixes, as the rooms' installs put them together: each room adds its own
+// steps with their places, whatever the order the rooms are installed in.
+TEST(RoomsTest, TheRoomsStepsComeTogetherInTheAppsOrder)
+{
+    Rooms::installAll(StartValues{});
+    EXPECT_EQ(WipeSteps::names(WipeStage::stateObjects),
+              (QStringList{"AudioPlayerProvider.stop", "VideoPlayerProvider.stop", "CloudFilesProvider.resetForLogout",
+                           "NoteProvider.resetForLogout", "TodoProvider.resetForLogout", "FocusProvider.resetForLogout",
+                           "PlannerProvider.resetForLogout"}));
+    EXPECT_EQ(WipeSteps::names(WipeStage::answerQueue), QStringList{"TestSyncService.reset"});
+    EXPECT_EQ(WipeSteps::names(WipeStage::imageCaches), QStringList{"image cache"});
+    EXPECT_EQ(WipeSteps::names(WipeStage::todayActive), QStringList{"ActivityStreakService.markTodayAsActive"});
+
+    AppState::reset();
+}
+
+TEST(RoomsTest, TheSplashMarksTodayThroughTheRoomOfTheActiveDays)
+{
+    TestEnv::resetAppFolders();
+    Rooms::installAll(StartValues{});
+    FakeClock clock(QDateTime(QDate(2026, 5, 4), QTime(10, 0)));
+    const SplashSteps steps = SplashSteps::standard();
+    ASSERT_TRUE(steps.markTodayAsActive);
+    runTask(steps.markTodayAsActive());
+    const QJsonObject days = QJsonDocument::fromJson(
+        Preferences::instance().getString(QStringLiteral("user_activity_streak")).value_or(QString()).toUtf8()).object();
+    EXPECT_TRUE(days.value(QStringLiteral("2026-05-04")).toBool());
+    AppState::reset();
 }

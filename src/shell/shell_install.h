@@ -11,13 +11,14 @@ struct StartValues {
     AppFontChoice fontChoice = AppFontChoice::tavora;
 };
 
-// The eleven app-wide state objects, declared in the app's order. Each factory makes its
-// object and wires it to its neighbours, once, when something first asks for it.
-namespace AppStateWiring {
+// The shell's own declarations, like every room's: the connection monitor, theme, font and
+// language states with the monitor's back-online step, the answer queue's and the cloud-file
+// queue's part of the wipes, their tables and deadlines, and the account's profile keys.
+namespace ShellInstall {
 
 // The step the connection monitor runs first each time the app comes back online.
 constexpr const char *kBackOnlineLine = "[Connection] back online → outbox+mirror+tabs";
 
-void declareAll(const StartValues &values);
+void install(const StartValues &values);
 
-} // namespace AppStateWiring
+} // namespace ShellInstall
