@@ -16,6 +16,7 @@
 #include "providers/font.h"
 #include "providers/locale.h"
 #include "providers/theme.h"
+#include "screens/home_registry.h"
 #include "services/sign_in/splash_router.h"
 #include "services/wipe_steps.h"
 #include "support/fake_clock.h"
@@ -157,6 +158,16 @@ TEST(RoomsTest, TheRoomsStepsComeTogetherInTheAppsOrder)
     EXPECT_EQ(WipeSteps::names(WipeStage::imageCaches), QStringList{"image cache"});
     EXPECT_EQ(WipeSteps::names(WipeStage::todayActive), QStringList{"ActivityStreakService.markTodayAsActive"});
 
+    EXPECT_EQ(HomeRegistry::names(HomeEvent::created),
+              (QStringList{"syncStreakData", "updateLastAppOpenTime", "MenuBarPanelBinder.setTodoSectionOpener",
+                           "HomeReviewReminder"}));
+    EXPECT_EQ(HomeRegistry::names(HomeEvent::resumed),
+              (QStringList{"reviewTap", "markActiveAndSyncStreak", "updateLastAppOpenTime"}));
+    EXPECT_EQ(HomeRegistry::names(HomeEvent::paused), QStringList{"scheduleReengagementNotifications"});
+    EXPECT_EQ(HomeRegistry::syncStepNames(),
+              (QStringList{"BoxSyncService.syncAll", "DashboardWidget.refreshTick", "NoteService.syncNotes",
+                           "NoteService.syncAllContent", "FileFolderService.getFolders", "FileFolderService.syncAllFiles",
+                           "CloudFileCacheService.syncAll"}));
     AppState::reset();
 }
 

@@ -12,6 +12,7 @@
 #include "services/database.h"
 #include "services/session.h"
 #include "support/run_task.h"
+#include "toolkit/named_routes.h"
 #include "toolkit/navigator.h"
 #include "toolkit/post_frame.h"
 #include "toolkit/route.h"
@@ -64,7 +65,7 @@ int runHome()
 {
     Rooms::installAll(StartValues{});
     Session::set(QStringLiteral("bench.token.x"), QStringLiteral("device"));
-    HomeScreen::duties().openSignIn = [](QWidget *) {};
+    NamedRoutes::add(QStringLiteral("login"), [](const NamedRoutes::Request &) { return nullptr; });
     runTask(DatabaseService::instance().database());
     const int decks = runTask(DatabaseService::instance().getBoxes()).size();
     TavoraApp app;
