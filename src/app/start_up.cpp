@@ -1,7 +1,7 @@
 #include "app/start_up.h"
 
 #include "app/error_hooks.h"
-#include "app/session_cleanup_wiring.h"
+#include "app/rooms.h"
 #include "app/tavora_app.h"
 #include "app/tavora_application.h"
 #include "features/cloud_files/background_audio.h"
@@ -9,7 +9,7 @@
 #include "providers/locale.h"
 #include "providers/theme.h"
 #include "services/open_with.h"
-#include "toolkit/app_state.h"
+#include "utils/app_state.h"
 #include "utils/detached.h"
 #include "utils/diag.h"
 #include "utils/idle_gate.h"
@@ -25,8 +25,7 @@ QCoro::Task<> startApp(std::unique_ptr<TavoraApp> *window)
         co_await BackgroundAudio::init();
         OpenWithService::init();
         const StartValues values = co_await StartUp::readStartValues();
-        AppStateWiring::declareAll(values);
-        SessionCleanupWiring::install();
+        Rooms::installAll(values);
         *window = std::make_unique<TavoraApp>();
         (*window)->show();
     } catch (...) {

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "app/app_state_wiring.h"
+#include "shell/shell_install.h"
 
 #include <QCoroTask>
 
-// The process entry: error hooks, saved appearance, the app-wide state objects and the root
-// window, in that order.
+// The process entry: error hooks, saved appearance, the rooms' installs and the root window,
+// in that order.
 namespace StartUp {
 
 int run(int argc, char *argv[]);

@@ -11,12 +11,12 @@
 #include "providers/theme.h"
 #include "screens/splash.h"
 #include "services/api.h"
-#include "toolkit/app_state.h"
 #include "toolkit/appearance.h"
 #include "toolkit/lifecycle_adapter.h"
 #include "toolkit/navigator.h"
 #include "toolkit/overlay_host.h"
 #include "toolkit/theme_applier.h"
+#include "utils/app_state.h"
 #include "utils/detached.h"
 #include "widgets/common/overlay_toast_presenter.h"
 

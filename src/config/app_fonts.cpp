@@ -1,6 +1,6 @@
 #include "config/app_fonts.h"
 
-#include "providers/locale.h"
+#include "l10n/app_language.h"
 #include "utils/diag.h"
 
 #include <QFontDatabase>
@@ -118,7 +118,7 @@ std::optional<QString> AppFonts::rtl()
 
 bool AppFonts::_rtl()
 {
-    return LocaleProvider::isRtlLanguage(LocaleProvider::currentLanguageCode());
+    return AppLanguage::isRightToLeft(AppLanguage::current());
 }
 
 std::optional<QString> AppFonts::card()

@@ -1,7 +1,7 @@
 #include "config/app_themes.h"
 
 #include "config/app_fonts.h"
-#include "providers/locale.h"
+#include "l10n/app_language.h"
 
 namespace {
 
@@ -123,7 +123,7 @@ ThemeData buildThemed(const ThemedLook &look, const QString &languageCode)
 
 std::optional<QString> AppThemes::getFontFamily(const QString &languageCode, const std::optional<QString> &family)
 {
-    return LocaleProvider::isRtlLanguage(languageCode) ? AppFonts::rtl() : family;
+    return AppLanguage::isRightToLeft(languageCode) ? AppFonts::rtl() : family;
 }
 
 ThemeData AppThemes::getTheme(const QString &themeName, const QString &languageCode)
@@ -143,7 +143,7 @@ ThemeData AppThemes::defaultTheme(const QString &languageCode)
     theme.themeName = QStringLiteral("default");
     applyScheme(theme, {Brightness::dark, 0xFFD8CAFF, 0xFFFFFFFF, 0xFFCA89FF, 0xFFFFFFFF, 0xFFDD01FF, 0xFFFFFFFF,
                         0xFF200F50, 0xFFFFFFFF, 0xFFD2C2FF, 0xFF200F50});
-    const QString look = LocaleProvider::isRtlLanguage(languageCode) ? QStringLiteral("Vazirmatn") : QStringLiteral("LexendDeca");
+    const QString look = AppLanguage::isRightToLeft(languageCode) ? QStringLiteral("Vazirmatn") : QStringLiteral("LexendDeca");
     theme.fontFamily = getFontFamily(languageCode, AppFonts::_pick(look));
     const TextRows rows{{
         {32, 700}, {28, 700}, {24, 700},

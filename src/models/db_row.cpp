@@ -1,6 +1,6 @@
 #include "models/db_row.h"
 
-#include "services/storage_exception.h"
+#include "models/storage_exception.h"
 #include "utils/iso_time.h"
 
 namespace {

@@ -4,10 +4,9 @@
 #include "l10n/app_localizations.h"
 #include "platform/preferences.h"
 #include "providers/locale.h"
-#include "screens/login.h"
-#include "toolkit/app_state.h"
 #include "toolkit/appearance.h"
-#include "toolkit/navigator.h"
+#include "toolkit/named_routes.h"
+#include "utils/app_state.h"
 #include "utils/detached.h"
 #include "widgets/login/entry_art.h"
 
@@ -277,7 +276,7 @@ void LanguageSelectionScreen::continueWith(QString code)
         Preferences::instance().setString(QStringLiteral("ai_language"), chosen);
         if (!screen)
             co_return;
-        Detached::start(Navigator::of(screen)->replace(new PageRoute(new LoginScreen, QStringLiteral("login"))), kTag);
+        Detached::start(NamedRoutes::replace(screen, QStringLiteral("login")), kTag);
     }(self, std::move(code)),
                     kTag);
 }

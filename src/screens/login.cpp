@@ -1,9 +1,7 @@
 #include "screens/login.h"
 
-#include "features/settings/ui/legal_web_view.h"
 #include "l10n/app_localizations.h"
 #include "providers/locale.h"
-#include "screens/home_route.h"
 #include "services/database.h"
 #include "services/legal_pages.h"
 #include "services/session_cleanup.h"
@@ -12,7 +10,7 @@
 #include "services/toast.h"
 #include "toolkit/animation_controller.h"
 #include "toolkit/appearance.h"
-#include "toolkit/navigator.h"
+#include "toolkit/named_routes.h"
 #include "toolkit/post_frame.h"
 #include "toolkit/window_device_helper.h"
 #include "utils/clock.h"
@@ -281,8 +279,8 @@ bool LoginScreen::isWaitingForBrowser() const
 
 void LoginScreen::_openLegalView(const QString &title, const QString &address)
 {
-    Detached::start(Navigator::of(this)->push(new PageRoute(new LegalWebView(title, address), QStringLiteral("legal"))),
-                    kTag);
+    NamedRoutes::open(this, QStringLiteral("legal"), {{QStringLiteral("title"), title}, {QStringLiteral("address"), address}},
+                      kTag);
 }
 
 void LoginScreen::_handleGoogleSignIn()
@@ -383,7 +381,7 @@ QCoro::Task<> LoginScreen::openHome(QString provider)
     co_await SessionCleanupService::ensureLocalDataOwner(this);
     if (!self)
         co_return;
-    Detached::start(Navigator::of(this)->replace(HomeRoute::make(2)), kTag);
+    Detached::start(NamedRoutes::replace(this, QStringLiteral("home"), {{QStringLiteral("initialTab"), 2}}), kTag);
 }
 
 void LoginScreen::showFailure(SignInMessage message)

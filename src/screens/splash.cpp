@@ -2,12 +2,9 @@
 
 #include "l10n/app_localizations.h"
 #include "providers/locale.h"
-#include "screens/home_route.h"
-#include "screens/language_selection.h"
-#include "screens/login.h"
 #include "services/toast.h"
 #include "toolkit/appearance.h"
-#include "toolkit/navigator.h"
+#include "toolkit/named_routes.h"
 #include "utils/detached.h"
 #include "widgets/login/entry_art.h"
 
@@ -120,18 +117,17 @@ QCoro::Task<> SplashScreen::route()
     if (!self || !outcome)
         co_return;
 
-    Navigator *navigator = Navigator::of(this);
     switch (outcome->destination) {
     case SplashDestination::home:
         if (outcome->offlineNotice && EntryArt::texts(this))
             ToastService::showError(this, EntryArt::texts(this)->offlineMode(), 3000);
-        Detached::start(navigator->replace(HomeRoute::make(2)), kTag);
+        Detached::start(NamedRoutes::replace(this, QStringLiteral("home"), {{QStringLiteral("initialTab"), 2}}), kTag);
         break;
     case SplashDestination::login:
-        Detached::start(navigator->replace(new PageRoute(new LoginScreen, QStringLiteral("login"))), kTag);
+        Detached::start(NamedRoutes::replace(this, QStringLiteral("login")), kTag);
         break;
     case SplashDestination::languageSelection:
-        Detached::start(navigator->replace(new PageRoute(new LanguageSelectionScreen, QStringLiteral("language"))), kTag);
+        Detached::start(NamedRoutes::replace(this, QStringLiteral("language")), kTag);
         break;
     case SplashDestination::storageUnavailable:
     case SplashDestination::keychainUnavailable:

@@ -2,6 +2,7 @@
 
 #include "l10n/localization_scope.h"
 #include "platform/app_config.h"
+#include "services/rest_deadlines.h"
 #include "services/session.h"
 #include "services/toast.h"
 #include "utils/clock.h"
@@ -260,21 +261,7 @@ void ApiService::prepareTls()
 
 qint64 ApiService::timeoutMsFor(const QString &path)
 {
-    struct Rule {
-        const char *contains;
-        qint64 seconds;
-    };
-    // First match wins, so the order matters ("/ai" before the longer paths it would shadow).
-    static constexpr Rule kRules[] = {
-        {"/files/copy", 300},      {"/ai", 30},          {"/review/week/feedback", 60},
-        {"/test/finish", 15},      {"/test/card/", 20},  {"/test/start/", 15},
-        {"/test/study/", 15},      {"/file-folder", 20}, {"/user-account", 30},
-        {"/text-actions/save", 20}, {"/text-actions/", 135}, {"/v1/calendar/", 30},
-    };
-    for (const Rule &rule : kRules)
-        if (path.contains(QLatin1String(rule.contains)))
-            return rule.seconds * 1000;
-    return 5000;
+    return RestDeadlines::forPath(path);
 }
 
 std::optional<ApiFailure> ApiService::failureOf(QNetworkReply::NetworkError error, bool deadlineHit)

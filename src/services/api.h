@@ -67,7 +67,7 @@ public:
     // A copy of the reply's "data" member when the reply is a map and that member is one.
     static std::optional<QJsonObject> _errorData(const QJsonValue &reply);
 
-    // The total deadline of a JSON request to `path`, in milliseconds.
+    // The total deadline of a JSON request to `path`, in milliseconds (RestDeadlines).
     static qint64 timeoutMsFor(const QString &path);
     // How a finished reply's transport error sorts; absent when a reply arrived, so that its
     // status and body decide. `deadlineHit` tells our own abort from any other.

@@ -1,6 +1,7 @@
 #include "services/database.h"
 
 #include "platform/directories.h"
+#include "services/account_data.h"
 #include "services/database/database_sql.h"
 #include "utils/clock.h"
 #include "utils/completer.h"
@@ -16,6 +17,8 @@
 #include <SQLiteCpp/Transaction.h>
 
 #include <sqlite3.h>
+
+#include <vector>
 
 // One open or recovery in progress: every caller that arrives meanwhile waits for its result.
 struct DatabaseService::PendingOpen {
@@ -63,14 +66,22 @@ constexpr SalvageStep kSalvageList[] = {
     {DbSql::Table::test_action, false},
 };
 
-// Queues first, so that a wipe that fails can never leave one account's queued work behind
-// for the next.
-constexpr DbSql::Table kAccountTables[] = {
-    DbSql::Table::outbox,      DbSql::Table::test_action, DbSql::Table::card,
-    DbSql::Table::box,         DbSql::Table::archived_box, DbSql::Table::folder,
-    DbSql::Table::note_file,   DbSql::Table::note,        DbSql::Table::note_folder,
-    DbSql::Table::cloud_file,  DbSql::Table::file_folder,
+constexpr DbSql::Table kTables[] = {
+    DbSql::Table::box,        DbSql::Table::archived_box, DbSql::Table::card,
+    DbSql::Table::folder,     DbSql::Table::note_folder,  DbSql::Table::note,
+    DbSql::Table::note_file,  DbSql::Table::cloud_file,   DbSql::Table::file_folder,
+    DbSql::Table::outbox,     DbSql::Table::test_action,  DbSql::Table::library_categories,
+    DbSql::Table::shared_boxes, DbSql::Table::app_version,
 };
+
+// Only names of the fixed list reach SQL text.
+DbSql::Table tableNamed(const QString &name)
+{
+    for (DbSql::Table table : kTables)
+        if (name == QLatin1String(DbSql::name(table)))
+            return table;
+    throw StorageException(QStringLiteral("No local table is called ") + name);
+}
 
 const char *const kCompanionSuffixes[] = {"-wal", "-shm", "-journal"};
 
@@ -385,10 +396,13 @@ QCoro::Task<> DatabaseService::_recoverCorruptDb()
 
 QCoro::Task<> DatabaseService::clearAllTables()
 {
+    std::vector<DbSql::Table> tables;
+    for (const QString &name : AccountData::tables())
+        tables.push_back(tableNamed(name));
     DbHandlePtr handle = co_await database();
-    auto clear = [](SQLite::Database &db) {
+    auto clear = [tables](SQLite::Database &db) {
         SQLite::Transaction transaction(db);
-        for (DbSql::Table table : kAccountTables) {
+        for (DbSql::Table table : tables) {
             // A file of a newer app may lack a table; there is nothing of it to empty then.
             if (!DbSql::tableExists(db, table))
                 continue;

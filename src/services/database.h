@@ -5,8 +5,8 @@
 #include "models/note.h"
 #include "models/note_file.h"
 #include "models/note_folder.h"
+#include "models/storage_exception.h"
 #include "services/database/database_worker.h"
-#include "services/storage_exception.h"
 
 #include <QCoroTask>
 #include <QJsonArray>
@@ -120,8 +120,8 @@ public:
     QCoro::Task<> saveAppVersion(QString version);
     QCoro::Task<std::optional<QString>> getAppVersion();
 
-    // Empties the eleven account tables, queues first and all in one transaction, then deletes
-    // the set-aside copies. Any failure is raised and leaves every table as it was.
+    // Empties the account's tables (AccountData) in their order and in one transaction, then
+    // deletes the set-aside copies. Any failure is raised and leaves every table as it was.
     QCoro::Task<> clearAllTables();
     // Closes the handle and forgets it; the next use opens the file again.
     QCoro::Task<> closeAndReset();

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <vector>
 
 using namespace OutboxDetail;
 
@@ -205,6 +206,35 @@ AsyncLock &OutboxService::lock()
 void OutboxService::setChangeListener(std::function<void()> listener)
 {
     state().listener = std::move(listener);
+}
+
+namespace {
+
+std::vector<std::function<QCoro::Task<>()>> &afterReplay()
+{
+    static std::vector<std::function<QCoro::Task<>()>> steps;
+    return steps;
+}
+
+} // namespace
+
+void OutboxService::addAfterReplay(std::function<QCoro::Task<>()> step)
+{
+    afterReplay().push_back(std::move(step));
+}
+
+QCoro::Task<> OutboxService::processThenMirror(bool force)
+{
+    co_await process(force);
+    // A copy held by this task: a step's captures live as long as it runs.
+    const std::vector<std::function<QCoro::Task<>()>> steps = afterReplay();
+    for (const auto &step : steps)
+        co_await step();
+}
+
+void OutboxService::clearAfterReplay()
+{
+    afterReplay().clear();
 }
 
 bool OutboxService::isRunning()

@@ -85,6 +85,12 @@ public:
 
     // The replay.
     static QCoro::Task<> process(bool force = false);
+    // Steps that bring a mirror of the server up to date with what a replay settled (the
+    // cloud-file cache), added by their rooms. The back-online step runs them, one after
+    // another, after a replay that ended without error.
+    static void addAfterReplay(std::function<QCoro::Task<>()> step);
+    static QCoro::Task<> processThenMirror(bool force);
+    static void clearAfterReplay();
     static void setChangeListener(std::function<void()> listener);
 
     // Processing state, for the start-up wiring and tests.

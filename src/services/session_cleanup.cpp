@@ -2,9 +2,11 @@
 
 #include "platform/directories.h"
 #include "platform/preferences.h"
+#include "services/account_data.h"
 #include "services/database.h"
 #include "services/secure_storage.h"
 #include "services/session.h"
+#include "services/wipe_steps.h"
 #include "utils/detached.h"
 #include "utils/diag.h"
 
@@ -19,52 +21,9 @@ namespace {
 
 const QString kTag = QStringLiteral("[SessionCleanup] ");
 
-using Hook = SessionCleanupService::Hook;
-
-// Awaits a hook; a failure is logged and the wipe goes on.
-QCoro::Task<> guarded(const Hook &hook, const char *name)
-{
-    if (!hook)
-        co_return;
-    try {
-        co_await hook();
-    } catch (...) {
-        Diag::line(kTag + QLatin1String(name) + QStringLiteral(" failed: ") + Detached::describe(std::current_exception()));
-    }
-}
-
-// Starts a hook without waiting for it; whatever it ends with is logged.
-void started(const Hook &hook, const char *name)
-{
-    if (!hook)
-        return;
-    try {
-        Detached::start(hook(), kTag + QLatin1String(name) + QStringLiteral(": "));
-    } catch (...) {
-        Diag::line(kTag + QLatin1String(name) + QStringLiteral(" failed: ") + Detached::describe(std::current_exception()));
-    }
-}
-
-// An in-memory reset whose failure is the caller's.
-QCoro::Task<> unguarded(const Hook &hook)
-{
-    if (hook)
-        co_await hook();
-}
-
 QCoro::Task<> clearAllTables()
 {
     co_await DatabaseService::instance().clearAllTables();
-}
-
-bool isAccountBound(const QString &key)
-{
-    if (SessionCleanupService::accountBoundKeys().contains(key))
-        return true;
-    for (const QString &prefix : SessionCleanupService::accountBoundPrefixes())
-        if (key.startsWith(prefix))
-            return true;
-    return false;
 }
 
 // Removes the preferences `select` picks; answers whether every removal reached the file.
@@ -106,56 +65,12 @@ void emptyFolder(const QString &folder)
 
 const QStringList &SessionCleanupService::accountBoundKeys()
 {
-    static const QStringList keys = {
-        QStringLiteral("user_activity_streak"),
-        QStringLiteral("last_streak_sync"),
-        QStringLiteral("cloud_storage_info"),
-        QStringLiteral("custom_box_order"),
-        QStringLiteral("has_synced_before"),
-        QStringLiteral("user_stars"),
-        QStringLiteral("playlists_cache"),
-        QStringLiteral("shuffleStudyBoxes"),
-        QStringLiteral("shuffleTestBoxes"),
-        QStringLiteral("flipStudyBoxes"),
-        QStringLiteral("flipTestBoxes"),
-        QStringLiteral("todo_cache_v1"),
-        QStringLiteral("todo_list_selection_v1"),
-        QStringLiteral("focus_cache_v1"),
-        QStringLiteral("focus_pending_sessions_v1"),
-        QStringLiteral("focus_labels_v1"),
-        QStringLiteral("focus_held_sessions_v1"),
-        QStringLiteral("focus_stats_cache_v1"),
-        QStringLiteral("focus_recent_sessions_v1"),
-        QStringLiteral("focus_keep_screen_on"),
-        QStringLiteral("focus_notif_asked"),
-        QStringLiteral("focus_history_cleared_before_v1"),
-        QStringLiteral("planner_settings"),
-        QStringLiteral("planner_panel"),
-        QStringLiteral("weekly_review_state"),
-        QStringLiteral("mac_reminders_v1"),
-        QStringLiteral("text_actions_v1"),
-        // The profile that sign-in stores belongs to the account too.
-        QStringLiteral("user_email"),
-        QStringLiteral("username"),
-        QStringLiteral("user_location"),
-    };
-    return keys;
+    return AccountData::keys();
 }
 
 const QStringList &SessionCleanupService::accountBoundPrefixes()
 {
-    static const QStringList prefixes = {
-        QStringLiteral("playlist_items_"),
-        QStringLiteral("dashboard_cache_"),
-        QStringLiteral("pdf_reading_pos_"),
-    };
-    return prefixes;
-}
-
-SessionCleanupService::Hooks &SessionCleanupService::hooks()
-{
-    static Hooks h;
-    return h;
+    return AccountData::keyPrefixes();
 }
 
 std::optional<QString> SessionCleanupService::ownerOf(const QString &token)
@@ -215,18 +130,17 @@ QCoro::Task<bool> SessionCleanupService::_wipeAccountData(QObject *context)
 {
     QPointer<QObject> screen(context);
     const bool marked = Preferences::instance().setBool(kWipePendingKey, true);
-    const Hooks &h = hooks();
     if (screen)
         _resetProviders(screen);
-    started(h.textActionsOnLogout, "text actions logout");
-    co_await unguarded(h.resetTestSync);
+    WipeSteps::start(WipeStage::textActions);
+    co_await WipeSteps::run(WipeStage::answerQueue);
     co_await _cancelScheduledNotifications(false);
     const bool tablesGone = co_await _clearDatabase();
     co_await _wipeCloudFiles();
     co_await _clearImageCaches();
     co_await _wipeTempFiles();
-    const bool keysGone = removePreferences([](const QString &key) { return isAccountBound(key); });
-    co_await guarded(h.markTodayAsActive, "markTodayAsActive");
+    const bool keysGone = removePreferences([](const QString &key) { return AccountData::isAccountBound(key); });
+    co_await WipeSteps::run(WipeStage::todayActive);
 
     const bool done = marked && tablesGone && keysGone;
     if (done)
@@ -239,13 +153,12 @@ QCoro::Task<> SessionCleanupService::wipe(QObject *context)
     QPointer<QObject> screen(context);
     Diag::line(kTag + QStringLiteral("wiping session state…"));
     Preferences::instance().setBool(kWipePendingKey, true);
-    const Hooks &h = hooks();
-    co_await guarded(h.markOpenWithNotReady, "open-with reset");
+    co_await WipeSteps::run(WipeStage::openWith);
     _resetProviders(screen);
     co_await _cancelScheduledNotifications(true);
     Session::clear();
-    started(h.textActionsOnLogout, "text actions logout");
-    co_await unguarded(h.resetTestSync);
+    WipeSteps::start(WipeStage::textActions);
+    co_await WipeSteps::run(WipeStage::answerQueue);
     try {
         co_await SecureStorageService::clearCredentials();
     } catch (...) {
@@ -269,28 +182,15 @@ QCoro::Task<> SessionCleanupService::wipe(QObject *context)
 
 void SessionCleanupService::_resetProviders(QObject *)
 {
-    const Hooks &h = hooks();
-    started(h.stopAudioPlayer, "AudioPlayerProvider.stop");
-    started(h.stopVideoPlayer, "VideoPlayerProvider.stop");
-    started(h.resetCloudFiles, "CloudFilesProvider.resetForLogout");
-    started(h.resetNotes, "NoteProvider.resetForLogout");
-    started(h.resetTodo, "TodoProvider.resetForLogout");
-    started(h.resetFocus, "FocusProvider.resetForLogout");
-    started(h.resetPlanner, "PlannerProvider.resetForLogout");
-    started(h.resetLabelSuggestions, "LabelSuggestions.reset");
-    started(h.menuBarPanelOnLogout, "MenuBarPanelBinder.onLogout");
-    started(h.menuBarClear, "MenuBarService.clear");
+    WipeSteps::start(WipeStage::stateObjects);
+    WipeSteps::start(WipeStage::afterStateObjects);
 }
 
 QCoro::Task<> SessionCleanupService::_cancelScheduledNotifications(bool cancelDailyReminder)
 {
-    const Hooks &h = hooks();
     if (cancelDailyReminder)
-        co_await guarded(h.cancelDailyNotification, "cancelDailyNotification");
-    co_await guarded(h.cancelReengagementNotifications, "cancelReengagementNotifications");
-    co_await guarded(h.cancelFocusAlerts, "FocusAlerts.cancelAll");
-    co_await guarded(h.resetMacReminderStore, "MacReminderStore.resetForLogout");
-    co_await guarded(h.cancelMacReminders, "MacRemindersService.cancelAll");
+        co_await WipeSteps::run(WipeStage::dailyReminder);
+    co_await WipeSteps::run(WipeStage::notifications);
 }
 
 QCoro::Task<bool> SessionCleanupService::_clearDatabase()
@@ -306,23 +206,18 @@ QCoro::Task<bool> SessionCleanupService::_clearDatabase()
 
 QCoro::Task<> SessionCleanupService::_wipeCloudFiles()
 {
-    co_await guarded(hooks().wipeCloudFileCache, "CloudFileCacheService.wipeAll");
+    co_await WipeSteps::run(WipeStage::cloudFiles);
     removeTree(QDir(Directories::appSupport()).filePath(QStringLiteral("outbox_files")));
 }
 
 QCoro::Task<> SessionCleanupService::_clearImageCaches()
 {
-    const Hooks &h = hooks();
-    co_await guarded(h.clearImageMemoryCache, "ImageLoaderService.clearMemoryCache");
-    co_await guarded(h.clearImageLocalStorage, "ImageLoaderService.clearLocalStorage");
-    co_await guarded(h.clearImageCacheUtils, "ImageCacheUtils.clearCache");
-    co_await guarded(h.clearStableImageSizeCache, "StableImageWidget.clearSizeCache");
-    co_await guarded(h.clearToolkitImageCache, "image cache");
+    co_await WipeSteps::run(WipeStage::imageCaches);
 }
 
 QCoro::Task<> SessionCleanupService::_wipeTempFiles()
 {
-    co_await unguarded(hooks().resetDesktopDragOut);
+    co_await WipeSteps::run(WipeStage::tempFiles);
     // The app's own temporary folder: a shared one could hold anybody's entries of that name.
     const QDir tmp(Directories::temporary());
     removeTree(tmp.filePath(QStringLiteral("tavo_dl")));

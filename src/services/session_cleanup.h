@@ -10,7 +10,8 @@
 
 // All local data belongs to one account at a time. This records which one, lets the queues
 // and syncs ask before they send, wipes the account's data when another account signs in and
-// everything on logout.
+// everything on logout. The rooms add their own steps to the wipes (WipeSteps) and name what
+// of theirs belongs to the account (AccountData).
 //
 // A wipe marks itself pending in the preferences before it starts and clears the mark only
 // once the account tables (queues first) and the account's preferences are gone. While the
@@ -22,54 +23,12 @@
 class SessionCleanupService
 {
 public:
-    using Hook = std::function<QCoro::Task<>()>;
-
-    // Steps that reach subsystems this layer cannot call; the start-up wiring fills them. An
-    // empty hook does nothing. Listed in the order the wipes run them.
-    struct Hooks {
-        // _resetProviders: the app-wide state objects, then the label suggestions and the menu bar.
-        Hook stopAudioPlayer;
-        Hook stopVideoPlayer;
-        Hook resetCloudFiles;
-        Hook resetNotes;
-        Hook resetTodo;
-        Hook resetFocus;
-        Hook resetPlanner;
-        Hook resetLabelSuggestions;
-        Hook menuBarPanelOnLogout;
-        Hook menuBarClear;
-        // The logout wipe's first step: files opened with the app wait for the next home screen.
-        Hook markOpenWithNotReady;
-        // Started and not awaited.
-        Hook textActionsOnLogout;
-        Hook resetTestSync;
-        // _cancelScheduledNotifications
-        Hook cancelDailyNotification;
-        Hook cancelReengagementNotifications;
-        Hook cancelFocusAlerts;
-        Hook resetMacReminderStore;
-        Hook cancelMacReminders;
-        // _wipeCloudFiles
-        Hook wipeCloudFileCache;
-        // _clearImageCaches
-        Hook clearImageMemoryCache;
-        Hook clearImageLocalStorage;
-        Hook clearImageCacheUtils;
-        Hook clearStableImageSizeCache;
-        Hook clearToolkitImageCache;
-        // _wipeTempFiles
-        Hook resetDesktopDragOut;
-        // The account-change wipe's last step: today counts for the new account.
-        Hook markTodayAsActive;
-    };
-
     static const QString kOwnerKey;       // "local_data_owner_ugid"
     static const QString kWipePendingKey; // "local_data_wipe_pending"
-    // Preferences removed when another account signs in (besides the prefixed ones).
+    // Preferences removed when another account signs in (besides the prefixed ones): what the
+    // rooms named in AccountData.
     static const QStringList &accountBoundKeys();
     static const QStringList &accountBoundPrefixes();
-
-    static Hooks &hooks();
 
     // The "ugid" of a session token's payload.
     static std::optional<QString> ownerOf(const QString &token);

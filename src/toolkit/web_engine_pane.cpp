@@ -2,7 +2,7 @@
 // of its own. Built into the module only (it includes the web engine), never into the app.
 
 #include "toolkit/web_pane.h"
-#include "widgets/login/restricted_web_page.h"
+#include "toolkit/restricted_web_page.h"
 
 #include <QPointer>
 #include <QWebEngineProfile>

@@ -1,14 +1,14 @@
-#include "app/app_state_wiring.h"
+#include "app/rooms.h"
 
 #include "providers/connection.h"
 #include "services/outbox.h"
 #include "services/queue_test_kit.h"
-#include "services/session_cleanup.h"
 #include "services/test_sync.h"
+#include "services/wipe_steps.h"
 #include "support/fake_server.h"
 #include "support/qt_printers.h"
 #include "support/server_model.h"
-#include "toolkit/app_state.h"
+#include "utils/app_state.h"
 #include "utils/detached.h"
 #include "utils/refresh_ticks.h"
 
@@ -47,7 +47,7 @@ TEST(BackOnlineQueues, TheConnectionMonitorDrivesBothQueues)
     model.seedAnswer(QStringLiteral("b2"), QStringLiteral("d1"));
     const QString file = model.addFile(QStringLiteral("a.pdf"), "a");
 
-    AppStateWiring::declareAll(StartValues{});
+    Rooms::installAll(StartValues{});
     ConnectionProvider &connection = AppState::get<ConnectionProvider>();
     ASSERT_TRUE(TestEnv::waitUntil([&] { return !connection.probeRunning(); }));
     connection.setOnline(false);
@@ -81,8 +81,8 @@ TEST(BackOnlineQueues, TheConnectionMonitorDrivesBothQueues)
     EXPECT_EQ(decks, 1) << "and the deck list";
 
     answers.recordAnswer(QStringLiteral("b9"), QStringLiteral("x"), false, true, QStringLiteral("s"));
-    ASSERT_TRUE(SessionCleanupService::hooks().resetTestSync);
-    runTask(SessionCleanupService::hooks().resetTestSync());
+    ASSERT_TRUE(WipeSteps::names(WipeStage::answerQueue).contains(QStringLiteral("TestSyncService.reset")));
+    runTask(WipeSteps::run(WipeStage::answerQueue));
     EXPECT_TRUE(answers.pendingByBox().isEmpty()) << "the wipe empties the queue's memory";
 
     AppState::reset();

@@ -1,6 +1,6 @@
 #include "app/tavora_app.h"
 
-#include "app/app_state_wiring.h"
+#include "app/rooms.h"
 #include "app/start_up.h"
 #include "config/app_themes.h"
 #include "features/cloud_files/audio_player.h"
@@ -23,11 +23,11 @@
 #include "support/qt_printers.h"
 #include "support/run_task.h"
 #include "support/test_env.h"
-#include "toolkit/app_state.h"
 #include "toolkit/appearance.h"
 #include "toolkit/navigator.h"
 #include "toolkit/overlay_host.h"
 #include "toolkit/theme_applier.h"
+#include "utils/app_state.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -81,7 +81,7 @@ protected:
         app.reset();
         TestEnv::pump();
         AppState::reset();
-        AppStateWiring::declareAll(runTask(StartUp::readStartValues()));
+        Rooms::installAll(runTask(StartUp::readStartValues()));
         app = std::make_unique<TavoraApp>();
         app->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(app.get()));

@@ -9,12 +9,13 @@
 // as a child and measures until the child reports its first frame. The child then stays up until
 // the parent has read its /proc figures.
 
-#include "app/app_state_wiring.h"
+#include "app/rooms.h"
 #include "app/tavora_app.h"
 #include "screens/home.h"
 #include "services/database.h"
 #include "services/session.h"
 #include "support/run_task.h"
+#include "toolkit/named_routes.h"
 #include "toolkit/navigator.h"
 #include "toolkit/post_frame.h"
 #include "toolkit/route.h"
@@ -76,9 +77,9 @@ void frameDone(int figure, bool hold)
 
 int runHome(bool hold)
 {
-    AppStateWiring::declareAll(StartValues{});
+    Rooms::installAll(StartValues{});
     Session::set(QStringLiteral("bench.token.x"), QStringLiteral("device"));
-    HomeScreen::duties().openSignIn = [](QWidget *) {};
+    NamedRoutes::add(QStringLiteral("login"), [](const NamedRoutes::Request &) { return nullptr; });
     runTask(DatabaseService::instance().database());
     const int decks = runTask(DatabaseService::instance().getBoxes()).size();
     TavoraApp app;

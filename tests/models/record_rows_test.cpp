@@ -3,7 +3,7 @@
 #include "models/note.h"
 #include "models/note_file.h"
 #include "models/note_folder.h"
-#include "services/storage_exception.h"
+#include "models/storage_exception.h"
 
 #include <QJsonArray>
 #include <QTimeZone>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/app_state_wiring.h"
+#include "app/rooms.h"
 #include "app/start_up.h"
 #include "app/tavora_app.h"
 #include "l10n/localization_scope.h"
@@ -15,9 +15,9 @@
 #include "support/recording_toasts.h"
 #include "support/run_task.h"
 #include "support/test_env.h"
-#include "toolkit/app_state.h"
 #include "toolkit/navigator.h"
 #include "toolkit/route.h"
+#include "utils/app_state.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -69,7 +69,7 @@ protected:
 
     void start(QSize size = QSize(420, 860))
     {
-        AppStateWiring::declareAll(runTask(StartUp::readStartValues()));
+        Rooms::installAll(runTask(StartUp::readStartValues()));
         app = std::make_unique<TavoraApp>();
         app->resize(size);
         app->show();

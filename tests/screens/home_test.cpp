@@ -1,25 +1,28 @@
 #include "screens/home.h"
 
-#include "app/app_state_wiring.h"
+#include "app/rooms.h"
 #include "app/tavora_app.h"
 #include "features/decks/ui/field_box.h"
 #include "features/decks/ui/sync_overlay_service.h"
 #include "features/decks/ui/tablet_box_list_panel.h"
 #include "features/productivity/review/review_reminder.h"
+#include "features/progress/ui/gamification_screen.h"
 #include "l10n/app_localizations.h"
 #include "platform/app_config.h"
 #include "platform/preferences.h"
 #include "providers/connection.h"
 #include "providers/locale.h"
 #include "providers/theme.h"
+#include "screens/home_registry.h"
 #include "services/session.h"
 #include "support/fake_clock.h"
 #include "support/fake_server.h"
 #include "support/run_task.h"
 #include "support/test_env.h"
-#include "toolkit/app_state.h"
+#include "toolkit/named_routes.h"
 #include "toolkit/navigator.h"
 #include "toolkit/route.h"
+#include "utils/app_state.h"
 #include "utils/refresh_ticks.h"
 #include "widgets/menu/modern_menu.h"
 #include "widgets/menu/tablet_navigation_rail.h"
@@ -47,9 +50,12 @@ protected:
                   FakeServer::Response::json(QJsonObject{{"message", "success"}}));
         Session::set(QStringLiteral("token-a"), QStringLiteral("device-1"));
         HomeScreen::resetFullSyncGuard();
-        HomeScreen::duties() = HomeDuties::standard();
-        HomeScreen::duties().openSignIn = [this](QWidget *) { ++signIns; };
-        AppStateWiring::declareAll(StartValues{});
+        Rooms::installAll(StartValues{});
+        // Sign-in is another test's: here it only counts.
+        NamedRoutes::add(QStringLiteral("login"), [this](const NamedRoutes::Request &) -> Route * {
+            ++signIns;
+            return new PageRoute(new QWidget, QStringLiteral("login"));
+        });
         app = std::make_unique<TavoraApp>();
         app->resize(390, 844);
         app->show();
@@ -63,7 +69,9 @@ protected:
         app.reset();
         TestEnv::pump();
         AppState::reset();
-        HomeScreen::duties() = HomeDuties::standard();
+        // The hooks a test swapped in see its locals.
+        HomeRegistry::reset();
+        NamedRoutes::reset();
         AppConfig::resetOverrides();
         Route::setAnimationsEnabled(true);
         Session::clear();
@@ -131,17 +139,19 @@ TEST_F(HomeScreenTest, ComingBackToATabRefreshesAtMostOnceInTenSeconds)
 
 TEST_F(HomeScreenTest, StartUpDutiesRunAfterTheFirstFrameInOrder)
 {
+    const QStringList duties = HomeRegistry::names(HomeEvent::firstFrame);
+    EXPECT_EQ(duties, (QStringList{"reengagementDialog", "openWithReady", "shareIntakeDrain", "plannerLoad", "reviewReminder",
+                                   "cloudFilesInitialize", "testSyncDrain", "menuBarAttach", "textActionsOpenPending",
+                                   "versionCheck"}));
     QStringList order;
-    HomeDuties &d = HomeScreen::duties();
-    d.reengagementDialog = [&](QWidget *) { order << "reengagement"; };
-    d.openWithReady = [&] { order << "openWith"; };
-    d.shareIntakeDrain = [&] { order << "shareIntake"; };
-    d.plannerLoad = [&] { order << "planner"; };
-    d.cloudFilesInitialize = [&] { order << (ReviewReminder::current() ? "cloud after reminder" : "cloud"); };
-    d.testSyncDrain = [&] { order << "testSync"; };
-    d.menuBarAttach = [&] { order << "menuBar"; };
-    d.textActionsOpenPending = [&] { order << "textActions"; };
-    d.versionCheck = [&](QWidget *) { order << (SyncOverlayService::isShown() ? "version after sync" : "version"); };
+    for (const QString &name : duties) {
+        if (name != QLatin1String("reviewReminder")) // the real one: the cloud drive's start must find it made
+            HomeRegistry::replace(HomeEvent::firstFrame, name, [&order, name](HomeHost &) { order << name; });
+    }
+    HomeRegistry::replace(HomeEvent::firstFrame, QStringLiteral("cloudFilesInitialize"),
+                          [&](HomeHost &) { order << (ReviewReminder::current() ? "cloud after reminder" : "cloud"); });
+    HomeRegistry::replace(HomeEvent::firstFrame, QStringLiteral("versionCheck"),
+                          [&](HomeHost &) { order << (SyncOverlayService::isShown() ? "version after sync" : "version"); });
     QStringList overlay;
     QObject::connect(&SyncOverlayService::instance(), &SyncOverlayService::messageShown, app.get(),
                      [&](const QString &m) { overlay << m; });
@@ -149,8 +159,8 @@ TEST_F(HomeScreenTest, StartUpDutiesRunAfterTheFirstFrameInOrder)
     HomeScreen *home = openHome(2);
     EXPECT_TRUE(order.isEmpty()); // nothing before the first frame
     ASSERT_TRUE(TestEnv::waitUntil([&] { return order.size() == 9; }));
-    EXPECT_EQ(order, (QStringList{"reengagement", "openWith", "shareIntake", "planner", "cloud after reminder",
-                                  "testSync", "menuBar", "textActions", "version"}));
+    EXPECT_EQ(order, (QStringList{"reengagementDialog", "openWithReady", "shareIntakeDrain", "plannerLoad", "cloud after reminder",
+                                  "testSyncDrain", "menuBarAttach", "textActionsOpenPending", "version"}));
     // The full sync comes last; the connection monitor and the focus state were made by the first build.
     ASSERT_TRUE(TestEnv::waitUntil([&] { return !overlay.isEmpty(); }));
     const QStringList made = AppState::madeOrder();
@@ -246,6 +256,23 @@ TEST_F(HomeScreenTest, LayoutSwitchesLiveAcross600Pixels)
     app->resize(390, 844);
     ASSERT_TRUE(TestEnv::waitUntil([&] { return !home->isTabletLayout(); }));
     EXPECT_TRUE(home->menu()->isVisible());
+}
+
+TEST_F(HomeScreenTest, TopBarOpensTheGamificationPageAndTheSettingsSheetOfTheirRooms)
+{
+    HomeScreen *home = openHome(2);
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return home->isVisible(); }));
+    auto currentRoute = [&] { return app->navigator()->current(); };
+
+    StarsChip *stars = home->topBar()->starsChip();
+    QTest::mouseClick(stars, Qt::LeftButton, {}, stars->rect().center());
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return qobject_cast<GamificationScreen *>(currentRoute()->content()); }));
+    app->navigator()->pop();
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return currentRoute()->content() == home; }));
+
+    SettingsButton *settings = home->topBar()->settingsButton();
+    QTest::mouseClick(settings, Qt::LeftButton, {}, settings->rect().center());
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return currentRoute()->name() == QLatin1String("settings_sheet"); }));
 }
 
 // Pictures of the home screen for a person to look at; written only when a folder is given.

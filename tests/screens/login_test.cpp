@@ -4,7 +4,6 @@
 #include "platform/url_opener.h"
 #include "providers/locale.h"
 #include "screens/home.h"
-#include "screens/home_route.h"
 #include "screens/language_selection.h"
 #include "services/legal_pages.h"
 #include "services/session_cleanup.h"

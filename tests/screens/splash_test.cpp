@@ -2,7 +2,6 @@
 
 #include "entry_test_kit.h"
 #include "screens/home.h"
-#include "screens/home_route.h"
 #include "screens/language_selection.h"
 #include "screens/login.h"
 

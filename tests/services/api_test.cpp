@@ -1,13 +1,14 @@
 #include "services/api.h"
 
 #include "platform/app_config.h"
+#include "services/rest_deadlines.h"
 #include "services/session.h"
 #include "support/fake_clock.h"
 #include "support/fake_server.h"
 #include "support/gzip.h"
 #include "support/recording_toasts.h"
-#include "support/signed_in_server_test.h"
 #include "support/run_task.h"
+#include "support/signed_in_server_test.h"
 #include "support/test_env.h"
 
 #include <QDir>
@@ -378,26 +379,21 @@ TEST_F(ApiTest, SignedOutRequestCarriesEmptySessionTexts)
 // Each path waits exactly its deadline for a reply that comes later, then fails as a time-out.
 TEST_F(ApiTest, DeadlineByPathIsTotalAndExact)
 {
+    // A few of the rules the rooms add; every path's own deadline is checked in the app's tests.
+    RestDeadlines::reset();
+    RestDeadlines::add(10, QStringLiteral("/files/copy"), 300'000);
+    RestDeadlines::add(20, QStringLiteral("/ai"), 30'000);
+    RestDeadlines::add(70, QStringLiteral("/file-folder"), 20'000);
     struct Case {
         QString path;
         qint64 seconds;
     };
     const Case cases[] = {
-        {QStringLiteral("/v1/note/n1/files/copy"), 300},
+        {QStringLiteral("/v1/file-folder/files/copy"), 300},
         {QStringLiteral("/v1/aitutor/chat"), 30},
-        {QStringLiteral("/v1/card/ai/generate"), 30},
-        {QStringLiteral("/v1/review/week/feedback"), 60},
-        {QStringLiteral("/v1/test/finish"), 15},
-        {QStringLiteral("/v1/test/card/c1/know"), 20},
-        {QStringLiteral("/v1/test/start/box-1"), 15},
-        {QStringLiteral("/v1/test/study/box-1"), 15},
         {QStringLiteral("/v1/file-folder/files"), 20},
-        {QStringLiteral("/v1/user-account/delete"), 30},
-        {QStringLiteral("/v1/text-actions/save"), 20},
-        {QStringLiteral("/v1/text-actions/translate"), 135},
-        {QStringLiteral("/v1/calendar/events"), 30},
         {QStringLiteral("/v1/version"), 5},
-        {QStringLiteral("/v1/Calendar/events"), 5},
+        {QStringLiteral("/v1/File-folder/files"), 5},
     };
     Response late = Response::json(object(R"({"message":"too late"})"));
     late.delayMs = 1500;
@@ -417,6 +413,7 @@ TEST_F(ApiTest, DeadlineByPathIsTotalAndExact)
         EXPECT_FALSE(call->error->statusCode);
         EXPECT_EQ(toasts.texts(), QStringList{QStringLiteral("Request timed out")});
     }
+    RestDeadlines::reset();
 }
 
 TEST_F(ApiTest, SilentTimeOutShowsNothing)

@@ -1,3 +1,4 @@
+#include "services/account_data.h"
 #include "services/outbox.h"
 #include "services/test_sync.h"
 
@@ -9,6 +10,8 @@
 #include "support/server_model.h"
 
 #include <gtest/gtest.h>
+
+#include <QScopeGuard>
 
 using namespace QueueKit;
 
@@ -71,6 +74,9 @@ void restart()
 TEST(QueueOwnership, TheSameAccountBackAfterAFailedLogoutWipeGetsNoneOfTheOldQueueSent)
 {
     FaultVfs::install();
+    // The queues' own tables, as the app's start-up declares them.
+    AccountData::addTables({QStringLiteral("outbox"), QStringLiteral("test_action")});
+    const auto undeclare = qScopeGuard([] { AccountData::reset(); });
     FakeServer server;
     ServerModel model(server);
     FakeClock clock;

@@ -3,10 +3,12 @@
 #include "platform/app_config.h"
 #include "platform/directories.h"
 #include "platform/preferences.h"
+#include "services/account_data.h"
 #include "services/api.h"
 #include "services/database.h"
 #include "services/secure_storage.h"
 #include "services/session.h"
+#include "services/wipe_steps.h"
 #include "support/fake_server.h"
 #include "support/run_task.h"
 #include "support/session_token.h"
@@ -116,6 +118,47 @@ void seedFiles()
     touch(inDocuments(QStringLiteral("themes/fantasy/1.png")));
 }
 
+// The wipes' steps as the rooms add them, in the order the wipes must run them.
+struct RoomStep {
+    WipeStage stage;
+    const char *name;
+};
+const RoomStep kRoomSteps[] = {
+    {WipeStage::openWith, "OpenWithService.markNotReady"},
+    {WipeStage::stateObjects, "AudioPlayerProvider.stop"},
+    {WipeStage::stateObjects, "VideoPlayerProvider.stop"},
+    {WipeStage::stateObjects, "CloudFilesProvider.resetForLogout"},
+    {WipeStage::stateObjects, "NoteProvider.resetForLogout"},
+    {WipeStage::stateObjects, "TodoProvider.resetForLogout"},
+    {WipeStage::stateObjects, "FocusProvider.resetForLogout"},
+    {WipeStage::stateObjects, "PlannerProvider.resetForLogout"},
+    {WipeStage::afterStateObjects, "LabelSuggestions.reset"},
+    {WipeStage::afterStateObjects, "MenuBarPanelBinder.onLogout"},
+    {WipeStage::afterStateObjects, "MenuBarService.clear"},
+    {WipeStage::textActions, "TextActionsService.onLogout"},
+    {WipeStage::answerQueue, "TestSyncService.reset"},
+    {WipeStage::dailyReminder, "cancelDailyNotification"},
+    {WipeStage::notifications, "cancelReengagementNotifications"},
+    {WipeStage::notifications, "FocusAlerts.cancelAll"},
+    {WipeStage::notifications, "MacReminderStore.resetForLogout"},
+    {WipeStage::notifications, "MacRemindersService.cancelAll"},
+    {WipeStage::cloudFiles, "CloudFileCacheService.wipeAll"},
+    {WipeStage::imageCaches, "ImageLoaderService.clearMemoryCache"},
+    {WipeStage::imageCaches, "ImageLoaderService.clearLocalStorage"},
+    {WipeStage::imageCaches, "ImageCacheUtils.clearCache"},
+    {WipeStage::imageCaches, "StableImageWidget.clearSizeCache"},
+    {WipeStage::imageCaches, "image cache"},
+    {WipeStage::tempFiles, "DesktopDragOut.reset"},
+    {WipeStage::todayActive, "ActivityStreakService.markTodayAsActive"},
+};
+
+// A part of what the rooms name as the account's, enough to tell kept from removed.
+const QStringList kAccountKeys = {QStringLiteral("user_activity_streak"), QStringLiteral("custom_box_order"),
+                                  QStringLiteral("focus_cache_v1"), QStringLiteral("todo_cache_v1"),
+                                  QStringLiteral("user_email")};
+const QStringList kAccountPrefixes = {QStringLiteral("playlist_items_"), QStringLiteral("dashboard_cache_"),
+                                      QStringLiteral("pdf_reading_pos_")};
+
 class SessionCleanupTest : public ::testing::Test
 {
 protected:
@@ -126,56 +169,36 @@ protected:
         SecureStorageService::resetForTests();
         AppConfig::overrideValue(QStringLiteral("keychain_service"),
                                  QStringLiteral("tavora-cleanup-%1").arg(QCoreApplication::applicationPid()));
-        recordAllHooks();
+        AccountData::addTables(kAccountTables);
+        AccountData::addKeys(kAccountKeys);
+        AccountData::addKeyPrefixes(kAccountPrefixes);
+        recordAllSteps();
     }
     void TearDown() override
     {
-        SessionCleanupService::hooks() = {};
+        WipeSteps::reset();
+        AccountData::reset();
         runTask(DatabaseService::instance().closeAndReset());
         Session::clear();
         runTask(SecureStorageService::clearCredentials());
         AppConfig::resetOverrides();
     }
 
-    void recordAllHooks()
+    // Added last to first with ranks that say their order: the ranks, not the adding, decide.
+    void recordAllSteps()
     {
-        auto &h = SessionCleanupService::hooks();
-        auto rec = [this](const char *name) -> SessionCleanupService::Hook {
-            return [this, name]() -> QCoro::Task<> {
-                calls << QString::fromLatin1(name);
+        for (int i = int(std::size(kRoomSteps)) - 1; i >= 0; --i) {
+            const QString name = QString::fromLatin1(kRoomSteps[i].name);
+            WipeSteps::add(kRoomSteps[i].stage, i, name, [this, name]() -> QCoro::Task<> {
+                calls << name;
                 co_return;
-            };
-        };
-        h.stopAudioPlayer = rec("stopAudioPlayer");
-        h.stopVideoPlayer = rec("stopVideoPlayer");
-        h.resetCloudFiles = rec("resetCloudFiles");
-        h.resetNotes = rec("resetNotes");
-        h.resetTodo = rec("resetTodo");
-        h.resetFocus = rec("resetFocus");
-        h.resetPlanner = rec("resetPlanner");
-        h.resetLabelSuggestions = rec("resetLabelSuggestions");
-        h.menuBarPanelOnLogout = rec("menuBarPanelOnLogout");
-        h.menuBarClear = rec("menuBarClear");
-        h.markOpenWithNotReady = rec("markOpenWithNotReady");
-        h.textActionsOnLogout = rec("textActionsOnLogout");
-        h.resetTestSync = rec("resetTestSync");
-        h.cancelDailyNotification = rec("cancelDailyNotification");
-        h.cancelReengagementNotifications = rec("cancelReengagementNotifications");
-        h.cancelFocusAlerts = rec("cancelFocusAlerts");
-        h.resetMacReminderStore = rec("resetMacReminderStore");
-        h.cancelMacReminders = rec("cancelMacReminders");
-        h.wipeCloudFileCache = rec("wipeCloudFileCache");
-        h.clearImageMemoryCache = rec("clearImageMemoryCache");
-        h.clearImageLocalStorage = rec("clearImageLocalStorage");
-        h.clearImageCacheUtils = rec("clearImageCacheUtils");
-        h.clearStableImageSizeCache = rec("clearStableImageSizeCache");
-        h.clearToolkitImageCache = rec("clearToolkitImageCache");
-        h.resetDesktopDragOut = rec("resetDesktopDragOut");
-        h.markTodayAsActive = [this]() -> QCoro::Task<> {
-            calls << QStringLiteral("markTodayAsActive");
+            });
+        }
+        WipeSteps::replace(QStringLiteral("ActivityStreakService.markTodayAsActive"), [this]() -> QCoro::Task<> {
+            calls << QStringLiteral("ActivityStreakService.markTodayAsActive");
             Preferences::instance().setString(QStringLiteral("user_activity_streak"), QStringLiteral("{\"today\":true}"));
             co_return;
-        };
+        });
     }
 
     void signInAs(const QString &ugid) { Session::set(tokenOf(ugid), QStringLiteral("dev")); }
@@ -186,20 +209,21 @@ protected:
 };
 
 const QStringList kProviderResets = {
-    QStringLiteral("stopAudioPlayer"),       QStringLiteral("stopVideoPlayer"), QStringLiteral("resetCloudFiles"),
-    QStringLiteral("resetNotes"),            QStringLiteral("resetTodo"),       QStringLiteral("resetFocus"),
-    QStringLiteral("resetPlanner"),          QStringLiteral("resetLabelSuggestions"),
-    QStringLiteral("menuBarPanelOnLogout"),  QStringLiteral("menuBarClear"),
+    QStringLiteral("AudioPlayerProvider.stop"),       QStringLiteral("VideoPlayerProvider.stop"),
+    QStringLiteral("CloudFilesProvider.resetForLogout"), QStringLiteral("NoteProvider.resetForLogout"),
+    QStringLiteral("TodoProvider.resetForLogout"),    QStringLiteral("FocusProvider.resetForLogout"),
+    QStringLiteral("PlannerProvider.resetForLogout"), QStringLiteral("LabelSuggestions.reset"),
+    QStringLiteral("MenuBarPanelBinder.onLogout"),    QStringLiteral("MenuBarService.clear"),
 };
 const QStringList kNotificationsBesidesDaily = {
-    QStringLiteral("cancelReengagementNotifications"), QStringLiteral("cancelFocusAlerts"),
-    QStringLiteral("resetMacReminderStore"), QStringLiteral("cancelMacReminders"),
+    QStringLiteral("cancelReengagementNotifications"), QStringLiteral("FocusAlerts.cancelAll"),
+    QStringLiteral("MacReminderStore.resetForLogout"), QStringLiteral("MacRemindersService.cancelAll"),
 };
 const QStringList kFileAndCacheSteps = {
-    QStringLiteral("wipeCloudFileCache"),    QStringLiteral("clearImageMemoryCache"),
-    QStringLiteral("clearImageLocalStorage"), QStringLiteral("clearImageCacheUtils"),
-    QStringLiteral("clearStableImageSizeCache"), QStringLiteral("clearToolkitImageCache"),
-    QStringLiteral("resetDesktopDragOut"),
+    QStringLiteral("CloudFileCacheService.wipeAll"),        QStringLiteral("ImageLoaderService.clearMemoryCache"),
+    QStringLiteral("ImageLoaderService.clearLocalStorage"), QStringLiteral("ImageCacheUtils.clearCache"),
+    QStringLiteral("StableImageWidget.clearSizeCache"),     QStringLiteral("image cache"),
+    QStringLiteral("DesktopDragOut.reset"),
 };
 
 } // namespace
@@ -353,8 +377,9 @@ TEST_F(SessionCleanupTest, AnotherAccountTakesOverOnlyAfterItsPredecessorsDataIs
     EXPECT_TRUE(QFile::exists(inDocuments(QStringLiteral("themes/fantasy/1.png"))));
 
     // The daily reminder stays scheduled; everything else runs in its order.
-    const QStringList order = kProviderResets + QStringList{QStringLiteral("textActionsOnLogout"), QStringLiteral("resetTestSync")}
-        + kNotificationsBesidesDaily + kFileAndCacheSteps + QStringList{QStringLiteral("markTodayAsActive")};
+    const QStringList order = kProviderResets
+        + QStringList{QStringLiteral("TextActionsService.onLogout"), QStringLiteral("TestSyncService.reset")}
+        + kNotificationsBesidesDaily + kFileAndCacheSteps + QStringList{QStringLiteral("ActivityStreakService.markTodayAsActive")};
     EXPECT_EQ(calls, order);
 }
 
@@ -368,14 +393,13 @@ TEST_F(SessionCleanupTest, AccountChangeWithoutAScreenSkipsTheStateObjects)
     EXPECT_EQ(owner(), QStringLiteral("acct-b"));
     for (const QString &reset : kProviderResets)
         EXPECT_FALSE(calls.contains(reset)) << reset.toStdString();
-    EXPECT_TRUE(calls.contains(QStringLiteral("resetTestSync")));
+    EXPECT_TRUE(calls.contains(QStringLiteral("TestSyncService.reset")));
 }
 
 TEST_F(SessionCleanupTest, FailingStepsAreLoggedAndTheRestStillRuns)
 {
-    auto &h = SessionCleanupService::hooks();
-    h.resetNotes = []() -> QCoro::Task<> { throw std::runtime_error("notes gone"); };
-    h.cancelFocusAlerts = []() -> QCoro::Task<> { throw std::runtime_error("channel closed"); };
+    WipeSteps::replace(QStringLiteral("NoteProvider.resetForLogout"), []() -> QCoro::Task<> { throw std::runtime_error("notes gone"); });
+    WipeSteps::replace(QStringLiteral("FocusAlerts.cancelAll"), []() -> QCoro::Task<> { throw std::runtime_error("channel closed"); });
     seedTables();
     Preferences::instance().setString(SessionCleanupService::kOwnerKey, QStringLiteral("acct-a"));
     signInAs(QStringLiteral("acct-b"));
@@ -384,8 +408,8 @@ TEST_F(SessionCleanupTest, FailingStepsAreLoggedAndTheRestStillRuns)
     TestEnv::pump();
     EXPECT_TRUE(log.contains(QStringLiteral("notes gone")));
     EXPECT_TRUE(log.contains(QStringLiteral("[SessionCleanup] FocusAlerts.cancelAll failed: channel closed")));
-    EXPECT_TRUE(calls.contains(QStringLiteral("resetTodo")));
-    EXPECT_TRUE(calls.contains(QStringLiteral("markTodayAsActive")));
+    EXPECT_TRUE(calls.contains(QStringLiteral("TodoProvider.resetForLogout")));
+    EXPECT_TRUE(calls.contains(QStringLiteral("ActivityStreakService.markTodayAsActive")));
     EXPECT_EQ(owner(), QStringLiteral("acct-b"));
 }
 
@@ -414,9 +438,9 @@ TEST_F(SessionCleanupTest, LogoutLeavesNothingBehind)
     EXPECT_TRUE(log.contains(QStringLiteral("[SessionCleanup] wiping session state…")));
     EXPECT_TRUE(log.contains(QStringLiteral("[SessionCleanup] wipe complete")));
 
-    const QStringList order = QStringList{QStringLiteral("markOpenWithNotReady")} + kProviderResets
+    const QStringList order = QStringList{QStringLiteral("OpenWithService.markNotReady")} + kProviderResets
         + QStringList{QStringLiteral("cancelDailyNotification")} + kNotificationsBesidesDaily
-        + QStringList{QStringLiteral("textActionsOnLogout"), QStringLiteral("resetTestSync")} + kFileAndCacheSteps;
+        + QStringList{QStringLiteral("TextActionsService.onLogout"), QStringLiteral("TestSyncService.reset")} + kFileAndCacheSteps;
     EXPECT_EQ(calls, order);
 
     // The next account to sign in finds nothing to wipe.

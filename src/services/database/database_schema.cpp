@@ -2,7 +2,7 @@
 // files written by earlier versions of the app.
 #include "services/database.h"
 
-#include "services/storage_exception.h"
+#include "models/storage_exception.h"
 #include "utils/diag.h"
 
 #include <SQLiteCpp/Exception.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/storage_exception.h"
+#include "models/storage_exception.h"
 
 #include <QCoroFuture>
 #include <QCoroTask>

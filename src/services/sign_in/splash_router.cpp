@@ -1,6 +1,5 @@
 #include "services/sign_in/splash_router.h"
 
-#include "features/progress/activity_streak.h"
 #include "platform/preferences.h"
 #include "services/api.h"
 #include "services/database.h"
@@ -22,6 +21,12 @@
 namespace {
 
 const QString kTag = QStringLiteral("[Splash] ");
+
+std::function<QCoro::Task<>()> &standardMarkTodayAsActive()
+{
+    static std::function<QCoro::Task<>()> mark;
+    return mark;
+}
 
 // A step nobody gave does nothing.
 QCoro::Task<> run(std::function<QCoro::Task<>()> step)
@@ -214,8 +219,13 @@ SplashSteps SplashSteps::standard()
 {
     SplashSteps steps;
     steps.openDatabase = []() -> QCoro::Task<> { co_await DatabaseService::instance().database(); };
-    steps.markTodayAsActive = [] { return ActivityStreakService::markTodayAsActive(); };
+    steps.markTodayAsActive = standardMarkTodayAsActive();
     steps.ensureLocalDataOwner = [] { return SessionCleanupService::ensureLocalDataOwner(); };
     steps.fetchAndSaveUserInfo = [] { return SignInSession::fetchAndSaveUserInfo(QStringLiteral("[Splash] ")); };
     return steps;
+}
+
+void SplashSteps::setStandardMarkTodayAsActive(std::function<QCoro::Task<>()> mark)
+{
+    standardMarkTodayAsActive() = std::move(mark);
 }

@@ -28,8 +28,9 @@ struct SplashSteps {
     // Started and not awaited once the session is known to be good.
     std::function<QCoro::Task<>()> fetchAndSaveUserInfo;
 
-    // The app's own services.
+    // The app's own services; today's marking is the one the room of the active days gave.
     static SplashSteps standard();
+    static void setStandardMarkTodayAsActive(std::function<QCoro::Task<>()> mark);
 };
 
 // The splash screen's decision, without the screen: opens the local data, marks today active,

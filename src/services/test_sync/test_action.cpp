@@ -1,6 +1,6 @@
 #include "services/test_sync/test_action.h"
 
-#include "services/storage_exception.h"
+#include "models/storage_exception.h"
 
 #include <QJsonDocument>
 

@@ -6,7 +6,7 @@
 #include "l10n/localization_error.h"
 #include "providers/locale.h"
 #include "providers/theme.h"
-#include "toolkit/app_state.h"
+#include "utils/app_state.h"
 
 #include <memory>
 

@@ -1,16 +1,13 @@
 #include "widgets/menu/top_bar.h"
 
-#include "features/productivity/focus/ui/focus_top_bar_timer.h"
-#include "features/progress/ui/gamification_screen.h"
 #include "l10n/app_localizations.h"
 #include "platform/preferences.h"
 #include "providers/connection.h"
 #include "services/api.h"
-#include "toolkit/app_state.h"
 #include "toolkit/appearance.h"
 #include "toolkit/icons.h"
-#include "toolkit/navigator.h"
-#include "toolkit/route.h"
+#include "toolkit/named_routes.h"
+#include "utils/app_state.h"
 #include "utils/detached.h"
 #include "widgets/menu/menu_look.h"
 
@@ -196,7 +193,7 @@ TopBar::TopBar(std::function<void()> onSettingsTap, bool isDashboardTab, QWidget
         if (m_onSettingsTap)
             m_onSettingsTap();
     }))
-    , m_focus(new FocusTopBarTimer)
+    , m_timer(new QWidget)
     , m_chip(new StarsChip)
 {
     // The bar reads the same way in every language: settings left, stars right.
@@ -208,16 +205,17 @@ TopBar::TopBar(std::function<void()> onSettingsTap, bool isDashboardTab, QWidget
     row->addWidget(m_settings);
     row->addSpacing(8);
     row->addStretch(1);
-    row->addWidget(m_focus, 0, Qt::AlignRight | Qt::AlignVCenter);
+    // Holds the timer chip's place until the home screen hands it one.
+    m_timer->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    m_timer->setFixedSize(0, 0);
+    row->addWidget(m_timer, 0, Qt::AlignRight | Qt::AlignVCenter);
     row->addSpacing(8);
     row->addWidget(m_chip);
     m_settings->setVisible(bool(m_onSettingsTap));
     row->itemAt(1)->spacerItem()->changeSize(m_onSettingsTap ? 8 : 0, 0);
 
-    connect(m_chip, &StarsChip::tapped, this, [this] {
-        if (Navigator *nav = Navigator::of(this))
-            Detached::start(nav->push(new PageRoute(new GamificationScreen, QStringLiteral("gamification"))), QStringLiteral("[TopBar] "));
-    });
+    connect(m_chip, &StarsChip::tapped, this,
+            [this] { NamedRoutes::open(this, QStringLiteral("gamification"), {}, QStringLiteral("[TopBar] ")); });
     startLoad();
 }
 
@@ -229,6 +227,16 @@ void TopBar::setOnSettingsTap(std::function<void()> onSettingsTap)
         row->itemAt(1)->spacerItem()->changeSize(m_onSettingsTap ? 8 : 0, 0);
         row->invalidate();
     }
+}
+
+void TopBar::setTimerChip(QWidget *chip)
+{
+    if (!chip || chip == m_timer)
+        return;
+    if (QLayoutItem *old = layout()->replaceWidget(m_timer, chip))
+        delete old;
+    delete m_timer;
+    m_timer = chip;
 }
 
 void TopBar::setIsDashboardTab(bool isDashboardTab)

@@ -6,8 +6,6 @@
 #include <functional>
 #include <optional>
 
-class FocusTopBarTimer;
-
 // The round settings button of the top bar, in the look of the theme.
 class SettingsButton : public QWidget
 {
@@ -55,8 +53,8 @@ private:
 };
 
 // The strip above the home screen's tabs: the settings button (phone layout only), the running
-// focus timer's chip pushed to the right, and the stars chip. It is laid out left to right in
-// every language.
+// focus timer's chip pushed to the right, and the stars chip, whose tap opens the "gamification"
+// route. It is laid out left to right in every language.
 class TopBar : public QWidget
 {
     Q_OBJECT
@@ -65,6 +63,8 @@ public:
 
     // Without a callback the settings button goes (the tablet rail has its own).
     void setOnSettingsTap(std::function<void()> onSettingsTap);
+    // The running focus timer's chip, left of the stars; the bar takes it over.
+    void setTimerChip(QWidget *chip);
     bool hasSettingsButton() const { return bool(m_onSettingsTap); }
     void setIsDashboardTab(bool isDashboardTab);
     bool isDashboardTab() const { return m_isDashboardTab; }
@@ -91,6 +91,6 @@ private:
     bool m_isDashboardTab;
     std::optional<bool> m_lastTickerEnabled;
     SettingsButton *m_settings;
-    FocusTopBarTimer *m_focus;
+    QWidget *m_timer;
     StarsChip *m_chip;
 };

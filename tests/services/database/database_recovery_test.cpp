@@ -1,5 +1,6 @@
 #include "services/database.h"
 
+#include "services/account_data.h"
 #include "services/store_test_kit.h"
 #include "support/test_env.h"
 
@@ -135,11 +136,23 @@ INSTANTIATE_TEST_SUITE_P(Damage, RecoveryTest,
                          ::testing::Values(DamageCase{"CardPages", false}, DamageCase{"CardAndOutboxPages", true}),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// As the rooms name them, queues first.
+const QStringList kAccountTables{"outbox", "test_action", "card", "box", "archived_box", "folder",
+                                 "note_file", "note", "note_folder", "cloud_file", "file_folder"};
+
 class ClearTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { resetStore(); }
-    void TearDown() override { resetStore(); }
+    void SetUp() override
+    {
+        resetStore();
+        AccountData::addTables(kAccountTables);
+    }
+    void TearDown() override
+    {
+        AccountData::reset();
+        resetStore();
+    }
 
     void fillEveryTable()
     {
@@ -156,9 +169,6 @@ protected:
         runTask(db().saveAppVersion("2.0.0"));
     }
 };
-
-const QStringList kAccountTables{"outbox", "test_action", "card", "box", "archived_box", "folder",
-                                 "note_file", "note", "note_folder", "cloud_file", "file_folder"};
 
 TEST_F(ClearTest, EmptiesTheAccountTablesAndDeletesSetAsideCopies)
 {
@@ -193,6 +203,15 @@ TEST_F(ClearTest, FailureIsRaisedAndLeavesTheQueuesWhole)
     EXPECT_EQ(count("test_action"), 2);
     EXPECT_EQ(count("card"), 2);
     EXPECT_EQ(count("note"), 1);
+}
+
+TEST_F(ClearTest, ANameOfNoLocalTableFailsTheClearBeforeAnythingGoes)
+{
+    fillEveryTable();
+    AccountData::addTables({"box; DROP TABLE card"});
+    EXPECT_THROW(runTask(db().clearAllTables()), StorageException);
+    EXPECT_EQ(count("outbox"), 2);
+    EXPECT_EQ(count("card"), 2);
 }
 
 } // namespace

@@ -5,8 +5,8 @@
 #include "providers/theme.h"
 #include "support/run_task.h"
 #include "support/test_env.h"
-#include "toolkit/app_state.h"
 #include "toolkit/appearance.h"
+#include "utils/app_state.h"
 
 #include <QWidget>
 

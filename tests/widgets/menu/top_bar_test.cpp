@@ -1,6 +1,6 @@
 #include "widgets/menu/top_bar.h"
 
-#include "app/app_state_wiring.h"
+#include "app/rooms.h"
 #include "menu_test_support.h"
 #include "platform/app_config.h"
 #include "platform/preferences.h"
@@ -24,7 +24,7 @@ protected:
         AppConfig::overrideValue(QStringLiteral("base_url"), server.baseUrl());
         server.on(QStringLiteral("GET"), QStringLiteral("/"), FakeServer::Response::text("ok"));
         Session::set(QStringLiteral("a.b.c"), QStringLiteral("device-1"));
-        AppStateWiring::declareAll(StartValues{});
+        Rooms::installAll(StartValues{});
         window = std::make_unique<QWidget>();
         new LocalizationScope(window.get(), AppLocale(QStringLiteral("en")));
         window->resize(390, 100);

@@ -1,7 +1,7 @@
 #include "features/cloud_files/ui/mini_player_bar.h"
 
 #include "features/cloud_files/audio_player.h"
-#include "toolkit/app_state.h"
+#include "utils/app_state.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -2,8 +2,8 @@
 
 #include "features/notebooks/note.h"
 #include "l10n/app_localizations.h"
-#include "toolkit/app_state.h"
 #include "toolkit/appearance.h"
+#include "utils/app_state.h"
 #include "widgets/menu/menu_look.h"
 
 NotebooksMain::NotebooksMain(QWidget *parent)

@@ -3,14 +3,13 @@
 #include "l10n/app_localizations.h"
 #include "toolkit/modal_route.h"
 #include "toolkit/navigator.h"
-#include "utils/detached.h"
 #include "widgets/menu/menu_look.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-void showSettingsBottomSheet(QWidget *context)
+Route *settingsBottomSheetRoute(QWidget *context)
 {
     auto *sheet = new QWidget;
     auto *layout = new QVBoxLayout(sheet);
@@ -32,5 +31,5 @@ void showSettingsBottomSheet(QWidget *context)
     layout->addWidget(close);
     SheetOptions options;
     options.name = QStringLiteral("settings_sheet");
-    Detached::start(showModalBottomSheet(context, sheet, options), QStringLiteral("[Settings] "));
+    return new BottomSheetRoute(sheet, options);
 }

@@ -1,7 +1,7 @@
 #include "features/productivity/focus/ui/focus_top_bar_timer.h"
 
 #include "features/productivity/focus/focus_provider.h"
-#include "toolkit/app_state.h"
+#include "utils/app_state.h"
 
 FocusTopBarTimer::FocusTopBarTimer(QWidget *parent)
     : QWidget(parent)

@@ -1,0 +1,204 @@
+#!/usr/bin/env python3
+"""Checks that every folder of src/ includes only what the layer table below lets it.
+
+The shell's core stands in layers, each including only those below it:
+
+    platform   nothing
+    utils      platform
+    l10n       utils, platform
+    config     l10n and below
+    models     config and below
+    services   models and below (never providers)
+    providers  services and below
+    shell      the shell's install: all of the above
+
+A room is src/features/<room> (or features/productivity/<room>). Its core part may include the
+shell's core and its own room; its ui/ part also its own core, the toolkit, the common widgets
+and the home screen's registry (screens/home_registry.h). One room includes another's core
+only where ROOM_EDGES declares it, never its ui/. Core parts (the shell's and the rooms') never
+include QtWidgets or any other widget module.
+
+The widget side: toolkit (config and below), widgets/common (toolkit and the shell's core),
+widgets/menu and widgets/login (also widgets/common), screens (all widgets), shell/ui (the
+shell and screens). None of them includes a room: they reach rooms through the registries the
+rooms fill. app/ is the composition root and may include anything; main.cpp includes app/.
+
+Usage: lint_layers.py [--qt-include DIR] [src-root]   (default: src/ next to this script).
+Exit status 1 with one line per forbidden include.
+"""
+import fnmatch
+import glob
+import os
+import re
+import sys
+
+CORE_ORDER = ["platform", "utils", "l10n", "config", "models", "services", "providers"]
+
+
+def below(layer):
+    return CORE_ORDER[: CORE_ORDER.index(layer)]
+
+
+SHELL_CORE = list(CORE_ORDER)
+WIDGETS = ["widgets/common", "widgets/menu", "widgets/login"]
+
+# What each folder may include besides itself. Rooms are added per room below.
+LAYERS = {
+    **{layer: below(layer) for layer in CORE_ORDER},
+    "shell": SHELL_CORE,
+    "toolkit": ["config", "l10n", "utils", "platform"],
+    "widgets/common": ["toolkit"] + SHELL_CORE,
+    "widgets/menu": ["widgets/common", "toolkit"] + SHELL_CORE,
+    "widgets/login": ["widgets/common", "toolkit"] + SHELL_CORE,
+    "screens": WIDGETS + ["toolkit"] + SHELL_CORE,
+    "shell/ui": ["shell", "screens"] + WIDGETS + ["toolkit"] + SHELL_CORE,
+    "main": ["app"],
+}
+# The registries a room's ui/ part fills.
+ROOM_UI_FILES = ["screens/home_registry.h"]
+
+# The places where one room leans on another's core (or the shell on a room), and why.
+ROOM_EDGES = [
+    # The cloud-file cache keeps a PDF's annotations.
+    ("features/cloud_files/", "features/pdf_editor"),
+    # The review reminder reads the week's focus time and the planner's week start.
+    ("features/productivity/review/", "features/productivity/focus"),
+    ("features/productivity/review/", "features/productivity/planner"),
+    # The menu-bar panel mirrors the audio player, the timer and the lists.
+    ("features/productivity/menu_bar_panel/", "features/cloud_files"),
+    ("features/productivity/menu_bar_panel/", "features/productivity/focus"),
+    ("features/productivity/menu_bar_panel/", "features/productivity/todo"),
+    # The one log sits below everything, the platform layer too.
+    ("platform/", "utils/diag.h"),
+    # The outbox replays cloud-file operations through the drive's own calls.
+    ("services/outbox/", "features/cloud_files"),
+    # The legal pages, opened from sign-in, wear the entry screens' look.
+    ("features/settings/ui/", "widgets/login/entry_art.h"),
+]
+
+# TEMPORARY: the texts used where no screen is at hand and the menu look, which another change
+# moves; removed when the shared-texts change lands.
+TEMPORARY = [
+    ("services/sign_in/google_signin.cpp", "providers/locale.h"),
+    ("widgets/common/stand_in_page.cpp", "widgets/menu/menu_look.h"),
+    ("features/*/ui/*", "widgets/menu/menu_look.h"),
+    ("features/productivity/*/ui/*", "widgets/menu/menu_look.h"),
+]
+
+WIDGET_MODULES = ["QtWidgets", "QtWebEngineWidgets", "QtMultimediaWidgets", "QtSvgWidgets", "QtPdfWidgets", "QtCharts"]
+# Used when no Qt headers are at hand.
+FALLBACK_WIDGET_HEADERS = {
+    "QWidget", "QApplication", "QLabel", "QPushButton", "QLayout", "QBoxLayout", "QHBoxLayout", "QVBoxLayout",
+    "QStackedLayout", "QStackedWidget", "QScrollArea", "QLineEdit", "QTextEdit", "QDialog", "QMainWindow",
+    "QGraphicsOpacityEffect", "QFrame", "QAbstractButton", "QStyle", "QWebEngineView", "QVideoWidget",
+    "QSvgWidget", "QChartView",
+}
+
+INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
+
+
+def unit_of(rel):
+    """The folder a source path (relative to src/) belongs to, and the room when it is one."""
+    parts = rel.split("/")
+    if len(parts) == 1:
+        return ("main" if parts[0] == "main.cpp" else parts[0]), None
+    top = parts[0]
+    if top == "features":
+        depth = 3 if len(parts) > 3 and parts[1] == "productivity" else 2
+        room = "/".join(parts[:depth])
+        rest = parts[depth:]
+        return (room + "/ui" if len(rest) > 1 and rest[0] == "ui" else room), room
+    if top == "widgets":
+        return "/".join(parts[:2]), None
+    if top == "shell":
+        return ("shell/ui" if len(parts) > 2 and parts[1] == "ui" else "shell"), None
+    return top, None
+
+
+def is_core(unit, room):
+    if room is not None:
+        return not unit.endswith("/ui")
+    return unit in CORE_ORDER or unit == "shell"
+
+
+def widget_headers(qt_include):
+    roots = [qt_include] if qt_include else glob.glob("/usr/include/*/qt6") + ["/usr/include/qt6"]
+    names, shared = set(), set()
+    for root in roots:
+        for module in WIDGET_MODULES + ["QtCore", "QtGui", "QtNetwork"]:
+            d = os.path.join(root, module)
+            if os.path.isdir(d):
+                (names if module in WIDGET_MODULES else shared).update(os.listdir(d))
+    # QtWidgets still carries a few forwarding headers of classes that moved to QtGui.
+    return (names - shared) or FALLBACK_WIDGET_HEADERS
+
+
+def matches(rel, pattern):
+    return rel.startswith(pattern) if pattern.endswith("/") else fnmatch.fnmatch(rel, pattern) or rel == pattern
+
+
+def target_matches(target, pattern):
+    return target == pattern or target.startswith(pattern + "/")
+
+
+def allowed(rel, unit, room, target):
+    t_unit, t_room = unit_of(target)
+    if unit == "app" or t_unit == unit:
+        return True
+    if room is not None:
+        if t_room == room:
+            return unit.endswith("/ui") or not t_unit.endswith("/ui")
+        if t_room is None:
+            ok = t_unit in SHELL_CORE or (unit.endswith("/ui") and (t_unit in ("toolkit", "widgets/common") or target in ROOM_UI_FILES))
+            if ok:
+                return True
+    elif t_unit in LAYERS.get(unit, []):
+        return True
+    for source, dest in ROOM_EDGES + TEMPORARY:
+        if matches(rel, source) and target_matches(target, dest) and not (t_room and t_unit.endswith("/ui")):
+            return True
+    return False
+
+
+def check(root, qt_include=None):
+    findings = []
+    widgets = widget_headers(qt_include)
+    for dirpath, _, files in os.walk(root):
+        for name in sorted(files):
+            if not name.endswith((".h", ".cpp")):
+                continue
+            path = os.path.join(dirpath, name)
+            rel = os.path.relpath(path, root).replace(os.sep, "/")
+            unit, room = unit_of(rel)
+            with open(path, encoding="utf-8") as f:
+                text = f.read()
+            for m in INCLUDE.finditer(text):
+                line = text.count("\n", 0, m.start()) + 1
+                kind, target = m.group(1), m.group(2)
+                if kind == "<":
+                    header = target.split("/")[0] if "/" in target else target
+                    if is_core(unit, room) and (header in WIDGET_MODULES or target in widgets):
+                        findings.append(f"{rel}:{line}: core code includes the widget header <{target}>")
+                    continue
+                if "/" not in target:
+                    continue  # a generated file of the same folder (moc)
+                if not allowed(rel, unit, room, target):
+                    findings.append(f"{rel}:{line}: {unit} may not include {target}")
+    return findings
+
+
+def main(argv):
+    qt_include = None
+    args = list(argv)
+    if args[:1] == ["--qt-include"]:
+        qt_include = args[1]
+        args = args[2:]
+    root = args[0] if args else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "src")
+    findings = check(os.path.normpath(root), qt_include)
+    for line in findings:
+        print(line)
+    return 1 if findings else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))

@@ -1,0 +1,55 @@
+#include "features/cloud_files/ui/cloud_files_ui_install.h"
+
+#include "features/cloud_files/cloud_file_cache_service.h"
+#include "features/cloud_files/cloud_files.h"
+#include "features/cloud_files/file_folder_service.h"
+#include "features/cloud_files/ui/my_cloud_widget.h"
+#include "screens/home_registry.h"
+#include "utils/app_state.h"
+#include "utils/detached.h"
+#include "utils/diag.h"
+
+namespace {
+
+const QString kTag = QStringLiteral("[Home] ");
+
+QCoro::Task<> getFolders(HomeRegistry::SyncProgress)
+{
+    co_await FileFolderService::getFolders();
+}
+
+void initializeDrive()
+{
+    Detached::start(AppState::get<CloudFilesProvider>().initialize(), kTag);
+}
+
+} // namespace
+
+namespace CloudFilesUiInstall {
+
+void install()
+{
+    HomeTabPage cloud;
+    cloud.make = [](HomeHost &) { return new MyCloudWidget; };
+    cloud.refresh = [](HomeHost &) {
+        Detached::start(AppState::get<CloudFilesProvider>().refreshAll(), QStringLiteral("[TabRefresh] "));
+    };
+    HomeRegistry::setTab(1, std::move(cloud));
+
+    HomeRegistry::add(HomeEvent::firstFrame, 60, QStringLiteral("cloudFilesInitialize"), [](HomeHost &) {
+        Diag::line(QStringLiteral("[Home] CloudFilesProvider.initialize() starting"));
+        initializeDrive();
+    });
+    HomeRegistry::add(HomeEvent::filesShared, 10, QStringLiteral("CloudFilesProvider.initialize"),
+                      [](HomeHost &) { initializeDrive(); });
+
+    HomeRegistry::addSyncStep(50, QStringLiteral("FileFolderService.getFolders"), getFolders);
+    HomeRegistry::addSyncStep(60, QStringLiteral("FileFolderService.syncAllFiles"), [](HomeRegistry::SyncProgress progress) {
+        return FileFolderService::syncAllFiles(std::move(progress));
+    });
+    HomeRegistry::addSyncStep(70, QStringLiteral("CloudFileCacheService.syncAll"), [](HomeRegistry::SyncProgress progress) {
+        return CloudFileCacheService::syncAll(std::move(progress));
+    });
+}
+
+} // namespace CloudFilesUiInstall

@@ -1,0 +1,43 @@
+#include "features/productivity/review/ui/review_ui_install.h"
+
+#include "features/productivity/review/ui/home_review_reminder.h"
+#include "screens/home_registry.h"
+#include "utils/detached.h"
+
+#include <QWidget>
+
+namespace {
+
+HomeReviewReminder *reminderOf(HomeHost &home)
+{
+    return home.homeWidget()->findChild<HomeReviewReminder *>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+} // namespace
+
+namespace ReviewUiInstall {
+
+void install()
+{
+    // Made with the screen, so that coming back looks for a tapped alert even before the
+    // reminder starts.
+    HomeRegistry::add(HomeEvent::created, 40, QStringLiteral("HomeReviewReminder"),
+                      [](HomeHost &home) { new HomeReviewReminder(home.homeWidget()); });
+    HomeRegistry::add(HomeEvent::firstFrame, 50, QStringLiteral("reviewReminder"), [](HomeHost &home) {
+        if (HomeReviewReminder *reminder = reminderOf(home))
+            reminder->start();
+    });
+    HomeRegistry::add(HomeEvent::resumed, 10, QStringLiteral("reviewTap"), [](HomeHost &home) {
+        HomeReviewReminder *reminder = reminderOf(home);
+        if (!reminder)
+            return;
+        Detached::start(reminder->takeReviewTap(), QStringLiteral("[Home] "));
+        reminder->poke();
+    });
+    HomeRegistry::add(HomeEvent::closing, 10, QStringLiteral("ReviewReminder.dispose"), [](HomeHost &home) {
+        if (HomeReviewReminder *reminder = reminderOf(home))
+            reminder->dispose();
+    });
+}
+
+} // namespace ReviewUiInstall

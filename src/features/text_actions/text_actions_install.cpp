@@ -1,0 +1,20 @@
+#include "features/text_actions/text_actions_install.h"
+
+#include "features/text_actions/text_actions.h"
+#include "providers/locale.h"
+#include "services/account_data.h"
+#include "services/rest_deadlines.h"
+#include "utils/app_state.h"
+
+namespace TextActionsInstall {
+
+void install()
+{
+    AppState::whenMade<LocaleProvider>([](LocaleProvider &locale) { TextActionsService::bind(locale); });
+    // Saving answers fast; the actions themselves may think for minutes.
+    RestDeadlines::add(90, QStringLiteral("/text-actions/save"), 20'000);
+    RestDeadlines::add(100, QStringLiteral("/text-actions/"), 135'000);
+    AccountData::addKeys({QStringLiteral("text_actions_v1")});
+}
+
+} // namespace TextActionsInstall

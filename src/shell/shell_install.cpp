@@ -1,0 +1,105 @@
+#include "shell/shell_install.h"
+
+#include "providers/connection.h"
+#include "providers/font.h"
+#include "providers/locale.h"
+#include "providers/theme.h"
+#include "services/account_data.h"
+#include "services/outbox.h"
+#include "services/rest_deadlines.h"
+#include "services/test_sync.h"
+#include "services/wipe_steps.h"
+#include "utils/app_state.h"
+#include "utils/detached.h"
+#include "utils/diag.h"
+#include "utils/refresh_ticks.h"
+
+#include <QPixmapCache>
+#include <QPointer>
+
+namespace {
+
+const QString kConnectionTag = QStringLiteral("[Connection] ");
+
+QCoro::Task<> backOnline()
+{
+    Diag::line(QString::fromUtf8(ShellInstall::kBackOnlineLine));
+    Detached::start(TestSyncService::instance().drain(), kConnectionTag);
+    // The mirrors follow only what the queue has settled, so they wait for a replay without error.
+    Detached::start(OutboxService::processThenMirror(true), kConnectionTag);
+    RefreshTicks::dashboard().add();
+    RefreshTicks::homeMain().add();
+    co_return;
+}
+
+QCoro::Task<> recheckConnection(QPointer<ConnectionProvider> monitor)
+{
+    if (monitor)
+        co_await monitor->checkNow();
+}
+
+// The answer queue follows the monitor: its online flag, its probe after a lost request,
+// and the dashboard and deck list reload when a test finish leaves the queue.
+void wireAnswerQueue(ConnectionProvider &connection)
+{
+    QPointer<ConnectionProvider> monitor = &connection;
+    TestSyncService &queue = TestSyncService::instance();
+    queue.setOnlineTest([monitor] { return !monitor || monitor->isOnline(); });
+    queue.setConnectionRecheck([monitor] { return recheckConnection(monitor); });
+    queue.setOnFinishResolved([] {
+        RefreshTicks::dashboard().add();
+        RefreshTicks::homeMain().add();
+    });
+}
+
+void declareStates(const StartValues &values)
+{
+    AppState::declare<ConnectionProvider>(1, [] {
+        auto connection = std::make_unique<ConnectionProvider>();
+        connection->startMonitoring();
+        wireAnswerQueue(*connection);
+        connection->addOnOnline(backOnline);
+        return connection;
+    });
+    AppState::declare<ThemeProvider>(2, [name = values.themeName] { return std::make_unique<ThemeProvider>(name); });
+    AppState::declare<FontProvider>(3, [choice = values.fontChoice] { return std::make_unique<FontProvider>(choice); });
+    AppState::declare<LocaleProvider>(4, [code = values.languageCode] { return std::make_unique<LocaleProvider>(code); });
+}
+
+void addWipeSteps()
+{
+    WipeSteps::add(WipeStage::answerQueue, 10, QStringLiteral("TestSyncService.reset"), []() -> QCoro::Task<> {
+        TestSyncService::instance().reset();
+        co_return;
+    });
+    // The toolkit's decoded images go after every room's own image caches.
+    WipeSteps::add(WipeStage::imageCaches, 100, QStringLiteral("image cache"), []() -> QCoro::Task<> {
+        QPixmapCache::clear();
+        co_return;
+    });
+}
+
+} // namespace
+
+namespace ShellInstall {
+
+void install(const StartValues &values)
+{
+    declareStates(values);
+    addWipeSteps();
+    RestDeadlines::add(40, QStringLiteral("/test/finish"), 15'000);
+    RestDeadlines::add(50, QStringLiteral("/test/card/"), 20'000);
+    RestDeadlines::add(60, QStringLiteral("/test/start/"), 15'000);
+    // The queues go first.
+    AccountData::addTables({QStringLiteral("outbox"), QStringLiteral("test_action")});
+    AccountData::addKeys({
+        QStringLiteral("custom_box_order"),
+        QStringLiteral("user_stars"),
+        // The profile that sign-in stores.
+        QStringLiteral("user_email"),
+        QStringLiteral("username"),
+        QStringLiteral("user_location"),
+    });
+}
+
+} // namespace ShellInstall

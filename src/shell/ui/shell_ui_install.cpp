@@ -1,0 +1,71 @@
+#include "shell/ui/shell_ui_install.h"
+
+#include "screens/home.h"
+#include "screens/home_registry.h"
+#include "screens/language_selection.h"
+#include "screens/login.h"
+#include "services/box_sync.h"
+#include "services/open_with.h"
+#include "services/reengagement_notification.h"
+#include "services/share_intake.h"
+#include "services/test_sync.h"
+#include "services/version_check.h"
+#include "toolkit/named_routes.h"
+#include "toolkit/route.h"
+#include "utils/detached.h"
+
+namespace {
+
+const QString kTag = QStringLiteral("[Home] ");
+
+void addRoutes()
+{
+    // "home" takes "initialTab" (2 when absent).
+    NamedRoutes::add(QStringLiteral("home"), [](const NamedRoutes::Request &request) -> Route * {
+        const int tab = request.args.value(QStringLiteral("initialTab"), 2).toInt();
+        return new PageRoute(new HomeScreen(tab), QStringLiteral("home"));
+    });
+    NamedRoutes::add(QStringLiteral("login"), [](const NamedRoutes::Request &) -> Route * {
+        return new PageRoute(new LoginScreen, QStringLiteral("login"));
+    });
+    NamedRoutes::add(QStringLiteral("language"), [](const NamedRoutes::Request &) -> Route * {
+        return new PageRoute(new LanguageSelectionScreen, QStringLiteral("language"));
+    });
+}
+
+void addHomeDuties()
+{
+    HomeRegistry::add(HomeEvent::firstFrame, 10, QStringLiteral("reengagementDialog"), [](HomeHost &home) {
+        Detached::start(ReengagementNotification::checkAndShowReengagementDialog(home.homeWidget()), kTag);
+    });
+    HomeRegistry::add(HomeEvent::firstFrame, 20, QStringLiteral("openWithReady"), [](HomeHost &) { OpenWithService::notifyReady(); });
+    HomeRegistry::add(HomeEvent::firstFrame, 30, QStringLiteral("shareIntakeDrain"), [](HomeHost &) { ShareIntakeService::_drain(); });
+    HomeRegistry::add(HomeEvent::firstFrame, 70, QStringLiteral("testSyncDrain"), [](HomeHost &) {
+        Detached::start(TestSyncService::instance().drain(), kTag);
+    });
+    HomeRegistry::add(HomeEvent::firstFrame, 100, QStringLiteral("versionCheck"), [](HomeHost &home) {
+        Detached::start(VersionCheckService::checkVersion(home.homeWidget()), kTag);
+    });
+
+    auto appOpened = [](HomeHost &) { Detached::start(ReengagementNotification::updateLastAppOpenTime(), kTag); };
+    HomeRegistry::add(HomeEvent::created, 20, QStringLiteral("updateLastAppOpenTime"), appOpened);
+    HomeRegistry::add(HomeEvent::resumed, 30, QStringLiteral("updateLastAppOpenTime"), appOpened);
+    HomeRegistry::add(HomeEvent::paused, 10, QStringLiteral("scheduleReengagementNotifications"), [](HomeHost &) {
+        Detached::start(ReengagementNotification::scheduleReengagementNotifications(), kTag);
+    });
+
+    HomeRegistry::addSyncStep(10, QStringLiteral("BoxSyncService.syncAll"),
+                              [](HomeRegistry::SyncProgress progress) { return BoxSyncService::syncAll(std::move(progress)); });
+}
+
+} // namespace
+
+namespace ShellUiInstall {
+
+void install()
+{
+    addRoutes();
+    addHomeDuties();
+}
+
+} // namespace ShellUiInstall

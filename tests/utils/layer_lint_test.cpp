@@ -1,0 +1,80 @@
+// The lint step that keeps every folder of src/ to the includes its layer allows.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Include {
+    const char *name;
+    const char *file; // relative to src/
+    const char *line;
+    bool flagged;
+};
+
+const Include kIncludes[] = {
+    {"a record on the store's service", "models/row.cpp", "#include \"services/storage_exception.h\"", true},
+    {"the fonts on the language state", "config/fonts.cpp", "#include \"providers/locale.h\"", true},
+    {"a service on a state object", "services/text.cpp", "#include \"providers/theme.h\"", true},
+    {"the utilities on the store", "utils/clock.cpp", "#include \"services/database.h\"", true},
+    {"a room's core on its own widgets", "features/decks/box_order.cpp", "#include \"features/decks/ui/field_box.h\"", true},
+    {"a room's core on the toolkit", "features/decks/deck_sync.cpp", "#include \"toolkit/navigator.h\"", true},
+    {"a room's core on a widget header", "features/notebooks/note_text.cpp", "#include <QLabel>", true},
+    {"a room's core on the widget module", "features/notebooks/note_list.cpp", "#include <QtWidgets/QWidget>", true},
+    {"a room on another it does not declare", "features/library/ui/library_page.cpp", "#include \"features/decks/deck.h\"", true},
+    {"a room on another room's widgets", "features/productivity/review/ui/review_page.cpp",
+     "#include \"features/productivity/focus/ui/focus_top_bar_timer.h\"", true},
+    {"a room's widgets on the home screen itself", "features/decks/ui/deck_page.cpp", "#include \"screens/home.h\"", true},
+    {"the top bar on a room's page", "widgets/menu/bar.cpp", "#include \"features/progress/ui/gamification_screen.h\"", true},
+    {"the home screen on a room", "screens/home_tabs.cpp", "#include \"features/decks/ui/home_main_widget.h\"", true},
+    {"the shell's install on a room", "shell/shell_wiring.cpp", "#include \"features/cloud_files/cloud_files.h\"", true},
+    {"a state object on a service", "providers/connection.cpp", "#include \"services/connection.h\"", false},
+    {"a room's core on the shell's core", "features/decks/deck_rows.cpp", "#include \"services/account_data.h\"", false},
+    {"a room's widgets on its core and the registries", "features/decks/ui/decks_page.cpp",
+     "#include \"features/decks/decks_install.h\"\n#include \"screens/home_registry.h\"\n#include \"toolkit/named_routes.h\"", false},
+    {"a declared edge between rooms", "features/productivity/review/review_alert.cpp",
+     "#include \"features/productivity/focus/focus_provider.h\"", false},
+    {"the outbox on the drive it replays to", "services/outbox/replay.cpp", "#include \"features/cloud_files/file_folder_service.h\"", false},
+    {"a room's core on a class of QtGui", "features/pdf_editor/pages.cpp", "#include <QImage>\n#include <QAction>", false},
+    {"the app on everything", "app/wiring.cpp", "#include \"features/decks/ui/field_box.h\"\n#include \"shell/shell_install.h\"", false},
+};
+
+void runLint(QProcess &lint, const QString &root)
+{
+    lint.start(QStringLiteral(TAVORA_PYTHON), QStringList{QStringLiteral(TAVORA_LAYER_LINT), root});
+}
+
+} // namespace
+
+TEST(LayerLint, TheTreePassesItsTable)
+{
+    QProcess lint;
+    runLint(lint, QStringLiteral(TAVORA_SOURCE_DIR));
+    ASSERT_TRUE(lint.waitForFinished(60000));
+    EXPECT_EQ(lint.exitCode(), 0) << lint.readAllStandardOutput().toStdString();
+}
+
+TEST(LayerLint, FlagsExactlyTheBackEdges)
+{
+    QTemporaryDir dir;
+    for (const Include &include : kIncludes) {
+        const QString path = dir.filePath(QString::fromLatin1(include.file));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(include.line) + "\n");
+    }
+    QProcess lint;
+    runLint(lint, dir.path());
+    ASSERT_TRUE(lint.waitForFinished(60000));
+    const QString report = QString::fromUtf8(lint.readAllStandardOutput());
+    for (const Include &include : kIncludes) {
+        SCOPED_TRACE(include.name);
+        EXPECT_EQ(report.contains(QString::fromLatin1(include.file) + u':'), include.flagged) << report.toStdString();
+    }
+    EXPECT_EQ(lint.exitCode(), 1);
+}
