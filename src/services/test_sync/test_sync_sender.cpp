@@ -164,17 +164,17 @@ QCoro::Task<> TestSyncService::_loop(Completer<bool> done)
 
 QCoro::Task<> TestSyncService::_pass()
 {
-    const QString token = m_token();
+    const QString token = sessionToken();
     if (token.isEmpty())
         co_return;
-    if (!co_await SessionCleanupService::isLocalDataOwner() || m_token() != token)
+    if (!co_await SessionCleanupService::isLocalDataOwner() || sessionToken() != token)
         co_return;
     if (m_loadedAccount && *m_loadedAccount != _accountOf(token))
         reset();
     const int generation = m_generation;
     co_await _ensureLoaded();
     while (generation == m_generation && !m_halted) {
-        if (!m_online() || m_token() != token)
+        if (!m_online() || sessionToken() != token)
             break;
         const Scan scan = _scan(now());
         if (!scan.work)
@@ -260,7 +260,7 @@ void TestSyncService::cancelTimer()
 void TestSyncService::_armTimer()
 {
     cancelTimer();
-    if (m_queue.isEmpty() || m_halted || m_paused || !m_online() || m_token().isEmpty())
+    if (m_queue.isEmpty() || m_halted || m_paused || !m_online() || sessionToken().isEmpty())
         return;
     const qint64 at = now();
     const Scan scan = _scan(at);
