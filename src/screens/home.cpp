@@ -51,6 +51,7 @@
 #include "toolkit/route.h"
 #include "toolkit/window_device_helper.h"
 #include "utils/clock.h"
+#include "utils/colors.h"
 #include "utils/detached.h"
 #include "utils/diag.h"
 #include "utils/ecma_regex.h"
@@ -152,9 +153,9 @@ protected:
         const qreal textHeight = QFontMetricsF(f).height();
         const qreal top = height() / 2.0 - (64 + 16 + textHeight) / 2;
         Icons::paint(p, QRectF(width() / 2.0 - 32, top, 64, 64), QStringLiteral("round/touch_app"),
-                     MenuStyle::withOpacity(base, paper ? 0.3 : 0.2));
+                     Colors::withOpacity(base, paper ? 0.3 : 0.2));
         p.setFont(f);
-        p.setPen(MenuStyle::withOpacity(base, paper ? 0.5 : 0.4));
+        p.setPen(Colors::withOpacity(base, paper ? 0.5 : 0.4));
         p.drawText(QRectF(16, top + 64 + 16, width() - 32, textHeight), Qt::AlignCenter | Qt::TextSingleLine, text);
     }
 };

@@ -8,6 +8,7 @@
 #include "toolkit/app_state.h"
 #include "toolkit/appearance.h"
 #include "toolkit/navigator.h"
+#include "utils/colors.h"
 #include "utils/detached.h"
 #include "widgets/login/entry_art.h"
 
@@ -45,7 +46,7 @@ protected:
         p.setPen(QPen(accent, 3));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(QRectF(4, 6, 32, 28), 7, 7);
-        p.setBrush(EntryArt::withAlpha(accent, 0.18));
+        p.setBrush(Colors::withOpacity(accent, 0.18));
         p.drawRoundedRect(QRectF(24, 24, 32, 28), 7, 7);
         QFont f;
         f.setPixelSize(18);
@@ -86,7 +87,7 @@ void LanguageRow::paintEvent(QPaintEvent *)
     const QColor accent = EntryArt::kAccent;
     const QRectF area = rect();
     if (selected)
-        p.fillRect(area, EntryArt::withAlpha(accent, 0.15));
+        p.fillRect(area, Colors::withOpacity(accent, 0.15));
     else if (underMouse())
         p.fillRect(area, QColor(255, 255, 255, 8));
     p.fillRect(QRectF(0, area.bottom(), area.width(), 1), QColor(255, 255, 255, 13));

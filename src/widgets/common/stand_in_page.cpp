@@ -2,6 +2,7 @@
 
 #include "toolkit/icons.h"
 #include "toolkit/navigator.h"
+#include "utils/colors.h"
 #include "widgets/menu/menu_look.h"
 
 #include <QLabel>
@@ -59,9 +60,9 @@ void StandInPage::paintEvent(QPaintEvent *)
         g.setColorAt(1, paper ? QColor(0xFFF5F5F5) : QColor(0xFF011A53));
         p.fillRect(rect(), g);
     }
-    const QColor ink = paper ? MenuStyle::withOpacity(MenuStyle::brown800, 0.35) : MenuStyle::withOpacity(Qt::white, 0.22);
+    const QColor ink = paper ? Colors::withOpacity(MenuStyle::brown800, 0.35) : Colors::withOpacity(Qt::white, 0.22);
     QPalette pal = m_title->palette();
-    pal.setColor(QPalette::WindowText, paper ? MenuStyle::withOpacity(MenuStyle::brown800, 0.6) : MenuStyle::withOpacity(Qt::white, 0.5));
+    pal.setColor(QPalette::WindowText, paper ? Colors::withOpacity(MenuStyle::brown800, 0.6) : Colors::withOpacity(Qt::white, 0.5));
     m_title->setPalette(pal);
     const QRect label = m_title->geometry();
     const QRectF icon(width() / 2.0 - 36, label.top() - 88, 72, 72);

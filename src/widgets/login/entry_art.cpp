@@ -147,12 +147,6 @@ QFont font(const QString &languageCode, double pixelSize, int weight, double let
     return f;
 }
 
-QColor withAlpha(QColor color, double opacity)
-{
-    color.setAlphaF(color.alphaF() * opacity);
-    return color;
-}
-
 const AppLocalizations *texts(const QWidget *screen)
 {
     const LocalizationScope *scope = LocalizationScope::nearest(screen);

@@ -30,8 +30,6 @@ void paintSpinner(QPainter &p, const QRectF &box, const QColor &color, double st
 QString familyFor(const QString &languageCode);
 QFont font(const QString &languageCode, double pixelSize, int weight, double letterSpacing = 0);
 
-QColor withAlpha(QColor color, double opacity);
-
 // The catalogue of the screen's scope, else the root window's; null while no window is up.
 const AppLocalizations *texts(const QWidget *screen);
 

@@ -31,7 +31,4 @@ inline const QColor brown800{0xFF4E342E};
 inline const QColor grey600{0xFF757575};
 inline const QColor brown{0xFF795548};
 
-QColor withOpacity(QColor color, qreal opacity);
-QColor lerp(const QColor &a, const QColor &b, qreal t);
-
 } // namespace MenuStyle

@@ -7,6 +7,7 @@
 #include "toolkit/icons.h"
 #include "toolkit/idle_pausable_loops.h"
 #include "toolkit/paint_effects.h"
+#include "utils/colors.h"
 
 #include <QApplication>
 #include <QEasingCurve>
@@ -18,6 +19,8 @@
 #include <cmath>
 
 using namespace MenuStyle;
+using Colors::lerp;
+using Colors::withOpacity;
 
 namespace {
 

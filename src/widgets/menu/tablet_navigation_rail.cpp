@@ -5,6 +5,7 @@
 #include "toolkit/animation_controller.h"
 #include "toolkit/appearance.h"
 #include "toolkit/icons.h"
+#include "utils/colors.h"
 
 #include <QHelpEvent>
 #include <QMouseEvent>
@@ -13,6 +14,8 @@
 #include <QToolTip>
 
 using namespace MenuStyle;
+using Colors::lerp;
+using Colors::withOpacity;
 
 namespace {
 

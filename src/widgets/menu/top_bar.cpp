@@ -11,6 +11,7 @@
 #include "toolkit/icons.h"
 #include "toolkit/navigator.h"
 #include "toolkit/route.h"
+#include "utils/colors.h"
 #include "utils/detached.h"
 #include "widgets/menu/menu_look.h"
 
@@ -24,6 +25,7 @@
 #include <limits>
 
 using namespace MenuStyle;
+using Colors::withOpacity;
 
 namespace {
 

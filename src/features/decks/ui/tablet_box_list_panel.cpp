@@ -1,5 +1,6 @@
 #include "features/decks/ui/tablet_box_list_panel.h"
 
+#include "utils/colors.h"
 #include "widgets/menu/menu_look.h"
 
 #include <QPainter>
@@ -25,7 +26,7 @@ void TabletBoxListPanel::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     const bool paper = MenuStyle::lookOf(MenuStyle::currentThemeName()) == MenuLook::papercraft;
-    p.fillRect(rect(), paper ? MenuStyle::withOpacity(MenuStyle::brown, 0.04) : MenuStyle::withOpacity(Qt::white, 0.03));
+    p.fillRect(rect(), paper ? Colors::withOpacity(MenuStyle::brown, 0.04) : Colors::withOpacity(Qt::white, 0.03));
     p.fillRect(QRectF(width() - 1, 0, 1, height()),
-               paper ? MenuStyle::withOpacity(MenuStyle::brown, 0.12) : MenuStyle::withOpacity(Qt::white, 0.08));
+               paper ? Colors::withOpacity(MenuStyle::brown, 0.12) : Colors::withOpacity(Qt::white, 0.08));
 }
