@@ -1,6 +1,7 @@
 #include "providers/locale.h"
 
 #include "l10n/app_locale.h"
+#include "l10n/current_texts.h"
 #include "platform/preferences.h"
 #include "utils/diag.h"
 
@@ -9,12 +10,6 @@
 namespace {
 
 const QString kLanguageKey = QStringLiteral("app_language");
-
-QString &currentCode()
-{
-    static QString code = QStringLiteral("en");
-    return code;
-}
 
 } // namespace
 
@@ -52,7 +47,7 @@ bool LocaleProvider::isRTL() const
 
 bool LocaleProvider::isRtlLanguage(const QString &languageCode)
 {
-    return languageCode == QLatin1String("ar") || languageCode == QLatin1String("fa");
+    return CurrentTexts::isRtlLanguage(languageCode);
 }
 
 const QList<QPair<QString, QString>> &LocaleProvider::supportedLanguages()
@@ -89,12 +84,12 @@ QString LocaleProvider::getLanguageName(const QString &languageCode)
 
 QString LocaleProvider::currentLanguageCode()
 {
-    return currentCode();
+    return CurrentTexts::languageCode();
 }
 
 void LocaleProvider::setCurrentLanguageCode(const QString &languageCode)
 {
-    currentCode() = canonicalLanguageCode(languageCode);
+    CurrentTexts::setLanguageCode(languageCode);
 }
 
 QString LocaleProvider::canonicalLanguageCode(const QString &languageCode)

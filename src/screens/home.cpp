@@ -30,7 +30,7 @@
 #include "features/settings/ui/settings_widget.h"
 #include "features/text_actions/text_actions.h"
 #include "l10n/app_localizations.h"
-#include "l10n/localization_scope.h"
+#include "l10n/current_texts.h"
 #include "providers/connection.h"
 #include "providers/locale.h"
 #include "screens/login.h"
@@ -79,16 +79,6 @@ std::optional<QString> &lastSyncedToken()
 {
     static std::optional<QString> token;
     return token;
-}
-
-// The catalogue for work that outlives its screen (a sync step ending after the home went).
-const AppLocalizations &textsFor(const QPointer<HomeScreen> &home)
-{
-    if (home)
-        return MenuStyle::texts(home);
-    if (LocalizationScope *root = LocalizationScope::root())
-        return root->localizations();
-    return MenuStyle::texts(nullptr);
 }
 
 QCoro::Task<int> plannerWeekStart(QPointer<PlannerProvider> planner, QString languageCode, int firstDayOfWeek)
@@ -147,7 +137,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         const bool paper = MenuStyle::lookOf(MenuStyle::currentThemeName()) == MenuLook::papercraft;
         const QColor base = paper ? MenuStyle::brown : QColor(Qt::white);
-        const QString text = MenuStyle::texts(this).tabletSelectBoxToStart();
+        const QString text = CurrentTexts::of(this).tabletSelectBoxToStart();
         QFont f = font();
         f.setPixelSize(16);
         const qreal textHeight = QFontMetricsF(f).height();
@@ -567,12 +557,12 @@ QCoro::Task<> HomeScreen::_runFullSync()
 {
     QPointer<HomeScreen> self(this);
     const QString token = Session::token().value_or(QString());
-    SyncOverlayService::show(this, textsFor(self).syncInProgress());
+    SyncOverlayService::show(this, CurrentTexts::of(self).syncInProgress());
 
     static const QRegularExpression counter = EcmaRegex::compile(u"(\\d+)/(\\d+)");
     auto progress = [self](const QString &text) {
         const QRegularExpressionMatch m = counter.match(text);
-        const AppLocalizations &t = textsFor(self);
+        const AppLocalizations &t = CurrentTexts::of(self);
         SyncOverlayService::update(m.hasMatch() ? t.cloudSyncingCount(m.captured(0)) : t.syncInProgress());
     };
     auto gone = [&self] {
@@ -657,11 +647,11 @@ void HomeScreen::_startReviewReminder()
     auto texts = [self]() -> std::optional<ReviewNotificationTexts> {
         if (!self)
             return std::nullopt;
-        const AppLocalizations &t = textsFor(self);
+        const AppLocalizations &t = CurrentTexts::of(self);
         ReviewNotificationTexts out;
         out.title = t.reviewNotifyTitle();
         out.body = [self](int focusSeconds) {
-            const AppLocalizations &l10n = textsFor(self);
+            const AppLocalizations &l10n = CurrentTexts::of(self);
             return l10n.reviewNotifyBody(localDigits(formatFocusDuration(l10n, focusSeconds),
                                                      LocaleProvider::currentLanguageCode()));
         };

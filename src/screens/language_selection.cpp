@@ -2,6 +2,7 @@
 
 #include "l10n/app_locale.h"
 #include "l10n/app_localizations.h"
+#include "l10n/current_texts.h"
 #include "platform/preferences.h"
 #include "providers/locale.h"
 #include "screens/login.h"
@@ -243,12 +244,11 @@ QString LanguageSelectionScreen::preselectedLanguage(const QString &deviceLangua
 void LanguageSelectionScreen::reread()
 {
     const QString language = LocaleProvider::currentLanguageCode();
-    if (const AppLocalizations *l10n = EntryArt::texts(this)) {
-        m_skip->setText(l10n->commonSkip());
-        m_title->setText(l10n->languageSelectTitle());
-        m_subtitle->setText(l10n->languageSelectSubtitle());
-        m_continue->setText(l10n->commonContinue());
-    }
+    const AppLocalizations &l10n = CurrentTexts::of(this);
+    m_skip->setText(l10n.commonSkip());
+    m_title->setText(l10n.languageSelectTitle());
+    m_subtitle->setText(l10n.languageSelectSubtitle());
+    m_continue->setText(l10n.commonContinue());
     m_skip->setFont(EntryArt::font(language, 14, QFont::Normal));
     m_title->setFont(EntryArt::font(language, 24, QFont::Bold));
     m_subtitle->setFont(EntryArt::font(language, 14, QFont::Normal));

@@ -2,13 +2,9 @@
 
 #include "config/app_fonts.h"
 #include "config/app_themes.h"
-#include "l10n/app_localizations.h"
-#include "l10n/localization_error.h"
 #include "providers/locale.h"
 #include "providers/theme.h"
 #include "toolkit/app_state.h"
-
-#include <memory>
 
 namespace MenuStyle {
 
@@ -58,25 +54,6 @@ QFont labelFont(MenuLook look, qreal pixelSize, int weight)
     font.setPixelSize(qMax(1, qRound(pixelSize)));
     font.setWeight(QFont::Weight(weight));
     return font;
-}
-
-const AppLocalizations &texts(const QObject *context)
-{
-    try {
-        return AppLocalizations::of(context);
-    } catch (const MissingLocalizationsError &) {
-        // A bar shown outside any window's scope (a test, a benchmark) still has texts.
-        static std::unique_ptr<AppLocalizations> fallback;
-        const AppLocale locale(LocaleProvider::currentLanguageCode());
-        if (!fallback || fallback->canonicalLocale != locale.languageCode()) {
-            try {
-                fallback = lookupAppLocalizations(locale);
-            } catch (const std::exception &) {
-                fallback = lookupAppLocalizations(AppLocale(QStringLiteral("en")));
-            }
-        }
-        return *fallback;
-    }
 }
 
 } // namespace MenuStyle

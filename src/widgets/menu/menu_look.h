@@ -4,9 +4,6 @@
 #include <QFont>
 #include <QString>
 
-class AppLocalizations;
-class QObject;
-
 // The four looks of the home navigation, picked by the theme name; any other name is the
 // default look.
 enum class MenuLook { standard, papercraft, anime, fantasy };
@@ -22,9 +19,6 @@ bool isRtl();
 // The family of the labels and the offline chip in a look, after the user's font choice and
 // the language's own family.
 QFont labelFont(MenuLook look, qreal pixelSize, int weight);
-
-// The catalogue of the screen that holds `context`, else the current language's.
-const AppLocalizations &texts(const QObject *context);
 
 // Colours the looks share.
 inline const QColor brown800{0xFF4E342E};

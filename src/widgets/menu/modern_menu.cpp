@@ -2,6 +2,7 @@
 
 #include "config/app_themes.h"
 #include "l10n/app_localizations.h"
+#include "l10n/current_texts.h"
 #include "toolkit/animation_controller.h"
 #include "toolkit/appearance.h"
 #include "toolkit/icons.h"
@@ -225,7 +226,7 @@ void ModernMenu::reread()
 {
     m_look = lookOf(currentThemeName());
     m_rtl = isRtl();
-    const AppLocalizations &t = texts(this);
+    const AppLocalizations &t = CurrentTexts::of(this);
     for (int i = 0; i < int(m_items.size()); ++i)
         m_items[i].label = labelOf(t, itemSpecs()[i].tab);
     syncRocketLoop();
@@ -361,7 +362,7 @@ QRectF ModernMenu::offlineChipRect() const
         return QRectF();
     const QFont font = labelFont(m_look, 10, QFont::Medium);
     const QFontMetricsF fm(font);
-    const QString text = texts(this).navOffline();
+    const QString text = CurrentTexts::of(this).navOffline();
     const qreal w = 8 + 12 + 4 + fm.horizontalAdvance(text) + 8;
     const qreal h = qMax<qreal>(12, fm.height()) + 6;
     return QRectF(width() - kChipRight - w, 0, w, h);
@@ -867,5 +868,5 @@ void ModernMenu::paintOfflineChip(QPainter &p)
     p.setFont(labelFont(m_look, 10, QFont::Medium));
     p.setPen(ink);
     p.drawText(QRectF(icon.right() + 4, chip.top(), chip.right() - icon.right() - 4 - 8, chip.height()),
-               Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, texts(this).navOffline());
+               Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, CurrentTexts::of(this).navOffline());
 }

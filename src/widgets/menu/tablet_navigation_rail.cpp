@@ -2,6 +2,7 @@
 
 #include "config/app_themes.h"
 #include "l10n/app_localizations.h"
+#include "l10n/current_texts.h"
 #include "toolkit/animation_controller.h"
 #include "toolkit/appearance.h"
 #include "toolkit/icons.h"
@@ -256,7 +257,7 @@ QString TabletNavigationRail::tooltipAt(const QPoint &pos) const
     const int target = hit(pos);
     if (target < 0)
         return QString();
-    const AppLocalizations &t = texts(this);
+    const AppLocalizations &t = CurrentTexts::of(this);
     return target == kItemCount ? t.commonSettings() : _getLabel(target, t);
 }
 

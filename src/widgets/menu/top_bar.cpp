@@ -3,6 +3,7 @@
 #include "features/productivity/focus/ui/focus_top_bar_timer.h"
 #include "features/progress/ui/gamification_screen.h"
 #include "l10n/app_localizations.h"
+#include "l10n/current_texts.h"
 #include "platform/preferences.h"
 #include "providers/connection.h"
 #include "services/api.h"
@@ -60,10 +61,10 @@ SettingsButton::SettingsButton(std::function<void()> onTap, QWidget *parent)
     setFixedSize(34, 34);
     setCursor(Qt::PointingHandCursor);
     Appearance::follow(this, [this] {
-        setToolTip(texts(this).commonSettings());
+        setToolTip(CurrentTexts::of(this).commonSettings());
         update();
     });
-    setToolTip(texts(this).commonSettings());
+    setToolTip(CurrentTexts::of(this).commonSettings());
 }
 
 void SettingsButton::paintEvent(QPaintEvent *)
