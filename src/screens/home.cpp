@@ -56,7 +56,7 @@
 #include "utils/diag.h"
 #include "utils/ecma_regex.h"
 #include "utils/refresh_ticks.h"
-#include "widgets/menu/menu_look.h"
+#include "widgets/common/theme_look.h"
 #include "widgets/menu/modern_menu.h"
 #include "widgets/menu/tablet_navigation_rail.h"
 #include "widgets/menu/top_bar.h"
@@ -103,7 +103,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        const QString theme = MenuStyle::currentThemeName();
+        const QString theme = ThemeLooks::currentThemeName();
         if (theme == QLatin1String("papercraft")) {
             p.fillRect(rect(), QColor(0xFFF5F5F5));
         } else if (theme == QLatin1String("anime") || theme == QLatin1String("fantasy")) {
@@ -135,8 +135,8 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const bool paper = MenuStyle::lookOf(MenuStyle::currentThemeName()) == MenuLook::papercraft;
-        const QColor base = paper ? MenuStyle::brown : QColor(Qt::white);
+        const bool paper = ThemeLooks::current() == ThemeLook::papercraft;
+        const QColor base = paper ? ThemeLooks::brown : QColor(Qt::white);
         const QString text = CurrentTexts::of(this).tabletSelectBoxToStart();
         QFont f = font();
         f.setPixelSize(16);

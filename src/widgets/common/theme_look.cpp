@@ -1,4 +1,4 @@
-#include "widgets/menu/menu_look.h"
+#include "widgets/common/theme_look.h"
 
 #include "config/app_fonts.h"
 #include "config/app_themes.h"
@@ -6,17 +6,17 @@
 #include "providers/theme.h"
 #include "toolkit/app_state.h"
 
-namespace MenuStyle {
+namespace ThemeLooks {
 
-MenuLook lookOf(const QString &themeName)
+ThemeLook of(const QString &themeName)
 {
     if (themeName == QLatin1String("papercraft"))
-        return MenuLook::papercraft;
+        return ThemeLook::papercraft;
     if (themeName == QLatin1String("anime"))
-        return MenuLook::anime;
+        return ThemeLook::anime;
     if (themeName == QLatin1String("fantasy"))
-        return MenuLook::fantasy;
-    return MenuLook::standard;
+        return ThemeLook::fantasy;
+    return ThemeLook::standard;
 }
 
 QString currentThemeName()
@@ -26,25 +26,25 @@ QString currentThemeName()
     return AppState::get<ThemeProvider>().currentTheme();
 }
 
-bool isRtl()
+ThemeLook current()
 {
-    return AppFonts::_rtl();
+    return of(currentThemeName());
 }
 
-QFont labelFont(MenuLook look, qreal pixelSize, int weight)
+QFont labelFont(ThemeLook look, qreal pixelSize, int weight)
 {
     QString family;
     switch (look) {
-    case MenuLook::fantasy:
+    case ThemeLook::fantasy:
         family = QStringLiteral("Cinzel");
         break;
-    case MenuLook::anime:
+    case ThemeLook::anime:
         family = QStringLiteral("Flower");
         break;
-    case MenuLook::papercraft:
+    case ThemeLook::papercraft:
         family = AppFonts::_rtl() ? QStringLiteral("Vazirmatn") : QStringLiteral("LucidaGrande");
         break;
-    case MenuLook::standard:
+    case ThemeLook::standard:
         family = AppFonts::_rtl() ? QStringLiteral("Vazirmatn") : QStringLiteral("LexendDeca");
         break;
     }
@@ -56,4 +56,4 @@ QFont labelFont(MenuLook look, qreal pixelSize, int weight)
     return font;
 }
 
-} // namespace MenuStyle
+} // namespace ThemeLooks
