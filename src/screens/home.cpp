@@ -251,12 +251,10 @@ HomeScreen::HomeScreen(int initialIndex, QWidget *parent)
     Detached::start(_syncStreakData(), kTag);
     Detached::start(ReengagementNotification::updateLastAppOpenTime(), kTag);
 
-    QPointer<HomeScreen> self(this);
-    ShareIntakeService::setHandler([self](const QStringList &files) {
-        if (self)
-            Detached::start(self->_handleSharedFiles(files), kTag);
-    });
-    MenuBarPanelBinder::setTodoSectionOpener(this, [self] { return self && self->_showTodosSection(); });
+    connect(&ShareIntakeService::instance(), &ShareIntakeService::filesShared, this,
+            [this](const QStringList &files) { Detached::start(_handleSharedFiles(files), kTag); });
+    connect(&MenuBarPanelBinder::instance(), &MenuBarPanelBinder::todoSectionRequested, this,
+            [this](bool &shown) { shown = _showTodosSection() || shown; });
     if (!ReportsNav::hasRouteBuilder())
         ReportsNav::setRouteBuilder([] { return new PageRoute(new ReportsScreen, QStringLiteral("reports")); });
 
@@ -272,8 +270,6 @@ HomeScreen::~HomeScreen()
         if (ReviewReminder::current() == m_reviewReminder)
             ReviewReminder::setCurrent(nullptr);
     }
-    ShareIntakeService::clearHandler();
-    MenuBarPanelBinder::clearTodoSectionOpener(this);
     if (SyncOverlayService::isShown())
         SyncOverlayService::hide();
 }

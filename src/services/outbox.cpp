@@ -152,8 +152,7 @@ State &state()
 
 void notifyChanged()
 {
-    if (state().listener)
-        state().listener();
+    OutboxService::changes().add();
 }
 
 std::optional<qint64> rowId(const DbRow &row)
@@ -206,9 +205,10 @@ AsyncLock &OutboxService::lock()
     return l;
 }
 
-void OutboxService::setChangeListener(std::function<void()> listener)
+IntNotifier &OutboxService::changes()
 {
-    state().listener = std::move(listener);
+    static IntNotifier notifier;
+    return notifier;
 }
 
 bool OutboxService::isRunning()

@@ -69,11 +69,6 @@ void TestSyncService::setConnectionRecheck(std::function<QCoro::Task<>()> rechec
     m_recheck = std::move(recheck);
 }
 
-void TestSyncService::setOnFinishResolved(std::function<void()> callback)
-{
-    m_onFinishResolved = std::move(callback);
-}
-
 qint64 TestSyncService::now() const
 {
     return Clock::instance().nowMs();
@@ -88,7 +83,6 @@ void TestSyncService::restoreDefaultHooks()
 {
     m_online = [] { return true; };
     m_recheck = nullptr;
-    m_onFinishResolved = nullptr;
 }
 
 QString TestSyncService::_accountOf(const QString &token)

@@ -54,7 +54,6 @@ public:
     // Hooks the start-up wiring sets; the time is Clock's and the session Session's.
     void setOnlineTest(std::function<bool()> online);
     void setConnectionRecheck(std::function<QCoro::Task<>()> recheck);
-    void setOnFinishResolved(std::function<void()> callback);
     void restoreDefaultHooks();
 
     // Queues the answer before it returns.
@@ -167,7 +166,6 @@ private:
 
     std::function<bool()> m_online;
     std::function<QCoro::Task<>()> m_recheck;
-    std::function<void()> m_onFinishResolved;
 
     QList<Item> m_queue;
     QMap<QString, int> m_pending;

@@ -9,6 +9,7 @@
 #include "utils/clock.h"
 #include "utils/detached.h"
 #include "utils/diag.h"
+#include "utils/refresh_ticks.h"
 
 #include <algorithm>
 
@@ -521,8 +522,9 @@ void TestSyncService::_resolveFinish(const Item &item, std::optional<QJsonArray>
         Completer<QJsonValue> waiting = m_waitingFinishes.take(item->boxUgid);
         waiting.complete(report ? QJsonValue(*report) : QJsonValue(QJsonValue::Null));
     }
-    if (m_onFinishResolved)
-        m_onFinishResolved();
+    // The finish changed the dashboard's and the deck list's figures.
+    RefreshTicks::dashboard().add();
+    RefreshTicks::homeMain().add();
 }
 
 void TestSyncService::dropItem(const Item &item, std::optional<QJsonArray> report)
