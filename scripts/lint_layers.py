@@ -76,15 +76,6 @@ ROOM_EDGES = [
     ("features/settings/ui/", "widgets/login/entry_art.h"),
 ]
 
-# TEMPORARY: the texts used where no screen is at hand and the menu look, which another change
-# moves; removed when the shared-texts change lands.
-TEMPORARY = [
-    ("services/sign_in/google_signin.cpp", "providers/locale.h"),
-    ("widgets/common/stand_in_page.cpp", "widgets/menu/menu_look.h"),
-    ("features/*/ui/*", "widgets/menu/menu_look.h"),
-    ("features/productivity/*/ui/*", "widgets/menu/menu_look.h"),
-]
-
 WIDGET_MODULES = ["QtWidgets", "QtWebEngineWidgets", "QtMultimediaWidgets", "QtSvgWidgets", "QtPdfWidgets", "QtCharts"]
 # Used when no Qt headers are at hand.
 FALLBACK_WIDGET_HEADERS = {
@@ -154,7 +145,7 @@ def allowed(rel, unit, room, target):
                 return True
     elif t_unit in LAYERS.get(unit, []):
         return True
-    for source, dest in ROOM_EDGES + TEMPORARY:
+    for source, dest in ROOM_EDGES:
         if matches(rel, source) and target_matches(target, dest) and not (t_room and t_unit.endswith("/ui")):
             return True
     return False

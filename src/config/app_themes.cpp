@@ -2,18 +2,13 @@
 
 #include "config/app_fonts.h"
 #include "l10n/app_language.h"
+#include "utils/colors.h"
 
 namespace {
 
 QColor argb(QRgb value)
 {
     return QColor::fromRgba(value);
-}
-
-QColor withOpacity(QColor color, double opacity)
-{
-    color.setAlphaF(float(opacity));
-    return color;
 }
 
 // One row of a look's text theme; colour 0 means the look's common text colour.
@@ -107,7 +102,7 @@ ThemeData buildThemed(const ThemedLook &look, const QString &languageCode)
     // Bars, titles and buttons keep the look's own face, also in right-to-left languages.
     const std::optional<QString> componentFamily = AppFonts::_pick(look.family);
     theme.bottomNavigationBar.selectedItemColor = argb(look.barColor);
-    theme.bottomNavigationBar.unselectedItemColor = withOpacity(argb(look.barColor), 0.6);
+    theme.bottomNavigationBar.unselectedItemColor = Colors::atOpacity(argb(look.barColor), 0.6);
     theme.bottomNavigationBar.selectedLabelStyle = labelWeight(look.selectedLabelWeight, componentFamily);
     theme.bottomNavigationBar.unselectedLabelStyle = labelWeight(400, componentFamily);
     theme.appBar.backgroundColor = argb(look.appBarBackground);

@@ -1,44 +1,36 @@
 #include "models/file_folder.h"
 
-#include "models/json_read.h"
+#include "models/record_fields.h"
+
+namespace {
+
+using namespace RecordFields;
+
+const Field<FileFolder> kFields[] = {
+    field<Rules::Text, &FileFolder::folderUgid>("folderUgid", "folder_ugid", "folder_ugid"),
+    field<Rules::Text, &FileFolder::folderName>("folderName", "folder_name", "folder_name"),
+    field<Rules::Text, &FileFolder::folderColor>("folderColor", "folder_color", "folder_color"),
+    field<Rules::OptionalText, &FileFolder::parentFolderUgid>("parentFolderUgid", "parent_folder_ugid", "parent_folder_ugid"),
+    field<Rules::Integer, &FileFolder::filesCount>("filesCount", "files_count", "files_count"),
+    field<Rules::Integer, &FileFolder::childFolderCount>("childFolderCount", "child_folder_count", "child_folder_count"),
+    field<Rules::Time, &FileFolder::timeCreated>("timeCreated", "time_created", "time_created"),
+    field<Rules::OptionalText, &FileFolder::pendingOp>("pendingOp", nullptr, "pending_op"),
+};
+const Table<FileFolder> kTable{QLatin1String("file_folder"), kFields};
+
+} // namespace
 
 DbRow FileFolder::toDb() const
 {
-    return {
-        {QStringLiteral("folder_ugid"), folderUgid},
-        {QStringLiteral("folder_name"), folderName},
-        {QStringLiteral("folder_color"), folderColor},
-        {QStringLiteral("parent_folder_ugid"), DbRowWrite::optionalText(parentFolderUgid)},
-        {QStringLiteral("files_count"), filesCount},
-        {QStringLiteral("child_folder_count"), childFolderCount},
-        {QStringLiteral("time_created"), DbRowWrite::time(timeCreated)},
-        {QStringLiteral("pending_op"), DbRowWrite::optionalText(pendingOp)},
-    };
-}
-
-FileFolder FileFolder::fromDb(const DbRow &row)
-{
-    FileFolder f;
-    f.folderUgid = DbRowRead::text(row, QStringLiteral("folder_ugid"));
-    f.folderName = DbRowRead::text(row, QStringLiteral("folder_name"));
-    f.folderColor = DbRowRead::text(row, QStringLiteral("folder_color"), kDefaultColor);
-    f.parentFolderUgid = DbRowRead::optionalText(row, QStringLiteral("parent_folder_ugid"));
-    f.filesCount = DbRowRead::integer(row, QStringLiteral("files_count"));
-    f.childFolderCount = DbRowRead::integer(row, QStringLiteral("child_folder_count"));
-    f.timeCreated = DbRowRead::time(row, QStringLiteral("time_created"));
-    f.pendingOp = DbRowRead::optionalText(row, QStringLiteral("pending_op"));
-    return f;
+    return toRow(kTable, *this);
 }
 
 FileFolder FileFolder::fromJson(const QJsonObject &json)
 {
-    FileFolder f;
-    f.folderUgid = JsonRead::text(json, QStringLiteral("folder_ugid"));
-    f.folderName = JsonRead::text(json, QStringLiteral("folder_name"));
-    f.folderColor = JsonRead::text(json, QStringLiteral("folder_color"), kDefaultColor);
-    f.parentFolderUgid = JsonRead::optionalText(json, QStringLiteral("parent_folder_ugid"));
-    f.filesCount = JsonRead::wholeNumber(json, QStringLiteral("files_count"));
-    f.childFolderCount = JsonRead::wholeNumber(json, QStringLiteral("child_folder_count"));
-    f.timeCreated = JsonRead::time(json, QStringLiteral("time_created"));
-    return f;
+    return RecordFields::fromJson(kTable, json);
+}
+
+FileFolder FileFolder::fromDb(const DbRow &row)
+{
+    return fromRow(kTable, row);
 }

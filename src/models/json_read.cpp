@@ -1,7 +1,7 @@
 #include "models/json_read.h"
 
-#include "utils/iso_time.h"
-
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QLocale>
 
 #include <cmath>
@@ -35,29 +35,57 @@ std::optional<QString> textForm(const QJsonValue &value)
     }
 }
 
-std::optional<QString> optionalText(const QJsonObject &object, const QString &key)
+std::optional<QString> textOf(const QJsonValue &value)
 {
-    return textForm(object.value(key));
+    if (value.isArray() || value.isObject())
+        return jsonText(value);
+    return textForm(value);
 }
 
-QString text(const QJsonObject &object, const QString &key, const QString &fallback)
+QString textOrEmpty(const QJsonValue &value)
 {
-    return optionalText(object, key).value_or(fallback);
+    return textOf(value).value_or(QString());
 }
 
-qint64 wholeNumber(const QJsonObject &object, const QString &key)
+qint64 integer(const QJsonValue &value)
 {
-    bool ok = false;
-    const qint64 n = text(object, key, QStringLiteral("0")).toLongLong(&ok);
-    return ok ? n : 0;
+    if (value.isDouble())
+        return wholeValue(value.toDouble()).value_or(0);
+    if (value.isString()) {
+        bool ok = false;
+        const qint64 n = value.toString().toLongLong(&ok);
+        return ok ? n : 0;
+    }
+    return 0;
 }
 
-std::optional<QDateTime> time(const QJsonObject &object, const QString &key)
+QString jsonText(const QJsonValue &value)
 {
-    const std::optional<QString> value = optionalText(object, key);
-    if (!value)
+    if (value.isArray())
+        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
+    if (value.isObject())
+        return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
+    const QByteArray wrapped = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(wrapped.mid(1, wrapped.size() - 2));
+}
+
+std::optional<QJsonValue> decode(const QString &text)
+{
+    // Qt's document parser takes only lists and maps, so the text is read inside a list.
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray("[") + text.toUtf8() + QByteArray("]"), &error);
+    if (error.error != QJsonParseError::NoError || !doc.isArray() || doc.array().size() != 1)
         return std::nullopt;
-    return IsoTime::parse(*value);
+    return doc.array().at(0);
+}
+
+std::optional<QJsonObject> objectOf(const QString &text)
+{
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return std::nullopt;
+    return doc.object();
 }
 
 } // namespace JsonRead

@@ -1,28 +1,33 @@
 #pragma once
 
-#include <QDateTime>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
 
 #include <optional>
 
-// The tolerant readers the records use for server JSON.
+// How the app reads server JSON values: Qt's JSON cannot tell 12 from 12.0, so a number with
+// an integral value counts as an integer, and a number is read in full when text is wanted.
 namespace JsonRead {
-
-// The value's text form (the number 42 gives "42"); none when absent or null.
-std::optional<QString> optionalText(const QJsonObject &object, const QString &key);
-QString text(const QJsonObject &object, const QString &key, const QString &fallback = QString());
-// The value's text form parsed as a whole decimal number; 0 when absent, null or not whole.
-qint64 wholeNumber(const QJsonObject &object, const QString &key);
-// An ISO-8601 date-time, none when absent or unreadable.
-std::optional<QDateTime> time(const QJsonObject &object, const QString &key);
 
 // The text form of a JSON value, none for null, undefined, objects and lists. Whole numbers
 // come without a fraction, other numbers with every digit they need.
 std::optional<QString> textForm(const QJsonValue &value);
+// Like textForm, but lists and maps give their JSON text.
+std::optional<QString> textOf(const QJsonValue &value);
+// textOf, or the empty text for nothing.
+QString textOrEmpty(const QJsonValue &value);
 
 // A JSON number's value when it is whole and fits in 64 bits.
 std::optional<qint64> wholeValue(double number);
+// A value read as an integer: a whole number, or a text of one; 0 for anything else.
+qint64 integer(const QJsonValue &value);
+
+// A value's compact JSON text (scalars included).
+QString jsonText(const QJsonValue &value);
+// Any JSON text decoded, scalars included; none when it is not JSON.
+std::optional<QJsonValue> decode(const QString &text);
+// A JSON text that holds an object; none for anything else.
+std::optional<QJsonObject> objectOf(const QString &text);
 
 } // namespace JsonRead

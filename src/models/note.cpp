@@ -1,37 +1,35 @@
 #include "models/note.h"
 
+#include "models/record_fields.h"
+
+namespace {
+
+using namespace RecordFields;
+
+const Field<Note> kFields[] = {
+    field<Rules::Text, &Note::noteUgid>("noteUgid", nullptr, "note_ugid"),
+    field<Rules::Text, &Note::title>("title", nullptr, "title"),
+    field<Rules::Text, &Note::status>("status", nullptr, "status"),
+    field<Rules::OptionalText, &Note::noteTheme>("noteTheme", nullptr, "note_theme"),
+    field<Rules::Text, &Note::outputLanguage>("outputLanguage", nullptr, "output_language"),
+    field<Rules::Text, &Note::guideLength>("guideLength", nullptr, "guide_length"),
+    field<Rules::OptionalText, &Note::folderUgid>("folderUgid", nullptr, "folder_ugid"),
+    field<Rules::OptionalText, &Note::iconUrl>("iconUrl", nullptr, "icon_url"),
+    field<Rules::OptionalText, &Note::studyGuide>("studyGuide", nullptr, "study_guide"),
+    field<Rules::OptionalText, &Note::errorMessage>("errorMessage", nullptr, "error_message"),
+    field<Rules::Time, &Note::timeCreated>("timeCreated", nullptr, "time_created"),
+    field<Rules::Time, &Note::timeUpdated>("timeUpdated", nullptr, "time_updated"),
+};
+const Table<Note> kTable{QLatin1String("note"), kFields};
+
+} // namespace
+
 DbRow Note::toDb() const
 {
-    return {
-        {QStringLiteral("note_ugid"), noteUgid},
-        {QStringLiteral("title"), title},
-        {QStringLiteral("status"), status},
-        {QStringLiteral("note_theme"), DbRowWrite::optionalText(noteTheme)},
-        {QStringLiteral("output_language"), outputLanguage},
-        {QStringLiteral("guide_length"), guideLength},
-        {QStringLiteral("folder_ugid"), DbRowWrite::optionalText(folderUgid)},
-        {QStringLiteral("icon_url"), DbRowWrite::optionalText(iconUrl)},
-        {QStringLiteral("study_guide"), DbRowWrite::optionalText(studyGuide)},
-        {QStringLiteral("error_message"), DbRowWrite::optionalText(errorMessage)},
-        {QStringLiteral("time_created"), DbRowWrite::time(timeCreated)},
-        {QStringLiteral("time_updated"), DbRowWrite::time(timeUpdated)},
-    };
+    return toRow(kTable, *this);
 }
 
 Note Note::fromDb(const DbRow &row)
 {
-    Note n;
-    n.noteUgid = DbRowRead::text(row, QStringLiteral("note_ugid"));
-    n.title = DbRowRead::text(row, QStringLiteral("title"));
-    n.status = DbRowRead::text(row, QStringLiteral("status"), QStringLiteral("pending"));
-    n.noteTheme = DbRowRead::optionalText(row, QStringLiteral("note_theme"));
-    n.outputLanguage = DbRowRead::text(row, QStringLiteral("output_language"), QStringLiteral("en"));
-    n.guideLength = DbRowRead::text(row, QStringLiteral("guide_length"), QStringLiteral("full_review"));
-    n.folderUgid = DbRowRead::optionalText(row, QStringLiteral("folder_ugid"));
-    n.iconUrl = DbRowRead::optionalText(row, QStringLiteral("icon_url"));
-    n.studyGuide = DbRowRead::optionalText(row, QStringLiteral("study_guide"));
-    n.errorMessage = DbRowRead::optionalText(row, QStringLiteral("error_message"));
-    n.timeCreated = DbRowRead::time(row, QStringLiteral("time_created"));
-    n.timeUpdated = DbRowRead::time(row, QStringLiteral("time_updated"));
-    return n;
+    return fromRow(kTable, row);
 }

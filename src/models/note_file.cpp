@@ -1,27 +1,30 @@
 #include "models/note_file.h"
 
+#include "models/record_fields.h"
+
+namespace {
+
+using namespace RecordFields;
+
+const Field<NoteFile> kFields[] = {
+    field<Rules::Text, &NoteFile::fileUgid>("fileUgid", nullptr, "file_ugid"),
+    field<Rules::Text, &NoteFile::noteUgid>("noteUgid", nullptr, "note_ugid"),
+    field<Rules::Text, &NoteFile::originalFilename>("originalFilename", nullptr, "original_filename"),
+    field<Rules::Text, &NoteFile::fileType>("fileType", nullptr, "file_type"),
+    field<Rules::Text, &NoteFile::mimeType>("mimeType", nullptr, "mime_type"),
+    field<Rules::Integer, &NoteFile::fileSizeBytes>("fileSizeBytes", nullptr, "file_size_bytes"),
+    field<Rules::Time, &NoteFile::timeUploaded>("timeUploaded", nullptr, "time_uploaded"),
+};
+const Table<NoteFile> kTable{QLatin1String("note_file"), kFields};
+
+} // namespace
+
 DbRow NoteFile::toDb() const
 {
-    return {
-        {QStringLiteral("file_ugid"), fileUgid},
-        {QStringLiteral("note_ugid"), noteUgid},
-        {QStringLiteral("original_filename"), originalFilename},
-        {QStringLiteral("file_type"), fileType},
-        {QStringLiteral("mime_type"), mimeType},
-        {QStringLiteral("file_size_bytes"), fileSizeBytes},
-        {QStringLiteral("time_uploaded"), DbRowWrite::time(timeUploaded)},
-    };
+    return toRow(kTable, *this);
 }
 
 NoteFile NoteFile::fromDb(const DbRow &row)
 {
-    NoteFile f;
-    f.fileUgid = DbRowRead::text(row, QStringLiteral("file_ugid"));
-    f.noteUgid = DbRowRead::text(row, QStringLiteral("note_ugid"));
-    f.originalFilename = DbRowRead::text(row, QStringLiteral("original_filename"));
-    f.fileType = DbRowRead::text(row, QStringLiteral("file_type"));
-    f.mimeType = DbRowRead::text(row, QStringLiteral("mime_type"));
-    f.fileSizeBytes = DbRowRead::integer(row, QStringLiteral("file_size_bytes"));
-    f.timeUploaded = DbRowRead::time(row, QStringLiteral("time_uploaded"));
-    return f;
+    return fromRow(kTable, row);
 }

@@ -17,5 +17,6 @@ struct NoteFolder {
     qint64 notesCount = 0;
     std::optional<QDateTime> timeCreated;
 
+    DbRow toDb() const;
     static NoteFolder fromDb(const DbRow &row);
 };

@@ -32,7 +32,8 @@ public:
     // The 16 interface languages in the order of the language lists: code and shown name.
     static const QList<QPair<QString, QString>> &supportedLanguages();
 
-    // The process-wide code of the language in force, for code that runs without a screen.
+    // The process-wide code of the language in force, for code that runs without a screen
+    // (kept by AppLanguage, which the core reads).
     static QString currentLanguageCode();
     static void setCurrentLanguageCode(const QString &languageCode);
 

@@ -1,7 +1,7 @@
 #include "screens/home.h"
 
 #include "l10n/app_localizations.h"
-#include "l10n/localization_scope.h"
+#include "l10n/current_texts.h"
 #include "providers/connection.h"
 #include "screens/home_registry.h"
 #include "services/secure_storage.h"
@@ -18,7 +18,7 @@
 #include "utils/detached.h"
 #include "utils/diag.h"
 #include "utils/ecma_regex.h"
-#include "widgets/menu/menu_look.h"
+#include "widgets/common/theme_look.h"
 #include "widgets/menu/modern_menu.h"
 #include "widgets/menu/tablet_navigation_rail.h"
 #include "widgets/menu/top_bar.h"
@@ -41,16 +41,6 @@ std::optional<QString> &lastSyncedToken()
     return token;
 }
 
-// The catalogue for work that outlives its screen (a sync step ending after the home went).
-const AppLocalizations &textsFor(const QPointer<HomeScreen> &home)
-{
-    if (home)
-        return MenuStyle::texts(home);
-    if (LocalizationScope *root = LocalizationScope::root())
-        return root->localizations();
-    return MenuStyle::texts(nullptr);
-}
-
 } // namespace
 
 // The themed background the tabs and the bars lie on; the bar's glass blurs it.
@@ -63,7 +53,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        const QString theme = MenuStyle::currentThemeName();
+        const QString theme = ThemeLooks::currentThemeName();
         if (theme == QLatin1String("papercraft")) {
             p.fillRect(rect(), QColor(0xFFF5F5F5));
         } else if (theme == QLatin1String("anime") || theme == QLatin1String("fantasy")) {
@@ -141,11 +131,8 @@ HomeScreen::HomeScreen(int initialIndex, QWidget *parent)
     Detached::start(_checkTokenAndStatus(), kTag);
     HomeRegistry::run(HomeEvent::created, *this);
 
-    QPointer<HomeScreen> self(this);
-    ShareIntakeService::setHandler([self](const QStringList &files) {
-        if (self)
-            Detached::start(self->_handleSharedFiles(files), kTag);
-    });
+    connect(&ShareIntakeService::instance(), &ShareIntakeService::filesShared, this,
+            [this](const QStringList &files) { Detached::start(_handleSharedFiles(files), kTag); });
 
     PostFrame::afterNextPaint(this, [this] { postFrame(); });
 }
@@ -153,7 +140,6 @@ HomeScreen::HomeScreen(int initialIndex, QWidget *parent)
 HomeScreen::~HomeScreen()
 {
     HomeRegistry::run(HomeEvent::closing, *this);
-    ShareIntakeService::clearHandler();
     const HomeRegistry::SyncOverlay &overlay = HomeRegistry::syncOverlay();
     if (overlay.isShown && overlay.isShown() && overlay.hide)
         overlay.hide();
@@ -352,12 +338,12 @@ QCoro::Task<> HomeScreen::_runFullSync()
             overlay.hide();
     };
     if (overlay.show)
-        overlay.show(this, textsFor(self).syncInProgress());
+        overlay.show(this, CurrentTexts::of(self).syncInProgress());
 
     static const QRegularExpression counter = EcmaRegex::compile(u"(\\d+)/(\\d+)");
     HomeRegistry::SyncProgress progress = [self, update = overlay.update](const QString &text) {
         const QRegularExpressionMatch m = counter.match(text);
-        const AppLocalizations &t = textsFor(self);
+        const AppLocalizations &t = CurrentTexts::of(self);
         if (update)
             update(m.hasMatch() ? t.cloudSyncingCount(m.captured(0)) : t.syncInProgress());
     };

@@ -2,11 +2,13 @@
 
 #include "l10n/app_locale.h"
 #include "l10n/app_localizations.h"
+#include "l10n/current_texts.h"
 #include "platform/preferences.h"
 #include "providers/locale.h"
 #include "toolkit/appearance.h"
 #include "toolkit/named_routes.h"
 #include "utils/app_state.h"
+#include "utils/colors.h"
 #include "utils/detached.h"
 #include "widgets/login/entry_art.h"
 
@@ -44,7 +46,7 @@ protected:
         p.setPen(QPen(accent, 3));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(QRectF(4, 6, 32, 28), 7, 7);
-        p.setBrush(EntryArt::withAlpha(accent, 0.18));
+        p.setBrush(Colors::withOpacity(accent, 0.18));
         p.drawRoundedRect(QRectF(24, 24, 32, 28), 7, 7);
         QFont f;
         f.setPixelSize(18);
@@ -85,7 +87,7 @@ void LanguageRow::paintEvent(QPaintEvent *)
     const QColor accent = EntryArt::kAccent;
     const QRectF area = rect();
     if (selected)
-        p.fillRect(area, EntryArt::withAlpha(accent, 0.15));
+        p.fillRect(area, Colors::withOpacity(accent, 0.15));
     else if (underMouse())
         p.fillRect(area, QColor(255, 255, 255, 8));
     p.fillRect(QRectF(0, area.bottom(), area.width(), 1), QColor(255, 255, 255, 13));
@@ -241,12 +243,11 @@ QString LanguageSelectionScreen::preselectedLanguage(const QString &deviceLangua
 void LanguageSelectionScreen::reread()
 {
     const QString language = LocaleProvider::currentLanguageCode();
-    if (const AppLocalizations *l10n = EntryArt::texts(this)) {
-        m_skip->setText(l10n->commonSkip());
-        m_title->setText(l10n->languageSelectTitle());
-        m_subtitle->setText(l10n->languageSelectSubtitle());
-        m_continue->setText(l10n->commonContinue());
-    }
+    const AppLocalizations &l10n = CurrentTexts::of(this);
+    m_skip->setText(l10n.commonSkip());
+    m_title->setText(l10n.languageSelectTitle());
+    m_subtitle->setText(l10n.languageSelectSubtitle());
+    m_continue->setText(l10n.commonContinue());
     m_skip->setFont(EntryArt::font(language, 14, QFont::Normal));
     m_title->setFont(EntryArt::font(language, 24, QFont::Bold));
     m_subtitle->setFont(EntryArt::font(language, 14, QFont::Normal));

@@ -1,6 +1,7 @@
 #include "screens/login.h"
 
 #include "l10n/app_localizations.h"
+#include "l10n/current_texts.h"
 #include "providers/locale.h"
 #include "services/database.h"
 #include "services/legal_pages.h"
@@ -234,8 +235,8 @@ void LoginScreen::_cacheLegalDocuments()
                 screen->setLinkEnabled(static_cast<int>(page), true);
         };
         const bool complete = co_await LegalPages::cacheAll(stored);
-        if (!complete && screen && EntryArt::texts(screen))
-            ToastService::showError(screen, EntryArt::texts(screen)->errorNoInternet(), 5000);
+        if (!complete && screen)
+            ToastService::showError(screen, CurrentTexts::of(screen).errorNoInternet(), 5000);
     }(self),
                     kTag);
 }
@@ -386,17 +387,15 @@ QCoro::Task<> LoginScreen::openHome(QString provider)
 
 void LoginScreen::showFailure(SignInMessage message)
 {
-    const AppLocalizations *l10n = EntryArt::texts(this);
-    if (!l10n)
-        return;
+    const AppLocalizations &l10n = CurrentTexts::of(this);
     QString text;
     switch (message) {
     case SignInMessage::none: return;
-    case SignInMessage::noInternet: text = l10n->errorNoInternet(); break;
-    case SignInMessage::unableGoogle: text = l10n->loginUnableToSignIn(); break;
-    case SignInMessage::unableApple: text = l10n->loginUnableApple(); break;
-    case SignInMessage::appleReconnect: text = l10n->loginAppleReconnect(); break;
-    case SignInMessage::appleNotAvailable: text = l10n->loginAppleNotAvailable(); break;
+    case SignInMessage::noInternet: text = l10n.errorNoInternet(); break;
+    case SignInMessage::unableGoogle: text = l10n.loginUnableToSignIn(); break;
+    case SignInMessage::unableApple: text = l10n.loginUnableApple(); break;
+    case SignInMessage::appleReconnect: text = l10n.loginAppleReconnect(); break;
+    case SignInMessage::appleNotAvailable: text = l10n.loginAppleNotAvailable(); break;
     }
     ToastService::showError(this, text);
 }
@@ -414,17 +413,15 @@ double LoginScreen::_getScale() const
 void LoginScreen::reread()
 {
     const QString language = LocaleProvider::currentLanguageCode();
-    const AppLocalizations *l10n = EntryArt::texts(this);
-    if (l10n) {
-        m_google->setText(l10n->loginContinueGoogle());
-        m_apple->setText(l10n->loginContinueApple());
-        m_links.at(0)->setText(l10n->loginPrivacyPolicy());
-        m_links.at(1)->setText(l10n->loginTermsConditions());
-        m_skip->setText(l10n->commonSkip());
-        m_waitingText->setText(l10n->loginBrowserWaiting());
-        m_cancelBrowser->setText(l10n->commonCancel());
-        m_finale->setTexts(l10n->closingMessage(), l10n->appName(), language);
-    }
+    const AppLocalizations &l10n = CurrentTexts::of(this);
+    m_google->setText(l10n.loginContinueGoogle());
+    m_apple->setText(l10n.loginContinueApple());
+    m_links.at(0)->setText(l10n.loginPrivacyPolicy());
+    m_links.at(1)->setText(l10n.loginTermsConditions());
+    m_skip->setText(l10n.commonSkip());
+    m_waitingText->setText(l10n.loginBrowserWaiting());
+    m_cancelBrowser->setText(l10n.commonCancel());
+    m_finale->setTexts(l10n.closingMessage(), l10n.appName(), language);
     m_links.at(2)->setText(QStringLiteral("EULA"));
     for (SignInButton *button : {m_google, m_apple})
         button->setFont(EntryArt::font(language, 16, QFont::DemiBold));

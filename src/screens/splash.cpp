@@ -1,6 +1,7 @@
 #include "screens/splash.h"
 
 #include "l10n/app_localizations.h"
+#include "l10n/current_texts.h"
 #include "providers/locale.h"
 #include "services/toast.h"
 #include "toolkit/appearance.h"
@@ -70,18 +71,16 @@ void SplashScreen::showEvent(QShowEvent *event)
 
 void SplashScreen::reread()
 {
-    const AppLocalizations *l10n = EntryArt::texts(this);
-    m_title = l10n ? l10n->appName() : QStringLiteral("Tavora");
+    const AppLocalizations &l10n = CurrentTexts::of(this);
+    m_title = l10n.appName();
     const QString language = LocaleProvider::currentLanguageCode();
     m_titleFont = EntryArt::font(language, 24, QFont::Bold);
     m_problemText->setFont(EntryArt::font(language, 16, QFont::Normal));
     m_retry->setFont(EntryArt::font(language, 16, QFont::DemiBold));
-    if (l10n) {
-        m_retry->setText(l10n->commonRetry());
-        if (m_problem)
-            m_problemText->setText(*m_problem == SplashDestination::storageUnavailable ? l10n->startupDatabaseError()
-                                                                                      : l10n->startupKeychainError());
-    }
+    m_retry->setText(l10n.commonRetry());
+    if (m_problem)
+        m_problemText->setText(*m_problem == SplashDestination::storageUnavailable ? l10n.startupDatabaseError()
+                                                                                  : l10n.startupKeychainError());
     setLayoutDirection(LocaleProvider::isRtlLanguage(language) ? Qt::RightToLeft : Qt::LeftToRight);
     layoutProblem();
     update();
@@ -119,8 +118,8 @@ QCoro::Task<> SplashScreen::route()
 
     switch (outcome->destination) {
     case SplashDestination::home:
-        if (outcome->offlineNotice && EntryArt::texts(this))
-            ToastService::showError(this, EntryArt::texts(this)->offlineMode(), 3000);
+        if (outcome->offlineNotice)
+            ToastService::showError(this, CurrentTexts::of(this).offlineMode(), 3000);
         Detached::start(NamedRoutes::replace(this, QStringLiteral("home"), {{QStringLiteral("initialTab"), 2}}), kTag);
         break;
     case SplashDestination::login:

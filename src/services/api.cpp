@@ -1,6 +1,7 @@
 #include "services/api.h"
 
-#include "l10n/localization_scope.h"
+#include "l10n/app_localizations.h"
+#include "l10n/current_texts.h"
 #include "platform/app_config.h"
 #include "services/rest_deadlines.h"
 #include "services/session.h"
@@ -376,29 +377,16 @@ void ApiService::throwFailure(ApiFailure failure)
 
 QString ApiService::_localized(ApiText text)
 {
-    // The root screen's catalogue; the English texts while no screen is up.
-    if (const LocalizationScope *root = LocalizationScope::root()) {
-        const AppLocalizations &l = root->localizations();
-        switch (text) {
-        case ApiText::errorOccurred: return l.errorOccurred();
-        case ApiText::errorNoInternet: return l.errorNoInternet();
-        case ApiText::apiTimeout: return l.apiTimeout();
-        case ApiText::apiInvalidResponse: return l.apiInvalidResponse();
-        case ApiText::errorUnexpected: return l.errorUnexpected();
-        case ApiText::apiFileUploadFailed: return l.apiFileUploadFailed();
-        case ApiText::apiFileUploadTimeout: return l.apiFileUploadTimeout();
-        case ApiText::errorFileUploadUnexpected: return l.errorFileUploadUnexpected();
-        }
-    }
+    const AppLocalizations &l = CurrentTexts::of();
     switch (text) {
-    case ApiText::errorOccurred: return QStringLiteral("An error occurred");
-    case ApiText::errorNoInternet: return QStringLiteral("No internet connection");
-    case ApiText::apiTimeout: return QStringLiteral("Request timed out");
-    case ApiText::apiInvalidResponse: return QStringLiteral("Invalid response format");
-    case ApiText::errorUnexpected: return QStringLiteral("An unexpected error occurred");
-    case ApiText::apiFileUploadFailed: return QStringLiteral("File upload failed");
-    case ApiText::apiFileUploadTimeout: return QStringLiteral("File upload timed out");
-    case ApiText::errorFileUploadUnexpected: return QStringLiteral("File upload failed unexpectedly");
+    case ApiText::errorOccurred: return l.errorOccurred();
+    case ApiText::errorNoInternet: return l.errorNoInternet();
+    case ApiText::apiTimeout: return l.apiTimeout();
+    case ApiText::apiInvalidResponse: return l.apiInvalidResponse();
+    case ApiText::errorUnexpected: return l.errorUnexpected();
+    case ApiText::apiFileUploadFailed: return l.apiFileUploadFailed();
+    case ApiText::apiFileUploadTimeout: return l.apiFileUploadTimeout();
+    case ApiText::errorFileUploadUnexpected: return l.errorFileUploadUnexpected();
     }
     return QString();
 }

@@ -1,7 +1,7 @@
 #include "services/box_order.h"
 
+#include "models/json_read.h"
 #include "platform/preferences.h"
-#include "services/database/deck_rows.h"
 
 #include <QHash>
 #include <QJsonArray>
@@ -20,7 +20,7 @@ QCoro::Task<QStringList> BoxOrderService::getOrder()
         co_return QStringList();
     QStringList order;
     for (const QJsonValue &v : doc.array())
-        if (const auto id = DeckRows::textOf(v))
+        if (const auto id = JsonRead::textOf(v))
             order << *id;
     co_return order;
 }
@@ -40,9 +40,9 @@ QList<QJsonObject> BoxOrderService::applyOrder(const QList<QJsonObject> &boxes, 
     for (qsizetype i = 0; i < order.size(); ++i)
         position.insert(order.at(i), i);
 
-    const auto idOf = [](const QJsonObject &box) { return DeckRows::textOrEmpty(box.value(QStringLiteral("box_ugid"))); };
+    const auto idOf = [](const QJsonObject &box) { return JsonRead::textOrEmpty(box.value(QStringLiteral("box_ugid"))); };
     const auto createdOf = [](const QJsonObject &box) {
-        return DeckRows::textOrEmpty(box.value(QStringLiteral("time_created")));
+        return JsonRead::textOrEmpty(box.value(QStringLiteral("time_created")));
     };
     QList<QJsonObject> unlisted;
     QList<QJsonObject> listed;

@@ -1,8 +1,8 @@
 #include "services/box_sync.h"
 
+#include "models/json_read.h"
 #include "services/api.h"
 #include "services/database.h"
-#include "services/database/deck_rows.h"
 #include "utils/detached.h"
 #include "utils/diag.h"
 
@@ -16,7 +16,7 @@ namespace {
 
 QString field(const QJsonObject &record, const char *name)
 {
-    return DeckRows::textOrEmpty(record.value(QString::fromLatin1(name)));
+    return JsonRead::textOrEmpty(record.value(QString::fromLatin1(name)));
 }
 
 bool usable(const QJsonObject &box)

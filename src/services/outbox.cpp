@@ -2,9 +2,12 @@
 // other parts of the app run on the queue. The replay is in outbox_replay.cpp.
 #include "services/outbox.h"
 
+#include "models/json_read.h"
+#include "models/record_fields.h"
 #include "platform/directories.h"
 #include "services/database.h"
 #include "services/outbox/outbox_state.h"
+#include "models/storage_exception.h"
 #include "utils/clock.h"
 #include "utils/diag.h"
 #include "utils/file_type_util.h"
@@ -100,8 +103,22 @@ QString typeOf(const DbRow &row)
 
 std::optional<QString> pathOf(const DbRow &row)
 {
-    return DbRowRead::optionalText(row, QStringLiteral("local_file_path"));
+    std::optional<QString> path;
+    RecordFields::Rules::OptionalText::fromColumn(path, row.value(QStringLiteral("local_file_path")), {});
+    return path;
 }
+
+// A queued operation as the replay reads it. Every column is strict: a row that breaks one
+// is kept but not replayed.
+const RecordFields::Field<Row> kRowFields[] = {
+    RecordFields::field<RecordFields::Rules::RequiredInteger, &Row::id>("id", nullptr, "id"),
+    RecordFields::field<RecordFields::Rules::RequiredText, &Row::opType>("opType", nullptr, "op_type"),
+    RecordFields::field<RecordFields::Rules::RequiredJsonObject, &Row::payload>("payload", nullptr, "payload"),
+    RecordFields::field<RecordFields::Rules::StrictOptionalText, &Row::localFilePath>("localFilePath", nullptr,
+                                                                                        "local_file_path"),
+    RecordFields::field<RecordFields::Rules::Integer, &Row::retryCount>("retryCount", nullptr, "retry_count"),
+};
+const RecordFields::Table<Row> kRowTable{QLatin1String("outbox"), kRowFields};
 
 } // namespace
 
@@ -136,8 +153,7 @@ State &state()
 
 void notifyChanged()
 {
-    if (state().listener)
-        state().listener();
+    OutboxService::changes().add();
 }
 
 std::optional<qint64> rowId(const DbRow &row)
@@ -152,11 +168,7 @@ std::optional<QJsonObject> decodePayload(const QVariant &payload)
 {
     if (payload.typeId() != QMetaType::QString)
         return std::nullopt;
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(payload.toString().toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject())
-        return std::nullopt;
-    return doc.object();
+    return JsonRead::objectOf(payload.toString());
 }
 
 QString encodePayload(const QJsonObject &payload)
@@ -166,23 +178,14 @@ QString encodePayload(const QJsonObject &payload)
 
 Row readRow(const DbRow &row)
 {
-    Row out;
-    const std::optional<qint64> id = rowId(row);
-    const std::optional<QJsonObject> payload = decodePayload(row.value(QStringLiteral("payload")));
-    const QVariant type = row.value(QStringLiteral("op_type"));
-    const QVariant retries = row.value(QStringLiteral("retry_count"));
-    const QVariant path = row.value(QStringLiteral("local_file_path"));
-    out.id = id.value_or(0);
-    out.readable = id && payload && type.typeId() == QMetaType::QString
-        && (retries.isNull() || retries.typeId() == QMetaType::LongLong || retries.typeId() == QMetaType::Int)
-        && (path.isNull() || path.typeId() == QMetaType::QString);
-    if (!out.readable)
-        return out;
-    out.opType = type.toString();
-    out.payload = *payload;
-    out.localFilePath = pathOf(row);
-    out.retryCount = retries.isNull() ? 0 : retries.toLongLong();
-    return out;
+    try {
+        return RecordFields::fromRow(kRowTable, row);
+    } catch (const StorageException &) {
+        Row unreadable;
+        unreadable.id = rowId(row).value_or(0);
+        unreadable.readable = false;
+        return unreadable;
+    }
 }
 
 bool namesIdentifier(const QJsonObject &payload, const QString &ugid)
@@ -203,9 +206,10 @@ AsyncLock &OutboxService::lock()
     return l;
 }
 
-void OutboxService::setChangeListener(std::function<void()> listener)
+IntNotifier &OutboxService::changes()
 {
-    state().listener = std::move(listener);
+    static IntNotifier notifier;
+    return notifier;
 }
 
 namespace {

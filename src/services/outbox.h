@@ -2,6 +2,7 @@
 
 #include "models/db_row.h"
 #include "utils/async_lock.h"
+#include "utils/refresh_ticks.h"
 
 #include <QCoroTask>
 #include <QJsonObject>
@@ -91,7 +92,8 @@ public:
     static void addAfterReplay(std::function<QCoro::Task<>()> step);
     static QCoro::Task<> processThenMirror(bool force);
     static void clearAfterReplay();
-    static void setChangeListener(std::function<void()> listener);
+    // Rises whenever the queue's rows change, for whoever shows what is still pending.
+    static IntNotifier &changes();
 
     // Processing state, for the start-up wiring and tests.
     static bool isRunning();

@@ -24,7 +24,6 @@ struct State {
     bool memoryOnly = false;
     bool told = false;
     QHash<QString, QString> memory;
-    std::function<void()> notice;
 };
 
 State &state()
@@ -46,10 +45,7 @@ void tellOnce()
     if (state().told)
         return;
     state().told = true;
-    if (state().notice)
-        state().notice();
-    else
-        ToastService::show(nullptr, kMemoryOnlyText, ToastIcon::error, 5000);
+    ToastService::show(nullptr, kMemoryOnlyText, ToastIcon::error, 5000);
 }
 
 QCoro::Task<> store(QString key, QString value)
@@ -194,11 +190,6 @@ QString SecureStorageService::generateStableDeviceId()
 bool SecureStorageService::isMemoryOnly()
 {
     return state().memoryOnly;
-}
-
-void SecureStorageService::setMemoryOnlyNotice(std::function<void()> notice)
-{
-    state().notice = std::move(notice);
 }
 
 void SecureStorageService::resetForTests()

@@ -3,7 +3,6 @@
 #include <QCoroTask>
 #include <QString>
 
-#include <functional>
 #include <optional>
 
 struct StoredCredentials {
@@ -34,8 +33,6 @@ public:
 
     // Whether this run keeps the pair in memory because no keychain could.
     static bool isMemoryOnly();
-    // Called once per run when the pair first goes to memory only; the default shows a toast.
-    static void setMemoryOnlyNotice(std::function<void()> notice);
     // Back to the start state of a run (tests).
     static void resetForTests();
 };

@@ -1,11 +1,10 @@
 #include "services/share_intake.h"
 
+#include <QMetaMethod>
+
+#include <utility>
+
 namespace {
-ShareIntakeService::Handler &handlerSlot()
-{
-    static ShareIntakeService::Handler handler;
-    return handler;
-}
 QStringList &queue()
 {
     static QStringList files;
@@ -13,24 +12,16 @@ QStringList &queue()
 }
 } // namespace
 
-void ShareIntakeService::setHandler(Handler handler)
+ShareIntakeService &ShareIntakeService::instance()
 {
-    handlerSlot() = std::move(handler);
-}
-
-void ShareIntakeService::clearHandler()
-{
-    handlerSlot() = nullptr;
-}
-
-bool ShareIntakeService::hasHandler()
-{
-    return bool(handlerSlot());
+    static ShareIntakeService service;
+    return service;
 }
 
 void ShareIntakeService::_drain()
 {
-    if (!handlerSlot() || queue().isEmpty())
+    ShareIntakeService &self = instance();
+    if (!self.isSignalConnected(QMetaMethod::fromSignal(&ShareIntakeService::filesShared)) || queue().isEmpty())
         return;
-    handlerSlot()(std::exchange(queue(), {}));
+    Q_EMIT self.filesShared(std::exchange(queue(), {}));
 }

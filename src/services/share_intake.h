@@ -1,19 +1,23 @@
 #pragma once
 
+#include <QObject>
 #include <QStringList>
 
-#include <functional>
-
 // Stands in for the intake of files shared into the app until it arrives: nothing shares files
-// in, so the queue stays empty; the home screen's handler is kept for when something does.
-class ShareIntakeService
+// in, so the queue stays empty; the home screen listens for when something does.
+class ShareIntakeService : public QObject
 {
+    Q_OBJECT
 public:
-    using Handler = std::function<void(const QStringList &files)>;
+    static ShareIntakeService &instance();
 
-    static void setHandler(Handler handler);
-    static void clearHandler();
-    static bool hasHandler();
-    // Hands every queued file at once to the handler, emptying the queue.
+    // Hands every queued file at once to the listening screen, emptying the queue; while none
+    // listens the files wait.
     static void _drain();
+
+Q_SIGNALS:
+    void filesShared(const QStringList &files);
+
+private:
+    ShareIntakeService() = default;
 };

@@ -59,16 +59,6 @@ TestSyncService::TestSyncService()
     restoreDefaultHooks();
 }
 
-void TestSyncService::setClock(std::function<qint64()> clock)
-{
-    m_clock = std::move(clock);
-}
-
-void TestSyncService::setToken(std::function<QString()> token)
-{
-    m_token = std::move(token);
-}
-
 void TestSyncService::setOnlineTest(std::function<bool()> online)
 {
     m_online = std::move(online);
@@ -79,18 +69,20 @@ void TestSyncService::setConnectionRecheck(std::function<QCoro::Task<>()> rechec
     m_recheck = std::move(recheck);
 }
 
-void TestSyncService::setOnFinishResolved(std::function<void()> callback)
+qint64 TestSyncService::now() const
 {
-    m_onFinishResolved = std::move(callback);
+    return Clock::instance().nowMs();
+}
+
+QString TestSyncService::sessionToken()
+{
+    return Session::token().value_or(QString());
 }
 
 void TestSyncService::restoreDefaultHooks()
 {
-    m_clock = [] { return Clock::instance().nowMs(); };
-    m_token = [] { return Session::token().value_or(QString()); };
     m_online = [] { return true; };
     m_recheck = nullptr;
-    m_onFinishResolved = nullptr;
 }
 
 QString TestSyncService::_accountOf(const QString &token)
@@ -254,12 +246,12 @@ QCoro::Task<> TestSyncService::runLoad(Completer<bool> done)
 QCoro::Task<bool> TestSyncService::_load()
 {
     const int generation = m_generation;
-    const QString token = m_token();
+    const QString token = sessionToken();
     if (token.isEmpty())
         co_return false;
     if (!co_await SessionCleanupService::isLocalDataOwner())
         co_return false;
-    if (m_token() != token || generation != m_generation)
+    if (sessionToken() != token || generation != m_generation)
         co_return false;
     QList<DbRow> rows;
     bool readFailed = false;

@@ -51,12 +51,9 @@ public:
 
     static TestSyncService &instance();
 
-    // Hooks; the start-up wiring sets the last three.
-    void setClock(std::function<qint64()> clock);
-    void setToken(std::function<QString()> token);
+    // Hooks the start-up wiring sets; the time is Clock's and the session Session's.
     void setOnlineTest(std::function<bool()> online);
     void setConnectionRecheck(std::function<QCoro::Task<>()> recheck);
-    void setOnFinishResolved(std::function<void()> callback);
     void restoreDefaultHooks();
 
     // Queues the answer before it returns.
@@ -112,7 +109,9 @@ private:
 
     TestSyncService();
 
-    qint64 now() const { return m_clock(); }
+    qint64 now() const;
+    // The session the sends are made for; empty when signed out.
+    static QString sessionToken();
     static QString _accountOf(const QString &token);
     Item findItem(const QString &actionId) const;
     bool isQueued(const Item &item) const;
@@ -165,11 +164,8 @@ private:
     // Marks the item in flight and stores the mark; answers whether its request may leave.
     QCoro::Task<bool> storeInFlight(Item item, qint64 windowMs);
 
-    std::function<qint64()> m_clock;
-    std::function<QString()> m_token;
     std::function<bool()> m_online;
     std::function<QCoro::Task<>()> m_recheck;
-    std::function<void()> m_onFinishResolved;
 
     QList<Item> m_queue;
     QMap<QString, int> m_pending;

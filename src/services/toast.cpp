@@ -3,13 +3,18 @@
 #include "utils/device_helper.h"
 #include "utils/diag.h"
 
-namespace {
-ToastPresenter *g_presenter = nullptr;
+#include <QMetaMethod>
+
+ToastService &ToastService::instance()
+{
+    static ToastService service;
+    return service;
 }
 
 void ToastService::show(QObject *context, const QString &text, ToastIcon icon, std::optional<int> durationMs)
 {
-    if (!g_presenter) {
+    ToastService &self = instance();
+    if (!self.isSignalConnected(QMetaMethod::fromSignal(&ToastService::toastRequested))) {
         Diag::line(QStringLiteral("[ToastService] No Overlay found, skipping toast"));
         return;
     }
@@ -19,7 +24,7 @@ void ToastService::show(QObject *context, const QString &text, ToastIcon icon, s
     request.text = text;
     request.icon = icon;
     request.durationMs = durationMs.value_or(kDefaultDurationMs);
-    g_presenter->present(request);
+    Q_EMIT self.toastRequested(request);
 }
 
 void ToastService::showError(QObject *context, const QString &text, std::optional<int> durationMs)
@@ -34,18 +39,7 @@ void ToastService::showSuccess(QObject *context, const QString &text, std::optio
 
 void ToastService::_hideCurrentToast()
 {
-    if (g_presenter)
-        g_presenter->hideCurrent();
-}
-
-void ToastService::setPresenter(ToastPresenter *presenter)
-{
-    g_presenter = presenter;
-}
-
-ToastPresenter *ToastService::presenter()
-{
-    return g_presenter;
+    Q_EMIT instance().hideRequested();
 }
 
 ToastGeometry toastGeometry(QSizeF screen)

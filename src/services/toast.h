@@ -19,21 +19,16 @@ struct ToastRequest {
     int durationMs = 3000;
 };
 
-// Draws toasts; the window layer installs the real one, tests a recording one.
-class ToastPresenter
-{
-public:
-    virtual ~ToastPresenter() = default;
-    virtual void present(const ToastRequest &request) = 0;
-    virtual void hideCurrent() = 0;
-};
-
 // One transient message at a time over the current screen. Callable from any core service;
-// without a presenter (no window yet) the toast is dropped with a log line.
-class ToastService
+// the window layer shows what is asked by listening to toastRequested (tests listen too).
+// While nothing listens (no window yet) the toast is dropped with a log line.
+class ToastService : public QObject
 {
+    Q_OBJECT
 public:
     static constexpr int kDefaultDurationMs = 3000;
+
+    static ToastService &instance();
 
     static void show(QObject *context, const QString &text, ToastIcon icon = ToastIcon::none,
                      std::optional<int> durationMs = std::nullopt);
@@ -41,8 +36,12 @@ public:
     static void showSuccess(QObject *context, const QString &text, std::optional<int> durationMs = std::nullopt);
     static void _hideCurrentToast();
 
-    static void setPresenter(ToastPresenter *presenter);
-    static ToastPresenter *presenter();
+Q_SIGNALS:
+    void toastRequested(const ToastRequest &request);
+    void hideRequested();
+
+private:
+    ToastService() = default;
 };
 
 // Where a toast stands in a screen of the given size.

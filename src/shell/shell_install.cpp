@@ -38,18 +38,13 @@ QCoro::Task<> recheckConnection(QPointer<ConnectionProvider> monitor)
         co_await monitor->checkNow();
 }
 
-// The answer queue follows the monitor: its online flag, its probe after a lost request,
-// and the dashboard and deck list reload when a test finish leaves the queue.
+// The answer queue follows the monitor: its online flag and its probe after a lost request.
 void wireAnswerQueue(ConnectionProvider &connection)
 {
     QPointer<ConnectionProvider> monitor = &connection;
     TestSyncService &queue = TestSyncService::instance();
     queue.setOnlineTest([monitor] { return !monitor || monitor->isOnline(); });
     queue.setConnectionRecheck([monitor] { return recheckConnection(monitor); });
-    queue.setOnFinishResolved([] {
-        RefreshTicks::dashboard().add();
-        RefreshTicks::homeMain().add();
-    });
 }
 
 void declareStates(const StartValues &values)

@@ -1,6 +1,7 @@
 #include "toolkit/modal_route.h"
 
 #include "toolkit/navigator.h"
+#include "utils/colors.h"
 #include "utils/diag.h"
 
 #include <QApplication>
@@ -55,9 +56,7 @@ void ModalRoute::layoutContent()
 void ModalRoute::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    QColor scrim = m_barrier;
-    scrim.setAlphaF(m_barrier.alphaF() * m_progress);
-    painter.fillRect(rect(), scrim);
+    painter.fillRect(rect(), Colors::withOpacity(m_barrier, m_progress));
     painter.setRenderHint(QPainter::Antialiasing);
     paintPanelBackground(painter, panelRectAt(m_progress));
 }

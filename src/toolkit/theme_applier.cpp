@@ -1,5 +1,7 @@
 #include "toolkit/theme_applier.h"
 
+#include "utils/colors.h"
+
 #include <QApplication>
 #include <QFontDatabase>
 
@@ -60,7 +62,7 @@ QPalette ThemeApplier::palette(const ThemeData &theme)
     const QColor raisedBg = theme.elevatedButton.backgroundColor.value_or(dark ? s.surface.lighter(140) : s.surfaceContainerHighest);
     const QColor raisedFg = theme.elevatedButton.foregroundColor.value_or(s.primary);
     const QColor field = dark ? s.surface.lighter(130) : s.surfaceContainerHighest;
-    const QColor muted = [&] { QColor c = s.onSurface; c.setAlphaF(0.45f); return c; }();
+    const QColor muted = Colors::atOpacity(s.onSurface, 0.45);
 
     QPalette p;
     for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
@@ -112,10 +114,8 @@ QString ThemeApplier::styleSheet(const ThemeData &theme)
                .arg(css(bg), css(fg), fontRules(buttonText));
     out += QStringLiteral("QPushButton:!flat:hover { background-color: %1; }\n").arg(css(bg.lighter(110)));
     out += QStringLiteral("QPushButton:!flat:pressed { background-color: %1; }\n").arg(css(bg.darker(110)));
-    QColor disabledBg = s.onSurface;
-    disabledBg.setAlphaF(0.12f);
-    QColor disabledFg = s.onSurface;
-    disabledFg.setAlphaF(0.38f);
+    const QColor disabledBg = Colors::atOpacity(s.onSurface, 0.12);
+    const QColor disabledFg = Colors::atOpacity(s.onSurface, 0.38);
     out += QStringLiteral("QPushButton:!flat:disabled { background-color: %1; color: %2; }\n").arg(css(disabledBg), css(disabledFg));
     out += QStringLiteral("QPushButton[tavoraRole=\"plain\"] { background: transparent; border: none; padding: 4px; }\n");
 
@@ -142,8 +142,7 @@ QString ThemeApplier::styleSheet(const ThemeData &theme)
 
     // Inputs, menus, tips and scroll bars in the look's surfaces.
     const QColor field = p.color(QPalette::Base);
-    QColor outline = s.onSurface;
-    outline.setAlphaF(0.25f);
+    const QColor outline = Colors::atOpacity(s.onSurface, 0.25);
     out += QStringLiteral("QLineEdit, QTextEdit, QPlainTextEdit, QSpinBox, QComboBox { background-color: %1; color: %2; "
                           "border: 1px solid %3; border-radius: 8px; padding: 4px 8px; selection-background-color: %4; "
                           "selection-color: %5; }\n")
@@ -155,8 +154,7 @@ QString ThemeApplier::styleSheet(const ThemeData &theme)
                .arg(css(s.primary), css(p.color(QPalette::HighlightedText)));
     out += QStringLiteral("QToolTip { background-color: %1; color: %2; border: none; padding: 4px 8px; }\n")
                .arg(css(p.color(QPalette::ToolTipBase)), css(p.color(QPalette::ToolTipText)));
-    QColor handle = s.onSurface;
-    handle.setAlphaF(0.3f);
+    const QColor handle = Colors::atOpacity(s.onSurface, 0.3);
     out += QStringLiteral("QScrollBar:vertical { background: transparent; width: 8px; margin: 0; }\n"
                           "QScrollBar:horizontal { background: transparent; height: 8px; margin: 0; }\n"
                           "QScrollBar::handle { background: %1; border-radius: 4px; min-height: 24px; min-width: 24px; }\n"

@@ -159,7 +159,7 @@ TEST(RoomsTest, TheRoomsStepsComeTogetherInTheAppsOrder)
     EXPECT_EQ(WipeSteps::names(WipeStage::todayActive), QStringList{"ActivityStreakService.markTodayAsActive"});
 
     EXPECT_EQ(HomeRegistry::names(HomeEvent::created),
-              (QStringList{"syncStreakData", "updateLastAppOpenTime", "MenuBarPanelBinder.setTodoSectionOpener",
+              (QStringList{"syncStreakData", "updateLastAppOpenTime", "MenuBarPanelBinder.todoSectionRequested",
                            "HomeReviewReminder"}));
     EXPECT_EQ(HomeRegistry::names(HomeEvent::resumed),
               (QStringList{"reviewTap", "markActiveAndSyncStreak", "updateLastAppOpenTime"}));

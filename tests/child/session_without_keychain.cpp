@@ -7,6 +7,7 @@
 #include "services/secure_storage.h"
 #include "services/session.h"
 #include "support/fake_server.h"
+#include "support/recording_toasts.h"
 #include "support/run_task.h"
 #include "utils/diag.h"
 
@@ -23,8 +24,7 @@ int main(int argc, char **argv)
     const QString token = QString::fromUtf8(argv[1]);
     Diag::setSink([](const QString &line) { std::fprintf(stderr, "%s\n", line.toUtf8().constData()); });
 
-    int told = 0;
-    SecureStorageService::setMemoryOnlyNotice([&told] { ++told; });
+    RecordingToasts toasts;
     AppConfig::overrideValue(QStringLiteral("keychain_service"), QStringLiteral("tavora-child"));
 
     FakeServer server;
@@ -48,7 +48,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "failed: %s\n", e.what());
     }
     ApiService::network().clearConnectionCache();
-    std::printf("memory_only=%d told=%d read_back=%d call=%d\n", SecureStorageService::isMemoryOnly() ? 1 : 0, told,
+    std::printf("memory_only=%d told=%d read_back=%d call=%d\n", SecureStorageService::isMemoryOnly() ? 1 : 0, int(toasts.shown.size()),
                 readBack ? 1 : 0, call ? 1 : 0);
     return 0;
 }

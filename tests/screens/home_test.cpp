@@ -5,6 +5,7 @@
 #include "features/decks/ui/field_box.h"
 #include "features/decks/ui/sync_overlay_service.h"
 #include "features/decks/ui/tablet_box_list_panel.h"
+#include "features/productivity/menu_bar_panel/menu_bar_panel_binder.h"
 #include "features/productivity/review/review_reminder.h"
 #include "features/progress/ui/gamification_screen.h"
 #include "l10n/app_localizations.h"
@@ -111,6 +112,24 @@ TEST_F(HomeScreenTest, TabsAreBuiltOnTheirFirstVisitAndKept)
     home->_updateIndex(3);
     EXPECT_EQ(home->tabScreen(3), decks);
     EXPECT_EQ(home->tabScreen(1), nullptr);
+}
+
+TEST_F(HomeScreenTest, TheMenuBarPanelOpensTheTodoListsOnlyThroughTheHomeOnTop)
+{
+    EXPECT_FALSE(MenuBarPanelBinder::openTodoSection()) << "no home screen listens yet";
+    HomeScreen *home = openHome(2);
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return home->isVisible(); }));
+
+    // A page over the home: the home declines and stays where it was.
+    [](QCoro::Task<QVariant>) -> QCoro::Task<> { co_return; }(app->navigator()->push(new PageRoute(new QWidget, "over")));
+    TestEnv::pump();
+    EXPECT_FALSE(MenuBarPanelBinder::openTodoSection());
+    EXPECT_EQ(home->currentIndex(), 2);
+
+    app->navigator()->pop();
+    TestEnv::pump();
+    EXPECT_TRUE(MenuBarPanelBinder::openTodoSection());
+    EXPECT_EQ(home->currentIndex(), 6);
 }
 
 TEST_F(HomeScreenTest, ComingBackToATabRefreshesAtMostOnceInTenSeconds)

@@ -3,6 +3,7 @@
 #include "platform/app_config.h"
 #include "platform/credential_store.h"
 #include "platform/preferences.h"
+#include "support/recording_toasts.h"
 #include "support/run_task.h"
 #include "support/test_env.h"
 
@@ -45,7 +46,6 @@ protected:
     {
         TestEnv::resetAppFolders();
         SecureStorageService::resetForTests();
-        SecureStorageService::setMemoryOnlyNotice([this] { ++told; });
         AppConfig::overrideValue(QStringLiteral("keychain_service"),
                                  QStringLiteral("tavora-test-%1").arg(QCoreApplication::applicationPid()));
         runTask(SecureStorageService::clearCredentials());
@@ -57,7 +57,9 @@ protected:
         AppConfig::resetOverrides();
     }
 
-    int told = 0;
+    // The notice that the session lasts only this run is a toast.
+    int told() const { return int(toasts.shown.size()); }
+    RecordingToasts toasts;
 };
 
 } // namespace
@@ -74,7 +76,7 @@ TEST_F(KeychainTest, SavedPairLivesInTheKeychainAndNowhereElse)
     EXPECT_EQ(runTask(CredentialStore::instance().read(SecureStorageService::kTokenKey)), kToken);
     EXPECT_FALSE(Preferences::instance().containsKey(SecureStorageService::kTokenKey));
     EXPECT_FALSE(fileContains(Preferences::instance().filePath(), kToken.toUtf8()));
-    EXPECT_EQ(told, 0);
+    EXPECT_EQ(told(), 0);
 }
 
 TEST_F(KeychainTest, ClearingRemovesBothEntriesAndToleratesNothingStored)
@@ -161,12 +163,13 @@ protected:
     {
         TestEnv::resetAppFolders();
         SecureStorageService::resetForTests();
-        SecureStorageService::setMemoryOnlyNotice([this] { ++told; });
     }
     void TearDown() override { SecureStorageService::resetForTests(); }
 
     FailingStore store{true};
-    int told = 0;
+    // The notice that the session lasts only this run is a toast.
+    int told() const { return int(toasts.shown.size()); }
+    RecordingToasts toasts;
 };
 
 } // namespace
@@ -181,7 +184,7 @@ TEST_F(NoKeychainTest, SignInStillWorksInMemoryAndTheUserIsToldOnce)
     EXPECT_EQ(stored.token, kToken);
     EXPECT_EQ(stored.deviceId, QStringLiteral("device-9"));
     EXPECT_TRUE(SecureStorageService::isMemoryOnly());
-    EXPECT_EQ(told, 1);
+    EXPECT_EQ(told(), 1);
     EXPECT_EQ(store.calls, 1); // once unavailable, the keychain is not asked again this run
     EXPECT_FALSE(fileContains(Preferences::instance().filePath(), kToken.toUtf8()));
     EXPECT_TRUE(filesHolding(QDir::homePath(), kToken.toUtf8()).isEmpty());
@@ -197,7 +200,7 @@ TEST_F(NoKeychainTest, OldPlainEntryIsTakenOutOfThePreferencesAnyway)
     EXPECT_EQ(runTask(SecureStorageService::getToken()), kToken);
     EXPECT_FALSE(Preferences::instance().containsKey(SecureStorageService::kTokenKey));
     EXPECT_EQ(runTask(SecureStorageService::getToken()), kToken);
-    EXPECT_EQ(told, 1);
+    EXPECT_EQ(told(), 1);
 }
 
 TEST(SecureStorageClearTest, RefusedRemovalIsReportedAfterBothKeysWereTried)

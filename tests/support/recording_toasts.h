@@ -5,15 +5,15 @@
 #include <QList>
 #include <QStringList>
 
-// Installs itself as the toast presenter while alive and keeps every toast it was asked to show.
-class RecordingToasts : public ToastPresenter
+// Listens to ToastService while alive and keeps every toast it was asked to show.
+class RecordingToasts : public QObject
 {
 public:
-    RecordingToasts() { ToastService::setPresenter(this); }
-    ~RecordingToasts() override { ToastService::setPresenter(nullptr); }
-
-    void present(const ToastRequest &request) override { shown.append(request); }
-    void hideCurrent() override {}
+    RecordingToasts()
+    {
+        connect(&ToastService::instance(), &ToastService::toastRequested, this,
+                [this](const ToastRequest &request) { shown.append(request); });
+    }
 
     QStringList texts() const
     {

@@ -1,6 +1,7 @@
 // Decks, cards and archived decks in the local store.
 #include "services/database.h"
 
+#include "models/json_read.h"
 #include "services/database/database_sql.h"
 #include "services/database/deck_rows.h"
 #include "utils/iso_time.h"
@@ -139,7 +140,7 @@ QCoro::Task<> DatabaseService::saveBoxWithCards(QJsonObject box, QList<QJsonObje
 {
     const QString now = IsoTime::localNow();
     auto job = [box, cards, now](SQLite::Database &db) {
-        const QString boxUgid = DeckRows::textOrEmpty(box.value(QStringLiteral("box_ugid")));
+        const QString boxUgid = JsonRead::textOrEmpty(box.value(QStringLiteral("box_ugid")));
         SQLite::Transaction transaction(db);
         replaceCards(db, boxUgid, cards, now);
         writeBoxes(db, Table::box, QList<QJsonObject>{box});

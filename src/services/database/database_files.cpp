@@ -2,8 +2,9 @@
 // store. Readers that answer screens give an empty result instead of failing.
 #include "services/database.h"
 
+#include "models/json_read.h"
+#include "models/record_fields.h"
 #include "services/database/database_sql.h"
-#include "services/database/deck_rows.h"
 #include "utils/iso_time.h"
 
 #include <QJsonDocument>
@@ -62,10 +63,10 @@ QStringList textList(const QJsonValue &value, const char *what)
 
 QJsonValue decodeStored(const QString &text, const char *what)
 {
-    const QJsonValue value = DeckRows::_safeParseJson(text, QJsonValue(QJsonValue::Undefined));
-    if (value.isUndefined())
+    const std::optional<QJsonValue> value = JsonRead::decode(text);
+    if (!value)
         throw StorageException(QString::fromLatin1(what) + QStringLiteral(" is not valid JSON"));
-    return value;
+    return *value;
 }
 
 } // namespace
@@ -125,7 +126,7 @@ QCoro::Task<> DatabaseService::updateNoteFolderUgid(QString noteUgid, std::optio
 {
     auto job = [=](SQLite::Database &db) {
         DbSql::exec(db, "UPDATE note SET folder_ugid = ? WHERE note_ugid = ?",
-                 {DbRowWrite::optionalText(folderUgid), noteUgid});
+                 {RecordFields::Rules::OptionalText::toColumn(folderUgid), noteUgid});
     };
     co_await run(std::move(job));
 }
@@ -147,17 +148,7 @@ QCoro::Task<QList<NoteFolder>> DatabaseService::getNoteFolders()
 
 QCoro::Task<> DatabaseService::insertNoteFolders(QList<NoteFolder> folders)
 {
-    auto job = [folders](SQLite::Database &db) {
-        if (folders.isEmpty())
-            return;
-        SQLite::Transaction transaction(db);
-        DbSql::RowWriter writer(db, Table::note_folder,
-                                {QStringLiteral("folder_ugid"), QStringLiteral("folder_name"), QStringLiteral("folder_color"),
-                                 QStringLiteral("notes_count"), QStringLiteral("time_created")});
-        for (const NoteFolder &f : folders)
-            writer.write(QVariantList{f.folderUgid, f.folderName, f.folderColor, f.notesCount, DbRowWrite::time(f.timeCreated)});
-        transaction.commit();
-    };
+    auto job = [folders](SQLite::Database &db) { writeRecords(db, Table::note_folder, folders); };
     co_await run(std::move(job));
 }
 
@@ -269,7 +260,7 @@ QCoro::Task<> DatabaseService::saveLibraryCategories(QString languageCode, Categ
                                  QStringLiteral("subjects"), QStringLiteral("last_update")},
                                 false);
         for (const auto &[category, subjects] : categories)
-            writer.write(QVariantList{languageCode, category, DeckRows::jsonText(QJsonArray::fromStringList(subjects)), now});
+            writer.write(QVariantList{languageCode, category, JsonRead::jsonText(QJsonArray::fromStringList(subjects)), now});
         transaction.commit();
     };
     co_await run(std::move(job));
@@ -297,7 +288,7 @@ QCoro::Task<> DatabaseService::saveSharedBoxes(QString languageCode, QString cat
         DbSql::RowWriter writer(db, Table::shared_boxes,
                                 {QStringLiteral("language_code"), QStringLiteral("category"), QStringLiteral("subject"),
                                  QStringLiteral("box_data"), QStringLiteral("last_update")});
-        writer.write(QVariantList{languageCode, category, subject, DeckRows::jsonText(boxes), now});
+        writer.write(QVariantList{languageCode, category, subject, JsonRead::jsonText(boxes), now});
     };
     co_await run(std::move(job));
 }

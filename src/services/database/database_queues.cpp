@@ -3,6 +3,7 @@
 #include "services/database.h"
 
 #include "services/database/database_sql.h"
+#include "services/test_sync/test_action.h"
 #include "utils/clock.h"
 #include "utils/detached.h"
 #include "utils/diag.h"
@@ -11,22 +12,11 @@
 
 namespace {
 
-// The columns of `test_action` a caller may name; no other text reaches the SQL.
-const QStringList &testActionColumns()
-{
-    static const QStringList columns = {
-        QStringLiteral("op"),         QStringLiteral("action_id"),  QStringLiteral("session_id"),
-        QStringLiteral("box_ugid"),   QStringLiteral("card_ugid"),  QStringLiteral("is_night"),
-        QStringLiteral("created_at"), QStringLiteral("state"),      QStringLiteral("attempts"),
-        QStringLiteral("next_try_at"), QStringLiteral("uncertain_since"), QStringLiteral("meta"),
-    };
-    return columns;
-}
-
+// Only the table's own columns reach the SQL text.
 void checkColumns(const DbRow &row)
 {
     for (auto it = row.cbegin(); it != row.cend(); ++it)
-        if (!testActionColumns().contains(it.key()))
+        if (!TestAction::columns().contains(it.key()))
             throw StorageException(QStringLiteral("test_action has no column ") + it.key());
 }
 

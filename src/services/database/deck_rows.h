@@ -8,19 +8,10 @@
 #include <QStringList>
 #include <QVariantList>
 
-#include <optional>
-
 // The tolerant mappings between the server's deck and card records and the rows of `box`,
 // `archived_box` and `card`: missing or odd values become empty texts, zeros, empty lists or
-// empty objects, never a failure.
+// empty objects, never a failure. Both walk the records' field tables (models/record_fields.h).
 namespace DeckRows {
-
-// The text of a value: absent stays absent, a number its decimal digits, a list or a map its
-// JSON text.
-std::optional<QString> textOf(const QJsonValue &value);
-QString textOrEmpty(const QJsonValue &value);
-// A value's JSON text.
-QString jsonText(const QJsonValue &value);
 
 // An integer, or 0 for anything that is not one (texts of integers count). A JSON number
 // with an integral value counts as an integer.

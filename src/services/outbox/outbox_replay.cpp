@@ -4,7 +4,8 @@
 
 #include "features/cloud_files/cloud_file_cache_service.h"
 #include "features/cloud_files/file_folder_service.h"
-#include "l10n/localization_scope.h"
+#include "l10n/app_localizations.h"
+#include "l10n/current_texts.h"
 #include "services/api.h"
 #include "services/database.h"
 #include "services/outbox/outbox_state.h"
@@ -586,8 +587,5 @@ QCoro::Task<bool> OutboxService::_rollback(QString opType, QJsonObject payload, 
 
 void OutboxService::_showEditsNotSynced()
 {
-    LocalizationScope *root = LocalizationScope::root();
-    if (!root)
-        return;
-    ToastService::show(nullptr, root->localizations().pdfEditsNotSynced(), ToastIcon::syncProblem, 3000);
+    ToastService::show(nullptr, CurrentTexts::of().pdfEditsNotSynced(), ToastIcon::syncProblem, 3000);
 }

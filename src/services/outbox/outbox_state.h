@@ -7,7 +7,6 @@
 #include <QJsonObject>
 #include <QString>
 
-#include <functional>
 #include <optional>
 
 namespace OutboxDetail {
@@ -27,7 +26,6 @@ struct State {
     std::optional<qint64> inFlight;
     // The in-flight row was cancelled while its request was out.
     bool inFlightCancelled = false;
-    std::function<void()> listener;
 };
 
 State &state();

@@ -1,10 +1,10 @@
 #include "services/sign_in/google_signin.h"
 
-#include "l10n/app_locale.h"
+#include "l10n/app_language.h"
 #include "l10n/app_localizations.h"
+#include "l10n/current_texts.h"
 #include "platform/app_config.h"
 #include "platform/url_opener.h"
-#include "providers/locale.h"
 #include "services/secure_storage.h"
 #include "services/sign_in/loopback_receiver.h"
 #include "services/sign_in/sign_in_request.h"
@@ -43,18 +43,9 @@ QString challengeOf(const QString &verifier)
 // The page the browser tab shows once it has handed its answer to the app.
 QByteArray browserPage(bool signedIn)
 {
-    QString text;
-    QString direction = QStringLiteral("ltr");
-    try {
-        const QString code = LocaleProvider::currentLanguageCode();
-        const auto l10n = lookupAppLocalizations(AppLocale(code));
-        text = signedIn ? l10n->loginBrowserDone() : l10n->loginBrowserFailed();
-        if (LocaleProvider::isRtlLanguage(code))
-            direction = QStringLiteral("rtl");
-    } catch (...) {
-        const auto l10n = lookupAppLocalizations(AppLocale(QStringLiteral("en")));
-        text = signedIn ? l10n->loginBrowserDone() : l10n->loginBrowserFailed();
-    }
+    const AppLocalizations &l10n = CurrentTexts::of();
+    const QString text = signedIn ? l10n.loginBrowserDone() : l10n.loginBrowserFailed();
+    const QString direction = AppLanguage::isRightToLeft(l10n.canonicalLocale) ? QStringLiteral("rtl") : QStringLiteral("ltr");
     const QString html = QStringLiteral(
         "<!doctype html><html dir=\"%1\"><head><meta charset=\"utf-8\"><title>Tavora</title>"
         "<style>html,body{height:100%;margin:0}body{display:flex;align-items:center;justify-content:center;"

@@ -4,6 +4,7 @@
 
 #include <QJsonObject>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -18,6 +19,7 @@ enum class TestSyncOutcome {
 // One queued study answer ("know", "dontknow") or test finish ("finish"), a row of
 // `test_action`.
 struct TestAction {
+    TestAction() = default;
     TestAction(QString actionId, QString boxUgid, qint64 createdAt, QString op, QString sessionId);
 
     QString op;
@@ -36,6 +38,8 @@ struct TestAction {
     bool isFinish() const { return op == QLatin1String("finish"); }
     bool isUncertain() const { return state == QLatin1String("uncertain"); }
 
+    // The twelve columns, the only ones a caller may name.
+    static const QStringList &columns();
     // All twelve columns.
     DbRow toRow() const;
     // The five columns that change after insertion.

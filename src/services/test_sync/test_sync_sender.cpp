@@ -9,6 +9,7 @@
 #include "utils/clock.h"
 #include "utils/detached.h"
 #include "utils/diag.h"
+#include "utils/refresh_ticks.h"
 
 #include <algorithm>
 
@@ -166,17 +167,17 @@ QCoro::Task<> TestSyncService::_loop(Completer<bool> done)
 
 QCoro::Task<> TestSyncService::_pass()
 {
-    const QString token = m_token();
+    const QString token = sessionToken();
     if (token.isEmpty())
         co_return;
     if (!co_await SessionCleanupService::isLocalDataOwner()) {
-        if (m_token() == token && !m_waitingForOwner) {
+        if (sessionToken() == token && !m_waitingForOwner) {
             Diag::line(kTag + QStringLiteral("local data not this session's, holding the queue"));
             m_waitingForOwner = true;
         }
         co_return;
     }
-    if (m_token() != token)
+    if (sessionToken() != token)
         co_return;
     m_waitingForOwner = false;
     if (m_loadedAccount && *m_loadedAccount != _accountOf(token))
@@ -184,7 +185,7 @@ QCoro::Task<> TestSyncService::_pass()
     const int generation = m_generation;
     co_await _ensureLoaded();
     while (generation == m_generation && !m_halted) {
-        if (!m_online() || m_token() != token)
+        if (!m_online() || sessionToken() != token)
             break;
         const Scan scan = _scan(now());
         if (!scan.work)
@@ -270,7 +271,7 @@ void TestSyncService::cancelTimer()
 void TestSyncService::_armTimer()
 {
     cancelTimer();
-    if (m_queue.isEmpty() || m_halted || m_waitingForOwner || m_paused || !m_online() || m_token().isEmpty())
+    if (m_queue.isEmpty() || m_halted || m_waitingForOwner || m_paused || !m_online() || sessionToken().isEmpty())
         return;
     const qint64 at = now();
     const Scan scan = _scan(at);
@@ -531,8 +532,9 @@ void TestSyncService::_resolveFinish(const Item &item, std::optional<QJsonArray>
         Completer<QJsonValue> waiting = m_waitingFinishes.take(item->boxUgid);
         waiting.complete(report ? QJsonValue(*report) : QJsonValue(QJsonValue::Null));
     }
-    if (m_onFinishResolved)
-        m_onFinishResolved();
+    // The finish changed the dashboard's and the deck list's figures.
+    RefreshTicks::dashboard().add();
+    RefreshTicks::homeMain().add();
 }
 
 void TestSyncService::dropItem(const Item &item, std::optional<QJsonArray> report)

@@ -1,6 +1,7 @@
 #include "widgets/common/ai_markdown_builder.h"
 
 #include "services/math_renderer.h"
+#include "utils/colors.h"
 
 #include <QFontMetrics>
 #include <QHash>
@@ -106,7 +107,7 @@ private:
             s.italic = true;
         } else if (tag == u"strong") {
             s.weight = 700;
-            s.color = AiMarkdownSheet::withOpacity(m_sheet.color, 1.0);
+            s.color = Colors::atOpacity(m_sheet.color, 1.0);
         } else if (tag == u"del") {
             s.strikeOut = true;
         } else if (tag == u"u") {
@@ -118,7 +119,7 @@ private:
             s.family = QStringLiteral("monospace");
             s.size = 0.92 * around.size.value_or(m_sheet.size);
             s.color = m_sheet.accent;
-            s.background = AiMarkdownSheet::withOpacity(m_sheet.color, 0.08);
+            s.background = Colors::atOpacity(m_sheet.color, 0.08);
         }
         return s;
     }
@@ -242,13 +243,6 @@ QFont RunStyle::font() const
 
 // --- sheet ---------------------------------------------------------------------------------
 
-QColor AiMarkdownSheet::withOpacity(const QColor &c, qreal opacity)
-{
-    QColor out = c;
-    out.setAlphaF(float(opacity));
-    return out;
-}
-
 AiMarkdownSheet AiMarkdownSheet::make(const TextStyle &style, const QColor &accent, Qt::LayoutDirection direction,
                                       bool center)
 {
@@ -268,7 +262,7 @@ RunStyle AiMarkdownSheet::strong() const
 {
     RunStyle s = base;
     s.weight = 700;
-    s.color = withOpacity(color, 1.0);
+    s.color = Colors::atOpacity(color, 1.0);
     return s;
 }
 
@@ -294,7 +288,7 @@ RunStyle AiMarkdownSheet::heading(int level) const
 {
     static const qreal factors[] = {1.35, 1.22, 1.12, 1.05, 1.0, 1.0};
     RunStyle s = base;
-    s.color = withOpacity(color, 1.0);
+    s.color = Colors::atOpacity(color, 1.0);
     s.weight = 700;
     s.height = 1.4;
     s.size = size * factors[qBound(1, level, 6) - 1];
@@ -304,7 +298,7 @@ RunStyle AiMarkdownSheet::heading(int level) const
 RunStyle AiMarkdownSheet::quote() const
 {
     RunStyle s = base;
-    s.color = withOpacity(color, 0.85);
+    s.color = Colors::atOpacity(color, 0.85);
     s.italic = true;
     return s;
 }
@@ -431,7 +425,7 @@ BoxPtr AiMarkdownBuilder::block(const AiMarkdownNode &node, const RunStyle &para
     if (tag == u"table")
         return table(node);
     if (tag == u"hr")
-        return std::make_unique<RuleBox>(AiMarkdownSheet::withOpacity(m_sheet.color, 0.12));
+        return std::make_unique<RuleBox>(Colors::atOpacity(m_sheet.color, 0.12));
     // Anything else that holds blocks (a stray container) shows its content.
     auto column = std::make_unique<ColumnBox>(columnAlign(), direction(), kBlockSpacing);
     blocks(node.children, *column, paragraph);
@@ -443,7 +437,7 @@ BoxPtr AiMarkdownBuilder::quote(const AiMarkdownNode &node)
     auto column = std::make_unique<ColumnBox>(columnAlign(), direction(), kBlockSpacing);
     blocks(node.children, *column, m_sheet.quote());
     ContainerBox::Look look;
-    look.bar = AiMarkdownSheet::withOpacity(m_sheet.accent, 0.7);
+    look.bar = Colors::atOpacity(m_sheet.accent, 0.7);
     look.barWidth = 3;
     look.barOnRight = m_sheet.rtl;
     look.padding = m_sheet.rtl ? QMarginsF(0, 2, 10, 2) : QMarginsF(10, 2, 0, 2);
@@ -490,11 +484,11 @@ BoxPtr AiMarkdownBuilder::codeBlock(const AiMarkdownNode &node)
     ContainerBox::Look inner;
     inner.padding = QMarginsF(10, 10, 10, 10);
     auto scroll = std::make_unique<ScrollBox>(std::make_unique<ContainerBox>(std::move(codeText), inner), false,
-                                              ScrollBox::Left, AiMarkdownSheet::withOpacity(m_sheet.color, 0.3));
+                                              ScrollBox::Left, Colors::atOpacity(m_sheet.color, 0.3));
     ContainerBox::Look look;
     look.padding = QMarginsF(10, 10, 10, 10);
-    look.fill = AiMarkdownSheet::withOpacity(m_sheet.color, 0.06);
-    look.border = AiMarkdownSheet::withOpacity(m_sheet.color, 0.08);
+    look.fill = Colors::atOpacity(m_sheet.color, 0.06);
+    look.border = Colors::atOpacity(m_sheet.color, 0.08);
     look.borderWidth = 1;
     look.radius = 10;
     look.fullWidth = true;
@@ -521,7 +515,7 @@ BoxPtr AiMarkdownBuilder::table(const AiMarkdownNode &node)
     int columns = 0;
     for (const Row &r : rows)
         columns = qMax(columns, int(r.tr->children.size()));
-    auto box = std::make_unique<TableBox>(columns, AiMarkdownSheet::withOpacity(m_sheet.color, 0.12),
+    auto box = std::make_unique<TableBox>(columns, Colors::atOpacity(m_sheet.color, 0.12),
                                           QMarginsF(8, 4, 8, 4), direction());
     for (const Row &r : rows) {
         std::vector<BoxPtr> cells;
@@ -557,7 +551,7 @@ BoxPtr AiMarkdownBuilder::displayMath(const QString &tex)
     }
     auto scroll = std::make_unique<ScrollBox>(std::move(content), true,
                                               m_sheet.center ? ScrollBox::Center : ScrollBox::Left,
-                                              AiMarkdownSheet::withOpacity(m_sheet.color, 0.3));
+                                              Colors::atOpacity(m_sheet.color, 0.3));
     ContainerBox::Look look;
     look.padding = QMarginsF(0, 6, 0, 6);
     look.fullWidth = true;

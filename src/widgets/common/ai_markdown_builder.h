@@ -42,7 +42,6 @@ struct AiMarkdownSheet
     static AiMarkdownSheet make(const TextStyle &style, const QColor &accent, Qt::LayoutDirection direction,
                                 bool center);
 
-    static QColor withOpacity(const QColor &c, qreal opacity);
     RunStyle strong() const;
     RunStyle code() const;
     RunStyle math(qreal scale = 1.0) const;

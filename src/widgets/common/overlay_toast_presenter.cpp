@@ -11,13 +11,12 @@
 OverlayToastPresenter::OverlayToastPresenter(QObject *parent)
     : QObject(parent)
 {
-    ToastService::setPresenter(this);
+    connect(&ToastService::instance(), &ToastService::toastRequested, this, &OverlayToastPresenter::present);
+    connect(&ToastService::instance(), &ToastService::hideRequested, this, &OverlayToastPresenter::hideCurrent);
 }
 
 OverlayToastPresenter::~OverlayToastPresenter()
 {
-    if (ToastService::presenter() == this)
-        ToastService::setPresenter(nullptr);
     delete m_current.data();
 }
 

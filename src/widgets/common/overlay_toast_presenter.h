@@ -9,16 +9,16 @@
 
 // Shows the toasts ToastService is asked for on the overlay host of the caller's window (the
 // root window for callers outside screens). One toast at a time: a new one replaces the one
-// showing. Installs itself as the presenter while it lives.
-class OverlayToastPresenter : public QObject, public ToastPresenter
+// showing. Listens to ToastService while it lives.
+class OverlayToastPresenter : public QObject
 {
     Q_OBJECT
 public:
     explicit OverlayToastPresenter(QObject *parent = nullptr);
     ~OverlayToastPresenter() override;
 
-    void present(const ToastRequest &request) override;
-    void hideCurrent() override;
+    void present(const ToastRequest &request);
+    void hideCurrent();
 
     ToastWidget *current() const { return m_current; }
 

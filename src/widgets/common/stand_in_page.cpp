@@ -2,7 +2,8 @@
 
 #include "toolkit/icons.h"
 #include "toolkit/navigator.h"
-#include "widgets/menu/menu_look.h"
+#include "utils/colors.h"
+#include "widgets/common/theme_look.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -52,16 +53,16 @@ void StandInPage::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const bool paper = MenuStyle::lookOf(MenuStyle::currentThemeName()) == MenuLook::papercraft;
+    const bool paper = ThemeLooks::current() == ThemeLook::papercraft;
     if (m_withBack) {
         QLinearGradient g(0, 0, 0, height());
         g.setColorAt(0, paper ? QColor(0xFFF5F5F5) : QColor(0xFF00123E));
         g.setColorAt(1, paper ? QColor(0xFFF5F5F5) : QColor(0xFF011A53));
         p.fillRect(rect(), g);
     }
-    const QColor ink = paper ? MenuStyle::withOpacity(MenuStyle::brown800, 0.35) : MenuStyle::withOpacity(Qt::white, 0.22);
+    const QColor ink = paper ? Colors::withOpacity(ThemeLooks::brown800, 0.35) : Colors::withOpacity(Qt::white, 0.22);
     QPalette pal = m_title->palette();
-    pal.setColor(QPalette::WindowText, paper ? MenuStyle::withOpacity(MenuStyle::brown800, 0.6) : MenuStyle::withOpacity(Qt::white, 0.5));
+    pal.setColor(QPalette::WindowText, paper ? Colors::withOpacity(ThemeLooks::brown800, 0.6) : Colors::withOpacity(Qt::white, 0.5));
     m_title->setPalette(pal);
     const QRect label = m_title->geometry();
     const QRectF icon(width() / 2.0 - 36, label.top() - 88, 72, 72);

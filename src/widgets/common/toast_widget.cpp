@@ -1,6 +1,7 @@
 #include "widgets/common/toast_widget.h"
 
 #include "services/text.h"
+#include "utils/colors.h"
 #include "widgets/common/toast_icon.h"
 
 #include <QGraphicsDropShadowEffect>
@@ -26,11 +27,8 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         QLinearGradient gradient(0, 0, width(), 0);
-        QColor left(0xFF9B4DFF), right(0xFF4D9BFF);
-        left.setAlphaF(opacity);
-        right.setAlphaF(opacity);
-        gradient.setColorAt(0, left);
-        gradient.setColorAt(1, right);
+        gradient.setColorAt(0, Colors::atOpacity(QColor(0xFF9B4DFF), opacity));
+        gradient.setColorAt(1, Colors::atOpacity(QColor(0xFF4D9BFF), opacity));
         QPainterPath path;
         path.addRoundedRect(QRectF(rect()), kRadius, kRadius);
         p.fillPath(path, gradient);

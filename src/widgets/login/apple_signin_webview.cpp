@@ -1,6 +1,7 @@
 #include "widgets/login/apple_signin_webview.h"
 
-#include "l10n/localization_scope.h"
+#include "l10n/app_localizations.h"
+#include "l10n/current_texts.h"
 #include "platform/url_opener.h"
 #include "providers/locale.h"
 #include "services/sign_in/apple_signin.h"
@@ -97,10 +98,8 @@ AppleSignInWebView::AppleSignInWebView(QWidget *parent)
     m_title->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
     const QString language = LocaleProvider::currentLanguageCode();
     m_title->setFont(EntryArt::font(language, 18, QFont::DemiBold));
-    if (const LocalizationScope *scope = LocalizationScope::root()) {
-        m_title->setText(scope->localizations().loginSignInWithApple());
-        m_back->setAccessibleName(scope->localizations().commonBack());
-    }
+    m_title->setText(CurrentTexts::of(this).loginSignInWithApple());
+    m_back->setAccessibleName(CurrentTexts::of(this).commonBack());
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

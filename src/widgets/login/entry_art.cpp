@@ -2,11 +2,9 @@
 
 #include "config/app_fonts.h"
 #include "config/app_themes.h"
-#include "l10n/localization_scope.h"
 #include "providers/locale.h"
 
 #include <QLinearGradient>
-#include <QWidget>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -145,20 +143,6 @@ QFont font(const QString &languageCode, double pixelSize, int weight, double let
     if (letterSpacing != 0)
         f.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing);
     return f;
-}
-
-QColor withAlpha(QColor color, double opacity)
-{
-    color.setAlphaF(color.alphaF() * opacity);
-    return color;
-}
-
-const AppLocalizations *texts(const QWidget *screen)
-{
-    const LocalizationScope *scope = LocalizationScope::nearest(screen);
-    if (!scope)
-        scope = LocalizationScope::root();
-    return scope ? &scope->localizations() : nullptr;
 }
 
 } // namespace EntryArt

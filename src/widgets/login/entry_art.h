@@ -5,9 +5,7 @@
 #include <QRectF>
 #include <QString>
 
-class AppLocalizations;
 class QPainter;
-class QWidget;
 
 // The look the entry screens (splash, language choice, sign-in) share: their gradient, the
 // app's logo and the provider marks, painted rather than baked into images.
@@ -29,10 +27,5 @@ void paintSpinner(QPainter &p, const QRectF &box, const QColor &color, double st
 // Lexend Deca, both through the user's font choice.
 QString familyFor(const QString &languageCode);
 QFont font(const QString &languageCode, double pixelSize, int weight, double letterSpacing = 0);
-
-QColor withAlpha(QColor color, double opacity);
-
-// The catalogue of the screen's scope, else the root window's; null while no window is up.
-const AppLocalizations *texts(const QWidget *screen);
 
 } // namespace EntryArt

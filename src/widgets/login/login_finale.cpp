@@ -1,5 +1,6 @@
 #include "widgets/login/login_finale.h"
 
+#include "utils/colors.h"
 #include "widgets/login/entry_art.h"
 
 #include <QPainter>
@@ -65,6 +66,6 @@ void LoginFinale::paintEvent(QPaintEvent *)
     p.drawText(QRectF(-width() / 2.0, y, width(), closingHeight), Qt::AlignHCenter | Qt::AlignTop, m_closing);
     y += closingHeight + 8 * s;
     p.setFont(nameFont);
-    p.setPen(EntryArt::withAlpha(Qt::white, 0.7));
+    p.setPen(Colors::withOpacity(Qt::white, 0.7));
     p.drawText(QRectF(-width() / 2.0, y, width(), nameHeight), Qt::AlignHCenter | Qt::AlignTop, m_appName);
 }

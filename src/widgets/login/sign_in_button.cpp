@@ -1,5 +1,6 @@
 #include "widgets/login/sign_in_button.h"
 
+#include "utils/colors.h"
 #include "widgets/login/entry_art.h"
 
 #include <QPainter>
@@ -59,7 +60,7 @@ void SignInButton::paintEvent(QPaintEvent *)
     const bool google = m_provider == Provider::google;
     const QColor background = google ? QColor(0xFFFFB347) : QColor(0xFFE0E0E0);
     const QColor foreground = google ? QColor(Qt::white) : QColor(Qt::black);
-    QColor fill = isEnabled() ? background : EntryArt::withAlpha(background, 0.7);
+    QColor fill = isEnabled() ? background : Colors::withOpacity(background, 0.7);
     if (isEnabled() && isDown())
         fill = fill.darker(108);
     else if (isEnabled() && underMouse())
@@ -68,7 +69,7 @@ void SignInButton::paintEvent(QPaintEvent *)
     p.setBrush(fill);
     p.drawRoundedRect(QRectF(rect()), kRadius, kRadius);
     if (hasFocus()) {
-        p.setPen(QPen(EntryArt::withAlpha(EntryArt::kAccent, 0.9), 2));
+        p.setPen(QPen(Colors::withOpacity(EntryArt::kAccent, 0.9), 2));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), kRadius - 1, kRadius - 1);
     }

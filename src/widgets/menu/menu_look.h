@@ -1,37 +1,14 @@
 #pragma once
 
 #include <QColor>
-#include <QFont>
-#include <QString>
 
-class AppLocalizations;
-class QObject;
-
-// The four looks of the home navigation, picked by the theme name; any other name is the
-// default look.
-enum class MenuLook { standard, papercraft, anime, fantasy };
-
+// The navigation's own colours, shared by the floating bar and the tablet rail.
 namespace MenuStyle {
 
-MenuLook lookOf(const QString &themeName);
-// The theme name in force (ThemeProvider's, "default" while none is declared).
-QString currentThemeName();
-// Whether the interface language is written right to left.
-bool isRtl();
-
-// The family of the labels and the offline chip in a look, after the user's font choice and
-// the language's own family.
-QFont labelFont(MenuLook look, qreal pixelSize, int weight);
-
-// The catalogue of the screen that holds `context`, else the current language's.
-const AppLocalizations &texts(const QObject *context);
-
-// Colours the looks share.
-inline const QColor brown800{0xFF4E342E};
-inline const QColor grey600{0xFF757575};
-inline const QColor brown{0xFF795548};
-
-QColor withOpacity(QColor color, qreal opacity);
-QColor lerp(const QColor &a, const QColor &b, qreal t);
+inline const QColor navy{0xFF00123E};
+inline const QColor navy2{0xFF011A53};
+inline const QColor indigo{0xFF1E3A8A};
+inline const QColor animePurple{0xFF9370DB};
+inline const QColor animeNight{0xFF1A0B2E};
 
 } // namespace MenuStyle

@@ -1,12 +1,17 @@
 #include "widgets/menu/modern_menu.h"
 
+#include "config/app_fonts.h"
 #include "config/app_themes.h"
 #include "l10n/app_localizations.h"
+#include "l10n/current_texts.h"
 #include "toolkit/animation_controller.h"
 #include "toolkit/appearance.h"
 #include "toolkit/icons.h"
 #include "toolkit/idle_pausable_loops.h"
 #include "toolkit/paint_effects.h"
+#include "utils/colors.h"
+#include "widgets/common/theme_look.h"
+#include "widgets/menu/menu_look.h"
 
 #include <QApplication>
 #include <QEasingCurve>
@@ -18,6 +23,8 @@
 #include <cmath>
 
 using namespace MenuStyle;
+using Colors::lerp;
+using Colors::withOpacity;
 
 namespace {
 
@@ -56,16 +63,16 @@ const std::array<ItemSpec, 4> &itemSpecs()
     return specs;
 }
 
-QString iconFor(const ItemSpec &spec, MenuLook look)
+QString iconFor(const ItemSpec &spec, ThemeLook look)
 {
     switch (look) {
-    case MenuLook::fantasy:
+    case ThemeLook::fantasy:
         return spec.fantasyIcon;
-    case MenuLook::anime:
+    case ThemeLook::anime:
         return spec.animeIcon;
-    case MenuLook::papercraft:
+    case ThemeLook::papercraft:
         return spec.paperPicture;
-    case MenuLook::standard:
+    case ThemeLook::standard:
         break;
     }
     return spec.standardIcon;
@@ -95,12 +102,7 @@ qreal mix(qreal a, qreal b, qreal t)
 const QColor kFantasyPink{0xFFFF6B9D};
 const QColor kFantasyYellow{0xFFFECA57};
 const QColor kFantasyGlow{0xFFA29BFE};
-const QColor kNavy{0xFF00123E};
-const QColor kNavy2{0xFF011A53};
-const QColor kIndigo{0xFF1E3A8A};
-const QColor kAnimePurple{0xFF9370DB};
 const QColor kAnimePink{0xFFFF1493};
-const QColor kAnimeBar{0xFF1A0B2E};
 
 // The shared mouse route: the bar draws over the tab content but leaves its empty corners to
 // it, so presses are taken only where the bar, its button or its chip actually are.
@@ -220,9 +222,9 @@ ModernMenu::~ModernMenu() = default;
 
 void ModernMenu::reread()
 {
-    m_look = lookOf(currentThemeName());
-    m_rtl = isRtl();
-    const AppLocalizations &t = texts(this);
+    m_look = ThemeLooks::current();
+    m_rtl = AppFonts::_rtl();
+    const AppLocalizations &t = CurrentTexts::of(this);
     for (int i = 0; i < int(m_items.size()); ++i)
         m_items[i].label = labelOf(t, itemSpecs()[i].tab);
     syncRocketLoop();
@@ -231,11 +233,11 @@ void ModernMenu::reread()
 
 void ModernMenu::syncRocketLoop()
 {
-    if (m_look == MenuLook::fantasy && !m_rocketRegistered) {
+    if (m_look == ThemeLook::fantasy && !m_rocketRegistered) {
         m_rocketRegistered = true;
         m_loops->idleLoop(
             m_missileAnimationController, [c = m_missileAnimationController] { c->repeat(true); }, 0.5);
-    } else if (m_look != MenuLook::fantasy && m_rocketRegistered) {
+    } else if (m_look != ThemeLook::fantasy && m_rocketRegistered) {
         m_rocketRegistered = false;
         m_loops->cancelIdleLoop(m_missileAnimationController);
         m_missileAnimationController->stop();
@@ -297,12 +299,12 @@ QRectF ModernMenu::barRect() const
 qreal ModernMenu::itemWidth() const
 {
     switch (m_look) {
-    case MenuLook::anime:
+    case ThemeLook::anime:
         return 40;
-    case MenuLook::papercraft:
+    case ThemeLook::papercraft:
         return 36;
-    case MenuLook::standard:
-    case MenuLook::fantasy:
+    case ThemeLook::standard:
+    case ThemeLook::fantasy:
         break;
     }
     const qreal room = barRect().width() - 2 * kRowPadding - kCentreGap;
@@ -338,7 +340,7 @@ QRectF ModernMenu::itemRect(int tab) const
 
 QRectF ModernMenu::centreButtonRect() const
 {
-    const qreal d = m_look == MenuLook::standard ? 56 : mix(56, 60, m_centreCurrent->value());
+    const qreal d = m_look == ThemeLook::standard ? 56 : mix(56, 60, m_centreCurrent->value());
     const qreal bottom = kHeight - kCentreBottom;
     return QRectF(width() / 2.0 - d / 2, bottom - d, d, d);
 }
@@ -356,9 +358,9 @@ QRectF ModernMenu::offlineChipRect() const
 {
     if (m_isOnline)
         return QRectF();
-    const QFont font = labelFont(m_look, 10, QFont::Medium);
+    const QFont font = ThemeLooks::labelFont(m_look, 10, QFont::Medium);
     const QFontMetricsF fm(font);
-    const QString text = texts(this).navOffline();
+    const QString text = CurrentTexts::of(this).navOffline();
     const qreal w = 8 + 12 + 4 + fm.horizontalAdvance(text) + 8;
     const qreal h = qMax<qreal>(12, fm.height()) + 6;
     return QRectF(width() - kChipRight - w, 0, w, h);
@@ -399,10 +401,10 @@ QString ModernMenu::labelFor(int tab) const
 qreal ModernMenu::labelFit(int tab) const
 {
     const int i = itemIndexOf(tab);
-    if (i < 0 || m_look == MenuLook::anime || m_look == MenuLook::papercraft)
+    if (i < 0 || m_look == ThemeLook::anime || m_look == ThemeLook::papercraft)
         return 1.0;
     const bool selected = isItemSelected(tab);
-    const QFont font = labelFont(m_look, selected ? 9 : 8, selected ? QFont::DemiBold : QFont::Normal);
+    const QFont font = ThemeLooks::labelFont(m_look, selected ? 9 : 8, selected ? QFont::DemiBold : QFont::Normal);
     const qreal natural = QFontMetricsF(font).horizontalAdvance(m_items[i].label);
     return natural <= itemWidth() ? 1.0 : itemWidth() / natural;
 }
@@ -514,13 +516,13 @@ void ModernMenu::paintBar(QPainter &p, const QRect &dirty)
     qreal radius = 30;
     QList<BoxShadow> shadows = {{QColor(0, 0, 0, 51), QPointF(0, 10), 20, 0}};
     QColor fill = withOpacity(Qt::white, 0.08);
-    if (m_look == MenuLook::anime) {
+    if (m_look == ThemeLook::anime) {
         radius = 16;
         shadows = {{withOpacity(kAnimePink, 0.2), QPointF(0, 8), 25, 2},
-                   {withOpacity(kAnimePurple, 0.1), QPointF(0, 12), 35, 1},
+                   {withOpacity(animePurple, 0.1), QPointF(0, 12), 35, 1},
                    {QColor(0, 0, 0, 77), QPointF(0, 10), 20, 0}};
-        fill = withOpacity(kAnimeBar, 0.7);
-    } else if (m_look == MenuLook::papercraft) {
+        fill = withOpacity(animeNight, 0.7);
+    } else if (m_look == ThemeLook::papercraft) {
         radius = 8;
         shadows = {{withOpacity(PapercraftPalette::shadow, 0.15), QPointF(2, 4), 12, 0},
                    {withOpacity(PapercraftPalette::fold, 0.1), QPointF(1, 2), 8, 0}};
@@ -547,14 +549,14 @@ void ModernMenu::paintBar(QPainter &p, const QRect &dirty)
     p.setBrush(fill);
     p.drawPath(shape);
 
-    if (m_look == MenuLook::anime) {
+    if (m_look == ThemeLook::anime) {
         QLinearGradient inner(bar.topLeft(), bar.bottomRight());
         inner.setColorAt(0, withOpacity(QColor(0xFFFF69B4), 0.05));
         inner.setColorAt(0.5, Qt::transparent);
-        inner.setColorAt(1, withOpacity(kAnimePurple, 0.03));
+        inner.setColorAt(1, withOpacity(animePurple, 0.03));
         p.setBrush(inner);
         p.drawPath(shape);
-    } else if (m_look == MenuLook::papercraft) {
+    } else if (m_look == ThemeLook::papercraft) {
         p.setBrush(Qt::NoBrush);
         p.setPen(QPen(withOpacity(PapercraftPalette::fold, 0.3), 1));
         p.drawRoundedRect(bar.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
@@ -570,16 +572,16 @@ void ModernMenu::paintItem(QPainter &p, int i)
 {
     paintInk(p, i);
     switch (m_look) {
-    case MenuLook::standard:
+    case ThemeLook::standard:
         paintDefaultItem(p, i, false);
         break;
-    case MenuLook::fantasy:
+    case ThemeLook::fantasy:
         paintDefaultItem(p, i, true);
         break;
-    case MenuLook::anime:
+    case ThemeLook::anime:
         paintAnimeItem(p, i);
         break;
-    case MenuLook::papercraft:
+    case ThemeLook::papercraft:
         paintPaperItem(p, i);
         break;
     }
@@ -594,20 +596,20 @@ void ModernMenu::paintInk(QPainter &p, int i)
     qreal radius = 20;
     QColor splash = withOpacity(Qt::white, 0.10), highlight = withOpacity(Qt::white, 0.05);
     switch (m_look) {
-    case MenuLook::anime:
+    case ThemeLook::anime:
         area = QRectF(cell.center() - QPointF(18, 18), QSizeF(36, 36));
         radius = 8;
         splash = withOpacity(kAnimePink, 0.3);
         highlight = withOpacity(kAnimePink, 0.1);
         break;
-    case MenuLook::papercraft:
+    case ThemeLook::papercraft:
         area = QRectF(cell.center() - QPointF(20, 20), QSizeF(40, 40));
         radius = 12;
         splash = withOpacity(PapercraftPalette::primary, 0.1);
         highlight = withOpacity(PapercraftPalette::primary, 0.05);
         break;
-    case MenuLook::standard:
-    case MenuLook::fantasy:
+    case ThemeLook::standard:
+    case ThemeLook::fantasy:
         area = cell.adjusted(-4, 6, 4, -6);
         break;
     }
@@ -621,7 +623,7 @@ void ModernMenu::paintInk(QPainter &p, int i)
 void ModernMenu::paintLabel(QPainter &p, int i, const QRectF &area, qreal s, qreal unselectedOpacity)
 {
     const bool selected = s >= 0.5;
-    const QFont font = labelFont(m_look, mix(8, 9, s), selected ? QFont::DemiBold : QFont::Normal);
+    const QFont font = ThemeLooks::labelFont(m_look, mix(8, 9, s), selected ? QFont::DemiBold : QFont::Normal);
     const QFontMetricsF fm(font);
     const QString &label = m_items[i].label;
     const qreal natural = fm.horizontalAdvance(label);
@@ -642,7 +644,7 @@ void ModernMenu::paintDefaultItem(QPainter &p, int i, bool fantasy)
     const ItemSpec &spec = itemSpecs()[i];
     const qreal s = m_items[i].selection->value();
     const QRectF cell = itemVisualRect(i);
-    const qreal labelHeight = QFontMetricsF(labelFont(m_look, 9, QFont::DemiBold)).height();
+    const qreal labelHeight = QFontMetricsF(ThemeLooks::labelFont(m_look, 9, QFont::DemiBold)).height();
     const qreal iconBox = fantasy ? mix(20, 24, s) : mix(20, 22, s);
     const qreal column = iconBox + 2 + labelHeight;
     const qreal top = cell.center().y() - column / 2;
@@ -687,10 +689,10 @@ void ModernMenu::paintAnimeItem(QPainter &p, int i)
         PaintEffects::paintShadows(p, tile, r,
                                    {{withOpacity(Qt::white, 0.1), QPointF(-2, -2), 4, -1},
                                     {QColor(0, 0, 0, 51), QPointF(3, 3), 6, 0},
-                                    {withOpacity(kIndigo, 0.3), QPointF(), 8, 0}});
+                                    {withOpacity(indigo, 0.3), QPointF(), 8, 0}});
         QLinearGradient g(tile.topLeft(), tile.bottomLeft());
-        g.setColorAt(0, kNavy);
-        g.setColorAt(1, kNavy2);
+        g.setColorAt(0, navy);
+        g.setColorAt(1, navy2);
         p.setPen(Qt::NoPen);
         p.setBrush(g);
         p.drawRoundedRect(tile, r, r);
@@ -701,20 +703,20 @@ void ModernMenu::paintAnimeItem(QPainter &p, int i)
         p.setOpacity(d);
         PaintEffects::paintShadows(p, tile, r,
                                    {{withOpacity(Qt::white, 0.3), QPointF(-2, -2), 4, -1},
-                                    {withOpacity(kIndigo, 0.6), QPointF(), 15, 2},
-                                    {withOpacity(kNavy2, 0.4), QPointF(), 25, 1},
+                                    {withOpacity(indigo, 0.6), QPointF(), 15, 2},
+                                    {withOpacity(navy2, 0.4), QPointF(), 25, 1},
                                     {QColor(0, 0, 0, 102), QPointF(3, 3), 12, 1}});
         QLinearGradient g(tile.topLeft(), tile.bottomLeft());
-        g.setColorAt(0, kNavy);
-        g.setColorAt(0.6, kNavy2);
-        g.setColorAt(1, kIndigo);
+        g.setColorAt(0, navy);
+        g.setColorAt(0.6, navy2);
+        g.setColorAt(1, indigo);
         p.setPen(Qt::NoPen);
         p.setBrush(g);
         p.drawRoundedRect(tile, r, r);
         QRadialGradient sheen(tile.center(), 0.8 * tile.width() / 2 * 2);
         sheen.setColorAt(0, withOpacity(Qt::white, 0.3));
         sheen.setColorAt(0.3, withOpacity(Qt::white, 0.1));
-        sheen.setColorAt(0.6, withOpacity(kIndigo, 0.1));
+        sheen.setColorAt(0.6, withOpacity(indigo, 0.1));
         sheen.setColorAt(1, Qt::transparent);
         p.setBrush(sheen);
         p.drawRoundedRect(tile, r, r);
@@ -723,10 +725,10 @@ void ModernMenu::paintAnimeItem(QPainter &p, int i)
 
     const QRectF icon(tile.center() - QPointF(12, 12), QSizeF(24, 24));
     const QString name = iconFor(spec, m_look);
-    Icons::paintShadow(p, icon, name, {lerp(withOpacity(kIndigo, 0.4), withOpacity(Qt::white, 0.8), t), QPointF(), 3 + 3 * t, 0});
+    Icons::paintShadow(p, icon, name, {lerp(withOpacity(indigo, 0.4), withOpacity(Qt::white, 0.8), t), QPointF(), 3 + 3 * t, 0});
     if (t > 0.5)
-        Icons::paintShadow(p, icon, name, {withOpacity(kIndigo, 0.6 * t), QPointF(1, 1), 8 * t, 0});
-    Icons::paint(p, icon, name, lerp(withOpacity(kAnimePurple, 0.9), Qt::white, t));
+        Icons::paintShadow(p, icon, name, {withOpacity(indigo, 0.6 * t), QPointF(1, 1), 8 * t, 0});
+    Icons::paint(p, icon, name, lerp(withOpacity(animePurple, 0.9), Qt::white, t));
 }
 
 void ModernMenu::paintPaperItem(QPainter &p, int i)
@@ -745,7 +747,7 @@ void ModernMenu::paintPaperItem(QPainter &p, int i)
         p.restore();
     }
     const QRectF picture(box.center() - QPointF(13, 13), QSizeF(26, 26));
-    Icons::paint(p, picture, iconFor(spec, m_look), lerp(brown800, PapercraftPalette::primary, s));
+    Icons::paint(p, picture, iconFor(spec, m_look), lerp(ThemeLooks::brown800, PapercraftPalette::primary, s));
 }
 
 void ModernMenu::paintCentre(QPainter &p)
@@ -761,7 +763,7 @@ void ModernMenu::paintCentre(QPainter &p)
     QPainterPath circle;
     circle.addEllipse(button);
     switch (m_look) {
-    case MenuLook::standard: {
+    case ThemeLook::standard: {
         PaintEffects::paintShadow(p, button, 28, {withOpacity(Qt::white, mix(0.05, 0.15, c)), QPointF(), mix(15, 20, c), c});
         PaintEffects::paintShadow(p, button, 28, {QColor(0, 0, 0, 38), QPointF(0, 4), 12, 0});
         if (m_backdrop) {
@@ -795,7 +797,7 @@ void ModernMenu::paintCentre(QPainter &p)
                      withOpacity(Qt::white, mix(0.7, 0.95, c)));
         break;
     }
-    case MenuLook::fantasy: {
+    case ThemeLook::fantasy: {
         PaintEffects::paintShadow(p, button, button.width() / 2, {withOpacity(QColor(0xFFFFA500), 0.35), QPointF(0, 4), 14, 0});
         QLinearGradient g(button.topLeft(), button.bottomRight());
         g.setColorAt(0, QColor(0xFFFFD700));
@@ -814,7 +816,7 @@ void ModernMenu::paintCentre(QPainter &p)
         p.restore();
         break;
     }
-    case MenuLook::anime: {
+    case ThemeLook::anime: {
         if (c > 0) {
             QRadialGradient halo(centre, 30);
             halo.setColorAt(0, withOpacity(Qt::white, 0.3 * c));
@@ -827,7 +829,7 @@ void ModernMenu::paintCentre(QPainter &p)
         PaintEffects::paintShadow(p, button, button.width() / 2, {withOpacity(kAnimePink, 0.25), QPointF(0, 4), 16, 0});
         QLinearGradient g(button.topLeft(), button.bottomRight());
         g.setColorAt(0, QColor(0xFF0F172A));
-        g.setColorAt(0.5, kIndigo);
+        g.setColorAt(0.5, indigo);
         g.setColorAt(1, QColor(0xFF4B0082));
         p.setPen(Qt::NoPen);
         p.setBrush(g);
@@ -835,12 +837,12 @@ void ModernMenu::paintCentre(QPainter &p)
         Icons::paint(p, QRectF(centre - QPointF(16, 16), QSizeF(32, 32)), QStringLiteral("filled/catching_pokemon"), Qt::white);
         break;
     }
-    case MenuLook::papercraft: {
+    case ThemeLook::papercraft: {
         PaintEffects::paintShadow(p, button, button.width() / 2, {withOpacity(PapercraftPalette::shadow, 0.18), QPointF(2, 3), 8, 0});
         p.setPen(Qt::NoPen);
         p.setBrush(PapercraftPalette::paper2);
         p.drawPath(circle);
-        p.setBrush(lerp(withOpacity(grey600, 0.7), withOpacity(PapercraftPalette::primary, 0.4), c));
+        p.setBrush(lerp(withOpacity(ThemeLooks::grey600, 0.7), withOpacity(PapercraftPalette::primary, 0.4), c));
         p.drawPath(circle);
         Icons::paint(p, QRectF(centre - QPointF(18, 18), QSizeF(36, 36)), kPaper + QStringLiteral("bird-origami-paper.svg"),
                      lerp(PapercraftPalette::primary, Qt::white, c));
@@ -861,8 +863,8 @@ void ModernMenu::paintOfflineChip(QPainter &p)
     const QColor ink = withOpacity(Qt::white, 0.9);
     const QRectF icon(chip.left() + 8, chip.center().y() - 6, 12, 12);
     Icons::paint(p, icon, QStringLiteral("round/wifi_off"), ink);
-    p.setFont(labelFont(m_look, 10, QFont::Medium));
+    p.setFont(ThemeLooks::labelFont(m_look, 10, QFont::Medium));
     p.setPen(ink);
     p.drawText(QRectF(icon.right() + 4, chip.top(), chip.right() - icon.right() - 4 - 8, chip.height()),
-               Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, texts(this).navOffline());
+               Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, CurrentTexts::of(this).navOffline());
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/menu/menu_look.h"
+#include "widgets/common/theme_look.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -33,7 +33,7 @@ public:
     // The widget whose picture the glass blurs; it must lie under the bar and not contain it.
     void setBackdropSource(QWidget *source);
 
-    MenuLook look() const { return m_look; }
+    ThemeLook look() const { return m_look; }
     // The item tabs as they stand from left to right.
     QList<int> itemTabsLeftToRight() const;
     // Where the item of `tab` (or the centre button for tab 2) can be pressed.
@@ -86,7 +86,7 @@ private:
     int m_currentIndex;
     std::function<void(int)> m_onItemTapped;
     bool m_isOnline;
-    MenuLook m_look = MenuLook::standard;
+    ThemeLook m_look = ThemeLook::standard;
     bool m_rtl = false;
     QPointer<QWidget> m_backdrop;
 

@@ -2,9 +2,13 @@
 
 #include "config/app_themes.h"
 #include "l10n/app_localizations.h"
+#include "l10n/current_texts.h"
 #include "toolkit/animation_controller.h"
 #include "toolkit/appearance.h"
 #include "toolkit/icons.h"
+#include "utils/colors.h"
+#include "widgets/common/theme_look.h"
+#include "widgets/menu/menu_look.h"
 
 #include <QHelpEvent>
 #include <QMouseEvent>
@@ -13,16 +17,13 @@
 #include <QToolTip>
 
 using namespace MenuStyle;
+using Colors::lerp;
+using Colors::withOpacity;
 
 namespace {
 
 const QString kPaper = QStringLiteral(":/assets/images/theme/papercraft/");
 const QString kLogo = QStringLiteral(":/assets/logos/logo.svg");
-const QColor kNavy{0xFF00123E};
-const QColor kNavy2{0xFF011A53};
-const QColor kIndigo{0xFF1E3A8A};
-const QColor kAnimePurple{0xFF9370DB};
-const QColor kAnimeRail{0xFF1A0B2E};
 const QColor kRed{0xFFF44336};
 const QColor kRedAccent{0xFFFF5252};
 
@@ -52,7 +53,7 @@ TabletNavigationRail::TabletNavigationRail(int selectedPosition, std::function<v
 
 void TabletNavigationRail::reread()
 {
-    m_theme = currentThemeName();
+    m_theme = ThemeLooks::currentThemeName();
     update();
 }
 
@@ -87,20 +88,20 @@ void TabletNavigationRail::animateSelection(bool animated)
 
 std::optional<QString> TabletNavigationRail::_getIconData(int position, const QString &themeName)
 {
-    const MenuLook look = lookOf(themeName);
+    const ThemeLook look = ThemeLooks::of(themeName);
     switch (position) {
     case 0:
-        if (look == MenuLook::fantasy)
+        if (look == ThemeLook::fantasy)
             return QStringLiteral("round/rocket_launch");
-        if (look == MenuLook::anime)
+        if (look == ThemeLook::anime)
             return QStringLiteral("filled/catching_pokemon");
-        if (look == MenuLook::papercraft)
+        if (look == ThemeLook::papercraft)
             return QStringLiteral("round/home");
         return std::nullopt;
     case 1:
-        if (look == MenuLook::fantasy)
+        if (look == ThemeLook::fantasy)
             return QStringLiteral("filled/history_edu");
-        if (look == MenuLook::anime)
+        if (look == ThemeLook::anime)
             return QStringLiteral("filled/edit_note");
         return QStringLiteral("round/menu_book");
     case 2:
@@ -108,14 +109,14 @@ std::optional<QString> TabletNavigationRail::_getIconData(int position, const QS
     case 3:
         return QStringLiteral("round/cloud");
     case 4:
-        return look == MenuLook::fantasy ? QStringLiteral("round/task_alt") : QStringLiteral("round/checklist");
+        return look == ThemeLook::fantasy ? QStringLiteral("round/task_alt") : QStringLiteral("round/checklist");
     }
     return std::nullopt;
 }
 
 std::optional<QString> TabletNavigationRail::_getSvgPath(int position, const QString &themeName)
 {
-    if (lookOf(themeName) != MenuLook::papercraft)
+    if (ThemeLooks::of(themeName) != ThemeLook::papercraft)
         return std::nullopt;
     switch (position) {
     case 0:
@@ -152,8 +153,8 @@ QString TabletNavigationRail::_getLabel(int position, const AppLocalizations &t)
 TabletNavigationRail::Decoration TabletNavigationRail::_getDecoration(bool selected, const QString &themeName)
 {
     Decoration d;
-    switch (lookOf(themeName)) {
-    case MenuLook::standard:
+    switch (ThemeLooks::of(themeName)) {
+    case ThemeLook::standard:
         d.radius = 12;
         if (selected) {
             d.fill = withOpacity(Qt::white, 0.1);
@@ -161,7 +162,7 @@ TabletNavigationRail::Decoration TabletNavigationRail::_getDecoration(bool selec
             d.borderWidth = 1.5;
         }
         break;
-    case MenuLook::fantasy:
+    case ThemeLook::fantasy:
         d.circle = true;
         if (selected) {
             d.gradient = {{0, QColor(0xFFFF6B9D)}, {1, QColor(0xFFFECA57)}};
@@ -169,14 +170,14 @@ TabletNavigationRail::Decoration TabletNavigationRail::_getDecoration(bool selec
             d.glow = BoxShadow{withOpacity(QColor(0xFFA29BFE), 0.3), QPointF(), 8, 1};
         }
         break;
-    case MenuLook::anime:
+    case ThemeLook::anime:
         d.radius = 8;
         if (selected) {
-            d.gradient = {{0, kNavy}, {0.6, kNavy2}, {1, kIndigo}};
-            d.glow = BoxShadow{withOpacity(kIndigo, 0.6), QPointF(), 15, 2};
+            d.gradient = {{0, navy}, {0.6, navy2}, {1, indigo}};
+            d.glow = BoxShadow{withOpacity(indigo, 0.6), QPointF(), 15, 2};
         }
         break;
-    case MenuLook::papercraft:
+    case ThemeLook::papercraft:
         d.radius = 6;
         if (selected) {
             d.border = withOpacity(PapercraftPalette::primary, 0.4);
@@ -190,17 +191,17 @@ TabletNavigationRail::Decoration TabletNavigationRail::_getDecoration(bool selec
 std::optional<TabletNavigationRail::IconSpec> TabletNavigationRail::_buildIcon(int position, const QString &themeName,
                                                                                 bool selected)
 {
-    const MenuLook look = lookOf(themeName);
-    if (const auto svg = _getSvgPath(position, themeName); look == MenuLook::papercraft && svg)
-        return IconSpec{*svg, 28, selected ? PapercraftPalette::primary : brown800};
-    if (look == MenuLook::standard && position == 0)
+    const ThemeLook look = ThemeLooks::of(themeName);
+    if (const auto svg = _getSvgPath(position, themeName); look == ThemeLook::papercraft && svg)
+        return IconSpec{*svg, 28, selected ? PapercraftPalette::primary : ThemeLooks::brown800};
+    if (look == ThemeLook::standard && position == 0)
         return IconSpec{QStringLiteral("round/home"), 26, withOpacity(Qt::white, selected ? 0.95 : 0.7)};
     const auto icon = _getIconData(position, themeName);
     if (!icon)
         return std::nullopt;
     QColor color = Qt::white;
     if (!selected)
-        color = look == MenuLook::anime ? withOpacity(kAnimePurple, 0.9) : withOpacity(Qt::white, 0.6);
+        color = look == ThemeLook::anime ? withOpacity(animePurple, 0.9) : withOpacity(Qt::white, 0.6);
     return IconSpec{*icon, position == 0 ? 28.0 : 24.0, color};
 }
 
@@ -253,7 +254,7 @@ QString TabletNavigationRail::tooltipAt(const QPoint &pos) const
     const int target = hit(pos);
     if (target < 0)
         return QString();
-    const AppLocalizations &t = texts(this);
+    const AppLocalizations &t = CurrentTexts::of(this);
     return target == kItemCount ? t.commonSettings() : _getLabel(target, t);
 }
 
@@ -353,23 +354,23 @@ void TabletNavigationRail::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    const MenuLook look = lookOf(m_theme);
+    const ThemeLook look = ThemeLooks::of(m_theme);
 
-    QColor background = withOpacity(kNavy, 0.95);
+    QColor background = withOpacity(navy, 0.95);
     QColor edge = withOpacity(Qt::white, 0.1);
-    if (look == MenuLook::papercraft) {
+    if (look == ThemeLook::papercraft) {
         background = withOpacity(PapercraftPalette::paper2, 0.95);
         edge = withOpacity(PapercraftPalette::fold, 0.3);
-    } else if (look == MenuLook::anime) {
-        background = withOpacity(kAnimeRail, 0.95);
+    } else if (look == ThemeLook::anime) {
+        background = withOpacity(animeNight, 0.95);
     }
     p.fillRect(rect(), background);
     p.fillRect(QRectF(width() - 1, 0, 1, height()), edge);
 
     Icons::paintPicture(p, logoRect(), kLogo);
 
-    const QColor hoverInk = look == MenuLook::papercraft ? withOpacity(PapercraftPalette::primary, 0.08)
-                          : look == MenuLook::anime      ? withOpacity(QColor(0xFFFF1493), 0.08)
+    const QColor hoverInk = look == ThemeLook::papercraft ? withOpacity(PapercraftPalette::primary, 0.08)
+                          : look == ThemeLook::anime      ? withOpacity(QColor(0xFFFF1493), 0.08)
                                                          : withOpacity(Qt::white, 0.06);
     for (int i = 0; i < kItemCount; ++i) {
         const QRectF box = itemRect(i);
@@ -406,12 +407,12 @@ void TabletNavigationRail::paintEvent(QPaintEvent *)
         p.setBrush(m_pressed == kItemCount ? withOpacity(hoverInk, 2.0) : hoverInk);
         p.drawRoundedRect(settings, 12, 12);
     }
-    if (look == MenuLook::papercraft) {
+    if (look == ThemeLook::papercraft) {
         Icons::paint(p, QRectF(settings.center() - QPointF(14, 14), QSizeF(28, 28)),
-                     kPaper + QStringLiteral("tulip-origami-paper.svg"), brown800);
+                     kPaper + QStringLiteral("tulip-origami-paper.svg"), ThemeLooks::brown800);
     } else {
-        const QString icon = look == MenuLook::fantasy ? QStringLiteral("round/palette") : QStringLiteral("round/settings");
-        const QColor color = look == MenuLook::anime ? withOpacity(kAnimePurple, 0.9) : withOpacity(Qt::white, 0.6);
+        const QString icon = look == ThemeLook::fantasy ? QStringLiteral("round/palette") : QStringLiteral("round/settings");
+        const QColor color = look == ThemeLook::anime ? withOpacity(animePurple, 0.9) : withOpacity(Qt::white, 0.6);
         Icons::paint(p, QRectF(settings.center() - QPointF(12, 12), QSizeF(24, 24)), icon, color);
     }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "toolkit/paint_effects.h"
-#include "widgets/menu/menu_look.h"
 
 #include <QGradientStops>
 #include <QWidget>

@@ -1,6 +1,7 @@
 #include "widgets/menu/top_bar.h"
 
 #include "l10n/app_localizations.h"
+#include "l10n/current_texts.h"
 #include "platform/preferences.h"
 #include "providers/connection.h"
 #include "services/api.h"
@@ -8,8 +9,9 @@
 #include "toolkit/icons.h"
 #include "toolkit/named_routes.h"
 #include "utils/app_state.h"
+#include "utils/colors.h"
 #include "utils/detached.h"
-#include "widgets/menu/menu_look.h"
+#include "widgets/common/theme_look.h"
 
 #include <QHBoxLayout>
 #include <QJsonValue>
@@ -20,7 +22,7 @@
 #include <cmath>
 #include <limits>
 
-using namespace MenuStyle;
+using Colors::withOpacity;
 
 namespace {
 
@@ -55,23 +57,23 @@ SettingsButton::SettingsButton(std::function<void()> onTap, QWidget *parent)
     setFixedSize(34, 34);
     setCursor(Qt::PointingHandCursor);
     Appearance::follow(this, [this] {
-        setToolTip(texts(this).commonSettings());
+        setToolTip(CurrentTexts::of(this).commonSettings());
         update();
     });
-    setToolTip(texts(this).commonSettings());
+    setToolTip(CurrentTexts::of(this).commonSettings());
 }
 
 void SettingsButton::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const MenuLook look = lookOf(currentThemeName());
+    const ThemeLook look = ThemeLooks::current();
     QColor fill = withOpacity(Qt::white, 0.08), border = withOpacity(Qt::white, 0.1), icon = withOpacity(Qt::white, 0.85);
-    if (look == MenuLook::papercraft) {
-        fill = withOpacity(brown, 0.06);
-        border = withOpacity(brown, 0.15);
-        icon = brown800;
-    } else if (look == MenuLook::anime) {
+    if (look == ThemeLook::papercraft) {
+        fill = withOpacity(ThemeLooks::brown, 0.06);
+        border = withOpacity(ThemeLooks::brown, 0.15);
+        icon = ThemeLooks::brown800;
+    } else if (look == ThemeLook::anime) {
         icon = QColor(0xFF9370DB);
     }
     const QRectF circle = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
@@ -80,10 +82,10 @@ void SettingsButton::paintEvent(QPaintEvent *)
     p.drawEllipse(circle);
     if (m_hovered || m_pressed) {
         p.setPen(Qt::NoPen);
-        p.setBrush(withOpacity(look == MenuLook::papercraft ? brown : QColor(Qt::white), m_pressed ? 0.14 : 0.07));
+        p.setBrush(withOpacity(look == ThemeLook::papercraft ? ThemeLooks::brown : QColor(Qt::white), m_pressed ? 0.14 : 0.07));
         p.drawEllipse(circle);
     }
-    const QString name = look == MenuLook::fantasy ? QStringLiteral("round/palette") : QStringLiteral("round/settings");
+    const QString name = look == ThemeLook::fantasy ? QStringLiteral("round/palette") : QStringLiteral("round/settings");
     Icons::paint(p, QRectF(7, 7, 20, 20), name, icon);
 }
 
@@ -140,7 +142,7 @@ void StarsChip::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const bool paper = lookOf(currentThemeName()) == MenuLook::papercraft;
+    const bool paper = ThemeLooks::current() == ThemeLook::papercraft;
     const QColor fill = paper ? withOpacity(QColor(0xFFFFE0B2), 0.8) : withOpacity(Qt::white, 0.08);
     const QColor border = paper ? withOpacity(QColor(0xFFFFB74D), 0.5) : withOpacity(Qt::white, 0.1);
     const QColor star = paper ? QColor(0xFFF57C00) : QColor(0xFFFBBF24);

@@ -27,12 +27,11 @@ protected:
         freshStore(server.baseUrl());
         signIn();
         OutboxService::resetSchedule();
-        OutboxService::setChangeListener([this] { ++changes; });
+        QObject::connect(&OutboxService::changes(), &IntNotifier::valueChanged, &host, [this] { ++changes; });
         root.makeRoot();
     }
     void TearDown() override
     {
-        OutboxService::setChangeListener({});
         signOut();
     }
 

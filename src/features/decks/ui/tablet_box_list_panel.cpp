@@ -1,6 +1,7 @@
 #include "features/decks/ui/tablet_box_list_panel.h"
 
-#include "widgets/menu/menu_look.h"
+#include "utils/colors.h"
+#include "widgets/common/theme_look.h"
 
 #include <QPainter>
 
@@ -24,8 +25,8 @@ void TabletBoxListPanel::refresh()
 void TabletBoxListPanel::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    const bool paper = MenuStyle::lookOf(MenuStyle::currentThemeName()) == MenuLook::papercraft;
-    p.fillRect(rect(), paper ? MenuStyle::withOpacity(MenuStyle::brown, 0.04) : MenuStyle::withOpacity(Qt::white, 0.03));
+    const bool paper = ThemeLooks::current() == ThemeLook::papercraft;
+    p.fillRect(rect(), paper ? Colors::withOpacity(ThemeLooks::brown, 0.04) : Colors::withOpacity(Qt::white, 0.03));
     p.fillRect(QRectF(width() - 1, 0, 1, height()),
-               paper ? MenuStyle::withOpacity(MenuStyle::brown, 0.12) : MenuStyle::withOpacity(Qt::white, 0.08));
+               paper ? Colors::withOpacity(ThemeLooks::brown, 0.12) : Colors::withOpacity(Qt::white, 0.08));
 }

@@ -3,9 +3,11 @@
 #include "features/decks/ui/field_box.h"
 #include "features/decks/ui/tablet_box_list_panel.h"
 #include "l10n/app_localizations.h"
+#include "l10n/current_texts.h"
 #include "toolkit/appearance.h"
 #include "toolkit/icons.h"
-#include "widgets/menu/menu_look.h"
+#include "utils/colors.h"
+#include "widgets/common/theme_look.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -28,17 +30,17 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const bool paper = MenuStyle::lookOf(MenuStyle::currentThemeName()) == MenuLook::papercraft;
-        const QColor base = paper ? MenuStyle::brown : QColor(Qt::white);
-        const QString text = MenuStyle::texts(this).tabletSelectBoxToStart();
+        const bool paper = ThemeLooks::current() == ThemeLook::papercraft;
+        const QColor base = paper ? ThemeLooks::brown : QColor(Qt::white);
+        const QString text = CurrentTexts::of(this).tabletSelectBoxToStart();
         QFont f = font();
         f.setPixelSize(16);
         const qreal textHeight = QFontMetricsF(f).height();
         const qreal top = height() / 2.0 - (64 + 16 + textHeight) / 2;
         Icons::paint(p, QRectF(width() / 2.0 - 32, top, 64, 64), QStringLiteral("round/touch_app"),
-                     MenuStyle::withOpacity(base, paper ? 0.3 : 0.2));
+                     Colors::withOpacity(base, paper ? 0.3 : 0.2));
         p.setFont(f);
-        p.setPen(MenuStyle::withOpacity(base, paper ? 0.5 : 0.4));
+        p.setPen(Colors::withOpacity(base, paper ? 0.5 : 0.4));
         p.drawText(QRectF(16, top + 64 + 16, width() - 32, textHeight), Qt::AlignCenter | Qt::TextSingleLine, text);
     }
 };

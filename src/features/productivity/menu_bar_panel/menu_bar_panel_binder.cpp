@@ -1,16 +1,17 @@
 #include "features/productivity/menu_bar_panel/menu_bar_panel_binder.h"
 
-#include <QObject>
-#include <QPointer>
-
 namespace {
 int g_attached = 0;
 FocusProvider *g_focus = nullptr;
 LocaleProvider *g_locale = nullptr;
 TodoProvider *g_todo = nullptr;
-QPointer<QObject> g_openerOwner;
-std::function<bool()> g_opener;
 } // namespace
+
+MenuBarPanelBinder &MenuBarPanelBinder::instance()
+{
+    static MenuBarPanelBinder binder;
+    return binder;
+}
 
 void MenuBarPanelBinder::attach(FocusProvider &focus, LocaleProvider &locale, TodoProvider &todo)
 {
@@ -27,21 +28,9 @@ int MenuBarPanelBinder::attachCount()
     return g_attached;
 }
 
-void MenuBarPanelBinder::setTodoSectionOpener(QObject *owner, std::function<bool()> opener)
-{
-    g_openerOwner = owner;
-    g_opener = std::move(opener);
-}
-
-void MenuBarPanelBinder::clearTodoSectionOpener(QObject *owner)
-{
-    if (g_openerOwner != owner)
-        return;
-    g_openerOwner = nullptr;
-    g_opener = nullptr;
-}
-
 bool MenuBarPanelBinder::openTodoSection()
 {
-    return g_opener && g_openerOwner && g_opener();
+    bool shown = false;
+    Q_EMIT instance().todoSectionRequested(shown);
+    return shown;
 }

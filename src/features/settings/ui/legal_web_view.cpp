@@ -1,6 +1,7 @@
 #include "features/settings/ui/legal_web_view.h"
 
-#include "l10n/localization_scope.h"
+#include "l10n/app_localizations.h"
+#include "l10n/current_texts.h"
 #include "platform/url_opener.h"
 #include "providers/locale.h"
 #include "services/legal_pages.h"
@@ -70,10 +71,8 @@ LegalWebView::LegalWebView(QString title, QString address, QWidget *parent)
     heading->setFont(EntryArt::font(LocaleProvider::currentLanguageCode(), 18, QFont::DemiBold));
     auto *copy = barButton(QStringLiteral("⧉"), bar);
     auto *browser = barButton(QStringLiteral("↗"), bar);
-    if (const LocalizationScope *scope = LocalizationScope::root()) {
-        back->setAccessibleName(scope->localizations().commonBack());
-        copy->setAccessibleName(scope->localizations().commonCopy());
-    }
+    back->setAccessibleName(CurrentTexts::of(this).commonBack());
+    copy->setAccessibleName(CurrentTexts::of(this).commonCopy());
     row->addWidget(back);
     row->addWidget(heading, 1);
     row->addWidget(copy);

@@ -1,9 +1,9 @@
 #include "features/settings/ui/settings_bottom_sheet.h"
 
 #include "l10n/app_localizations.h"
+#include "l10n/current_texts.h"
 #include "toolkit/modal_route.h"
 #include "toolkit/navigator.h"
-#include "widgets/menu/menu_look.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -14,7 +14,7 @@ Route *settingsBottomSheetRoute(QWidget *context)
     auto *sheet = new QWidget;
     auto *layout = new QVBoxLayout(sheet);
     layout->setContentsMargins(24, 24, 24, 24);
-    const AppLocalizations &t = MenuStyle::texts(context);
+    const AppLocalizations &t = CurrentTexts::of(context);
     auto *title = new QLabel(t.commonSettings());
     title->setTextFormat(Qt::PlainText);
     QFont f = title->font();

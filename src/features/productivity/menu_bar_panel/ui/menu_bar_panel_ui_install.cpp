@@ -7,21 +7,19 @@
 #include "screens/home_registry.h"
 #include "utils/app_state.h"
 
-#include <QPointer>
+#include <QWidget>
 
 namespace MenuBarPanelUiInstall {
 
 void install()
 {
-    HomeRegistry::add(HomeEvent::created, 30, QStringLiteral("MenuBarPanelBinder.setTodoSectionOpener"), [](HomeHost &home) {
-        QWidget *screen = home.homeWidget();
-        QPointer<QWidget> alive(screen);
+    // The home screen answers the panel's "tasks" section while it lives; the connection goes
+    // with it.
+    HomeRegistry::add(HomeEvent::created, 30, QStringLiteral("MenuBarPanelBinder.todoSectionRequested"), [](HomeHost &home) {
         HomeHost *host = &home;
-        MenuBarPanelBinder::setTodoSectionOpener(screen, [alive, host] { return alive && host->showTodosSection(); });
+        QObject::connect(&MenuBarPanelBinder::instance(), &MenuBarPanelBinder::todoSectionRequested, home.homeWidget(),
+                         [host](bool &shown) { shown = host->showTodosSection() || shown; });
     });
-    // Only while the slot is still this screen's.
-    HomeRegistry::add(HomeEvent::closing, 30, QStringLiteral("MenuBarPanelBinder.clearTodoSectionOpener"),
-                      [](HomeHost &home) { MenuBarPanelBinder::clearTodoSectionOpener(home.homeWidget()); });
     HomeRegistry::add(HomeEvent::firstFrame, 80, QStringLiteral("menuBarAttach"), [](HomeHost &) {
         FocusProvider &focus = AppState::get<FocusProvider>();
         LocaleProvider &locale = AppState::get<LocaleProvider>();

@@ -2,14 +2,14 @@
 
 #include "features/productivity/planner/planner_provider.h"
 #include "l10n/app_localizations.h"
+#include "l10n/current_texts.h"
 #include "toolkit/appearance.h"
 #include "utils/app_state.h"
-#include "widgets/menu/menu_look.h"
 
 PlannerScreen::PlannerScreen(QWidget *parent)
     : StandInPage(QStringLiteral("round/calendar_month"), QString(), false, parent)
 {
-    auto reread = [this] { setTitle(MenuStyle::texts(this).navTodos()); };
+    auto reread = [this] { setTitle(CurrentTexts::of(this).navTodos()); };
     Appearance::follow(this, reread);
     reread();
     connect(&AppState::get<PlannerProvider>(), &PlannerProvider::changed, this, [this] {

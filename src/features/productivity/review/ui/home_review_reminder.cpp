@@ -8,14 +8,13 @@
 #include "features/productivity/review/review_reminder.h"
 #include "features/productivity/review/ui/review_screen.h"
 #include "l10n/app_localizations.h"
-#include "l10n/localization_scope.h"
+#include "l10n/current_texts.h"
 #include "providers/locale.h"
 #include "services/session.h"
 #include "toolkit/navigator.h"
 #include "utils/app_state.h"
 #include "utils/clock.h"
 #include "utils/detached.h"
-#include "widgets/menu/menu_look.h"
 
 #include <QLocale>
 #include <QWidget>
@@ -23,16 +22,6 @@
 namespace {
 
 const QString kTag = QStringLiteral("[Home] ");
-
-// The catalogue for texts built after the home screen went.
-const AppLocalizations &textsFor(const QPointer<QWidget> &home)
-{
-    if (home)
-        return MenuStyle::texts(home);
-    if (LocalizationScope *root = LocalizationScope::root())
-        return root->localizations();
-    return MenuStyle::texts(nullptr);
-}
 
 QCoro::Task<int> plannerWeekStart(QPointer<PlannerProvider> planner, QString languageCode, int firstDayOfWeek)
 {
@@ -65,11 +54,11 @@ void HomeReviewReminder::start()
     auto texts = [home]() -> std::optional<ReviewNotificationTexts> {
         if (!home)
             return std::nullopt;
-        const AppLocalizations &t = textsFor(home);
+        const AppLocalizations &t = CurrentTexts::of(home);
         ReviewNotificationTexts out;
         out.title = t.reviewNotifyTitle();
         out.body = [home](int focusSeconds) {
-            const AppLocalizations &l10n = textsFor(home);
+            const AppLocalizations &l10n = CurrentTexts::of(home);
             return l10n.reviewNotifyBody(localDigits(formatFocusDuration(l10n, focusSeconds),
                                                      LocaleProvider::currentLanguageCode()));
         };

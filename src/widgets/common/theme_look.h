@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+// The four looks the app's screens are drawn in, picked by the theme name; any other name is
+// the default look.
+enum class ThemeLook { standard, papercraft, anime, fantasy };
+
+namespace ThemeLooks {
+
+ThemeLook of(const QString &themeName);
+// The theme name in force (ThemeProvider's, "default" while none is declared).
+QString currentThemeName();
+// The look of the theme in force.
+ThemeLook current();
+
+// The family a look writes its labels in, after the user's font choice and the language's
+// own family.
+QFont labelFont(ThemeLook look, qreal pixelSize, int weight);
+
+// Colours the looks share.
+inline const QColor brown800{0xFF4E342E};
+inline const QColor grey600{0xFF757575};
+inline const QColor brown{0xFF795548};
+
+} // namespace ThemeLooks
