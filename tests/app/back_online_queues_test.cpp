@@ -7,7 +7,9 @@
 #include "services/test_sync.h"
 #include "support/fake_server.h"
 #include "support/qt_printers.h"
-#include "support/server_model.h"
+#include "support/server/decks_part.h"
+#include "support/server/drive_part.h"
+#include "support/server/test_answers_part.h"
 #include "toolkit/app_state.h"
 #include "utils/detached.h"
 #include "utils/refresh_ticks.h"
@@ -35,6 +37,9 @@ TEST(BackOnlineQueues, TheConnectionMonitorDrivesBothQueues)
 {
     FakeServer server;
     ServerModel model(server);
+    DecksPart &serverDecks = model.use<DecksPart>();
+    TestAnswersPart &serverTests = model.use<TestAnswersPart>();
+    DrivePart &serverDrive = model.use<DrivePart>();
     AppState::reset();
     freshStore(server.baseUrl());
     signIn();
@@ -42,10 +47,10 @@ TEST(BackOnlineQueues, TheConnectionMonitorDrivesBothQueues)
     answers.reset();
     answers.restoreDefaultHooks();
     OutboxService::resetSchedule();
-    model.addDeck(QStringLiteral("b1"), {QStringLiteral("c1"), QStringLiteral("c2")});
-    model.addDeck(QStringLiteral("b2"), {QStringLiteral("d1")});
-    model.seedAnswer(QStringLiteral("b2"), QStringLiteral("d1"));
-    const QString file = model.addFile(QStringLiteral("a.pdf"), "a");
+    serverDecks.add(QStringLiteral("b1"), {QStringLiteral("c1"), QStringLiteral("c2")});
+    serverDecks.add(QStringLiteral("b2"), {QStringLiteral("d1")});
+    serverTests.seedAnswer(QStringLiteral("b2"), QStringLiteral("d1"));
+    const QString file = serverDrive.addFile(QStringLiteral("a.pdf"), "a");
 
     AppStateWiring::declareAll(StartValues{});
     ConnectionProvider &connection = AppState::get<ConnectionProvider>();
@@ -56,11 +61,11 @@ TEST(BackOnlineQueues, TheConnectionMonitorDrivesBothQueues)
                                                                      {QStringLiteral("newName"), QStringLiteral("b.pdf")},
                                                                      {QStringLiteral("source"), QStringLiteral("cloud")}}));
     TestEnv::pump(50);
-    EXPECT_TRUE(model.deck(QStringLiteral("b1")).answers.isEmpty()) << "the queue reads the monitor's online flag";
+    EXPECT_TRUE(serverTests.deck(QStringLiteral("b1")).answers.isEmpty()) << "the queue reads the monitor's online flag";
 
     connection.setOnline(true);
     ASSERT_TRUE(TestEnv::waitUntil([&] {
-        return model.deck(QStringLiteral("b1")).answers.size() == 1 && model.fileNamed(QStringLiteral("b.pdf")).has_value();
+        return serverTests.deck(QStringLiteral("b1")).answers.size() == 1 && serverDrive.fileNamed(QStringLiteral("b.pdf")).has_value();
     }));
 
     const int probes = server.count(QStringLiteral("GET"), QStringLiteral("/"));

@@ -5,7 +5,9 @@
 #include "support/fake_clock.h"
 #include "support/fake_server.h"
 #include "support/qt_printers.h"
-#include "support/server_model.h"
+#include "support/server/decks_part.h"
+#include "support/server/drive_part.h"
+#include "support/server/test_answers_part.h"
 
 #include <gtest/gtest.h>
 
@@ -15,13 +17,16 @@ TEST(QueueOwnership, QueuesHoldingAnotherAccountsRowsSendNothing)
 {
     FakeServer server;
     ServerModel model(server);
+    DecksPart &serverDecks = model.use<DecksPart>();
+    TestAnswersPart &serverTests = model.use<TestAnswersPart>();
+    DrivePart &serverDrive = model.use<DrivePart>();
     FakeClock clock;
     freshStore(server.baseUrl());
     TestSyncService &answers = TestSyncService::instance();
     answers.reset();
     answers.restoreDefaultHooks();
-    model.addDeck(QStringLiteral("b1"), {QStringLiteral("c1"), QStringLiteral("c2")});
-    const QString file = model.addFile(QStringLiteral("a.pdf"), "a");
+    serverDecks.add(QStringLiteral("b1"), {QStringLiteral("c1"), QStringLiteral("c2")});
+    const QString file = serverDrive.addFile(QStringLiteral("a.pdf"), "a");
     exec(QStringLiteral("INSERT INTO test_action (op, action_id, session_id, box_ugid, card_ugid, created_at) "
                         "VALUES ('know', 'theirs', 's', 'b1', 'c1', %1)")
              .arg(clock.now().toMSecsSinceEpoch()));
@@ -46,8 +51,8 @@ TEST(QueueOwnership, QueuesHoldingAnotherAccountsRowsSendNothing)
     runTask(answers.drain());
     runTask(OutboxService::process(true));
     ASSERT_TRUE(TestEnv::waitUntil([&] { return query(QStringLiteral("SELECT * FROM test_action")).isEmpty(); }));
-    EXPECT_EQ(model.deck(QStringLiteral("b1")).answers.size(), 2) << "the owner's queues send once the owner is back";
-    EXPECT_EQ(model.fileNamed(QStringLiteral("b.pdf"))->ugid, file);
+    EXPECT_EQ(serverTests.deck(QStringLiteral("b1")).answers.size(), 2) << "the owner's queues send once the owner is back";
+    EXPECT_EQ(serverDrive.fileNamed(QStringLiteral("b.pdf"))->ugid, file);
     answers.reset();
     signOut();
 }

@@ -4,7 +4,7 @@
 #include "support/fake_clock.h"
 #include "support/fake_server.h"
 #include "support/qt_printers.h"
-#include "support/server_model.h"
+#include "support/server/drive_part.h"
 #include "utils/detached.h"
 
 #include <QFileInfo>
@@ -50,6 +50,7 @@ protected:
 
     FakeServer server;
     ServerModel model{server};
+    DrivePart &serverDrive = model.use<DrivePart>();
     FakeClock clock;
 };
 
@@ -129,7 +130,7 @@ TEST_F(OutboxTest, ReplaceRenameReplaceMovesTheEditBehindTheRename)
 
 TEST_F(OutboxTest, AnEditOfTheFileBeingSentIsQueuedBehindIt)
 {
-    const QString file = model.addFile(QStringLiteral("a.pdf"), "v0");
+    const QString file = serverDrive.addFile(QStringLiteral("a.pdf"), "v0");
     const QString sending = stage(file, "v1");
     queueEdit(kReplace, file, sending);
     model.failNext(QStringLiteral("PUT"), QStringLiteral("/v1/file-folder/files/"), ServerModel::Fault::slowReply);
@@ -150,7 +151,7 @@ TEST_F(OutboxTest, AnEditOfTheFileBeingSentIsQueuedBehindIt)
     ASSERT_EQ(sent.size(), 2);
     EXPECT_EQ(sent[0].multipartFiles().value(0).content, "v1");
     EXPECT_EQ(sent[1].multipartFiles().value(0).content, "v2");
-    EXPECT_EQ(model.fileNamed(QStringLiteral("a.pdf"))->content, "v2");
+    EXPECT_EQ(serverDrive.fileNamed(QStringLiteral("a.pdf"))->content, "v2");
     EXPECT_TRUE(rows().isEmpty());
     EXPECT_FALSE(QFile::exists(sending));
     EXPECT_FALSE(QFile::exists(later));
@@ -190,7 +191,7 @@ TEST_F(OutboxTest, StagedFilesStayInsideTheStagingFolder)
 
 TEST_F(OutboxTest, ARowPointingOutsideTheStagingFolderIsNeitherSentNorDeleted)
 {
-    const QString file = model.addFile(QStringLiteral("a.pdf"), "v0");
+    const QString file = serverDrive.addFile(QStringLiteral("a.pdf"), "v0");
     const QString victim = inSupport(QStringLiteral("victim.pdf"));
     writeFile(victim, "private");
     QFile::link(victim, QDir(OutboxService::stagingDir()).filePath(QStringLiteral("link.pdf")));
@@ -201,7 +202,7 @@ TEST_F(OutboxTest, ARowPointingOutsideTheStagingFolderIsNeitherSentNorDeleted)
 
     runTask(OutboxService::process(true));
     EXPECT_EQ(server.count(QStringLiteral("PUT"), QStringLiteral("/v1/file-folder/files/") + file + QStringLiteral("/content")), 0);
-    EXPECT_EQ(model.fileNamed(QStringLiteral("a.pdf"))->content, "v0");
+    EXPECT_EQ(serverDrive.fileNamed(QStringLiteral("a.pdf"))->content, "v0");
     EXPECT_TRUE(rows().isEmpty());
     EXPECT_EQ(readFile(victim), "private");
 }
@@ -252,7 +253,7 @@ TEST_F(OutboxTest, CancellingTheUploadInFlightDeletesWhatItMadeOnceItCompletes)
 
     ASSERT_TRUE(TestEnv::waitUntil([&] { return done; }));
     runTask(OutboxService::process(true));
-    EXPECT_TRUE(model.files().isEmpty()) << "what the upload made on the server is deleted";
+    EXPECT_TRUE(serverDrive.files().isEmpty()) << "what the upload made on the server is deleted";
     EXPECT_TRUE(query(QStringLiteral("SELECT * FROM cloud_file")).isEmpty());
     EXPECT_TRUE(rows().isEmpty());
     EXPECT_FALSE(QFile::exists(staged));
@@ -260,15 +261,15 @@ TEST_F(OutboxTest, CancellingTheUploadInFlightDeletesWhatItMadeOnceItCompletes)
 
 TEST_F(OutboxTest, ACancelledUploadThatReachedTheServerBeforeACrashIsUndoneAtTheNextReplay)
 {
-    model.addFile(QStringLiteral("other.pdf"), "x");
-    model.addFile(QStringLiteral("b.pdf"), "bb");
+    serverDrive.addFile(QStringLiteral("other.pdf"), "x");
+    serverDrive.addFile(QStringLiteral("b.pdf"), "bb");
     runTask(OutboxService::enqueue(QStringLiteral("upload"),
                                    {{"localUgid", "local_6_0"}, {"folderUgid", QJsonValue()}, {"filename", "b.pdf"},
                                     {"sentAt", "1"}, {"knownBefore", "[]"}, {"cancelled", "1"}},
                                    inSupport(QStringLiteral("outbox_files/local_6_0_b.pdf"))));
     runTask(OutboxService::process(true));
     runTask(OutboxService::process(true));
-    ASSERT_EQ(model.files().size(), 1);
-    EXPECT_EQ(model.files()[0].name, "other.pdf");
+    ASSERT_EQ(serverDrive.files().size(), 1);
+    EXPECT_EQ(serverDrive.files()[0].name, "other.pdf");
     EXPECT_TRUE(rows().isEmpty());
 }

@@ -4,7 +4,8 @@
 #include "support/fake_clock.h"
 #include "support/fake_server.h"
 #include "support/qt_printers.h"
-#include "support/server_model.h"
+#include "support/server/decks_part.h"
+#include "support/server/test_answers_part.h"
 #include "utils/detached.h"
 
 #include <gtest/gtest.h>
@@ -49,8 +50,8 @@ public:
         queue().reset();
         queue().restoreDefaultHooks();
         queue().setConnectionRecheck([this] { return countCall(&rechecks); });
-        model.addDeck(QStringLiteral("b1"), {QStringLiteral("c0"), QStringLiteral("c1"), QStringLiteral("c2")});
-        model.addDeck(QStringLiteral("b2"), {QStringLiteral("d1")});
+        serverDecks.add(QStringLiteral("b1"), {QStringLiteral("c0"), QStringLiteral("c1"), QStringLiteral("c2")});
+        serverDecks.add(QStringLiteral("b2"), {QStringLiteral("d1")});
     }
     ~Bench()
     {
@@ -93,10 +94,12 @@ public:
         return out;
     }
 
-    QStringList events(const QString &box = QStringLiteral("b1")) const { return model.deck(box).events; }
+    QStringList events(const QString &box = QStringLiteral("b1")) const { return serverTests.deck(box).events; }
 
     FakeServer server;
     ServerModel model{server};
+    DecksPart &serverDecks = model.use<DecksPart>();
+    TestAnswersPart &serverTests = model.use<TestAnswersPart>();
     FakeClock clock;
     int rechecks = 0;
 
@@ -171,7 +174,7 @@ TEST(TestSyncSending, EveryItemMovesAsItsOutcomeSays)
         Bench bench;
         bench.model.setRetryAfterSeconds(30);
         for (const QString &card : c.answered)
-            bench.model.seedAnswer(QStringLiteral("b1"), card);
+            bench.serverTests.seedAnswer(QStringLiteral("b1"), card);
         for (const Seed &s : c.seeded)
             bench.seed(QString::fromLatin1(s.op), QString::fromLatin1(s.card), QString::fromLatin1(s.state), s.dueIn,
                        QString::fromLatin1(s.meta), s.age);
@@ -194,7 +197,7 @@ TEST(TestSyncSending, EveryItemMovesAsItsOutcomeSays)
         EXPECT_EQ(bench.left(), c.left);
         EXPECT_EQ(queue().isHalted(), c.halted);
         EXPECT_EQ(bench.clock.nextDueIn(), c.wakeIn);
-        const ServerModel::Deck deck = bench.model.deck(QStringLiteral("b1"));
+        const TestAnswersPart::Deck deck = bench.serverTests.deck(QStringLiteral("b1"));
         EXPECT_EQ(deck.answers.size() - c.answered.size(), c.serverAnswers) << "answers the queue delivered";
         EXPECT_EQ(deck.finishes, c.serverFinishes);
         if (c.boxReads >= 0) {
@@ -249,7 +252,7 @@ TEST(TestSyncSending, OneDecksBackoffDoesNotDelayAnother)
     bench.seed(QStringLiteral("know"), QStringLiteral("c1"), QStringLiteral("uncertain"), -1, QString());
     runTask(queue().drain());
     queue().recordAnswer(QStringLiteral("b2"), QStringLiteral("d1"), false, true, QStringLiteral("s"));
-    ASSERT_TRUE(TestEnv::waitUntil([&] { return !queue().isPassRunning() && bench.model.deck(QStringLiteral("b2")).answers.size() == 1; }));
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return !queue().isPassRunning() && bench.serverTests.deck(QStringLiteral("b2")).answers.size() == 1; }));
     EXPECT_EQ(bench.left(), QStringList{QStringLiteral("know c1 uncertain 1")}) << "b1 still backs off";
     EXPECT_EQ(bench.clock.nextDueIn(), 1000);
 }
@@ -266,7 +269,7 @@ TEST(TestSyncSending, ConsecutiveFailuresOfADeckWaitLongerUpToThirtySeconds)
         bench.clock.advance(wait);
     }
     ASSERT_TRUE(TestEnv::waitUntil([&] { return queue().snapshot().isEmpty(); }));
-    EXPECT_EQ(bench.model.deck(QStringLiteral("b1")).answers.size(), 1) << "the open card was sent once the check came through";
+    EXPECT_EQ(bench.serverTests.deck(QStringLiteral("b1")).answers.size(), 1) << "the open card was sent once the check came through";
 }
 
 TEST(TestSyncSending, ATimedOutAnswerIsCheckedBeforeItIsSentAgain)
@@ -282,12 +285,12 @@ TEST(TestSyncSending, ATimedOutAnswerIsCheckedBeforeItIsSentAgain)
         ASSERT_TRUE(TestEnv::waitUntil([&] { return !queue().isPassRunning(); }));
         EXPECT_EQ(bench.left(), QStringList{QStringLiteral("know c1 uncertain 1")});
         if (serverHasIt)
-            bench.model.seedAnswer(QStringLiteral("b1"), QStringLiteral("c1"));
+            bench.serverTests.seedAnswer(QStringLiteral("b1"), QStringLiteral("c1"));
         bench.clock.advance(bench.clock.nextDueIn());
         ASSERT_TRUE(TestEnv::waitUntil([&] { return queue().snapshot().isEmpty() && !queue().isPassRunning(); }));
         EXPECT_EQ(bench.server.count(QStringLiteral("GET"), QStringLiteral("/v1/test/start/b1")), 1);
         EXPECT_EQ(bench.server.count(QStringLiteral("PUT"), QStringLiteral("/v1/test/card/know")), serverHasIt ? 1 : 2);
-        EXPECT_EQ(bench.model.deck(QStringLiteral("b1")).answers.size(), 1);
+        EXPECT_EQ(bench.serverTests.deck(QStringLiteral("b1")).answers.size(), 1);
     }
 }
 
@@ -352,15 +355,15 @@ TEST(TestSyncSending, NothingIsSentWhileHaltedOfflinePausedOrSignedOut)
         Bench bench;
         c.enter(bench);
         ASSERT_TRUE(TestEnv::waitUntil([&] { return !queue().isPassRunning(); }));
-        const qint64 sentBefore = bench.model.deck(QStringLiteral("b1")).answers.size();
+        const qint64 sentBefore = bench.serverTests.deck(QStringLiteral("b1")).answers.size();
         EXPECT_EQ(bench.clock.nextDueIn(), -1) << "no timer is armed";
         bench.clock.advance(10 * 60 * 1000);
         TestEnv::pump(50);
-        EXPECT_EQ(bench.model.deck(QStringLiteral("b1")).answers.size(), sentBefore);
+        EXPECT_EQ(bench.serverTests.deck(QStringLiteral("b1")).answers.size(), sentBefore);
         EXPECT_EQ(bench.server.count(QStringLiteral("GET"), QStringLiteral("/v1/test/start/b1")), 0);
         c.leave(bench);
         ASSERT_TRUE(TestEnv::waitUntil([&] { return queue().snapshot().isEmpty() && !queue().isPassRunning(); }));
-        EXPECT_EQ(bench.model.deck(QStringLiteral("b1")).answers.size(), 1);
+        EXPECT_EQ(bench.serverTests.deck(QStringLiteral("b1")).answers.size(), 1);
     }
 }
 
@@ -372,7 +375,7 @@ TEST(TestSyncSending, TheTimerNeverWaitsLessThanATenthOfASecond)
     EXPECT_EQ(bench.clock.nextDueIn(), 100);
     bench.clock.advance(100);
     ASSERT_TRUE(TestEnv::waitUntil([&] { return queue().snapshot().isEmpty() && !queue().isPassRunning(); }));
-    EXPECT_EQ(bench.model.deck(QStringLiteral("b1")).answers.size(), 1);
+    EXPECT_EQ(bench.serverTests.deck(QStringLiteral("b1")).answers.size(), 1);
 }
 
 TEST(TestSyncSending, APassRunningAtPauseEndsAndResumingDrainsAtOnce)
@@ -385,7 +388,7 @@ TEST(TestSyncSending, APassRunningAtPauseEndsAndResumingDrainsAtOnce)
     ASSERT_TRUE(bench.server.waitForRequests(QStringLiteral("PUT"), QStringLiteral("/v1/test/card/know"), 1));
     AppLifecycle::instance().report(AppLifecycleState::paused);
     ASSERT_TRUE(TestEnv::waitUntil([&] { return !queue().isPassRunning(); }));
-    EXPECT_EQ(bench.model.deck(QStringLiteral("b1")).answers.size(), 2) << "the running pass went on to its end";
+    EXPECT_EQ(bench.serverTests.deck(QStringLiteral("b1")).answers.size(), 2) << "the running pass went on to its end";
 
     bench.seed(QStringLiteral("know"), QStringLiteral("c2"), QStringLiteral("uncertain"), -1, QString(), 0, QStringLiteral("b2"));
     queue().reset();
@@ -398,7 +401,7 @@ TEST(TestSyncSending, APassRunningAtPauseEndsAndResumingDrainsAtOnce)
 TEST(TestSyncSending, AnExpiredFinishCompletesItsWaitWithNothing)
 {
     Bench bench;
-    bench.model.seedAnswer(QStringLiteral("b1"), QStringLiteral("c0"));
+    bench.serverTests.seedAnswer(QStringLiteral("b1"), QStringLiteral("c0"));
     queue().setOnlineTest([] { return false; });
     auto finish = std::make_shared<FinishWait>();
     Detached::start(waitForFinish(QStringLiteral("b1"), 1, finish), QStringLiteral("[Test] "));
@@ -409,6 +412,6 @@ TEST(TestSyncSending, AnExpiredFinishCompletesItsWaitWithNothing)
     runTask(queue().drain());
     ASSERT_TRUE(TestEnv::waitUntil([&] { return finish->done; }));
     EXPECT_FALSE(finish->report);
-    EXPECT_EQ(bench.model.deck(QStringLiteral("b1")).finishes, 0);
+    EXPECT_EQ(bench.serverTests.deck(QStringLiteral("b1")).finishes, 0);
     EXPECT_EQ(log.count(QStringLiteral("[TestSync] dropped finish b1 after 7 days")), 1);
 }

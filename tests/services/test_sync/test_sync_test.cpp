@@ -4,7 +4,8 @@
 #include "support/fake_clock.h"
 #include "support/fake_server.h"
 #include "support/qt_printers.h"
-#include "support/server_model.h"
+#include "support/server/decks_part.h"
+#include "support/server/test_answers_part.h"
 #include "utils/detached.h"
 
 #include <gtest/gtest.h>
@@ -24,8 +25,8 @@ protected:
         signIn();
         queue().reset();
         queue().restoreDefaultHooks();
-        model.addDeck(QStringLiteral("b1"), {QStringLiteral("c1"), QStringLiteral("c2"), QStringLiteral("c3")});
-        model.addDeck(QStringLiteral("b2"), {QStringLiteral("d1")});
+        serverDecks.add(QStringLiteral("b1"), {QStringLiteral("c1"), QStringLiteral("c2"), QStringLiteral("c3")});
+        serverDecks.add(QStringLiteral("b2"), {QStringLiteral("d1")});
     }
     void TearDown() override
     {
@@ -57,6 +58,8 @@ protected:
 
     FakeServer server;
     ServerModel model{server};
+    DecksPart &serverDecks = model.use<DecksPart>();
+    TestAnswersPart &serverTests = model.use<TestAnswersPart>();
     FakeClock clock;
 };
 
@@ -123,7 +126,7 @@ TEST_F(TestSyncStorageTest, AnswersRecordedDuringTheLoadStayBehindTheLoadedRows)
     settle();
     EXPECT_TRUE(rows().isEmpty());
     QStringList sent;
-    for (const ServerModel::Answer &a : model.deck(QStringLiteral("b1")).answers)
+    for (const TestAnswersPart::Answer &a : serverTests.deck(QStringLiteral("b1")).answers)
         sent << a.card + QLatin1Char(' ') + a.op;
     EXPECT_EQ(sent, (QStringList{QStringLiteral("c1 know"), QStringLiteral("c2 know"), QStringLiteral("c3 dontknow")}));
 }
@@ -139,7 +142,7 @@ TEST_F(TestSyncStorageTest, RecordedRowsAreNotLoadedTwice)
 
 TEST_F(TestSyncStorageTest, TwoFinishesOfOneDeckShareOneRowAndOneResult)
 {
-    model.seedAnswer(QStringLiteral("b1"), QStringLiteral("c1"));
+    serverTests.seedAnswer(QStringLiteral("b1"), QStringLiteral("c1"));
     offline();
     auto first = std::make_shared<FinishWait>();
     auto second = std::make_shared<FinishWait>();
@@ -155,7 +158,7 @@ TEST_F(TestSyncStorageTest, TwoFinishesOfOneDeckShareOneRowAndOneResult)
     ASSERT_TRUE(TestEnv::waitUntil([&] { return first->done && second->done; }));
     ASSERT_TRUE(first->report);
     EXPECT_EQ(first->report, second->report);
-    EXPECT_EQ(model.deck(QStringLiteral("b1")).finishes, 1);
+    EXPECT_EQ(serverTests.deck(QStringLiteral("b1")).finishes, 1);
 }
 
 TEST_F(TestSyncStorageTest, PendingCountsArePublishedPerDeckOnEveryChange)
@@ -220,7 +223,7 @@ TEST_F(TestSyncStorageTest, AnAnswerWhoseInFlightMarkCannotBeStoredIsNotSent)
     clock.advance(1000);
     ASSERT_TRUE(TestEnv::waitUntil([&] { return queue().snapshot().isEmpty(); }));
     settle();
-    EXPECT_EQ(model.deck(QStringLiteral("b1")).answers.size(), 1);
+    EXPECT_EQ(serverTests.deck(QStringLiteral("b1")).answers.size(), 1);
     EXPECT_TRUE(rows().isEmpty());
 }
 
@@ -245,9 +248,9 @@ TEST_F(TestSyncStorageTest, DrainBoxAnswersWhetherTheDeckIsClear)
     offline();
     queue().recordAnswer(QStringLiteral("b1"), QStringLiteral("c1"), false, true, QStringLiteral("s"));
     EXPECT_FALSE(runTask(queue().drainBox(QStringLiteral("b1"))));
-    EXPECT_TRUE(model.deck(QStringLiteral("b1")).answers.isEmpty());
+    EXPECT_TRUE(serverTests.deck(QStringLiteral("b1")).answers.isEmpty());
 
     queue().setOnlineTest([] { return true; });
     EXPECT_TRUE(runTask(queue().drainBox(QStringLiteral("b1"))));
-    EXPECT_EQ(model.deck(QStringLiteral("b1")).answers.size(), 1);
+    EXPECT_EQ(serverTests.deck(QStringLiteral("b1")).answers.size(), 1);
 }
