@@ -2,10 +2,18 @@
 
 #include "providers/locale.h"
 #include "utils/diag.h"
+#include "utils/reset_registry.h"
 
 #include <QDirIterator>
 #include <QFontDatabase>
 #include <QSet>
+
+namespace {
+[[maybe_unused]] const bool kReset =
+    ResetRegistry::add(ResetRegistry::Stage::settings, QStringLiteral("AppFonts choice"), [] {
+        AppFonts::choice = AppFontChoice::tavora;
+    });
+} // namespace
 
 namespace AppFontChoices {
 

@@ -3,6 +3,7 @@
 #include "l10n/app_locale.h"
 #include "platform/preferences.h"
 #include "utils/diag.h"
+#include "utils/reset_registry.h"
 
 #include <QCoreApplication>
 
@@ -13,6 +14,10 @@ const QString kLanguageKey = QStringLiteral("app_language");
 QString &currentCode()
 {
     static QString code = QStringLiteral("en");
+    [[maybe_unused]] static const bool reset =
+        ResetRegistry::add(ResetRegistry::Stage::settings, QStringLiteral("LocaleProvider language"), [] {
+            code = QStringLiteral("en");
+        });
     return code;
 }
 

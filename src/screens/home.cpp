@@ -55,6 +55,7 @@
 #include "utils/diag.h"
 #include "utils/ecma_regex.h"
 #include "utils/refresh_ticks.h"
+#include "utils/reset_registry.h"
 #include "widgets/menu/menu_look.h"
 #include "widgets/menu/modern_menu.h"
 #include "widgets/menu/tablet_navigation_rail.h"
@@ -77,6 +78,10 @@ constexpr std::array<int, TabletNavigationRail::kItemCount> kTabOfRailPosition =
 std::optional<QString> &lastSyncedToken()
 {
     static std::optional<QString> token;
+    [[maybe_unused]] static const bool reset =
+        ResetRegistry::add(ResetRegistry::Stage::screens, QStringLiteral("HomeScreen full sync"), [] {
+            token.reset();
+        });
     return token;
 }
 
@@ -195,6 +200,10 @@ HomeDuties HomeDuties::standard()
 HomeDuties &HomeScreen::duties()
 {
     static HomeDuties d = HomeDuties::standard();
+    [[maybe_unused]] static const bool reset =
+        ResetRegistry::add(ResetRegistry::Stage::screens, QStringLiteral("HomeScreen duties"), [] {
+            d = HomeDuties::standard();
+        });
     return d;
 }
 

@@ -8,6 +8,7 @@
 #include "utils/clock.h"
 #include "utils/diag.h"
 #include "utils/file_type_util.h"
+#include "utils/reset_registry.h"
 
 #include <QDir>
 #include <QFile>
@@ -130,6 +131,12 @@ namespace OutboxDetail {
 State &state()
 {
     static State s;
+    [[maybe_unused]] static const bool reset =
+        ResetRegistry::add(ResetRegistry::Stage::queues, QStringLiteral("OutboxService"), [] {
+            s.nextTryAt.reset();
+            s.serverWaitUntil.reset();
+            s.listener = nullptr;
+        });
     return s;
 }
 

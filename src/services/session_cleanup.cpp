@@ -7,6 +7,7 @@
 #include "services/session.h"
 #include "utils/detached.h"
 #include "utils/diag.h"
+#include "utils/reset_registry.h"
 
 #include <SQLiteCpp/Statement.h>
 
@@ -166,6 +167,10 @@ const QStringList &SessionCleanupService::accountBoundPrefixes()
 SessionCleanupService::Hooks &SessionCleanupService::hooks()
 {
     static Hooks h;
+    [[maybe_unused]] static const bool reset =
+        ResetRegistry::add(ResetRegistry::Stage::session, QStringLiteral("SessionCleanupService hooks"), [] {
+            h = {};
+        });
     return h;
 }
 

@@ -1,9 +1,18 @@
 #include "services/share_intake.h"
 
+#include "utils/reset_registry.h"
+
 namespace {
+QStringList &queue();
+
 ShareIntakeService::Handler &handlerSlot()
 {
     static ShareIntakeService::Handler handler;
+    [[maybe_unused]] static const bool reset =
+        ResetRegistry::add(ResetRegistry::Stage::screens, QStringLiteral("ShareIntakeService"), [] {
+            handler = nullptr;
+            queue().clear();
+        });
     return handler;
 }
 QStringList &queue()

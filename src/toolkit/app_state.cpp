@@ -1,5 +1,7 @@
 #include "toolkit/app_state.h"
 
+#include "utils/reset_registry.h"
+
 #include <QString>
 
 #include <algorithm>
@@ -22,6 +24,8 @@ struct Registry {
 Registry &registry()
 {
     static Registry r;
+    [[maybe_unused]] static const bool reset =
+        ResetRegistry::add(ResetRegistry::Stage::state, QStringLiteral("AppState"), [] { AppState::reset(); });
     return r;
 }
 

@@ -32,8 +32,6 @@ class AppStateWiringTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        AppState::reset();
-        TestEnv::resetAppFolders();
         AppConfig::overrideValue(QStringLiteral("base_url"), server.baseUrl());
         server.on(QStringLiteral("GET"), QStringLiteral("/"), FakeServer::Response::text("ok", 200));
     }
@@ -41,8 +39,8 @@ protected:
     {
         app.reset();
         TestEnv::pump();
-        AppState::reset();
-        AppConfig::resetOverrides();
+        // The state objects go while the server they talk to is still there.
+        TestEnv::resetAll();
     }
 
     FakeServer server;

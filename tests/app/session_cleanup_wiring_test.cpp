@@ -22,15 +22,8 @@ class SessionCleanupWiringTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        AppState::reset();
-        TestEnv::resetAppFolders();
         AppStateWiring::declareAll(StartValues{});
         SessionCleanupWiring::install();
-    }
-    void TearDown() override
-    {
-        SessionCleanupService::hooks() = {};
-        AppState::reset();
     }
 };
 
@@ -56,5 +49,4 @@ TEST_F(SessionCleanupWiringTest, AnotherAccountTakingOverCountsTodayAsActive)
     const QJsonObject days = QJsonDocument::fromJson(
         Preferences::instance().getString(QStringLiteral("user_activity_streak")).value_or(QString()).toUtf8()).object();
     EXPECT_TRUE(days.value(QStringLiteral("2026-05-04")).toBool());
-    Session::clear();
 }

@@ -2,7 +2,6 @@
 
 #include "platform/app_config.h"
 #include "platform/app_lifecycle.h"
-#include "services/api.h"
 #include "services/connection.h"
 #include "services/session.h"
 #include "support/fake_clock.h"
@@ -28,17 +27,8 @@ class ConnectionTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        IdleGate::reset();
-        AppLifecycle::instance().report(AppLifecycleState::resumed);
         AppConfig::overrideValue(QStringLiteral("base_url"), server.baseUrl());
         answer(200);
-    }
-    void TearDown() override
-    {
-        AppConfig::resetOverrides();
-        IdleGate::reset();
-        AppLifecycle::instance().report(AppLifecycleState::resumed);
-        ApiService::network().clearConnectionCache();
     }
 
     void answer(int status, int delayMs = 0)
@@ -108,7 +98,6 @@ TEST_F(ConnectionTest, ProbeIsABareGetOfTheBaseUrlThatMustAnswerExactly200)
         EXPECT_NE(sent[0].header(QStringLiteral("Accept")), QStringLiteral("application/json"));
         EXPECT_EQ(server.count(QStringLiteral("GET"), QStringLiteral("/login")), 0);
     }
-    Session::clear();
 }
 
 TEST_F(ConnectionTest, ReachableServerAtStartKeepsTheStateAndRunsNoCallback)

@@ -36,8 +36,6 @@ class HomeScreenTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        AppState::reset();
-        TestEnv::resetAppFolders();
         Route::setAnimationsEnabled(false);
         AppConfig::overrideValue(QStringLiteral("base_url"), server.baseUrl());
         server.on(QStringLiteral("GET"), QStringLiteral("/"), FakeServer::Response::text("ok"));
@@ -46,8 +44,6 @@ protected:
         server.on(QStringLiteral("PUT"), QStringLiteral("/v1/gamification/profile-theme"),
                   FakeServer::Response::json(QJsonObject{{"message", "success"}}));
         Session::set(QStringLiteral("token-a"), QStringLiteral("device-1"));
-        HomeScreen::resetFullSyncGuard();
-        HomeScreen::duties() = HomeDuties::standard();
         HomeScreen::duties().openSignIn = [this](QWidget *) { ++signIns; };
         AppStateWiring::declareAll(StartValues{});
         app = std::make_unique<TavoraApp>();
@@ -62,11 +58,8 @@ protected:
     {
         app.reset();
         TestEnv::pump();
-        AppState::reset();
-        HomeScreen::duties() = HomeDuties::standard();
-        AppConfig::resetOverrides();
-        Route::setAnimationsEnabled(true);
-        Session::clear();
+        // The state objects go while the server they talk to is still there.
+        TestEnv::resetAll();
     }
 
     HomeScreen *openHome(int tab = 2)

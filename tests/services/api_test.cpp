@@ -324,7 +324,6 @@ TEST_F(ApiTest, TokenFollowsRedirectsOnlyWithinTheServersOrigin)
     const auto followed = server.requestsTo(QStringLiteral("GET"), QStringLiteral("/v1/box/list"));
     ASSERT_EQ(followed.size(), 1);
     EXPECT_EQ(followed[0].header(QStringLiteral("Authorization")), QStringLiteral("Bearer tok.en.value"));
-    ApiService::network().clearConnectionCache();
 }
 
 // The four headers in their order, as the bytes on the wire show them. A raw socket is used

@@ -20,16 +20,7 @@ using Page = LegalPages::Page;
 class LegalPagesTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        TestEnv::resetAppFolders();
-        AppConfig::overrideValue(QStringLiteral("legal_site"), site.baseUrl() + QStringLiteral("/"));
-    }
-    void TearDown() override
-    {
-        ApiService::network().clearConnectionCache();
-        AppConfig::resetOverrides();
-    }
+    void SetUp() override { AppConfig::overrideValue(QStringLiteral("legal_site"), site.baseUrl() + QStringLiteral("/")); }
 
     QList<Page> cacheAll(bool *completed = nullptr)
     {

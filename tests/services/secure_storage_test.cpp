@@ -43,19 +43,13 @@ class KeychainTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        TestEnv::resetAppFolders();
-        SecureStorageService::resetForTests();
         SecureStorageService::setMemoryOnlyNotice([this] { ++told; });
         AppConfig::overrideValue(QStringLiteral("keychain_service"),
                                  QStringLiteral("tavora-test-%1").arg(QCoreApplication::applicationPid()));
         runTask(SecureStorageService::clearCredentials());
     }
-    void TearDown() override
-    {
-        runTask(SecureStorageService::clearCredentials());
-        SecureStorageService::resetForTests();
-        AppConfig::resetOverrides();
-    }
+    // The keychain outlives the process: what the test stored there goes with it.
+    void TearDown() override { runTask(SecureStorageService::clearCredentials()); }
 
     int told = 0;
 };
@@ -157,13 +151,7 @@ private:
 class NoKeychainTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        TestEnv::resetAppFolders();
-        SecureStorageService::resetForTests();
-        SecureStorageService::setMemoryOnlyNotice([this] { ++told; });
-    }
-    void TearDown() override { SecureStorageService::resetForTests(); }
+    void SetUp() override { SecureStorageService::setMemoryOnlyNotice([this] { ++told; }); }
 
     FailingStore store{true};
     int told = 0;
@@ -202,14 +190,11 @@ TEST_F(NoKeychainTest, OldPlainEntryIsTakenOutOfThePreferencesAnyway)
 
 TEST(SecureStorageClearTest, RefusedRemovalIsReportedAfterBothKeysWereTried)
 {
-    TestEnv::resetAppFolders();
-    SecureStorageService::resetForTests();
     FailingStore store(false);
     Preferences::instance().setString(SecureStorageService::kDeviceIdKey, QStringLiteral("old"));
     EXPECT_THROW(runTask(SecureStorageService::clearCredentials()), CredentialStoreError);
     EXPECT_EQ(store.removed, (QStringList{SecureStorageService::kTokenKey, SecureStorageService::kDeviceIdKey}));
     EXPECT_FALSE(Preferences::instance().containsKey(SecureStorageService::kDeviceIdKey));
-    SecureStorageService::resetForTests();
 }
 
 // The same with the real keychain library and no Secret Service on the bus at all, in a

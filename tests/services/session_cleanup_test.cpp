@@ -121,21 +121,12 @@ class SessionCleanupTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        runTask(DatabaseService::instance().closeAndReset());
-        TestEnv::resetAppFolders();
-        SecureStorageService::resetForTests();
         AppConfig::overrideValue(QStringLiteral("keychain_service"),
                                  QStringLiteral("tavora-cleanup-%1").arg(QCoreApplication::applicationPid()));
         recordAllHooks();
     }
-    void TearDown() override
-    {
-        SessionCleanupService::hooks() = {};
-        runTask(DatabaseService::instance().closeAndReset());
-        Session::clear();
-        runTask(SecureStorageService::clearCredentials());
-        AppConfig::resetOverrides();
-    }
+    // The keychain outlives the process: what the test stored there goes with it.
+    void TearDown() override { runTask(SecureStorageService::clearCredentials()); }
 
     void recordAllHooks()
     {
@@ -487,7 +478,6 @@ TEST_F(SessionCleanupTest, FailedQueueEmptyingHoldsTheQueuesAndNothingOfTheOldAc
             EXPECT_TRUE(runTask(SessionCleanupService::isLocalDataOwner()));
         }
     }
-    ApiService::network().clearConnectionCache();
 }
 
 TEST_F(SessionCleanupTest, QueuedRowsWithoutAnOwnerAreWipedBeforeAnyoneIsRecorded)

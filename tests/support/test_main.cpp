@@ -33,14 +33,20 @@ extern "C" const char *__lsan_default_options()
 namespace {
 
 // Work a test started and left running (a request nobody awaits) ends here, not during the
-// next test or as coroutine frames still alive when the process exits.
-class DetachedDrain : public ::testing::EmptyTestEventListener
+// next test or as coroutine frames still alive when the process exits; then every singleton
+// goes back to how a fresh process has it, so the next test inherits nothing.
+class BetweenTests : public ::testing::EmptyTestEventListener
 {
     void OnTestEnd(const ::testing::TestInfo &test) override
     {
         if (!TestEnv::finishDetached())
             std::fprintf(stderr, "%s.%s left %d detached tasks waiting for good\n", test.test_suite_name(), test.name(),
                          Detached::running());
+        try {
+            TestEnv::resetAll();
+        } catch (const std::exception &e) {
+            std::fprintf(stderr, "%s.%s: the resets after it failed: %s\n", test.test_suite_name(), test.name(), e.what());
+        }
     }
 };
 
@@ -71,6 +77,6 @@ int main(int argc, char **argv)
     // Diagnostic lines stay quiet unless asked for; tests that assert on them capture them.
     TestEnv::setQuietSink();
 
-    ::testing::UnitTest::GetInstance()->listeners().Append(new DetachedDrain);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new BetweenTests);
     return RUN_ALL_TESTS();
 }

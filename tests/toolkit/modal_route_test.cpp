@@ -75,7 +75,6 @@ protected:
     }
     void TearDown() override
     {
-        Route::setAnimationsEnabled(true);
         delete navigator;
         TestEnv::pump();
     }

@@ -61,7 +61,6 @@ protected:
     }
     void TearDown() override
     {
-        Route::setAnimationsEnabled(true);
         // Routes still open complete without a result when their window goes.
         delete navigator;
         TestEnv::pump();

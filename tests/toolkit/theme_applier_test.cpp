@@ -26,7 +26,6 @@ protected:
         qApp->setStyleSheet(QString());
         QApplication::setPalette(m_palette);
         QApplication::setFont(m_font);
-        AppFonts::choice = AppFontChoice::tavora;
     }
 
 private:

@@ -7,6 +7,7 @@
 #include "providers/locale.h"
 #include "providers/theme.h"
 #include "toolkit/app_state.h"
+#include "utils/reset_registry.h"
 
 #include <memory>
 
@@ -67,6 +68,10 @@ const AppLocalizations &texts(const QObject *context)
     } catch (const MissingLocalizationsError &) {
         // A bar shown outside any window's scope (a test, a benchmark) still has texts.
         static std::unique_ptr<AppLocalizations> fallback;
+        [[maybe_unused]] static const bool reset =
+            ResetRegistry::add(ResetRegistry::Stage::settings, QStringLiteral("Menu fallback texts"), [] {
+                fallback.reset();
+            });
         const AppLocale locale(LocaleProvider::currentLanguageCode());
         if (!fallback || fallback->canonicalLocale != locale.languageCode()) {
             try {

@@ -71,9 +71,6 @@ struct DamageCase {
 
 class RecoveryTest : public ::testing::TestWithParam<DamageCase>
 {
-protected:
-    void SetUp() override { resetStore(); }
-    void TearDown() override { resetStore(); }
 };
 
 TEST_P(RecoveryTest, DamagedFileIsReplacedAndTheQueuesSurvive)
@@ -138,9 +135,6 @@ INSTANTIATE_TEST_SUITE_P(Damage, RecoveryTest,
 class ClearTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { resetStore(); }
-    void TearDown() override { resetStore(); }
-
     void fillEveryTable()
     {
         fillQueues();

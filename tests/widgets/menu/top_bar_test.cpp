@@ -144,5 +144,4 @@ TEST_F(TopBarTest, TheBarReadsLeftToRightInArabic)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     EXPECT_LT(bar->settingsButton()->geometry().left(), 40);
     EXPECT_GT(bar->starsChip()->geometry().right(), 390 - 40);
-    LocaleProvider::setCurrentLanguageCode(QStringLiteral("en"));
 }

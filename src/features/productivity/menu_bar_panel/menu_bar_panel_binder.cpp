@@ -1,5 +1,7 @@
 #include "features/productivity/menu_bar_panel/menu_bar_panel_binder.h"
 
+#include "utils/reset_registry.h"
+
 #include <QObject>
 #include <QPointer>
 
@@ -10,10 +12,24 @@ LocaleProvider *g_locale = nullptr;
 TodoProvider *g_todo = nullptr;
 QPointer<QObject> g_openerOwner;
 std::function<bool()> g_opener;
+
+void registerReset()
+{
+    [[maybe_unused]] static const bool reset =
+        ResetRegistry::add(ResetRegistry::Stage::screens, QStringLiteral("MenuBarPanelBinder"), [] {
+            g_attached = 0;
+            g_focus = nullptr;
+            g_locale = nullptr;
+            g_todo = nullptr;
+            g_openerOwner = nullptr;
+            g_opener = nullptr;
+        });
+}
 } // namespace
 
 void MenuBarPanelBinder::attach(FocusProvider &focus, LocaleProvider &locale, TodoProvider &todo)
 {
+    registerReset();
     if (g_focus == &focus && g_locale == &locale && g_todo == &todo)
         return;
     g_focus = &focus;
@@ -29,6 +45,7 @@ int MenuBarPanelBinder::attachCount()
 
 void MenuBarPanelBinder::setTodoSectionOpener(QObject *owner, std::function<bool()> opener)
 {
+    registerReset();
     g_openerOwner = owner;
     g_opener = std::move(opener);
 }

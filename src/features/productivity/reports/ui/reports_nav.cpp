@@ -3,11 +3,14 @@
 #include "toolkit/navigator.h"
 #include "toolkit/route.h"
 #include "utils/detached.h"
+#include "utils/reset_registry.h"
 
 namespace {
 ReportsNav::RouteBuilder &slot()
 {
     static ReportsNav::RouteBuilder builder;
+    [[maybe_unused]] static const bool reset =
+        ResetRegistry::add(ResetRegistry::Stage::screens, QStringLiteral("ReportsNav"), [] { builder = nullptr; });
     return builder;
 }
 } // namespace
