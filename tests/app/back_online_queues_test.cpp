@@ -18,21 +18,6 @@
 
 using namespace QueueKit;
 
-namespace {
-
-struct FinishWait {
-    bool done = false;
-    std::optional<QJsonArray> report;
-};
-
-QCoro::Task<> waitForFinish(QString box, FinishWait *out)
-{
-    out->report = co_await TestSyncService::instance().enqueueFinish(box, 1, 0);
-    out->done = true;
-}
-
-} // namespace
-
 TEST(BackOnlineQueues, TheConnectionMonitorDrivesBothQueues)
 {
     FakeServer server;
@@ -79,9 +64,8 @@ TEST(BackOnlineQueues, TheConnectionMonitorDrivesBothQueues)
     QObject watcher;
     QObject::connect(&RefreshTicks::dashboard(), &IntNotifier::valueChanged, &watcher, [&] { ++dashboard; });
     QObject::connect(&RefreshTicks::homeMain(), &IntNotifier::valueChanged, &watcher, [&] { ++decks; });
-    FinishWait finish;
-    Detached::start(waitForFinish(QStringLiteral("b2"), &finish), QStringLiteral("[Test] "));
-    ASSERT_TRUE(TestEnv::waitUntil([&] { return finish.done; }));
+    auto finish = RunTask::startTask(answers.enqueueFinish(QStringLiteral("b2"), 1, 0));
+    ASSERT_TRUE(RunTask::waitFor(finish));
     EXPECT_EQ(dashboard, 1) << "a finish leaving the queue reloads the dashboard";
     EXPECT_EQ(decks, 1) << "and the deck list";
 

@@ -137,7 +137,7 @@ TEST_F(TavoraAppTest, ThemeLanguageAndFontChangesKeepTheRouteStackAndEveryStateO
 {
     start();
     auto *notice = new NoticeScreen;
-    [](QCoro::Task<QVariant>) -> QCoro::Task<> { co_return; }(app->navigator()->push(new PageRoute(notice, QStringLiteral("notice"))));
+    RunTask::startTask(app->navigator()->push(new PageRoute(notice, QStringLiteral("notice"))));
     const QList<Route *> routes = app->navigator()->routes();
     ASSERT_EQ(routes.size(), 2);
     const QList<QObject *> state = allStateObjects();

@@ -76,7 +76,7 @@ int runHome()
         QCoreApplication::exit(0);
     });
     app.show();
-    [](QCoro::Task<QVariant>) -> QCoro::Task<> { co_return; }(app.navigator()->push(new PageRoute(home, "home")));
+    RunTask::startTask(app.navigator()->push(new PageRoute(home, "home")));
     return QApplication::exec();
 }
 

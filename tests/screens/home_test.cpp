@@ -65,7 +65,7 @@ protected:
     HomeScreen *openHome(int tab = 2)
     {
         auto *home = new HomeScreen(tab);
-        [](QCoro::Task<QVariant>) -> QCoro::Task<> { co_return; }(app->navigator()->push(new PageRoute(home, "home")));
+        RunTask::startTask(app->navigator()->push(new PageRoute(home, "home")));
         return home;
     }
 

@@ -294,8 +294,7 @@ TEST_F(LoginScreenTest, EntryScreensAsPictures)
             TestEnv::pump(1400);
             login->grab().save(QStringLiteral("%1/login_%2_%3.png").arg(folder, QLatin1String(language), QLatin1String(name)));
             auto *languages = new LanguageSelectionScreen(nullptr, QStringLiteral("fr_FR"));
-            [](QCoro::Task<QVariant>) -> QCoro::Task<> { co_return; }(
-                app->navigator()->push(new PageRoute(languages, QStringLiteral("language"))));
+            RunTask::startTask(app->navigator()->push(new PageRoute(languages, QStringLiteral("language"))));
             TestEnv::pump(300);
             languages->grab().save(
                 QStringLiteral("%1/language_%2_%3.png").arg(folder, QLatin1String(language), QLatin1String(name)));

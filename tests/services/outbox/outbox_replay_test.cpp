@@ -135,16 +135,13 @@ TEST_F(OutboxReplayTest, EachFailureKindLeavesTheHeadAsItShould)
         server.clearLog();
         model.failNext(QStringLiteral("POST"), QStringLiteral("/v1/file-folder/files"), c.fault);
 
-        bool done = false;
-        Detached::start([](bool *flag) -> QCoro::Task<> {
-            co_await OutboxService::process(true);
-            *flag = true;
-        }(&done), QStringLiteral("[Test] "));
+        auto pass = RunTask::startTask(OutboxService::process(true));
         if (c.fault == Fault::timeoutBeforeApply) {
             ASSERT_TRUE(server.waitForRequests(QStringLiteral("POST"), QStringLiteral("/v1/file-folder/files"), 1));
             clock.advance(300'001);
         }
-        ASSERT_TRUE(TestEnv::waitUntil([&] { return done; }, 10000));
+        ASSERT_TRUE(RunTask::waitFor(pass, 10000));
+        ASSERT_FALSE(pass->error);
 
         const bool kept = c.expect != Expect::dropped;
         const QList<DbRow> queued = rows();

@@ -134,11 +134,7 @@ TEST_F(OutboxTest, AnEditOfTheFileBeingSentIsQueuedBehindIt)
     const QString sending = stage(file, "v1");
     queueEdit(kReplace, file, sending);
     model.failNext(QStringLiteral("PUT"), QStringLiteral("/v1/file-folder/files/"), ServerModel::Fault::slowReply);
-    bool done = false;
-    Detached::start([](bool *flag) -> QCoro::Task<> {
-        co_await OutboxService::process(true);
-        *flag = true;
-    }(&done), QStringLiteral("[Test] "));
+    auto pass = RunTask::startTask(OutboxService::process(true));
     ASSERT_TRUE(server.waitForRequests(QStringLiteral("PUT"), QStringLiteral("/v1/file-folder/files/") + file + QStringLiteral("/content"), 1));
 
     const QString later = stage(file, "v2");
@@ -146,7 +142,8 @@ TEST_F(OutboxTest, AnEditOfTheFileBeingSentIsQueuedBehindIt)
     EXPECT_EQ(rows().size(), 2) << "not merged into the row in flight";
     EXPECT_TRUE(QFile::exists(sending)) << "the row in flight keeps its staged file";
 
-    ASSERT_TRUE(TestEnv::waitUntil([&] { return done; }));
+    ASSERT_TRUE(RunTask::waitFor(pass));
+    ASSERT_FALSE(pass->error);
     const QList<FakeServer::Request> sent = server.requestsTo(QStringLiteral("PUT"), QStringLiteral("/v1/file-folder/files/") + file + QStringLiteral("/content"));
     ASSERT_EQ(sent.size(), 2);
     EXPECT_EQ(sent[0].multipartFiles().value(0).content, "v1");
@@ -240,18 +237,15 @@ TEST_F(OutboxTest, CancellingTheUploadInFlightDeletesWhatItMadeOnceItCompletes)
     runTask(OutboxService::enqueue(QStringLiteral("upload"),
                                    {{"localUgid", "local_5_0"}, {"folderUgid", QJsonValue()}, {"filename", "song.mp3"}}, staged));
     model.failNext(QStringLiteral("POST"), QStringLiteral("/v1/file-folder/files"), ServerModel::Fault::slowReply);
-    bool done = false;
-    Detached::start([](bool *flag) -> QCoro::Task<> {
-        co_await OutboxService::process(true);
-        *flag = true;
-    }(&done), QStringLiteral("[Test] "));
+    auto pass = RunTask::startTask(OutboxService::process(true));
     ASSERT_TRUE(server.waitForRequests(QStringLiteral("POST"), QStringLiteral("/v1/file-folder/files"), 1));
 
     runTask(OutboxService::cancelOpsFor(QStringLiteral("local_5_0")));
     ASSERT_EQ(rows().size(), 1) << "the row in flight stays until its request completes";
     EXPECT_EQ(json(rows()[0].value("payload")).value("cancelled").toString(), "1") << "a crash now would not bring it back";
 
-    ASSERT_TRUE(TestEnv::waitUntil([&] { return done; }));
+    ASSERT_TRUE(RunTask::waitFor(pass));
+    ASSERT_FALSE(pass->error);
     runTask(OutboxService::process(true));
     EXPECT_TRUE(serverDrive.files().isEmpty()) << "what the upload made on the server is deleted";
     EXPECT_TRUE(query(QStringLiteral("SELECT * FROM cloud_file")).isEmpty());

@@ -28,15 +28,11 @@ QCoro::Task<> countCall(int *n)
     co_return;
 }
 
-struct FinishWait {
-    bool done = false;
-    std::optional<QJsonArray> report;
-};
-
-QCoro::Task<> waitForFinish(QString box, int know, std::shared_ptr<FinishWait> out)
+// A finish awaited the way the test screen awaits it: done with the server's report, or
+// with none.
+std::shared_ptr<RunTask::State<std::optional<QJsonArray>>> startFinish(const QString &box, int know, int dontKnow = 0)
 {
-    out->report = co_await TestSyncService::instance().enqueueFinish(box, know, 0);
-    out->done = true;
+    return RunTask::startTask(TestSyncService::instance().enqueueFinish(box, know, dontKnow));
 }
 
 // One server and store per case or test, with the deck b1 (cards c0 to c2) and b2 (d1).
@@ -181,9 +177,10 @@ TEST(TestSyncSending, EveryItemMovesAsItsOutcomeSays)
         if (c.fault != Fault::none)
             bench.model.failNext(QString::fromLatin1(c.faultMethod), QString::fromLatin1(c.faultPath), c.fault);
 
-        auto finish = std::make_shared<FinishWait>();
+        // A finish the case does not make never ends.
+        auto finish = std::make_shared<RunTask::State<std::optional<QJsonArray>>>();
         if (c.finishes)
-            Detached::start(waitForFinish(QStringLiteral("b1"), 1, finish), QStringLiteral("[Test] "));
+            finish = startFinish(QStringLiteral("b1"), 1);
         if (c.answers)
             queue().recordAnswer(QStringLiteral("b1"), QStringLiteral("c1"), false, true, QStringLiteral("s"));
         if (!c.finishes && !c.answers)
@@ -205,10 +202,11 @@ TEST(TestSyncSending, EveryItemMovesAsItsOutcomeSays)
         }
         if (QLatin1String(c.report) == QLatin1String("list")) {
             ASSERT_TRUE(TestEnv::waitUntil([&] { return finish->done; }));
-            EXPECT_TRUE(finish->report);
+            EXPECT_TRUE(finish->value && *finish->value) << "done with the report";
         } else if (QLatin1String(c.report) == QLatin1String("null")) {
             ASSERT_TRUE(TestEnv::waitUntil([&] { return finish->done; }));
-            EXPECT_FALSE(finish->report);
+            ASSERT_TRUE(finish->value);
+            EXPECT_FALSE(*finish->value) << "done without a report";
         }
         EXPECT_EQ(bench.rechecks, c.rechecks);
         QStringList stored;
@@ -227,8 +225,7 @@ TEST(TestSyncSending, ADecksAnswersReachTheServerBeforeItsFinish)
     bench.model.failNext(QStringLiteral("PUT"), QStringLiteral("/v1/test/card/"), Fault::serverError);
     queue().recordAnswer(QStringLiteral("b1"), QStringLiteral("c0"), false, true, QStringLiteral("s1"));
     queue().recordAnswer(QStringLiteral("b1"), QStringLiteral("c1"), false, false, QStringLiteral("s1"));
-    auto finish = std::make_shared<FinishWait>();
-    Detached::start(waitForFinish(QStringLiteral("b1"), 2, finish), QStringLiteral("[Test] "));
+    auto finish = startFinish(QStringLiteral("b1"), 2);
     ASSERT_TRUE(TestEnv::waitUntil([&] { return queue().hasQueuedFinish(QStringLiteral("b1")); }));
     queue().recordAnswer(QStringLiteral("b1"), QStringLiteral("c2"), false, true, QStringLiteral("s2"));
     for (int i = 0; i < 20 && !queue().snapshot().isEmpty(); ++i) {
@@ -242,7 +239,7 @@ TEST(TestSyncSending, ADecksAnswersReachTheServerBeforeItsFinish)
     EXPECT_EQ(bench.events(), (QStringList{QStringLiteral("answer:c1"), QStringLiteral("answer:c0"), QStringLiteral("finish"),
                                            QStringLiteral("answer:c2")}))
         << "c1 may pass the uncertain c0, the finish waits for both, the next test's answer for the finish";
-    EXPECT_TRUE(finish->report);
+    EXPECT_TRUE(finish->value && *finish->value) << "done with the report";
 }
 
 TEST(TestSyncSending, OneDecksBackoffDoesNotDelayAnother)
@@ -403,15 +400,15 @@ TEST(TestSyncSending, AnExpiredFinishCompletesItsWaitWithNothing)
     Bench bench;
     bench.serverTests.seedAnswer(QStringLiteral("b1"), QStringLiteral("c0"));
     queue().setOnlineTest([] { return false; });
-    auto finish = std::make_shared<FinishWait>();
-    Detached::start(waitForFinish(QStringLiteral("b1"), 1, finish), QStringLiteral("[Test] "));
+    auto finish = startFinish(QStringLiteral("b1"), 1);
     ASSERT_TRUE(TestEnv::waitUntil([&] { return queue().hasQueuedFinish(QStringLiteral("b1")); }));
     bench.clock.advance(TestSyncService::kMaxAgeMs + 1);
     queue().setOnlineTest([] { return true; });
     DiagCapture log;
     runTask(queue().drain());
     ASSERT_TRUE(TestEnv::waitUntil([&] { return finish->done; }));
-    EXPECT_FALSE(finish->report);
+    ASSERT_TRUE(finish->value);
+    EXPECT_FALSE(*finish->value) << "done without a report";
     EXPECT_EQ(bench.serverTests.deck(QStringLiteral("b1")).finishes, 0);
     EXPECT_EQ(log.count(QStringLiteral("[TestSync] dropped finish b1 after 7 days")), 1);
 }

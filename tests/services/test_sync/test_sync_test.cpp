@@ -63,16 +63,11 @@ protected:
     FakeClock clock;
 };
 
-// Starts enqueueFinish and keeps its result once it comes.
-struct FinishWait {
-    bool done = false;
-    std::optional<QJsonArray> report;
-};
-
-QCoro::Task<> waitForFinish(QString box, int know, int dontKnow, std::shared_ptr<FinishWait> out)
+// A finish awaited the way the test screen awaits it: done with the server's report, or
+// with none.
+std::shared_ptr<RunTask::State<std::optional<QJsonArray>>> startFinish(const QString &box, int know, int dontKnow = 0)
 {
-    out->report = co_await TestSyncService::instance().enqueueFinish(box, know, dontKnow);
-    out->done = true;
+    return RunTask::startTask(TestSyncService::instance().enqueueFinish(box, know, dontKnow));
 }
 
 } // namespace
@@ -81,8 +76,7 @@ TEST_F(TestSyncStorageTest, RowsKeepWhatTheQueueStoresAndUnreadableRowsAreSkippe
 {
     offline();
     queue().recordAnswer(QStringLiteral("b1"), QStringLiteral("c1"), true, true, QStringLiteral("s1"));
-    auto zero = std::make_shared<FinishWait>();
-    Detached::start(waitForFinish(QStringLiteral("b2"), 0, 0, zero), QStringLiteral("[Test] "));
+    auto zero = startFinish(QStringLiteral("b2"), 0, 0);
     ASSERT_TRUE(TestEnv::waitUntil([&] { return queue().hasQueuedFinish(QStringLiteral("b2")); }));
     settle();
 
@@ -113,7 +107,8 @@ TEST_F(TestSyncStorageTest, RowsKeepWhatTheQueueStoresAndUnreadableRowsAreSkippe
     EXPECT_EQ(loaded[2].sessionId, "");
     EXPECT_EQ(rows().size(), 4) << "an unreadable row stays in the table";
     EXPECT_TRUE(TestEnv::waitUntil([&] { return zero->done; })) << "the reset completed the waiting finish";
-    EXPECT_FALSE(zero->report);
+    ASSERT_TRUE(zero->value);
+    EXPECT_FALSE(*zero->value) << "done without a report";
 }
 
 TEST_F(TestSyncStorageTest, AnswersRecordedDuringTheLoadStayBehindTheLoadedRows)
@@ -144,10 +139,8 @@ TEST_F(TestSyncStorageTest, TwoFinishesOfOneDeckShareOneRowAndOneResult)
 {
     serverTests.seedAnswer(QStringLiteral("b1"), QStringLiteral("c1"));
     offline();
-    auto first = std::make_shared<FinishWait>();
-    auto second = std::make_shared<FinishWait>();
-    Detached::start(waitForFinish(QStringLiteral("b1"), 0, 0, first), QStringLiteral("[Test] "));
-    Detached::start(waitForFinish(QStringLiteral("b1"), 2, 1, second), QStringLiteral("[Test] "));
+    auto first = startFinish(QStringLiteral("b1"), 0, 0);
+    auto second = startFinish(QStringLiteral("b1"), 2, 1);
     ASSERT_TRUE(TestEnv::waitUntil([&] { return queue().pendingByBox().value(QStringLiteral("b1")) == 1 && rows().size() == 1; }));
     settle();
     EXPECT_EQ(json(rows()[0].value("meta")), (QJsonObject{{"hadAnswers", true}, {"know", 0}, {"dontKnow", 0}}))
@@ -156,8 +149,8 @@ TEST_F(TestSyncStorageTest, TwoFinishesOfOneDeckShareOneRowAndOneResult)
     queue().setOnlineTest([] { return true; });
     runTask(queue().drain());
     ASSERT_TRUE(TestEnv::waitUntil([&] { return first->done && second->done; }));
-    ASSERT_TRUE(first->report);
-    EXPECT_EQ(first->report, second->report);
+    ASSERT_TRUE(first->value && *first->value);
+    EXPECT_EQ(first->value, second->value);
     EXPECT_EQ(serverTests.deck(QStringLiteral("b1")).finishes, 1);
 }
 
@@ -169,8 +162,7 @@ TEST_F(TestSyncStorageTest, PendingCountsArePublishedPerDeckOnEveryChange)
     QObject::connect(&queue(), &TestSyncService::pendingByBoxChanged, &watcher, [&] { seen << queue().pendingByBox(); });
     for (const char *card : {"c1", "c2", "c3"})
         queue().recordAnswer(QStringLiteral("b1"), QString::fromLatin1(card), false, true, QStringLiteral("s"));
-    auto finish = std::make_shared<FinishWait>();
-    Detached::start(waitForFinish(QStringLiteral("b1"), 3, 0, finish), QStringLiteral("[Test] "));
+    auto finish = startFinish(QStringLiteral("b1"), 3, 0);
     ASSERT_TRUE(TestEnv::waitUntil([&] { return queue().hasQueuedFinish(QStringLiteral("b1")); }));
 
     EXPECT_EQ(queue().pendingByBox(), (QMap<QString, int>{{QStringLiteral("b1"), 4}}));
@@ -183,7 +175,8 @@ TEST_F(TestSyncStorageTest, PendingCountsArePublishedPerDeckOnEveryChange)
     EXPECT_TRUE(queue().pendingByBox().isEmpty());
     EXPECT_EQ(seen.size(), 5);
     ASSERT_TRUE(TestEnv::waitUntil([&] { return finish->done; }));
-    EXPECT_FALSE(finish->report);
+    ASSERT_TRUE(finish->value);
+    EXPECT_FALSE(*finish->value) << "done without a report";
     EXPECT_EQ(rows().size(), 4) << "a reset leaves the table to its owner";
 }
 
