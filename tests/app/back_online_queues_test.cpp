@@ -2,36 +2,37 @@
 
 #include "providers/connection.h"
 #include "services/outbox.h"
-#include "services/queue_test_kit.h"
 #include "services/session_cleanup.h"
 #include "services/test_sync.h"
 #include "support/fake_server.h"
 #include "support/qt_printers.h"
+#include "support/run_task.h"
 #include "support/server/decks_part.h"
 #include "support/server/drive_part.h"
 #include "support/server/test_answers_part.h"
+#include "support/signed_in_server_test.h"
 #include "toolkit/app_state.h"
 #include "utils/detached.h"
 #include "utils/refresh_ticks.h"
 
 #include <gtest/gtest.h>
 
-using namespace QueueKit;
+namespace {
 
-TEST(BackOnlineQueues, TheConnectionMonitorDrivesBothQueues)
+class BackOnlineQueues : public SignedInServerTest
 {
-    FakeServer server;
-    ServerModel model(server);
+protected:
+    ServerModel model{server};
     DecksPart &serverDecks = model.use<DecksPart>();
     TestAnswersPart &serverTests = model.use<TestAnswersPart>();
     DrivePart &serverDrive = model.use<DrivePart>();
-    AppState::reset();
-    freshStore(server.baseUrl());
-    signIn();
+};
+
+} // namespace
+
+TEST_F(BackOnlineQueues, TheConnectionMonitorDrivesBothQueues)
+{
     TestSyncService &answers = TestSyncService::instance();
-    answers.reset();
-    answers.restoreDefaultHooks();
-    OutboxService::resetSchedule();
     serverDecks.add(QStringLiteral("b1"), {QStringLiteral("c1"), QStringLiteral("c2")});
     serverDecks.add(QStringLiteral("b2"), {QStringLiteral("d1")});
     serverTests.seedAnswer(QStringLiteral("b2"), QStringLiteral("d1"));
@@ -73,12 +74,4 @@ TEST(BackOnlineQueues, TheConnectionMonitorDrivesBothQueues)
     ASSERT_TRUE(SessionCleanupService::hooks().resetTestSync);
     runTask(SessionCleanupService::hooks().resetTestSync());
     EXPECT_TRUE(answers.pendingByBox().isEmpty()) << "the wipe empties the queue's memory";
-
-    AppState::reset();
-    TestEnv::waitUntil([&] { return !answers.isPassRunning(); });
-    answers.reset();
-    answers.restoreDefaultHooks();
-    Session::clear();
-    AppConfig::resetOverrides();
-    closeConnections();
 }

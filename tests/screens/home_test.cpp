@@ -16,6 +16,7 @@
 #include "support/fake_clock.h"
 #include "support/fake_server.h"
 #include "support/run_task.h"
+#include "support/signed_in_server_test.h"
 #include "support/test_env.h"
 #include "toolkit/app_state.h"
 #include "toolkit/navigator.h"
@@ -31,19 +32,18 @@
 
 namespace {
 
-class HomeScreenTest : public ::testing::Test
+class HomeScreenTest : public SignedInServerTest
 {
 protected:
     void SetUp() override
     {
+        SignedInServerTest::SetUp();
         Route::setAnimationsEnabled(false);
-        AppConfig::overrideValue(QStringLiteral("base_url"), server.baseUrl());
         server.on(QStringLiteral("GET"), QStringLiteral("/"), FakeServer::Response::text("ok"));
         server.on(QStringLiteral("GET"), QStringLiteral("/v1/gamification/user/stars"),
                   FakeServer::Response::json(QJsonObject{{"data", 3}}));
         server.on(QStringLiteral("PUT"), QStringLiteral("/v1/gamification/profile-theme"),
                   FakeServer::Response::json(QJsonObject{{"message", "success"}}));
-        Session::set(QStringLiteral("token-a"), QStringLiteral("device-1"));
         HomeScreen::duties().openSignIn = [this](QWidget *) { ++signIns; };
         AppStateWiring::declareAll(StartValues{});
         app = std::make_unique<TavoraApp>();
@@ -58,8 +58,7 @@ protected:
     {
         app.reset();
         TestEnv::pump();
-        // The state objects go while the server they talk to is still there.
-        TestEnv::resetAll();
+        SignedInServerTest::TearDown();
     }
 
     HomeScreen *openHome(int tab = 2)
@@ -69,7 +68,6 @@ protected:
         return home;
     }
 
-    FakeServer server;
     std::unique_ptr<TavoraApp> app;
     int signIns = 0;
 };
@@ -175,7 +173,7 @@ TEST_F(HomeScreenTest, FullSyncRunsOncePerTokenAndProcessWithItsCounter)
     // The deck download counts its decks; the overlay shows the counter, then the general text.
     EXPECT_EQ(overlay, (QStringList{"Syncing…", "Syncing 1/2…", "Syncing 2/2…", "Syncing…"}));
     EXPECT_FALSE(SyncOverlayService::isShown());
-    EXPECT_EQ(HomeScreen::lastFullySyncedToken(), QStringLiteral("token-a"));
+    EXPECT_EQ(HomeScreen::lastFullySyncedToken(), tokenOf());
 
     // The same token again in this process: no overlay, no deck download.
     overlay.clear();
@@ -187,11 +185,11 @@ TEST_F(HomeScreenTest, FullSyncRunsOncePerTokenAndProcessWithItsCounter)
     EXPECT_EQ(server.count("GET", "/v1/box/list/all"), 0);
 
     // Another sign-in: a new token syncs again.
-    Session::set(QStringLiteral("token-b"), QStringLiteral("device-1"));
+    signIn(QStringLiteral("acct-2"), QStringLiteral("acct-2"));
     open();
     ASSERT_TRUE(TestEnv::waitUntil([&] { return ended == 2; }, 10000));
     EXPECT_EQ(overlay.value(0), QStringLiteral("Syncing…"));
-    EXPECT_EQ(HomeScreen::lastFullySyncedToken(), QStringLiteral("token-b"));
+    EXPECT_EQ(HomeScreen::lastFullySyncedToken(), tokenOf(QStringLiteral("acct-2")));
 }
 
 TEST_F(HomeScreenTest, WithoutAStoredTokenTheDataIsWipedAndSignInOpens)
@@ -205,7 +203,7 @@ TEST_F(HomeScreenTest, WithoutAStoredTokenTheDataIsWipedAndSignInOpens)
 
     // With a token the check leaves everything in place.
     signIns = 0;
-    Session::set(QStringLiteral("token-a"), QStringLiteral("device-1"));
+    signIn();
     Preferences::instance().setString(QStringLiteral("custom_box_order"), QStringLiteral("[\"b1\"]"));
     HomeScreen *signedIn = openHome(2);
     ASSERT_TRUE(TestEnv::waitUntil([&] { return signedIn->isVisible(); }));

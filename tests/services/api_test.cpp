@@ -304,7 +304,7 @@ TEST_F(ApiTest, TokenFollowsRedirectsOnlyWithinTheServersOrigin)
     EXPECT_EQ(runTask(ApiService::get(QStringLiteral("/v1/renamed"))), object(R"({"data":"here"})"));
     const auto followed = server.requestsTo(QStringLiteral("GET"), QStringLiteral("/v1/box/list"));
     ASSERT_EQ(followed.size(), 1);
-    EXPECT_EQ(followed[0].header(QStringLiteral("Authorization")), QStringLiteral("Bearer tok.en.value"));
+    EXPECT_EQ(followed[0].header(QStringLiteral("Authorization")), QStringLiteral("Bearer ") + tokenOf());
 }
 
 // The four headers in their order, as the bytes on the wire show them. A raw socket is used
@@ -338,7 +338,7 @@ TEST_F(ApiTest, FourHeadersGoOutInOrderWithTheSessionOfTheMoment)
         if (QList<QByteArray>{"Authorization", "Accept", "Cache-Control", "Content-Type"}.contains(name))
             names << QString::fromLatin1(line.trimmed());
     }
-    EXPECT_EQ(names, (QStringList{QStringLiteral("Authorization: Bearer tok.en.value"),
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Authorization: Bearer ") + tokenOf(),
                                   QStringLiteral("Accept: application/json"),
                                   QStringLiteral("Cache-Control: deviceid=device-1"),
                                   QStringLiteral("Content-Type: application/json")}));
@@ -524,7 +524,7 @@ TEST_F(UploadTest, AiUploadWithoutFileSendsOnlyFieldsAndThreeHeaders)
     EXPECT_TRUE(sent[0].multipartFiles().isEmpty());
     EXPECT_EQ(sent[0].multipartFields(), (QList<QPair<QString, QString>>{{QStringLiteral("count"), QStringLiteral("3")},
                                                                          {QStringLiteral("text"), QStringLiteral("photosynthesis")}}));
-    EXPECT_EQ(sent[0].header(QStringLiteral("Authorization")), QStringLiteral("Bearer tok.en.value"));
+    EXPECT_EQ(sent[0].header(QStringLiteral("Authorization")), QStringLiteral("Bearer ") + tokenOf());
     EXPECT_EQ(sent[0].header(QStringLiteral("Accept")), QStringLiteral("application/json"));
     EXPECT_EQ(sent[0].header(QStringLiteral("Cache-Control")), QStringLiteral("deviceid=device-1"));
     EXPECT_TRUE(sent[0].header(QStringLiteral("Content-Type")).startsWith(QStringLiteral("multipart/form-data; boundary=")));

@@ -8,23 +8,33 @@
 #include "support/server/decks_part.h"
 #include "support/server/drive_part.h"
 #include "support/server/test_answers_part.h"
+#include "support/signed_in_server_test.h"
 
 #include <gtest/gtest.h>
 
 using namespace QueueKit;
 
-TEST(QueueOwnership, QueuesHoldingAnotherAccountsRowsSendNothing)
+namespace {
+
+class QueueOwnership : public SignedInServerTest
 {
-    FakeServer server;
-    ServerModel model(server);
+protected:
+    ServerModel model{server};
     DecksPart &serverDecks = model.use<DecksPart>();
     TestAnswersPart &serverTests = model.use<TestAnswersPart>();
     DrivePart &serverDrive = model.use<DrivePart>();
     FakeClock clock;
-    freshStore(server.baseUrl());
+};
+
+} // namespace
+
+TEST_F(QueueOwnership, QueuesHoldingAnotherAccountsRowsSendNothing)
+{
+    // The server knows both sessions, so each request shows whose it was.
+    model.addSession(tokenOf(kAccount), kAccount);
+    model.addSession(tokenOf(QStringLiteral("acct-2")), QStringLiteral("acct-2"));
     TestSyncService &answers = TestSyncService::instance();
-    answers.reset();
-    answers.restoreDefaultHooks();
+    Session::clear();
     serverDecks.add(QStringLiteral("b1"), {QStringLiteral("c1"), QStringLiteral("c2")});
     const QString file = serverDrive.addFile(QStringLiteral("a.pdf"), "a");
     exec(QStringLiteral("INSERT INTO test_action (op, action_id, session_id, box_ugid, card_ugid, created_at) "
@@ -51,8 +61,9 @@ TEST(QueueOwnership, QueuesHoldingAnotherAccountsRowsSendNothing)
     runTask(answers.drain());
     runTask(OutboxService::process(true));
     ASSERT_TRUE(TestEnv::waitUntil([&] { return query(QStringLiteral("SELECT * FROM test_action")).isEmpty(); }));
-    EXPECT_EQ(serverTests.deck(QStringLiteral("b1")).answers.size(), 2) << "the owner's queues send once the owner is back";
+    const QList<TestAnswersPart::Answer> sent = serverTests.deck(QStringLiteral("b1")).answers;
+    ASSERT_EQ(sent.size(), 2) << "the owner's queues send once the owner is back";
+    for (const TestAnswersPart::Answer &a : sent)
+        EXPECT_EQ(a.account, kAccount) << "sent in the owner's session";
     EXPECT_EQ(serverDrive.fileNamed(QStringLiteral("b.pdf"))->ugid, file);
-    answers.reset();
-    signOut();
 }

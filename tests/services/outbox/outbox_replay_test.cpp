@@ -8,6 +8,7 @@
 #include "support/qt_printers.h"
 #include "support/recording_toasts.h"
 #include "support/server/drive_part.h"
+#include "support/signed_in_server_test.h"
 #include "utils/detached.h"
 
 #include <QFileInfo>
@@ -19,21 +20,14 @@ using Fault = ServerModel::Fault;
 
 namespace {
 
-class OutboxReplayTest : public ::testing::Test
+class OutboxReplayTest : public SignedInServerTest
 {
 protected:
     void SetUp() override
     {
-        freshStore(server.baseUrl());
-        signIn();
-        OutboxService::resetSchedule();
+        SignedInServerTest::SetUp();
         OutboxService::setChangeListener([this] { ++changes; });
         root.makeRoot();
-    }
-    void TearDown() override
-    {
-        OutboxService::setChangeListener({});
-        signOut();
     }
 
     QList<DbRow> rows() { return query(QStringLiteral("SELECT * FROM outbox ORDER BY id")); }
@@ -90,7 +84,6 @@ protected:
         return std::nullopt;
     }
 
-    FakeServer server;
     ServerModel model{server};
     DrivePart &serverDrive = model.use<DrivePart>();
     FakeClock clock;

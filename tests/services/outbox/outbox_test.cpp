@@ -5,6 +5,7 @@
 #include "support/fake_server.h"
 #include "support/qt_printers.h"
 #include "support/server/drive_part.h"
+#include "support/signed_in_server_test.h"
 #include "utils/detached.h"
 
 #include <QFileInfo>
@@ -15,20 +16,9 @@ using namespace QueueKit;
 
 namespace {
 
-class OutboxTest : public ::testing::Test
+class OutboxTest : public SignedInServerTest
 {
 protected:
-    void SetUp() override
-    {
-        freshStore(server.baseUrl());
-        signIn();
-        OutboxService::resetSchedule();
-    }
-    void TearDown() override
-    {
-        signOut();
-    }
-
     QList<DbRow> rows() { return query(QStringLiteral("SELECT * FROM outbox ORDER BY id")); }
 
     QString stage(const QString &file, const QByteArray &bytes)
@@ -48,7 +38,6 @@ protected:
                                                                          {QStringLiteral("source"), QStringLiteral("cloud")}}));
     }
 
-    FakeServer server;
     ServerModel model{server};
     DrivePart &serverDrive = model.use<DrivePart>();
     FakeClock clock;

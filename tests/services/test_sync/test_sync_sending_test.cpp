@@ -6,6 +6,7 @@
 #include "support/qt_printers.h"
 #include "support/server/decks_part.h"
 #include "support/server/test_answers_part.h"
+#include "support/test_session.h"
 #include "utils/detached.h"
 
 #include <gtest/gtest.h>
@@ -41,22 +42,17 @@ class Bench
 public:
     Bench()
     {
-        freshStore(server.baseUrl());
-        signIn();
-        queue().reset();
-        queue().restoreDefaultHooks();
+        TestSession::signInAt(server.baseUrl());
         queue().setConnectionRecheck([this] { return countCall(&rechecks); });
         serverDecks.add(QStringLiteral("b1"), {QStringLiteral("c0"), QStringLiteral("c1"), QStringLiteral("c2")});
         serverDecks.add(QStringLiteral("b2"), {QStringLiteral("d1")});
     }
     ~Bench()
     {
-        // The server and the clock go with the bench: nothing of the queue may still talk to them.
+        // The server and the clock go with the bench: nothing of the queue may still talk to them,
+        // and the next case starts from a fresh store.
         TestEnv::waitUntil([] { return !queue().isPassRunning(); });
-        queue().reset();
-        queue().restoreDefaultHooks();
-        AppLifecycle::instance().report(AppLifecycleState::resumed);
-        signOut();
+        TestEnv::resetAll();
     }
 
     qint64 now() const { return clock.now().toMSecsSinceEpoch(); }
@@ -343,7 +339,7 @@ TEST(TestSyncSending, NothingIsSentWhileHaltedOfflinePausedOrSignedOut)
              queue().recordAnswer(QStringLiteral("b1"), QStringLiteral("c0"), false, true, QStringLiteral("s"));
          },
          [](Bench &) {
-             signIn();
+             TestSession::signIn();
              runTask(queue().drain());
          }},
     };

@@ -6,6 +6,7 @@
 #include "support/qt_printers.h"
 #include "support/server/decks_part.h"
 #include "support/server/test_answers_part.h"
+#include "support/signed_in_server_test.h"
 #include "utils/detached.h"
 
 #include <gtest/gtest.h>
@@ -16,24 +17,14 @@ using namespace QueueKit;
 
 namespace {
 
-class TestSyncStorageTest : public ::testing::Test
+class TestSyncStorageTest : public SignedInServerTest
 {
 protected:
     void SetUp() override
     {
-        freshStore(server.baseUrl());
-        signIn();
-        queue().reset();
-        queue().restoreDefaultHooks();
+        SignedInServerTest::SetUp();
         serverDecks.add(QStringLiteral("b1"), {QStringLiteral("c1"), QStringLiteral("c2"), QStringLiteral("c3")});
         serverDecks.add(QStringLiteral("b2"), {QStringLiteral("d1")});
-    }
-    void TearDown() override
-    {
-        TestEnv::waitUntil([] { return !queue().isPassRunning(); });
-        queue().reset();
-        queue().restoreDefaultHooks();
-        signOut();
     }
 
     static TestSyncService &queue() { return TestSyncService::instance(); }
@@ -56,7 +47,6 @@ protected:
         return out;
     }
 
-    FakeServer server;
     ServerModel model{server};
     DecksPart &serverDecks = model.use<DecksPart>();
     TestAnswersPart &serverTests = model.use<TestAnswersPart>();
