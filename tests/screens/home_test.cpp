@@ -16,6 +16,7 @@
 #include "support/fake_clock.h"
 #include "support/fake_server.h"
 #include "support/run_task.h"
+#include "support/screenshots.h"
 #include "support/signed_in_server_test.h"
 #include "support/test_env.h"
 #include "toolkit/app_state.h"
@@ -242,7 +243,7 @@ TEST_F(HomeScreenTest, LayoutSwitchesLiveAcross600Pixels)
 // Pictures of the home screen for a person to look at; written only when a folder is given.
 TEST_F(HomeScreenTest, ScreenshotsOfEveryLook)
 {
-    const QString dir = qEnvironmentVariable("TAVORA_SCREENSHOT_DIR");
+    const QString dir = Screenshots::folder(QStringLiteral("home"));
     if (dir.isEmpty())
         GTEST_SKIP() << "set TAVORA_SCREENSHOT_DIR to write the pictures";
     HomeScreen *home = openHome(2);

@@ -1,5 +1,6 @@
 #include "utils/reset_registry.h"
 
+#include "config/app_themes.h"
 #include "features/decks/ui/sync_overlay_service.h"
 #include "features/productivity/menu_bar_panel/menu_bar_panel_binder.h"
 #include "features/productivity/reports/ui/reports_nav.h"
@@ -8,7 +9,9 @@
 #include "toolkit/app_state.h"
 #include "toolkit/overlay_host.h"
 #include "toolkit/route.h"
+#include "toolkit/theme_applier.h"
 
+#include <QApplication>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -36,6 +39,7 @@ TEST(ResetRegistryUiTest, EverySingletonOfTheWidgetSideGoesBackToItsStart)
     QWidget window;
     OverlayHost host(&window);
     QObject opener;
+    const QFont startFont = QApplication::font();
     const Case cases[] = {
         {"state objects",
          [] {
@@ -48,6 +52,8 @@ TEST(ResetRegistryUiTest, EverySingletonOfTheWidgetSideGoesBackToItsStart)
         {"sync overlay", [&] { SyncOverlayService::show(&window, QStringLiteral("Syncing")); },
          [] { return !SyncOverlayService::isShown(); }},
         {"reports route", [] { ReportsNav::setRouteBuilder([] { return nullptr; }); }, [] { return !ReportsNav::hasRouteBuilder(); }},
+        {"application look", [] { ThemeApplier::apply(AppThemes::getTheme(QStringLiteral("fantasy"), QStringLiteral("ar"))); },
+         [&] { return QApplication::font() == startFont && qApp->styleSheet().isEmpty(); }},
         {"todo opener", [&] { MenuBarPanelBinder::setTodoSectionOpener(&opener, [] { return true; }); },
          [] { return !MenuBarPanelBinder::openTodoSection(); }},
     };
