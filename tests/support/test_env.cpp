@@ -42,14 +42,16 @@ void resetAppFolders()
     Preferences::instance().reopen(QDir(Directories::config()).filePath(QStringLiteral("preferences.ini")));
 }
 
-void resetAll()
+int resetAll()
 {
     // Work still running would touch the state as it goes back.
     finishDetached();
+    const int left = Detached::running();
     runTask(ResetRegistry::resetAll());
     resetAppFolders();
     // What the resets set off (a queue told the app is back) ends before the next test.
-    finishDetached();
+    waitUntil([left] { return Detached::running() <= left; });
+    return left;
 }
 
 bool blockPreferenceWrites(const QString &dir)

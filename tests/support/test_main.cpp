@@ -2,8 +2,6 @@
 // files, preferences or keychain entries outside the private session bus scripts/test starts.
 #include "support/test_env.h"
 
-#include "utils/detached.h"
-
 #include <QApplication>
 #include <QDir>
 #include <QStandardPaths>
@@ -39,11 +37,10 @@ class BetweenTests : public ::testing::EmptyTestEventListener
 {
     void OnTestEnd(const ::testing::TestInfo &test) override
     {
-        if (!TestEnv::finishDetached())
-            std::fprintf(stderr, "%s.%s left %d detached tasks waiting for good\n", test.test_suite_name(), test.name(),
-                         Detached::running());
         try {
-            TestEnv::resetAll();
+            if (const int left = TestEnv::resetAll())
+                std::fprintf(stderr, "%s.%s left %d detached tasks waiting for good\n", test.test_suite_name(), test.name(),
+                             left);
         } catch (const std::exception &e) {
             std::fprintf(stderr, "%s.%s: the resets after it failed: %s\n", test.test_suite_name(), test.name(), e.what());
         }

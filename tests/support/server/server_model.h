@@ -19,7 +19,9 @@
 // A stateful stand-in for the REST server: it applies what it receives, so a test compares it
 // with what the learner did, and it fails requests on command, before or after applying them.
 // The core holds what every room shares (sessions, faults, the log of applied requests); each
-// room's part (decks, test answers, drive, ...) holds its records and serves its routes.
+// room's part (decks, test answers, drive, ...) holds its records and serves its routes. A room
+// adds its part in files of its own: a Part whose constructor takes the model, adds its routes
+// and reaches the parts it builds on through use<P>(); tests then call model.use<P>().
 class ServerModel
 {
 public:
