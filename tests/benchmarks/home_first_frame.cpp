@@ -87,7 +87,7 @@ int runHome(bool hold)
     auto *home = new HomeScreen(2);
     PostFrame::afterNextPaint(home, [decks, hold] { frameDone(decks, hold); });
     app.show();
-    [](QCoro::Task<QVariant>) -> QCoro::Task<> { co_return; }(app.navigator()->push(new PageRoute(home, "home")));
+    RunTask::startTask(app.navigator()->push(new PageRoute(home, "home")));
     return QApplication::exec();
 }
 

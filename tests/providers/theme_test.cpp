@@ -1,7 +1,6 @@
 #include "platform/app_config.h"
 #include "platform/preferences.h"
 #include "providers/theme.h"
-#include "services/api.h"
 #include "support/fake_server.h"
 #include "support/recording_toasts.h"
 #include "support/run_task.h"
@@ -22,12 +21,7 @@ const QString kKey = QStringLiteral("selected_theme");
 class ThemeProviderTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        TestEnv::resetAppFolders();
-        QPixmapCache::clear();
-    }
-    void TearDown() override { TestEnv::resetAppFolders(); }
+    void SetUp() override { QPixmapCache::clear(); }
 
     static void cacheArt()
     {
@@ -102,14 +96,6 @@ protected:
         ThemeProviderTest::SetUp();
         AppConfig::overrideValue(QStringLiteral("base_url"), server.baseUrl());
     }
-    void TearDown() override
-    {
-        AppConfig::resetOverrides();
-        // Idle keep-alive connections would hold the fake server's shutdown for seconds.
-        ApiService::network().clearConnectionCache();
-        ThemeProviderTest::TearDown();
-    }
-
     static QJsonObject body(const char *name) { return {{QStringLiteral("themeName"), QString::fromLatin1(name)}}; }
 
     FakeServer server;

@@ -2,8 +2,6 @@
 // files, preferences or keychain entries outside the private session bus scripts/test starts.
 #include "support/test_env.h"
 
-#include "utils/detached.h"
-
 #include <QApplication>
 #include <QDir>
 #include <QStandardPaths>
@@ -33,14 +31,19 @@ extern "C" const char *__lsan_default_options()
 namespace {
 
 // Work a test started and left running (a request nobody awaits) ends here, not during the
-// next test or as coroutine frames still alive when the process exits.
-class DetachedDrain : public ::testing::EmptyTestEventListener
+// next test or as coroutine frames still alive when the process exits; then every singleton
+// goes back to how a fresh process has it, so the next test inherits nothing.
+class BetweenTests : public ::testing::EmptyTestEventListener
 {
     void OnTestEnd(const ::testing::TestInfo &test) override
     {
-        if (!TestEnv::finishDetached())
-            std::fprintf(stderr, "%s.%s left %d detached tasks waiting for good\n", test.test_suite_name(), test.name(),
-                         Detached::running());
+        try {
+            if (const int left = TestEnv::resetAll())
+                std::fprintf(stderr, "%s.%s left %d detached tasks waiting for good\n", test.test_suite_name(), test.name(),
+                             left);
+        } catch (const std::exception &e) {
+            std::fprintf(stderr, "%s.%s: the resets after it failed: %s\n", test.test_suite_name(), test.name(), e.what());
+        }
     }
 };
 
@@ -71,6 +74,6 @@ int main(int argc, char **argv)
     // Diagnostic lines stay quiet unless asked for; tests that assert on them capture them.
     TestEnv::setQuietSink();
 
-    ::testing::UnitTest::GetInstance()->listeners().Append(new DetachedDrain);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new BetweenTests);
     return RUN_ALL_TESTS();
 }

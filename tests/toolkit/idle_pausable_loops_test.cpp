@@ -29,7 +29,6 @@ protected:
 
     void SetUp() override
     {
-        IdleGate::reset();
         IdleGate::poke();
         screen.resize(100, 100);
         screen.show();
@@ -39,7 +38,8 @@ protected:
     {
         // The loops' start functions refer to the test's locals.
         qDeleteAll(screen.findChildren<QObject *>(Qt::FindDirectChildrenOnly));
-        IdleGate::reset();
+        // The gate's check runs on the test clock, which goes with the fixture.
+        TestEnv::resetAll();
     }
 
     FakeClock clock;

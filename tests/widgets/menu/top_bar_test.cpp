@@ -7,6 +7,7 @@
 #include "providers/connection.h"
 #include "services/session.h"
 #include "support/fake_server.h"
+#include "support/signed_in_server_test.h"
 
 #include <QJsonArray>
 #include <QTest>
@@ -14,16 +15,13 @@
 
 namespace {
 
-class TopBarTest : public ::testing::Test
+class TopBarTest : public SignedInServerTest
 {
 protected:
     void SetUp() override
     {
-        AppState::reset();
-        TestEnv::resetAppFolders();
-        AppConfig::overrideValue(QStringLiteral("base_url"), server.baseUrl());
+        SignedInServerTest::SetUp();
         server.on(QStringLiteral("GET"), QStringLiteral("/"), FakeServer::Response::text("ok"));
-        Session::set(QStringLiteral("a.b.c"), QStringLiteral("device-1"));
         Rooms::installAll(StartValues{});
         window = std::make_unique<QWidget>();
         new LocalizationScope(window.get(), AppLocale(QStringLiteral("en")));
@@ -33,9 +31,7 @@ protected:
     {
         window.reset();
         TestEnv::pump();
-        AppState::reset();
-        AppConfig::resetOverrides();
-        Session::clear();
+        SignedInServerTest::TearDown();
     }
 
     TopBar *makeBar(bool dashboard = true)
@@ -51,7 +47,6 @@ protected:
         return TestEnv::waitUntil([&] { return seen >= loads; });
     }
 
-    FakeServer server;
     std::unique_ptr<QWidget> window;
 };
 
@@ -144,5 +139,4 @@ TEST_F(TopBarTest, TheBarReadsLeftToRightInArabic)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     EXPECT_LT(bar->settingsButton()->geometry().left(), 40);
     EXPECT_GT(bar->starsChip()->geometry().right(), 390 - 40);
-    LocaleProvider::setCurrentLanguageCode(QStringLiteral("en"));
 }
