@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 
 namespace {
@@ -230,6 +231,28 @@ TEST_F(ApiTest, ToastIconsTellOfflineFromOtherFailures)
     EXPECT_EQ(toasts.shown[1].icon, ToastIcon::error);
     EXPECT_EQ(toasts.shown[0].durationMs, 3000);
     EXPECT_FALSE(toasts.shown[0].hadContext);
+}
+
+TEST_F(ApiTest, ConnectionsLostBeforeTheReplyFailTheirCallsAloneAndTheNextCallIsAnswered)
+{
+    std::atomic<int> calls = 0;
+    server.on(QStringLiteral("GET"), QStringLiteral("/v1/version"), [&calls](const FakeServer::Request &) {
+        return ++calls <= 2 ? Response::dropped() : Response::json(object(R"({"data":{"v":2}})"));
+    });
+    // A first reply, so that Qt sends the first dropped request once more on its own.
+    server.on(QStringLiteral("GET"), QStringLiteral("/v1/ping"), Response::json(object("{}")));
+    runTask(ApiService::get(QStringLiteral("/v1/ping")));
+
+    for (int call = 1; call <= 2; ++call) {
+        SCOPED_TRACE(call);
+        const auto lost = failureOf(ApiService::get(QStringLiteral("/v1/version")));
+        ASSERT_TRUE(lost);
+        EXPECT_EQ(lost->message, QStringLiteral("No internet connection"));
+        EXPECT_FALSE(lost->statusCode);
+        EXPECT_EQ(server.count(QStringLiteral("GET"), QStringLiteral("/v1/version")), call);
+    }
+    EXPECT_EQ(runTask(ApiService::get(QStringLiteral("/v1/version"))), object(R"({"data":{"v":2}})"));
+    EXPECT_EQ(server.count(QStringLiteral("GET"), QStringLiteral("/v1/version")), 3);
 }
 
 TEST_F(ApiTest, RefusedConnectionIsOffline)

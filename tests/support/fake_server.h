@@ -37,7 +37,12 @@ public:
         QString contentType = QStringLiteral("application/json");
         QList<QPair<QString, QString>> headers;
         int delayMs = 0;          // wait this long before answering
-        bool dropConnection = false; // close the connection without a reply
+        // Close the connection once the request arrived, before any byte of a reply. Qt then
+        // sends the request once more on its own, unless its previous one was lost this way
+        // too; that repeat is dropped as well and not logged, so the log holds what the app
+        // asked for. The app's network finishing the reply ends the wait for a repeat; for a
+        // client in another process the next identical request counts as the repeat.
+        bool dropConnection = false;
 
         static Response json(const QJsonObject &object, int status = 200);
         static Response text(const QByteArray &body, int status = 200, const QString &contentType = QStringLiteral("text/html"));
