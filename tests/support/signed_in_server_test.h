@@ -21,6 +21,9 @@ protected:
     }
     void TearDown() override
     {
+        // Requests the test left running end with their replies, under the test's own session,
+        // before the connections go (see SignedOutServerTest).
+        TestEnv::finishDetached();
         AppConfig::resetOverrides();
         Session::clear();
         ApiService::network().clearConnectionCache();

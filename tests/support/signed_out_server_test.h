@@ -24,6 +24,9 @@ protected:
     }
     void TearDown() override
     {
+        // Work the test left running (the splash's user-info fetch) ends with its reply first:
+        // clearing the connections stops the network thread under any request in flight.
+        TestEnv::finishDetached();
         // Idle keep-alive connections would hold the fake server's thread at shutdown.
         ApiService::network().clearConnectionCache();
         Session::clear();

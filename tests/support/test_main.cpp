@@ -36,11 +36,17 @@ namespace {
 // next test or as coroutine frames still alive when the process exits.
 class DetachedDrain : public ::testing::EmptyTestEventListener
 {
+public:
+    bool leftWaiting = false;
+
+private:
     void OnTestEnd(const ::testing::TestInfo &test) override
     {
-        if (!TestEnv::finishDetached())
-            std::fprintf(stderr, "%s.%s left %d detached tasks waiting for good\n", test.test_suite_name(), test.name(),
-                         Detached::running());
+        if (TestEnv::finishDetached())
+            return;
+        leftWaiting = true;
+        std::fprintf(stderr, "%s.%s left %d detached tasks waiting for good\n", test.test_suite_name(), test.name(),
+                     Detached::running());
     }
 };
 
@@ -71,6 +77,10 @@ int main(int argc, char **argv)
     // Diagnostic lines stay quiet unless asked for; tests that assert on them capture them.
     TestEnv::setQuietSink();
 
-    ::testing::UnitTest::GetInstance()->listeners().Append(new DetachedDrain);
-    return RUN_ALL_TESTS();
+    auto *drain = new DetachedDrain;
+    ::testing::UnitTest::GetInstance()->listeners().Append(drain);
+    const int result = RUN_ALL_TESTS();
+    // A task waiting for good is a frame still alive at exit, so it fails every build, not only
+    // the sanitizers' leak check.
+    return drain->leftWaiting ? 1 : result;
 }
