@@ -58,12 +58,6 @@ std::shared_ptr<Pending> start(QCoro::Task<QJsonObject> task)
     return pending;
 }
 
-int unusedPort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
 
 class ApiTest : public SignedInServerTest
 {
@@ -257,7 +251,11 @@ TEST_F(ApiTest, ConnectionsLostBeforeTheReplyFailTheirCallsAloneAndTheNextCallIs
 
 TEST_F(ApiTest, RefusedConnectionIsOffline)
 {
-    AppConfig::overrideValue(QStringLiteral("base_url"), QStringLiteral("http://127.0.0.1:%1").arg(unusedPort()));
+    // A port bound by a socket that never listens refuses connections, and no other process
+    // can take it while the test runs.
+    QTcpSocket holder;
+    ASSERT_TRUE(holder.bind(QHostAddress::LocalHost, 0, QAbstractSocket::DontShareAddress));
+    AppConfig::overrideValue(QStringLiteral("base_url"), QStringLiteral("http://127.0.0.1:%1").arg(holder.localPort()));
     const auto e = failureOf(ApiService::get(QStringLiteral("/v1/version")));
     ASSERT_TRUE(e);
     EXPECT_EQ(e->message, QStringLiteral("No internet connection"));
