@@ -420,13 +420,12 @@ TEST_F(ApiTest, DeadlineByPathIsTotalAndExact)
         {QStringLiteral("/v1/version"), 5},
         {QStringLiteral("/v1/Calendar/events"), 5},
     };
-    Response late = Response::json(object(R"({"message":"too late"})"));
-    late.delayMs = 1500;
-    server.setFallback([late](const FakeServer::Request &) { return late; });
     FakeClock clock;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.path.toStdString());
         toasts.shown.clear();
+        const Response late = Response::held(Response::json(object(R"({"message":"too late"})")));
+        server.setFallback([late](const FakeServer::Request &) { return late; });
         auto call = start(ApiService::get(c.path));
         ASSERT_TRUE(server.waitForRequests(QStringLiteral("GET"), c.path, 1));
         clock.advance(c.seconds * 1000 - 1);
@@ -437,14 +436,13 @@ TEST_F(ApiTest, DeadlineByPathIsTotalAndExact)
         EXPECT_EQ(call->error->message, QStringLiteral("Request timed out"));
         EXPECT_FALSE(call->error->statusCode);
         EXPECT_EQ(toasts.texts(), QStringList{QStringLiteral("Request timed out")});
+        late.heldBy->release();
     }
 }
 
 TEST_F(ApiTest, SilentTimeOutShowsNothing)
 {
-    Response late = Response::json(object("{}"));
-    late.delayMs = 1000;
-    server.on(QStringLiteral("GET"), QStringLiteral("/v1/version"), late);
+    server.on(QStringLiteral("GET"), QStringLiteral("/v1/version"), Response::held(Response::json(object("{}"))));
     FakeClock clock;
     auto call = start(ApiService::get(QStringLiteral("/v1/version"), std::nullopt, QStringLiteral("GET"), true));
     clock.advance(5000);
@@ -653,8 +651,7 @@ TEST_F(UploadTest, UploadDeadlinesAndTheirTexts)
         {true, 300, QStringLiteral("File upload timed out")},
         {false, 5, QStringLiteral("Request timed out")},
     };
-    Response late = Response::json(object("{}"));
-    late.delayMs = 1500;
+    const Response late = Response::held(Response::json(object("{}")));
     server.setFallback([late](const FakeServer::Request &) { return late; });
     const QString upload = file(QStringLiteral("a.png"));
     qsizetype sent = 0;

@@ -253,9 +253,8 @@ TEST_F(GoogleSignInTest, AFailedServerExchangeStoresNoSession)
 TEST_F(GoogleSignInTest, AnExchangeWithoutReplyWithinThirtySecondsIsANetworkFailure)
 {
     FakeClock clock;
-    Response slow = Response::json(QJsonObject{{QStringLiteral("data"), kSession}});
-    slow.delayMs = 1500;
-    server.on(QStringLiteral("POST"), QStringLiteral("/v1/authentication/oauth2/mobile/google"), slow);
+    server.on(QStringLiteral("POST"), QStringLiteral("/v1/authentication/oauth2/mobile/google"),
+              Response::held(Response::json(QJsonObject{{QStringLiteral("data"), kSession}})));
     auto done = std::make_shared<std::optional<QString>>();
     [](std::shared_ptr<std::optional<QString>> out) -> QCoro::Task<> {
         try {

@@ -101,6 +101,31 @@ struct FakeServer::Impl {
         QByteArray body;
     };
     QList<Dropped> droppedNotOver; // dropped requests the client may still send once more
+    QList<std::weak_ptr<Gate>> gates; // every gate a reply waited for
+    bool stopping = false;
+
+    // Whether a reply is to wait for `gate`: not once the server stops.
+    bool holdBack(const std::shared_ptr<Gate> &gate)
+    {
+        std::lock_guard lock(mutex);
+        if (stopping)
+            return false;
+        gates.append(gate);
+        return true;
+    }
+
+    void releaseGates()
+    {
+        QList<std::weak_ptr<Gate>> held;
+        {
+            std::lock_guard lock(mutex);
+            stopping = true;
+            held = gates;
+        }
+        for (const std::weak_ptr<Gate> &gate : held)
+            if (const std::shared_ptr<Gate> open = gate.lock())
+                open->release();
+    }
     QObject watcher;                // sees the app's replies end; destroyed first
 
     // Takes the open drop `request` repeats, if any.
@@ -272,6 +297,27 @@ FakeServer::Response FakeServer::Response::dropped()
     return r;
 }
 
+void FakeServer::Gate::release()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_open = true;
+    }
+    m_released.notify_all();
+}
+
+void FakeServer::Gate::wait()
+{
+    std::unique_lock lock(m_mutex);
+    m_released.wait(lock, [this] { return m_open; });
+}
+
+FakeServer::Response FakeServer::Response::held(Response reply)
+{
+    reply.heldBy = std::make_shared<Gate>();
+    return reply;
+}
+
 FakeServer::FakeServer()
     : d(std::make_unique<Impl>())
 {
@@ -293,6 +339,8 @@ FakeServer::FakeServer()
         const Response answer = d->dispatch(r);
         if (answer.delayMs > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(answer.delayMs));
+        if (answer.heldBy && d->holdBack(answer.heldBy))
+            answer.heldBy->wait();
         if (answer.dropConnection) {
             // What httplib then writes fails on the shut socket, and it closes the connection.
             if (!shutDownConnectionOf(req))
@@ -364,6 +412,8 @@ FakeServer::FakeServer()
 
 FakeServer::~FakeServer()
 {
+    // Held replies go out, so that the workers answering them can end.
+    d->releaseGates();
     // Requests the test left running get their answers first: clearing the connections
     // below would leave a request in flight without a reply for good.
     TestEnv::finishDetached(2000);
