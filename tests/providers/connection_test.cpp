@@ -56,8 +56,7 @@ TEST_F(ConnectionTest, ProbeIsABareGetOfTheBaseUrlThatMustAnswerExactly200)
         Response response;
         bool online;
     };
-    Response late = Response::text("ok", 200);
-    late.delayMs = 1500;
+    const Response late = Response::held(Response::text("ok", 200));
     const Case cases[] = {
         {"200", Response::text("ok", 200), true},
         {"204", Response::text("", 204), false},
@@ -80,7 +79,7 @@ TEST_F(ConnectionTest, ProbeIsABareGetOfTheBaseUrlThatMustAnswerExactly200)
         auto check = RunTask::startTask(ConnectionService::isOnline());
         ASSERT_TRUE(server.waitForRequests(QStringLiteral("GET"), QStringLiteral("/"), 1));
         clock.advance(ConnectionService::kProbeTimeoutMs - 1);
-        ASSERT_TRUE(TestEnv::waitUntil([&] { return check->done || c.response.delayMs > 0; }));
+        ASSERT_TRUE(TestEnv::waitUntil([&] { return check->done || c.response.heldBy; }));
         if (!check->done) {
             clock.advance(1);
             ASSERT_TRUE(RunTask::waitFor(check, 1000));

@@ -178,12 +178,10 @@ TEST_F(ThemeSyncTest, OtherFailuresEndTheSyncQuietly)
 
 TEST_F(ThemeSyncTest, SwitchingAgainBeforeTheRejectionArrivesSuppressesTheOldCreate)
 {
-    server.on(QStringLiteral("PUT"), kPath, [](const FakeServer::Request &request) {
-        if (request.json().value(QStringLiteral("themeName")).toString() == QLatin1String("anime")) {
-            Response late = Response::json({}, 400);
-            late.delayMs = 300;
-            return late;
-        }
+    const Response rejection = Response::held(Response::json({}, 400));
+    server.on(QStringLiteral("PUT"), kPath, [rejection](const FakeServer::Request &request) {
+        if (request.json().value(QStringLiteral("themeName")).toString() == QLatin1String("anime"))
+            return rejection;
         return Response::json({});
     });
     server.on(QStringLiteral("POST"), kPath, Response::json({}));
@@ -192,6 +190,7 @@ TEST_F(ThemeSyncTest, SwitchingAgainBeforeTheRejectionArrivesSuppressesTheOldCre
     runTask(provider.setTheme(QStringLiteral("anime")));
     ASSERT_TRUE(server.waitForRequests(QStringLiteral("PUT"), kPath, 1));
     runTask(provider.setTheme(QStringLiteral("papercraft")));
+    rejection.heldBy->release();
 
     ASSERT_TRUE(TestEnv::waitUntil([&] { return log.contains(QStringLiteral("[Theme] profile theme anime is no longer current")); }));
     TestEnv::pump(100);

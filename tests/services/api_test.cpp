@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 
 namespace {
@@ -36,14 +37,6 @@ std::optional<ApiException> failureOf(QCoro::Task<QJsonObject> task)
         return e;
     }
     return std::nullopt;
-}
-
-// A call left running while the test moves the clock.
-int unusedPort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
 }
 
 class ApiTest : public SignedInServerTest
@@ -214,9 +207,35 @@ TEST_F(ApiTest, ToastIconsTellOfflineFromOtherFailures)
     EXPECT_FALSE(toasts.shown[0].hadContext);
 }
 
+TEST_F(ApiTest, ConnectionsLostBeforeTheReplyFailTheirCallsAloneAndTheNextCallIsAnswered)
+{
+    std::atomic<int> calls = 0;
+    server.on(QStringLiteral("GET"), QStringLiteral("/v1/version"), [&calls](const FakeServer::Request &) {
+        return ++calls <= 2 ? Response::dropped() : Response::json(object(R"({"data":{"v":2}})"));
+    });
+    // A first reply, so that Qt sends the first dropped request once more on its own.
+    server.on(QStringLiteral("GET"), QStringLiteral("/v1/ping"), Response::json(object("{}")));
+    runTask(ApiService::get(QStringLiteral("/v1/ping")));
+
+    for (int call = 1; call <= 2; ++call) {
+        SCOPED_TRACE(call);
+        const auto lost = failureOf(ApiService::get(QStringLiteral("/v1/version")));
+        ASSERT_TRUE(lost);
+        EXPECT_EQ(lost->message, QStringLiteral("No internet connection"));
+        EXPECT_FALSE(lost->statusCode);
+        EXPECT_EQ(server.count(QStringLiteral("GET"), QStringLiteral("/v1/version")), call);
+    }
+    EXPECT_EQ(runTask(ApiService::get(QStringLiteral("/v1/version"))), object(R"({"data":{"v":2}})"));
+    EXPECT_EQ(server.count(QStringLiteral("GET"), QStringLiteral("/v1/version")), 3);
+}
+
 TEST_F(ApiTest, RefusedConnectionIsOffline)
 {
-    AppConfig::overrideValue(QStringLiteral("base_url"), QStringLiteral("http://127.0.0.1:%1").arg(unusedPort()));
+    // A port bound by a socket that never listens refuses connections, and no other process
+    // can take it while the test runs.
+    QTcpSocket holder;
+    ASSERT_TRUE(holder.bind(QHostAddress::LocalHost, 0, QAbstractSocket::DontShareAddress));
+    AppConfig::overrideValue(QStringLiteral("base_url"), QStringLiteral("http://127.0.0.1:%1").arg(holder.localPort()));
     const auto e = failureOf(ApiService::get(QStringLiteral("/v1/version")));
     ASSERT_TRUE(e);
     EXPECT_EQ(e->message, QStringLiteral("No internet connection"));
@@ -374,13 +393,12 @@ TEST_F(ApiTest, DeadlineByPathIsTotalAndExact)
         {QStringLiteral("/v1/version"), 5},
         {QStringLiteral("/v1/File-folder/files"), 5},
     };
-    Response late = Response::json(object(R"({"message":"too late"})"));
-    late.delayMs = 1500;
-    server.setFallback([late](const FakeServer::Request &) { return late; });
     FakeClock clock;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.path.toStdString());
         toasts.shown.clear();
+        const Response late = Response::held(Response::json(object(R"({"message":"too late"})")));
+        server.setFallback([late](const FakeServer::Request &) { return late; });
         auto call = RunTask::startTask(ApiService::get(c.path));
         ASSERT_TRUE(server.waitForRequests(QStringLiteral("GET"), c.path, 1));
         clock.advance(c.seconds * 1000 - 1);
@@ -392,14 +410,13 @@ TEST_F(ApiTest, DeadlineByPathIsTotalAndExact)
         EXPECT_EQ(error->message, QStringLiteral("Request timed out"));
         EXPECT_FALSE(error->statusCode);
         EXPECT_EQ(toasts.texts(), QStringList{QStringLiteral("Request timed out")});
+        late.heldBy->release();
     }
 }
 
 TEST_F(ApiTest, SilentTimeOutShowsNothing)
 {
-    Response late = Response::json(object("{}"));
-    late.delayMs = 1000;
-    server.on(QStringLiteral("GET"), QStringLiteral("/v1/version"), late);
+    server.on(QStringLiteral("GET"), QStringLiteral("/v1/version"), Response::held(Response::json(object("{}"))));
     FakeClock clock;
     auto call = RunTask::startTask(ApiService::get(QStringLiteral("/v1/version"), std::nullopt, QStringLiteral("GET"), true));
     clock.advance(5000);
@@ -609,8 +626,7 @@ TEST_F(UploadTest, UploadDeadlinesAndTheirTexts)
         {true, 300, QStringLiteral("File upload timed out")},
         {false, 5, QStringLiteral("Request timed out")},
     };
-    Response late = Response::json(object("{}"));
-    late.delayMs = 1500;
+    const Response late = Response::held(Response::json(object("{}")));
     server.setFallback([late](const FakeServer::Request &) { return late; });
     const QString upload = file(QStringLiteral("a.png"));
     qsizetype sent = 0;

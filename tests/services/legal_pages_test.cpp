@@ -75,9 +75,8 @@ TEST_F(LegalPagesTest, AFetchWithoutReplyStopsThePagesAfterItAndKeepsEarlierCopi
 TEST_F(LegalPagesTest, APageThatStallsPastTheDeadlineCountsAsNoReply)
 {
     FakeClock clock;
-    FakeServer::Response stalled = Response::text("late privacy");
-    stalled.delayMs = 1500; // real time; the deadline runs on the fake clock
-    site.on(QStringLiteral("GET"), QStringLiteral("/privacy"), stalled);
+    // Held past the deadline, which runs on the test clock.
+    site.on(QStringLiteral("GET"), QStringLiteral("/privacy"), Response::held(Response::text("late privacy")));
     site.on(QStringLiteral("GET"), QStringLiteral("/eula"), Response::text("eula"));
 
     auto caching = RunTask::startTask(LegalPages::cacheAll({}));

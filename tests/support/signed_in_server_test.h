@@ -15,7 +15,9 @@ protected:
     static inline const QString &kDeviceId = TestSession::kDeviceId;
 
     void SetUp() override { TestSession::signInAt(server.baseUrl()); }
-    // The app's state ends while the server and the test's own members are still there.
+    // Requests the test left running end with their replies, under the test's own session,
+    // before the resets clear the session and the connections; all of it while the server
+    // and the test's own members are still there.
     void TearDown() override { TestEnv::resetAll(); }
 
     // Another account, or kAccount again; `owner` is recorded as the owner of the local data.

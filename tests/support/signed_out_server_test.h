@@ -13,6 +13,10 @@ class SignedOutServerTest : public ::testing::Test
 {
 protected:
     void SetUp() override { AppConfig::overrideValue(QStringLiteral("base_url"), server.baseUrl()); }
+    // Work the test left running (the splash's user-info fetch) ends with its reply first:
+    // clearing the connections stops the network thread under any request in flight. The
+    // resets do both in that order, here while the server and the keychain still stand.
+    void TearDown() override { TestEnv::resetAll(); }
 
     MemoryKeychain keychain;
     FakeServer server;

@@ -25,6 +25,10 @@ void resetAppFolders();
 // itself, or must end its state before its fixture's members go, calls it too.
 int resetAll();
 
+// The most detached tasks any resetAll found still running since the last call: work a test
+// left waiting for good, even when the resets then ended it.
+int takeLeftWaiting();
+
 // Reopens the preferences store on a file below a regular file in `dir`, so that every write
 // fails; answers whether that could be set up. resetAppFolders ends it.
 bool blockPreferenceWrites(const QString &dir);

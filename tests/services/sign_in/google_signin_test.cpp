@@ -236,9 +236,8 @@ TEST_F(GoogleSignInTest, AFailedServerExchangeStoresNoSession)
 TEST_F(GoogleSignInTest, AnExchangeWithoutReplyWithinThirtySecondsIsANetworkFailure)
 {
     FakeClock clock;
-    Response slow = Response::json(QJsonObject{{QStringLiteral("data"), kSession}});
-    slow.delayMs = 1500;
-    server.on(QStringLiteral("POST"), QStringLiteral("/v1/authentication/oauth2/mobile/google"), slow);
+    server.on(QStringLiteral("POST"), QStringLiteral("/v1/authentication/oauth2/mobile/google"),
+              Response::held(Response::json(QJsonObject{{QStringLiteral("data"), kSession}})));
     auto exchange = RunTask::startTask(GoogleSignIn::verifyWithServer(QStringLiteral("id-token")));
     ASSERT_TRUE(server.waitForRequests(QStringLiteral("POST"), QStringLiteral("/v1/authentication/oauth2/mobile/google"), 1));
     clock.advance(SignInRequest::kTimeoutMs);

@@ -210,13 +210,15 @@ TEST_F(SplashRouterTest, AQuickAnswerStillWaitsForTheMinimumDisplayTime)
 TEST_F(SplashRouterTest, ALateAnswerNavigatesAsSoonAsItArrives)
 {
     store(kToken, QStringLiteral("dev-1"));
-    Response slow = status(true, true);
-    slow.delayMs = 300;
+    const Response slow = Response::held(status(true, true));
     server.on(QStringLiteral("GET"), kStatus, slow);
     FakeClock clock;
     auto outcome = start();
     clock.advance(SplashRouter::kMinimumDisplayMs + 1000);
+    ASSERT_TRUE(server.waitForRequests(QStringLiteral("GET"), kStatus, 1));
+    TestEnv::pump(50);
     EXPECT_FALSE(outcome->done);
+    slow.heldBy->release();
     ASSERT_TRUE(RunTask::waitFor(outcome));
     EXPECT_EQ(decided(outcome)->destination, D::home);
 }

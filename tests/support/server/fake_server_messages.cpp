@@ -110,3 +110,24 @@ FakeServer::Response FakeServer::Response::dropped()
     r.dropConnection = true;
     return r;
 }
+
+void FakeServer::Gate::release()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_open = true;
+    }
+    m_released.notify_all();
+}
+
+void FakeServer::Gate::wait()
+{
+    std::unique_lock lock(m_mutex);
+    m_released.wait(lock, [this] { return m_open; });
+}
+
+FakeServer::Response FakeServer::Response::held(Response reply)
+{
+    reply.heldBy = std::make_shared<Gate>();
+    return reply;
+}

@@ -10,6 +10,7 @@
 #include "support/signed_in_server_test.h"
 
 #include <QJsonArray>
+#include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -42,9 +43,8 @@ protected:
     }
     bool waitLoaded(TopBar *bar, int loads)
     {
-        int seen = 0;
-        QObject::connect(bar, &TopBar::starsLoaded, bar, [&seen] { ++seen; });
-        return TestEnv::waitUntil([&] { return seen >= loads; });
+        QSignalSpy loaded(bar, &TopBar::starsLoaded);
+        return TestEnv::waitUntil([&] { return loaded.count() >= loads; });
     }
 
     std::unique_ptr<QWidget> window;
@@ -71,8 +71,8 @@ TEST_F(TopBarTest, OnlyAWholeNumberReplacesTheCachedCount)
         Preferences::instance().setInt(QStringLiteral("user_stars"), 7);
         server.on(QStringLiteral("GET"), QStringLiteral("/v1/gamification/user/stars"), FakeServer::Response::json(c.reply));
         TopBar *bar = makeBar();
-        ASSERT_TRUE(TestEnv::waitUntil([&] { return server.count("GET", "/v1/gamification/user/stars") > 0; })) << c.name;
-        TestEnv::pump(100);
+        ASSERT_TRUE(waitLoaded(bar, 1)) << c.name;
+        ASSERT_GT(server.count("GET", "/v1/gamification/user/stars"), 0) << c.name;
         EXPECT_EQ(bar->stars(), c.shown) << c.name;
         EXPECT_EQ(Preferences::instance().getInt(QStringLiteral("user_stars")).value_or(-1), c.shown) << c.name;
         delete bar;
