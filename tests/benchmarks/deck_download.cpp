@@ -1,6 +1,7 @@
 // Downloads 200 decks of 500 cards from a loopback server into a fresh store and prints the
 // rows per second, beside a raw SQLite bulk insert of the same rows into a file of the same
 // schema on the same disk.
+#include "benchmarks/bench_report.h"
 #include "platform/app_config.h"
 #include "services/api.h"
 #include "services/box_sync.h"
@@ -239,5 +240,7 @@ int main(int argc, char **argv)
                 gzip, static_cast<long long>(gzipStored));
     std::printf("download / raw per deck: %.2fx the time; store only / raw per deck: %.2fx\n", plain / rawPerDeck,
                 store / rawPerDeck);
+    BenchReport::figure("deck download against a raw insert per deck", plain, rawPerDeck, "s", 2.0);
+    BenchReport::figure("store only against a raw insert per deck", store, rawPerDeck, "s");
     return plainStored == static_cast<qint64>(rows) && gzipStored == static_cast<qint64>(rows) ? 0 : 1;
 }
