@@ -1,6 +1,6 @@
-#include "support/server/test_answers_part.h"
+#include "server/model/test_answers_part.h"
 
-#include "support/server/decks_part.h"
+#include "server/model/decks_part.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -29,6 +29,15 @@ void TestAnswersPart::seedAnswer(const QString &deck, const QString &card)
     d.answers.append(Answer{card, QStringLiteral("know"), false, QString()});
     d.events << QStringLiteral("answer:") + card;
     d.open.remove(card);
+}
+
+void TestAnswersPart::seedFinished(const QString &deck, const QString &time)
+{
+    auto lock = m_model.lock();
+    Deck &d = held(deck);
+    d.finished = true;
+    d.timeLastFinish = time;
+    d.open.clear();
 }
 
 TestAnswersPart::Deck TestAnswersPart::deck(const QString &ugid) const
