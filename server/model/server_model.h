@@ -69,14 +69,16 @@ public:
     };
 
     ServerModel();
-    // Serves every /v1 request `server` (the tests' loopback server) receives, and its
-    // connection probe.
+    // Serves every /v1 and /google request `server` (the tests' loopback server) receives, and
+    // its connection probe.
     template<typename Server>
     explicit ServerModel(Server &server)
         : ServerModel()
     {
-        for (const char *method : {"GET", "POST", "PUT", "DELETE"})
+        for (const char *method : {"GET", "POST", "PUT", "DELETE"}) {
             server.on(QString::fromLatin1(method), QStringLiteral("/v1/*"), handler());
+            server.on(QString::fromLatin1(method), QStringLiteral("/google/*"), handler());
+        }
         server.on(QStringLiteral("GET"), QStringLiteral("/"), Response::text("ok", 200));
     }
     ~ServerModel();

@@ -46,6 +46,7 @@ private:
     Response answer(const Call &call);
     Response finish(const Call &call);
     Response start(const Call &call) const;
+    Response received(const Call &call) const;
 
     ServerModel &m_model;
     DecksPart &m_decks;
