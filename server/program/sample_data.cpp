@@ -17,10 +17,11 @@ namespace {
 
 const QString kCreated = QStringLiteral("2026-01-05T09:00:00.000Z");
 
-QJsonObject boxRecord(const QString &ugid, const QJsonObject &file, qsizetype cards, const QString &lastFinish)
+QJsonObject boxRecord(int id, const QString &ugid, const QJsonObject &file, qsizetype cards, const QString &lastFinish)
 {
     const QString theme = file.value(QStringLiteral("box_theme")).toString();
     return QJsonObject{
+        {QStringLiteral("id"), id},
         {QStringLiteral("box_ugid"), ugid},
         {QStringLiteral("ugid"), kLearner},
         {QStringLiteral("box_title"), file.value(QStringLiteral("box_title")).toString()},
@@ -54,6 +55,7 @@ QStringList load(ServerModel &model, const QString &folder)
     if (files.removeOne(QStringLiteral("en.json")))
         files.prepend(QStringLiteral("en.json"));
     bool first = true;
+    int id = 0;
     for (const QString &name : files) {
         QFile file(dir.filePath(name));
         QJsonParseError error;
@@ -83,7 +85,7 @@ QStringList load(ServerModel &model, const QString &folder)
         }
         // The first deck waits for its test; the others had theirs a day ago.
         const QString lastFinish = first ? QString() : QStringLiteral("2026-01-06T18:30:00.000Z");
-        decks.addDeck(boxRecord(ugid, deck, cards.size(), lastFinish), cards);
+        decks.addDeck(boxRecord(++id, ugid, deck, cards.size(), lastFinish), cards);
         if (!first)
             tests.seedFinished(ugid, lastFinish);
         first = false;
