@@ -5,6 +5,7 @@
 #include "server/model/drive_part.h"
 #include "server/model/google_part.h"
 #include "server/model/http_wire.h"
+#include "server/model/legal_pages_part.h"
 #include "server/model/progress_part.h"
 #include "server/model/server_model.h"
 #include "server/model/test_answers_part.h"
@@ -152,6 +153,7 @@ int main(int argc, char **argv)
     model.use<TestAnswersPart>();
     model.use<DrivePart>();
     model.use<ProgressPart>();
+    model.use<LegalPagesPart>();
 
     std::unique_ptr<JournalStore> store;
     try {

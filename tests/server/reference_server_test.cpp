@@ -3,6 +3,7 @@
 #include "platform/app_config.h"
 #include "server/reference_server_kit.h"
 #include "services/box_sync.h"
+#include "services/legal_pages.h"
 #include "services/session.h"
 #include "services/sign_in/google_signin.h"
 #include "services/store_test_kit.h"
@@ -220,4 +221,12 @@ TEST_F(ReferenceServerRun, ATokenOfOneDataFolderIsRefusedByAnother)
     const ReferenceKit::Reply refused = call(other.port(), QStringLiteral("GET"), QStringLiteral("/v1/authentication/find-status"), token);
     EXPECT_EQ(refused.status, 400);
     EXPECT_EQ(refused.json().value(QStringLiteral("message")).toString(), QStringLiteral("Provided token is not correct!"));
+}
+
+TEST_F(ReferenceServerRun, ServesTheLegalPagesTheSignInScreenKeeps)
+{
+    AppConfig::overrideValue(QStringLiteral("legal_site"), server.baseUrl());
+    EXPECT_TRUE(runTask(LegalPages::cacheAll({}), 20000));
+    for (const LegalPages::Entry &entry : LegalPages::entries())
+        EXPECT_TRUE(LegalPages::isCached(entry.page));
 }
