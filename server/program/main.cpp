@@ -26,6 +26,10 @@
 #include <vector>
 #include <thread>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 namespace {
 
 struct Options {
@@ -173,6 +177,10 @@ int main(int argc, char **argv)
         return 0;
     }
 
+    // Two servers on one journal would each miss what the other kept.
+    const int lock = ::open((options.data + QStringLiteral("/server.lock")).toLocal8Bit().constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (lock < 0 || ::flock(lock, LOCK_EX | LOCK_NB) != 0)
+        fail(QStringLiteral("another server is using ") + options.data);
     try {
         const int replayed = store->replayInto(model);
         if (replayed > 0)

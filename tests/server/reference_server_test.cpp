@@ -230,3 +230,10 @@ TEST_F(ReferenceServerRun, ServesTheLegalPagesTheSignInScreenKeeps)
     for (const LegalPages::Entry &entry : LegalPages::entries())
         EXPECT_TRUE(LegalPages::isCached(entry.page));
 }
+
+TEST_F(ReferenceServerRun, ASecondServerOnTheSameDataFolderDoesNotStart)
+{
+    ReferenceKit::ServerProcess second;
+    EXPECT_FALSE(second.start(0, {QStringLiteral("--data"), server.dataDir()}));
+    EXPECT_EQ(call(server.port(), QStringLiteral("GET"), QStringLiteral("/v1/authentication/find-status"), server.printToken()).status, 200);
+}
