@@ -237,3 +237,24 @@ TEST_F(ReferenceServerRun, ASecondServerOnTheSameDataFolderDoesNotStart)
     EXPECT_FALSE(second.start(0, {QStringLiteral("--data"), server.dataDir()}));
     EXPECT_EQ(call(server.port(), QStringLiteral("GET"), QStringLiteral("/v1/authentication/find-status"), server.printToken()).status, 200);
 }
+
+TEST_F(ReferenceServerRun, AFaultFileItCannotFollowStopsTheServerBeforeItListens)
+{
+    const char *const files[] = {
+        "not json",
+        R"({"faults":[{"path":"/v1/test/card/","fault":"sometimes"}]})",
+        R"({"faults":[{"path":"v1/test/card/","fault":"drop"}]})",
+        R"({"faults":[{"path":"/v1/test/card/","fault":"drop","count":0}]})",
+        R"({"delayMs":-5})",
+    };
+    for (const char *json : files) {
+        ReferenceKit::ServerProcess other;
+        EXPECT_FALSE(other.start(0, {QStringLiteral("--faults"), faultFile(other.dataDir(), json)})) << json;
+    }
+    ReferenceKit::ServerProcess followed;
+    ASSERT_TRUE(followed.start(0, {QStringLiteral("--faults"),
+                                   faultFile(followed.dataDir(), R"({"faults":[{"path":"/v1/box/list/all","fault":"serverError","count":1}]})")}));
+    const QString token = followed.printToken();
+    EXPECT_EQ(call(followed.port(), QStringLiteral("GET"), QStringLiteral("/v1/box/list/all"), token).status, 503);
+    EXPECT_EQ(call(followed.port(), QStringLiteral("GET"), QStringLiteral("/v1/box/list/all"), token).status, 200) << "once, as counted";
+}
