@@ -31,10 +31,22 @@ install_packages() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# configure_and_build PRESET [TARGET...]: all targets when none is named.
 configure_and_build() {
   local preset="$1"
+  shift
   local root
   root="$(tavora_root)"
   cmake --preset "$preset" -S "$root" >/dev/null
-  cmake --build --preset "$preset" -j "${TAVORA_JOBS:-$(nproc)}"
+  local targets=()
+  [ $# -gt 0 ] && targets=(--target "$@")
+  cmake --build --preset "$preset" -j "${TAVORA_JOBS:-$(nproc)}" "${targets[@]}"
+}
+
+# The reference server's Google client, the same in scripts/run and scripts/server.
+TAVORA_REFERENCE_CLIENT_ID="tavora-reference.apps.local"
+
+# Where scripts/run keeps the reference server's state: beside the app's own data.
+reference_server_data() {
+  echo "${XDG_DATA_HOME:-$HOME/.local/share}/tavora/reference-server"
 }

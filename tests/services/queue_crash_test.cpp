@@ -3,9 +3,9 @@
 // while the server loses replies, times out, fails and refuses sessions at random.
 #include "support/fake_server.h"
 #include "support/qt_printers.h"
-#include "support/server/decks_part.h"
-#include "support/server/drive_part.h"
-#include "support/server/test_answers_part.h"
+#include "server/model/decks_part.h"
+#include "server/model/drive_part.h"
+#include "server/model/test_answers_part.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

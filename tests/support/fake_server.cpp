@@ -1,6 +1,7 @@
 #include "support/fake_server.h"
 
 #include "services/api.h"
+#include "server/model/http_wire.h"
 #include "support/test_env.h"
 
 #include <QNetworkAccessManager>
@@ -11,49 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <thread>
 
-#include <dirent.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-
 namespace {
-
-// The port of one end of an IPv4 TCP socket, or -1 for any other descriptor.
-int portOf(int fd, bool peer)
-{
-    sockaddr_in address{};
-    socklen_t length = sizeof address;
-    auto *raw = reinterpret_cast<sockaddr *>(&address);
-    if ((peer ? ::getpeername(fd, raw, &length) : ::getsockname(fd, raw, &length)) != 0 || address.sin_family != AF_INET)
-        return -1;
-    return ntohs(address.sin_port);
-}
-
-// Shuts the socket the server accepted for `request`, so that no byte of a reply reaches the
-// client. httplib hands its handlers no socket: it is the one descriptor of the process whose
-// near end is the server's port and whose far end the client's.
-bool shutDownConnectionOf(const httplib::Request &request)
-{
-    DIR *descriptors = ::opendir("/proc/self/fd");
-    if (!descriptors)
-        return false;
-    bool found = false;
-    while (const dirent *entry = ::readdir(descriptors)) {
-        char *end = nullptr;
-        const long fd = std::strtol(entry->d_name, &end, 10);
-        if (end == entry->d_name || *end != '\0')
-            continue;
-        const int socket = static_cast<int>(fd);
-        if (portOf(socket, false) == request.local_port && portOf(socket, true) == request.remote_port) {
-            found = ::shutdown(socket, SHUT_RDWR) == 0;
-            break;
-        }
-    }
-    ::closedir(descriptors);
-    return found;
-}
 
 // The method of a reply as it went out on the wire.
 QString methodOf(const QNetworkReply *reply)
@@ -197,73 +158,26 @@ FakeServer::FakeServer()
     // client's delayed acknowledgement, some 40 ms a reply.
     d->server.set_tcp_nodelay(true);
     auto handle = [this](const httplib::Request &req, httplib::Response &res, const QByteArray &body) {
-        Request r;
-        r.method = QString::fromStdString(req.method);
-        r.path = QString::fromStdString(req.path);
-        const std::string &target = req.target;
-        const auto q = target.find('?');
-        r.query = q == std::string::npos ? QString() : QString::fromStdString(target.substr(q + 1));
-        r.target = QString::fromStdString(target);
-        for (const auto &[k, v] : req.headers)
-            r.headers.append({QString::fromStdString(k), QString::fromStdString(v)});
-        r.body = body;
-        const Response answer = d->dispatch(r);
+        const Response answer = d->dispatch(HttpWire::requestOf(req, body));
         if (answer.delayMs > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(answer.delayMs));
         if (answer.heldBy && d->holdBack(answer.heldBy))
             answer.heldBy->wait();
         if (answer.dropConnection) {
             // What httplib then writes fails on the shut socket, and it closes the connection.
-            if (!shutDownConnectionOf(req))
+            if (!HttpWire::shutDownConnectionOf(req))
                 ADD_FAILURE() << "the fake server found no connection to drop for " << req.method << ' ' << req.path;
             return;
         }
-        res.status = answer.status;
-        for (const auto &h : answer.headers)
-            res.set_header(h.first.toStdString(), h.second.toStdString());
-        res.set_content(answer.body.toStdString(), answer.contentType.toStdString());
+        HttpWire::write(answer, res);
     };
     auto plain = [handle](const httplib::Request &req, httplib::Response &res) {
         handle(req, res, QByteArray::fromStdString(req.body));
     };
-    // httplib takes multipart bodies apart; put them back together in the order they came,
-    // so that tests see the parts as the app sent them.
+    // Multipart bodies come back together in the order of their parts, so that tests see
+    // them as the app sent them.
     auto withBody = [handle](const httplib::Request &req, httplib::Response &res, const httplib::ContentReader &reader) {
-        QByteArray body;
-        if (req.is_multipart_form_data()) {
-            const std::string type = req.get_header_value("Content-Type");
-            const auto at = type.find("boundary=");
-            std::string boundary = at == std::string::npos ? std::string() : type.substr(at + 9);
-            if (!boundary.empty() && boundary.front() == '"')
-                boundary = boundary.substr(1, boundary.size() - 2);
-            bool open = false;
-            reader(
-                [&](const httplib::MultipartFormData &part) {
-                    if (open)
-                        body += "\r\n";
-                    body += "--" + QByteArray::fromStdString(boundary) + "\r\n";
-                    body += "Content-Disposition: form-data; name=\"" + QByteArray::fromStdString(part.name) + "\"";
-                    if (!part.filename.empty())
-                        body += "; filename=\"" + QByteArray::fromStdString(part.filename) + "\"";
-                    body += "\r\n";
-                    if (!part.content_type.empty())
-                        body += "Content-Type: " + QByteArray::fromStdString(part.content_type) + "\r\n";
-                    body += "\r\n";
-                    open = true;
-                    return true;
-                },
-                [&](const char *data, size_t length) {
-                    body.append(data, static_cast<qsizetype>(length));
-                    return true;
-                });
-            if (open)
-                body += "\r\n--" + QByteArray::fromStdString(boundary) + "--\r\n";
-        } else {
-            reader([&](const char *data, size_t length) {
-                body.append(data, static_cast<qsizetype>(length));
-                return true;
-            });
-        }
+        const QByteArray body = HttpWire::bodyOf(req, reader);
         handle(req, res, body);
     };
     const std::string any = R"(/.*)";

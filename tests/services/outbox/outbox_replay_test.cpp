@@ -7,7 +7,7 @@
 #include "support/fake_server.h"
 #include "support/qt_printers.h"
 #include "support/recording_toasts.h"
-#include "support/server/drive_part.h"
+#include "server/model/drive_part.h"
 #include "support/signed_in_server_test.h"
 #include "utils/detached.h"
 

@@ -4,8 +4,8 @@
 #include "support/fake_clock.h"
 #include "support/fake_server.h"
 #include "support/qt_printers.h"
-#include "support/server/decks_part.h"
-#include "support/server/test_answers_part.h"
+#include "server/model/decks_part.h"
+#include "server/model/test_answers_part.h"
 #include "support/signed_in_server_test.h"
 #include "utils/detached.h"
 

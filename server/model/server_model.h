@@ -1,11 +1,12 @@
 #pragma once
 
-#include "support/fake_server.h"
+#include "server/model/http_message.h"
 
 #include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QJsonObject>
 
 #include <functional>
 #include <memory>
@@ -25,8 +26,9 @@
 class ServerModel
 {
 public:
-    using Request = FakeServer::Request;
-    using Response = FakeServer::Response;
+    using Request = HttpRequest;
+    using Response = HttpResponse;
+    using Handler = std::function<Response(const Request &)>;
 
     enum class Fault {
         none,
@@ -67,12 +69,16 @@ public:
     };
 
     ServerModel();
-    // Serves every /v1 request `server` receives, and its connection probe.
-    explicit ServerModel(FakeServer &server)
+    // Serves every /v1 and /google request `server` (the tests' loopback server) receives, and
+    // its connection probe.
+    template<typename Server>
+    explicit ServerModel(Server &server)
         : ServerModel()
     {
-        for (const char *method : {"GET", "POST", "PUT", "DELETE"})
+        for (const char *method : {"GET", "POST", "PUT", "DELETE"}) {
             server.on(QString::fromLatin1(method), QStringLiteral("/v1/*"), handler());
+            server.on(QString::fromLatin1(method), QStringLiteral("/google/*"), handler());
+        }
         server.on(QStringLiteral("GET"), QStringLiteral("/"), Response::text("ok", 200));
     }
     ~ServerModel();
@@ -94,23 +100,42 @@ public:
     }
 
     // Parts add their routes as they are made. A path ending in "*" takes every path with that
-    // prefix; the longest matching route wins.
+    // prefix; the longest matching route wins. A route needs a session; what it applies
+    // (every method but GET) goes to the journal.
     void route(const QString &method, const QString &path, Route route);
+    // A route that needs no session (the ways in). Kept: what it applies goes to the journal.
+    void openRoute(const QString &method, const QString &path, Route route, bool kept = false);
 
     // Answers one request as the server would; for whoever serves the model.
     Response handle(const Request &request);
-    // handle() for a FakeServer route; a request that arrives while the model goes away gets
+    // handle() for a server's route; a request that arrives while the model goes away gets
     // a plain error instead of a freed model.
-    FakeServer::Handler handler() const;
+    Handler handler() const;
+
+    // Told of every journaled request once it is applied and before its reply leaves, so a
+    // store can keep it; a throw turns the reply into a 503 (the request counts as not
+    // answered).
+    using Journal = std::function<void(const Request &request, const QString &account)>;
+    void setJournal(Journal journal);
+    // Applies a journaled request again, without sessions, faults or the journal: how a
+    // restarted server gets back to where it was.
+    void replay(const Request &request, const QString &account);
 
     [[nodiscard]] std::unique_lock<std::recursive_mutex> lock() const { return std::unique_lock(m_mutex); }
 
     // Sessions. While none was added, every request with a bearer token is taken; once one
     // was, a token not added is refused as the server refuses a wrong one.
     void addSession(const QString &token, const QString &account);
+    // Tokens the sessions added do not name are judged by this, when set.
+    struct Verdict {
+        enum Kind { accepted, wrongToken, inactiveDevice } kind = wrongToken;
+        QString account;
+    };
+    using TokenCheck = std::function<Verdict(const QString &token)>;
+    void setTokenCheck(TokenCheck check);
 
     // Faults. The next `count` requests whose method matches and whose path starts with
-    // `pathPrefix` fail as told.
+    // `pathPrefix` fail as told; a negative count, every one of them.
     void failNext(const QString &method, const QString &pathPrefix, Fault fault, int count = 1);
     // Every request fails with probability `rate`, with a fault drawn from `kinds`.
     void setRandomFaults(quint32 seed, double rate, QList<Fault> kinds);
@@ -141,16 +166,19 @@ private:
         QString method;
         QString path;
         Route route;
+        bool open = false;
+        bool kept = true;
     };
     struct Link {
         std::mutex mutex;
         ServerModel *model = nullptr;
     };
 
-    std::optional<QString> accountOf(const QString &token) const;
+    std::optional<Verdict> verdictOf(const QString &token) const;
+    const Routed *find(const Request &request) const;
     Fault faultFor(const Request &request);
     Response failure(Fault fault) const;
-    Response apply(const Request &request, const QString &account);
+    Response apply(const Request &request, const QString &account, bool journaled);
 
     std::shared_ptr<Link> m_link;
     mutable std::recursive_mutex m_mutex;
@@ -158,6 +186,8 @@ private:
     std::vector<std::unique_ptr<Part>> m_owned; // in the order made; unmade in reverse
     QList<Routed> m_routes;
     QHash<QString, QString> m_sessions; // token -> account
+    TokenCheck m_tokenCheck;
+    Journal m_journal;
     QList<Scripted> m_scripted;
     std::optional<std::mt19937> m_random;
     double m_rate = 0;

@@ -1,6 +1,6 @@
-#include "support/server/test_answers_part.h"
+#include "server/model/test_answers_part.h"
 
-#include "support/server/decks_part.h"
+#include "server/model/decks_part.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -12,6 +12,8 @@ TestAnswersPart::TestAnswersPart(ServerModel &model)
     model.route(QStringLiteral("PUT"), QStringLiteral("/v1/test/card/*"), [this](const Call &c) { return answer(c); });
     model.route(QStringLiteral("PUT"), QStringLiteral("/v1/test/finish"), [this](const Call &c) { return finish(c); });
     model.route(QStringLiteral("GET"), QStringLiteral("/v1/test/start/*"), [this](const Call &c) { return start(c); });
+    // Not the real server's: every answer a deck received, for checking a run from outside.
+    model.route(QStringLiteral("GET"), QStringLiteral("/reference/test/answers/*"), [this](const Call &c) { return received(c); });
     m_decks.addListFields([this](const QString &ugid, QJsonObject &entry) {
         const Deck d = m_held.value(ugid);
         const bool running = !d.finished && !d.answers.isEmpty();
@@ -29,6 +31,15 @@ void TestAnswersPart::seedAnswer(const QString &deck, const QString &card)
     d.answers.append(Answer{card, QStringLiteral("know"), false, QString()});
     d.events << QStringLiteral("answer:") + card;
     d.open.remove(card);
+}
+
+void TestAnswersPart::seedFinished(const QString &deck, const QString &time)
+{
+    auto lock = m_model.lock();
+    Deck &d = held(deck);
+    d.finished = true;
+    d.timeLastFinish = time;
+    d.open.clear();
 }
 
 TestAnswersPart::Deck TestAnswersPart::deck(const QString &ugid) const
@@ -95,5 +106,13 @@ TestAnswersPart::Response TestAnswersPart::start(const Call &call) const
     for (const QString &card : m_decks.cards(box))
         if (d.open.contains(card))
             list.append(QJsonObject{{QStringLiteral("card_ugid"), card}});
+    return ServerModel::okList(list);
+}
+
+TestAnswersPart::Response TestAnswersPart::received(const Call &call) const
+{
+    QJsonArray list;
+    for (const Answer &a : deck(call.segment(0)).answers)
+        list.append(QJsonObject{{QStringLiteral("card_ugid"), a.card}, {QStringLiteral("op"), a.op}, {QStringLiteral("account"), a.account}});
     return ServerModel::okList(list);
 }

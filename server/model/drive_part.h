@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/server/server_model.h"
+#include "server/model/server_model.h"
 
 #include <QByteArray>
 #include <QJsonArray>

@@ -1,4 +1,4 @@
-#include "support/server/server_model.h"
+#include "server/model/server_model.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -26,7 +26,7 @@ ServerModel::~ServerModel()
         m_owned.pop_back();
 }
 
-FakeServer::Handler ServerModel::handler() const
+ServerModel::Handler ServerModel::handler() const
 {
     return [link = m_link](const Request &r) {
         std::lock_guard lock(link->mutex);
@@ -39,7 +39,31 @@ FakeServer::Handler ServerModel::handler() const
 void ServerModel::route(const QString &method, const QString &path, Route route)
 {
     std::lock_guard lock(m_mutex);
-    m_routes.append(Routed{method, path, std::move(route)});
+    m_routes.append(Routed{method, path, std::move(route), false, true});
+}
+
+void ServerModel::openRoute(const QString &method, const QString &path, Route route, bool kept)
+{
+    std::lock_guard lock(m_mutex);
+    m_routes.append(Routed{method, path, std::move(route), true, kept});
+}
+
+void ServerModel::setJournal(Journal journal)
+{
+    std::lock_guard lock(m_mutex);
+    m_journal = std::move(journal);
+}
+
+void ServerModel::replay(const Request &request, const QString &account)
+{
+    std::lock_guard lock(m_mutex);
+    apply(request, account, false);
+}
+
+void ServerModel::setTokenCheck(TokenCheck check)
+{
+    std::lock_guard lock(m_mutex);
+    m_tokenCheck = std::move(check);
 }
 
 void ServerModel::addSession(const QString &token, const QString &account)
@@ -117,25 +141,61 @@ ServerModel::Response ServerModel::refused(int status, const QString &message)
     return Response::json(QJsonObject{{QStringLiteral("message"), message}}, status);
 }
 
-std::optional<QString> ServerModel::accountOf(const QString &token) const
+std::optional<ServerModel::Verdict> ServerModel::verdictOf(const QString &token) const
 {
     std::lock_guard lock(m_mutex);
+    if (const auto found = m_sessions.constFind(token); found != m_sessions.cend())
+        return Verdict{Verdict::accepted, *found};
+    if (m_tokenCheck)
+        return m_tokenCheck(token);
     if (m_sessions.isEmpty())
-        return QString();
-    const auto found = m_sessions.constFind(token);
-    return found == m_sessions.cend() ? std::nullopt : std::optional<QString>(*found);
+        return Verdict{Verdict::accepted, QString()};
+    return std::nullopt;
+}
+
+const ServerModel::Routed *ServerModel::find(const Request &request) const
+{
+    const Routed *best = nullptr;
+    qsizetype bestLength = -1;
+    for (const Routed &r : m_routes) {
+        if (r.method.compare(request.method, Qt::CaseInsensitive) != 0)
+            continue;
+        const bool prefix = r.path.endsWith(u'*');
+        const QString stem = prefix ? r.path.chopped(1) : r.path;
+        if (!(prefix ? request.path.startsWith(stem) : request.path == stem))
+            continue;
+        // An exact route beats a prefix of the same length.
+        const qsizetype length = stem.size() * 2 + (prefix ? 0 : 1);
+        if (length > bestLength) {
+            best = &r;
+            bestLength = length;
+        }
+    }
+    return best;
 }
 
 ServerModel::Response ServerModel::handle(const Request &request)
 {
-    // Like the real server, nothing is done for a request that carries no session token.
-    const QString authorization = request.header(QStringLiteral("Authorization"));
-    const QString token = authorization.mid(7).trimmed();
-    if (!authorization.startsWith(QLatin1String("Bearer ")) || token.isEmpty())
-        return refused(400, QStringLiteral("No token provided!"));
-    const std::optional<QString> account = accountOf(token);
-    if (!account)
-        return refused(400, QStringLiteral("Provided token is not correct!"));
+    bool open;
+    {
+        std::lock_guard lock(m_mutex);
+        const Routed *route = find(request);
+        open = route && route->open;
+    }
+    QString account;
+    if (!open) {
+        // Like the real server, nothing is done for a request that carries no session token.
+        const QString authorization = request.header(QStringLiteral("Authorization"));
+        const QString token = authorization.mid(7).trimmed();
+        if (!authorization.startsWith(QLatin1String("Bearer ")) || token.isEmpty())
+            return refused(400, QStringLiteral("No token provided!"));
+        const std::optional<Verdict> verdict = verdictOf(token);
+        if (!verdict || verdict->kind == Verdict::wrongToken)
+            return refused(400, QStringLiteral("Provided token is not correct!"));
+        if (verdict->kind == Verdict::inactiveDevice)
+            return refused(400, QStringLiteral("Device is not active!"));
+        account = verdict->account;
+    }
     Fault fault;
     int delay;
     int slow;
@@ -154,7 +214,7 @@ ServerModel::Response ServerModel::handle(const Request &request)
     }
     if (fault != Fault::none && fault != Fault::replyLostAfterApply && fault != Fault::slowReply)
         return failure(fault);
-    Response answer = apply(request, *account);
+    Response answer = apply(request, account, true);
     if (fault == Fault::replyLostAfterApply)
         return Response::dropped();
     if (fault == Fault::slowReply)
@@ -169,7 +229,7 @@ ServerModel::Fault ServerModel::faultFor(const Request &request)
         if (s.method.compare(request.method, Qt::CaseInsensitive) != 0 || !request.path.startsWith(s.prefix))
             continue;
         const Fault fault = s.fault;
-        if (--s.remaining <= 0)
+        if (s.remaining > 0 && --s.remaining == 0)
             m_scripted.removeAt(i);
         return fault;
     }
@@ -207,30 +267,25 @@ ServerModel::Response ServerModel::failure(Fault fault) const
     return refused(500, QStringLiteral("Unexpected fault"));
 }
 
-ServerModel::Response ServerModel::apply(const Request &request, const QString &account)
+ServerModel::Response ServerModel::apply(const Request &request, const QString &account, bool journaled)
 {
     std::lock_guard lock(m_mutex);
-    const Routed *best = nullptr;
-    qsizetype bestLength = -1;
-    for (const Routed &r : m_routes) {
-        if (r.method.compare(request.method, Qt::CaseInsensitive) != 0)
-            continue;
-        const bool prefix = r.path.endsWith(u'*');
-        const QString stem = prefix ? r.path.chopped(1) : r.path;
-        if (!(prefix ? request.path.startsWith(stem) : request.path == stem))
-            continue;
-        // An exact route beats a prefix of the same length.
-        const qsizetype length = stem.size() * 2 + (prefix ? 0 : 1);
-        if (length > bestLength) {
-            best = &r;
-            bestLength = length;
-        }
-    }
+    const Routed *best = find(request);
     if (!best)
         return refused(404, QStringLiteral("No such route"));
     const QString rest = best->path.endsWith(u'*') ? request.path.mid(best->path.size() - 1) : QString();
     Response r = best->route(Call{request, account, rest});
-    if (r.status < 400)
-        m_applied << request.method + QLatin1Char(' ') + request.path;
+    if (r.status >= 400)
+        return r;
+    m_applied << request.method + QLatin1Char(' ') + request.path;
+    const bool changes = best->kept && (best->open || request.method.compare(QLatin1String("GET"), Qt::CaseInsensitive) != 0);
+    if (journaled && changes && m_journal) {
+        try {
+            m_journal(request, account);
+        } catch (const std::exception &) {
+            // Not kept, so not answered: the client sends it again.
+            return refused(503, QStringLiteral("Service unavailable"));
+        }
+    }
     return r;
 }

@@ -1,20 +1,24 @@
 #pragma once
 
-#include "support/server/server_model.h"
+#include "server/model/server_model.h"
 
 #include <QJsonObject>
+#include <QList>
 #include <QMap>
 #include <QStringList>
 
 #include <functional>
 
-// The server's decks: their cards and the deck list.
+// The server's decks: their records, their cards, the deck list and each deck's card list.
 class DecksPart : public ServerModel::Part
 {
 public:
     explicit DecksPart(ServerModel &model);
 
+    // A deck known by its cards' ugids only.
     void add(const QString &ugid, const QStringList &cards);
+    // A deck with its record (box_ugid, box_title, …) and its cards' records (card_ugid, …).
+    void addDeck(const QJsonObject &box, const QList<QJsonObject> &cards);
     bool contains(const QString &ugid) const;
     QStringList cards(const QString &ugid) const;
 
@@ -23,9 +27,15 @@ public:
     void addListFields(ListFields fields);
 
 private:
+    struct Deck {
+        QJsonObject record;
+        QList<QJsonObject> cards;
+    };
+
     ServerModel::Response list(const ServerModel::Call &call) const;
+    ServerModel::Response cardList(const ServerModel::Call &call) const;
 
     ServerModel &m_model;
-    QMap<QString, QStringList> m_cards;
+    QMap<QString, Deck> m_decks;
     QList<ListFields> m_listFields;
 };

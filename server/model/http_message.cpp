@@ -1,10 +1,8 @@
-// The request and reply types of the fake server, apart from the server itself, so that the
-// server model builds without the app and the test main.
-#include "support/fake_server.h"
+#include "server/model/http_message.h"
 
 #include <QRegularExpression>
 
-QString FakeServer::Request::header(const QString &name) const
+QString HttpRequest::header(const QString &name) const
 {
     for (const auto &h : headers)
         if (h.first.compare(name, Qt::CaseInsensitive) == 0)
@@ -12,7 +10,7 @@ QString FakeServer::Request::header(const QString &name) const
     return QString();
 }
 
-bool FakeServer::Request::isMultipart() const
+bool HttpRequest::isMultipart() const
 {
     return header(QStringLiteral("Content-Type")).startsWith(QStringLiteral("multipart/"));
 }
@@ -24,7 +22,7 @@ struct Part {
     QByteArray content;
 };
 
-QList<Part> parseMultipart(const FakeServer::Request &r)
+QList<Part> parseMultipart(const HttpRequest &r)
 {
     QList<Part> parts;
     const QString type = r.header(QStringLiteral("Content-Type"));
@@ -69,7 +67,7 @@ QList<Part> parseMultipart(const FakeServer::Request &r)
 
 } // namespace
 
-QList<QPair<QString, QString>> FakeServer::Request::multipartFields() const
+QList<QPair<QString, QString>> HttpRequest::multipartFields() const
 {
     QList<QPair<QString, QString>> out;
     for (const Part &p : parseMultipart(*this))
@@ -78,7 +76,7 @@ QList<QPair<QString, QString>> FakeServer::Request::multipartFields() const
     return out;
 }
 
-QList<FakeServer::Request::File> FakeServer::Request::multipartFiles() const
+QList<HttpRequest::File> HttpRequest::multipartFiles() const
 {
     QList<File> out;
     for (const Part &p : parseMultipart(*this))
@@ -87,31 +85,31 @@ QList<FakeServer::Request::File> FakeServer::Request::multipartFiles() const
     return out;
 }
 
-FakeServer::Response FakeServer::Response::json(const QJsonObject &object, int status)
+HttpResponse HttpResponse::json(const QJsonObject &object, int status)
 {
-    Response r;
+    HttpResponse r;
     r.status = status;
     r.body = QJsonDocument(object).toJson(QJsonDocument::Compact);
     return r;
 }
 
-FakeServer::Response FakeServer::Response::text(const QByteArray &body, int status, const QString &contentType)
+HttpResponse HttpResponse::text(const QByteArray &body, int status, const QString &contentType)
 {
-    Response r;
+    HttpResponse r;
     r.status = status;
     r.body = body;
     r.contentType = contentType;
     return r;
 }
 
-FakeServer::Response FakeServer::Response::dropped()
+HttpResponse HttpResponse::dropped()
 {
-    Response r;
+    HttpResponse r;
     r.dropConnection = true;
     return r;
 }
 
-void FakeServer::Gate::release()
+void HttpGate::release()
 {
     {
         std::lock_guard lock(m_mutex);
@@ -120,14 +118,14 @@ void FakeServer::Gate::release()
     m_released.notify_all();
 }
 
-void FakeServer::Gate::wait()
+void HttpGate::wait()
 {
     std::unique_lock lock(m_mutex);
     m_released.wait(lock, [this] { return m_open; });
 }
 
-FakeServer::Response FakeServer::Response::held(Response reply)
+HttpResponse HttpResponse::held(HttpResponse reply)
 {
-    reply.heldBy = std::make_shared<Gate>();
+    reply.heldBy = std::make_shared<HttpGate>();
     return reply;
 }

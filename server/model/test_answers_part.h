@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/server/server_model.h"
+#include "server/model/server_model.h"
 
 #include <QList>
 #include <QMap>
@@ -33,6 +33,8 @@ public:
 
     // An answer the server holds already, as if an earlier request had reached it.
     void seedAnswer(const QString &deck, const QString &card);
+    // A test of the deck that ended at `time` (ISO 8601), so the deck is not due yet.
+    void seedFinished(const QString &deck, const QString &time);
     Deck deck(const QString &ugid) const;
 
 private:
@@ -44,6 +46,7 @@ private:
     Response answer(const Call &call);
     Response finish(const Call &call);
     Response start(const Call &call) const;
+    Response received(const Call &call) const;
 
     ServerModel &m_model;
     DecksPart &m_decks;

@@ -1,4 +1,4 @@
-#include "support/server/drive_part.h"
+#include "server/model/drive_part.h"
 
 #include <QJsonObject>
 #include <QUrlQuery>

@@ -1,0 +1,96 @@
+#include "server/program/sample_data.h"
+
+#include "server/model/account_part.h"
+#include "server/model/decks_part.h"
+#include "server/model/progress_part.h"
+#include "server/model/test_answers_part.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace SampleData {
+
+namespace {
+
+const QString kCreated = QStringLiteral("2026-01-05T09:00:00.000Z");
+
+QJsonObject boxRecord(int id, const QString &ugid, const QJsonObject &file, qsizetype cards, const QString &lastFinish)
+{
+    const QString theme = file.value(QStringLiteral("box_theme")).toString();
+    return QJsonObject{
+        {QStringLiteral("id"), id},
+        {QStringLiteral("box_ugid"), ugid},
+        {QStringLiteral("ugid"), kLearner},
+        {QStringLiteral("box_title"), file.value(QStringLiteral("box_title")).toString()},
+        {QStringLiteral("box_theme"), theme},
+        {QStringLiteral("box_image"), theme},
+        {QStringLiteral("level"), file.value(QStringLiteral("level")).toString()},
+        {QStringLiteral("language"), file.value(QStringLiteral("language")).toString()},
+        {QStringLiteral("time_created"), kCreated},
+        {QStringLiteral("time_last_finish"), lastFinish.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(lastFinish)},
+        {QStringLiteral("last_update"), kCreated},
+        {QStringLiteral("position_one_cards_count"), cards},
+        {QStringLiteral("total_cards_count"), cards},
+        {QStringLiteral("folder_ugid"), QJsonValue(QJsonValue::Null)},
+    };
+}
+
+} // namespace
+
+QStringList load(ServerModel &model, const QString &folder)
+{
+    QStringList problems;
+    model.use<AccountPart>().addLearner(AccountPart::Learner{kLearner, QStringLiteral("learner@example.com"),
+                                                             QStringLiteral("Sample learner"), QStringLiteral("Reference server")});
+    model.use<ProgressPart>().setStars(kLearner, 12);
+    DecksPart &decks = model.use<DecksPart>();
+    TestAnswersPart &tests = model.use<TestAnswersPart>();
+
+    const QDir dir(folder + QStringLiteral("/decks"));
+    QStringList files = dir.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
+    // The English deck, when there is one, is the one due.
+    if (files.removeOne(QStringLiteral("en.json")))
+        files.prepend(QStringLiteral("en.json"));
+    bool first = true;
+    int id = 0;
+    for (const QString &name : files) {
+        QFile file(dir.filePath(name));
+        QJsonParseError error;
+        const QJsonDocument doc = file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll(), &error) : QJsonDocument();
+        if (!doc.isObject()) {
+            problems << name + QStringLiteral(": ") + (file.isOpen() ? error.errorString() : file.errorString());
+            continue;
+        }
+        const QJsonObject deck = doc.object();
+        const QString ugid = QStringLiteral("sample-") + QFileInfo(name).completeBaseName();
+        QList<QJsonObject> cards;
+        const QJsonArray list = deck.value(QStringLiteral("cards")).toArray();
+        for (qsizetype i = 0; i < list.size(); ++i) {
+            const QJsonObject card = list.at(i).toObject();
+            cards.append(QJsonObject{
+                {QStringLiteral("card_ugid"), QStringLiteral("%1-%2").arg(ugid).arg(i + 1, 2, 10, QLatin1Char('0'))},
+                {QStringLiteral("box_ugid"), ugid},
+                {QStringLiteral("card_top"), card.value(QStringLiteral("card_top")).toString()},
+                {QStringLiteral("card_bottom"), card.value(QStringLiteral("card_bottom")).toString()},
+                {QStringLiteral("card_position"), 1},
+                {QStringLiteral("test_failed_counter"), 0},
+                {QStringLiteral("carry_temp"), 0},
+                {QStringLiteral("is_removed"), 0},
+                {QStringLiteral("last_seen"), QJsonValue(QJsonValue::Null)},
+                {QStringLiteral("last_update"), kCreated},
+            });
+        }
+        // The first deck waits for its test; the others had theirs a day ago.
+        const QString lastFinish = first ? QString() : QStringLiteral("2026-01-06T18:30:00.000Z");
+        decks.addDeck(boxRecord(++id, ugid, deck, cards.size(), lastFinish), cards);
+        if (!first)
+            tests.seedFinished(ugid, lastFinish);
+        first = false;
+    }
+    return problems;
+}
+
+} // namespace SampleData

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class ServerModel;
+
+// The sample learner and the sample decks, loaded at every start before the journal.
+namespace SampleData {
+
+inline const QString kLearner = QStringLiteral("sample-learner");
+
+// Reads every deck file in `folder`/decks; the English one (else the first by name) is due for
+// a test, the others were tested a while ago. Returns the problems found (a file that cannot be read).
+QStringList load(ServerModel &model, const QString &folder);
+
+} // namespace SampleData

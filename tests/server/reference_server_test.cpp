@@ -1,0 +1,260 @@
+// The reference server program itself: started, signed in to through its own Google page,
+// synced from, killed and started again on the same data.
+#include "platform/app_config.h"
+#include "server/reference_server_kit.h"
+#include "services/box_sync.h"
+#include "services/legal_pages.h"
+#include "services/session.h"
+#include "services/sign_in/google_signin.h"
+#include "services/store_test_kit.h"
+#include "services/test_sync.h"
+#include "support/fake_clock.h"
+#include "support/memory_keychain.h"
+#include "support/run_task.h"
+#include "support/test_env.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QMap>
+#include <QMutex>
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+using ReferenceKit::call;
+
+namespace {
+
+const QString kClient = QStringLiteral("tavora-reference.apps.local");
+const QString kDue = QStringLiteral("sample-en");
+
+QJsonArray dataOf(const ReferenceKit::Reply &reply)
+{
+    return reply.json().value(QStringLiteral("data")).toArray();
+}
+
+// Every card a deck's answers name, with how often.
+QMap<QString, int> answersOn(const ReferenceKit::ServerProcess &server, const QString &token, const QString &deck)
+{
+    QMap<QString, int> out;
+    for (const QJsonValue &a : dataOf(call(server.port(), QStringLiteral("GET"), QStringLiteral("/reference/test/answers/") + deck, token)))
+        out[a.toObject().value(QStringLiteral("card_ugid")).toString()] += 1;
+    return out;
+}
+
+QString faultFile(const QString &dir, const QByteArray &json)
+{
+    const QString path = dir + QStringLiteral("/faults.json");
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(json);
+    return path;
+}
+
+class ReferenceServerRun : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        StoreKit::resetStore();
+        ASSERT_TRUE(server.start()) << server.output().toStdString();
+        pointAppAtServer();
+    }
+    void TearDown() override
+    {
+        TestSyncService::instance().restoreDefaultHooks();
+        TestEnv::resetAll();
+    }
+
+    void pointAppAtServer()
+    {
+        AppConfig::overrideValue(QStringLiteral("base_url"), server.baseUrl());
+        AppConfig::overrideValue(QStringLiteral("google_client_id"), kClient);
+        AppConfig::overrideValue(QStringLiteral("google_client_secret"), QString());
+        AppConfig::overrideValue(QStringLiteral("google_auth_url"), server.baseUrl() + QStringLiteral("/google/auth"));
+        AppConfig::overrideValue(QStringLiteral("google_token_url"), server.baseUrl() + QStringLiteral("/google/token"));
+    }
+
+    MemoryKeychain keychain;
+    ReferenceKit::ServerProcess server;
+};
+
+} // namespace
+
+TEST_F(ReferenceServerRun, SignsInSyncsTheSampleDecksAndKeepsEachOfflineAnswerOnce)
+{
+    // One click on the server's page, and the app holds a session the server takes.
+    ReferenceKit::ClickingBrowser browser;
+    {
+        GoogleSignIn flow;
+        const std::optional<GoogleAccount> account = runTask(flow.signIn(), 20000);
+        ASSERT_TRUE(account && account->idToken);
+        runTask(GoogleSignIn::verifyWithServer(*account->idToken));
+    }
+    EXPECT_EQ(browser.clicks, 1);
+    ASSERT_TRUE(Session::token());
+    const QString token = *Session::token();
+
+    // The full sync copies every sample deck and each card's text as the server has it.
+    runTask(BoxSyncService::syncAll({}), 30000);
+    const QJsonArray decks = dataOf(call(server.port(), QStringLiteral("GET"), QStringLiteral("/v1/box/list/all"), token));
+    ASSERT_EQ(decks.size(), 6);
+    QSet<QString> languages;
+    for (const QJsonValue &deck : decks) {
+        const QString ugid = deck.toObject().value(QStringLiteral("box_ugid")).toString();
+        languages << deck.toObject().value(QStringLiteral("language")).toString();
+        QSet<QString> onServer;
+        for (const QJsonValue &c : call(server.port(), QStringLiteral("GET"), QStringLiteral("/v1/card/list/") + ugid, token)
+                                       .json().value(QStringLiteral("data")).toObject().value(QStringLiteral("cardsList")).toArray())
+            onServer << c.toObject().value(QStringLiteral("card_ugid")).toString() + u'|' + c.toObject().value(QStringLiteral("card_top")).toString()
+                    + u'|' + c.toObject().value(QStringLiteral("card_bottom")).toString();
+        QSet<QString> local;
+        for (const DbRow &row : StoreKit::query(QStringLiteral("SELECT card_ugid, card_top, card_bottom FROM card WHERE box_ugid = '%1'").arg(ugid)))
+            local << row.value(QStringLiteral("card_ugid")).toString() + u'|' + row.value(QStringLiteral("card_top")).toString() + u'|'
+                    + row.value(QStringLiteral("card_bottom")).toString();
+        EXPECT_GE(onServer.size(), 20) << ugid.toStdString();
+        EXPECT_EQ(local, onServer) << ugid.toStdString();
+        EXPECT_EQ(StoreKit::query(QStringLiteral("SELECT 1 FROM box WHERE box_ugid = '%1'").arg(ugid)).size(), 1) << ugid.toStdString();
+    }
+    EXPECT_EQ(languages, (QSet<QString>{"en", "ar", "de", "ja", "es", "fa"}));
+
+    // The server goes away; answers are kept by the app meanwhile.
+    // From here on the queue's waits run on the test's clock.
+    FakeClock clock;
+    TestSyncService &queue = TestSyncService::instance();
+    std::atomic<bool> online = false;
+    queue.setOnlineTest([&] { return online.load(); });
+    server.kill();
+    const QStringList answered{kDue + QStringLiteral("-01"), kDue + QStringLiteral("-02"), kDue + QStringLiteral("-03"),
+                               kDue + QStringLiteral("-04")};
+    for (qsizetype i = 0; i < answered.size(); ++i)
+        queue.recordAnswer(kDue, answered.at(i), false, i % 2 == 0, QStringLiteral("session-1"));
+    runTask(queue.whenWritten());
+
+    // Back on the same port and data, and the first answer's reply is lost on the way.
+    const int port = server.port();
+    ASSERT_TRUE(server.start(port, {QStringLiteral("--faults"),
+                                    faultFile(server.dataDir(), R"({"faults":[{"method":"PUT","path":"/v1/test/card/","fault":"lostReply","count":1}]})")}))
+        << server.output().toStdString();
+    online = true;
+    // An answer whose reply was lost is checked again after a while, on the queue's clock.
+    auto drain = RunTask::startTask(queue.drain());
+    for (int pass = 0; pass < 6 && queue.hasQueued(kDue); ++pass) {
+        TestEnv::waitUntil([&] { return !queue.hasQueued(kDue); }, 2000);
+        clock.advance(TestSyncService::kAnswerWindowMs + 1000);
+    }
+    EXPECT_FALSE(queue.hasQueued(kDue));
+    EXPECT_TRUE(RunTask::waitFor(drain));
+
+    QMap<QString, int> expected;
+    for (const QString &card : answered)
+        expected[card] = 1;
+    EXPECT_EQ(answersOn(server, token, kDue), expected) << "each answer reached the server once";
+}
+
+TEST_F(ReferenceServerRun, AKilledServerKeepsEveryRequestItAnswered)
+{
+    const QString token = server.printToken();
+    ASSERT_FALSE(token.isEmpty());
+    server.kill();
+    // Each answer's reply waits a little after it was applied, so the kill falls between
+    // applying and answering as well as between answers.
+    ASSERT_TRUE(server.start(0, {QStringLiteral("--faults"),
+                                 faultFile(server.dataDir(), R"({"delayMs":15,"faults":[{"method":"PUT","path":"/v1/test/card/","fault":"delay"}]})")}));
+    const ReferenceKit::Reply folder = call(server.port(), QStringLiteral("POST"), QStringLiteral("/v1/file-folder"), token,
+                                            R"({"folderName":"Kept","folderColor":"#123456"})");
+    ASSERT_EQ(folder.status, 200);
+
+    const QStringList decks{QStringLiteral("sample-en"), QStringLiteral("sample-de"), QStringLiteral("sample-es"), QStringLiteral("sample-ja")};
+    QMutex mutex;
+    QMap<QString, QStringList> acknowledged; // deck -> cards whose answer got its reply
+    std::atomic<int> replies = 0;
+    std::vector<std::thread> senders;
+    const int port = server.port();
+    for (const QString &deck : decks) {
+        senders.emplace_back([&, deck] {
+            for (int i = 1; i <= 20; ++i) {
+                const QString card = QStringLiteral("%1-%2").arg(deck).arg(i, 2, 10, QLatin1Char('0'));
+                const QByteArray body = QJsonDocument(QJsonObject{{QStringLiteral("boxUgid"), deck}, {QStringLiteral("cardUgid"), card}})
+                                            .toJson(QJsonDocument::Compact);
+                const ReferenceKit::Reply r = call(port, QStringLiteral("PUT"), QStringLiteral("/v1/test/card/know"), token, body);
+                if (!r.answered || r.status != 200)
+                    return;
+                QMutexLocker lock(&mutex);
+                acknowledged[deck] << card;
+                ++replies;
+            }
+        });
+    }
+    for (int waited = 0; replies < 12 && waited < 1000; ++waited)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    server.kill();
+    for (std::thread &t : senders)
+        t.join();
+    ASSERT_GE(replies.load(), 12);
+    ASSERT_LT(replies.load(), 80) << "the kill came after every answer; nothing was in flight";
+
+    ASSERT_TRUE(server.start(port)) << server.output().toStdString();
+    for (const QString &deck : decks) {
+        const QMap<QString, int> kept = answersOn(server, token, deck);
+        for (const QString &card : acknowledged.value(deck))
+            EXPECT_EQ(kept.value(card), 1) << card.toStdString() << " was answered, so it is kept, once";
+        // What was kept beyond the answered ones is the one request in flight, applied before the kill.
+        EXPECT_LE(kept.size(), acknowledged.value(deck).size() + 1) << deck.toStdString();
+    }
+    bool folderKept = false;
+    for (const QJsonValue &f : call(server.port(), QStringLiteral("GET"), QStringLiteral("/v1/file-folder"), token)
+                                   .json().value(QStringLiteral("data")).toObject().value(QStringLiteral("folders")).toArray())
+        folderKept |= f.toObject().value(QStringLiteral("folder_name")) == QStringLiteral("Kept");
+    EXPECT_TRUE(folderKept);
+}
+
+TEST_F(ReferenceServerRun, ATokenOfOneDataFolderIsRefusedByAnother)
+{
+    const QString token = server.printToken();
+    EXPECT_EQ(call(server.port(), QStringLiteral("GET"), QStringLiteral("/v1/authentication/find-status"), token).status, 200);
+    ReferenceKit::ServerProcess other;
+    ASSERT_TRUE(other.start());
+    const ReferenceKit::Reply refused = call(other.port(), QStringLiteral("GET"), QStringLiteral("/v1/authentication/find-status"), token);
+    EXPECT_EQ(refused.status, 400);
+    EXPECT_EQ(refused.json().value(QStringLiteral("message")).toString(), QStringLiteral("Provided token is not correct!"));
+}
+
+TEST_F(ReferenceServerRun, ServesTheLegalPagesTheSignInScreenKeeps)
+{
+    AppConfig::overrideValue(QStringLiteral("legal_site"), server.baseUrl());
+    EXPECT_TRUE(runTask(LegalPages::cacheAll({}), 20000));
+    for (const LegalPages::Entry &entry : LegalPages::entries())
+        EXPECT_TRUE(LegalPages::isCached(entry.page));
+}
+
+TEST_F(ReferenceServerRun, ASecondServerOnTheSameDataFolderDoesNotStart)
+{
+    ReferenceKit::ServerProcess second;
+    EXPECT_FALSE(second.start(0, {QStringLiteral("--data"), server.dataDir()}));
+    EXPECT_EQ(call(server.port(), QStringLiteral("GET"), QStringLiteral("/v1/authentication/find-status"), server.printToken()).status, 200);
+}
+
+TEST_F(ReferenceServerRun, AFaultFileItCannotFollowStopsTheServerBeforeItListens)
+{
+    const char *const files[] = {
+        "not json",
+        R"({"faults":[{"path":"/v1/test/card/","fault":"sometimes"}]})",
+        R"({"faults":[{"path":"v1/test/card/","fault":"drop"}]})",
+        R"({"faults":[{"path":"/v1/test/card/","fault":"drop","count":0}]})",
+        R"({"delayMs":-5})",
+    };
+    for (const char *json : files) {
+        ReferenceKit::ServerProcess other;
+        EXPECT_FALSE(other.start(0, {QStringLiteral("--faults"), faultFile(other.dataDir(), json)})) << json;
+    }
+    ReferenceKit::ServerProcess followed;
+    ASSERT_TRUE(followed.start(0, {QStringLiteral("--faults"),
+                                   faultFile(followed.dataDir(), R"({"faults":[{"path":"/v1/box/list/all","fault":"serverError","count":1}]})")}));
+    const QString token = followed.printToken();
+    EXPECT_EQ(call(followed.port(), QStringLiteral("GET"), QStringLiteral("/v1/box/list/all"), token).status, 503);
+    EXPECT_EQ(call(followed.port(), QStringLiteral("GET"), QStringLiteral("/v1/box/list/all"), token).status, 200) << "once, as counted";
+}
