@@ -47,12 +47,15 @@ QString storePath()
     return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("tavora.db"));
 }
 
-void seed()
+// The number of decks the store holds once seeded: records without their identifier would all
+// land on one row.
+int seed()
 {
     QList<QJsonObject> decks;
     for (int d = 0; d < kDecks; ++d)
-        decks << QJsonObject{{"box_ugid", QStringLiteral("box-%1").arg(d)}, {"box_title", QStringLiteral("Deck %1").arg(d)},
-                             {"box_image", "img"}, {"last_update", "2026-01-01T00:00:00"}};
+        decks << QJsonObject{{"id", d + 1}, {"box_ugid", QStringLiteral("box-%1").arg(d)},
+                             {"box_title", QStringLiteral("Deck %1").arg(d)}, {"box_image", "img"},
+                             {"last_update", "2026-01-01T00:00:00"}};
     runTask(DatabaseService::instance().saveBoxes(decks), 600000);
     for (int d = 0; d < kDecks; ++d) {
         QList<QJsonObject> cards;
@@ -63,7 +66,9 @@ void seed()
                                  {"box_ugid", QStringLiteral("box-%1").arg(d)}, {"position", 1}};
         runTask(DatabaseService::instance().replaceCardsForBox(QStringLiteral("box-%1").arg(d), cards), 600000);
     }
+    const int stored = runTask(DatabaseService::instance().getBoxes()).size();
     runTask(DatabaseService::instance().closeAndReset());
+    return stored;
 }
 
 // After its first frame a child either ends or, when asked to hold, waits for the parent.
@@ -79,7 +84,9 @@ int runHome(bool hold)
 {
     Rooms::installAll(StartValues{});
     Session::set(QStringLiteral("bench.token.x"), QStringLiteral("device"));
-    NamedRoutes::add(QStringLiteral("login"), [](const NamedRoutes::Request &) { return nullptr; });
+    // The splash beneath finds no stored session; home stays the screen shown.
+    for (const char *next : {"login", "language"})
+        NamedRoutes::add(QString::fromLatin1(next), [](const NamedRoutes::Request &) { return nullptr; });
     runTask(DatabaseService::instance().database());
     const int decks = runTask(DatabaseService::instance().getBoxes()).size();
     TavoraApp app;
@@ -203,8 +210,8 @@ int main(int argc, char *argv[])
 
     QElapsedTimer seeding;
     seeding.start();
-    seed();
-    std::printf("store: %d decks, %d cards, seeded in %.0f ms (%s)\n", kDecks, kDecks * kCardsPerDeck,
+    const int decks = seed();
+    std::printf("store: %d decks, %d cards, seeded in %.0f ms (%s)\n", decks, kDecks * kCardsPerDeck,
                 seeding.nsecsElapsed() / 1e6, qPrintable(storePath()));
 
     QList<ChildFigures> homeRuns, bareRuns;
