@@ -7,7 +7,8 @@
 //
 // The parent seeds a throw-away store once, then for each run starts the bare window and itself
 // as a child and measures until the child reports its first frame. The child then stays up until
-// the parent has read its /proc figures.
+// the parent has read its /proc figures. Home is the child window's first screen, as at a start
+// that goes straight to it; the splash's own start lies outside the figures.
 
 #include "app/rooms.h"
 #include "app/tavora_app.h"
@@ -84,17 +85,22 @@ int runHome(bool hold)
 {
     Rooms::installAll(StartValues{});
     Session::set(QStringLiteral("bench.token.x"), QStringLiteral("device"));
-    // The splash beneath finds no stored session; home stays the screen shown.
+    // Should the splash beneath ever decide, home stays the screen shown.
     for (const char *next : {"login", "language"})
         NamedRoutes::add(QString::fromLatin1(next), [](const NamedRoutes::Request &) { return nullptr; });
     runTask(DatabaseService::instance().database());
     const int decks = runTask(DatabaseService::instance().getBoxes()).size();
     TavoraApp app;
     app.resize(390, 844);
+    // Home is the window's first frame: it comes in without a transition and covers the splash
+    // before the window shows, so the figure is home's own, not a slide over the splash.
+    Route::setAnimationsEnabled(false);
     auto *home = new HomeScreen(2);
-    PostFrame::afterNextPaint(home, [decks, hold] { frameDone(decks, hold); });
-    app.show();
+    // Watched on the window, whose paint opens each frame: its step runs once the frame is out,
+    // ahead of home's own post-frame duties, which belong after the frame.
+    PostFrame::afterNextPaint(&app, [decks, hold] { frameDone(decks, hold); });
     [](QCoro::Task<QVariant>) -> QCoro::Task<> { co_return; }(app.navigator()->push(new PageRoute(home, "home")));
+    app.show();
     return QApplication::exec();
 }
 
