@@ -1,10 +1,13 @@
 #include "toolkit/lifecycle_adapter.h"
 
 #include "platform/app_lifecycle.h"
+#include "toolkit/post_frame.h"
 
 #include <QCoreApplication>
 #include <QEvent>
 #include <QWidget>
+
+#include <utility>
 
 LifecycleAdapter::LifecycleAdapter(QWidget *window)
     : QObject(window)
@@ -13,6 +16,24 @@ LifecycleAdapter::LifecycleAdapter(QWidget *window)
     window->installEventFilter(this);
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
             [] { AppLifecycle::instance().report(AppLifecycleState::paused); });
+    AppLifecycle::instance().reportFirstFrameDue();
+    // A turn later than the window's own post-frame steps, so the screens' steps come first.
+    PostFrame::afterNextPaint(window, [self = QPointer<LifecycleAdapter>(this)] {
+        PostFrame::nextTurn(self, [self] { self->firstFrameShown(); });
+    });
+}
+
+LifecycleAdapter::~LifecycleAdapter()
+{
+    // A window that goes before its first frame holds nothing back.
+    firstFrameShown();
+}
+
+void LifecycleAdapter::firstFrameShown()
+{
+    if (!std::exchange(m_firstFrameDue, false))
+        return;
+    AppLifecycle::instance().reportFirstFrame();
 }
 
 bool LifecycleAdapter::isAway() const

@@ -7,13 +7,13 @@
 //
 // The parent seeds a throw-away store once, then for each run starts the bare window and itself
 // as a child and measures until the child reports its first frame. The child then stays up until
-// the parent has read its /proc figures. Home is the child window's first screen, as at a start
-// that goes straight to it; the splash's own start lies outside the figures.
+// the parent has read its /proc figures.
 
 #include "app/rooms.h"
 #include "app/tavora_app.h"
 #include "screens/home.h"
 #include "services/database.h"
+#include "services/database/database_worker.h"
 #include "services/session.h"
 #include "support/run_task.h"
 #include "toolkit/named_routes.h"
@@ -21,6 +21,8 @@
 #include "toolkit/post_frame.h"
 #include "toolkit/route.h"
 #include "utils/diag.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
 
 #include <QApplication>
 #include <QDir>
@@ -85,11 +87,13 @@ int runHome(bool hold)
 {
     Rooms::installAll(StartValues{});
     Session::set(QStringLiteral("bench.token.x"), QStringLiteral("device"));
-    // Should the splash beneath ever decide, home stays the screen shown.
+    // The splash beneath finds no stored session; home stays the screen shown.
     for (const char *next : {"login", "language"})
         NamedRoutes::add(QString::fromLatin1(next), [](const NamedRoutes::Request &) { return nullptr; });
-    runTask(DatabaseService::instance().database());
-    const int decks = runTask(DatabaseService::instance().getBoxes()).size();
+    const DbHandlePtr store = runTask(DatabaseService::instance().database());
+    // The figure the child reports, read as cheaply as the bare window reads its own: the
+    // decks' records are no part of home's first frame.
+    const int decks = runTask(store->run([](SQLite::Database &db) { return db.execAndGet("SELECT COUNT(*) FROM box").getInt(); }));
     TavoraApp app;
     app.resize(390, 844);
     // Home is the window's first frame: it comes in without a transition and covers the splash
