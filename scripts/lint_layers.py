@@ -70,6 +70,8 @@ ROOM_EDGES = [
     ("features/productivity/menu_bar_panel/", "features/productivity/todo"),
     # The one log sits below everything, the platform layer too.
     ("platform/", "utils/diag.h"),
+    # So does the registry where process-wide state says how it starts over.
+    ("platform/", "utils/reset_registry.h"),
     # The outbox replays cloud-file operations through the drive's own calls.
     ("services/outbox/", "features/cloud_files"),
     # The legal pages, opened from sign-in, wear the entry screens' look.

@@ -2,6 +2,7 @@
 
 #include "l10n/app_language.h"
 #include "utils/diag.h"
+#include "utils/reset_registry.h"
 
 #include <QFontDatabase>
 #include <QHash>
@@ -9,6 +10,13 @@
 #include <QSet>
 
 #include <functional>
+
+namespace {
+[[maybe_unused]] const bool kReset =
+    ResetRegistry::add(ResetRegistry::Stage::settings, QStringLiteral("AppFonts choice"), [] {
+        AppFonts::choice = AppFontChoice::tavora;
+    });
+} // namespace
 
 namespace AppFontChoices {
 

@@ -1,5 +1,7 @@
 #include "l10n/plural_rules.h"
 
+#include "utils/reset_registry.h"
+
 #include <unicode/locid.h>
 #include <unicode/plurrule.h>
 #include <unicode/unistr.h>
@@ -14,6 +16,11 @@ const icu::PluralRules *rulesFor(const QString &locale)
 {
     static std::mutex mutex;
     static std::map<QString, std::unique_ptr<icu::PluralRules>> cache;
+    [[maybe_unused]] static const bool reset =
+        ResetRegistry::add(ResetRegistry::Stage::settings, QStringLiteral("Plural rules"), [] {
+            std::lock_guard held(mutex);
+            cache.clear();
+        });
     std::lock_guard lock(mutex);
     auto it = cache.find(locale);
     if (it != cache.end())

@@ -1,6 +1,7 @@
 #include "l10n/qt_translations.h"
 
 #include "utils/diag.h"
+#include "utils/reset_registry.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -117,6 +118,11 @@ bool QtTranslations::install(const QString &languageCode)
     // widget is told the language changed.
     static QString current = QStringLiteral("en");
     static bool found = true;
+    [[maybe_unused]] static const bool reset =
+        ResetRegistry::add(ResetRegistry::Stage::settings, QStringLiteral("QtTranslations"), [] {
+            install(QStringLiteral("en"));
+        });
+
     if (languageCode != current) {
         found = replaceTranslators(languageCode);
         current = languageCode;

@@ -1,6 +1,7 @@
 #include "platform/app_config.h"
 
 #include "platform/directories.h"
+#include "utils/reset_registry.h"
 
 #include <QDir>
 #include <QHash>
@@ -30,6 +31,8 @@ constexpr Entry kEntries[] = {
 QHash<QString, QString> &overrides()
 {
     static QHash<QString, QString> map;
+    [[maybe_unused]] static const bool reset =
+        ResetRegistry::add(ResetRegistry::Stage::settings, QStringLiteral("AppConfig overrides"), [] { map.clear(); });
     return map;
 }
 

@@ -1,8 +1,15 @@
 #include "platform/app_lifecycle.h"
 
+#include "utils/reset_registry.h"
+
 AppLifecycle &AppLifecycle::instance()
 {
     static AppLifecycle lifecycle;
+    // Told as a change, so that whoever follows the lifecycle is resumed too.
+    [[maybe_unused]] static const bool reset =
+        ResetRegistry::add(ResetRegistry::Stage::platform, QStringLiteral("AppLifecycle"), [] {
+            lifecycle.report(AppLifecycleState::resumed);
+        });
     return lifecycle;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/method_channel.h"
 
+#include "utils/reset_registry.h"
+
 #include <unordered_map>
 
 ChannelException::ChannelException(QString code, QString message)
@@ -20,12 +22,22 @@ namespace {
 std::unordered_map<QString, std::unique_ptr<MethodChannel>> &channels()
 {
     static std::unordered_map<QString, std::unique_ptr<MethodChannel>> map;
+    // The channels stay, since callers keep references to them; only their app handlers go.
+    [[maybe_unused]] static const bool reset =
+        ResetRegistry::add(ResetRegistry::Stage::platform, QStringLiteral("MethodChannel handlers"), [] {
+            for (auto &[name, channel] : map)
+                channel->setMethodCallHandler(nullptr);
+        });
     return map;
 }
 
 QHash<QString, std::shared_ptr<NativeSide>> &nativeSides()
 {
     static QHash<QString, std::shared_ptr<NativeSide>> map;
+    [[maybe_unused]] static const bool reset =
+        ResetRegistry::add(ResetRegistry::Stage::platform, QStringLiteral("MethodChannel native sides"), [] {
+            map.clear();
+        });
     return map;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/url_opener.h"
 
+#include "utils/reset_registry.h"
+
 #include <QDesktopServices>
 
 namespace UrlOpener {
@@ -9,6 +11,8 @@ namespace {
 Handler &handler()
 {
     static Handler h;
+    [[maybe_unused]] static const bool reset =
+        ResetRegistry::add(ResetRegistry::Stage::platform, QStringLiteral("UrlOpener"), [] { h = nullptr; });
     return h;
 }
 

@@ -18,6 +18,7 @@
 #include "utils/detached.h"
 #include "utils/diag.h"
 #include "utils/ecma_regex.h"
+#include "utils/reset_registry.h"
 #include "widgets/common/theme_look.h"
 #include "widgets/menu/modern_menu.h"
 #include "widgets/menu/tablet_navigation_rail.h"
@@ -38,6 +39,10 @@ constexpr std::array<int, TabletNavigationRail::kItemCount> kTabOfRailPosition =
 std::optional<QString> &lastSyncedToken()
 {
     static std::optional<QString> token;
+    [[maybe_unused]] static const bool reset =
+        ResetRegistry::add(ResetRegistry::Stage::screens, QStringLiteral("HomeScreen full sync"), [] {
+            token.reset();
+        });
     return token;
 }
 

@@ -1,6 +1,7 @@
 #include "screens/home_registry.h"
 
 #include "utils/ranked_list.h"
+#include "utils/reset_registry.h"
 
 #include <array>
 #include <map>
@@ -20,6 +21,8 @@ struct Registry {
 Registry &registry()
 {
     static Registry r;
+    [[maybe_unused]] static const bool reset =
+        ResetRegistry::add(ResetRegistry::Stage::rooms, QStringLiteral("HomeRegistry"), [] { r = Registry{}; });
     return r;
 }
 

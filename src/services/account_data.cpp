@@ -1,5 +1,7 @@
 #include "services/account_data.h"
 
+#include "utils/reset_registry.h"
+
 namespace {
 
 struct Lists {
@@ -11,6 +13,8 @@ struct Lists {
 Lists &lists()
 {
     static Lists l;
+    [[maybe_unused]] static const bool reset =
+        ResetRegistry::add(ResetRegistry::Stage::rooms, QStringLiteral("AccountData"), [] { l = Lists{}; });
     return l;
 }
 

@@ -8,6 +8,7 @@
 #include "services/toast.h"
 #include "utils/clock.h"
 #include "utils/reply_wait.h"
+#include "utils/reset_registry.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -251,6 +252,11 @@ QNetworkAccessManager &ApiService::network()
         // The token never follows a redirect to another origin.
         manager->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
     }
+    [[maybe_unused]] static const bool reset =
+        ResetRegistry::add(ResetRegistry::Stage::session, QStringLiteral("ApiService connections"), [] {
+            if (manager)
+                manager->clearConnectionCache();
+        });
     return *manager;
 }
 

@@ -7,6 +7,7 @@
 #include "utils/completer.h"
 #include "utils/detached.h"
 #include "utils/diag.h"
+#include "utils/reset_registry.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -106,6 +107,10 @@ QStringList columnsOf(SQLite::Database &db, const char *schema, DbSql::Table tab
 DatabaseService &DatabaseService::instance()
 {
     static DatabaseService service;
+    [[maybe_unused]] static const bool reset =
+        ResetRegistry::addTask(ResetRegistry::Stage::store, QStringLiteral("DatabaseService"), [] {
+            return service.closeAndReset();
+        });
     return service;
 }
 

@@ -4,6 +4,7 @@
 #include "services/math_engine.h"
 #include "utils/diag.h"
 #include "utils/ecma_regex.h"
+#include "utils/reset_registry.h"
 
 #include <QCache>
 #include <QCoreApplication>
@@ -235,6 +236,10 @@ MathRenderer::~MathRenderer() = default;
 MathRenderer &MathRenderer::instance()
 {
     static MathRenderer renderer;
+    [[maybe_unused]] static const bool reset =
+        ResetRegistry::add(ResetRegistry::Stage::settings, QStringLiteral("MathRenderer cache"), [] {
+            renderer.clearCache();
+        });
     return renderer;
 }
 

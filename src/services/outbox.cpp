@@ -11,6 +11,7 @@
 #include "utils/clock.h"
 #include "utils/diag.h"
 #include "utils/file_type_util.h"
+#include "utils/reset_registry.h"
 
 #include <QDir>
 #include <QFile>
@@ -148,6 +149,11 @@ namespace OutboxDetail {
 State &state()
 {
     static State s;
+    [[maybe_unused]] static const bool reset =
+        ResetRegistry::add(ResetRegistry::Stage::queues, QStringLiteral("OutboxService"), [] {
+            s.nextTryAt.reset();
+            s.serverWaitUntil.reset();
+        });
     return s;
 }
 
@@ -217,6 +223,8 @@ namespace {
 std::vector<std::function<QCoro::Task<>()>> &afterReplay()
 {
     static std::vector<std::function<QCoro::Task<>()>> steps;
+    [[maybe_unused]] static const bool reset =
+        ResetRegistry::add(ResetRegistry::Stage::rooms, QStringLiteral("OutboxService after replay"), [] { steps.clear(); });
     return steps;
 }
 

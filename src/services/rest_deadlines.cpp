@@ -1,6 +1,7 @@
 #include "services/rest_deadlines.h"
 
 #include "utils/ranked_list.h"
+#include "utils/reset_registry.h"
 
 namespace {
 
@@ -12,6 +13,8 @@ struct Rule {
 RankedList<Rule> &list()
 {
     static RankedList<Rule> rules;
+    [[maybe_unused]] static const bool reset =
+        ResetRegistry::add(ResetRegistry::Stage::rooms, QStringLiteral("RestDeadlines"), [] { rules.clear(); });
     return rules;
 }
 

@@ -5,6 +5,7 @@
 #include "services/device.h"
 #include "services/toast.h"
 #include "utils/diag.h"
+#include "utils/reset_registry.h"
 
 #include <QHash>
 #include <QStringList>
@@ -29,6 +30,8 @@ struct State {
 State &state()
 {
     static State s;
+    [[maybe_unused]] static const bool reset =
+        ResetRegistry::add(ResetRegistry::Stage::session, QStringLiteral("SecureStorageService"), [] { s = State{}; });
     return s;
 }
 

@@ -1,5 +1,7 @@
 #include "services/session.h"
 
+#include "utils/reset_registry.h"
+
 #include <QByteArray>
 #include <QJsonDocument>
 #include <QStringDecoder>
@@ -15,6 +17,8 @@ struct Values {
 Values &values()
 {
     static Values v;
+    [[maybe_unused]] static const bool reset =
+        ResetRegistry::add(ResetRegistry::Stage::session, QStringLiteral("Session"), [] { v = {}; });
     return v;
 }
 

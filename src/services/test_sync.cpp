@@ -8,6 +8,7 @@
 #include "utils/clock.h"
 #include "utils/detached.h"
 #include "utils/diag.h"
+#include "utils/reset_registry.h"
 
 #include <QUuid>
 
@@ -51,6 +52,11 @@ TestSyncService &TestSyncService::instance()
 {
     // Lives as long as the process.
     static TestSyncService *queue = new TestSyncService;
+    [[maybe_unused]] static const bool reset =
+        ResetRegistry::add(ResetRegistry::Stage::queues, QStringLiteral("TestSyncService"), [] {
+            queue->reset();
+            queue->restoreDefaultHooks();
+        });
     return *queue;
 }
 

@@ -3,6 +3,7 @@
 #include "utils/detached.h"
 #include "utils/diag.h"
 #include "utils/ranked_list.h"
+#include "utils/reset_registry.h"
 
 #include <map>
 
@@ -32,6 +33,8 @@ Mode modeOf(WipeStage stage)
 std::map<WipeStage, RankedList<Step>> &stages()
 {
     static std::map<WipeStage, RankedList<Step>> s;
+    [[maybe_unused]] static const bool reset =
+        ResetRegistry::add(ResetRegistry::Stage::rooms, QStringLiteral("WipeSteps"), [] { s.clear(); });
     return s;
 }
 

@@ -1,6 +1,7 @@
 #include "toolkit/icons.h"
 
 #include "utils/diag.h"
+#include "utils/reset_registry.h"
 
 #include <QCache>
 #include <QFile>
@@ -16,6 +17,8 @@ namespace {
 QSvgRenderer *renderer(const QString &path)
 {
     static QHash<QString, std::shared_ptr<QSvgRenderer>> renderers;
+    [[maybe_unused]] static const bool reset =
+        ResetRegistry::add(ResetRegistry::Stage::settings, QStringLiteral("Icon renderers"), [] { renderers.clear(); });
     auto it = renderers.find(path);
     if (it == renderers.end()) {
         auto svg = std::make_shared<QSvgRenderer>(path);
@@ -30,6 +33,8 @@ QCache<QString, QPixmap> &pixmapCache()
 {
     // Costs are in pixels; a few hundred icons of bar size.
     static QCache<QString, QPixmap> cache(4 * 1024 * 1024);
+    [[maybe_unused]] static const bool reset =
+        ResetRegistry::add(ResetRegistry::Stage::settings, QStringLiteral("Icon pixmaps"), [] { cache.clear(); });
     return cache;
 }
 

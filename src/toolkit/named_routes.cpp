@@ -4,6 +4,7 @@
 #include "toolkit/route.h"
 #include "utils/detached.h"
 #include "utils/diag.h"
+#include "utils/reset_registry.h"
 
 #include <QHash>
 
@@ -12,6 +13,8 @@ namespace {
 QHash<QString, NamedRoutes::Builder> &builders()
 {
     static QHash<QString, NamedRoutes::Builder> b;
+    [[maybe_unused]] static const bool reset =
+        ResetRegistry::add(ResetRegistry::Stage::rooms, QStringLiteral("NamedRoutes"), [] { b.clear(); });
     return b;
 }
 

@@ -1,5 +1,7 @@
 #include "toolkit/paint_effects.h"
 
+#include "utils/reset_registry.h"
+
 #include <QCache>
 #include <QPainter>
 #include <QPainterPath>
@@ -65,6 +67,8 @@ void boxPass(QImage &image, int radius, bool horizontal)
 QCache<QString, QImage> &shadowCache()
 {
     static QCache<QString, QImage> cache(8 * 1024 * 1024);
+    [[maybe_unused]] static const bool reset =
+        ResetRegistry::add(ResetRegistry::Stage::settings, QStringLiteral("Shadow images"), [] { cache.clear(); });
     return cache;
 }
 

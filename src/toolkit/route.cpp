@@ -1,6 +1,7 @@
 #include "toolkit/route.h"
 
 #include "toolkit/navigator.h"
+#include "utils/reset_registry.h"
 
 #include <QCoreApplication>
 #include <QEasingCurve>
@@ -52,6 +53,11 @@ Route *Route::of(const QWidget *widget)
 
 void Route::setAnimationsEnabled(bool enabled)
 {
+    [[maybe_unused]] static const bool reset =
+        ResetRegistry::add(ResetRegistry::Stage::screens, QStringLiteral("Route animations"), [] {
+            g_animations = true;
+        });
+
     g_animations = enabled;
 }
 

@@ -1,6 +1,7 @@
 #include "toolkit/theme_applier.h"
 
 #include "utils/colors.h"
+#include "utils/reset_registry.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -166,6 +167,16 @@ QString ThemeApplier::styleSheet(const ThemeData &theme)
 
 void ThemeApplier::apply(const ThemeData &theme)
 {
+    // The look the application had before the first one was applied, to go back to.
+    static const QPalette startPalette = QApplication::palette();
+    static const QFont startFont = QApplication::font();
+    static const QString startStyleSheet = qApp->styleSheet();
+    [[maybe_unused]] static const bool reset =
+        ResetRegistry::add(ResetRegistry::Stage::settings, QStringLiteral("ThemeApplier look"), [] {
+            qApp->setStyleSheet(startStyleSheet);
+            QApplication::setPalette(startPalette);
+            QApplication::setFont(startFont);
+        });
     QApplication::setPalette(palette(theme));
     QApplication::setFont(defaultFont(theme));
     qApp->setStyleSheet(styleSheet(theme));

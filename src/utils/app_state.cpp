@@ -1,5 +1,7 @@
 #include "utils/app_state.h"
 
+#include "utils/reset_registry.h"
+
 #include <QString>
 
 #include <algorithm>
@@ -29,6 +31,8 @@ struct Registry {
 Registry &registry()
 {
     static Registry r;
+    [[maybe_unused]] static const bool reset =
+        ResetRegistry::add(ResetRegistry::Stage::state, QStringLiteral("AppState"), [] { AppState::reset(); });
     return r;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/app_lifecycle.h"
 #include "utils/clock.h"
+#include "utils/reset_registry.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -36,6 +37,8 @@ bool isInput(QEvent::Type type)
 IdleGate &IdleGate::instance()
 {
     static IdleGate gate;
+    [[maybe_unused]] static const bool registered =
+        ResetRegistry::add(ResetRegistry::Stage::platform, QStringLiteral("IdleGate"), [] { reset(); });
     return gate;
 }
 

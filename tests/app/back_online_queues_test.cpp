@@ -2,50 +2,41 @@
 
 #include "providers/connection.h"
 #include "services/outbox.h"
-#include "services/queue_test_kit.h"
 #include "services/test_sync.h"
 #include "services/wipe_steps.h"
 #include "support/fake_server.h"
 #include "support/qt_printers.h"
-#include "support/server_model.h"
+#include "support/run_task.h"
+#include "support/server/decks_part.h"
+#include "support/server/drive_part.h"
+#include "support/server/test_answers_part.h"
+#include "support/signed_in_server_test.h"
 #include "utils/app_state.h"
 #include "utils/detached.h"
 #include "utils/refresh_ticks.h"
 
 #include <gtest/gtest.h>
 
-using namespace QueueKit;
-
 namespace {
 
-struct FinishWait {
-    bool done = false;
-    std::optional<QJsonArray> report;
-};
-
-QCoro::Task<> waitForFinish(QString box, FinishWait *out)
+class BackOnlineQueues : public SignedInServerTest
 {
-    out->report = co_await TestSyncService::instance().enqueueFinish(box, 1, 0);
-    out->done = true;
-}
+protected:
+    ServerModel model{server};
+    DecksPart &serverDecks = model.use<DecksPart>();
+    TestAnswersPart &serverTests = model.use<TestAnswersPart>();
+    DrivePart &serverDrive = model.use<DrivePart>();
+};
 
 } // namespace
 
-TEST(BackOnlineQueues, TheConnectionMonitorDrivesBothQueues)
+TEST_F(BackOnlineQueues, TheConnectionMonitorDrivesBothQueues)
 {
-    FakeServer server;
-    ServerModel model(server);
-    AppState::reset();
-    freshStore(server.baseUrl());
-    signIn();
     TestSyncService &answers = TestSyncService::instance();
-    answers.reset();
-    answers.restoreDefaultHooks();
-    OutboxService::resetSchedule();
-    model.addDeck(QStringLiteral("b1"), {QStringLiteral("c1"), QStringLiteral("c2")});
-    model.addDeck(QStringLiteral("b2"), {QStringLiteral("d1")});
-    model.seedAnswer(QStringLiteral("b2"), QStringLiteral("d1"));
-    const QString file = model.addFile(QStringLiteral("a.pdf"), "a");
+    serverDecks.add(QStringLiteral("b1"), {QStringLiteral("c1"), QStringLiteral("c2")});
+    serverDecks.add(QStringLiteral("b2"), {QStringLiteral("d1")});
+    serverTests.seedAnswer(QStringLiteral("b2"), QStringLiteral("d1"));
+    const QString file = serverDrive.addFile(QStringLiteral("a.pdf"), "a");
 
     Rooms::installAll(StartValues{});
     ConnectionProvider &connection = AppState::get<ConnectionProvider>();
@@ -56,11 +47,11 @@ TEST(BackOnlineQueues, TheConnectionMonitorDrivesBothQueues)
                                                                      {QStringLiteral("newName"), QStringLiteral("b.pdf")},
                                                                      {QStringLiteral("source"), QStringLiteral("cloud")}}));
     TestEnv::pump(50);
-    EXPECT_TRUE(model.deck(QStringLiteral("b1")).answers.isEmpty()) << "the queue reads the monitor's online flag";
+    EXPECT_TRUE(serverTests.deck(QStringLiteral("b1")).answers.isEmpty()) << "the queue reads the monitor's online flag";
 
     connection.setOnline(true);
     ASSERT_TRUE(TestEnv::waitUntil([&] {
-        return model.deck(QStringLiteral("b1")).answers.size() == 1 && model.fileNamed(QStringLiteral("b.pdf")).has_value();
+        return serverTests.deck(QStringLiteral("b1")).answers.size() == 1 && serverDrive.fileNamed(QStringLiteral("b.pdf")).has_value();
     }));
 
     const int probes = server.count(QStringLiteral("GET"), QStringLiteral("/"));
@@ -74,9 +65,8 @@ TEST(BackOnlineQueues, TheConnectionMonitorDrivesBothQueues)
     QObject watcher;
     QObject::connect(&RefreshTicks::dashboard(), &IntNotifier::valueChanged, &watcher, [&] { ++dashboard; });
     QObject::connect(&RefreshTicks::homeMain(), &IntNotifier::valueChanged, &watcher, [&] { ++decks; });
-    FinishWait finish;
-    Detached::start(waitForFinish(QStringLiteral("b2"), &finish), QStringLiteral("[Test] "));
-    ASSERT_TRUE(TestEnv::waitUntil([&] { return finish.done; }));
+    auto finish = RunTask::startTask(answers.enqueueFinish(QStringLiteral("b2"), 1, 0));
+    ASSERT_TRUE(RunTask::waitFor(finish));
     EXPECT_EQ(dashboard, 1) << "a finish leaving the queue reloads the dashboard";
     EXPECT_EQ(decks, 1) << "and the deck list";
 
@@ -84,12 +74,4 @@ TEST(BackOnlineQueues, TheConnectionMonitorDrivesBothQueues)
     ASSERT_TRUE(WipeSteps::names(WipeStage::answerQueue).contains(QStringLiteral("TestSyncService.reset")));
     runTask(WipeSteps::run(WipeStage::answerQueue));
     EXPECT_TRUE(answers.pendingByBox().isEmpty()) << "the wipe empties the queue's memory";
-
-    AppState::reset();
-    TestEnv::waitUntil([&] { return !answers.isPassRunning(); });
-    answers.reset();
-    answers.restoreDefaultHooks();
-    Session::clear();
-    AppConfig::resetOverrides();
-    closeConnections();
 }

@@ -60,5 +60,4 @@ TEST(RestDeadlinesTest, EveryPathKeepsItsDeadline)
         SCOPED_TRACE(c.path);
         EXPECT_EQ(ApiService::timeoutMsFor(QString::fromLatin1(c.path)), c.seconds * 1000);
     }
-    AppState::reset();
 }

@@ -41,8 +41,6 @@ class AppStateWiringTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        AppState::reset();
-        TestEnv::resetAppFolders();
         AppConfig::overrideValue(QStringLiteral("base_url"), server.baseUrl());
         server.on(QStringLiteral("GET"), QStringLiteral("/"), FakeServer::Response::text("ok", 200));
     }
@@ -50,8 +48,8 @@ protected:
     {
         app.reset();
         TestEnv::pump();
-        AppState::reset();
-        AppConfig::resetOverrides();
+        // The state objects go while the server they talk to is still there.
+        TestEnv::resetAll();
     }
 
     FakeServer server;
@@ -168,12 +166,10 @@ TEST(RoomsTest, TheRoomsStepsComeTogetherInTheAppsOrder)
               (QStringList{"BoxSyncService.syncAll", "DashboardWidget.refreshTick", "NoteService.syncNotes",
                            "NoteService.syncAllContent", "FileFolderService.getFolders", "FileFolderService.syncAllFiles",
                            "CloudFileCacheService.syncAll"}));
-    AppState::reset();
 }
 
 TEST(RoomsTest, TheSplashMarksTodayThroughTheRoomOfTheActiveDays)
 {
-    TestEnv::resetAppFolders();
     Rooms::installAll(StartValues{});
     FakeClock clock(QDateTime(QDate(2026, 5, 4), QTime(10, 0)));
     const SplashSteps steps = SplashSteps::standard();
@@ -182,5 +178,4 @@ TEST(RoomsTest, TheSplashMarksTodayThroughTheRoomOfTheActiveDays)
     const QJsonObject days = QJsonDocument::fromJson(
         Preferences::instance().getString(QStringLiteral("user_activity_streak")).value_or(QString()).toUtf8()).object();
     EXPECT_TRUE(days.value(QStringLiteral("2026-05-04")).toBool());
-    AppState::reset();
 }

@@ -24,15 +24,7 @@ class SessionCleanupWiringTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        AppState::reset();
-        runTask(DatabaseService::instance().closeAndReset());
-        TestEnv::resetAppFolders();
         Rooms::installAll(StartValues{});
-    }
-    void TearDown() override
-    {
-        AppState::reset();
-        runTask(DatabaseService::instance().closeAndReset());
     }
 };
 
@@ -58,7 +50,6 @@ TEST_F(SessionCleanupWiringTest, AnotherAccountTakingOverCountsTodayAsActive)
     const QJsonObject days = QJsonDocument::fromJson(
         Preferences::instance().getString(QStringLiteral("user_activity_streak")).value_or(QString()).toUtf8()).object();
     EXPECT_TRUE(days.value(QStringLiteral("2026-05-04")).toBool());
-    Session::clear();
 }
 
 namespace {
@@ -142,5 +133,4 @@ TEST_F(SessionCleanupWiringTest, AnotherAccountTakingOverRemovesWhatTheRoomsKeep
     QStringList kept = kDeviceKeys + QStringList{SessionCleanupService::kOwnerKey, QStringLiteral("user_activity_streak")};
     kept.sort();
     EXPECT_EQ(left, kept);
-    Session::clear();
 }

@@ -61,8 +61,6 @@ class TavoraAppTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        AppState::reset();
-        TestEnv::resetAppFolders();
         AppConfig::overrideValue(QStringLiteral("base_url"), server.baseUrl());
         server.on(QStringLiteral("GET"), QStringLiteral("/"), Response::text("ok", 200));
         server.on(QStringLiteral("PUT"), QStringLiteral("/v1/gamification/profile-theme"),
@@ -72,8 +70,8 @@ protected:
     {
         app.reset();
         TestEnv::pump();
-        AppState::reset();
-        AppConfig::resetOverrides();
+        // The state objects go while the server they talk to is still there.
+        TestEnv::resetAll();
     }
 
     void start()
@@ -139,7 +137,7 @@ TEST_F(TavoraAppTest, ThemeLanguageAndFontChangesKeepTheRouteStackAndEveryStateO
 {
     start();
     auto *notice = new NoticeScreen;
-    [](QCoro::Task<QVariant>) -> QCoro::Task<> { co_return; }(app->navigator()->push(new PageRoute(notice, QStringLiteral("notice"))));
+    RunTask::startTask(app->navigator()->push(new PageRoute(notice, QStringLiteral("notice"))));
     const QList<Route *> routes = app->navigator()->routes();
     ASSERT_EQ(routes.size(), 2);
     const QList<QObject *> state = allStateObjects();

@@ -1,5 +1,6 @@
 // Lays out 200 different card texts with math, once with empty caches (every formula goes
 // through MathJax) and once more with the caches warm, and prints milliseconds per card.
+#include "benchmarks/bench_report.h"
 #include "services/math_renderer.h"
 #include "widgets/common/ai_markdown_text.h"
 
@@ -101,5 +102,7 @@ int main(int argc, char **argv)
                 warm.paintMs / kCards);
     std::printf("warm screenful of %d cards: %.2f ms (frame budget 16 ms)\n", kScreenful,
                 (warm.buildMs + warm.paintMs) / kCards * kScreenful);
+    BenchReport::figure("warm screenful of cards against one frame", (warm.buildMs + warm.paintMs) / kCards * kScreenful,
+                        16.0, "ms", 1.0);
     return 0;
 }

@@ -2,6 +2,7 @@
 // server, plain and compressed. Prints the median time per request and the longest stall of
 // the UI thread's event loop meanwhile. The last line lets the fake server compress on the fly
 // with the encoding the client offers first; its time is mostly the server's compression.
+#include "benchmarks/bench_report.h"
 #include "platform/app_config.h"
 #include "services/api.h"
 #include "services/session.h"
@@ -22,7 +23,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -127,9 +130,14 @@ int main(int argc, char **argv)
     };
     std::printf("%d cards: %lld bytes of JSON, %lld bytes gzip-compressed; median of %d requests\n", kCards,
                 static_cast<long long>(body.size()), static_cast<long long>(gzip.size()), kRuns);
+    double plainMs = 0;
     for (const Row &row : rows) {
         const Figure f = measure([&] { apiFetch(row.path); });
         std::printf("%-34s %8.2f ms  (longest event-loop stall %6.2f ms)\n", row.what, f.medianMs, f.worstStallMs);
+        if (plainMs == 0)
+            plainMs = f.medianMs;
+        else
+            BenchReport::figure(std::string(row.what, std::strlen(row.what) - 1).c_str(), f.medianMs, plainMs, "ms");
     }
     const auto sent = server.requestsTo("GET", "/v1/card/list/negotiated");
     std::printf("the client offered: %s\n", qPrintable(sent.isEmpty() ? QString() : sent.front().header("Accept-Encoding")));

@@ -1,6 +1,7 @@
 // Downloads 200 decks of 500 cards from a loopback server into a fresh store and prints the
 // rows per second, beside a raw SQLite bulk insert of the same rows into a file of the same
 // schema on the same disk.
+#include "benchmarks/bench_report.h"
 #include "platform/app_config.h"
 #include "services/api.h"
 #include "services/box_sync.h"
@@ -9,12 +10,12 @@
 #include "services/session.h"
 #include "support/fake_server.h"
 #include "support/gzip.h"
+#include "support/run_task.h"
 #include "support/test_env.h"
 #include "utils/diag.h"
 #include "utils/iso_time.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -47,34 +48,8 @@ QJsonObject card(int deck, int i)
             {"cardColor", i % 10 == 0 ? QJsonArray{"red"} : QJsonArray()}};
 }
 
-// Runs a task on an event loop that sleeps while it waits, as the app's own loop does.
-template<typename T>
-T await(QCoro::Task<T> task)
-{
-    QEventLoop loop;
-    std::optional<T> out;
-    std::exception_ptr error;
-    [](QCoro::Task<T> t, std::optional<T> *o, std::exception_ptr *e, QEventLoop *l) -> QCoro::Task<> {
-        try {
-            o->emplace(co_await std::move(t));
-        } catch (...) {
-            *e = std::current_exception();
-        }
-        QMetaObject::invokeMethod(l, &QEventLoop::quit, Qt::QueuedConnection);
-    }(std::move(task), &out, &error, &loop);
-    loop.exec();
-    if (error)
-        std::rethrow_exception(error);
-    return std::move(*out);
-}
-
-void await(QCoro::Task<> task)
-{
-    await([](QCoro::Task<> t) -> QCoro::Task<int> {
-        co_await std::move(t);
-        co_return 0;
-    }(std::move(task)));
-}
+// The work measured runs as long as it takes.
+constexpr int kNoLimitMs = 10 * 60 * 1000;
 
 double seconds(const QElapsedTimer &t)
 {
@@ -152,15 +127,15 @@ double rawInsert(const QString &path, const std::vector<std::vector<QVariantList
 
 void freshStore()
 {
-    await(DatabaseService::instance().closeAndReset());
+    runTask(DatabaseService::instance().closeAndReset(), kNoLimitMs);
     QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively();
-    await(DatabaseService::instance().database());
+    runTask(DatabaseService::instance().database(), kNoLimitMs);
 }
 
 qint64 storedCards()
 {
     auto count = [](SQLite::Database &db) { return static_cast<qint64>(db.execAndGet("SELECT COUNT(*) FROM card").getInt64()); };
-    return await(DatabaseService::instance().run(std::move(count)));
+    return runTask(DatabaseService::instance().run(std::move(count)), kNoLimitMs);
 }
 
 // The store's part alone: each deck's parsed records replace its cards, one deck at a time.
@@ -174,7 +149,7 @@ double storeOnly(const std::vector<QJsonArray> &cardLists)
         cards.reserve(cardLists[d].size());
         for (const QJsonValue &v : cardLists[d])
             cards.append(v.toObject());
-        await(DatabaseService::instance().replaceCardsForBox(QStringLiteral("deck-%1").arg(d), std::move(cards)));
+        runTask(DatabaseService::instance().replaceCardsForBox(QStringLiteral("deck-%1").arg(d), std::move(cards)), kNoLimitMs);
     }
     return seconds(timer);
 }
@@ -202,10 +177,10 @@ std::pair<double, qint64> download(const std::vector<QJsonArray> &cardLists, con
     freshStore();
     QElapsedTimer timer;
     timer.start();
-    await(BoxSyncService::syncAll([](const QString &) {}));
+    runTask(BoxSyncService::syncAll([](const QString &) {}), kNoLimitMs);
     const double s = seconds(timer);
     const qint64 stored = storedCards();
-    await(DatabaseService::instance().closeAndReset());
+    runTask(DatabaseService::instance().closeAndReset(), kNoLimitMs);
     ApiService::network().clearConnectionCache();
     return {s, stored};
 }
@@ -265,5 +240,7 @@ int main(int argc, char **argv)
                 gzip, static_cast<long long>(gzipStored));
     std::printf("download / raw per deck: %.2fx the time; store only / raw per deck: %.2fx\n", plain / rawPerDeck,
                 store / rawPerDeck);
+    BenchReport::figure("deck download against a raw insert per deck", plain, rawPerDeck, "s", 2.0);
+    BenchReport::figure("store only against a raw insert per deck", store, rawPerDeck, "s");
     return plainStored == static_cast<qint64>(rows) && gzipStored == static_cast<qint64>(rows) ? 0 : 1;
 }

@@ -103,7 +103,7 @@ int runHome(bool hold)
     // Watched on the window, whose paint opens each frame: its step runs once the frame is out,
     // ahead of home's own post-frame duties, which belong after the frame.
     PostFrame::afterNextPaint(&app, [decks, hold] { frameDone(decks, hold); });
-    [](QCoro::Task<QVariant>) -> QCoro::Task<> { co_return; }(app.navigator()->push(new PageRoute(home, "home")));
+    RunTask::startTask(app.navigator()->push(new PageRoute(home, "home")));
     app.show();
     return QApplication::exec();
 }

@@ -2,13 +2,9 @@
 
 // What the learner programs share: the scenario's clock, server and signed-in account.
 
-#include "platform/app_config.h"
-#include "platform/preferences.h"
 #include "services/api.h"
-#include "services/session.h"
-#include "services/session_cleanup.h"
 #include "support/scaled_clock.h"
-#include "support/session_token.h"
+#include "support/test_session.h"
 #include "utils/clock.h"
 #include "utils/detached.h"
 #include "utils/diag.h"
@@ -33,9 +29,7 @@ inline void signIn(const QString &baseUrl)
         Diag::setSink([](const QString &) {});
     else
         Diag::setSink([](const QString &line) { std::fprintf(stderr, "%s\n", line.toUtf8().constData()); });
-    AppConfig::overrideValue(QStringLiteral("base_url"), baseUrl);
-    Session::set(TestToken::forAccount(QStringLiteral("learner")), QStringLiteral("device-1"));
-    Preferences::instance().setString(SessionCleanupService::kOwnerKey, QStringLiteral("learner"));
+    TestSession::signInAt(baseUrl);
 }
 
 inline QDateTime scenarioStart()

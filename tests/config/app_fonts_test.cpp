@@ -6,16 +6,6 @@
 
 namespace {
 
-class AppFontsTest : public ::testing::Test
-{
-protected:
-    void TearDown() override
-    {
-        AppFonts::choice = AppFontChoice::tavora;
-        LocaleProvider::setCurrentLanguageCode(QStringLiteral("en"));
-    }
-};
-
 using Family = std::optional<QString>;
 
 struct ChoiceCase {
@@ -28,7 +18,7 @@ struct ChoiceCase {
 
 } // namespace
 
-TEST_F(AppFontsTest, EveryLookupFollowsTheFontChoice)
+TEST(AppFontsTest, EveryLookupFollowsTheFontChoice)
 {
     const ChoiceCase cases[] = {
         {AppFontChoice::tavora, QStringLiteral("Cinzel"), QStringLiteral("Vazirmatn"), QStringLiteral("Exo2"), QStringLiteral("NotoSansArabic")},
@@ -46,7 +36,7 @@ TEST_F(AppFontsTest, EveryLookupFollowsTheFontChoice)
     }
 }
 
-TEST_F(AppFontsTest, RightToLeftLanguagesGetTheRightToLeftFamilyForEveryLook)
+TEST(AppFontsTest, RightToLeftLanguagesGetTheRightToLeftFamilyForEveryLook)
 {
     for (const QString &look : {QStringLiteral("LexendDeca"), QStringLiteral("Flower"), QStringLiteral("Cinzel")}) {
         SCOPED_TRACE(look.toStdString());
@@ -59,7 +49,7 @@ TEST_F(AppFontsTest, RightToLeftLanguagesGetTheRightToLeftFamilyForEveryLook)
     EXPECT_EQ(AppThemes::getFontFamily(QStringLiteral("fa"), AppFonts::_pick(QStringLiteral("Flower"))), std::nullopt);
 }
 
-TEST_F(AppFontsTest, RightToLeftTestReadsTheCurrentLanguage)
+TEST(AppFontsTest, RightToLeftTestReadsTheCurrentLanguage)
 {
     const std::pair<const char *, bool> cases[] = {{"fa", true}, {"ar", true}, {"he", false}, {"ur", false}, {"en", false}};
     for (const auto &[code, rtl] : cases) {
@@ -68,7 +58,7 @@ TEST_F(AppFontsTest, RightToLeftTestReadsTheCurrentLanguage)
     }
 }
 
-TEST_F(AppFontsTest, ChoiceNamesRoundTripAndUnknownNamesMatchNothing)
+TEST(AppFontsTest, ChoiceNamesRoundTripAndUnknownNamesMatchNothing)
 {
     for (const AppFontChoice c : {AppFontChoice::tavora, AppFontChoice::vazirmatn, AppFontChoice::system})
         EXPECT_EQ(AppFontChoices::fromName(AppFontChoices::name(c)), c);

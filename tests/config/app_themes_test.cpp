@@ -10,12 +10,6 @@ namespace {
 
 using Family = std::optional<QString>;
 
-class AppThemesTest : public ::testing::Test
-{
-protected:
-    void TearDown() override { AppFonts::choice = AppFontChoice::tavora; }
-};
-
 void expectTextFamily(const ThemeData &theme, const Family &family)
 {
     EXPECT_EQ(theme.fontFamily, family);
@@ -42,7 +36,7 @@ struct FamilyCase {
 
 } // namespace
 
-TEST_F(AppThemesTest, FamiliesFollowLanguageAndChoiceWhileThemedComponentsKeepTheirFace)
+TEST(AppThemesTest, FamiliesFollowLanguageAndChoiceWhileThemedComponentsKeepTheirFace)
 {
     const QString lexend = QStringLiteral("LexendDeca"), flower = QStringLiteral("Flower"),
                   cinzel = QStringLiteral("Cinzel"), vazir = QStringLiteral("Vazirmatn");
@@ -72,7 +66,7 @@ TEST_F(AppThemesTest, FamiliesFollowLanguageAndChoiceWhileThemedComponentsKeepTh
     }
 }
 
-TEST_F(AppThemesTest, EachNameBuildsItsLookAndUnknownNamesTheDefaultOne)
+TEST(AppThemesTest, EachNameBuildsItsLookAndUnknownNamesTheDefaultOne)
 {
     const std::tuple<const char *, const char *, QRgb, Brightness> cases[] = {
         {"default", "default", 0xFFD8CAFF, Brightness::dark},
@@ -93,7 +87,7 @@ TEST_F(AppThemesTest, EachNameBuildsItsLookAndUnknownNamesTheDefaultOne)
     }
 }
 
-TEST_F(AppThemesTest, TextThemesKeepTheirAccentRolesAndSpacing)
+TEST(AppThemesTest, TextThemesKeepTheirAccentRolesAndSpacing)
 {
     // The small roles carry each look's accent; the display roles of the paper and fantasy
     // looks are spaced out.
@@ -115,7 +109,7 @@ TEST_F(AppThemesTest, TextThemesKeepTheirAccentRolesAndSpacing)
     EXPECT_EQ(fantasy.text(TextRole::bodySmall).color, QColor::fromRgba(0xFFDAA520));
 }
 
-TEST_F(AppThemesTest, BottomBarDimsUnselectedItemsToSixtyPercent)
+TEST(AppThemesTest, BottomBarDimsUnselectedItemsToSixtyPercent)
 {
     for (const QString &name : {QStringLiteral("default"), QStringLiteral("papercraft"), QStringLiteral("anime"), QStringLiteral("fantasy")}) {
         SCOPED_TRACE(name.toStdString());

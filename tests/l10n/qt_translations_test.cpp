@@ -12,13 +12,7 @@ QString standard(const char *text)
     return QCoreApplication::translate("QPlatformTheme", text);
 }
 
-class QtTranslationsTest : public ::testing::Test
-{
-protected:
-    void TearDown() override { QtTranslations::install(QStringLiteral("en")); }
-};
-
-TEST_F(QtTranslationsTest, StandardButtonsFollowTheAppLanguageAndSwitchBack)
+TEST(QtTranslationsTest, StandardButtonsFollowTheAppLanguageAndSwitchBack)
 {
     struct Case {
         const char *language;
@@ -64,7 +58,7 @@ protected:
     }
 };
 
-TEST_F(QtTranslationsTest, TheLanguageInForceAgainLeavesQtsTextsAndWidgetsAlone)
+TEST(QtTranslationsTest, TheLanguageInForceAgainLeavesQtsTextsAndWidgetsAlone)
 {
     ASSERT_TRUE(QtTranslations::install(QStringLiteral("de")));
     LanguageChanges changes;

@@ -6,7 +6,6 @@
 class PreferencesTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { TestEnv::resetAppFolders(); }
     Preferences &prefs = Preferences::instance();
 };
 

@@ -2,7 +2,6 @@
 
 #include "platform/app_config.h"
 #include "platform/app_lifecycle.h"
-#include "services/api.h"
 #include "services/connection.h"
 #include "services/session.h"
 #include "support/fake_clock.h"
@@ -28,17 +27,8 @@ class ConnectionTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        IdleGate::reset();
-        AppLifecycle::instance().report(AppLifecycleState::resumed);
         AppConfig::overrideValue(QStringLiteral("base_url"), server.baseUrl());
         answer(200);
-    }
-    void TearDown() override
-    {
-        AppConfig::resetOverrides();
-        IdleGate::reset();
-        AppLifecycle::instance().report(AppLifecycleState::resumed);
-        ApiService::network().clearConnectionCache();
     }
 
     void answer(int status, int delayMs = 0)
@@ -66,8 +56,7 @@ TEST_F(ConnectionTest, ProbeIsABareGetOfTheBaseUrlThatMustAnswerExactly200)
         Response response;
         bool online;
     };
-    Response late = Response::text("ok", 200);
-    late.delayMs = 1500;
+    const Response late = Response::held(Response::text("ok", 200));
     const Case cases[] = {
         {"200", Response::text("ok", 200), true},
         {"204", Response::text("", 204), false},
@@ -87,20 +76,15 @@ TEST_F(ConnectionTest, ProbeIsABareGetOfTheBaseUrlThatMustAnswerExactly200)
         SCOPED_TRACE(c.name);
         server.clearLog();
         server.on(QStringLiteral("GET"), QStringLiteral("/"), c.response);
-        bool done = false;
-        bool online = !c.online;
-        [](bool *d, bool *o) -> QCoro::Task<> {
-            *o = co_await ConnectionService::isOnline();
-            *d = true;
-        }(&done, &online);
+        auto check = RunTask::startTask(ConnectionService::isOnline());
         ASSERT_TRUE(server.waitForRequests(QStringLiteral("GET"), QStringLiteral("/"), 1));
         clock.advance(ConnectionService::kProbeTimeoutMs - 1);
-        ASSERT_TRUE(TestEnv::waitUntil([&] { return done || c.response.delayMs > 0; }));
-        if (!done) {
+        ASSERT_TRUE(TestEnv::waitUntil([&] { return check->done || c.response.heldBy; }));
+        if (!check->done) {
             clock.advance(1);
-            ASSERT_TRUE(TestEnv::waitUntil([&] { return done; }, 1000));
+            ASSERT_TRUE(RunTask::waitFor(check, 1000));
         }
-        EXPECT_EQ(online, c.online);
+        EXPECT_EQ(check->value, c.online);
         const auto sent = server.requestsTo(QStringLiteral("GET"), QStringLiteral("/"));
         ASSERT_EQ(sent.size(), 1);
         EXPECT_TRUE(sent[0].header(QStringLiteral("Authorization")).isEmpty());
@@ -108,7 +92,6 @@ TEST_F(ConnectionTest, ProbeIsABareGetOfTheBaseUrlThatMustAnswerExactly200)
         EXPECT_NE(sent[0].header(QStringLiteral("Accept")), QStringLiteral("application/json"));
         EXPECT_EQ(server.count(QStringLiteral("GET"), QStringLiteral("/login")), 0);
     }
-    Session::clear();
 }
 
 TEST_F(ConnectionTest, ReachableServerAtStartKeepsTheStateAndRunsNoCallback)
@@ -218,13 +201,9 @@ TEST_F(ConnectionTest, SecondCheckWhileOneRunsSendsNothing)
 {
     answer(200, 300);
     ConnectionProvider provider;
-    bool secondDone = false;
     auto first = provider.checkNow();
-    [](ConnectionProvider *p, bool *done) -> QCoro::Task<> {
-        co_await p->checkNow();
-        *done = true;
-    }(&provider, &secondDone);
-    EXPECT_TRUE(secondDone);
+    auto second = RunTask::startTask(provider.checkNow());
+    EXPECT_TRUE(second->done) << "the second check ends at once";
     settle(provider);
     TestEnv::pump(100);
     EXPECT_EQ(probes(), 1);

@@ -11,20 +11,9 @@ namespace {
 
 const QString kKey = QStringLiteral("app_font");
 
-class FontProviderTest : public ::testing::Test
-{
-protected:
-    void SetUp() override { TestEnv::resetAppFolders(); }
-    void TearDown() override
-    {
-        AppFonts::choice = AppFontChoice::tavora;
-        TestEnv::resetAppFolders();
-    }
-};
-
 } // namespace
 
-TEST_F(FontProviderTest, InitialChoiceMatchesStoredNamesAndFallsBackToTavora)
+TEST(FontProviderTest, InitialChoiceMatchesStoredNamesAndFallsBackToTavora)
 {
     EXPECT_EQ(runTask(FontProvider::getInitialChoice()), AppFontChoice::tavora);
     const std::pair<const char *, AppFontChoice> cases[] = {
@@ -44,14 +33,14 @@ TEST_F(FontProviderTest, InitialChoiceMatchesStoredNamesAndFallsBackToTavora)
     EXPECT_EQ(runTask(FontProvider::getInitialChoice()), AppFontChoice::tavora);
 }
 
-TEST_F(FontProviderTest, CreationPublishesTheChoice)
+TEST(FontProviderTest, CreationPublishesTheChoice)
 {
     FontProvider provider(AppFontChoice::system);
     EXPECT_EQ(AppFonts::choice, AppFontChoice::system);
     EXPECT_EQ(AppFonts::card(), std::nullopt);
 }
 
-TEST_F(FontProviderTest, NewChoiceIsAppliedBeforeItIsStored)
+TEST(FontProviderTest, NewChoiceIsAppliedBeforeItIsStored)
 {
     FontProvider provider(AppFontChoice::tavora);
     int notified = 0;
@@ -72,7 +61,7 @@ TEST_F(FontProviderTest, NewChoiceIsAppliedBeforeItIsStored)
     EXPECT_EQ(provider.choice(), AppFontChoice::vazirmatn);
 }
 
-TEST_F(FontProviderTest, ChoosingTheCurrentChoiceStoresAndTellsNothing)
+TEST(FontProviderTest, ChoosingTheCurrentChoiceStoresAndTellsNothing)
 {
     FontProvider provider(AppFontChoice::system);
     int notified = 0;
@@ -82,7 +71,7 @@ TEST_F(FontProviderTest, ChoosingTheCurrentChoiceStoresAndTellsNothing)
     EXPECT_FALSE(Preferences::instance().containsKey(kKey));
 }
 
-TEST_F(FontProviderTest, FailedWriteLeavesTheChoiceApplied)
+TEST(FontProviderTest, FailedWriteLeavesTheChoiceApplied)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(TestEnv::blockPreferenceWrites(dir.path()));

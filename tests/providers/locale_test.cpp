@@ -9,27 +9,16 @@ namespace {
 
 const QString kKey = QStringLiteral("app_language");
 
-class LocaleProviderTest : public ::testing::Test
-{
-protected:
-    void SetUp() override { TestEnv::resetAppFolders(); }
-    void TearDown() override
-    {
-        LocaleProvider::setCurrentLanguageCode(QStringLiteral("en"));
-        TestEnv::resetAppFolders();
-    }
-};
-
 } // namespace
 
-TEST_F(LocaleProviderTest, InitialLocaleIsTheStoredCodeOrEnglish)
+TEST(LocaleProviderTest, InitialLocaleIsTheStoredCodeOrEnglish)
 {
     EXPECT_EQ(runTask(LocaleProvider::getInitialLocale()), QStringLiteral("en"));
     Preferences::instance().setString(kKey, QStringLiteral("fa"));
     EXPECT_EQ(runTask(LocaleProvider::getInitialLocale()), QStringLiteral("fa"));
 }
 
-TEST_F(LocaleProviderTest, CreationPublishesTheCurrentFormOfTheCode)
+TEST(LocaleProviderTest, CreationPublishesTheCurrentFormOfTheCode)
 {
     LocaleProvider arabic(QStringLiteral("ar"));
     EXPECT_EQ(LocaleProvider::currentLanguageCode(), QStringLiteral("ar"));
@@ -41,7 +30,7 @@ TEST_F(LocaleProviderTest, CreationPublishesTheCurrentFormOfTheCode)
     EXPECT_FALSE(Preferences::instance().containsKey(kKey));
 }
 
-TEST_F(LocaleProviderTest, DeprecatedCodesCompareAsTheirCurrentOnes)
+TEST(LocaleProviderTest, DeprecatedCodesCompareAsTheirCurrentOnes)
 {
     const std::pair<const char *, const char *> cases[] = {
         {"iw", "he"}, {"in", "id"}, {"ji", "yi"}, {"jw", "jv"}, {"mo", "ro"}, {"no", "no"}, {"de", "de"}};
@@ -58,7 +47,7 @@ TEST_F(LocaleProviderTest, DeprecatedCodesCompareAsTheirCurrentOnes)
     }
 }
 
-TEST_F(LocaleProviderTest, NewLanguageNotifiesAtOnceAndIsStoredAfterTheCallReturns)
+TEST(LocaleProviderTest, NewLanguageNotifiesAtOnceAndIsStoredAfterTheCallReturns)
 {
     LocaleProvider provider(QStringLiteral("en"));
     int notified = 0;
@@ -81,7 +70,7 @@ TEST_F(LocaleProviderTest, NewLanguageNotifiesAtOnceAndIsStoredAfterTheCallRetur
     EXPECT_EQ(notified, 1);
 }
 
-TEST_F(LocaleProviderTest, OnlyArabicAndPersianAreRightToLeft)
+TEST(LocaleProviderTest, OnlyArabicAndPersianAreRightToLeft)
 {
     const std::pair<const char *, bool> cases[] = {{"ar", true}, {"fa", true}, {"he", false}, {"iw", false},
                                                    {"ur", false}, {"en", false}};
@@ -89,7 +78,7 @@ TEST_F(LocaleProviderTest, OnlyArabicAndPersianAreRightToLeft)
         EXPECT_EQ(LocaleProvider(QString::fromLatin1(code)).isRTL(), rtl) << code;
 }
 
-TEST_F(LocaleProviderTest, LanguageNamesCoverTheSixteenLanguagesAndEnglishOtherwise)
+TEST(LocaleProviderTest, LanguageNamesCoverTheSixteenLanguagesAndEnglishOtherwise)
 {
     const std::pair<const char *, QString> cases[] = {
         {"fa", QStringLiteral("فارسی")}, {"no", QStringLiteral("Norsk")}, {"tr", QStringLiteral("Türkçe")},

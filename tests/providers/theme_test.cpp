@@ -1,7 +1,6 @@
 #include "platform/app_config.h"
 #include "platform/preferences.h"
 #include "providers/theme.h"
-#include "services/api.h"
 #include "support/fake_server.h"
 #include "support/recording_toasts.h"
 #include "support/run_task.h"
@@ -22,12 +21,7 @@ const QString kKey = QStringLiteral("selected_theme");
 class ThemeProviderTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        TestEnv::resetAppFolders();
-        QPixmapCache::clear();
-    }
-    void TearDown() override { TestEnv::resetAppFolders(); }
+    void SetUp() override { QPixmapCache::clear(); }
 
     static void cacheArt()
     {
@@ -102,14 +96,6 @@ protected:
         ThemeProviderTest::SetUp();
         AppConfig::overrideValue(QStringLiteral("base_url"), server.baseUrl());
     }
-    void TearDown() override
-    {
-        AppConfig::resetOverrides();
-        // Idle keep-alive connections would hold the fake server's shutdown for seconds.
-        ApiService::network().clearConnectionCache();
-        ThemeProviderTest::TearDown();
-    }
-
     static QJsonObject body(const char *name) { return {{QStringLiteral("themeName"), QString::fromLatin1(name)}}; }
 
     FakeServer server;
@@ -192,12 +178,10 @@ TEST_F(ThemeSyncTest, OtherFailuresEndTheSyncQuietly)
 
 TEST_F(ThemeSyncTest, SwitchingAgainBeforeTheRejectionArrivesSuppressesTheOldCreate)
 {
-    server.on(QStringLiteral("PUT"), kPath, [](const FakeServer::Request &request) {
-        if (request.json().value(QStringLiteral("themeName")).toString() == QLatin1String("anime")) {
-            Response late = Response::json({}, 400);
-            late.delayMs = 300;
-            return late;
-        }
+    const Response rejection = Response::held(Response::json({}, 400));
+    server.on(QStringLiteral("PUT"), kPath, [rejection](const FakeServer::Request &request) {
+        if (request.json().value(QStringLiteral("themeName")).toString() == QLatin1String("anime"))
+            return rejection;
         return Response::json({});
     });
     server.on(QStringLiteral("POST"), kPath, Response::json({}));
@@ -206,6 +190,7 @@ TEST_F(ThemeSyncTest, SwitchingAgainBeforeTheRejectionArrivesSuppressesTheOldCre
     runTask(provider.setTheme(QStringLiteral("anime")));
     ASSERT_TRUE(server.waitForRequests(QStringLiteral("PUT"), kPath, 1));
     runTask(provider.setTheme(QStringLiteral("papercraft")));
+    rejection.heldBy->release();
 
     ASSERT_TRUE(TestEnv::waitUntil([&] { return log.contains(QStringLiteral("[Theme] profile theme anime is no longer current")); }));
     TestEnv::pump(100);

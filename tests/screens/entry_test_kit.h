@@ -37,11 +37,6 @@ protected:
 
     void SetUp() override
     {
-        AppState::reset();
-        runTask(DatabaseService::instance().closeAndReset());
-        TestEnv::resetAppFolders();
-        SecureStorageService::resetForTests();
-        Session::clear();
         Route::setAnimationsEnabled(false);
         AppConfig::overrideValue(QStringLiteral("base_url"), server.baseUrl());
         AppConfig::overrideValue(QStringLiteral("legal_site"), server.baseUrl());
@@ -55,16 +50,9 @@ protected:
         toasts.reset();
         app.reset();
         TestEnv::pump(20);
-        // What the screens left running (the legal pages' caching) ends on this test's server;
-        // clearing the connections under a request would leave it without a reply for good.
-        TestEnv::finishDetached();
-        AppState::reset();
-        runTask(DatabaseService::instance().closeAndReset());
-        ApiService::network().clearConnectionCache();
-        Session::clear();
-        SecureStorageService::resetForTests();
-        Route::setAnimationsEnabled(true);
-        AppConfig::resetOverrides();
+        // What the screens left running (the legal pages' caching) ends on this test's server,
+        // and the state objects go while the server and the keychain are still there.
+        TestEnv::resetAll();
     }
 
     void start(QSize size = QSize(420, 860))

@@ -19,6 +19,8 @@
 #include "support/fake_clock.h"
 #include "support/fake_server.h"
 #include "support/run_task.h"
+#include "support/screenshots.h"
+#include "support/signed_in_server_test.h"
 #include "support/test_env.h"
 #include "toolkit/named_routes.h"
 #include "toolkit/navigator.h"
@@ -35,22 +37,18 @@
 
 namespace {
 
-class HomeScreenTest : public ::testing::Test
+class HomeScreenTest : public SignedInServerTest
 {
 protected:
     void SetUp() override
     {
-        AppState::reset();
-        TestEnv::resetAppFolders();
+        SignedInServerTest::SetUp();
         Route::setAnimationsEnabled(false);
-        AppConfig::overrideValue(QStringLiteral("base_url"), server.baseUrl());
         server.on(QStringLiteral("GET"), QStringLiteral("/"), FakeServer::Response::text("ok"));
         server.on(QStringLiteral("GET"), QStringLiteral("/v1/gamification/user/stars"),
                   FakeServer::Response::json(QJsonObject{{"data", 3}}));
         server.on(QStringLiteral("PUT"), QStringLiteral("/v1/gamification/profile-theme"),
                   FakeServer::Response::json(QJsonObject{{"message", "success"}}));
-        Session::set(QStringLiteral("token-a"), QStringLiteral("device-1"));
-        HomeScreen::resetFullSyncGuard();
         Rooms::installAll(StartValues{});
         // Sign-in is another test's: here it only counts.
         NamedRoutes::add(QStringLiteral("login"), [this](const NamedRoutes::Request &) -> Route * {
@@ -69,23 +67,16 @@ protected:
     {
         app.reset();
         TestEnv::pump();
-        AppState::reset();
-        // The hooks a test swapped in see its locals.
-        HomeRegistry::reset();
-        NamedRoutes::reset();
-        AppConfig::resetOverrides();
-        Route::setAnimationsEnabled(true);
-        Session::clear();
+        SignedInServerTest::TearDown();
     }
 
     HomeScreen *openHome(int tab = 2)
     {
         auto *home = new HomeScreen(tab);
-        [](QCoro::Task<QVariant>) -> QCoro::Task<> { co_return; }(app->navigator()->push(new PageRoute(home, "home")));
+        RunTask::startTask(app->navigator()->push(new PageRoute(home, "home")));
         return home;
     }
 
-    FakeServer server;
     std::unique_ptr<TavoraApp> app;
     int signIns = 0;
 };
@@ -211,7 +202,7 @@ TEST_F(HomeScreenTest, FullSyncRunsOncePerTokenAndProcessWithItsCounter)
     // The deck download counts its decks; the overlay shows the counter, then the general text.
     EXPECT_EQ(overlay, (QStringList{"Syncing…", "Syncing 1/2…", "Syncing 2/2…", "Syncing…"}));
     EXPECT_FALSE(SyncOverlayService::isShown());
-    EXPECT_EQ(HomeScreen::lastFullySyncedToken(), QStringLiteral("token-a"));
+    EXPECT_EQ(HomeScreen::lastFullySyncedToken(), tokenOf());
 
     // The same token again in this process: no overlay, no deck download.
     overlay.clear();
@@ -223,11 +214,11 @@ TEST_F(HomeScreenTest, FullSyncRunsOncePerTokenAndProcessWithItsCounter)
     EXPECT_EQ(server.count("GET", "/v1/box/list/all"), 0);
 
     // Another sign-in: a new token syncs again.
-    Session::set(QStringLiteral("token-b"), QStringLiteral("device-1"));
+    signIn(QStringLiteral("acct-2"), QStringLiteral("acct-2"));
     open();
     ASSERT_TRUE(TestEnv::waitUntil([&] { return ended == 2; }, 10000));
     EXPECT_EQ(overlay.value(0), QStringLiteral("Syncing…"));
-    EXPECT_EQ(HomeScreen::lastFullySyncedToken(), QStringLiteral("token-b"));
+    EXPECT_EQ(HomeScreen::lastFullySyncedToken(), tokenOf(QStringLiteral("acct-2")));
 }
 
 TEST_F(HomeScreenTest, WithoutAStoredTokenTheDataIsWipedAndSignInOpens)
@@ -241,7 +232,7 @@ TEST_F(HomeScreenTest, WithoutAStoredTokenTheDataIsWipedAndSignInOpens)
 
     // With a token the check leaves everything in place.
     signIns = 0;
-    Session::set(QStringLiteral("token-a"), QStringLiteral("device-1"));
+    signIn();
     Preferences::instance().setString(QStringLiteral("custom_box_order"), QStringLiteral("[\"b1\"]"));
     HomeScreen *signedIn = openHome(2);
     ASSERT_TRUE(TestEnv::waitUntil([&] { return signedIn->isVisible(); }));
@@ -297,7 +288,7 @@ TEST_F(HomeScreenTest, TopBarOpensTheGamificationPageAndTheSettingsSheetOfTheirR
 // Pictures of the home screen for a person to look at; written only when a folder is given.
 TEST_F(HomeScreenTest, ScreenshotsOfEveryLook)
 {
-    const QString dir = qEnvironmentVariable("TAVORA_SCREENSHOT_DIR");
+    const QString dir = Screenshots::folder(QStringLiteral("home"));
     if (dir.isEmpty())
         GTEST_SKIP() << "set TAVORA_SCREENSHOT_DIR to write the pictures";
     HomeScreen *home = openHome(2);

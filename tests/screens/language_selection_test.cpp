@@ -15,8 +15,7 @@ protected:
     {
         start();
         auto *screen = new LanguageSelectionScreen(nullptr, deviceLanguage);
-        [](QCoro::Task<QVariant>) -> QCoro::Task<> { co_return; }(
-            app->navigator()->replace(new PageRoute(screen, QStringLiteral("language"))));
+        RunTask::startTask(app->navigator()->replace(new PageRoute(screen, QStringLiteral("language"))));
         return screen;
     }
     QPushButton *button(QWidget *screen, const QString &text)

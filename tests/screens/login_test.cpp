@@ -9,11 +9,10 @@
 #include "services/session_cleanup.h"
 #include "services/sign_in/google_signin.h"
 #include "support/fake_google.h"
+#include "support/screenshots.h"
 #include "toolkit/web_pane.h"
 #include "widgets/login/apple_signin_webview.h"
 #include "widgets/login/sign_in_button.h"
-
-#include <QDir>
 
 namespace {
 
@@ -273,13 +272,12 @@ TEST_F(LoginScreenTest, LegalLinksOpenOnceTheirPageIsCachedAndAMissingConnection
     EXPECT_EQ(toasts->shown.last().durationMs, 5000);
 }
 
-// Pictures of the entry screens for a person to look at: TAVORA_SCREENSHOTS names the folder.
-TEST_F(LoginScreenTest, EntryScreensAsPictures)
+// Pictures of the entry screens for a person to look at; written only when a folder is given.
+TEST_F(LoginScreenTest, ScreenshotsOfTheEntryScreens)
 {
-    const QString folder = qEnvironmentVariable("TAVORA_SCREENSHOTS");
+    const QString folder = Screenshots::folder(QStringLiteral("entry"));
     if (folder.isEmpty())
-        GTEST_SKIP() << "set TAVORA_SCREENSHOTS to a folder to take the pictures";
-    QDir().mkpath(folder);
+        GTEST_SKIP() << "set TAVORA_SCREENSHOT_DIR to write the pictures";
     const std::pair<const char *, QSize> sizes[] = {{"phone", QSize(400, 820)}, {"tablet", QSize(1180, 820)}};
     for (const char *language : {"en", "ar"}) {
         for (const auto &[name, size] : sizes) {
@@ -293,8 +291,7 @@ TEST_F(LoginScreenTest, EntryScreensAsPictures)
             TestEnv::pump(1400);
             login->grab().save(QStringLiteral("%1/login_%2_%3.png").arg(folder, QLatin1String(language), QLatin1String(name)));
             auto *languages = new LanguageSelectionScreen(nullptr, QStringLiteral("fr_FR"));
-            [](QCoro::Task<QVariant>) -> QCoro::Task<> { co_return; }(
-                app->navigator()->push(new PageRoute(languages, QStringLiteral("language"))));
+            RunTask::startTask(app->navigator()->push(new PageRoute(languages, QStringLiteral("language"))));
             TestEnv::pump(300);
             languages->grab().save(
                 QStringLiteral("%1/language_%2_%3.png").arg(folder, QLatin1String(language), QLatin1String(name)));

@@ -10,6 +10,7 @@
 #include "support/run_task.h"
 #include "support/signed_in_server_test.h"
 #include "support/test_env.h"
+#include "utils/detached.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -21,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 
 namespace {
@@ -35,34 +37,6 @@ std::optional<ApiException> failureOf(QCoro::Task<QJsonObject> task)
         return e;
     }
     return std::nullopt;
-}
-
-// A call left running while the test moves the clock.
-struct Pending {
-    bool done = false;
-    std::optional<QJsonObject> value;
-    std::optional<ApiException> error;
-};
-
-std::shared_ptr<Pending> start(QCoro::Task<QJsonObject> task)
-{
-    auto pending = std::make_shared<Pending>();
-    [](QCoro::Task<QJsonObject> t, std::shared_ptr<Pending> p) -> QCoro::Task<> {
-        try {
-            p->value = co_await std::move(t);
-        } catch (const ApiException &e) {
-            p->error = e;
-        }
-        p->done = true;
-    }(std::move(task), pending);
-    return pending;
-}
-
-int unusedPort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
 }
 
 class ApiTest : public SignedInServerTest
@@ -233,9 +207,35 @@ TEST_F(ApiTest, ToastIconsTellOfflineFromOtherFailures)
     EXPECT_FALSE(toasts.shown[0].hadContext);
 }
 
+TEST_F(ApiTest, ConnectionsLostBeforeTheReplyFailTheirCallsAloneAndTheNextCallIsAnswered)
+{
+    std::atomic<int> calls = 0;
+    server.on(QStringLiteral("GET"), QStringLiteral("/v1/version"), [&calls](const FakeServer::Request &) {
+        return ++calls <= 2 ? Response::dropped() : Response::json(object(R"({"data":{"v":2}})"));
+    });
+    // A first reply, so that Qt sends the first dropped request once more on its own.
+    server.on(QStringLiteral("GET"), QStringLiteral("/v1/ping"), Response::json(object("{}")));
+    runTask(ApiService::get(QStringLiteral("/v1/ping")));
+
+    for (int call = 1; call <= 2; ++call) {
+        SCOPED_TRACE(call);
+        const auto lost = failureOf(ApiService::get(QStringLiteral("/v1/version")));
+        ASSERT_TRUE(lost);
+        EXPECT_EQ(lost->message, QStringLiteral("No internet connection"));
+        EXPECT_FALSE(lost->statusCode);
+        EXPECT_EQ(server.count(QStringLiteral("GET"), QStringLiteral("/v1/version")), call);
+    }
+    EXPECT_EQ(runTask(ApiService::get(QStringLiteral("/v1/version"))), object(R"({"data":{"v":2}})"));
+    EXPECT_EQ(server.count(QStringLiteral("GET"), QStringLiteral("/v1/version")), 3);
+}
+
 TEST_F(ApiTest, RefusedConnectionIsOffline)
 {
-    AppConfig::overrideValue(QStringLiteral("base_url"), QStringLiteral("http://127.0.0.1:%1").arg(unusedPort()));
+    // A port bound by a socket that never listens refuses connections, and no other process
+    // can take it while the test runs.
+    QTcpSocket holder;
+    ASSERT_TRUE(holder.bind(QHostAddress::LocalHost, 0, QAbstractSocket::DontShareAddress));
+    AppConfig::overrideValue(QStringLiteral("base_url"), QStringLiteral("http://127.0.0.1:%1").arg(holder.localPort()));
     const auto e = failureOf(ApiService::get(QStringLiteral("/v1/version")));
     ASSERT_TRUE(e);
     EXPECT_EQ(e->message, QStringLiteral("No internet connection"));
@@ -324,8 +324,7 @@ TEST_F(ApiTest, TokenFollowsRedirectsOnlyWithinTheServersOrigin)
     EXPECT_EQ(runTask(ApiService::get(QStringLiteral("/v1/renamed"))), object(R"({"data":"here"})"));
     const auto followed = server.requestsTo(QStringLiteral("GET"), QStringLiteral("/v1/box/list"));
     ASSERT_EQ(followed.size(), 1);
-    EXPECT_EQ(followed[0].header(QStringLiteral("Authorization")), QStringLiteral("Bearer tok.en.value"));
-    ApiService::network().clearConnectionCache();
+    EXPECT_EQ(followed[0].header(QStringLiteral("Authorization")), QStringLiteral("Bearer ") + tokenOf());
 }
 
 // The four headers in their order, as the bytes on the wire show them. A raw socket is used
@@ -348,10 +347,10 @@ TEST_F(ApiTest, FourHeadersGoOutInOrderWithTheSessionOfTheMoment)
     });
     AppConfig::overrideValue(QStringLiteral("base_url"), QStringLiteral("http://127.0.0.1:%1").arg(raw.serverPort()));
 
-    auto call = start(ApiService::get(QStringLiteral("/v1/test/finish"), std::nullopt, QStringLiteral("PUT")));
+    auto call = RunTask::startTask(ApiService::get(QStringLiteral("/v1/test/finish"), std::nullopt, QStringLiteral("PUT")));
     Session::set(QStringLiteral("later-token"), QStringLiteral("later-device"));
-    ASSERT_TRUE(TestEnv::waitUntil([&] { return call->done; }));
-    ASSERT_FALSE(call->error) << call->error->message.toStdString();
+    ASSERT_TRUE(RunTask::waitFor(call));
+    ASSERT_FALSE(call->error) << Detached::describe(call->error).toStdString();
 
     QStringList names;
     for (const QByteArray &line : received.left(received.indexOf("\r\n\r\n")).split('\n').mid(1)) {
@@ -359,7 +358,7 @@ TEST_F(ApiTest, FourHeadersGoOutInOrderWithTheSessionOfTheMoment)
         if (QList<QByteArray>{"Authorization", "Accept", "Cache-Control", "Content-Type"}.contains(name))
             names << QString::fromLatin1(line.trimmed());
     }
-    EXPECT_EQ(names, (QStringList{QStringLiteral("Authorization: Bearer tok.en.value"),
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Authorization: Bearer ") + tokenOf(),
                                   QStringLiteral("Accept: application/json"),
                                   QStringLiteral("Cache-Control: deviceid=device-1"),
                                   QStringLiteral("Content-Type: application/json")}));
@@ -380,7 +379,6 @@ TEST_F(ApiTest, SignedOutRequestCarriesEmptySessionTexts)
 TEST_F(ApiTest, DeadlineByPathIsTotalAndExact)
 {
     // A few of the rules the rooms add; every path's own deadline is checked in the app's tests.
-    RestDeadlines::reset();
     RestDeadlines::add(10, QStringLiteral("/files/copy"), 300'000);
     RestDeadlines::add(20, QStringLiteral("/ai"), 30'000);
     RestDeadlines::add(70, QStringLiteral("/file-folder"), 20'000);
@@ -395,38 +393,37 @@ TEST_F(ApiTest, DeadlineByPathIsTotalAndExact)
         {QStringLiteral("/v1/version"), 5},
         {QStringLiteral("/v1/File-folder/files"), 5},
     };
-    Response late = Response::json(object(R"({"message":"too late"})"));
-    late.delayMs = 1500;
-    server.setFallback([late](const FakeServer::Request &) { return late; });
     FakeClock clock;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.path.toStdString());
         toasts.shown.clear();
-        auto call = start(ApiService::get(c.path));
+        const Response late = Response::held(Response::json(object(R"({"message":"too late"})")));
+        server.setFallback([late](const FakeServer::Request &) { return late; });
+        auto call = RunTask::startTask(ApiService::get(c.path));
         ASSERT_TRUE(server.waitForRequests(QStringLiteral("GET"), c.path, 1));
         clock.advance(c.seconds * 1000 - 1);
         EXPECT_FALSE(call->done);
         clock.advance(1);
-        ASSERT_TRUE(TestEnv::waitUntil([&] { return call->done; }, 1000));
-        ASSERT_TRUE(call->error);
-        EXPECT_EQ(call->error->message, QStringLiteral("Request timed out"));
-        EXPECT_FALSE(call->error->statusCode);
+        ASSERT_TRUE(RunTask::waitFor(call, 1000));
+        const std::optional<ApiException> error = RunTask::failureOf<ApiException>(call);
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->message, QStringLiteral("Request timed out"));
+        EXPECT_FALSE(error->statusCode);
         EXPECT_EQ(toasts.texts(), QStringList{QStringLiteral("Request timed out")});
+        late.heldBy->release();
     }
-    RestDeadlines::reset();
 }
 
 TEST_F(ApiTest, SilentTimeOutShowsNothing)
 {
-    Response late = Response::json(object("{}"));
-    late.delayMs = 1000;
-    server.on(QStringLiteral("GET"), QStringLiteral("/v1/version"), late);
+    server.on(QStringLiteral("GET"), QStringLiteral("/v1/version"), Response::held(Response::json(object("{}"))));
     FakeClock clock;
-    auto call = start(ApiService::get(QStringLiteral("/v1/version"), std::nullopt, QStringLiteral("GET"), true));
+    auto call = RunTask::startTask(ApiService::get(QStringLiteral("/v1/version"), std::nullopt, QStringLiteral("GET"), true));
     clock.advance(5000);
-    ASSERT_TRUE(TestEnv::waitUntil([&] { return call->done; }, 1000));
-    ASSERT_TRUE(call->error);
-    EXPECT_EQ(call->error->message, QStringLiteral("Request timed out"));
+    ASSERT_TRUE(RunTask::waitFor(call, 1000));
+    const std::optional<ApiException> error = RunTask::failureOf<ApiException>(call);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->message, QStringLiteral("Request timed out"));
     EXPECT_TRUE(toasts.shown.isEmpty());
 }
 
@@ -539,7 +536,7 @@ TEST_F(UploadTest, AiUploadWithoutFileSendsOnlyFieldsAndThreeHeaders)
     EXPECT_TRUE(sent[0].multipartFiles().isEmpty());
     EXPECT_EQ(sent[0].multipartFields(), (QList<QPair<QString, QString>>{{QStringLiteral("count"), QStringLiteral("3")},
                                                                          {QStringLiteral("text"), QStringLiteral("photosynthesis")}}));
-    EXPECT_EQ(sent[0].header(QStringLiteral("Authorization")), QStringLiteral("Bearer tok.en.value"));
+    EXPECT_EQ(sent[0].header(QStringLiteral("Authorization")), QStringLiteral("Bearer ") + tokenOf());
     EXPECT_EQ(sent[0].header(QStringLiteral("Accept")), QStringLiteral("application/json"));
     EXPECT_EQ(sent[0].header(QStringLiteral("Cache-Control")), QStringLiteral("deviceid=device-1"));
     EXPECT_TRUE(sent[0].header(QStringLiteral("Content-Type")).startsWith(QStringLiteral("multipart/form-data; boundary=")));
@@ -629,8 +626,7 @@ TEST_F(UploadTest, UploadDeadlinesAndTheirTexts)
         {true, 300, QStringLiteral("File upload timed out")},
         {false, 5, QStringLiteral("Request timed out")},
     };
-    Response late = Response::json(object("{}"));
-    late.delayMs = 1500;
+    const Response late = Response::held(Response::json(object("{}")));
     server.setFallback([late](const FakeServer::Request &) { return late; });
     const QString upload = file(QStringLiteral("a.png"));
     qsizetype sent = 0;
@@ -638,16 +634,17 @@ TEST_F(UploadTest, UploadDeadlinesAndTheirTexts)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.message.toStdString());
         toasts.shown.clear();
-        auto call = start(c.ai ? ApiService::uploadFileWithFields(upload, {})
-                               : ApiService::uploadFile(QStringLiteral("/v1/card/image"), upload));
+        auto call = RunTask::startTask(c.ai ? ApiService::uploadFileWithFields(upload, {})
+                                       : ApiService::uploadFile(QStringLiteral("/v1/card/image"), upload));
         ASSERT_TRUE(TestEnv::waitUntil([&] { return server.requests().size() == sent + 1; }));
         ++sent;
         clock.advance(c.seconds * 1000 - 1);
         EXPECT_FALSE(call->done);
         clock.advance(1);
-        ASSERT_TRUE(TestEnv::waitUntil([&] { return call->done; }, 1000));
-        ASSERT_TRUE(call->error);
-        EXPECT_EQ(call->error->message, c.message);
+        ASSERT_TRUE(RunTask::waitFor(call, 1000));
+        const std::optional<ApiException> error = RunTask::failureOf<ApiException>(call);
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->message, c.message);
         EXPECT_EQ(toasts.texts(), QStringList{c.message});
     }
 }

@@ -47,7 +47,6 @@ TEST(BoxOrderTest, UnlistedDecksComeFirstNewestFirstThenTheLearnersOrder)
 
 TEST(BoxOrderTest, SavedOrderReadsBackAndUnreadableOrderIsNone)
 {
-    TestEnv::resetAppFolders();
     EXPECT_TRUE(runTask(BoxOrderService::getOrder()).isEmpty());
     runTask(BoxOrderService::saveOrder({"b", "a"}));
     EXPECT_EQ(Preferences::instance().getString("custom_box_order"), std::optional<QString>("[\"b\",\"a\"]"));

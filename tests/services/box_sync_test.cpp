@@ -104,17 +104,6 @@ private:
 class BoxSyncTest : public SignedInServerTest
 {
 protected:
-    void SetUp() override
-    {
-        runTask(db().closeAndReset());
-        SignedInServerTest::SetUp();
-    }
-    void TearDown() override
-    {
-        SignedInServerTest::TearDown();
-        resetStore();
-    }
-
     QStringList sync()
     {
         QStringList progress;

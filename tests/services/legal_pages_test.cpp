@@ -20,16 +20,7 @@ using Page = LegalPages::Page;
 class LegalPagesTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        TestEnv::resetAppFolders();
-        AppConfig::overrideValue(QStringLiteral("legal_site"), site.baseUrl() + QStringLiteral("/"));
-    }
-    void TearDown() override
-    {
-        ApiService::network().clearConnectionCache();
-        AppConfig::resetOverrides();
-    }
+    void SetUp() override { AppConfig::overrideValue(QStringLiteral("legal_site"), site.baseUrl() + QStringLiteral("/")); }
 
     QList<Page> cacheAll(bool *completed = nullptr)
     {
@@ -84,21 +75,18 @@ TEST_F(LegalPagesTest, AFetchWithoutReplyStopsThePagesAfterItAndKeepsEarlierCopi
 TEST_F(LegalPagesTest, APageThatStallsPastTheDeadlineCountsAsNoReply)
 {
     FakeClock clock;
-    FakeServer::Response stalled = Response::text("late privacy");
-    stalled.delayMs = 1500; // real time; the deadline runs on the fake clock
-    site.on(QStringLiteral("GET"), QStringLiteral("/privacy"), stalled);
+    // Held past the deadline, which runs on the test clock.
+    site.on(QStringLiteral("GET"), QStringLiteral("/privacy"), Response::held(Response::text("late privacy")));
     site.on(QStringLiteral("GET"), QStringLiteral("/eula"), Response::text("eula"));
 
-    std::optional<bool> completed;
-    auto run = [](std::optional<bool> *out) -> QCoro::Task<> { *out = co_await LegalPages::cacheAll({}); };
-    QCoro::Task<> task = run(&completed);
+    auto caching = RunTask::startTask(LegalPages::cacheAll({}));
     ASSERT_TRUE(site.waitForRequests(QStringLiteral("GET"), QStringLiteral("/privacy"), 1));
     clock.advance(LegalPages::kFetchTimeoutMs - 1);
     QCoreApplication::processEvents();
-    EXPECT_FALSE(completed.has_value());
+    EXPECT_FALSE(caching->done);
     clock.advance(1);
-    ASSERT_TRUE(TestEnv::waitUntil([&] { return completed.has_value(); }, 2000));
-    EXPECT_FALSE(*completed);
+    ASSERT_TRUE(RunTask::waitFor(caching, 2000));
+    EXPECT_EQ(caching->value, false) << "the caching ends incomplete";
     EXPECT_FALSE(LegalPages::isCached(Page::privacy));
     EXPECT_EQ(site.count(QStringLiteral("GET"), QStringLiteral("/eula")), 0);
 }

@@ -3,7 +3,9 @@
 // while the server loses replies, times out, fails and refuses sessions at random.
 #include "support/fake_server.h"
 #include "support/qt_printers.h"
-#include "support/server_model.h"
+#include "support/server/decks_part.h"
+#include "support/server/drive_part.h"
+#include "support/server/test_answers_part.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -120,12 +122,14 @@ TEST_P(AnswerCrashTest, EveryAnswerReachesTheServerExactlyOnce)
         SCOPED_TRACE(seed);
         FakeServer server;
         ServerModel model(server);
+        DecksPart &serverDecks = model.use<DecksPart>();
+        TestAnswersPart &serverTests = model.use<TestAnswersPart>();
         const QStringList decks = {QStringLiteral("b1"), QStringLiteral("b2"), QStringLiteral("b3")};
         for (const QString &deck : decks) {
             QStringList cards;
             for (int c = 1; c <= 6; ++c)
                 cards << deck + QStringLiteral("-c") + QString::number(c);
-            model.addDeck(deck, cards);
+            serverDecks.add(deck, cards);
         }
         model.setRetryAfterSeconds(1);
         model.setTimeoutDelayMs(700);
@@ -139,13 +143,14 @@ TEST_P(AnswerCrashTest, EveryAnswerReachesTheServerExactlyOnce)
         runWithKills(learner, rng, 1000);
 
         for (const QString &deck : decks) {
-            const ServerModel::Deck d = model.deck(deck);
+            const TestAnswersPart::Deck d = serverTests.deck(deck);
             QMap<QString, int> answers;
-            for (const ServerModel::Answer &a : d.answers)
+            for (const TestAnswersPart::Answer &a : d.answers)
                 ++answers[a.card];
-            for (const QString &card : d.cards)
+            const QStringList cards = serverDecks.cards(deck);
+            for (const QString &card : cards)
                 EXPECT_EQ(answers.value(card), 1) << card.toStdString() << "\n" << learner.lastLog().toStdString();
-            EXPECT_EQ(d.answers.size(), d.cards.size()) << deck.toStdString();
+            EXPECT_EQ(d.answers.size(), cards.size()) << deck.toStdString();
             EXPECT_EQ(d.finishes, 1) << deck.toStdString();
             EXPECT_EQ(d.events.value(d.events.size() - 1), QStringLiteral("finish")) << "no answer after its deck's finish";
         }
@@ -159,9 +164,10 @@ TEST_P(DriveCrashTest, OfflineFileWorkEndsAsTheLearnerMadeIt)
         SCOPED_TRACE(seed);
         FakeServer server;
         ServerModel model(server);
-        const QString syllabus = model.addFile(QStringLiteral("syllabus.pdf"), "syllabus");
-        const QString old = model.addFile(QStringLiteral("old.pdf"), "old");
-        model.addFile(QStringLiteral("other.pdf"), "other");
+        DrivePart &serverDrive = model.use<DrivePart>();
+        const QString syllabus = serverDrive.addFile(QStringLiteral("syllabus.pdf"), "syllabus");
+        const QString old = serverDrive.addFile(QStringLiteral("old.pdf"), "old");
+        serverDrive.addFile(QStringLiteral("other.pdf"), "other");
         model.setRetryAfterSeconds(1);
         model.setRandomFaults(seed, 0.15,
                               {Fault::replyLostAfterApply, Fault::serverError, Fault::tooManyRequests, Fault::dropped,
@@ -172,19 +178,19 @@ TEST_P(DriveCrashTest, OfflineFileWorkEndsAsTheLearnerMadeIt)
                         {server.baseUrl(), QString::number(QDateTime::currentMSecsSinceEpoch()), syllabus, old});
         runWithKills(learner, rng, 150, "queued");
 
-        const QList<ServerModel::Folder> folders = model.folders();
+        const QList<DrivePart::Folder> folders = serverDrive.folders();
         ASSERT_EQ(folders.size(), 1) << learner.lastLog().toStdString();
         EXPECT_EQ(folders[0].name, "Course");
         EXPECT_FALSE(folders[0].parent);
         QStringList names;
-        for (const ServerModel::File &f : model.files())
+        for (const DrivePart::File &f : serverDrive.files())
             names << f.name;
         names.sort();
         EXPECT_EQ(names, (QStringList{QStringLiteral("lecture-1.pdf"), QStringLiteral("other.pdf"), QStringLiteral("syllabus.pdf")}))
             << learner.lastLog().toStdString();
-        const std::optional<ServerModel::File> lecture = model.fileNamed(QStringLiteral("lecture-1.pdf"));
-        const std::optional<ServerModel::File> moved = model.fileNamed(QStringLiteral("syllabus.pdf"));
-        const std::optional<ServerModel::File> untouched = model.fileNamed(QStringLiteral("other.pdf"));
+        const std::optional<DrivePart::File> lecture = serverDrive.fileNamed(QStringLiteral("lecture-1.pdf"));
+        const std::optional<DrivePart::File> moved = serverDrive.fileNamed(QStringLiteral("syllabus.pdf"));
+        const std::optional<DrivePart::File> untouched = serverDrive.fileNamed(QStringLiteral("other.pdf"));
         ASSERT_TRUE(lecture && moved && untouched);
         EXPECT_EQ(lecture->content, "lecture v2, annotated");
         EXPECT_EQ(lecture->folder, folders[0].ugid);

@@ -7,25 +7,38 @@
 #include "support/fake_server.h"
 #include "support/fault_vfs.h"
 #include "support/qt_printers.h"
-#include "support/server_model.h"
+#include "support/server/decks_part.h"
+#include "support/server/drive_part.h"
+#include "support/server/test_answers_part.h"
+#include "support/signed_in_server_test.h"
 
 #include <gtest/gtest.h>
 
-#include <QScopeGuard>
-
 using namespace QueueKit;
 
-TEST(QueueOwnership, QueuesHoldingAnotherAccountsRowsSendNothing)
+namespace {
+
+class QueueOwnership : public SignedInServerTest
 {
-    FakeServer server;
-    ServerModel model(server);
+protected:
+    ServerModel model{server};
+    DecksPart &serverDecks = model.use<DecksPart>();
+    TestAnswersPart &serverTests = model.use<TestAnswersPart>();
+    DrivePart &serverDrive = model.use<DrivePart>();
     FakeClock clock;
-    freshStore(server.baseUrl());
+};
+
+} // namespace
+
+TEST_F(QueueOwnership, QueuesHoldingAnotherAccountsRowsSendNothing)
+{
+    // The server knows both sessions, so each request shows whose it was.
+    model.addSession(tokenOf(kAccount), kAccount);
+    model.addSession(tokenOf(QStringLiteral("acct-2")), QStringLiteral("acct-2"));
     TestSyncService &answers = TestSyncService::instance();
-    answers.reset();
-    answers.restoreDefaultHooks();
-    model.addDeck(QStringLiteral("b1"), {QStringLiteral("c1"), QStringLiteral("c2")});
-    const QString file = model.addFile(QStringLiteral("a.pdf"), "a");
+    Session::clear();
+    serverDecks.add(QStringLiteral("b1"), {QStringLiteral("c1"), QStringLiteral("c2")});
+    const QString file = serverDrive.addFile(QStringLiteral("a.pdf"), "a");
     exec(QStringLiteral("INSERT INTO test_action (op, action_id, session_id, box_ugid, card_ugid, created_at) "
                         "VALUES ('know', 'theirs', 's', 'b1', 'c1', %1)")
              .arg(clock.now().toMSecsSinceEpoch()));
@@ -50,10 +63,11 @@ TEST(QueueOwnership, QueuesHoldingAnotherAccountsRowsSendNothing)
     runTask(answers.drain());
     runTask(OutboxService::process(true));
     ASSERT_TRUE(TestEnv::waitUntil([&] { return query(QStringLiteral("SELECT * FROM test_action")).isEmpty(); }));
-    EXPECT_EQ(model.deck(QStringLiteral("b1")).answers.size(), 2) << "the owner's queues send once the owner is back";
-    EXPECT_EQ(model.fileNamed(QStringLiteral("b.pdf"))->ugid, file);
-    answers.reset();
-    signOut();
+    const QList<TestAnswersPart::Answer> sent = serverTests.deck(QStringLiteral("b1")).answers;
+    ASSERT_EQ(sent.size(), 2) << "the owner's queues send once the owner is back";
+    for (const TestAnswersPart::Answer &a : sent)
+        EXPECT_EQ(a.account, kAccount) << "sent in the owner's session";
+    EXPECT_EQ(serverDrive.fileNamed(QStringLiteral("b.pdf"))->ugid, file);
 }
 
 namespace {
@@ -71,22 +85,14 @@ void restart()
 
 } // namespace
 
-TEST(QueueOwnership, TheSameAccountBackAfterAFailedLogoutWipeGetsNoneOfTheOldQueueSent)
+TEST_F(QueueOwnership, TheSameAccountBackAfterAFailedLogoutWipeGetsNoneOfTheOldQueueSent)
 {
     FaultVfs::install();
     // The queues' own tables, as the app's start-up declares them.
     AccountData::addTables({QStringLiteral("outbox"), QStringLiteral("test_action")});
-    const auto undeclare = qScopeGuard([] { AccountData::reset(); });
-    FakeServer server;
-    ServerModel model(server);
-    FakeClock clock;
-    freshStore(server.baseUrl());
     TestSyncService &answers = TestSyncService::instance();
-    answers.reset();
-    answers.restoreDefaultHooks();
-    model.addDeck(QStringLiteral("b1"), {QStringLiteral("c1"), QStringLiteral("c2")});
-    const QString file = model.addFile(QStringLiteral("a.pdf"), "a");
-    signIn();
+    serverDecks.add(QStringLiteral("b1"), {QStringLiteral("c1"), QStringLiteral("c2")});
+    const QString file = serverDrive.addFile(QStringLiteral("a.pdf"), "a");
     exec(QStringLiteral("INSERT INTO test_action (op, action_id, session_id, box_ugid, card_ugid, created_at) "
                         "VALUES ('know', 'before-logout', 's', 'b1', 'c1', %1)")
              .arg(clock.now().toMSecsSinceEpoch()));
@@ -101,7 +107,7 @@ TEST(QueueOwnership, TheSameAccountBackAfterAFailedLogoutWipeGetsNoneOfTheOldQue
     ASSERT_EQ(query(QStringLiteral("SELECT * FROM outbox")).size(), 1);
 
     restart();
-    Session::set(TestToken::forAccount(kAccount), QStringLiteral("device-1"));
+    Session::set(tokenOf(kAccount), kDeviceId);
     auto sendQueues = [&] {
         runTask(answers.drain());
         runTask(OutboxService::process(true));
@@ -121,36 +127,35 @@ TEST(QueueOwnership, TheSameAccountBackAfterAFailedLogoutWipeGetsNoneOfTheOldQue
     EXPECT_TRUE(query(QStringLiteral("SELECT * FROM outbox")).isEmpty());
     sendQueues();
     EXPECT_TRUE(server.requests().isEmpty()) << "nothing queued before the logout reaches the server";
-    EXPECT_TRUE(model.deck(QStringLiteral("b1")).answers.isEmpty());
-    EXPECT_EQ(model.fileNamed(QStringLiteral("a.pdf"))->ugid, file);
+    EXPECT_TRUE(serverTests.deck(QStringLiteral("b1")).answers.isEmpty());
+    EXPECT_EQ(serverDrive.fileNamed(QStringLiteral("a.pdf"))->ugid, file);
 
     // The account's new answers go out as usual.
     answers.recordAnswer(QStringLiteral("b1"), QStringLiteral("c2"), true, false, QStringLiteral("s2"));
     runTask(answers.drain());
-    ASSERT_EQ(model.deck(QStringLiteral("b1")).answers.size(), 1);
-    EXPECT_EQ(model.deck(QStringLiteral("b1")).answers[0].card, "c2");
-    answers.reset();
-    signOut();
+    ASSERT_EQ(serverTests.deck(QStringLiteral("b1")).answers.size(), 1);
+    EXPECT_EQ(serverTests.deck(QStringLiteral("b1")).answers[0].card, "c2");
 }
 
-TEST(QueueOwnership, WorkQueuedUnderATokenNamingNoAccountWaitsAndIsSentOnceTheAccountIsNamed)
+TEST_F(QueueOwnership, WorkQueuedUnderATokenNamingNoAccountWaitsAndIsSentOnceTheAccountIsNamed)
 {
+    // Each round starts over, with a server of its own and nobody signed in.
+    TestEnv::resetAll();
     for (const std::optional<QString> &recorded : {std::optional<QString>(), std::optional<QString>(kAccount)}) {
         SCOPED_TRACE(recorded ? "the account was recorded as owner" : "nobody was recorded");
-        FakeServer server;
-        ServerModel model(server);
-        FakeClock clock;
-        freshStore(server.baseUrl());
+        FakeServer roundServer;
+        ServerModel roundModel(roundServer);
+        DecksPart &decks = roundModel.use<DecksPart>();
+        TestAnswersPart &tests = roundModel.use<TestAnswersPart>();
+        DrivePart &drive = roundModel.use<DrivePart>();
+        AppConfig::overrideValue(QStringLiteral("base_url"), roundServer.baseUrl());
         TestSyncService &answers = TestSyncService::instance();
-        answers.reset();
-        answers.restoreDefaultHooks();
-        OutboxService::resetSchedule();
-        model.addDeck(QStringLiteral("b1"), {QStringLiteral("c1"), QStringLiteral("c2")});
-        const QString file = model.addFile(QStringLiteral("a.pdf"), "a");
+        decks.add(QStringLiteral("b1"), {QStringLiteral("c1"), QStringLiteral("c2")});
+        const QString file = drive.addFile(QStringLiteral("a.pdf"), "a");
         if (recorded)
             Preferences::instance().setString(SessionCleanupService::kOwnerKey, *recorded);
 
-        Session::set(TestToken::withPayload(R"({"device_id":"device-1"})"), QStringLiteral("device-1"));
+        Session::set(TestToken::withPayload(R"({"device_id":"device-1"})"), kDeviceId);
         runTask(SessionCleanupService::ensureLocalDataOwner());
         answers.recordAnswer(QStringLiteral("b1"), QStringLiteral("c1"), false, true, QStringLiteral("s"));
         runTask(OutboxService::enqueue(OutboxOp::renameFile, QJsonObject{{QStringLiteral("fileUgid"), file},
@@ -158,20 +163,20 @@ TEST(QueueOwnership, WorkQueuedUnderATokenNamingNoAccountWaitsAndIsSentOnceTheAc
                                                                          {QStringLiteral("source"), QStringLiteral("cloud")}}));
         runTask(answers.drain());
         runTask(OutboxService::process(true));
-        EXPECT_TRUE(server.requests().isEmpty()) << "a session that names nobody sends nothing";
+        EXPECT_TRUE(roundServer.requests().isEmpty()) << "a session that names nobody sends nothing";
         EXPECT_FALSE(answers.isTimerArmed()) << "the held queue waits for a change instead of asking again and again";
 
-        Session::set(TestToken::forAccount(kAccount), QStringLiteral("device-1"));
+        Session::set(tokenOf(kAccount), kDeviceId);
         runTask(SessionCleanupService::ensureLocalDataOwner());
         EXPECT_EQ(Preferences::instance().getString(SessionCleanupService::kOwnerKey), kAccount);
         runTask(answers.drain());
         runTask(OutboxService::process(true));
-        ASSERT_EQ(model.deck(QStringLiteral("b1")).answers.size(), 1) << "the learner's answer is kept and sent once";
-        EXPECT_EQ(model.deck(QStringLiteral("b1")).answers[0].card, "c1");
-        EXPECT_EQ(model.fileNamed(QStringLiteral("b.pdf"))->ugid, file);
+        ASSERT_EQ(tests.deck(QStringLiteral("b1")).answers.size(), 1) << "the learner's answer is kept and sent once";
+        EXPECT_EQ(tests.deck(QStringLiteral("b1")).answers[0].card, "c1");
+        EXPECT_EQ(drive.fileNamed(QStringLiteral("b.pdf"))->ugid, file);
         EXPECT_TRUE(query(QStringLiteral("SELECT * FROM test_action")).isEmpty());
         EXPECT_TRUE(query(QStringLiteral("SELECT * FROM outbox")).isEmpty());
-        answers.reset();
-        signOut();
+        // The round's state ends while its server is still there.
+        TestEnv::resetAll();
     }
 }

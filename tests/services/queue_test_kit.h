@@ -1,55 +1,17 @@
 #pragma once
 
-#include "platform/app_config.h"
 #include "platform/directories.h"
-#include "platform/preferences.h"
-#include "services/api.h"
-#include "services/session.h"
-#include "services/session_cleanup.h"
 #include "services/store_test_kit.h"
 #include "support/run_task.h"
-#include "support/session_token.h"
-#include "support/test_env.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 
-// What the queue tests share: a signed-in account that owns the local data, a fresh store,
-// and plain SQL on the store's own handle.
+// What the queue tests share besides the signed-in fixture (support/signed_in_server_test.h):
+// plain SQL on the store's own handle and the files of the app's folders.
 namespace QueueKit {
-
-inline const QString kAccount = QStringLiteral("acct-1");
-
-// Signs `ugid` in; `owner` is recorded as the owner of the local data.
-inline void signIn(const QString &ugid = kAccount, const QString &owner = kAccount)
-{
-    Session::set(TestToken::forAccount(ugid), QStringLiteral("device-1"));
-    Preferences::instance().setString(SessionCleanupService::kOwnerKey, owner);
-}
-
-inline void freshStore(const QString &baseUrl)
-{
-    StoreKit::resetStore();
-    AppConfig::overrideValue(QStringLiteral("base_url"), baseUrl);
-}
-
-// Closes the kept-alive connections, so a fake server stops at once instead of waiting for
-// them to time out.
-inline void closeConnections()
-{
-    ApiService::network().clearConnectionCache();
-    TestEnv::pump();
-}
-
-// Undoes signIn and freshStore's base URL, and closes the connections.
-inline void signOut()
-{
-    Session::clear();
-    AppConfig::resetOverrides();
-    closeConnections();
-}
 
 using StoreKit::exec;
 using StoreKit::query;

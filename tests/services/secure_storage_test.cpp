@@ -44,18 +44,12 @@ class KeychainTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        TestEnv::resetAppFolders();
-        SecureStorageService::resetForTests();
         AppConfig::overrideValue(QStringLiteral("keychain_service"),
                                  QStringLiteral("tavora-test-%1").arg(QCoreApplication::applicationPid()));
         runTask(SecureStorageService::clearCredentials());
     }
-    void TearDown() override
-    {
-        runTask(SecureStorageService::clearCredentials());
-        SecureStorageService::resetForTests();
-        AppConfig::resetOverrides();
-    }
+    // The keychain outlives the process: what the test stored there goes with it.
+    void TearDown() override { runTask(SecureStorageService::clearCredentials()); }
 
     // The notice that the session lasts only this run is a toast.
     int told() const { return int(toasts.shown.size()); }
@@ -159,13 +153,6 @@ private:
 class NoKeychainTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        TestEnv::resetAppFolders();
-        SecureStorageService::resetForTests();
-    }
-    void TearDown() override { SecureStorageService::resetForTests(); }
-
     FailingStore store{true};
     // The notice that the session lasts only this run is a toast.
     int told() const { return int(toasts.shown.size()); }
@@ -205,14 +192,11 @@ TEST_F(NoKeychainTest, OldPlainEntryIsTakenOutOfThePreferencesAnyway)
 
 TEST(SecureStorageClearTest, RefusedRemovalIsReportedAfterBothKeysWereTried)
 {
-    TestEnv::resetAppFolders();
-    SecureStorageService::resetForTests();
     FailingStore store(false);
     Preferences::instance().setString(SecureStorageService::kDeviceIdKey, QStringLiteral("old"));
     EXPECT_THROW(runTask(SecureStorageService::clearCredentials()), CredentialStoreError);
     EXPECT_EQ(store.removed, (QStringList{SecureStorageService::kTokenKey, SecureStorageService::kDeviceIdKey}));
     EXPECT_FALSE(Preferences::instance().containsKey(SecureStorageService::kDeviceIdKey));
-    SecureStorageService::resetForTests();
 }
 
 // The same with the real keychain library and no Secret Service on the bus at all, in a

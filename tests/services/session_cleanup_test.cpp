@@ -164,9 +164,6 @@ class SessionCleanupTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        runTask(DatabaseService::instance().closeAndReset());
-        TestEnv::resetAppFolders();
-        SecureStorageService::resetForTests();
         AppConfig::overrideValue(QStringLiteral("keychain_service"),
                                  QStringLiteral("tavora-cleanup-%1").arg(QCoreApplication::applicationPid()));
         AccountData::addTables(kAccountTables);
@@ -174,15 +171,8 @@ protected:
         AccountData::addKeyPrefixes(kAccountPrefixes);
         recordAllSteps();
     }
-    void TearDown() override
-    {
-        WipeSteps::reset();
-        AccountData::reset();
-        runTask(DatabaseService::instance().closeAndReset());
-        Session::clear();
-        runTask(SecureStorageService::clearCredentials());
-        AppConfig::resetOverrides();
-    }
+    // The keychain outlives the process: what the test stored there goes with it.
+    void TearDown() override { runTask(SecureStorageService::clearCredentials()); }
 
     // Added last to first with ranks that say their order: the ranks, not the adding, decide.
     void recordAllSteps()
@@ -530,5 +520,4 @@ TEST_F(SessionCleanupTest, FailedQueueEmptyingHoldsTheQueuesAndNothingOfTheOldAc
             EXPECT_TRUE(runTask(SessionCleanupService::isLocalDataOwner()));
         }
     }
-    ApiService::network().clearConnectionCache();
 }

@@ -44,8 +44,6 @@ QStringList filesHolding(const QString &root, const QByteArray &needle)
 
 TEST(SignedInSessionTest, TheTokenIsFoundInNoFolderOfTheAppAndNoLogLine)
 {
-    TestEnv::resetAppFolders();
-    SecureStorageService::resetForTests();
     AppConfig::overrideValue(QStringLiteral("keychain_service"),
                              QStringLiteral("tavora-session-%1").arg(QCoreApplication::applicationPid()));
     FakeServer server;
@@ -115,10 +113,6 @@ TEST(SignedInSessionTest, TheTokenIsFoundInNoFolderOfTheAppAndNoLogLine)
     }
     EXPECT_EQ(Preferences::instance().getString(QStringLiteral("user_email")), QStringLiteral("a@b.c"));
     EXPECT_FALSE(log.lines().join(u'\n').contains(QString::fromLatin1(signature)));
-
-    Session::clear();
+    // The keychain outlives the process: the pair goes with the test.
     runTask(SecureStorageService::clearCredentials());
-    SecureStorageService::resetForTests();
-    AppConfig::resetOverrides();
-    ApiService::network().clearConnectionCache();
 }

@@ -3,12 +3,84 @@
 #include "services/api.h"
 #include "support/test_env.h"
 
-#include <QRegularExpression>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 
 #include <httplib.h>
 
+#include <gtest/gtest.h>
+
 #include <chrono>
+#include <cstdlib>
 #include <thread>
+
+#include <dirent.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+namespace {
+
+// The port of one end of an IPv4 TCP socket, or -1 for any other descriptor.
+int portOf(int fd, bool peer)
+{
+    sockaddr_in address{};
+    socklen_t length = sizeof address;
+    auto *raw = reinterpret_cast<sockaddr *>(&address);
+    if ((peer ? ::getpeername(fd, raw, &length) : ::getsockname(fd, raw, &length)) != 0 || address.sin_family != AF_INET)
+        return -1;
+    return ntohs(address.sin_port);
+}
+
+// Shuts the socket the server accepted for `request`, so that no byte of a reply reaches the
+// client. httplib hands its handlers no socket: it is the one descriptor of the process whose
+// near end is the server's port and whose far end the client's.
+bool shutDownConnectionOf(const httplib::Request &request)
+{
+    DIR *descriptors = ::opendir("/proc/self/fd");
+    if (!descriptors)
+        return false;
+    bool found = false;
+    while (const dirent *entry = ::readdir(descriptors)) {
+        char *end = nullptr;
+        const long fd = std::strtol(entry->d_name, &end, 10);
+        if (end == entry->d_name || *end != '\0')
+            continue;
+        const int socket = static_cast<int>(fd);
+        if (portOf(socket, false) == request.local_port && portOf(socket, true) == request.remote_port) {
+            found = ::shutdown(socket, SHUT_RDWR) == 0;
+            break;
+        }
+    }
+    ::closedir(descriptors);
+    return found;
+}
+
+// The method of a reply as it went out on the wire.
+QString methodOf(const QNetworkReply *reply)
+{
+    switch (reply->operation()) {
+    case QNetworkAccessManager::HeadOperation: return QStringLiteral("HEAD");
+    case QNetworkAccessManager::GetOperation: return QStringLiteral("GET");
+    case QNetworkAccessManager::PutOperation: return QStringLiteral("PUT");
+    case QNetworkAccessManager::PostOperation: return QStringLiteral("POST");
+    case QNetworkAccessManager::DeleteOperation: return QStringLiteral("DELETE");
+    default: break;
+    }
+    return QString::fromLatin1(reply->request().attribute(QNetworkRequest::CustomVerbAttribute).toByteArray());
+}
+
+// The request target Qt writes for `url`.
+QString targetOf(QUrl url)
+{
+    QUrl::FormattingOptions format(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment | QUrl::FullyEncoded);
+    if (url.path().isEmpty())
+        url.setPath(QStringLiteral("/"));
+    else
+        format |= QUrl::NormalizePathSegments;
+    return QString::fromLatin1(url.toEncoded(format));
+}
+
+} // namespace
 
 struct FakeServer::Impl {
     httplib::Server server;
@@ -23,12 +95,75 @@ struct FakeServer::Impl {
     QList<Route> routes;
     Handler fallback;
     QList<Request> log;
+    struct Dropped {
+        QString method, target;
+        QByteArray body;
+    };
+    QList<Dropped> droppedNotOver; // dropped requests the client may still send once more
+    QList<std::weak_ptr<Gate>> gates; // every gate a reply waited for
+    bool stopping = false;
+
+    // Whether a reply is to wait for `gate`: not once the server stops.
+    bool holdBack(const std::shared_ptr<Gate> &gate)
+    {
+        std::lock_guard lock(mutex);
+        if (stopping)
+            return false;
+        gates.append(gate);
+        return true;
+    }
+
+    void releaseGates()
+    {
+        QList<std::weak_ptr<Gate>> held;
+        {
+            std::lock_guard lock(mutex);
+            stopping = true;
+            held = gates;
+        }
+        for (const std::weak_ptr<Gate> &gate : held)
+            if (const std::shared_ptr<Gate> open = gate.lock())
+                open->release();
+    }
+    QObject watcher;                // sees the app's replies end; destroyed first
+
+    // Takes the open drop `request` repeats, if any.
+    bool takeRepeat(const Request &request)
+    {
+        for (qsizetype i = 0; i < droppedNotOver.size(); ++i) {
+            const Dropped &d = droppedNotOver.at(i);
+            if (d.method == request.method && d.target == request.target && d.body == request.body) {
+                droppedNotOver.removeAt(i);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // The app has the reply's outcome, so Qt repeats none of it any more.
+    void replyEnded(const QNetworkReply *reply)
+    {
+        const QUrl url = reply->url();
+        if (url.port() != port)
+            return;
+        const QString method = methodOf(reply);
+        const QString target = targetOf(url);
+        std::lock_guard lock(mutex);
+        for (qsizetype i = 0; i < droppedNotOver.size(); ++i) {
+            if (droppedNotOver.at(i).method == method && droppedNotOver.at(i).target == target) {
+                droppedNotOver.removeAt(i);
+                return;
+            }
+        }
+    }
 
     Response dispatch(const Request &request)
     {
         Handler handler;
         {
             std::lock_guard lock(mutex);
+            if (takeRepeat(request))
+                return Response::dropped();
             log.append(request);
             for (auto it = routes.crbegin(); it != routes.crend(); ++it) {
                 if (it->method.compare(request.method, Qt::CaseInsensitive) != 0)
@@ -42,118 +177,17 @@ struct FakeServer::Impl {
             if (!handler)
                 handler = fallback;
         }
-        if (handler)
-            return handler(request);
-        return Response::json(QJsonObject{{QStringLiteral("message"), QStringLiteral("Not found")}}, 404);
-    }
-};
-
-QString FakeServer::Request::header(const QString &name) const
-{
-    for (const auto &h : headers)
-        if (h.first.compare(name, Qt::CaseInsensitive) == 0)
-            return h.second;
-    return QString();
-}
-
-bool FakeServer::Request::isMultipart() const
-{
-    return header(QStringLiteral("Content-Type")).startsWith(QStringLiteral("multipart/"));
-}
-
-namespace {
-
-struct Part {
-    QString name, filename, contentType;
-    QByteArray content;
-};
-
-QList<Part> parseMultipart(const FakeServer::Request &r)
-{
-    QList<Part> parts;
-    const QString type = r.header(QStringLiteral("Content-Type"));
-    const QRegularExpression boundaryRe(QStringLiteral("boundary=\"?([^\";]+)\"?"));
-    const auto m = boundaryRe.match(type);
-    if (!m.hasMatch())
-        return parts;
-    const QByteArray boundary = "--" + m.captured(1).toUtf8();
-    const QByteArray &body = r.body;
-    qsizetype pos = body.indexOf(boundary);
-    while (pos >= 0) {
-        pos += boundary.size();
-        if (body.mid(pos, 2) == "--")
-            break;
-        pos += 2; // CRLF
-        const qsizetype headerEnd = body.indexOf("\r\n\r\n", pos);
-        if (headerEnd < 0)
-            break;
-        const QList<QByteArray> headerLines = body.mid(pos, headerEnd - pos).split('\n');
-        const qsizetype next = body.indexOf(boundary, headerEnd + 4);
-        if (next < 0)
-            break;
-        Part part;
-        part.content = body.mid(headerEnd + 4, next - (headerEnd + 4) - 2);
-        for (QByteArray line : headerLines) {
-            line = line.trimmed();
-            const QString text = QString::fromUtf8(line);
-            if (text.startsWith(QStringLiteral("Content-Disposition"), Qt::CaseInsensitive)) {
-                const QRegularExpression nameRe(QStringLiteral("[; ]name=\"([^\"]*)\""));
-                const QRegularExpression fileRe(QStringLiteral("filename=\"([^\"]*)\""));
-                part.name = nameRe.match(text).captured(1);
-                part.filename = fileRe.match(text).captured(1);
-            } else if (text.startsWith(QStringLiteral("Content-Type"), Qt::CaseInsensitive)) {
-                part.contentType = text.section(u':', 1).trimmed();
-            }
+        const Response answer = handler
+            ? handler(request)
+            : Response::json(QJsonObject{{QStringLiteral("message"), QStringLiteral("Not found")}}, 404);
+        if (answer.dropConnection) {
+            // Noted before the connection closes, which is what starts Qt's repeat.
+            std::lock_guard lock(mutex);
+            droppedNotOver.append({request.method, request.target, request.body});
         }
-        parts.append(part);
-        pos = next;
+        return answer;
     }
-    return parts;
-}
-
-} // namespace
-
-QList<QPair<QString, QString>> FakeServer::Request::multipartFields() const
-{
-    QList<QPair<QString, QString>> out;
-    for (const Part &p : parseMultipart(*this))
-        if (p.filename.isEmpty())
-            out.append({p.name, QString::fromUtf8(p.content)});
-    return out;
-}
-
-QList<FakeServer::Request::File> FakeServer::Request::multipartFiles() const
-{
-    QList<File> out;
-    for (const Part &p : parseMultipart(*this))
-        if (!p.filename.isEmpty())
-            out.append({p.name, p.filename, p.contentType, p.content});
-    return out;
-}
-
-FakeServer::Response FakeServer::Response::json(const QJsonObject &object, int status)
-{
-    Response r;
-    r.status = status;
-    r.body = QJsonDocument(object).toJson(QJsonDocument::Compact);
-    return r;
-}
-
-FakeServer::Response FakeServer::Response::text(const QByteArray &body, int status, const QString &contentType)
-{
-    Response r;
-    r.status = status;
-    r.body = body;
-    r.contentType = contentType;
-    return r;
-}
-
-FakeServer::Response FakeServer::Response::dropped()
-{
-    Response r;
-    r.dropConnection = true;
-    return r;
-}
+};
 
 FakeServer::FakeServer()
     : d(std::make_unique<Impl>())
@@ -176,9 +210,12 @@ FakeServer::FakeServer()
         const Response answer = d->dispatch(r);
         if (answer.delayMs > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(answer.delayMs));
+        if (answer.heldBy && d->holdBack(answer.heldBy))
+            answer.heldBy->wait();
         if (answer.dropConnection) {
-            // A content provider that gives up closes the connection without a reply.
-            res.set_content_provider(1, "application/json", [](size_t, size_t, httplib::DataSink &) { return false; });
+            // What httplib then writes fails on the shut socket, and it closes the connection.
+            if (!shutDownConnectionOf(req))
+                ADD_FAILURE() << "the fake server found no connection to drop for " << req.method << ' ' << req.path;
             return;
         }
         res.status = answer.status;
@@ -236,6 +273,8 @@ FakeServer::FakeServer()
     d->server.Delete(any, withBody);
     d->server.Patch(any, withBody);
     d->server.Options(any, plain);
+    QObject::connect(&ApiService::network(), &QNetworkAccessManager::finished, &d->watcher,
+                     [impl = d.get()](QNetworkReply *reply) { impl->replyEnded(reply); });
     d->port = d->server.bind_to_any_port("127.0.0.1");
     d->thread = std::thread([this] { d->server.listen_after_bind(); });
     while (!d->server.is_running())
@@ -244,6 +283,8 @@ FakeServer::FakeServer()
 
 FakeServer::~FakeServer()
 {
+    // Held replies go out, so that the workers answering them can end.
+    d->releaseGates();
     // Requests the test left running get their answers first: clearing the connections
     // below would leave a request in flight without a reply for good.
     TestEnv::finishDetached(2000);

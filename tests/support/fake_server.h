@@ -7,6 +7,7 @@
 #include <QPair>
 #include <QString>
 
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -31,17 +32,40 @@ public:
         QList<File> multipartFiles() const;
     };
 
+    // Holds back the replies that wait for it until the test releases it, so that a reply
+    // comes after a deadline on the test clock however slow the machine is. A stopping server
+    // releases it too.
+    class Gate
+    {
+    public:
+        void release();
+        void wait();
+
+    private:
+        std::mutex m_mutex;
+        std::condition_variable m_released;
+        bool m_open = false;
+    };
+
     struct Response {
         int status = 200;
         QByteArray body;
         QString contentType = QStringLiteral("application/json");
         QList<QPair<QString, QString>> headers;
         int delayMs = 0;          // wait this long before answering
-        bool dropConnection = false; // close the connection without a reply
+        std::shared_ptr<Gate> heldBy; // and until this is released
+        // Close the connection once the request arrived, before any byte of a reply. Qt then
+        // sends the request once more on its own, unless its previous one was lost this way
+        // too; that repeat is dropped as well and not logged, so the log holds what the app
+        // asked for. The app's network finishing the reply ends the wait for a repeat; for a
+        // client in another process the next identical request counts as the repeat.
+        bool dropConnection = false;
 
         static Response json(const QJsonObject &object, int status = 200);
         static Response text(const QByteArray &body, int status = 200, const QString &contentType = QStringLiteral("text/html"));
         static Response dropped();
+        // This reply, held back by a new gate.
+        static Response held(Response reply);
     };
 
     using Handler = std::function<Response(const Request &)>;

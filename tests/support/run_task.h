@@ -53,16 +53,41 @@ std::shared_ptr<State<T>> startTask(QCoro::Task<T> task)
     return state;
 }
 
+// Processes events until a started task ends or `timeoutMs` of real time pass; answers whether
+// it ended. A route's push ends when the route closes, with its result.
+template<typename T>
+bool waitFor(const std::shared_ptr<State<T>> &state, int timeoutMs = 5000)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!state->done) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+    }
+    return true;
+}
+
+// The failure a started task ended with, when it is an E.
+template<typename E, typename T>
+std::optional<E> failureOf(const std::shared_ptr<State<T>> &state)
+{
+    if (!state->error)
+        return std::nullopt;
+    try {
+        std::rethrow_exception(state->error);
+    } catch (const E &e) {
+        return e;
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
 template<typename T>
 std::shared_ptr<State<T>> spin(QCoro::Task<T> task, int timeoutMs)
 {
     std::shared_ptr<State<T>> state = startTask(std::move(task));
-    QDeadlineTimer deadline(timeoutMs);
-    while (!state->done) {
-        if (deadline.hasExpired())
-            throw std::runtime_error("task did not finish in time");
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
-    }
+    if (!waitFor(state, timeoutMs))
+        throw std::runtime_error("task did not finish in time");
     if (state->error)
         std::rethrow_exception(state->error);
     return state;

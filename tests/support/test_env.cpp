@@ -2,8 +2,10 @@
 
 #include "platform/directories.h"
 #include "platform/preferences.h"
+#include "support/run_task.h"
 #include "utils/detached.h"
 #include "utils/diag.h"
+#include "utils/reset_registry.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -11,7 +13,9 @@
 #include <QFile>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cstdio>
+#include <utility>
 
 namespace TestEnv {
 
@@ -38,6 +42,28 @@ void resetAppFolders()
     QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)).removeRecursively();
     Directories::appSupport();
     Preferences::instance().reopen(QDir(Directories::config()).filePath(QStringLiteral("preferences.ini")));
+}
+
+namespace {
+int g_leftWaiting = 0;
+} // namespace
+
+int resetAll()
+{
+    // Work still running would touch the state as it goes back.
+    finishDetached();
+    const int left = Detached::running();
+    g_leftWaiting = std::max(g_leftWaiting, left);
+    runTask(ResetRegistry::resetAll());
+    resetAppFolders();
+    // What the resets set off (a queue told the app is back) ends before the next test.
+    waitUntil([left] { return Detached::running() <= left; });
+    return left;
+}
+
+int takeLeftWaiting()
+{
+    return std::exchange(g_leftWaiting, 0);
 }
 
 bool blockPreferenceWrites(const QString &dir)

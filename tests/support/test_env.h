@@ -19,6 +19,16 @@ void setQuietSink();
 // Empties the app's data and config folders and reopens the preferences store on a fresh file.
 void resetAppFolders();
 
+// Brings every registered singleton back to how a fresh process has it (ResetRegistry), then
+// empties the app's folders; answers how many detached tasks were still running before (after
+// waiting for them). The test main runs it after every test; a test that starts over within
+// itself, or must end its state before its fixture's members go, calls it too.
+int resetAll();
+
+// The most detached tasks any resetAll found still running since the last call: work a test
+// left waiting for good, even when the resets then ended it.
+int takeLeftWaiting();
+
 // Reopens the preferences store on a file below a regular file in `dir`, so that every write
 // fails; answers whether that could be set up. resetAppFolders ends it.
 bool blockPreferenceWrites(const QString &dir);

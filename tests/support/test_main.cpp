@@ -2,8 +2,6 @@
 // files, preferences or keychain entries outside the private session bus scripts/test starts.
 #include "support/test_env.h"
 
-#include "utils/detached.h"
-
 #include <QApplication>
 #include <QDir>
 #include <QStandardPaths>
@@ -33,14 +31,28 @@ extern "C" const char *__lsan_default_options()
 namespace {
 
 // Work a test started and left running (a request nobody awaits) ends here, not during the
-// next test or as coroutine frames still alive when the process exits.
-class DetachedDrain : public ::testing::EmptyTestEventListener
+// next test or as coroutine frames still alive when the process exits; then every singleton
+// goes back to how a fresh process has it, so the next test inherits nothing.
+class BetweenTests : public ::testing::EmptyTestEventListener
 {
+public:
+    // A test left work waiting for good, or the state after it could not be reset.
+    bool failed = false;
+
+private:
     void OnTestEnd(const ::testing::TestInfo &test) override
     {
-        if (!TestEnv::finishDetached())
+        try {
+            TestEnv::resetAll();
+        } catch (const std::exception &e) {
+            failed = true;
+            std::fprintf(stderr, "%s.%s: the resets after it failed: %s\n", test.test_suite_name(), test.name(), e.what());
+        }
+        if (const int left = TestEnv::takeLeftWaiting()) {
+            failed = true;
             std::fprintf(stderr, "%s.%s left %d detached tasks waiting for good\n", test.test_suite_name(), test.name(),
-                         Detached::running());
+                         left);
+        }
     }
 };
 
@@ -71,6 +83,10 @@ int main(int argc, char **argv)
     // Diagnostic lines stay quiet unless asked for; tests that assert on them capture them.
     TestEnv::setQuietSink();
 
-    ::testing::UnitTest::GetInstance()->listeners().Append(new DetachedDrain);
-    return RUN_ALL_TESTS();
+    auto *between = new BetweenTests;
+    ::testing::UnitTest::GetInstance()->listeners().Append(between);
+    const int result = RUN_ALL_TESTS();
+    // A task waiting for good is a frame still alive at exit, so it fails every build, not only
+    // the sanitizers' leak check.
+    return between->failed ? 1 : result;
 }

@@ -1,5 +1,7 @@
 #include "config/app_fonts.h"
 
+#include "support/screenshots.h"
+
 #include <QDir>
 #include <QImage>
 #include <QLabel>
@@ -21,21 +23,23 @@ QImage render(const QString &family, const QString &text)
     return label.grab().toImage();
 }
 
+const QString kLatin = QStringLiteral("Tavora flashcards 2026");
+const QString kArabic = QStringLiteral("مرحبا بالعالم ۱۲۳");
+const QStringList kLatinFamilies = {QStringLiteral("LexendDeca"), QStringLiteral("Flower"), QStringLiteral("Cinzel"),
+                                    QStringLiteral("Exo2"), QStringLiteral("Vazirmatn")};
+const QStringList kArabicFamilies = {QStringLiteral("Vazirmatn"), QStringLiteral("NotoSansArabic")};
+
 } // namespace
 
 // A family that silently fell back to another face would draw the same pixels as that face.
 TEST(BundledFontsRenderTest, EachFamilyDrawsItsOwnShapes)
 {
     AppFonts::registerBundledFonts();
-    const QString latin = QStringLiteral("Tavora flashcards 2026");
-    const QString arabic = QStringLiteral("مرحبا بالعالم ۱۲۳");
-
     QList<QPair<QString, QImage>> latinShots;
-    for (const QString &family : {QStringLiteral("LexendDeca"), QStringLiteral("Flower"), QStringLiteral("Cinzel"),
-                                 QStringLiteral("Exo2"), QStringLiteral("Vazirmatn")})
-        latinShots.append({family, render(family, latin)});
-    const QImage vazirArabic = render(QStringLiteral("Vazirmatn"), arabic);
-    const QImage notoArabic = render(QStringLiteral("NotoSansArabic"), arabic);
+    for (const QString &family : kLatinFamilies)
+        latinShots.append({family, render(family, kLatin)});
+    const QImage vazirArabic = render(kArabicFamilies[0], kArabic);
+    const QImage notoArabic = render(kArabicFamilies[1], kArabic);
 
     for (int i = 0; i < latinShots.size(); ++i) {
         for (int j = i + 1; j < latinShots.size(); ++j)
@@ -43,28 +47,32 @@ TEST(BundledFontsRenderTest, EachFamilyDrawsItsOwnShapes)
                                                                   << latinShots[j].first.toStdString();
     }
     EXPECT_NE(vazirArabic, notoArabic);
+}
 
-    // TAVORA_TEST_SHOTS=<dir> keeps a sheet of the samples for a look by eye.
-    const QString shots = qEnvironmentVariable("TAVORA_TEST_SHOTS");
-    if (!shots.isEmpty()) {
-        QWidget sheet;
-        auto *layout = new QVBoxLayout(&sheet);
-        for (const auto &shot : latinShots) {
-            auto *row = new QLabel(shot.first + QStringLiteral(": ") + latin);
-            QFont font(shot.first);
-            font.setPixelSize(26);
-            row->setFont(font);
-            layout->addWidget(row);
-        }
-        for (const QString &family : {QStringLiteral("Vazirmatn"), QStringLiteral("NotoSansArabic")}) {
-            auto *row = new QLabel(arabic + QStringLiteral(" — ") + family);
-            QFont font(family);
-            font.setPixelSize(26);
-            row->setFont(font);
-            layout->addWidget(row);
-        }
-        sheet.setStyleSheet(QStringLiteral("background: white; color: black;"));
-        sheet.resize(640, 420);
-        sheet.grab().save(QDir(shots).filePath(QStringLiteral("bundled_fonts.png")));
+// A sheet of the samples for a look by eye; written only when a folder is given.
+TEST(BundledFontsRenderTest, ScreenshotOfTheSamples)
+{
+    const QString dir = Screenshots::folder(QStringLiteral("bundled_fonts"));
+    if (dir.isEmpty())
+        GTEST_SKIP() << "set TAVORA_SCREENSHOT_DIR to write the picture";
+    AppFonts::registerBundledFonts();
+    QWidget sheet;
+    auto *layout = new QVBoxLayout(&sheet);
+    for (const QString &family : kLatinFamilies) {
+        auto *row = new QLabel(family + QStringLiteral(": ") + kLatin);
+        QFont font(family);
+        font.setPixelSize(26);
+        row->setFont(font);
+        layout->addWidget(row);
     }
+    for (const QString &family : kArabicFamilies) {
+        auto *row = new QLabel(kArabic + QStringLiteral(" — ") + family);
+        QFont font(family);
+        font.setPixelSize(26);
+        row->setFont(font);
+        layout->addWidget(row);
+    }
+    sheet.setStyleSheet(QStringLiteral("background: white; color: black;"));
+    sheet.resize(640, 420);
+    ASSERT_TRUE(sheet.grab().save(QDir(dir).filePath(QStringLiteral("bundled_fonts.png"))));
 }

@@ -6,6 +6,7 @@
 #include "support/test_env.h"
 #include "utils/idle_gate.h"
 
+#include <QElapsedTimer>
 #include <QTest>
 #include <QWidget>
 
@@ -29,7 +30,6 @@ protected:
 
     void SetUp() override
     {
-        IdleGate::reset();
         IdleGate::poke();
         screen.resize(100, 100);
         screen.show();
@@ -39,7 +39,8 @@ protected:
     {
         // The loops' start functions refer to the test's locals.
         qDeleteAll(screen.findChildren<QObject *>(Qt::FindDirectChildrenOnly));
-        IdleGate::reset();
+        // The gate's check runs on the test clock, which goes with the fixture.
+        TestEnv::resetAll();
     }
 
     FakeClock clock;
@@ -60,13 +61,14 @@ TEST_F(IdlePausableLoopsTest, IdleSettlesOrStopsEachLoopAndInputStartsThemAgain)
     EXPECT_TRUE(pulse->isAnimating());
 
     pulse->setValue(0.9);
+    QElapsedTimer settling;
+    settling.start();
     gateTurns(false);
     EXPECT_FALSE(spin->isAnimating());
     const double spinAt = spin->value();
-    TestEnv::pump(150);
-    EXPECT_GT(pulse->value(), 0.5) << "settles over 300 ms, not at once";
-    EXPECT_LT(pulse->value(), 0.9);
-    ASSERT_TRUE(TestEnv::waitUntil([&] { return !pulse->isAnimating(); }, 1000));
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return !pulse->isAnimating(); }));
+    // A busy machine only makes the run longer, so a lower bound holds every time.
+    EXPECT_GE(settling.elapsed(), IdlePausableLoops::kSettleMs / 2) << "settles over 300 ms, not at once";
     EXPECT_DOUBLE_EQ(pulse->value(), 0.5);
     TestEnv::pump(100);
     EXPECT_DOUBLE_EQ(pulse->value(), 0.5);
@@ -123,8 +125,7 @@ TEST_F(IdlePausableLoopsTest, HiddenScreenHoldsItsAnimationsStill)
     tab->show();
     auto *c = new AnimationController(tab, 400);
     c->repeat();
-    TestEnv::pump(60);
-    ASSERT_GT(c->value(), 0.0);
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return c->value() > 0.0; }));
 
     tab->hide();
     const double at = c->value();

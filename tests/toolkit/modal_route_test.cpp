@@ -2,6 +2,7 @@
 #include "toolkit/navigator.h"
 
 #include "support/qt_printers.h"
+#include "support/run_task.h"
 #include "support/test_env.h"
 
 #include <QLabel>
@@ -14,21 +15,6 @@
 #include <memory>
 
 namespace {
-
-struct Outcome {
-    bool done = false;
-    QVariant result;
-};
-
-std::shared_ptr<Outcome> awaitTask(QCoro::Task<QVariant> task)
-{
-    auto outcome = std::make_shared<Outcome>();
-    [](QCoro::Task<QVariant> t, std::shared_ptr<Outcome> out) -> QCoro::Task<> {
-        out->result = co_await std::move(t);
-        out->done = true;
-    }(std::move(task), outcome);
-    return outcome;
-}
 
 // A panel with one button that closes its route with "chosen".
 QWidget *panel(QPushButton **button)
@@ -69,13 +55,12 @@ protected:
         navigator->resize(window.size());
         Navigator::setRoot(navigator);
         auto *home = new QLabel(QStringLiteral("home"));
-        [](QCoro::Task<QVariant>) -> QCoro::Task<> { co_return; }(navigator->push(new PageRoute(home, QStringLiteral("home"))));
+        RunTask::startTask(navigator->push(new PageRoute(home, QStringLiteral("home"))));
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     }
     void TearDown() override
     {
-        Route::setAnimationsEnabled(true);
         delete navigator;
         TestEnv::pump();
     }
@@ -107,7 +92,7 @@ TEST_P(ModalDismissTest, DismissingReturnsNoResultWhenAllowedAndNothingHappensOt
     const DismissCase c = GetParam();
     for (bool dismissible : {true, false}) {
         QPushButton *button = nullptr;
-        auto outcome = awaitTask(show(c.kind, navigator->current()->content(), panel(&button), dismissible));
+        auto outcome = RunTask::startTask(show(c.kind, navigator->current()->content(), panel(&button), dismissible));
         auto *route = qobject_cast<ModalRoute *>(top());
         ASSERT_TRUE(route);
         EXPECT_TRUE(navigator->routes().first()->isVisible()) << "the screen below shows through the scrim";
@@ -120,14 +105,14 @@ TEST_P(ModalDismissTest, DismissingReturnsNoResultWhenAllowedAndNothingHappensOt
         TestEnv::pump();
         if (dismissible) {
             ASSERT_TRUE(outcome->done);
-            EXPECT_FALSE(outcome->result.isValid());
+            EXPECT_EQ(outcome->value, QVariant()) << "dismissed without a result";
         } else {
             EXPECT_FALSE(outcome->done);
             EXPECT_EQ(top(), route);
             QTest::mouseClick(button, Qt::LeftButton);
             TestEnv::pump();
             ASSERT_TRUE(outcome->done);
-            EXPECT_EQ(outcome->result.toString(), QStringLiteral("chosen"));
+            EXPECT_EQ(outcome->value, QVariant(QStringLiteral("chosen")));
         }
         EXPECT_EQ(navigator->routes().size(), 1);
     }
@@ -141,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(Modal, ModalDismissTest,
 TEST_F(ModalRouteTest, PressInsideTheSheetKeepsItAndItsButtonReturnsTheResult)
 {
     QPushButton *button = nullptr;
-    auto outcome = awaitTask(showModalBottomSheet(nullptr, panel(&button)));
+    auto outcome = RunTask::startTask(showModalBottomSheet(nullptr, panel(&button)));
     auto *route = qobject_cast<BottomSheetRoute *>(top());
     ASSERT_TRUE(route) << "a null context shows on the root navigator";
     Q_UNUSED(route);
@@ -151,14 +136,14 @@ TEST_F(ModalRouteTest, PressInsideTheSheetKeepsItAndItsButtonReturnsTheResult)
     EXPECT_FALSE(outcome->done);
 
     QTest::mouseClick(button, Qt::LeftButton);
-    ASSERT_TRUE(TestEnv::waitUntil([&] { return outcome->done; }));
-    EXPECT_EQ(outcome->result.toString(), QStringLiteral("chosen"));
+    ASSERT_TRUE(RunTask::waitFor(outcome));
+    EXPECT_EQ(outcome->value, QVariant(QStringLiteral("chosen")));
 }
 
 TEST_F(ModalRouteTest, SheetStandsOnTheBottomEdgeCentredAndAtMostItsMaximumWidth)
 {
     QPushButton *button = nullptr;
-    awaitTask(showModalBottomSheet(navigator, panel(&button)));
+    RunTask::startTask(showModalBottomSheet(navigator, panel(&button)));
     QWidget *sheet = button->parentWidget();
     const QRect r = sheet->geometry();
     EXPECT_EQ(r.width(), 640);
@@ -178,7 +163,7 @@ TEST_F(ModalRouteTest, TabStaysInsideTheDialog)
     auto *b = new QPushButton(QStringLiteral("OK"));
     layout->addWidget(a);
     layout->addWidget(b);
-    awaitTask(showAppDialog(nullptr, content));
+    RunTask::startTask(showAppDialog(nullptr, content));
     QApplication::setActiveWindow(&window);
     a->setFocus();
     for (int i = 0; i < 4; ++i) {

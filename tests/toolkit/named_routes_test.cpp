@@ -1,6 +1,7 @@
 #include "toolkit/named_routes.h"
 
 #include "support/qt_printers.h"
+#include "support/run_task.h"
 #include "support/test_env.h"
 #include "toolkit/navigator.h"
 #include "toolkit/route.h"
@@ -12,21 +13,6 @@
 #include <memory>
 
 namespace {
-
-struct Outcome {
-    bool done = false;
-    QVariant result;
-};
-
-std::shared_ptr<Outcome> awaitPush(QCoro::Task<QVariant> push)
-{
-    auto outcome = std::make_shared<Outcome>();
-    [](QCoro::Task<QVariant> t, std::shared_ptr<Outcome> out) -> QCoro::Task<> {
-        out->result = co_await std::move(t);
-        out->done = true;
-    }(std::move(push), outcome);
-    return outcome;
-}
 
 class NamedRoutesTest : public ::testing::Test
 {
@@ -48,8 +34,6 @@ protected:
     }
     void TearDown() override
     {
-        NamedRoutes::reset();
-        Route::setAnimationsEnabled(true);
         delete navigator;
         TestEnv::pump();
     }
@@ -64,8 +48,8 @@ protected:
 
 TEST_F(NamedRoutesTest, AScreenOpensAnotherRoomsPageByNameAndGetsItsResult)
 {
-    awaitPush(navigator->push(new PageRoute(new QLabel(QStringLiteral("sign-in")), QStringLiteral("login"))));
-    auto outcome = awaitPush(NamedRoutes::push(screen, QStringLiteral("legal"), {{QStringLiteral("title"), QStringLiteral("Privacy")}}));
+    RunTask::startTask(navigator->push(new PageRoute(new QLabel(QStringLiteral("sign-in")), QStringLiteral("login"))));
+    auto outcome = RunTask::startTask(NamedRoutes::push(screen, QStringLiteral("legal"), {{QStringLiteral("title"), QStringLiteral("Privacy")}}));
     Route *shown = navigator->current();
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->name(), QStringLiteral("legal"));
@@ -73,25 +57,25 @@ TEST_F(NamedRoutesTest, AScreenOpensAnotherRoomsPageByNameAndGetsItsResult)
     EXPECT_EQ(asked, screen) << "the builder sees who asked";
 
     navigator->pop(QStringLiteral("read"));
-    ASSERT_TRUE(TestEnv::waitUntil([&] { return outcome->done; }));
-    EXPECT_EQ(outcome->result, QVariant(QStringLiteral("read")));
+    ASSERT_TRUE(RunTask::waitFor(outcome));
+    EXPECT_EQ(outcome->value, QVariant(QStringLiteral("read")));
 }
 
 TEST_F(NamedRoutesTest, ANameNobodyAddedOpensNothingAndSaysSo)
 {
     DiagCapture log;
     const int routes = navigator->routes().size();
-    auto outcome = awaitPush(NamedRoutes::push(screen, QStringLiteral("gamification")));
-    ASSERT_TRUE(TestEnv::waitUntil([&] { return outcome->done; }));
-    EXPECT_FALSE(outcome->result.isValid());
+    auto outcome = RunTask::startTask(NamedRoutes::push(screen, QStringLiteral("gamification")));
+    ASSERT_TRUE(RunTask::waitFor(outcome));
+    EXPECT_FALSE(outcome->value->isValid());
     EXPECT_EQ(navigator->routes().size(), routes);
     EXPECT_TRUE(log.contains(QStringLiteral("[Routes] nobody builds the route gamification")));
 }
 
 TEST_F(NamedRoutesTest, ReplacingPutsTheNamedPageInPlaceOfTheCurrentOne)
 {
-    awaitPush(navigator->push(new PageRoute(new QLabel(QStringLiteral("splash")), QStringLiteral("splash"))));
-    awaitPush(NamedRoutes::replace(screen, QStringLiteral("legal")));
+    RunTask::startTask(navigator->push(new PageRoute(new QLabel(QStringLiteral("splash")), QStringLiteral("splash"))));
+    RunTask::startTask(NamedRoutes::replace(screen, QStringLiteral("legal")));
     TestEnv::pump();
     QStringList names;
     for (Route *r : navigator->routes())

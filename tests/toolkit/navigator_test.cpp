@@ -2,6 +2,7 @@
 
 #include "support/fake_clock.h"
 #include "support/qt_printers.h"
+#include "support/run_task.h"
 #include "support/test_env.h"
 #include "utils/clock.h"
 #include "utils/detached.h"
@@ -17,21 +18,8 @@
 
 namespace {
 
-struct Outcome {
-    bool done = false;
-    QVariant result;
-};
-
-// Awaits a push the way a screen does and keeps what it got.
-std::shared_ptr<Outcome> awaitPush(QCoro::Task<QVariant> push)
-{
-    auto outcome = std::make_shared<Outcome>();
-    [](QCoro::Task<QVariant> t, std::shared_ptr<Outcome> out) -> QCoro::Task<> {
-        out->result = co_await std::move(t);
-        out->done = true;
-    }(std::move(push), outcome);
-    return outcome;
-}
+// A push awaited the way a screen awaits it: done once the route closes, with its result.
+using Outcome = RunTask::State<QVariant>;
 
 QWidget *page(const QString &text)
 {
@@ -61,7 +49,6 @@ protected:
     }
     void TearDown() override
     {
-        Route::setAnimationsEnabled(true);
         // Routes still open complete without a result when their window goes.
         delete navigator;
         TestEnv::pump();
@@ -70,7 +57,7 @@ protected:
     Route *pushNamed(const QString &name, std::shared_ptr<Outcome> *outcome = nullptr)
     {
         auto *route = new PageRoute(page(name), name);
-        auto o = awaitPush(navigator->push(route));
+        auto o = RunTask::startTask(navigator->push(route));
         if (outcome)
             *outcome = o;
         return route;
@@ -88,15 +75,15 @@ TEST_F(NavigatorTest, PushedRouteReturnsItsResultToTheAwaitingCaller)
     auto *button = new QPushButton(QStringLiteral("Pick"));
     auto *picker = new PageRoute(button, QStringLiteral("picker"));
     QObject::connect(button, &QPushButton::clicked, button, [button] { Route::of(button)->close(QStringLiteral("deck-7")); });
-    auto outcome = awaitPush(navigator->push(picker));
+    auto outcome = RunTask::startTask(navigator->push(picker));
     TestEnv::pump();
     EXPECT_FALSE(outcome->done);
     EXPECT_TRUE(navigator->isCurrent(picker));
 
     QPointer<QPushButton> shown(button);
     QTest::mouseClick(button, Qt::LeftButton);
-    ASSERT_TRUE(TestEnv::waitUntil([&] { return outcome->done; }));
-    EXPECT_EQ(outcome->result.toString(), QStringLiteral("deck-7"));
+    ASSERT_TRUE(RunTask::waitFor(outcome));
+    EXPECT_EQ(outcome->value, QVariant(QStringLiteral("deck-7")));
     EXPECT_EQ(names(*navigator), QStringList{QStringLiteral("home")});
     TestEnv::pump();
     EXPECT_TRUE(shown.isNull()) << "a closed route is deleted with its screen";
@@ -113,14 +100,14 @@ TEST_F(NavigatorTest, PopHandsTheResultToThePushOfTheTopRouteOnly)
     EXPECT_TRUE(navigator->pop(42));
     TestEnv::pump();
     EXPECT_TRUE(second->done);
-    EXPECT_EQ(second->result.toInt(), 42);
+    EXPECT_EQ(second->value, QVariant(42));
     EXPECT_FALSE(first->done);
 
     EXPECT_TRUE(navigator->pop());
     EXPECT_FALSE(navigator->pop()) << "the last route stays";
     TestEnv::pump();
     EXPECT_TRUE(first->done);
-    EXPECT_FALSE(first->result.isValid());
+    EXPECT_EQ(first->value, QVariant()) << "popped without a result";
     EXPECT_FALSE(home->done);
     EXPECT_EQ(names(*navigator), QStringList{QStringLiteral("home")});
 }
@@ -131,7 +118,7 @@ TEST_F(NavigatorTest, ReplaceAndRemoveReshapeTheStackAndReleaseTheirWaiters)
     pushNamed(QStringLiteral("splash"), &splash);
     pushNamed(QStringLiteral("login"), &login);
 
-    auto replaced = awaitPush(navigator->replace(new PageRoute(page(QStringLiteral("home")), QStringLiteral("home")), QStringLiteral("signed-in")));
+    auto replaced = RunTask::startTask(navigator->replace(new PageRoute(page(QStringLiteral("home")), QStringLiteral("home")), QStringLiteral("signed-in")));
     EXPECT_EQ(names(*navigator), (QStringList{QStringLiteral("splash"), QStringLiteral("home")}));
     Route *settingsRoute = pushNamed(QStringLiteral("settings"), &settings);
     pushNamed(QStringLiteral("legal"));
@@ -140,18 +127,18 @@ TEST_F(NavigatorTest, ReplaceAndRemoveReshapeTheStackAndReleaseTheirWaiters)
     EXPECT_EQ(names(*navigator), (QStringList{QStringLiteral("splash"), QStringLiteral("home"), QStringLiteral("legal")}));
     EXPECT_TRUE(navigator->isCurrent(navigator->routes().last()));
 
-    auto signIn = awaitPush(navigator->pushAndRemoveUntil(new PageRoute(page(QStringLiteral("signin")), QStringLiteral("signin")),
+    auto signIn = RunTask::startTask(navigator->pushAndRemoveUntil(new PageRoute(page(QStringLiteral("signin")), QStringLiteral("signin")),
                                                           [](const Route *r) { return r->name() == QStringLiteral("splash"); }));
     EXPECT_EQ(names(*navigator), (QStringList{QStringLiteral("splash"), QStringLiteral("signin")}));
 
-    auto alone = awaitPush(navigator->pushAndRemoveUntil(new PageRoute(page(QStringLiteral("fresh")), QStringLiteral("fresh")),
+    auto alone = RunTask::startTask(navigator->pushAndRemoveUntil(new PageRoute(page(QStringLiteral("fresh")), QStringLiteral("fresh")),
                                                          [](const Route *) { return false; }));
     EXPECT_EQ(names(*navigator), QStringList{QStringLiteral("fresh")});
 
     TestEnv::pump();
-    EXPECT_EQ(login->result.toString(), QStringLiteral("signed-in"));
+    EXPECT_EQ(login->value, QVariant(QStringLiteral("signed-in")));
     EXPECT_TRUE(settings->done);
-    EXPECT_FALSE(settings->result.isValid());
+    EXPECT_EQ(settings->value, QVariant()) << "removed without a result";
     EXPECT_TRUE(replaced->done) << "home was removed on the way to sign-in";
     EXPECT_TRUE(splash->done);
     EXPECT_TRUE(signIn->done);
@@ -181,7 +168,7 @@ TEST_F(NavigatorTest, TaskThatFailsAfterItsScreenClosedTouchesNothingAndIsLogged
     pushNamed(QStringLiteral("home"));
     auto *status = new QLabel(QStringLiteral("loading"));
     auto *route = new PageRoute(status, QStringLiteral("deck"));
-    awaitPush(navigator->push(route));
+    RunTask::startTask(navigator->push(route));
 
     // The screen's load: waits for the server, which then fails.
     auto load = [](QPointer<QLabel> label) -> QCoro::Task<> {

@@ -13,27 +13,6 @@
 
 namespace {
 
-class ThemeApplierTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        m_palette = QApplication::palette();
-        m_font = QApplication::font();
-    }
-    void TearDown() override
-    {
-        qApp->setStyleSheet(QString());
-        QApplication::setPalette(m_palette);
-        QApplication::setFont(m_font);
-        AppFonts::choice = AppFontChoice::tavora;
-    }
-
-private:
-    QPalette m_palette;
-    QFont m_font;
-};
-
 QColor centreColour(QWidget *widget)
 {
     const QImage image = widget->grab().toImage();
@@ -42,7 +21,7 @@ QColor centreColour(QWidget *widget)
 
 } // namespace
 
-TEST_F(ThemeApplierTest, WidgetsInheritTheLooksColoursAndFonts)
+TEST(ThemeApplierTest, WidgetsInheritTheLooksColoursAndFonts)
 {
     ThemeApplier::apply(AppThemes::getTheme(QStringLiteral("papercraft"), QStringLiteral("en")));
 
@@ -73,7 +52,7 @@ TEST_F(ThemeApplierTest, WidgetsInheritTheLooksColoursAndFonts)
     EXPECT_EQ(centreColour(button), QColor::fromRgba(0xFF8D6E63));
 }
 
-TEST_F(ThemeApplierTest, RightToLeftLanguageChangesTheBodyFaceButNotTheTitles)
+TEST(ThemeApplierTest, RightToLeftLanguageChangesTheBodyFaceButNotTheTitles)
 {
     ThemeApplier::apply(AppThemes::getTheme(QStringLiteral("fantasy"), QStringLiteral("ar")));
     QLabel body(QStringLiteral("مرحبا"));
@@ -85,7 +64,7 @@ TEST_F(ThemeApplierTest, RightToLeftLanguageChangesTheBodyFaceButNotTheTitles)
     EXPECT_EQ(title.font().family(), QStringLiteral("Cinzel"));
 }
 
-TEST_F(ThemeApplierTest, SystemChoiceLeavesThePlatformFont)
+TEST(ThemeApplierTest, SystemChoiceLeavesThePlatformFont)
 {
     AppFonts::choice = AppFontChoice::system;
     const QString platformFamily = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
@@ -98,7 +77,7 @@ TEST_F(ThemeApplierTest, SystemChoiceLeavesThePlatformFont)
     EXPECT_EQ(title.font().weight(), QFont::Bold);
 }
 
-TEST_F(ThemeApplierTest, SelectionTextStaysReadableOnTheDefaultLooksPaleAccent)
+TEST(ThemeApplierTest, SelectionTextStaysReadableOnTheDefaultLooksPaleAccent)
 {
     // The default look pairs a pale primary with white; selected text switches to the dark surface.
     const QPalette p = ThemeApplier::palette(AppThemes::getTheme(QStringLiteral("default"), QStringLiteral("en")));

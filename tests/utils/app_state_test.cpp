@@ -27,16 +27,10 @@ class Third : public QObject
     Q_OBJECT
 };
 
-class AppStateTest : public ::testing::Test
-{
-protected:
-    void SetUp() override { AppState::reset(); }
-    void TearDown() override { AppState::reset(); }
-};
 
 } // namespace
 
-TEST_F(AppStateTest, ObjectsAreMadeOnFirstUseOnceAndInTheOrderAskedFor)
+TEST(AppStateTest, ObjectsAreMadeOnFirstUseOnceAndInTheOrderAskedFor)
 {
     QStringList wiring;
     AppState::declare<First>([&] {
@@ -67,7 +61,7 @@ TEST_F(AppStateTest, ObjectsAreMadeOnFirstUseOnceAndInTheOrderAskedFor)
     EXPECT_EQ(AppState::find<Third>(), nullptr);
 }
 
-TEST_F(AppStateTest, MisuseIsRefusedAndAFailedFactoryCanRunAgain)
+TEST(AppStateTest, MisuseIsRefusedAndAFailedFactoryCanRunAgain)
 {
     EXPECT_THROW(AppState::get<First>(), std::logic_error);
 
@@ -90,7 +84,7 @@ TEST_F(AppStateTest, MisuseIsRefusedAndAFailedFactoryCanRunAgain)
         << "a made object keeps its factory";
 }
 
-TEST_F(AppStateTest, PlacesOrderTheDeclarationsAndOtherRoomsWireAnObjectOnceItIsMade)
+TEST(AppStateTest, PlacesOrderTheDeclarationsAndOtherRoomsWireAnObjectOnceItIsMade)
 {
     // Rooms declare in their own order; the places give the app's.
     AppState::declare<Third>(3, [] { return std::make_unique<Third>(); });
@@ -156,7 +150,7 @@ public:
 
 } // namespace
 
-TEST_F(AppStateTest, ResetDestroysTheNewestObjectFirstAndForgetsEveryDeclaration)
+TEST(AppStateTest, ResetDestroysTheNewestObjectFirstAndForgetsEveryDeclaration)
 {
     QStringList log;
     // Declared first, made last: the order of making decides.

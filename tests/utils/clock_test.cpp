@@ -49,13 +49,9 @@ TEST(FakeClockTest, DestroyedContextCancelsItsTimer)
 TEST(FakeClockTest, SleepEndsWhenTheClockPassesIt)
 {
     FakeClock clock;
-    bool done = false;
-    auto task = [](bool *flag) -> QCoro::Task<> {
-        co_await ClockUtil::sleep(800);
-        *flag = true;
-    }(&done);
+    auto sleep = RunTask::startTask(ClockUtil::sleep(800));
     clock.advance(799);
-    EXPECT_FALSE(done);
+    EXPECT_FALSE(sleep->done);
     clock.advance(1);
-    EXPECT_TRUE(done);
+    EXPECT_TRUE(sleep->done);
 }

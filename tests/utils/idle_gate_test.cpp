@@ -39,11 +39,8 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         IdleGate::reset();
     }
-    void TearDown() override
-    {
-        IdleGate::reset();
-        AppLifecycle::instance().report(AppLifecycleState::resumed);
-    }
+    // The gate's check runs on the test clock, which goes with the fixture.
+    void TearDown() override { TestEnv::resetAll(); }
 
     // One input of the kind given by `n`: key, pointer move, button press, scroll. Each lands
     // somewhere new, since a move to where the pointer already is never reaches anyone.

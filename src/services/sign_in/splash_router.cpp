@@ -11,6 +11,7 @@
 #include "utils/deadline.h"
 #include "utils/detached.h"
 #include "utils/diag.h"
+#include "utils/reset_registry.h"
 
 #include <QCoroSignal>
 #include <QJsonObject>
@@ -25,6 +26,8 @@ const QString kTag = QStringLiteral("[Splash] ");
 std::function<QCoro::Task<>()> &standardMarkTodayAsActive()
 {
     static std::function<QCoro::Task<>()> mark;
+    [[maybe_unused]] static const bool reset =
+        ResetRegistry::add(ResetRegistry::Stage::rooms, QStringLiteral("SplashSteps mark today"), [] { mark = nullptr; });
     return mark;
 }
 

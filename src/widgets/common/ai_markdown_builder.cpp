@@ -2,6 +2,7 @@
 
 #include "services/math_renderer.h"
 #include "utils/colors.h"
+#include "utils/reset_registry.h"
 
 #include <QFontMetrics>
 #include <QHash>
@@ -29,7 +30,10 @@ bool isInline(const AiMarkdownNode &node)
 // of it, which is how a formula's own baseline is put on the line's baseline.
 QFont fontWithXHeight(int target)
 {
+    // The sizes depend on the application font, which a look change replaces.
     static QHash<int, QFont> cache;
+    [[maybe_unused]] static const bool reset =
+        ResetRegistry::add(ResetRegistry::Stage::settings, QStringLiteral("Formula fonts"), [] { cache.clear(); });
     if (auto it = cache.constFind(target); it != cache.constEnd())
         return *it;
     auto xHeightAt = [](int px) {

@@ -24,7 +24,6 @@ void write(const QString &path, const QByteArray &bytes)
 
 TEST(CloudFileCache, CopiesNamedByServerValuesStayInTheCacheFolder)
 {
-    TestEnv::resetAppFolders();
     CloudFile file;
     file.fileUgid = QStringLiteral("../../escape");
     file.originalFilename = QStringLiteral("notes.PDF/../../x");
@@ -46,7 +45,6 @@ TEST(CloudFileCache, CopiesNamedByServerValuesStayInTheCacheFolder)
 
 TEST(CloudFileCache, AnExistingCopyWinsOverAnAdoptedOne)
 {
-    TestEnv::resetAppFolders();
     CloudFile file;
     file.fileUgid = QStringLiteral("f1");
     file.originalFilename = QStringLiteral("a.pdf");
@@ -62,7 +60,6 @@ TEST(CloudFileCache, AnExistingCopyWinsOverAnAdoptedOne)
 
 TEST(CloudFileCache, EvictingAFileLeavesTheCopyOfAFileWhoseIdentifierExtendsItsOwn)
 {
-    TestEnv::resetAppFolders();
     CloudFile file;
     file.fileUgid = QStringLiteral("f");
     file.originalFilename = QStringLiteral("a.pdf");

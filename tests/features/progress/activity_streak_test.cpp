@@ -24,7 +24,6 @@ QJsonObject storedDays()
 
 TEST(ActivityStreakTest, TodayJoinsTheDaysAlreadyRecordedOnce)
 {
-    TestEnv::resetAppFolders();
     Preferences::instance().setString(kKey, QStringLiteral(R"({"2026-05-01":true,"2026-05-03":true})"));
     FakeClock clock(QDateTime(QDate(2026, 5, 4), QTime(23, 30)));
 

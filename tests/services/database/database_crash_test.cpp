@@ -34,14 +34,7 @@ bool waitForLine(QProcess &child, const QString &want, int *lastDone)
         && child.state() == QProcess::Running;
 }
 
-class CrashTest : public ::testing::Test
-{
-protected:
-    void SetUp() override { resetStore(); }
-    void TearDown() override { resetStore(); }
-};
-
-TEST_F(CrashTest, KilledWriterLeavesAllOrNoneOfItsBatch)
+TEST(CrashTest, KilledWriterLeavesAllOrNoneOfItsBatch)
 {
     const QString program = QCoreApplication::applicationDirPath() + "/tavora_child_card_batch_writer";
     ASSERT_TRUE(QFileInfo(program).isExecutable()) << program.toStdString();

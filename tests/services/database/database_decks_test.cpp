@@ -48,8 +48,6 @@ QString json(const QJsonValue &v)
 class DeckTablesTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { resetStore(); }
-    void TearDown() override { resetStore(); }
     FakeClock clock;
 };
 

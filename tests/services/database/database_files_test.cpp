@@ -63,14 +63,7 @@ QStringList ids(const QList<CloudFile> &files)
     return out;
 }
 
-class FileTablesTest : public ::testing::Test
-{
-protected:
-    void SetUp() override { resetStore(); }
-    void TearDown() override { resetStore(); }
-};
-
-TEST_F(FileTablesTest, CloudFilesByFolderNewestFirst)
+TEST(FileTablesTest, CloudFilesByFolderNewestFirst)
 {
     runTask(db().insertCloudFiles({file("top", std::nullopt, "2025-01-03T00:00:00"),
                                    file("a1", "A", "2025-01-01T00:00:00"), file("a2", "A", "2025-01-05T00:00:00"),
@@ -96,7 +89,7 @@ TEST_F(FileTablesTest, CloudFilesByFolderNewestFirst)
     EXPECT_EQ(ids(runTask(db().getCloudFiles(QStringLiteral("A")))), QStringList{"a2"});
 }
 
-TEST_F(FileTablesTest, DeletingACloudFolderMovesItsFilesToTheTop)
+TEST(FileTablesTest, DeletingACloudFolderMovesItsFilesToTheTop)
 {
     runTask(db().insertFileFolders({folder("A", std::nullopt, "2025-01-01T00:00:00"),
                                     folder("A1", "A", "2025-01-02T00:00:00")}));
@@ -110,7 +103,7 @@ TEST_F(FileTablesTest, DeletingACloudFolderMovesItsFilesToTheTop)
         EXPECT_EQ(f.folderUgid, f.fileUgid == "f1" ? std::nullopt : std::optional<QString>("A1"));
 }
 
-TEST_F(FileTablesTest, UnreadableCloudRowFailsTheReadOnlyWhenAsked)
+TEST(FileTablesTest, UnreadableCloudRowFailsTheReadOnlyWhenAsked)
 {
     runTask(db().insertCloudFiles({file("f1", std::nullopt, "2025-01-01T00:00:00")}));
     exec("UPDATE cloud_file SET file_size_bytes = 'big'");
@@ -120,7 +113,7 @@ TEST_F(FileTablesTest, UnreadableCloudRowFailsTheReadOnlyWhenAsked)
     EXPECT_THROW(runTask(db().getCloudFiles(std::nullopt, true)), StorageException);
 }
 
-TEST_F(FileTablesTest, MissingTablesReadAsEmpty)
+TEST(FileTablesTest, MissingTablesReadAsEmpty)
 {
     for (const char *table : {"note", "note_file", "note_folder", "cloud_file", "file_folder"})
         exec(QStringLiteral("DROP TABLE %1").arg(table));
@@ -132,7 +125,7 @@ TEST_F(FileTablesTest, MissingTablesReadAsEmpty)
     EXPECT_FALSE(runTask(db().getNote("n1")).has_value());
 }
 
-TEST_F(FileTablesTest, NotesTheirFilesAndFolders)
+TEST(FileTablesTest, NotesTheirFilesAndFolders)
 {
     runTask(db().insertNotes({note("n1", "2025-01-01T00:00:00", "F"), note("n2", "2025-02-01T00:00:00", "F"),
                               note("n3", "2025-03-01T00:00:00")}));
@@ -178,7 +171,7 @@ TEST_F(FileTablesTest, NotesTheirFilesAndFolders)
     EXPECT_EQ(runTask(db().getNotes()).size(), 2);
 }
 
-TEST_F(FileTablesTest, LibraryCachesPerLanguageAndSubject)
+TEST(FileTablesTest, LibraryCachesPerLanguageAndSubject)
 {
     FakeClock clock;
     runTask(db().saveLibraryCategories("en", {{"Science", {"Biology", "Physics"}}, {"Arts", {}}}));
@@ -207,7 +200,7 @@ TEST_F(FileTablesTest, LibraryCachesPerLanguageAndSubject)
     EXPECT_THROW(runTask(db().getSharedBoxes("en", "Science", "Biology")), StorageException);
 }
 
-TEST_F(FileTablesTest, AppVersionKeepsOneRowAndCreatesItsTable)
+TEST(FileTablesTest, AppVersionKeepsOneRowAndCreatesItsTable)
 {
     exec("DROP TABLE app_version");
     EXPECT_FALSE(runTask(db().getAppVersion()).has_value());
@@ -221,7 +214,7 @@ TEST_F(FileTablesTest, AppVersionKeepsOneRowAndCreatesItsTable)
 
 namespace {
 
-TEST_F(FileTablesTest, IdentifiersThatLookLikeSqlAreOnlyValues)
+TEST(FileTablesTest, IdentifiersThatLookLikeSqlAreOnlyValues)
 {
     const QString hostile = QStringLiteral("x' OR '1'='1");
     runTask(db().saveBoxes({QJsonObject{{"id", 1}, {"box_ugid", "keep"}}, QJsonObject{{"id", 2}, {"box_ugid", hostile}}}));

@@ -51,16 +51,8 @@ QCoro::Task<> fetchHandle(QList<DbHandlePtr> *out)
 class HandleTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        FaultVfs::install();
-        resetStore();
-    }
-    void TearDown() override
-    {
-        FaultVfs::set(FaultVfs::Fault::none);
-        resetStore();
-    }
+    void SetUp() override { FaultVfs::install(); }
+    void TearDown() override { FaultVfs::set(FaultVfs::Fault::none); }
 };
 
 TEST_F(HandleTest, TenCallersAtOnceShareOneOpen)

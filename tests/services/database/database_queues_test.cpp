@@ -15,14 +15,7 @@ DbRow answer(const QString &actionId, const QString &state = QStringLiteral("pen
             {"card_ugid", "c1"},  {"created_at", qlonglong(100)}, {"state", state}};
 }
 
-class QueueRowsTest : public ::testing::Test
-{
-protected:
-    void SetUp() override { resetStore(); }
-    void TearDown() override { resetStore(); }
-};
-
-TEST_F(QueueRowsTest, AnswerRowsAreKeyedByActionAndOnlyKnownColumnsReachTheSql)
+TEST(QueueRowsTest, AnswerRowsAreKeyedByActionAndOnlyKnownColumnsReachTheSql)
 {
     runTask(db().insertTestAction(answer("act-1")));
     // The same action again is ignored: the first row stays as it was.
@@ -55,7 +48,7 @@ TEST_F(QueueRowsTest, AnswerRowsAreKeyedByActionAndOnlyKnownColumnsReachTheSql)
     EXPECT_EQ(rows.first().value("action_id").toString(), "act-2");
 }
 
-TEST_F(QueueRowsTest, OutboxUpdateWritesOnlyTheColumnsGiven)
+TEST(QueueRowsTest, OutboxUpdateWritesOnlyTheColumnsGiven)
 {
     const qint64 first = runTask(db().insertOutboxOp("upload", "{\"n\":1}", QStringLiteral("/staged/a.pdf")));
     const qint64 second = runTask(db().insertOutboxOp("rename", "{\"n\":2}", std::nullopt));

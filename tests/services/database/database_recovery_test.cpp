@@ -72,9 +72,6 @@ struct DamageCase {
 
 class RecoveryTest : public ::testing::TestWithParam<DamageCase>
 {
-protected:
-    void SetUp() override { resetStore(); }
-    void TearDown() override { resetStore(); }
 };
 
 TEST_P(RecoveryTest, DamagedFileIsReplacedAndTheQueuesSurvive)
@@ -143,16 +140,7 @@ const QStringList kAccountTables{"outbox", "test_action", "card", "box", "archiv
 class ClearTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        resetStore();
-        AccountData::addTables(kAccountTables);
-    }
-    void TearDown() override
-    {
-        AccountData::reset();
-        resetStore();
-    }
+    void SetUp() override { AccountData::addTables(kAccountTables); }
 
     void fillEveryTable()
     {

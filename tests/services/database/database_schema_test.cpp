@@ -204,14 +204,7 @@ int userVersion()
     return query("PRAGMA user_version").first().value("user_version").toInt();
 }
 
-class SchemaTest : public ::testing::Test
-{
-protected:
-    void SetUp() override { resetStore(); }
-    void TearDown() override { resetStore(); }
-};
-
-TEST_F(SchemaTest, NewFileHasExactlyTheFourteenTablesAndFifteenIndexes)
+TEST(SchemaTest, NewFileHasExactlyTheFourteenTablesAndFifteenIndexes)
 {
     runTask(db().database());
     EXPECT_EQ(userVersion(), 9);

@@ -167,9 +167,6 @@ FreshShape freshShape()
 
 class UpgradeTest : public ::testing::TestWithParam<int>
 {
-protected:
-    void SetUp() override { resetStore(); }
-    void TearDown() override { resetStore(); }
 };
 
 TEST_P(UpgradeTest, OldFileReachesVersionNineWithItsRows)
@@ -209,14 +206,7 @@ TEST_P(UpgradeTest, OldFileReachesVersionNineWithItsRows)
 
 INSTANTIATE_TEST_SUITE_P(EveryOldVersion, UpgradeTest, ::testing::Range(1, 9));
 
-class VersionTest : public ::testing::Test
-{
-protected:
-    void SetUp() override { resetStore(); }
-    void TearDown() override { resetStore(); }
-};
-
-TEST_F(VersionTest, VersionOneLogsTheExpectedGuardedFailures)
+TEST(VersionTest, VersionOneLogsTheExpectedGuardedFailures)
 {
     buildFileAt(1);
     DiagCapture log;
@@ -230,7 +220,7 @@ TEST_F(VersionTest, VersionOneLogsTheExpectedGuardedFailures)
     EXPECT_EQ(log.count("test_action table skipped"), 0);
 }
 
-TEST_F(VersionTest, FileOfANewerAppKeepsItsVersionAndShape)
+TEST(VersionTest, FileOfANewerAppKeepsItsVersionAndShape)
 {
     {
         SQLite::Database file(DbSql::utf8(dbPath()), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
@@ -246,7 +236,7 @@ TEST_F(VersionTest, FileOfANewerAppKeepsItsVersionAndShape)
     EXPECT_EQ(rawQuery(dbPath(), "PRAGMA user_version").first().first().toInt(), 10);
 }
 
-TEST_F(VersionTest, CurrentFileRunsNoSchemaStep)
+TEST(VersionTest, CurrentFileRunsNoSchemaStep)
 {
     runTask(db().database());
     exec("DROP TABLE app_version");

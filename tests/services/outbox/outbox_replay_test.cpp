@@ -7,7 +7,8 @@
 #include "support/fake_server.h"
 #include "support/qt_printers.h"
 #include "support/recording_toasts.h"
-#include "support/server_model.h"
+#include "support/server/drive_part.h"
+#include "support/signed_in_server_test.h"
 #include "utils/detached.h"
 
 #include <QFileInfo>
@@ -19,20 +20,14 @@ using Fault = ServerModel::Fault;
 
 namespace {
 
-class OutboxReplayTest : public ::testing::Test
+class OutboxReplayTest : public SignedInServerTest
 {
 protected:
     void SetUp() override
     {
-        freshStore(server.baseUrl());
-        signIn();
-        OutboxService::resetSchedule();
+        SignedInServerTest::SetUp();
         QObject::connect(&OutboxService::changes(), &IntNotifier::valueChanged, &host, [this] { ++changes; });
         root.makeRoot();
-    }
-    void TearDown() override
-    {
-        signOut();
     }
 
     QList<DbRow> rows() { return query(QStringLiteral("SELECT * FROM outbox ORDER BY id")); }
@@ -89,8 +84,8 @@ protected:
         return std::nullopt;
     }
 
-    FakeServer server;
     ServerModel model{server};
+    DrivePart &serverDrive = model.use<DrivePart>();
     FakeClock clock;
     RecordingToasts toasts;
     QObject host;
@@ -127,22 +122,19 @@ TEST_F(OutboxReplayTest, EachFailureKindLeavesTheHeadAsItShould)
         SCOPED_TRACE(c.name);
         exec(QStringLiteral("DELETE FROM outbox; DELETE FROM cloud_file;"));
         OutboxService::resetSchedule();
-        const QString other = model.addFile(QStringLiteral("other.pdf"), "o");
+        const QString other = serverDrive.addFile(QStringLiteral("other.pdf"), "o");
         const QString staged = queueUpload(QStringLiteral("local_1_0"), QStringLiteral("scan.pdf"), "scan");
         queueRename(other, QStringLiteral("renamed.pdf"));
         server.clearLog();
         model.failNext(QStringLiteral("POST"), QStringLiteral("/v1/file-folder/files"), c.fault);
 
-        bool done = false;
-        Detached::start([](bool *flag) -> QCoro::Task<> {
-            co_await OutboxService::process(true);
-            *flag = true;
-        }(&done), QStringLiteral("[Test] "));
+        auto pass = RunTask::startTask(OutboxService::process(true));
         if (c.fault == Fault::timeoutBeforeApply) {
             ASSERT_TRUE(server.waitForRequests(QStringLiteral("POST"), QStringLiteral("/v1/file-folder/files"), 1));
             clock.advance(300'001);
         }
-        ASSERT_TRUE(TestEnv::waitUntil([&] { return done; }, 10000));
+        ASSERT_TRUE(RunTask::waitFor(pass, 10000));
+        ASSERT_FALSE(pass->error);
 
         const bool kept = c.expect != Expect::dropped;
         const QList<DbRow> queued = rows();
@@ -165,7 +157,7 @@ TEST_F(OutboxReplayTest, EachFailureKindLeavesTheHeadAsItShould)
 
 TEST_F(OutboxReplayTest, ServerErrorsBackOffFiveSecondsDoublingAndAForcedRunGoesAtOnce)
 {
-    const QString file = model.addFile(QStringLiteral("a.pdf"), "a");
+    const QString file = serverDrive.addFile(QStringLiteral("a.pdf"), "a");
     queueRename(file, QStringLiteral("b.pdf"));
     model.failNext(QStringLiteral("PUT"), QStringLiteral("/v1/file-folder/files/"), Fault::serverError, 5);
     const QString path = QStringLiteral("/v1/file-folder/files/") + file + QStringLiteral("/rename");
@@ -185,7 +177,7 @@ TEST_F(OutboxReplayTest, ServerErrorsBackOffFiveSecondsDoublingAndAForcedRunGoes
     ASSERT_EQ(server.count(QStringLiteral("PUT"), path), 6);
     process(true);
     EXPECT_EQ(server.count(QStringLiteral("PUT"), path), 7) << "a forced run does not wait";
-    EXPECT_EQ(model.fileNamed(QStringLiteral("b.pdf"))->ugid, file);
+    EXPECT_EQ(serverDrive.fileNamed(QStringLiteral("b.pdf"))->ugid, file);
     EXPECT_TRUE(rows().isEmpty());
     EXPECT_EQ(OutboxService::backoffMs(7), 600'000);
     EXPECT_EQ(OutboxService::backoffMs(19), 600'000);
@@ -200,13 +192,13 @@ TEST_F(OutboxReplayTest, ARowParkedTwentyTimesIsDroppedWithItsRollbackAtTheNextS
     EXPECT_TRUE(rows().isEmpty());
     EXPECT_FALSE(QFile::exists(staged));
     EXPECT_FALSE(localFile(QStringLiteral("local_2_0")));
-    EXPECT_TRUE(model.files().isEmpty());
+    EXPECT_TRUE(serverDrive.files().isEmpty());
 }
 
 TEST_F(OutboxReplayTest, LaterRowsNeverOvertakeABlockedHead)
 {
-    const QString a = model.addFile(QStringLiteral("a.pdf"), "a");
-    const QString b = model.addFile(QStringLiteral("b.pdf"), "b");
+    const QString a = serverDrive.addFile(QStringLiteral("a.pdf"), "a");
+    const QString b = serverDrive.addFile(QStringLiteral("b.pdf"), "b");
     queueRename(a, QStringLiteral("a2.pdf"));
     queueRename(b, QStringLiteral("b2.pdf"));
     queueRename(a, QStringLiteral("a3.pdf"));
@@ -218,13 +210,13 @@ TEST_F(OutboxReplayTest, LaterRowsNeverOvertakeABlockedHead)
     EXPECT_EQ(model.applied(), (QStringList{QStringLiteral("PUT /v1/file-folder/files/") + a + QStringLiteral("/rename"),
                                             QStringLiteral("PUT /v1/file-folder/files/") + b + QStringLiteral("/rename"),
                                             QStringLiteral("PUT /v1/file-folder/files/") + a + QStringLiteral("/rename")}));
-    EXPECT_EQ(model.fileNamed(QStringLiteral("a3.pdf"))->ugid, a);
+    EXPECT_EQ(serverDrive.fileNamed(QStringLiteral("a3.pdf"))->ugid, a);
     EXPECT_EQ(changes, 3) << "the listener hears of every row that leaves";
 }
 
 TEST_F(OutboxReplayTest, A404OnAReplacedFileRemovesItsRowCacheAndOtherEditsWithOneNotice)
 {
-    const QString gone = model.addFile(QStringLiteral("gone.pdf"), "g");
+    const QString gone = serverDrive.addFile(QStringLiteral("gone.pdf"), "g");
     CloudFile local;
     local.fileUgid = gone;
     local.originalFilename = QStringLiteral("gone.pdf");
@@ -234,11 +226,11 @@ TEST_F(OutboxReplayTest, A404OnAReplacedFileRemovesItsRowCacheAndOtherEditsWithO
     writeFile(CloudFileCacheService::_annotationsFile(gone), "[]");
     const QString content = runTask(OutboxService::stageBytes(gone, "edited", QStringLiteral("pdf")));
     runTask(OutboxService::enqueueEdit(OutboxOp::replaceFile, gone, content, {{"fileUgid", gone}}));
-    const QString keep = model.addFile(QStringLiteral("keep.pdf"), "k");
+    const QString keep = serverDrive.addFile(QStringLiteral("keep.pdf"), "k");
     queueRename(keep, QStringLiteral("kept.pdf"));
     const QString notes = runTask(OutboxService::stageBytes(gone, R"([{"page":1}])", QStringLiteral("annotations.json")));
     runTask(OutboxService::enqueueEdit(OutboxOp::saveAnnotations, gone, notes, {{"fileUgid", gone}}));
-    const QString other = model.addFile(QStringLiteral("other.pdf"), "o");
+    const QString other = serverDrive.addFile(QStringLiteral("other.pdf"), "o");
     const QString otherEdit = runTask(OutboxService::stageBytes(other, "o2", QStringLiteral("pdf")));
     runTask(OutboxService::enqueueEdit(OutboxOp::replaceFile, other, otherEdit, {{"fileUgid", other}}));
     model.failNext(QStringLiteral("PUT"), QStringLiteral("/v1/file-folder/files/") + gone, Fault::notFound);
@@ -250,7 +242,7 @@ TEST_F(OutboxReplayTest, A404OnAReplacedFileRemovesItsRowCacheAndOtherEditsWithO
     EXPECT_FALSE(QFile::exists(CloudFileCacheService::_annotationsFile(gone)));
     EXPECT_FALSE(QFile::exists(notes)) << "its other queued edit goes";
     EXPECT_EQ(server.count(QStringLiteral("PUT"), QStringLiteral("/v1/file-folder/files/") + gone + QStringLiteral("/annotations")), 0);
-    EXPECT_EQ(model.fileNamed(QStringLiteral("kept.pdf"))->ugid, keep) << "other rows go on";
+    EXPECT_EQ(serverDrive.fileNamed(QStringLiteral("kept.pdf"))->ugid, keep) << "other rows go on";
     EXPECT_TRUE(rows().isEmpty());
     EXPECT_EQ(toasts.texts(), QStringList{QStringLiteral("Some PDF edits couldn't be synced")}) << "one notice for the run";
     EXPECT_EQ(toasts.shown.value(0).icon, ToastIcon::syncProblem);
@@ -258,7 +250,7 @@ TEST_F(OutboxReplayTest, A404OnAReplacedFileRemovesItsRowCacheAndOtherEditsWithO
 
 TEST_F(OutboxReplayTest, AnUploadIntoAnOfflineFolderLandsInTheServersFolder)
 {
-    const QString existing = model.addFile(QStringLiteral("old.pdf"), "old");
+    const QString existing = serverDrive.addFile(QStringLiteral("old.pdf"), "old");
     CloudFile old;
     old.fileUgid = existing;
     old.originalFilename = QStringLiteral("old.pdf");
@@ -272,12 +264,12 @@ TEST_F(OutboxReplayTest, AnUploadIntoAnOfflineFolderLandsInTheServersFolder)
                                                                    {QStringLiteral("source"), QStringLiteral("cloud")}}));
 
     process();
-    const std::optional<ServerModel::Folder> folder = model.folderNamed(QStringLiteral("Biology"));
+    const std::optional<DrivePart::Folder> folder = serverDrive.folderNamed(QStringLiteral("Biology"));
     ASSERT_TRUE(folder);
-    const std::optional<ServerModel::File> cell = model.fileNamed(QStringLiteral("cell.png"));
+    const std::optional<DrivePart::File> cell = serverDrive.fileNamed(QStringLiteral("cell.png"));
     ASSERT_TRUE(cell);
     EXPECT_EQ(cell->folder, folder->ugid);
-    EXPECT_EQ(model.fileNamed(QStringLiteral("old.pdf"))->folder, folder->ugid);
+    EXPECT_EQ(serverDrive.fileNamed(QStringLiteral("old.pdf"))->folder, folder->ugid);
     EXPECT_TRUE(rows().isEmpty());
 
     const QList<FileFolder> folders = runTask(DatabaseService::instance().getFileFolders());
@@ -299,17 +291,17 @@ TEST_F(OutboxReplayTest, AnUploadWhoseFolderWasRefusedGoesToTheRoot)
     queueUpload(QStringLiteral("local_201_0"), QStringLiteral("a.txt"), "a", QStringLiteral("local_200"));
     model.failNext(QStringLiteral("POST"), QStringLiteral("/v1/file-folder"), Fault::badRequest);
     process();
-    EXPECT_TRUE(model.folders().isEmpty());
-    ASSERT_TRUE(model.fileNamed(QStringLiteral("a.txt")));
-    EXPECT_FALSE(model.fileNamed(QStringLiteral("a.txt"))->folder);
+    EXPECT_TRUE(serverDrive.folders().isEmpty());
+    ASSERT_TRUE(serverDrive.fileNamed(QStringLiteral("a.txt")));
+    EXPECT_FALSE(serverDrive.fileNamed(QStringLiteral("a.txt"))->folder);
     EXPECT_TRUE(runTask(DatabaseService::instance().getFileFolders()).isEmpty()) << "the provisional folder is rolled back";
 }
 
 TEST_F(OutboxReplayTest, ACreationWhoseReplyWasLostIsNotMadeTwice)
 {
-    model.addFolder(QStringLiteral("Physics"));
+    serverDrive.addFolder(QStringLiteral("Physics"));
     FileFolder known;
-    known.folderUgid = model.folderNamed(QStringLiteral("Physics"))->ugid;
+    known.folderUgid = serverDrive.folderNamed(QStringLiteral("Physics"))->ugid;
     known.folderName = QStringLiteral("Physics");
     runTask(DatabaseService::instance().insertFileFolders({known}));
     queueFolder(QStringLiteral("local_300"), QStringLiteral("Physics"));
@@ -321,11 +313,11 @@ TEST_F(OutboxReplayTest, ACreationWhoseReplyWasLostIsNotMadeTwice)
 
     EXPECT_TRUE(rows().isEmpty());
     QStringList names;
-    for (const ServerModel::Folder &f : model.folders())
+    for (const DrivePart::Folder &f : serverDrive.folders())
         names << f.name;
     EXPECT_EQ(names, (QStringList{QStringLiteral("Physics"), QStringLiteral("Physics")})) << "the one it had and the one made";
-    ASSERT_EQ(model.files().size(), 1);
-    EXPECT_NE(model.files()[0].folder, known.folderUgid) << "the upload went into the new folder";
+    ASSERT_EQ(serverDrive.files().size(), 1);
+    EXPECT_NE(serverDrive.files()[0].folder, known.folderUgid) << "the upload went into the new folder";
     EXPECT_EQ(server.count(QStringLiteral("POST"), QStringLiteral("/v1/file-folder")), 1);
     EXPECT_EQ(server.count(QStringLiteral("POST"), QStringLiteral("/v1/file-folder/files")), 1);
     EXPECT_EQ(runTask(DatabaseService::instance().getFileFolders()).size(), 2);
@@ -333,7 +325,7 @@ TEST_F(OutboxReplayTest, ACreationWhoseReplyWasLostIsNotMadeTwice)
 
 TEST_F(OutboxReplayTest, RowsThatCannotBeReplayedAreRemovedWithoutBlockingTheQueue)
 {
-    const QString file = model.addFile(QStringLiteral("a.pdf"), "a");
+    const QString file = serverDrive.addFile(QStringLiteral("a.pdf"), "a");
     exec(QStringLiteral("INSERT INTO outbox (op_type, payload, created_at) VALUES ('renameFile', '{not json', 1)"));
     runTask(OutboxService::enqueue(QStringLiteral("sharpenPencil"), QJsonObject{{QStringLiteral("fileUgid"), file}}));
     runTask(OutboxService::enqueue(OutboxOp::replaceFile, QJsonObject{{QStringLiteral("fileUgid"), file}},
@@ -347,7 +339,7 @@ TEST_F(OutboxReplayTest, RowsThatCannotBeReplayedAreRemovedWithoutBlockingTheQue
 
 TEST_F(OutboxReplayTest, AServersRetryAfterHoldsEvenAForcedRun)
 {
-    const QString file = model.addFile(QStringLiteral("a.pdf"), "a");
+    const QString file = serverDrive.addFile(QStringLiteral("a.pdf"), "a");
     queueRename(file, QStringLiteral("b.pdf"));
     model.setRetryAfterSeconds(120);
     model.failNext(QStringLiteral("PUT"), QStringLiteral("/v1/file-folder/files/"), Fault::tooManyRequests);
@@ -359,5 +351,5 @@ TEST_F(OutboxReplayTest, AServersRetryAfterHoldsEvenAForcedRun)
     clock.advance(1000);
     process();
     EXPECT_EQ(server.count(QStringLiteral("PUT"), path), 2);
-    EXPECT_EQ(model.fileNamed(QStringLiteral("b.pdf"))->ugid, file);
+    EXPECT_EQ(serverDrive.fileNamed(QStringLiteral("b.pdf"))->ugid, file);
 }

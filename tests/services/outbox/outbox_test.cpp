@@ -4,7 +4,8 @@
 #include "support/fake_clock.h"
 #include "support/fake_server.h"
 #include "support/qt_printers.h"
-#include "support/server_model.h"
+#include "support/server/drive_part.h"
+#include "support/signed_in_server_test.h"
 #include "utils/detached.h"
 
 #include <QFileInfo>
@@ -15,20 +16,9 @@ using namespace QueueKit;
 
 namespace {
 
-class OutboxTest : public ::testing::Test
+class OutboxTest : public SignedInServerTest
 {
 protected:
-    void SetUp() override
-    {
-        freshStore(server.baseUrl());
-        signIn();
-        OutboxService::resetSchedule();
-    }
-    void TearDown() override
-    {
-        signOut();
-    }
-
     QList<DbRow> rows() { return query(QStringLiteral("SELECT * FROM outbox ORDER BY id")); }
 
     QString stage(const QString &file, const QByteArray &bytes)
@@ -48,8 +38,8 @@ protected:
                                                                          {QStringLiteral("source"), QStringLiteral("cloud")}}));
     }
 
-    FakeServer server;
     ServerModel model{server};
+    DrivePart &serverDrive = model.use<DrivePart>();
     FakeClock clock;
 };
 
@@ -129,15 +119,11 @@ TEST_F(OutboxTest, ReplaceRenameReplaceMovesTheEditBehindTheRename)
 
 TEST_F(OutboxTest, AnEditOfTheFileBeingSentIsQueuedBehindIt)
 {
-    const QString file = model.addFile(QStringLiteral("a.pdf"), "v0");
+    const QString file = serverDrive.addFile(QStringLiteral("a.pdf"), "v0");
     const QString sending = stage(file, "v1");
     queueEdit(kReplace, file, sending);
     model.failNext(QStringLiteral("PUT"), QStringLiteral("/v1/file-folder/files/"), ServerModel::Fault::slowReply);
-    bool done = false;
-    Detached::start([](bool *flag) -> QCoro::Task<> {
-        co_await OutboxService::process(true);
-        *flag = true;
-    }(&done), QStringLiteral("[Test] "));
+    auto pass = RunTask::startTask(OutboxService::process(true));
     ASSERT_TRUE(server.waitForRequests(QStringLiteral("PUT"), QStringLiteral("/v1/file-folder/files/") + file + QStringLiteral("/content"), 1));
 
     const QString later = stage(file, "v2");
@@ -145,12 +131,13 @@ TEST_F(OutboxTest, AnEditOfTheFileBeingSentIsQueuedBehindIt)
     EXPECT_EQ(rows().size(), 2) << "not merged into the row in flight";
     EXPECT_TRUE(QFile::exists(sending)) << "the row in flight keeps its staged file";
 
-    ASSERT_TRUE(TestEnv::waitUntil([&] { return done; }));
+    ASSERT_TRUE(RunTask::waitFor(pass));
+    ASSERT_FALSE(pass->error);
     const QList<FakeServer::Request> sent = server.requestsTo(QStringLiteral("PUT"), QStringLiteral("/v1/file-folder/files/") + file + QStringLiteral("/content"));
     ASSERT_EQ(sent.size(), 2);
     EXPECT_EQ(sent[0].multipartFiles().value(0).content, "v1");
     EXPECT_EQ(sent[1].multipartFiles().value(0).content, "v2");
-    EXPECT_EQ(model.fileNamed(QStringLiteral("a.pdf"))->content, "v2");
+    EXPECT_EQ(serverDrive.fileNamed(QStringLiteral("a.pdf"))->content, "v2");
     EXPECT_TRUE(rows().isEmpty());
     EXPECT_FALSE(QFile::exists(sending));
     EXPECT_FALSE(QFile::exists(later));
@@ -190,7 +177,7 @@ TEST_F(OutboxTest, StagedFilesStayInsideTheStagingFolder)
 
 TEST_F(OutboxTest, ARowPointingOutsideTheStagingFolderIsNeitherSentNorDeleted)
 {
-    const QString file = model.addFile(QStringLiteral("a.pdf"), "v0");
+    const QString file = serverDrive.addFile(QStringLiteral("a.pdf"), "v0");
     const QString victim = inSupport(QStringLiteral("victim.pdf"));
     writeFile(victim, "private");
     QFile::link(victim, QDir(OutboxService::stagingDir()).filePath(QStringLiteral("link.pdf")));
@@ -201,7 +188,7 @@ TEST_F(OutboxTest, ARowPointingOutsideTheStagingFolderIsNeitherSentNorDeleted)
 
     runTask(OutboxService::process(true));
     EXPECT_EQ(server.count(QStringLiteral("PUT"), QStringLiteral("/v1/file-folder/files/") + file + QStringLiteral("/content")), 0);
-    EXPECT_EQ(model.fileNamed(QStringLiteral("a.pdf"))->content, "v0");
+    EXPECT_EQ(serverDrive.fileNamed(QStringLiteral("a.pdf"))->content, "v0");
     EXPECT_TRUE(rows().isEmpty());
     EXPECT_EQ(readFile(victim), "private");
 }
@@ -241,20 +228,17 @@ TEST_F(OutboxTest, CancellingTheUploadInFlightDeletesWhatItMadeOnceItCompletes)
     runTask(OutboxService::enqueue(QStringLiteral("upload"),
                                    {{"localUgid", "local_5_0"}, {"folderUgid", QJsonValue()}, {"filename", "song.mp3"}}, staged));
     model.failNext(QStringLiteral("POST"), QStringLiteral("/v1/file-folder/files"), ServerModel::Fault::slowReply);
-    bool done = false;
-    Detached::start([](bool *flag) -> QCoro::Task<> {
-        co_await OutboxService::process(true);
-        *flag = true;
-    }(&done), QStringLiteral("[Test] "));
+    auto pass = RunTask::startTask(OutboxService::process(true));
     ASSERT_TRUE(server.waitForRequests(QStringLiteral("POST"), QStringLiteral("/v1/file-folder/files"), 1));
 
     runTask(OutboxService::cancelOpsFor(QStringLiteral("local_5_0")));
     ASSERT_EQ(rows().size(), 1) << "the row in flight stays until its request completes";
     EXPECT_EQ(json(rows()[0].value("payload")).value("cancelled").toString(), "1") << "a crash now would not bring it back";
 
-    ASSERT_TRUE(TestEnv::waitUntil([&] { return done; }));
+    ASSERT_TRUE(RunTask::waitFor(pass));
+    ASSERT_FALSE(pass->error);
     runTask(OutboxService::process(true));
-    EXPECT_TRUE(model.files().isEmpty()) << "what the upload made on the server is deleted";
+    EXPECT_TRUE(serverDrive.files().isEmpty()) << "what the upload made on the server is deleted";
     EXPECT_TRUE(query(QStringLiteral("SELECT * FROM cloud_file")).isEmpty());
     EXPECT_TRUE(rows().isEmpty());
     EXPECT_FALSE(QFile::exists(staged));
@@ -262,15 +246,15 @@ TEST_F(OutboxTest, CancellingTheUploadInFlightDeletesWhatItMadeOnceItCompletes)
 
 TEST_F(OutboxTest, ACancelledUploadThatReachedTheServerBeforeACrashIsUndoneAtTheNextReplay)
 {
-    model.addFile(QStringLiteral("other.pdf"), "x");
-    model.addFile(QStringLiteral("b.pdf"), "bb");
+    serverDrive.addFile(QStringLiteral("other.pdf"), "x");
+    serverDrive.addFile(QStringLiteral("b.pdf"), "bb");
     runTask(OutboxService::enqueue(QStringLiteral("upload"),
                                    {{"localUgid", "local_6_0"}, {"folderUgid", QJsonValue()}, {"filename", "b.pdf"},
                                     {"sentAt", "1"}, {"knownBefore", "[]"}, {"cancelled", "1"}},
                                    inSupport(QStringLiteral("outbox_files/local_6_0_b.pdf"))));
     runTask(OutboxService::process(true));
     runTask(OutboxService::process(true));
-    ASSERT_EQ(model.files().size(), 1);
-    EXPECT_EQ(model.files()[0].name, "other.pdf");
+    ASSERT_EQ(serverDrive.files().size(), 1);
+    EXPECT_EQ(serverDrive.files()[0].name, "other.pdf");
     EXPECT_TRUE(rows().isEmpty());
 }

@@ -218,7 +218,6 @@ TEST(AppleSignInPagesTest, OnlyTheConfiguredServersOwnCallbackPageIsTrusted)
         EXPECT_EQ(AppleSignInService::isTrustedCallbackPage(QUrl(QString::fromLatin1(c.page))), c.trusted)
             << c.server << " " << c.page;
     }
-    AppConfig::resetOverrides();
 }
 
 TEST(AppleSignInPagesTest, TheWebViewStaysOnTheSignInHostsAndTheServer)
@@ -250,5 +249,4 @@ TEST(AppleSignInPagesTest, TheWebViewStaysOnTheSignInHostsAndTheServer)
     for (const Case &c : cases)
         EXPECT_EQ(AppleSignInService::navigationFor(QUrl(QString::fromUtf8(c.target)), c.mainFrame, c.clicked), c.expected)
             << c.target;
-    AppConfig::resetOverrides();
 }

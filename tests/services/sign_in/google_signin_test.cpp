@@ -42,27 +42,6 @@ bool portAccepts(int port)
     return probe.waitForConnected(500);
 }
 
-// A sign-in left running while the test acts.
-struct Running {
-    bool done = false;
-    std::optional<GoogleAccount> account;
-    std::optional<QString> error;
-};
-
-std::shared_ptr<Running> start(GoogleSignIn &google)
-{
-    auto running = std::make_shared<Running>();
-    [](GoogleSignIn *g, std::shared_ptr<Running> r) -> QCoro::Task<> {
-        try {
-            r->account = co_await g->signIn();
-        } catch (const SignInException &e) {
-            r->error = e.message();
-        }
-        r->done = true;
-    }(&google, running);
-    return running;
-}
-
 class GoogleSignInTest : public SignedOutServerTest
 {
 protected:
@@ -83,7 +62,9 @@ protected:
         return runTask(flow.signIn());
     }
 
-    QString failureOf(QCoro::Task<> task)
+    // The message of the sign-in failure the task ends with; empty when it ends without one.
+    template<typename T>
+    QString failureOf(QCoro::Task<T> task)
     {
         try {
             runTask(std::move(task));
@@ -154,7 +135,7 @@ TEST_F(GoogleSignInTest, AnAnswerCarryingAnotherStateIsRefusedBeforeAnyCodeIsRed
 {
     google.answerState = QStringLiteral("forged-state");
     GoogleSignIn flow;
-    const QString error = failureOf([](GoogleSignIn *f) -> QCoro::Task<> { co_await f->signIn(); }(&flow));
+    const QString error = failureOf(flow.signIn());
     EXPECT_TRUE(error.contains(QStringLiteral("state_mismatch"))) << error.toStdString();
     EXPECT_EQ(SignInFailure::forGoogle(error), SignInMessage::unableGoogle);
     EXPECT_EQ(google.tokenRequests(), 0);
@@ -173,7 +154,7 @@ TEST_F(GoogleSignInTest, RequestsOtherThanTheAnswerLeaveTheListenerWaiting)
 {
     google.browser = FakeGoogle::Browser::staysOpen;
     GoogleSignIn flow;
-    auto running = start(flow);
+    auto running = RunTask::startTask(flow.signIn());
     ASSERT_TRUE(TestEnv::waitUntil([&] { return flow.isWaitingForBrowser(); }));
     const QUrl redirect(QUrlQuery(google.opened).queryItemValue(QStringLiteral("redirect_uri"), QUrl::FullyDecoded));
 
@@ -196,9 +177,10 @@ TEST_F(GoogleSignInTest, RequestsOtherThanTheAnswerLeaveTheListenerWaiting)
     EXPECT_TRUE(flow.isWaitingForBrowser());
 
     flow.cancel();
-    ASSERT_TRUE(TestEnv::waitUntil([&] { return running->done; }));
-    EXPECT_FALSE(running->account.has_value());
-    EXPECT_FALSE(running->error.has_value());
+    ASSERT_TRUE(RunTask::waitFor(running));
+    EXPECT_FALSE(running->error);
+    ASSERT_TRUE(running->value);
+    EXPECT_FALSE(running->value->has_value()) << "ended without an account";
     EXPECT_FALSE(portAccepts(redirect.port()));
 }
 
@@ -207,21 +189,22 @@ TEST_F(GoogleSignInTest, ABrowserThatNeverComesBackIsGivenUpAfterAFewMinutes)
     FakeClock clock;
     google.browser = FakeGoogle::Browser::staysOpen;
     GoogleSignIn flow;
-    auto running = start(flow);
+    auto running = RunTask::startTask(flow.signIn());
     ASSERT_TRUE(TestEnv::waitUntil([&] { return flow.isWaitingForBrowser(); }));
     clock.advance(GoogleSignIn::kGiveUpMs - 1000);
     EXPECT_FALSE(running->done);
     clock.advance(1000);
-    ASSERT_TRUE(TestEnv::waitUntil([&] { return running->done; }));
-    EXPECT_FALSE(running->account.has_value());
-    EXPECT_FALSE(running->error.has_value());
+    ASSERT_TRUE(RunTask::waitFor(running));
+    EXPECT_FALSE(running->error);
+    ASSERT_TRUE(running->value);
+    EXPECT_FALSE(running->value->has_value()) << "ended without an account";
 }
 
 TEST_F(GoogleSignInTest, ATokenEndpointOutOfReachIsANetworkFailure)
 {
     google.tokenReply = Response::dropped();
     GoogleSignIn flow;
-    const QString error = failureOf([](GoogleSignIn *f) -> QCoro::Task<> { co_await f->signIn(); }(&flow));
+    const QString error = failureOf(flow.signIn());
     EXPECT_EQ(SignInFailure::forGoogle(error), SignInMessage::noInternet) << error.toStdString();
 }
 
@@ -253,22 +236,15 @@ TEST_F(GoogleSignInTest, AFailedServerExchangeStoresNoSession)
 TEST_F(GoogleSignInTest, AnExchangeWithoutReplyWithinThirtySecondsIsANetworkFailure)
 {
     FakeClock clock;
-    Response slow = Response::json(QJsonObject{{QStringLiteral("data"), kSession}});
-    slow.delayMs = 1500;
-    server.on(QStringLiteral("POST"), QStringLiteral("/v1/authentication/oauth2/mobile/google"), slow);
-    auto done = std::make_shared<std::optional<QString>>();
-    [](std::shared_ptr<std::optional<QString>> out) -> QCoro::Task<> {
-        try {
-            co_await GoogleSignIn::verifyWithServer(QStringLiteral("id-token"));
-            *out = QString();
-        } catch (const SignInException &e) {
-            *out = e.message();
-        }
-    }(done);
+    server.on(QStringLiteral("POST"), QStringLiteral("/v1/authentication/oauth2/mobile/google"),
+              Response::held(Response::json(QJsonObject{{QStringLiteral("data"), kSession}})));
+    auto exchange = RunTask::startTask(GoogleSignIn::verifyWithServer(QStringLiteral("id-token")));
     ASSERT_TRUE(server.waitForRequests(QStringLiteral("POST"), QStringLiteral("/v1/authentication/oauth2/mobile/google"), 1));
     clock.advance(SignInRequest::kTimeoutMs);
-    ASSERT_TRUE(TestEnv::waitUntil([&] { return done->has_value(); }));
-    EXPECT_TRUE((*done)->contains(QStringLiteral("TimeoutException"))) << (*done)->toStdString();
-    EXPECT_EQ(SignInFailure::forGoogle(**done), SignInMessage::noInternet);
+    ASSERT_TRUE(RunTask::waitFor(exchange));
+    const std::optional<SignInException> error = RunTask::failureOf<SignInException>(exchange);
+    ASSERT_TRUE(error);
+    EXPECT_TRUE(error->message().contains(QStringLiteral("TimeoutException"))) << error->message().toStdString();
+    EXPECT_EQ(SignInFailure::forGoogle(error->message()), SignInMessage::noInternet);
     EXPECT_TRUE(keychain.entries.isEmpty());
 }

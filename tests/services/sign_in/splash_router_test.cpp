@@ -36,10 +36,13 @@ Response status(QJsonValue tokenIsValid, QJsonValue active)
         {QStringLiteral("data"), QJsonObject{{QStringLiteral("tokenIsValid"), tokenIsValid}, {QStringLiteral("active"), active}}}});
 }
 
-struct Outcome {
-    bool done = false;
-    std::optional<SplashOutcome> value;
-};
+// The decision while it runs: done once the router answers, with what it answered.
+using Outcome = RunTask::State<std::optional<SplashOutcome>>;
+
+std::optional<SplashOutcome> decided(const std::shared_ptr<Outcome> &outcome)
+{
+    return outcome->value.value_or(std::nullopt);
+}
 
 class SplashRouterTest : public SignedOutServerTest
 {
@@ -79,12 +82,7 @@ protected:
     std::shared_ptr<Outcome> start()
     {
         router = std::make_unique<SplashRouter>(steps());
-        auto outcome = std::make_shared<Outcome>();
-        [](SplashRouter *r, std::shared_ptr<Outcome> o) -> QCoro::Task<> {
-            o->value = co_await r->checkAuthAndNavigate();
-            o->done = true;
-        }(router.get(), outcome);
-        return outcome;
+        return RunTask::startTask(router->checkAuthAndNavigate());
     }
 
     // The decision as the splash screen sees it, with the minimum display time passed at once.
@@ -97,7 +95,7 @@ protected:
             clock.advance(50);
         }
         EXPECT_TRUE(outcome->done);
-        return outcome->value.value_or(SplashOutcome{D::storageUnavailable});
+        return decided(outcome).value_or(SplashOutcome{D::storageUnavailable});
     }
 
     RecordingToasts toasts;
@@ -202,8 +200,8 @@ TEST_F(SplashRouterTest, AQuickAnswerStillWaitsForTheMinimumDisplayTime)
     TestEnv::pump(50);
     EXPECT_FALSE(outcome->done);
     clock.advance(1);
-    ASSERT_TRUE(TestEnv::waitUntil([&] { return outcome->done; }));
-    EXPECT_EQ(outcome->value->destination, D::home);
+    ASSERT_TRUE(RunTask::waitFor(outcome));
+    EXPECT_EQ(decided(outcome)->destination, D::home);
     // The profile is fetched alongside, not awaited.
     ASSERT_TRUE(TestEnv::waitUntil(
         [] { return Preferences::instance().getString(QStringLiteral("user_email")).has_value(); }));
@@ -212,15 +210,17 @@ TEST_F(SplashRouterTest, AQuickAnswerStillWaitsForTheMinimumDisplayTime)
 TEST_F(SplashRouterTest, ALateAnswerNavigatesAsSoonAsItArrives)
 {
     store(kToken, QStringLiteral("dev-1"));
-    Response slow = status(true, true);
-    slow.delayMs = 300;
+    const Response slow = Response::held(status(true, true));
     server.on(QStringLiteral("GET"), kStatus, slow);
     FakeClock clock;
     auto outcome = start();
     clock.advance(SplashRouter::kMinimumDisplayMs + 1000);
+    ASSERT_TRUE(server.waitForRequests(QStringLiteral("GET"), kStatus, 1));
+    TestEnv::pump(50);
     EXPECT_FALSE(outcome->done);
-    ASSERT_TRUE(TestEnv::waitUntil([&] { return outcome->done; }));
-    EXPECT_EQ(outcome->value->destination, D::home);
+    slow.heldBy->release();
+    ASSERT_TRUE(RunTask::waitFor(outcome));
+    EXPECT_EQ(decided(outcome)->destination, D::home);
 }
 
 TEST_F(SplashRouterTest, LocalDataOrAKeychainThatFailsOrNeverAnswersLeadsToItsOwnScreen)
@@ -254,8 +254,8 @@ TEST_F(SplashRouterTest, LocalDataOrAKeychainThatFailsOrNeverAnswersLeadsToItsOw
         TestEnv::pump(20);
         EXPECT_FALSE(outcome->done);
         clock.advance(1);
-        ASSERT_TRUE(TestEnv::waitUntil([&] { return outcome->done; }));
-        EXPECT_EQ(outcome->value->destination, c.expected);
+        ASSERT_TRUE(RunTask::waitFor(outcome));
+        EXPECT_EQ(decided(outcome)->destination, c.expected);
         // The abandoned step ends late, so none of it outlives the test.
         keychain.release();
         clock.advance(24 * 3600 * 1000LL);
@@ -302,7 +302,7 @@ TEST_F(SplashRouterTest, ARouterThatGoesAwayMidWayAnswersNothing)
 
         router.reset();
         ownerGate.settle();
-        ASSERT_TRUE(TestEnv::waitUntil([&] { return outcome->done; }, 2000));
-        EXPECT_FALSE(outcome->value.has_value());
+        ASSERT_TRUE(RunTask::waitFor(outcome, 2000));
+        EXPECT_FALSE(decided(outcome).has_value());
     }
 }

@@ -4,7 +4,9 @@
 #include "support/fake_clock.h"
 #include "support/fake_server.h"
 #include "support/qt_printers.h"
-#include "support/server_model.h"
+#include "support/server/decks_part.h"
+#include "support/server/test_answers_part.h"
+#include "support/test_session.h"
 #include "utils/detached.h"
 
 #include <gtest/gtest.h>
@@ -27,15 +29,11 @@ QCoro::Task<> countCall(int *n)
     co_return;
 }
 
-struct FinishWait {
-    bool done = false;
-    std::optional<QJsonArray> report;
-};
-
-QCoro::Task<> waitForFinish(QString box, int know, std::shared_ptr<FinishWait> out)
+// A finish awaited the way the test screen awaits it: done with the server's report, or
+// with none.
+std::shared_ptr<RunTask::State<std::optional<QJsonArray>>> startFinish(const QString &box, int know, int dontKnow = 0)
 {
-    out->report = co_await TestSyncService::instance().enqueueFinish(box, know, 0);
-    out->done = true;
+    return RunTask::startTask(TestSyncService::instance().enqueueFinish(box, know, dontKnow));
 }
 
 // One server and store per case or test, with the deck b1 (cards c0 to c2) and b2 (d1).
@@ -44,22 +42,17 @@ class Bench
 public:
     Bench()
     {
-        freshStore(server.baseUrl());
-        signIn();
-        queue().reset();
-        queue().restoreDefaultHooks();
+        TestSession::signInAt(server.baseUrl());
         queue().setConnectionRecheck([this] { return countCall(&rechecks); });
-        model.addDeck(QStringLiteral("b1"), {QStringLiteral("c0"), QStringLiteral("c1"), QStringLiteral("c2")});
-        model.addDeck(QStringLiteral("b2"), {QStringLiteral("d1")});
+        serverDecks.add(QStringLiteral("b1"), {QStringLiteral("c0"), QStringLiteral("c1"), QStringLiteral("c2")});
+        serverDecks.add(QStringLiteral("b2"), {QStringLiteral("d1")});
     }
     ~Bench()
     {
-        // The server and the clock go with the bench: nothing of the queue may still talk to them.
+        // The server and the clock go with the bench: nothing of the queue may still talk to them,
+        // and the next case starts from a fresh store.
         TestEnv::waitUntil([] { return !queue().isPassRunning(); });
-        queue().reset();
-        queue().restoreDefaultHooks();
-        AppLifecycle::instance().report(AppLifecycleState::resumed);
-        signOut();
+        TestEnv::resetAll();
     }
 
     qint64 now() const { return clock.now().toMSecsSinceEpoch(); }
@@ -93,10 +86,12 @@ public:
         return out;
     }
 
-    QStringList events(const QString &box = QStringLiteral("b1")) const { return model.deck(box).events; }
+    QStringList events(const QString &box = QStringLiteral("b1")) const { return serverTests.deck(box).events; }
 
     FakeServer server;
     ServerModel model{server};
+    DecksPart &serverDecks = model.use<DecksPart>();
+    TestAnswersPart &serverTests = model.use<TestAnswersPart>();
     FakeClock clock;
     int rechecks = 0;
 
@@ -171,16 +166,17 @@ TEST(TestSyncSending, EveryItemMovesAsItsOutcomeSays)
         Bench bench;
         bench.model.setRetryAfterSeconds(30);
         for (const QString &card : c.answered)
-            bench.model.seedAnswer(QStringLiteral("b1"), card);
+            bench.serverTests.seedAnswer(QStringLiteral("b1"), card);
         for (const Seed &s : c.seeded)
             bench.seed(QString::fromLatin1(s.op), QString::fromLatin1(s.card), QString::fromLatin1(s.state), s.dueIn,
                        QString::fromLatin1(s.meta), s.age);
         if (c.fault != Fault::none)
             bench.model.failNext(QString::fromLatin1(c.faultMethod), QString::fromLatin1(c.faultPath), c.fault);
 
-        auto finish = std::make_shared<FinishWait>();
+        // A finish the case does not make never ends.
+        auto finish = std::make_shared<RunTask::State<std::optional<QJsonArray>>>();
         if (c.finishes)
-            Detached::start(waitForFinish(QStringLiteral("b1"), 1, finish), QStringLiteral("[Test] "));
+            finish = startFinish(QStringLiteral("b1"), 1);
         if (c.answers)
             queue().recordAnswer(QStringLiteral("b1"), QStringLiteral("c1"), false, true, QStringLiteral("s"));
         if (!c.finishes && !c.answers)
@@ -194,7 +190,7 @@ TEST(TestSyncSending, EveryItemMovesAsItsOutcomeSays)
         EXPECT_EQ(bench.left(), c.left);
         EXPECT_EQ(queue().isHalted(), c.halted);
         EXPECT_EQ(bench.clock.nextDueIn(), c.wakeIn);
-        const ServerModel::Deck deck = bench.model.deck(QStringLiteral("b1"));
+        const TestAnswersPart::Deck deck = bench.serverTests.deck(QStringLiteral("b1"));
         EXPECT_EQ(deck.answers.size() - c.answered.size(), c.serverAnswers) << "answers the queue delivered";
         EXPECT_EQ(deck.finishes, c.serverFinishes);
         if (c.boxReads >= 0) {
@@ -202,10 +198,11 @@ TEST(TestSyncSending, EveryItemMovesAsItsOutcomeSays)
         }
         if (QLatin1String(c.report) == QLatin1String("list")) {
             ASSERT_TRUE(TestEnv::waitUntil([&] { return finish->done; }));
-            EXPECT_TRUE(finish->report);
+            EXPECT_TRUE(finish->value && *finish->value) << "done with the report";
         } else if (QLatin1String(c.report) == QLatin1String("null")) {
             ASSERT_TRUE(TestEnv::waitUntil([&] { return finish->done; }));
-            EXPECT_FALSE(finish->report);
+            ASSERT_TRUE(finish->value);
+            EXPECT_FALSE(*finish->value) << "done without a report";
         }
         EXPECT_EQ(bench.rechecks, c.rechecks);
         QStringList stored;
@@ -224,8 +221,7 @@ TEST(TestSyncSending, ADecksAnswersReachTheServerBeforeItsFinish)
     bench.model.failNext(QStringLiteral("PUT"), QStringLiteral("/v1/test/card/"), Fault::serverError);
     queue().recordAnswer(QStringLiteral("b1"), QStringLiteral("c0"), false, true, QStringLiteral("s1"));
     queue().recordAnswer(QStringLiteral("b1"), QStringLiteral("c1"), false, false, QStringLiteral("s1"));
-    auto finish = std::make_shared<FinishWait>();
-    Detached::start(waitForFinish(QStringLiteral("b1"), 2, finish), QStringLiteral("[Test] "));
+    auto finish = startFinish(QStringLiteral("b1"), 2);
     ASSERT_TRUE(TestEnv::waitUntil([&] { return queue().hasQueuedFinish(QStringLiteral("b1")); }));
     queue().recordAnswer(QStringLiteral("b1"), QStringLiteral("c2"), false, true, QStringLiteral("s2"));
     for (int i = 0; i < 20 && !queue().snapshot().isEmpty(); ++i) {
@@ -239,7 +235,7 @@ TEST(TestSyncSending, ADecksAnswersReachTheServerBeforeItsFinish)
     EXPECT_EQ(bench.events(), (QStringList{QStringLiteral("answer:c1"), QStringLiteral("answer:c0"), QStringLiteral("finish"),
                                            QStringLiteral("answer:c2")}))
         << "c1 may pass the uncertain c0, the finish waits for both, the next test's answer for the finish";
-    EXPECT_TRUE(finish->report);
+    EXPECT_TRUE(finish->value && *finish->value) << "done with the report";
 }
 
 TEST(TestSyncSending, OneDecksBackoffDoesNotDelayAnother)
@@ -249,7 +245,7 @@ TEST(TestSyncSending, OneDecksBackoffDoesNotDelayAnother)
     bench.seed(QStringLiteral("know"), QStringLiteral("c1"), QStringLiteral("uncertain"), -1, QString());
     runTask(queue().drain());
     queue().recordAnswer(QStringLiteral("b2"), QStringLiteral("d1"), false, true, QStringLiteral("s"));
-    ASSERT_TRUE(TestEnv::waitUntil([&] { return !queue().isPassRunning() && bench.model.deck(QStringLiteral("b2")).answers.size() == 1; }));
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return !queue().isPassRunning() && bench.serverTests.deck(QStringLiteral("b2")).answers.size() == 1; }));
     EXPECT_EQ(bench.left(), QStringList{QStringLiteral("know c1 uncertain 1")}) << "b1 still backs off";
     EXPECT_EQ(bench.clock.nextDueIn(), 1000);
 }
@@ -266,7 +262,7 @@ TEST(TestSyncSending, ConsecutiveFailuresOfADeckWaitLongerUpToThirtySeconds)
         bench.clock.advance(wait);
     }
     ASSERT_TRUE(TestEnv::waitUntil([&] { return queue().snapshot().isEmpty(); }));
-    EXPECT_EQ(bench.model.deck(QStringLiteral("b1")).answers.size(), 1) << "the open card was sent once the check came through";
+    EXPECT_EQ(bench.serverTests.deck(QStringLiteral("b1")).answers.size(), 1) << "the open card was sent once the check came through";
 }
 
 TEST(TestSyncSending, ATimedOutAnswerIsCheckedBeforeItIsSentAgain)
@@ -282,12 +278,12 @@ TEST(TestSyncSending, ATimedOutAnswerIsCheckedBeforeItIsSentAgain)
         ASSERT_TRUE(TestEnv::waitUntil([&] { return !queue().isPassRunning(); }));
         EXPECT_EQ(bench.left(), QStringList{QStringLiteral("know c1 uncertain 1")});
         if (serverHasIt)
-            bench.model.seedAnswer(QStringLiteral("b1"), QStringLiteral("c1"));
+            bench.serverTests.seedAnswer(QStringLiteral("b1"), QStringLiteral("c1"));
         bench.clock.advance(bench.clock.nextDueIn());
         ASSERT_TRUE(TestEnv::waitUntil([&] { return queue().snapshot().isEmpty() && !queue().isPassRunning(); }));
         EXPECT_EQ(bench.server.count(QStringLiteral("GET"), QStringLiteral("/v1/test/start/b1")), 1);
         EXPECT_EQ(bench.server.count(QStringLiteral("PUT"), QStringLiteral("/v1/test/card/know")), serverHasIt ? 1 : 2);
-        EXPECT_EQ(bench.model.deck(QStringLiteral("b1")).answers.size(), 1);
+        EXPECT_EQ(bench.serverTests.deck(QStringLiteral("b1")).answers.size(), 1);
     }
 }
 
@@ -343,7 +339,7 @@ TEST(TestSyncSending, NothingIsSentWhileHaltedOfflinePausedOrSignedOut)
              queue().recordAnswer(QStringLiteral("b1"), QStringLiteral("c0"), false, true, QStringLiteral("s"));
          },
          [](Bench &) {
-             signIn();
+             TestSession::signIn();
              runTask(queue().drain());
          }},
     };
@@ -352,15 +348,15 @@ TEST(TestSyncSending, NothingIsSentWhileHaltedOfflinePausedOrSignedOut)
         Bench bench;
         c.enter(bench);
         ASSERT_TRUE(TestEnv::waitUntil([&] { return !queue().isPassRunning(); }));
-        const qint64 sentBefore = bench.model.deck(QStringLiteral("b1")).answers.size();
+        const qint64 sentBefore = bench.serverTests.deck(QStringLiteral("b1")).answers.size();
         EXPECT_EQ(bench.clock.nextDueIn(), -1) << "no timer is armed";
         bench.clock.advance(10 * 60 * 1000);
         TestEnv::pump(50);
-        EXPECT_EQ(bench.model.deck(QStringLiteral("b1")).answers.size(), sentBefore);
+        EXPECT_EQ(bench.serverTests.deck(QStringLiteral("b1")).answers.size(), sentBefore);
         EXPECT_EQ(bench.server.count(QStringLiteral("GET"), QStringLiteral("/v1/test/start/b1")), 0);
         c.leave(bench);
         ASSERT_TRUE(TestEnv::waitUntil([&] { return queue().snapshot().isEmpty() && !queue().isPassRunning(); }));
-        EXPECT_EQ(bench.model.deck(QStringLiteral("b1")).answers.size(), 1);
+        EXPECT_EQ(bench.serverTests.deck(QStringLiteral("b1")).answers.size(), 1);
     }
 }
 
@@ -372,7 +368,7 @@ TEST(TestSyncSending, TheTimerNeverWaitsLessThanATenthOfASecond)
     EXPECT_EQ(bench.clock.nextDueIn(), 100);
     bench.clock.advance(100);
     ASSERT_TRUE(TestEnv::waitUntil([&] { return queue().snapshot().isEmpty() && !queue().isPassRunning(); }));
-    EXPECT_EQ(bench.model.deck(QStringLiteral("b1")).answers.size(), 1);
+    EXPECT_EQ(bench.serverTests.deck(QStringLiteral("b1")).answers.size(), 1);
 }
 
 TEST(TestSyncSending, APassRunningAtPauseEndsAndResumingDrainsAtOnce)
@@ -385,7 +381,7 @@ TEST(TestSyncSending, APassRunningAtPauseEndsAndResumingDrainsAtOnce)
     ASSERT_TRUE(bench.server.waitForRequests(QStringLiteral("PUT"), QStringLiteral("/v1/test/card/know"), 1));
     AppLifecycle::instance().report(AppLifecycleState::paused);
     ASSERT_TRUE(TestEnv::waitUntil([&] { return !queue().isPassRunning(); }));
-    EXPECT_EQ(bench.model.deck(QStringLiteral("b1")).answers.size(), 2) << "the running pass went on to its end";
+    EXPECT_EQ(bench.serverTests.deck(QStringLiteral("b1")).answers.size(), 2) << "the running pass went on to its end";
 
     bench.seed(QStringLiteral("know"), QStringLiteral("c2"), QStringLiteral("uncertain"), -1, QString(), 0, QStringLiteral("b2"));
     queue().reset();
@@ -398,17 +394,17 @@ TEST(TestSyncSending, APassRunningAtPauseEndsAndResumingDrainsAtOnce)
 TEST(TestSyncSending, AnExpiredFinishCompletesItsWaitWithNothing)
 {
     Bench bench;
-    bench.model.seedAnswer(QStringLiteral("b1"), QStringLiteral("c0"));
+    bench.serverTests.seedAnswer(QStringLiteral("b1"), QStringLiteral("c0"));
     queue().setOnlineTest([] { return false; });
-    auto finish = std::make_shared<FinishWait>();
-    Detached::start(waitForFinish(QStringLiteral("b1"), 1, finish), QStringLiteral("[Test] "));
+    auto finish = startFinish(QStringLiteral("b1"), 1);
     ASSERT_TRUE(TestEnv::waitUntil([&] { return queue().hasQueuedFinish(QStringLiteral("b1")); }));
     bench.clock.advance(TestSyncService::kMaxAgeMs + 1);
     queue().setOnlineTest([] { return true; });
     DiagCapture log;
     runTask(queue().drain());
     ASSERT_TRUE(TestEnv::waitUntil([&] { return finish->done; }));
-    EXPECT_FALSE(finish->report);
-    EXPECT_EQ(bench.model.deck(QStringLiteral("b1")).finishes, 0);
+    ASSERT_TRUE(finish->value);
+    EXPECT_FALSE(*finish->value) << "done without a report";
+    EXPECT_EQ(bench.serverTests.deck(QStringLiteral("b1")).finishes, 0);
     EXPECT_EQ(log.count(QStringLiteral("[TestSync] dropped finish b1 after 7 days")), 1);
 }

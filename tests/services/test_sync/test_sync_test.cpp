@@ -4,7 +4,9 @@
 #include "support/fake_clock.h"
 #include "support/fake_server.h"
 #include "support/qt_printers.h"
-#include "support/server_model.h"
+#include "support/server/decks_part.h"
+#include "support/server/test_answers_part.h"
+#include "support/signed_in_server_test.h"
 #include "utils/detached.h"
 
 #include <gtest/gtest.h>
@@ -15,24 +17,14 @@ using namespace QueueKit;
 
 namespace {
 
-class TestSyncStorageTest : public ::testing::Test
+class TestSyncStorageTest : public SignedInServerTest
 {
 protected:
     void SetUp() override
     {
-        freshStore(server.baseUrl());
-        signIn();
-        queue().reset();
-        queue().restoreDefaultHooks();
-        model.addDeck(QStringLiteral("b1"), {QStringLiteral("c1"), QStringLiteral("c2"), QStringLiteral("c3")});
-        model.addDeck(QStringLiteral("b2"), {QStringLiteral("d1")});
-    }
-    void TearDown() override
-    {
-        TestEnv::waitUntil([] { return !queue().isPassRunning(); });
-        queue().reset();
-        queue().restoreDefaultHooks();
-        signOut();
+        SignedInServerTest::SetUp();
+        serverDecks.add(QStringLiteral("b1"), {QStringLiteral("c1"), QStringLiteral("c2"), QStringLiteral("c3")});
+        serverDecks.add(QStringLiteral("b2"), {QStringLiteral("d1")});
     }
 
     static TestSyncService &queue() { return TestSyncService::instance(); }
@@ -55,21 +47,17 @@ protected:
         return out;
     }
 
-    FakeServer server;
     ServerModel model{server};
+    DecksPart &serverDecks = model.use<DecksPart>();
+    TestAnswersPart &serverTests = model.use<TestAnswersPart>();
     FakeClock clock;
 };
 
-// Starts enqueueFinish and keeps its result once it comes.
-struct FinishWait {
-    bool done = false;
-    std::optional<QJsonArray> report;
-};
-
-QCoro::Task<> waitForFinish(QString box, int know, int dontKnow, std::shared_ptr<FinishWait> out)
+// A finish awaited the way the test screen awaits it: done with the server's report, or
+// with none.
+std::shared_ptr<RunTask::State<std::optional<QJsonArray>>> startFinish(const QString &box, int know, int dontKnow = 0)
 {
-    out->report = co_await TestSyncService::instance().enqueueFinish(box, know, dontKnow);
-    out->done = true;
+    return RunTask::startTask(TestSyncService::instance().enqueueFinish(box, know, dontKnow));
 }
 
 } // namespace
@@ -78,8 +66,7 @@ TEST_F(TestSyncStorageTest, RowsKeepWhatTheQueueStoresAndUnreadableRowsAreSkippe
 {
     offline();
     queue().recordAnswer(QStringLiteral("b1"), QStringLiteral("c1"), true, true, QStringLiteral("s1"));
-    auto zero = std::make_shared<FinishWait>();
-    Detached::start(waitForFinish(QStringLiteral("b2"), 0, 0, zero), QStringLiteral("[Test] "));
+    auto zero = startFinish(QStringLiteral("b2"), 0, 0);
     ASSERT_TRUE(TestEnv::waitUntil([&] { return queue().hasQueuedFinish(QStringLiteral("b2")); }));
     settle();
 
@@ -110,7 +97,8 @@ TEST_F(TestSyncStorageTest, RowsKeepWhatTheQueueStoresAndUnreadableRowsAreSkippe
     EXPECT_EQ(loaded[2].sessionId, "");
     EXPECT_EQ(rows().size(), 4) << "an unreadable row stays in the table";
     EXPECT_TRUE(TestEnv::waitUntil([&] { return zero->done; })) << "the reset completed the waiting finish";
-    EXPECT_FALSE(zero->report);
+    ASSERT_TRUE(zero->value);
+    EXPECT_FALSE(*zero->value) << "done without a report";
 }
 
 TEST_F(TestSyncStorageTest, AnswersRecordedDuringTheLoadStayBehindTheLoadedRows)
@@ -123,7 +111,7 @@ TEST_F(TestSyncStorageTest, AnswersRecordedDuringTheLoadStayBehindTheLoadedRows)
     settle();
     EXPECT_TRUE(rows().isEmpty());
     QStringList sent;
-    for (const ServerModel::Answer &a : model.deck(QStringLiteral("b1")).answers)
+    for (const TestAnswersPart::Answer &a : serverTests.deck(QStringLiteral("b1")).answers)
         sent << a.card + QLatin1Char(' ') + a.op;
     EXPECT_EQ(sent, (QStringList{QStringLiteral("c1 know"), QStringLiteral("c2 know"), QStringLiteral("c3 dontknow")}));
 }
@@ -139,12 +127,10 @@ TEST_F(TestSyncStorageTest, RecordedRowsAreNotLoadedTwice)
 
 TEST_F(TestSyncStorageTest, TwoFinishesOfOneDeckShareOneRowAndOneResult)
 {
-    model.seedAnswer(QStringLiteral("b1"), QStringLiteral("c1"));
+    serverTests.seedAnswer(QStringLiteral("b1"), QStringLiteral("c1"));
     offline();
-    auto first = std::make_shared<FinishWait>();
-    auto second = std::make_shared<FinishWait>();
-    Detached::start(waitForFinish(QStringLiteral("b1"), 0, 0, first), QStringLiteral("[Test] "));
-    Detached::start(waitForFinish(QStringLiteral("b1"), 2, 1, second), QStringLiteral("[Test] "));
+    auto first = startFinish(QStringLiteral("b1"), 0, 0);
+    auto second = startFinish(QStringLiteral("b1"), 2, 1);
     ASSERT_TRUE(TestEnv::waitUntil([&] { return queue().pendingByBox().value(QStringLiteral("b1")) == 1 && rows().size() == 1; }));
     settle();
     EXPECT_EQ(json(rows()[0].value("meta")), (QJsonObject{{"hadAnswers", true}, {"know", 0}, {"dontKnow", 0}}))
@@ -153,9 +139,9 @@ TEST_F(TestSyncStorageTest, TwoFinishesOfOneDeckShareOneRowAndOneResult)
     queue().setOnlineTest([] { return true; });
     runTask(queue().drain());
     ASSERT_TRUE(TestEnv::waitUntil([&] { return first->done && second->done; }));
-    ASSERT_TRUE(first->report);
-    EXPECT_EQ(first->report, second->report);
-    EXPECT_EQ(model.deck(QStringLiteral("b1")).finishes, 1);
+    ASSERT_TRUE(first->value && *first->value);
+    EXPECT_EQ(first->value, second->value);
+    EXPECT_EQ(serverTests.deck(QStringLiteral("b1")).finishes, 1);
 }
 
 TEST_F(TestSyncStorageTest, PendingCountsArePublishedPerDeckOnEveryChange)
@@ -166,8 +152,7 @@ TEST_F(TestSyncStorageTest, PendingCountsArePublishedPerDeckOnEveryChange)
     QObject::connect(&queue(), &TestSyncService::pendingByBoxChanged, &watcher, [&] { seen << queue().pendingByBox(); });
     for (const char *card : {"c1", "c2", "c3"})
         queue().recordAnswer(QStringLiteral("b1"), QString::fromLatin1(card), false, true, QStringLiteral("s"));
-    auto finish = std::make_shared<FinishWait>();
-    Detached::start(waitForFinish(QStringLiteral("b1"), 3, 0, finish), QStringLiteral("[Test] "));
+    auto finish = startFinish(QStringLiteral("b1"), 3, 0);
     ASSERT_TRUE(TestEnv::waitUntil([&] { return queue().hasQueuedFinish(QStringLiteral("b1")); }));
 
     EXPECT_EQ(queue().pendingByBox(), (QMap<QString, int>{{QStringLiteral("b1"), 4}}));
@@ -180,7 +165,8 @@ TEST_F(TestSyncStorageTest, PendingCountsArePublishedPerDeckOnEveryChange)
     EXPECT_TRUE(queue().pendingByBox().isEmpty());
     EXPECT_EQ(seen.size(), 5);
     ASSERT_TRUE(TestEnv::waitUntil([&] { return finish->done; }));
-    EXPECT_FALSE(finish->report);
+    ASSERT_TRUE(finish->value);
+    EXPECT_FALSE(*finish->value) << "done without a report";
     EXPECT_EQ(rows().size(), 4) << "a reset leaves the table to its owner";
 }
 
@@ -220,7 +206,7 @@ TEST_F(TestSyncStorageTest, AnAnswerWhoseInFlightMarkCannotBeStoredIsNotSent)
     clock.advance(1000);
     ASSERT_TRUE(TestEnv::waitUntil([&] { return queue().snapshot().isEmpty(); }));
     settle();
-    EXPECT_EQ(model.deck(QStringLiteral("b1")).answers.size(), 1);
+    EXPECT_EQ(serverTests.deck(QStringLiteral("b1")).answers.size(), 1);
     EXPECT_TRUE(rows().isEmpty());
 }
 
@@ -245,9 +231,9 @@ TEST_F(TestSyncStorageTest, DrainBoxAnswersWhetherTheDeckIsClear)
     offline();
     queue().recordAnswer(QStringLiteral("b1"), QStringLiteral("c1"), false, true, QStringLiteral("s"));
     EXPECT_FALSE(runTask(queue().drainBox(QStringLiteral("b1"))));
-    EXPECT_TRUE(model.deck(QStringLiteral("b1")).answers.isEmpty());
+    EXPECT_TRUE(serverTests.deck(QStringLiteral("b1")).answers.isEmpty());
 
     queue().setOnlineTest([] { return true; });
     EXPECT_TRUE(runTask(queue().drainBox(QStringLiteral("b1"))));
-    EXPECT_EQ(model.deck(QStringLiteral("b1")).answers.size(), 1);
+    EXPECT_EQ(serverTests.deck(QStringLiteral("b1")).answers.size(), 1);
 }

@@ -1,6 +1,9 @@
 #include "widgets/common/ai_markdown_text.h"
 
+#include "config/app_themes.h"
 #include "services/math_renderer.h"
+#include "support/screenshots.h"
+#include "toolkit/theme_applier.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -58,11 +61,9 @@ QImage shoot(AiMarkdownText &w, int width, const QString &name, QColor backgroun
     frame.resize(width, w.heightForWidth(inner) + 32);
     frame.show();
     QImage image = frame.grab().toImage();
-    const QString dir = qEnvironmentVariable("TAVORA_SCREENSHOT_DIR");
-    if (!dir.isEmpty()) {
-        QDir().mkpath(dir);
-        image.save(dir + u'/' + name + QStringLiteral(".png"));
-    }
+    const QString dir = Screenshots::folder(QStringLiteral("ai_markdown_text"));
+    if (!dir.isEmpty())
+        image.save(QDir(dir).filePath(name + QStringLiteral(".png")));
     w.setParent(nullptr);
     return image;
 }
@@ -343,6 +344,9 @@ TEST(AiMarkdownTextTest, BubblesCanHugShortTexts)
 
 TEST(AiMarkdownTextTest, ScreenshotsOfCardAndChatSizes)
 {
+    // In the app's default look as an Arabic-speaking learner has it: its face, Vazirmatn,
+    // draws both scripts of the samples.
+    ThemeApplier::apply(AppThemes::getTheme(QStringLiteral("default"), QStringLiteral("ar")));
     TextStyle card = styleOf(18);
     AiMarkdownText cardText(kLatinSample, card, AiMarkdownText::kDefaultAccent, std::nullopt, true);
     const QImage cardShot = shoot(cardText, 360, QStringLiteral("card_latin"));

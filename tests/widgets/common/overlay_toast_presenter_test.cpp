@@ -2,6 +2,7 @@
 
 #include "support/fake_clock.h"
 #include "support/qt_printers.h"
+#include "support/run_task.h"
 #include "support/test_env.h"
 #include "toolkit/navigator.h"
 #include "toolkit/overlay_host.h"
@@ -205,7 +206,7 @@ TEST_F(ToastTest, ClosedScreenShowsNothingAndLeavesTheCurrentToast)
     navigator->resize(screen->size());
     navigator->show();
     auto *deckScreen = new QLabel(QStringLiteral("deck"));
-    [](QCoro::Task<QVariant>) -> QCoro::Task<> { co_return; }(navigator->push(new PageRoute(deckScreen)));
+    RunTask::startTask(navigator->push(new PageRoute(deckScreen)));
     ToastService::show(deckScreen, QStringLiteral("Saved"));
     QPointer<ToastWidget> showing = shown();
     ASSERT_TRUE(showing);

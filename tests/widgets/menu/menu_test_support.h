@@ -16,8 +16,8 @@
 struct MenuHost {
     explicit MenuHost(const QString &theme = QStringLiteral("default"), const QString &language = QStringLiteral("en"))
     {
+        // A test may make one host after another: each starts with state objects of its own.
         AppState::reset();
-        TestEnv::resetAppFolders();
         AppState::declare<ThemeProvider>([theme] { return std::make_unique<ThemeProvider>(theme); });
         AppState::declare<LocaleProvider>([language] { return std::make_unique<LocaleProvider>(language); });
         AppState::get<ThemeProvider>();
@@ -30,7 +30,6 @@ struct MenuHost {
     {
         window.reset();
         AppState::reset();
-        LocaleProvider::setCurrentLanguageCode(QStringLiteral("en"));
     }
 
     void setTheme(const QString &theme)

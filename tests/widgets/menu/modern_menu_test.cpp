@@ -140,7 +140,6 @@ TEST(ModernMenu, LongLabelsShrinkToFitOnOneLine)
 TEST(ModernMenu, RocketBobsOnlyInTheFantasyLookAndRestsWhileIdle)
 {
     FakeClock clock;
-    IdleGate::reset();
     IdleGate::poke();
     Bar bar(QStringLiteral("fantasy"));
     AnimationController *rocket = bar.menu->rocketController();
@@ -157,12 +156,12 @@ TEST(ModernMenu, RocketBobsOnlyInTheFantasyLookAndRestsWhileIdle)
     bar.host.setTheme(QStringLiteral("anime"));
     EXPECT_FALSE(bar.menu->rocketLoopRegistered());
     EXPECT_FALSE(rocket->isAnimating());
+    // The gate's check runs on this test's clock.
     IdleGate::reset();
 }
 
 TEST(ModernMenu, RocketStepsRepaintOnlyItsButtonAndOnlyWhereItMoves)
 {
-    IdleGate::reset();
     IdleGate::poke();
     struct PaintLog : QObject {
         QList<QRect> rects;
@@ -189,5 +188,4 @@ TEST(ModernMenu, RocketStepsRepaintOnlyItsButtonAndOnlyWhereItMoves)
         for (const QRect &r : log.rects)
             EXPECT_TRUE(bar.menu->rocketArea().contains(r)) << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
     }
-    IdleGate::reset();
 }

@@ -7,23 +7,22 @@
 #include "providers/connection.h"
 #include "services/session.h"
 #include "support/fake_server.h"
+#include "support/signed_in_server_test.h"
 
 #include <QJsonArray>
+#include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
 
-class TopBarTest : public ::testing::Test
+class TopBarTest : public SignedInServerTest
 {
 protected:
     void SetUp() override
     {
-        AppState::reset();
-        TestEnv::resetAppFolders();
-        AppConfig::overrideValue(QStringLiteral("base_url"), server.baseUrl());
+        SignedInServerTest::SetUp();
         server.on(QStringLiteral("GET"), QStringLiteral("/"), FakeServer::Response::text("ok"));
-        Session::set(QStringLiteral("a.b.c"), QStringLiteral("device-1"));
         Rooms::installAll(StartValues{});
         window = std::make_unique<QWidget>();
         new LocalizationScope(window.get(), AppLocale(QStringLiteral("en")));
@@ -33,9 +32,7 @@ protected:
     {
         window.reset();
         TestEnv::pump();
-        AppState::reset();
-        AppConfig::resetOverrides();
-        Session::clear();
+        SignedInServerTest::TearDown();
     }
 
     TopBar *makeBar(bool dashboard = true)
@@ -46,12 +43,10 @@ protected:
     }
     bool waitLoaded(TopBar *bar, int loads)
     {
-        int seen = 0;
-        QObject::connect(bar, &TopBar::starsLoaded, bar, [&seen] { ++seen; });
-        return TestEnv::waitUntil([&] { return seen >= loads; });
+        QSignalSpy loaded(bar, &TopBar::starsLoaded);
+        return TestEnv::waitUntil([&] { return loaded.count() >= loads; });
     }
 
-    FakeServer server;
     std::unique_ptr<QWidget> window;
 };
 
@@ -76,8 +71,8 @@ TEST_F(TopBarTest, OnlyAWholeNumberReplacesTheCachedCount)
         Preferences::instance().setInt(QStringLiteral("user_stars"), 7);
         server.on(QStringLiteral("GET"), QStringLiteral("/v1/gamification/user/stars"), FakeServer::Response::json(c.reply));
         TopBar *bar = makeBar();
-        ASSERT_TRUE(TestEnv::waitUntil([&] { return server.count("GET", "/v1/gamification/user/stars") > 0; })) << c.name;
-        TestEnv::pump(100);
+        ASSERT_TRUE(waitLoaded(bar, 1)) << c.name;
+        ASSERT_GT(server.count("GET", "/v1/gamification/user/stars"), 0) << c.name;
         EXPECT_EQ(bar->stars(), c.shown) << c.name;
         EXPECT_EQ(Preferences::instance().getInt(QStringLiteral("user_stars")).value_or(-1), c.shown) << c.name;
         delete bar;
@@ -144,5 +139,4 @@ TEST_F(TopBarTest, TheBarReadsLeftToRightInArabic)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     EXPECT_LT(bar->settingsButton()->geometry().left(), 40);
     EXPECT_GT(bar->starsChip()->geometry().right(), 390 - 40);
-    LocaleProvider::setCurrentLanguageCode(QStringLiteral("en"));
 }

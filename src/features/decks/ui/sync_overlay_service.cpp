@@ -3,6 +3,7 @@
 #include "toolkit/animation_controller.h"
 #include "toolkit/icons.h"
 #include "toolkit/overlay_host.h"
+#include "utils/reset_registry.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -95,6 +96,8 @@ QRect placement(const QSize &host)
 SyncOverlayService &SyncOverlayService::instance()
 {
     static SyncOverlayService service;
+    [[maybe_unused]] static const bool reset =
+        ResetRegistry::add(ResetRegistry::Stage::screens, QStringLiteral("SyncOverlayService"), [] { hide(); });
     return service;
 }
 

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "support/server/server_model.h"
+
+#include <QList>
+#include <QMap>
+#include <QSet>
+#include <QStringList>
+
+class DecksPart;
+
+// The server's side of a deck's tests: the cards a test still waits for, the answers and
+// finishes it received, and the deck's test state in the deck list.
+class TestAnswersPart : public ServerModel::Part
+{
+public:
+    struct Answer {
+        QString card;
+        QString op;
+        bool isNight = false;
+        QString account; // the session's account ("" while the model has no sessions)
+    };
+    struct Deck {
+        QSet<QString> open;     // cards the running test still waits for
+        QList<Answer> answers;  // every answer received, duplicates included
+        QStringList events;     // "answer:<card>" and "finish" in arrival order
+        int finishes = 0;
+        bool finished = false;
+        QString timeLastFinish; // empty: never finished
+    };
+
+    explicit TestAnswersPart(ServerModel &model);
+
+    // An answer the server holds already, as if an earlier request had reached it.
+    void seedAnswer(const QString &deck, const QString &card);
+    Deck deck(const QString &ugid) const;
+
+private:
+    using Call = ServerModel::Call;
+    using Response = ServerModel::Response;
+
+    Deck untested(const QString &ugid) const;
+    Deck &held(const QString &ugid);
+    Response answer(const Call &call);
+    Response finish(const Call &call);
+    Response start(const Call &call) const;
+
+    ServerModel &m_model;
+    DecksPart &m_decks;
+    QMap<QString, Deck> m_held;
+    int m_clockTicks = 0;
+};
