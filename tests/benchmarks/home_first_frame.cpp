@@ -3,13 +3,14 @@
 // app (tavora_bench_bare_window); then the resident memory of each once its first frame is out,
 // and optionally the CPU ticks each spends idle.
 //
-//   tavora_bench_home_first_frame [runs] [idle-seconds]
+//   tavora_bench_home_first_frame [runs] [idle-seconds]     (defaults: 5 runs, 60 s idle; 0 skips it)
 //
 // The parent seeds a throw-away store once, then for each run starts the bare window and itself
 // as a child and measures until the child reports its first frame. The child then stays up until
 // the parent has read its /proc figures.
 
 #include "app/rooms.h"
+#include "benchmarks/bench_report.h"
 #include "app/tavora_app.h"
 #include "screens/home.h"
 #include "services/database.h"
@@ -39,6 +40,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -216,7 +218,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tavora"));
     const int runs = argc >= 2 ? std::max(1, atoi(argv[1])) : 5;
-    const int idleSeconds = argc >= 3 ? std::max(0, atoi(argv[2])) : 0;
+    const int idleSeconds = argc >= 3 ? std::max(0, atoi(argv[2])) : 60;
 
     QElapsedTimer seeding;
     seeding.start();
@@ -260,11 +262,21 @@ int main(int argc, char *argv[])
         std::printf("  %-36s %6.1f / %6.1f\n", qPrintable(largest.at(i).second), largest.at(i).first,
                     bareShare.rssByMapping.value(largest.at(i).second));
 
+    ChildFigures bareIdle, homeIdle;
     if (idleSeconds > 0) {
-        const ChildFigures bareIdle = runChild(Child::bare, home.path(), idleSeconds);
-        const ChildFigures homeIdle = runChild(Child::home, home.path(), idleSeconds);
+        bareIdle = runChild(Child::bare, home.path(), idleSeconds);
+        homeIdle = runChild(Child::home, home.path(), idleSeconds);
         std::printf("idle CPU over %d s after the first frame: bare %lld ticks, home %lld ticks\n", idleSeconds,
                     bareIdle.idleTicks, homeIdle.idleTicks);
+    }
+
+    BenchReport::figure("home's first frame against a bare window opening the store", homeMs, bareMs, "ms", 1.3);
+    // The limit is half as much again as the bare window's, plus the store, which may all be mapped.
+    BenchReport::figure("resident at home against its limit (1.5x the bare window's plus the store)", homeMb,
+                        1.5 * bareMb + storeMb, "MB", 1.0);
+    if (idleSeconds > 0) {
+        const std::string what = "idle CPU ticks at home over " + std::to_string(idleSeconds) + " s (target 0) against the bare window's";
+        BenchReport::figure(what.c_str(), homeIdle.idleTicks, bareIdle.idleTicks, "ticks");
     }
     return 0;
 }
