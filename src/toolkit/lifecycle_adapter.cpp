@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QTimer>
 #include <QWidget>
 
 #include <utility>
@@ -25,8 +26,10 @@ LifecycleAdapter::LifecycleAdapter(QWidget *window)
 
 LifecycleAdapter::~LifecycleAdapter()
 {
-    // A window that goes before its first frame holds nothing back.
-    firstFrameShown();
+    // A window that goes before its first frame holds nothing back; what waited runs on the
+    // next turn, once the window's own objects (often the waiters) are gone with it.
+    if (std::exchange(m_firstFrameDue, false))
+        QTimer::singleShot(0, &AppLifecycle::instance(), [] { AppLifecycle::instance().reportFirstFrame(); });
 }
 
 void LifecycleAdapter::firstFrameShown()
