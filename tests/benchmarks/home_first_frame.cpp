@@ -10,6 +10,7 @@
 // the parent has read its /proc figures.
 
 #include "app/rooms.h"
+#include "app/start_up.h"
 #include "benchmarks/bench_report.h"
 #include "app/tavora_app.h"
 #include "screens/home.h"
@@ -208,6 +209,8 @@ int main(int argc, char *argv[])
         QStandardPaths::setTestModeEnabled(true);
         QApplication app(argc, argv);
         QApplication::setApplicationName(QStringLiteral("tavora"));
+        // As the app does right after its application object.
+        StartUp::prepareInBackground();
         return runHome(argc >= 4 && QByteArray(argv[3]) == "hold");
     }
 
