@@ -23,6 +23,7 @@
 #include "toolkit/post_frame.h"
 #include "toolkit/route.h"
 #include "utils/diag.h"
+#include "utils/idle_gate.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
@@ -88,6 +89,8 @@ void frameDone(int figure, bool hold)
 
 int runHome(bool hold)
 {
+    // As the app starts: probes and looping animations pause once the user leaves it alone.
+    IdleGate::install();
     Rooms::installAll(StartValues{});
     Session::set(QStringLiteral("bench.token.x"), QStringLiteral("device"));
     // The splash beneath finds no stored session; home stays the screen shown.
