@@ -14,6 +14,10 @@
 #include "utils/diag.h"
 #include "utils/idle_gate.h"
 
+#include <QDBusConnection>
+#include <QFontDatabase>
+#include <QThreadPool>
+
 #include <memory>
 
 namespace {
@@ -38,6 +42,13 @@ QCoro::Task<> startApp(std::unique_ptr<TavoraApp> *window)
 
 namespace StartUp {
 
+void prepareInBackground()
+{
+    // Side by side, on the global pool, which is waited for when the application object goes.
+    QThreadPool::globalInstance()->start([] { QFontDatabase::families(); });
+    QThreadPool::globalInstance()->start([] { QDBusConnection::sessionBus(); });
+}
+
 QCoro::Task<StartValues> readStartValues()
 {
     StartValues values;
@@ -57,6 +68,7 @@ int run(int argc, char *argv[])
     TavoraApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tavora"));
     QApplication::setApplicationDisplayName(QStringLiteral("Tavora"));
+    prepareInBackground();
 
     std::unique_ptr<TavoraApp> window;
     Detached::start(startApp(&window), QStringLiteral("[App] "));

@@ -6,6 +6,7 @@
 #include "features/cloud_files/ui/mini_video_overlay.h"
 #include "l10n/localization_scope.h"
 #include "l10n/qt_translations.h"
+#include "platform/app_lifecycle.h"
 #include "providers/font.h"
 #include "providers/locale.h"
 #include "providers/theme.h"
@@ -44,8 +45,6 @@ TavoraApp::TavoraApp(QWidget *parent)
     , m_overlay(new OverlayHost(this))
     , m_localizations(new LocalizationScope(this, catalogueLocale(m_locale->languageCode())))
 {
-    // The first screens ask the server soon; TLS gets ready meanwhile, off this thread.
-    ApiService::prepareTls();
     setWindowTitle(QStringLiteral("Tavora"));
     setMinimumSize(360, 560);
     resize(1200, 800);
@@ -56,6 +55,8 @@ TavoraApp::TavoraApp(QWidget *parent)
     OverlayHost::setRoot(m_overlay);
     new OverlayToastPresenter(this);
     new LifecycleAdapter(this);
+    // The splash asks the server once it shows; TLS gets ready meanwhile, off this thread.
+    AppLifecycle::instance().afterFirstFrame(this, [] { ApiService::prepareTls(); });
 
     connect(m_theme, &ThemeProvider::changed, this, &TavoraApp::build);
     connect(m_font, &FontProvider::changed, this, &TavoraApp::build);

@@ -20,3 +20,26 @@ void AppLifecycle::report(AppLifecycleState state)
     m_state = state;
     Q_EMIT stateChanged(state);
 }
+
+void AppLifecycle::afterFirstFrame(QObject *context, std::function<void()> fn)
+{
+    if (!fn)
+        return;
+    if (m_framesDue == 0) {
+        fn();
+        return;
+    }
+    connect(this, &AppLifecycle::firstFrameShown, context ? context : this, std::move(fn), Qt::SingleShotConnection);
+}
+
+void AppLifecycle::reportFirstFrameDue()
+{
+    ++m_framesDue;
+}
+
+void AppLifecycle::reportFirstFrame()
+{
+    if (m_framesDue == 0 || --m_framesDue > 0)
+        return;
+    Q_EMIT firstFrameShown();
+}

@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+#include <functional>
+
 enum class AppLifecycleState { resumed, inactive, hidden, paused, detached };
 
 // The app's lifecycle as services see it. The window layer reports changes here (resumed:
@@ -19,10 +21,20 @@ public:
     // Emits stateChanged only on a change.
     void report(AppLifecycleState state);
 
+    // Work the first frame does not need: runs at once while no window waits for its first
+    // frame, else right after that frame, in the order asked (not at all once `context` is gone).
+    void afterFirstFrame(QObject *context, std::function<void()> fn);
+    // The window layer: a window is on its way to its first frame; that frame is out (or the
+    // window went without one).
+    void reportFirstFrameDue();
+    void reportFirstFrame();
+
 Q_SIGNALS:
     void stateChanged(AppLifecycleState state);
+    void firstFrameShown();
 
 private:
     AppLifecycle() = default;
     AppLifecycleState m_state = AppLifecycleState::resumed;
+    int m_framesDue = 0;
 };

@@ -38,7 +38,8 @@ void ConnectionProvider::startMonitoring()
     connect(&IdleGate::instance(), &IdleGate::activeChanged, this, &ConnectionProvider::_onIdleChanged);
     if (!AppLifecycle::instance().isPaused())
         _startTimer();
-    probeDetached();
+    // The first probe is the first https request: it leaves the window's first frame alone.
+    AppLifecycle::instance().afterFirstFrame(this, [this] { probeDetached(); });
 }
 
 QCoro::Task<> ConnectionProvider::checkNow()

@@ -28,7 +28,8 @@ public:
     bool isOnline() const { return m_isOnline; }
     bool probeRunning() const { return m_probeRunning; }
 
-    // Once per object: follows the lifecycle and the idle gate, starts the tick, probes now.
+    // Once per object: follows the lifecycle and the idle gate, starts the tick, probes now (or
+    // right after the window's first frame while that is still to come).
     void startMonitoring();
     // One probe, unless one is running already (then it returns at once).
     QCoro::Task<> checkNow();

@@ -6,6 +6,7 @@
 #include "services/toast.h"
 #include "toolkit/appearance.h"
 #include "toolkit/named_routes.h"
+#include "toolkit/post_frame.h"
 #include "utils/detached.h"
 #include "widgets/login/entry_art.h"
 
@@ -28,9 +29,18 @@ SplashScreen::SplashScreen(QWidget *parent)
 SplashScreen::SplashScreen(SplashSteps steps, QWidget *parent)
     : QWidget(parent)
     , m_steps(std::move(steps))
-    , m_problemText(new QLabel(this))
-    , m_retry(new QPushButton(this))
 {
+    Appearance::follow(this, [this] { reread(); });
+    reread();
+}
+
+// The message and its button are made the first time a step fails: most starts never show them.
+void SplashScreen::makeProblemWidgets()
+{
+    if (m_problemText)
+        return;
+    m_problemText = new QLabel(this);
+    m_retry = new QPushButton(this);
     m_problemText->setTextFormat(Qt::PlainText);
     m_problemText->setWordWrap(true);
     m_problemText->setAlignment(Qt::AlignCenter);
@@ -41,8 +51,6 @@ SplashScreen::SplashScreen(SplashSteps steps, QWidget *parent)
                                           " border-radius: 22px; padding: 0 28px; }"
                                           "QPushButton:hover { background: #7BEAE3; }"));
     m_retry->setFixedHeight(44);
-    m_problemText->hide();
-    m_retry->hide();
     connect(m_retry, &QPushButton::clicked, this, [this] {
         m_problem.reset();
         m_problemText->hide();
@@ -50,8 +58,6 @@ SplashScreen::SplashScreen(SplashSteps steps, QWidget *parent)
         update();
         checkAuthAndNavigate();
     });
-    Appearance::follow(this, [this] { reread(); });
-    reread();
 }
 
 QString SplashScreen::problem() const
@@ -65,7 +71,8 @@ void SplashScreen::showEvent(QShowEvent *event)
     reread();
     if (!m_started) {
         m_started = true;
-        checkAuthAndNavigate();
+        // The logo shows first; the store, the keychain and the server are asked right after.
+        PostFrame::afterNextPaint(this, [this] { checkAuthAndNavigate(); });
     }
 }
 
@@ -75,9 +82,11 @@ void SplashScreen::reread()
     m_title = l10n.appName();
     const QString language = LocaleProvider::currentLanguageCode();
     m_titleFont = EntryArt::font(language, 24, QFont::Bold);
-    m_problemText->setFont(EntryArt::font(language, 16, QFont::Normal));
-    m_retry->setFont(EntryArt::font(language, 16, QFont::DemiBold));
-    m_retry->setText(l10n.commonRetry());
+    if (m_problemText) {
+        m_problemText->setFont(EntryArt::font(language, 16, QFont::Normal));
+        m_retry->setFont(EntryArt::font(language, 16, QFont::DemiBold));
+        m_retry->setText(l10n.commonRetry());
+    }
     if (m_problem)
         m_problemText->setText(*m_problem == SplashDestination::storageUnavailable ? l10n.startupDatabaseError()
                                                                                   : l10n.startupKeychainError());
@@ -94,6 +103,8 @@ void SplashScreen::resizeEvent(QResizeEvent *event)
 
 void SplashScreen::layoutProblem()
 {
+    if (!m_problemText)
+        return;
     const int width = qMin(420, this->width() - 48);
     const int top = height() / 2 + 70;
     m_problemText->setGeometry((this->width() - width) / 2, top, width, m_problemText->heightForWidth(width));
@@ -137,6 +148,7 @@ QCoro::Task<> SplashScreen::route()
 
 void SplashScreen::showProblem(SplashDestination destination)
 {
+    makeProblemWidgets();
     m_problem = destination;
     reread();
     m_problemText->show();

@@ -31,6 +31,7 @@ protected:
 
 private:
     void reread();
+    void makeProblemWidgets();
     void layoutProblem();
     void checkAuthAndNavigate();
     QCoro::Task<> route();
@@ -42,6 +43,6 @@ private:
     std::optional<SplashDestination> m_problem;
     QString m_title;
     QFont m_titleFont;
-    QLabel *m_problemText;
-    QPushButton *m_retry;
+    QLabel *m_problemText = nullptr;
+    QPushButton *m_retry = nullptr;
 };

@@ -108,7 +108,11 @@ TEST_F(AppStateWiringTest, StateObjectsAreMadeLazilyInOrderAndWiredOnceSeenInThe
     EXPECT_TRUE(focus.menuBarBound());
 
     ConnectionProvider &connection = AppState::get<ConnectionProvider>();
-    ASSERT_TRUE(server.waitForRequests(QStringLiteral("GET"), QStringLiteral("/"), 1)) << "monitoring starts with the monitor";
+    // Monitoring starts with the monitor; its first probe waits for the window's first frame.
+    TestEnv::pump(20);
+    EXPECT_TRUE(server.requests().isEmpty()) << "probed before the window's first frame";
+    app->show();
+    ASSERT_TRUE(server.waitForRequests(QStringLiteral("GET"), QStringLiteral("/"), 1)) << "no probe after the first frame";
     ASSERT_TRUE(TestEnv::waitUntil([&] { return !connection.probeRunning(); }));
 
     QStringList seen;

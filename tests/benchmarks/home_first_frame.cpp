@@ -3,16 +3,19 @@
 // app (tavora_bench_bare_window); then the resident memory of each once its first frame is out,
 // and optionally the CPU ticks each spends idle.
 //
-//   tavora_bench_home_first_frame [runs] [idle-seconds]
+//   tavora_bench_home_first_frame [runs] [idle-seconds]     (defaults: 5 runs, 60 s idle; 0 skips it)
 //
 // The parent seeds a throw-away store once, then for each run starts the bare window and itself
 // as a child and measures until the child reports its first frame. The child then stays up until
 // the parent has read its /proc figures.
 
 #include "app/rooms.h"
+#include "app/start_up.h"
+#include "benchmarks/bench_report.h"
 #include "app/tavora_app.h"
 #include "screens/home.h"
 #include "services/database.h"
+#include "services/database/database_worker.h"
 #include "services/session.h"
 #include "support/run_task.h"
 #include "toolkit/named_routes.h"
@@ -20,6 +23,9 @@
 #include "toolkit/post_frame.h"
 #include "toolkit/route.h"
 #include "utils/diag.h"
+#include "utils/idle_gate.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
 
 #include <QApplication>
 #include <QDir>
@@ -36,6 +42,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -47,12 +54,15 @@ QString storePath()
     return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("tavora.db"));
 }
 
-void seed()
+// The number of decks the store holds once seeded: records without their identifier would all
+// land on one row.
+int seed()
 {
     QList<QJsonObject> decks;
     for (int d = 0; d < kDecks; ++d)
-        decks << QJsonObject{{"box_ugid", QStringLiteral("box-%1").arg(d)}, {"box_title", QStringLiteral("Deck %1").arg(d)},
-                             {"box_image", "img"}, {"last_update", "2026-01-01T00:00:00"}};
+        decks << QJsonObject{{"id", d + 1}, {"box_ugid", QStringLiteral("box-%1").arg(d)},
+                             {"box_title", QStringLiteral("Deck %1").arg(d)}, {"box_image", "img"},
+                             {"last_update", "2026-01-01T00:00:00"}};
     runTask(DatabaseService::instance().saveBoxes(decks), 600000);
     for (int d = 0; d < kDecks; ++d) {
         QList<QJsonObject> cards;
@@ -63,7 +73,9 @@ void seed()
                                  {"box_ugid", QStringLiteral("box-%1").arg(d)}, {"position", 1}};
         runTask(DatabaseService::instance().replaceCardsForBox(QStringLiteral("box-%1").arg(d), cards), 600000);
     }
+    const int stored = runTask(DatabaseService::instance().getBoxes()).size();
     runTask(DatabaseService::instance().closeAndReset());
+    return stored;
 }
 
 // After its first frame a child either ends or, when asked to hold, waits for the parent.
@@ -77,17 +89,28 @@ void frameDone(int figure, bool hold)
 
 int runHome(bool hold)
 {
+    // As the app starts: probes and looping animations pause once the user leaves it alone.
+    IdleGate::install();
     Rooms::installAll(StartValues{});
     Session::set(QStringLiteral("bench.token.x"), QStringLiteral("device"));
-    NamedRoutes::add(QStringLiteral("login"), [](const NamedRoutes::Request &) { return nullptr; });
-    runTask(DatabaseService::instance().database());
-    const int decks = runTask(DatabaseService::instance().getBoxes()).size();
+    // The splash beneath finds no stored session; home stays the screen shown.
+    for (const char *next : {"login", "language"})
+        NamedRoutes::add(QString::fromLatin1(next), [](const NamedRoutes::Request &) { return nullptr; });
+    const DbHandlePtr store = runTask(DatabaseService::instance().database());
+    // The figure the child reports, read as cheaply as the bare window reads its own: the
+    // decks' records are no part of home's first frame.
+    const int decks = runTask(store->run([](SQLite::Database &db) { return db.execAndGet("SELECT COUNT(*) FROM box").getInt(); }));
     TavoraApp app;
     app.resize(390, 844);
+    // Home is the window's first frame: it comes in without a transition and covers the splash
+    // before the window shows, so the figure is home's own, not a slide over the splash.
+    Route::setAnimationsEnabled(false);
     auto *home = new HomeScreen(2);
-    PostFrame::afterNextPaint(home, [decks, hold] { frameDone(decks, hold); });
-    app.show();
+    // Watched on the window, whose paint opens each frame: its step runs once the frame is out,
+    // ahead of home's own post-frame duties, which belong after the frame.
+    PostFrame::afterNextPaint(&app, [decks, hold] { frameDone(decks, hold); });
     RunTask::startTask(app.navigator()->push(new PageRoute(home, "home")));
+    app.show();
     return QApplication::exec();
 }
 
@@ -189,6 +212,8 @@ int main(int argc, char *argv[])
         QStandardPaths::setTestModeEnabled(true);
         QApplication app(argc, argv);
         QApplication::setApplicationName(QStringLiteral("tavora"));
+        // As the app does right after its application object.
+        StartUp::prepareInBackground();
         return runHome(argc >= 4 && QByteArray(argv[3]) == "hold");
     }
 
@@ -199,12 +224,12 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tavora"));
     const int runs = argc >= 2 ? std::max(1, atoi(argv[1])) : 5;
-    const int idleSeconds = argc >= 3 ? std::max(0, atoi(argv[2])) : 0;
+    const int idleSeconds = argc >= 3 ? std::max(0, atoi(argv[2])) : 60;
 
     QElapsedTimer seeding;
     seeding.start();
-    seed();
-    std::printf("store: %d decks, %d cards, seeded in %.0f ms (%s)\n", kDecks, kDecks * kCardsPerDeck,
+    const int decks = seed();
+    std::printf("store: %d decks, %d cards, seeded in %.0f ms (%s)\n", decks, kDecks * kCardsPerDeck,
                 seeding.nsecsElapsed() / 1e6, qPrintable(storePath()));
 
     QList<ChildFigures> homeRuns, bareRuns;
@@ -243,11 +268,21 @@ int main(int argc, char *argv[])
         std::printf("  %-36s %6.1f / %6.1f\n", qPrintable(largest.at(i).second), largest.at(i).first,
                     bareShare.rssByMapping.value(largest.at(i).second));
 
+    ChildFigures bareIdle, homeIdle;
     if (idleSeconds > 0) {
-        const ChildFigures bareIdle = runChild(Child::bare, home.path(), idleSeconds);
-        const ChildFigures homeIdle = runChild(Child::home, home.path(), idleSeconds);
+        bareIdle = runChild(Child::bare, home.path(), idleSeconds);
+        homeIdle = runChild(Child::home, home.path(), idleSeconds);
         std::printf("idle CPU over %d s after the first frame: bare %lld ticks, home %lld ticks\n", idleSeconds,
                     bareIdle.idleTicks, homeIdle.idleTicks);
+    }
+
+    BenchReport::figure("home's first frame against a bare window opening the store", homeMs, bareMs, "ms", 1.3);
+    // The limit is half as much again as the bare window's, plus the store, which may all be mapped.
+    BenchReport::figure("resident at home against its limit (1.5x the bare window's plus the store)", homeMb,
+                        1.5 * bareMb + storeMb, "MB", 1.0);
+    if (idleSeconds > 0) {
+        const std::string what = "idle CPU ticks at home over " + std::to_string(idleSeconds) + " s (target 0) against the bare window's";
+        BenchReport::figure(what.c_str(), homeIdle.idleTicks, bareIdle.idleTicks, "ticks");
     }
     return 0;
 }

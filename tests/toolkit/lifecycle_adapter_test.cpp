@@ -3,6 +3,7 @@
 #include "platform/app_lifecycle.h"
 #include "support/qt_printers.h"
 #include "support/test_env.h"
+#include "toolkit/post_frame.h"
 
 #include <QTest>
 #include <QWidget>
@@ -62,4 +63,52 @@ TEST(LifecycleAdapterTest, MainWindowChangesReachTheLifecycleHub)
     window.show();
     TestEnv::pump(20);
     EXPECT_EQ(AppLifecycle::instance().state(), AppLifecycleState::resumed);
+}
+
+TEST(LifecycleAdapterTest, WorkLeftForTheFirstFrameRunsOnceThatFrameIsOut)
+{
+    QStringList ran;
+    // No window waits for a frame: the work runs at once.
+    AppLifecycle::instance().afterFirstFrame(nullptr, [&] { ran << QStringLiteral("no window"); });
+    EXPECT_EQ(ran, QStringList{QStringLiteral("no window")});
+
+    ran.clear();
+    QWidget window;
+    window.resize(300, 300);
+    bool painted = false;
+    PostFrame::afterNextPaint(&window, [&] { painted = true; });
+    new LifecycleAdapter(&window);
+    auto *gone = new QObject;
+    AppLifecycle::instance().afterFirstFrame(&window, [&] { ran << QStringLiteral("first") << (painted ? QStringLiteral("painted") : QStringLiteral("not painted")); });
+    AppLifecycle::instance().afterFirstFrame(gone, [&] { ran << QStringLiteral("gone"); });
+    AppLifecycle::instance().afterFirstFrame(&window, [&] { ran << QStringLiteral("second"); });
+    delete gone;
+    TestEnv::pump(20);
+    EXPECT_TRUE(ran.isEmpty()) << "ran before the window showed";
+
+    window.show();
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return ran.size() >= 3; }));
+    // After the frame and after the window's own post-frame steps; a context gone drops its work.
+    EXPECT_EQ(ran, (QStringList{QStringLiteral("first"), QStringLiteral("painted"), QStringLiteral("second")}));
+
+    ran.clear();
+    AppLifecycle::instance().afterFirstFrame(&window, [&] { ran << QStringLiteral("later"); });
+    EXPECT_EQ(ran, QStringList{QStringLiteral("later")});
+}
+
+TEST(LifecycleAdapterTest, WindowGoneBeforeItsFrameHoldsNothingBack)
+{
+    QStringList ran;
+    QObject context;
+    {
+        QWidget window;
+        new LifecycleAdapter(&window);
+        AppLifecycle::instance().afterFirstFrame(&context, [&] { ran << QStringLiteral("held"); });
+        TestEnv::pump(20);
+        EXPECT_TRUE(ran.isEmpty());
+    }
+    TestEnv::pump(20);
+    EXPECT_EQ(ran, QStringList{QStringLiteral("held")});
+    AppLifecycle::instance().afterFirstFrame(&context, [&] { ran << QStringLiteral("at once"); });
+    EXPECT_EQ(ran.last(), QStringLiteral("at once"));
 }

@@ -2,6 +2,7 @@
 
 #include "l10n/app_localizations.h"
 #include "l10n/current_texts.h"
+#include "platform/app_lifecycle.h"
 #include "platform/preferences.h"
 #include "providers/connection.h"
 #include "services/api.h"
@@ -218,7 +219,9 @@ TopBar::TopBar(std::function<void()> onSettingsTap, bool isDashboardTab, QWidget
 
     connect(m_chip, &StarsChip::tapped, this,
             [this] { NamedRoutes::open(this, QStringLiteral("gamification"), {}, QStringLiteral("[TopBar] ")); });
-    startLoad();
+    // The cached count is in the first frame; the server is asked once that frame is out.
+    m_chip->setStars(Preferences::instance().getInt(kStarsKey).value_or(0));
+    AppLifecycle::instance().afterFirstFrame(this, [this] { startLoad(); });
 }
 
 void TopBar::setOnSettingsTap(std::function<void()> onSettingsTap)

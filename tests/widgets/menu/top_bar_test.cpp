@@ -8,6 +8,7 @@
 #include "services/session.h"
 #include "support/fake_server.h"
 #include "support/signed_in_server_test.h"
+#include "toolkit/lifecycle_adapter.h"
 
 #include <QJsonArray>
 #include <QSignalSpy>
@@ -139,4 +140,20 @@ TEST_F(TopBarTest, TheBarReadsLeftToRightInArabic)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     EXPECT_LT(bar->settingsButton()->geometry().left(), 40);
     EXPECT_GT(bar->starsChip()->geometry().right(), 390 - 40);
+}
+
+TEST_F(TopBarTest, TheCountIsAskedForOnceTheWindowsFirstFrameIsOut)
+{
+    server.on(QStringLiteral("GET"), QStringLiteral("/v1/gamification/user/stars"),
+              FakeServer::Response::json(QJsonObject{{"data", 5}}));
+    Preferences::instance().setInt(QStringLiteral("user_stars"), 7);
+    new LifecycleAdapter(window.get());
+    TopBar *bar = makeBar();
+    TestEnv::pump(100);
+    // The first frame shows the count kept from before; the server waits for it.
+    EXPECT_EQ(bar->starsChip()->text(), QStringLiteral("7"));
+    EXPECT_EQ(server.count("GET", "/v1/gamification/user/stars"), 0);
+    window->show();
+    ASSERT_TRUE(waitLoaded(bar, 1));
+    EXPECT_EQ(bar->starsChip()->text(), QStringLiteral("5"));
 }
