@@ -7,6 +7,7 @@
 #include "services/session.h"
 #include "services/toast.h"
 #include "utils/clock.h"
+#include "utils/diag.h"
 #include "utils/reply_wait.h"
 #include "utils/reset_registry.h"
 
@@ -73,17 +74,23 @@ struct RawReply {
 };
 
 // Runs one request under a total deadline of our own. With `untilHead` the deadline ends when
-// the reply's head arrives and the body is then read without one.
-QCoro::Task<RawReply> transfer(QNetworkReply *started, qint64 deadlineMs, bool untilHead)
+// the reply's head arrives and the body is then read without one. A body longer than
+// `maxBytes` is cut off while it arrives and counts as an unreadable reply.
+QCoro::Task<RawReply> transfer(QNetworkReply *started, qint64 deadlineMs, qint64 maxBytes, bool untilHead)
 {
     OwnedReply reply(started);
-    const bool deadlineHit = co_await ReplyWait::finishWithin(reply.get(), deadlineMs, untilHead);
+    ReplyWait::Collected got = co_await ReplyWait::collect(reply.get(), deadlineMs, maxBytes, untilHead);
 
     RawReply out;
-    out.failure = ApiService::failureOf(reply->error(), deadlineHit);
+    if (got.tooLarge) {
+        Diag::line(QStringLiteral("[API] reply longer than %1 bytes dropped").arg(maxBytes));
+        out.failure = ApiFailure::invalidFormat;
+        co_return out;
+    }
+    out.failure = ApiService::failureOf(reply->error(), got.deadlineHit);
     if (!out.failure) {
         out.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        out.body = reply->readAll();
+        out.body = std::move(got.body);
         out.retryAfter = reply->rawHeader("Retry-After");
     }
     co_return out;
@@ -354,6 +361,12 @@ std::optional<qint64> ApiService::retryAfterMs(const QByteArray &header)
 
 QString ApiService::pathSegment(const QString &identifier)
 {
+    // Percent-encoding leaves dots alone, and a segment of none, one or two dots would move
+    // the request to another path (or, empty, to the list it is part of).
+    if (identifier.isEmpty() || identifier == QLatin1String(".") || identifier == QLatin1String("..")) {
+        Diag::line(QStringLiteral("[API] refused the path segment \"") + identifier + QStringLiteral("\""));
+        throwFailure(ApiFailure::unexpected);
+    }
     return QString::fromLatin1(QUrl::toPercentEncoding(identifier));
 }
 
@@ -440,7 +453,7 @@ QCoro::Task<QJsonObject> ApiService::get(QString path, std::optional<QJsonValue>
             reply = nam.sendCustomRequest(request, "DELETE", encode(*body));
         else
             reply = nam.deleteResource(request);
-        const RawReply raw = co_await transfer(reply, deadlineMs, false);
+        const RawReply raw = co_await transfer(reply, deadlineMs, RestDeadlines::maxBytesFor(path), false);
         co_return judge(raw, jsonMessages(), silent);
     };
     co_return co_await sorted(jsonMessages(), silent, std::move(attempt));
@@ -467,7 +480,8 @@ QCoro::Task<QJsonObject> ApiService::uploadFileWithFields(std::optional<QString>
             field.setBody(fieldText(it.value()));
             form->append(field);
         }
-        const RawReply raw = co_await transfer(postForm(request, std::move(form)), kAiUploadTimeoutMs, true);
+        const RawReply raw = co_await transfer(postForm(request, std::move(form)), kAiUploadTimeoutMs,
+                                               RestDeadlines::maxBytesFor(QStringLiteral("/v1/card/ai/file")), true);
         co_return judge(raw, m, false);
     };
     co_return co_await sorted(m, false, std::move(attempt));
@@ -480,7 +494,8 @@ QCoro::Task<QJsonObject> ApiService::uploadFile(QString path, QString filePath)
         const QNetworkRequest request = sessionRequest(path, false);
         auto form = std::make_unique<QHttpMultiPart>(QHttpMultiPart::FormDataType);
         appendFile(*form, filePath, QStringLiteral("application/octet-stream"));
-        const RawReply raw = co_await transfer(postForm(request, std::move(form)), kUploadTimeoutMs, true);
+        const RawReply raw =
+            co_await transfer(postForm(request, std::move(form)), kUploadTimeoutMs, RestDeadlines::maxBytesFor(path), true);
         co_return judge(raw, m, false);
     };
     co_return co_await sorted(m, false, std::move(attempt));

@@ -77,7 +77,8 @@ public:
     // A Retry-After header (seconds, or an HTTP date measured from the clock's now) as a wait
     // in milliseconds; none when absent or unreadable, never below 0.
     static std::optional<qint64> retryAfterMs(const QByteArray &header);
-    // An identifier made safe to stand as one segment of a URL path.
+    // An identifier made safe to stand as one segment of a URL path. "", "." and ".." name no
+    // record: they raise the silent unexpected failure, so the request never leaves.
     static QString pathSegment(const QString &identifier);
     // A file name that cannot end the quoted text of a Content-Disposition header, or the header.
     static QByteArray dispositionName(QString name);

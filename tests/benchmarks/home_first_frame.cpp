@@ -15,6 +15,7 @@
 #include "services/database.h"
 #include "services/session.h"
 #include "support/run_task.h"
+#include "support/session_token.h"
 #include "toolkit/named_routes.h"
 #include "toolkit/navigator.h"
 #include "toolkit/post_frame.h"
@@ -78,7 +79,7 @@ void frameDone(int figure, bool hold)
 int runHome(bool hold)
 {
     Rooms::installAll(StartValues{});
-    Session::set(QStringLiteral("bench.token.x"), QStringLiteral("device"));
+    Session::set(TestToken::forAccount(QStringLiteral("bench")), QStringLiteral("device"));
     NamedRoutes::add(QStringLiteral("login"), [](const NamedRoutes::Request &) { return nullptr; });
     runTask(DatabaseService::instance().database());
     const int decks = runTask(DatabaseService::instance().getBoxes()).size();

@@ -204,7 +204,8 @@ TEST(RecordFieldsTest, MissingFieldsReadAsTheRecordsDefaults)
     EXPECT_EQ(row.at(columns.indexOf("sections")), "{}");
     EXPECT_EQ(row.at(columns.indexOf("box_status")), "{}");
     EXPECT_TRUE(row.at(columns.indexOf("folder_ugid")).isNull());
-    EXPECT_EQ(row.at(columns.indexOf("id")), 0);
+    // Without an id the store numbers the row, so two such decks never share one.
+    EXPECT_TRUE(row.at(columns.indexOf("id")).isNull());
 }
 
 DbRow zip(const QStringList &columns, const QVariantList &values)

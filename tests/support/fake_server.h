@@ -60,7 +60,6 @@ public:
         // asked for. The app's network finishing the reply ends the wait for a repeat; for a
         // client in another process the next identical request counts as the repeat.
         bool dropConnection = false;
-
         static Response json(const QJsonObject &object, int status = 200);
         static Response text(const QByteArray &body, int status = 200, const QString &contentType = QStringLiteral("text/html"));
         static Response dropped();
@@ -83,6 +82,11 @@ public:
     // pair replaces the earlier one. A path ending in "*" matches every path with that prefix.
     void on(const QString &method, const QString &path, Response response);
     void on(const QString &method, const QString &path, Handler handler);
+    // A route whose body never ends: `prefix`, then `filler` again and again, `chunkDelayMs`
+    // apart, in chunks without a Content-Length, until the client goes away. Logged as
+    // any request; it wins over the routes above for its path.
+    void onEndless(const QString &method, const QString &path, const QByteArray &prefix, const QByteArray &filler,
+                   int chunkDelayMs = 0, const QString &contentType = QStringLiteral("application/octet-stream"));
     // Answers for requests no route matches (404 JSON by default).
     void setFallback(Handler handler);
 
