@@ -1,5 +1,7 @@
 #pragma once
 
+#include "utils/diag.h"
+
 #include <QCoreApplication>
 #include <QJsonDocument>
 #include <QString>
@@ -17,6 +19,8 @@ inline void start()
     static char name[] = "tavora_fuzz";
     static char *argv[] = {name, nullptr};
     static QCoreApplication app(argc, argv);
+    // The readers log what they skip; a line per input would be all a run does.
+    Diag::setEnabled(false);
 }
 
 inline QByteArray bytes(const uint8_t *data, size_t size)

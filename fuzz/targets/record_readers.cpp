@@ -1,11 +1,17 @@
 // The strict readers of every server record and the row mappings behind them: a reply's
 // list read as decks, cards, cloud files and folders, each kept record written as a row and
-// read back.
+// read back; and each record taken as a stored row of a note, note file, note folder and
+// queued test action, which either reads or fails as a storage error.
 #include "fuzz_app.h"
 
 #include "models/cloud_file.h"
 #include "models/file_folder.h"
+#include "models/note.h"
+#include "models/note_file.h"
+#include "models/note_folder.h"
+#include "models/storage_exception.h"
 #include "services/database/deck_rows.h"
+#include "services/test_sync/test_action.h"
 
 #include <QJsonArray>
 
@@ -66,6 +72,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             check(FileFolder::fromDb(folder.toDb()).folderUgid == folder.folderUgid);
         } catch (...) {
             std::abort();
+        }
+    }
+    for (const QJsonValue &item : list) {
+        const DbRow row = item.toObject().toVariantMap();
+        try {
+            (void)Note::fromDb(row);
+            (void)NoteFile::fromDb(row);
+            (void)NoteFolder::fromDb(row);
+            (void)TestAction::fromRow(row);
+        } catch (const StorageException &) {
+        }
+    }
+    for (const QJsonValue &item : list) {
+        const DbRow row = item.toObject().toVariantMap();
+        try {
+            (void)Note::fromDb(row);
+            (void)NoteFile::fromDb(row);
+            (void)NoteFolder::fromDb(row);
+            (void)TestAction::fromRow(row);
+        } catch (const StorageException &) {
         }
     }
     return 0;

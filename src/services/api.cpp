@@ -96,26 +96,6 @@ QCoro::Task<RawReply> transfer(QNetworkReply *started, qint64 deadlineMs, qint64
     co_return out;
 }
 
-enum class Shape { map, otherJson, invalid };
-
-struct Parsed {
-    Shape shape = Shape::invalid;
-    QJsonObject object;
-};
-
-Parsed parse(const QByteArray &body)
-{
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
-    if (error.error == QJsonParseError::NoError)
-        return doc.isObject() ? Parsed{Shape::map, doc.object()} : Parsed{Shape::otherJson, {}};
-    // The document parser takes only objects and arrays at the top; a bare value is JSON too.
-    const QJsonDocument wrapped = QJsonDocument::fromJson("[" + body + "]", &error);
-    if (error.error == QJsonParseError::NoError && wrapped.array().size() == 1)
-        return {Shape::otherJson, {}};
-    return {};
-}
-
 QByteArray encode(const QJsonValue &value)
 {
     if (value.isObject())
@@ -150,47 +130,32 @@ QByteArray encode(const QJsonValue &value)
     throw ApiException(m.unexpected);
 }
 
-std::optional<QString> nonEmptyText(const QJsonValue &v)
-{
-    if (v.isString() && !v.toString().isEmpty())
-        return v.toString();
-    return std::nullopt;
-}
-
 // The status and error rules every call applies to a reply that arrived.
 QJsonObject judge(const RawReply &raw, const Messages &m, bool silent)
 {
     if (raw.failure)
         fail(*raw.failure, m, silent);
-    const Parsed parsed = parse(raw.body);
-    if (parsed.shape == Shape::invalid)
-        fail(ApiFailure::invalidFormat, m, silent);
-    if (parsed.shape == Shape::otherJson)
-        fail(m.nonMapIsFormatError ? ApiFailure::invalidFormat : ApiFailure::unexpected, m, silent);
-
-    const QJsonObject &reply = parsed.object;
-    const QJsonValue messageValue = reply.value(QStringLiteral("message"));
-    if (!messageValue.isUndefined() && !messageValue.isNull() && !messageValue.isString())
-        fail(ApiFailure::unexpected, m, silent);
-    const std::optional<QString> message = nonEmptyText(messageValue);
-
-    if (raw.status > 399) {
+    ApiReply::Verdict v = ApiReply::judge(raw.status, raw.body, m.nonMapIsFormatError);
+    switch (v.kind) {
+    case ApiReply::Verdict::Kind::ok:
+        break;
+    case ApiReply::Verdict::Kind::failure:
+        fail(v.failure, m, silent);
+    case ApiReply::Verdict::Kind::refused: {
         if (!silent)
-            ApiService::showErrorSnackbar(message ? *message : ApiService::_localized(m.errorOccurredText));
-        ApiException refused(message.value_or(m.errorOccurred), raw.status, ApiService::_errorData(reply));
+            ApiService::showErrorSnackbar(v.message ? *v.message : ApiService::_localized(m.errorOccurredText));
+        ApiException refused(v.message.value_or(m.errorOccurred), raw.status, std::move(v.data));
         refused.retryAfterMs = ApiService::retryAfterMs(raw.retryAfter);
         throw refused;
     }
-
-    const QJsonValue errorValue = reply.value(QStringLiteral("error"));
-    const bool hasError = !errorValue.isUndefined() && !errorValue.isNull();
-    if (hasError || (message && message->contains(QLatin1String("error")))) {
-        const QString text = message ? *message : nonEmptyText(errorValue).value_or(m.errorOccurred);
+    case ApiReply::Verdict::Kind::error: {
+        const QString text = v.message.value_or(m.errorOccurred);
         if (!silent)
             ApiService::showErrorSnackbar(text);
         throw ApiException(text);
     }
-    return reply;
+    }
+    return v.reply;
 }
 
 // Anything thrown on the way that is not already an ApiException becomes the unexpected one.

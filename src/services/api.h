@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/api_reply.h"
+
 #include <QCoroTask>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -34,8 +36,6 @@ private:
     QByteArray m_what;
 };
 
-// How a request that got no usable reply failed; each kind has one fixed message.
-enum class ApiFailure { offline, timeout, invalidFormat, unexpected };
 
 // The texts the client shows in its toasts (the exception keeps the untranslated message).
 enum class ApiText {

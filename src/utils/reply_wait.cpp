@@ -13,6 +13,8 @@ namespace ReplyWait {
 
 namespace {
 
+constexpr qint64 kReadBufferBytes = 1024 * 1024;
+
 
 struct Gathered {
     QByteArrayList chunks;
@@ -72,6 +74,9 @@ QCoro::Task<bool> finishWithin(QNetworkReply *reply, qint64 deadlineMs, bool unt
 QCoro::Task<Collected> collect(QNetworkReply *reply, qint64 deadlineMs, qint64 maxBytes, bool untilHead)
 {
     auto g = std::make_shared<Gathered>();
+    // Qt then reads the socket only as fast as we take the body, so an endless one cannot pile
+    // up in its queue before the cap is seen.
+    reply->setReadBufferSize(kReadBufferBytes);
     QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [g, reply, maxBytes] {
         bool known = false;
         const qint64 declared = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);

@@ -2,6 +2,7 @@
 #include "services/box_sync.h"
 #include "services/database.h"
 #include "services/rest_deadlines.h"
+#include "services/sign_in/sign_in_request.h"
 #include "support/gzip.h"
 #include "support/recording_toasts.h"
 #include "support/run_task.h"
@@ -74,6 +75,11 @@ TEST_F(HostileServerTest, RepliesTooLargeDeepBrokenOrSlowFailWithTheirTextsAndGi
     // Sent as they are: a JSON stream would be gzipped by the fake server on its own.
     server.onEndless(QStringLiteral("GET"), QStringLiteral("/v1/endless"), "{\"data\":\"", filler);
     server.onEndless(QStringLiteral("GET"), QStringLiteral("/v1/slow"), "{\"data\":\"", "x", 50);
+    // As JSON the fake server compresses it: an endless gzip stream. Qt's inflating stops
+    // taking more once our share of it is read, so it ends at its deadline, its memory capped.
+    RestDeadlines::add(1, QStringLiteral("/v1/endless-gzip"), 1000);
+    server.onEndless(QStringLiteral("GET"), QStringLiteral("/v1/endless-gzip"), "{\"data\":\"", filler, 0,
+                     QStringLiteral("application/json"));
     RestDeadlines::add(1, QStringLiteral("/v1/slow"), 300);
 
     struct Case {
@@ -85,6 +91,7 @@ TEST_F(HostileServerTest, RepliesTooLargeDeepBrokenOrSlowFailWithTheirTextsAndGi
         {"/v1/big", jsonText(big), "Invalid response format"},
         {"/v1/endless", Response(), "Invalid response format"},
         {"/v1/bomb", bomb, "Invalid response format"},
+        {"/v1/endless-gzip", Response(), "Request timed out"},
         {"/v1/deep", jsonText(deep), "Invalid response format"},
         {"/v1/truncated", jsonText("{\"data\":[{\"box_ugid\":\"a\"},"), "Invalid response format"},
         {"/v1/slow", Response(), "Request timed out"},
@@ -113,6 +120,19 @@ TEST_F(HostileServerTest, RepliesTooLargeDeepBrokenOrSlowFailWithTheirTextsAndGi
     }
     // The app is still there and reads the next reply.
     EXPECT_EQ(runTask(ApiService::get(QStringLiteral("/v1/ok"))).value("data"), 1);
+}
+
+// The sign-in exchanges, made before a session exists, read their replies under the same cap.
+TEST_F(HostileServerTest, SignInExchangeRefusesAnEndlessReply)
+{
+    server.onEndless(QStringLiteral("POST"), QStringLiteral("/v1/authentication/endless"), "{\"data\":\"",
+                     QByteArray(64 * 1024, 'x'));
+    try {
+        runTask(SignInRequest::post(QUrl(server.baseUrl() + QStringLiteral("/v1/authentication/endless")), {}, "{}"));
+        ADD_FAILURE() << "an endless reply was read";
+    } catch (const SignInException &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("the reply was too long to read"));
+    }
 }
 
 TEST_F(HostileServerTest, PathsThatNeedMoreTakeTheirOwnSizeCap)
