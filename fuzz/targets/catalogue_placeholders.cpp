@@ -1,5 +1,5 @@
 // Every parameterised message of every language filled with any values: the input picks the
-// message, the language and the arguments, and the text always comes out whole.
+// message, the language and the arguments, and every text argument comes out in the text.
 #include "fuzz_app.h"
 
 #include "l10n/app_localizations.h"
@@ -58,7 +58,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
     }
     const QString text = message.call(catalogue, args);
-    if (text.isEmpty())
-        std::abort();
+    // Each text argument stands in the message, whatever it holds (a plural's forms may leave
+    // out the count, never the others).
+    for (size_t i = 0; i < message.args.size(); ++i)
+        if (message.args[i] != CatalogueMessage::ArgType::Int && !text.contains(args.at(qsizetype(i)).toString()))
+            std::abort();
     return 0;
 }
