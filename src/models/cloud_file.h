@@ -3,7 +3,9 @@
 #include "models/db_row.h"
 
 #include <QDateTime>
+#include <QJsonArray>
 #include <QJsonObject>
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -23,6 +25,9 @@ struct CloudFile {
     DbRow toDb() const;
     // One object of a server reply; `pendingOp` is none.
     static CloudFile fromJson(const QJsonObject &json);
+    // The records of a server list that read strictly (RecordFields::strictRecords); the
+    // others are left out with a line under `tag`.
+    static QList<CloudFile> listFromJson(const QJsonArray &list, const QString &tag);
     // Raises StorageException when the stored size is not an integer.
     static CloudFile fromDb(const DbRow &row);
 };

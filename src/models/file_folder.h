@@ -3,7 +3,9 @@
 #include "models/db_row.h"
 
 #include <QDateTime>
+#include <QJsonArray>
 #include <QJsonObject>
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -24,5 +26,8 @@ struct FileFolder {
     DbRow toDb() const;
     // One object of a server reply; `pendingOp` is none.
     static FileFolder fromJson(const QJsonObject &json);
+    // The records of a server list that read strictly (RecordFields::strictRecords); the
+    // others are left out with a line under `tag`.
+    static QList<FileFolder> listFromJson(const QJsonArray &list, const QString &tag);
     static FileFolder fromDb(const DbRow &row);
 };

@@ -2,11 +2,13 @@
 
 #include "models/json_read.h"
 #include "models/storage_exception.h"
+#include "utils/diag.h"
 #include "utils/iso_time.h"
 
 #include <QJsonDocument>
 
 #include <algorithm>
+#include <cmath>
 
 namespace RecordFields::Rules {
 
@@ -271,7 +273,93 @@ QVariant TextList::toColumn(const QJsonArray &value)
 
 void AsStored::fromJson(QVariant &out, const QJsonValue &value)
 {
-    out = JsonRead::integer(value);
+    // Without a value the store numbers the row: a 0 for each would make every such record
+    // replace the one before it.
+    out = isAbsent(value) ? QVariant() : QVariant(JsonRead::integer(value));
 }
 
 } // namespace RecordFields::Rules
+
+namespace RecordFields::Detail {
+
+namespace {
+
+bool isIntegerKind(Kind kind)
+{
+    return kind == Kind::integer || kind == Kind::lenientInteger || kind == Kind::asStored
+        || kind == Kind::requiredInteger;
+}
+
+// An integer read by the integer rule; none for anything that rule reads as 0 for want of one.
+std::optional<qint64> integerOf(const QJsonValue &value)
+{
+    if (value.isDouble())
+        return JsonRead::wholeValue(value.toDouble());
+    if (value.isString()) {
+        bool ok = false;
+        const qint64 n = value.toString().toLongLong(&ok);
+        return ok ? std::optional<qint64>(n) : std::nullopt;
+    }
+    return std::nullopt;
+}
+
+bool isWholeNumber(const QJsonValue &value)
+{
+    return value.isDouble() && std::isfinite(value.toDouble()) && std::floor(value.toDouble()) == value.toDouble();
+}
+
+} // namespace
+
+bool isKey(Strict strict)
+{
+    return strict == Strict::key || strict == Strict::presentKey;
+}
+
+std::optional<QString> refusalOf(Kind kind, Strict strict, qint64 min, qint64 max, const QJsonValue &value)
+{
+    const bool absent = value.isNull() || value.isUndefined();
+    if (absent)
+        return strict == Strict::key ? std::optional<QString>(QStringLiteral("is missing")) : std::nullopt;
+    if (isIntegerKind(kind)) {
+        const std::optional<qint64> n = integerOf(value);
+        if (isKey(strict) && !n)
+            return QStringLiteral("is not a whole number in range");
+        // A whole number the integer rule cannot hold; a fraction keeps its tolerant 0.
+        if (!n && isWholeNumber(value))
+            return QStringLiteral("is out of range");
+        if (n && (*n < min || *n > max))
+            return QStringLiteral("is out of range");
+        return std::nullopt;
+    }
+    switch (strict) {
+    case Strict::tolerant:
+        return std::nullopt;
+    case Strict::key:
+    case Strict::presentKey:
+        if (!value.isString())
+            return QStringLiteral("is not a text");
+        if (value.toString().isEmpty())
+            return QStringLiteral("is empty");
+        return std::nullopt;
+    case Strict::text:
+        return value.isString() ? std::nullopt : std::optional<QString>(QStringLiteral("is not a text"));
+    case Strict::scalar:
+        return value.isArray() || value.isObject() ? std::optional<QString>(QStringLiteral("is a list or a map"))
+                                                   : std::nullopt;
+    }
+    return std::nullopt;
+}
+
+QString keyText(Kind kind, const QJsonValue &value)
+{
+    if (isIntegerKind(kind))
+        return QString::number(integerOf(value).value_or(0));
+    return value.toString();
+}
+
+void logSkipped(const QString &tag, const QString &what, qsizetype index, const QString &why)
+{
+    Diag::line(tag + QStringLiteral("skipped ") + what + QStringLiteral(" #%1: ").arg(index + 1) + why);
+}
+
+} // namespace RecordFields::Detail

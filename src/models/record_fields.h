@@ -3,6 +3,8 @@
 #include "models/db_row.h"
 
 #include <QDateTime>
+#include <QHash>
+#include <QSet>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -12,6 +14,7 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <limits>
 #include <optional>
 #include <span>
 #include <type_traits>
@@ -46,7 +49,7 @@ enum class Kind {
     jsonObject,         // an object as JSON text, NULL when empty; stored text must be an object
     requiredJsonObject, // the column must hold the JSON text of an object
     textList,           // a list as JSON text, NULL when empty; reads back only a list of texts
-    asStored,           // the integral rule on the way in; read back exactly as stored
+    asStored,           // the integral rule on the way in (NULL when absent); read back exactly as stored
 };
 
 // Where a written value comes from, for records that are JSON objects.
@@ -69,8 +72,18 @@ struct Where {
     QLatin1String column;
 };
 
-// What the readers know of one field. Limits a strict reader would check (a value range, a
-// key whose absence skips the record) belong here beside the rule.
+// What the strict reader of server records asks of a field besides its rule. Whatever it
+// lets through is read by the rule as before.
+enum class Strict {
+    tolerant,   // anything; the rule decides
+    key,        // a non-empty JSON text (an integer for integer rules); no two records share it
+    presentKey, // absent or null, or else a key
+    text,       // absent, null or a JSON text
+    scalar,     // absent, null, a text, a number or true/false; never a list or a map
+};
+
+// What the readers know of one field. Integer rules also hold their value to [min, max]: a
+// whole JSON number outside it (2^63, 1e308) is refused, never read as 0.
 template<typename Record>
 struct Field {
     const char *name;      // the record's field it maps
@@ -81,7 +94,26 @@ struct Field {
     void (*readJson)(Record &, const Field &, const QJsonValue &) = nullptr;
     void (*readColumn)(Record &, const Field &, const QVariant &, const Where &) = nullptr;
     QVariant (*writeColumn)(const Record &, const Field &, const WriteContext &) = nullptr;
+    Strict strict = Strict::tolerant;
+    qint64 min = std::numeric_limits<qint64>::min();
+    qint64 max = std::numeric_limits<qint64>::max();
 };
+
+// The field with what the strict reader asks of it.
+template<typename Record>
+Field<Record> strict(Field<Record> f, Strict check)
+{
+    f.strict = check;
+    return f;
+}
+
+template<typename Record>
+Field<Record> inRange(Field<Record> f, qint64 min, qint64 max)
+{
+    f.min = min;
+    f.max = max;
+    return f;
+}
 
 template<typename Record>
 struct Table {
@@ -348,6 +380,82 @@ Record fromRow(const Table<Record> &table, const DbRow &row)
         if (!f.column.isEmpty())
             f.readColumn(record, f, row.value(QString(f.column)), Where{table.name, f.column});
     return record;
+}
+
+namespace Detail {
+
+// Why a field's JSON value breaks what the strict reader asks; none when it does not.
+std::optional<QString> refusalOf(Kind kind, Strict strict, qint64 min, qint64 max, const QJsonValue &value);
+// The text a key value is told apart by (an integer key's digits).
+QString keyText(Kind kind, const QJsonValue &value);
+bool isKey(Strict strict);
+void logSkipped(const QString &tag, const QString &what, qsizetype index, const QString &why);
+
+} // namespace Detail
+
+// Why a server record cannot be read strictly ("box_ugid is empty"); none when it can.
+template<typename Record>
+std::optional<QString> refusal(const Table<Record> &table, const QJsonObject &json)
+{
+    for (const Field<Record> &f : table.fields) {
+        if (f.json.isEmpty())
+            continue;
+        if (std::optional<QString> why = Detail::refusalOf(f.kind, f.strict, f.min, f.max, json.value(f.json)))
+            return QString(f.json) + QLatin1Char(' ') + *why;
+    }
+    return std::nullopt;
+}
+
+// The records of one server reply that read strictly, in the reply's order. A record that is
+// not an object, that breaks its table, or that repeats a key an earlier record of the reply
+// holds is left out with a line under `tag`; the rest are kept.
+template<typename Record>
+QList<QJsonObject> strictRecords(const Table<Record> &table, const QJsonArray &list, const QString &tag,
+                                 const QString &what)
+{
+    QList<QJsonObject> out;
+    QHash<QLatin1String, QSet<QString>> seen;
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        const QJsonValue item = list.at(i);
+        if (!item.isObject()) {
+            Detail::logSkipped(tag, what, i, QStringLiteral("is not a record"));
+            continue;
+        }
+        const QJsonObject record = item.toObject();
+        std::optional<QString> why = refusal(table, record);
+        if (!why) {
+            for (const Field<Record> &f : table.fields) {
+                const QJsonValue v = record.value(f.json);
+                if (f.json.isEmpty() || !Detail::isKey(f.strict) || v.isNull() || v.isUndefined())
+                    continue;
+                if (seen[f.json].contains(Detail::keyText(f.kind, v))) {
+                    why = QString(f.json) + QStringLiteral(" repeats an earlier record's");
+                    break;
+                }
+            }
+        }
+        if (why) {
+            Detail::logSkipped(tag, what, i, *why);
+            continue;
+        }
+        for (const Field<Record> &f : table.fields) {
+            const QJsonValue v = record.value(f.json);
+            if (!f.json.isEmpty() && Detail::isKey(f.strict) && !v.isNull() && !v.isUndefined())
+                seen[f.json].insert(Detail::keyText(f.kind, v));
+        }
+        out.append(record);
+    }
+    return out;
+}
+
+// strictRecords read into struct records.
+template<typename Record>
+QList<Record> strictFromJson(const Table<Record> &table, const QJsonArray &list, const QString &tag, const QString &what)
+{
+    QList<Record> out;
+    for (const QJsonObject &json : strictRecords(table, list, tag, what))
+        out.append(fromJson(table, json));
+    return out;
 }
 
 // The row of a record, column to value.

@@ -357,6 +357,15 @@ QCoro::Task<> HomeScreen::_runFullSync()
     const std::vector<HomeRegistry::SyncStep> steps = HomeRegistry::syncSteps();
     bool completed = false;
     try {
+        // No step writes the server's data into another account's local data.
+        co_await SessionCleanupService::ensureLocalDataOwner(self);
+        if (!co_await SessionCleanupService::isLocalDataOwner()) {
+            Diag::line(kTag + QStringLiteral("full sync skipped: the local data is not this account's"));
+            hide();
+            if (self)
+                Q_EMIT self->fullSyncEnded(false);
+            co_return;
+        }
         for (size_t i = 0; i < steps.size(); ++i) {
             co_await steps[i](progress);
             if (i + 1 < steps.size() && !self) {

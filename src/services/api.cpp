@@ -7,6 +7,7 @@
 #include "services/session.h"
 #include "services/toast.h"
 #include "utils/clock.h"
+#include "utils/diag.h"
 #include "utils/reply_wait.h"
 #include "utils/reset_registry.h"
 
@@ -73,40 +74,26 @@ struct RawReply {
 };
 
 // Runs one request under a total deadline of our own. With `untilHead` the deadline ends when
-// the reply's head arrives and the body is then read without one.
-QCoro::Task<RawReply> transfer(QNetworkReply *started, qint64 deadlineMs, bool untilHead)
+// the reply's head arrives and the body is then read without one. A body longer than
+// `maxBytes` is cut off while it arrives and counts as an unreadable reply.
+QCoro::Task<RawReply> transfer(QNetworkReply *started, qint64 deadlineMs, qint64 maxBytes, bool untilHead)
 {
     OwnedReply reply(started);
-    const bool deadlineHit = co_await ReplyWait::finishWithin(reply.get(), deadlineMs, untilHead);
+    ReplyWait::Collected got = co_await ReplyWait::collect(reply.get(), deadlineMs, maxBytes, untilHead);
 
     RawReply out;
-    out.failure = ApiService::failureOf(reply->error(), deadlineHit);
+    if (got.tooLarge) {
+        Diag::line(QStringLiteral("[API] reply longer than %1 bytes dropped").arg(maxBytes));
+        out.failure = ApiFailure::invalidFormat;
+        co_return out;
+    }
+    out.failure = ApiService::failureOf(reply->error(), got.deadlineHit);
     if (!out.failure) {
         out.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        out.body = reply->readAll();
+        out.body = std::move(got.body);
         out.retryAfter = reply->rawHeader("Retry-After");
     }
     co_return out;
-}
-
-enum class Shape { map, otherJson, invalid };
-
-struct Parsed {
-    Shape shape = Shape::invalid;
-    QJsonObject object;
-};
-
-Parsed parse(const QByteArray &body)
-{
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
-    if (error.error == QJsonParseError::NoError)
-        return doc.isObject() ? Parsed{Shape::map, doc.object()} : Parsed{Shape::otherJson, {}};
-    // The document parser takes only objects and arrays at the top; a bare value is JSON too.
-    const QJsonDocument wrapped = QJsonDocument::fromJson("[" + body + "]", &error);
-    if (error.error == QJsonParseError::NoError && wrapped.array().size() == 1)
-        return {Shape::otherJson, {}};
-    return {};
 }
 
 QByteArray encode(const QJsonValue &value)
@@ -143,47 +130,32 @@ QByteArray encode(const QJsonValue &value)
     throw ApiException(m.unexpected);
 }
 
-std::optional<QString> nonEmptyText(const QJsonValue &v)
-{
-    if (v.isString() && !v.toString().isEmpty())
-        return v.toString();
-    return std::nullopt;
-}
-
 // The status and error rules every call applies to a reply that arrived.
 QJsonObject judge(const RawReply &raw, const Messages &m, bool silent)
 {
     if (raw.failure)
         fail(*raw.failure, m, silent);
-    const Parsed parsed = parse(raw.body);
-    if (parsed.shape == Shape::invalid)
-        fail(ApiFailure::invalidFormat, m, silent);
-    if (parsed.shape == Shape::otherJson)
-        fail(m.nonMapIsFormatError ? ApiFailure::invalidFormat : ApiFailure::unexpected, m, silent);
-
-    const QJsonObject &reply = parsed.object;
-    const QJsonValue messageValue = reply.value(QStringLiteral("message"));
-    if (!messageValue.isUndefined() && !messageValue.isNull() && !messageValue.isString())
-        fail(ApiFailure::unexpected, m, silent);
-    const std::optional<QString> message = nonEmptyText(messageValue);
-
-    if (raw.status > 399) {
+    ApiReply::Verdict v = ApiReply::judge(raw.status, raw.body, m.nonMapIsFormatError);
+    switch (v.kind) {
+    case ApiReply::Verdict::Kind::ok:
+        break;
+    case ApiReply::Verdict::Kind::failure:
+        fail(v.failure, m, silent);
+    case ApiReply::Verdict::Kind::refused: {
         if (!silent)
-            ApiService::showErrorSnackbar(message ? *message : ApiService::_localized(m.errorOccurredText));
-        ApiException refused(message.value_or(m.errorOccurred), raw.status, ApiService::_errorData(reply));
+            ApiService::showErrorSnackbar(v.message ? *v.message : ApiService::_localized(m.errorOccurredText));
+        ApiException refused(v.message.value_or(m.errorOccurred), raw.status, std::move(v.data));
         refused.retryAfterMs = ApiService::retryAfterMs(raw.retryAfter);
         throw refused;
     }
-
-    const QJsonValue errorValue = reply.value(QStringLiteral("error"));
-    const bool hasError = !errorValue.isUndefined() && !errorValue.isNull();
-    if (hasError || (message && message->contains(QLatin1String("error")))) {
-        const QString text = message ? *message : nonEmptyText(errorValue).value_or(m.errorOccurred);
+    case ApiReply::Verdict::Kind::error: {
+        const QString text = v.message.value_or(m.errorOccurred);
         if (!silent)
             ApiService::showErrorSnackbar(text);
         throw ApiException(text);
     }
-    return reply;
+    }
+    return v.reply;
 }
 
 // Anything thrown on the way that is not already an ApiException becomes the unexpected one.
@@ -354,6 +326,12 @@ std::optional<qint64> ApiService::retryAfterMs(const QByteArray &header)
 
 QString ApiService::pathSegment(const QString &identifier)
 {
+    // Percent-encoding leaves dots alone, and a segment of none, one or two dots would move
+    // the request to another path (or, empty, to the list it is part of).
+    if (identifier.isEmpty() || identifier == QLatin1String(".") || identifier == QLatin1String("..")) {
+        Diag::line(QStringLiteral("[API] refused the path segment \"") + identifier + QStringLiteral("\""));
+        throwFailure(ApiFailure::unexpected);
+    }
     return QString::fromLatin1(QUrl::toPercentEncoding(identifier));
 }
 
@@ -440,7 +418,7 @@ QCoro::Task<QJsonObject> ApiService::get(QString path, std::optional<QJsonValue>
             reply = nam.sendCustomRequest(request, "DELETE", encode(*body));
         else
             reply = nam.deleteResource(request);
-        const RawReply raw = co_await transfer(reply, deadlineMs, false);
+        const RawReply raw = co_await transfer(reply, deadlineMs, RestDeadlines::maxBytesFor(path), false);
         co_return judge(raw, jsonMessages(), silent);
     };
     co_return co_await sorted(jsonMessages(), silent, std::move(attempt));
@@ -467,7 +445,8 @@ QCoro::Task<QJsonObject> ApiService::uploadFileWithFields(std::optional<QString>
             field.setBody(fieldText(it.value()));
             form->append(field);
         }
-        const RawReply raw = co_await transfer(postForm(request, std::move(form)), kAiUploadTimeoutMs, true);
+        const RawReply raw = co_await transfer(postForm(request, std::move(form)), kAiUploadTimeoutMs,
+                                               RestDeadlines::maxBytesFor(QStringLiteral("/v1/card/ai/file")), true);
         co_return judge(raw, m, false);
     };
     co_return co_await sorted(m, false, std::move(attempt));
@@ -480,7 +459,8 @@ QCoro::Task<QJsonObject> ApiService::uploadFile(QString path, QString filePath)
         const QNetworkRequest request = sessionRequest(path, false);
         auto form = std::make_unique<QHttpMultiPart>(QHttpMultiPart::FormDataType);
         appendFile(*form, filePath, QStringLiteral("application/octet-stream"));
-        const RawReply raw = co_await transfer(postForm(request, std::move(form)), kUploadTimeoutMs, true);
+        const RawReply raw =
+            co_await transfer(postForm(request, std::move(form)), kUploadTimeoutMs, RestDeadlines::maxBytesFor(path), true);
         co_return judge(raw, m, false);
     };
     co_return co_await sorted(m, false, std::move(attempt));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/api_reply.h"
+
 #include <QCoroTask>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -34,8 +36,6 @@ private:
     QByteArray m_what;
 };
 
-// How a request that got no usable reply failed; each kind has one fixed message.
-enum class ApiFailure { offline, timeout, invalidFormat, unexpected };
 
 // The texts the client shows in its toasts (the exception keeps the untranslated message).
 enum class ApiText {
@@ -77,7 +77,8 @@ public:
     // A Retry-After header (seconds, or an HTTP date measured from the clock's now) as a wait
     // in milliseconds; none when absent or unreadable, never below 0.
     static std::optional<qint64> retryAfterMs(const QByteArray &header);
-    // An identifier made safe to stand as one segment of a URL path.
+    // An identifier made safe to stand as one segment of a URL path. "", "." and ".." name no
+    // record: they raise the silent unexpected failure, so the request never leaves.
     static QString pathSegment(const QString &identifier);
     // A file name that cannot end the quoted text of a Content-Disposition header, or the header.
     static QByteArray dispositionName(QString name);

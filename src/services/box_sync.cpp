@@ -3,6 +3,8 @@
 #include "models/json_read.h"
 #include "services/api.h"
 #include "services/database.h"
+#include "services/database/deck_rows.h"
+#include "services/session_cleanup.h"
 #include "utils/detached.h"
 #include "utils/diag.h"
 
@@ -14,6 +16,8 @@
 
 namespace {
 
+const QString kTag = QStringLiteral("[BoxSync] ");
+
 QString field(const QJsonObject &record, const char *name)
 {
     return JsonRead::textOrEmpty(record.value(QString::fromLatin1(name)));
@@ -24,17 +28,27 @@ bool usable(const QJsonObject &box)
     return !field(box, "box_title").isEmpty() && !field(box, "box_image").isEmpty() && !field(box, "box_ugid").isEmpty();
 }
 
-QList<QJsonObject> recordsOf(const QJsonValue &data, const char *what)
+// The list's records that read strictly (DeckRows); a value that is not a list of records
+// fails the whole reply.
+QList<QJsonObject> recordsOf(const QJsonValue &data, const char *what,
+                             QList<QJsonObject> (*strictly)(const QJsonArray &, const QString &))
 {
     if (!data.isArray())
         throw std::runtime_error(std::string(what) + " is not a list");
-    QList<QJsonObject> out;
-    for (const QJsonValue &v : data.toArray()) {
+    const QJsonArray list = data.toArray();
+    for (const QJsonValue &v : list)
         if (!v.isObject())
             throw std::runtime_error(std::string(what) + " holds an element that is not a record");
-        out.append(v.toObject());
-    }
-    return out;
+    return strictly(list, kTag);
+}
+
+// Server data is written only into local data of the token's account.
+QCoro::Task<bool> mayWrite()
+{
+    if (co_await SessionCleanupService::isLocalDataOwner())
+        co_return true;
+    Diag::line(kTag + QStringLiteral("the local data is not this account's, nothing is written"));
+    co_return false;
 }
 
 // Logs the failure being handled as the deck's failed card download.
@@ -49,9 +63,11 @@ void logCardFailure(const QString &boxUgid)
 QCoro::Task<QList<QJsonObject>> BoxSyncService::syncFromServer()
 {
     try {
+        if (!co_await mayWrite())
+            co_return QList<QJsonObject>();
         const QJsonObject reply = co_await ApiService::get(QStringLiteral("/v1/box/list/all"));
         QList<QJsonObject> usableBoxes;
-        for (const QJsonObject &box : recordsOf(reply.value(QStringLiteral("data")), "The deck list"))
+        for (const QJsonObject &box : recordsOf(reply.value(QStringLiteral("data")), "The deck list", DeckRows::strictBoxes))
             if (usable(box))
                 usableBoxes.append(box);
 
@@ -95,7 +111,7 @@ QCoro::Task<std::optional<QList<QJsonObject>>> fetchCards(QString boxUgid)
             Diag::line(QStringLiteral("[BoxSync] no card list for ") + boxUgid + QStringLiteral(", its cards stay as they are"));
             co_return std::nullopt;
         }
-        co_return recordsOf(cards, "The card list");
+        co_return recordsOf(cards, "The card list", DeckRows::strictCards);
     } catch (...) {
         logCardFailure(boxUgid);
     }
@@ -106,6 +122,8 @@ QCoro::Task<std::optional<QList<QJsonObject>>> fetchCards(QString boxUgid)
 
 QCoro::Task<bool> BoxSyncService::syncCards(QString boxUgid)
 {
+    if (!co_await mayWrite())
+        co_return false;
     const std::optional<QList<QJsonObject>> cards = co_await fetchCards(boxUgid);
     if (!cards)
         co_return false;
@@ -138,6 +156,11 @@ QCoro::Task<> BoxSyncService::syncAll(Progress onProgress)
             continue;
         }
         try {
+            // The owner may have changed while the cards came.
+            if (!co_await mayWrite()) {
+                ++failed;
+                continue;
+            }
             co_await DatabaseService::instance().saveBoxWithCards(box, *cards);
         } catch (...) {
             ++failed;

@@ -44,12 +44,13 @@ QCoro::Task<Fetched> fetch(QString address)
     // Public pages: a move to another host of the maker's is fine to follow.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     OwnedReply reply(ApiService::network().get(request));
-    if (co_await ReplyWait::finishWithin(reply.get(), kFetchTimeoutMs))
+    ReplyWait::Collected got = co_await ReplyWait::collect(reply.get(), kFetchTimeoutMs);
+    if (got.deadlineHit || got.tooLarge)
         co_return Fetched{};
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (ApiService::failureOf(reply->error(), false) || !status.isValid())
         co_return Fetched{};
-    co_return Fetched{true, status.toInt(), QString::fromUtf8(reply->readAll())};
+    co_return Fetched{true, status.toInt(), QString::fromUtf8(got.body)};
 }
 
 } // namespace

@@ -7,7 +7,7 @@ namespace {
 
 struct Rule {
     QString contains;
-    qint64 ms;
+    qint64 value; // milliseconds, or bytes in the size rules
 };
 
 RankedList<Rule> &list()
@@ -16,6 +16,22 @@ RankedList<Rule> &list()
     [[maybe_unused]] static const bool reset =
         ResetRegistry::add(ResetRegistry::Stage::rooms, QStringLiteral("RestDeadlines"), [] { rules.clear(); });
     return rules;
+}
+
+RankedList<Rule> &sizeList()
+{
+    static RankedList<Rule> rules;
+    [[maybe_unused]] static const bool reset =
+        ResetRegistry::add(ResetRegistry::Stage::rooms, QStringLiteral("RestDeadlines sizes"), [] { rules.clear(); });
+    return rules;
+}
+
+qint64 firstMatch(const RankedList<Rule> &rules, const QString &path, qint64 fallback)
+{
+    for (const auto &entry : rules.entries())
+        if (path.contains(entry.value.contains))
+            return entry.value.value;
+    return fallback;
 }
 
 } // namespace
@@ -29,10 +45,17 @@ void add(int rank, const QString &contains, qint64 ms)
 
 qint64 forPath(const QString &path)
 {
-    for (const auto &entry : list().entries())
-        if (path.contains(entry.value.contains))
-            return entry.value.ms;
-    return kDefaultMs;
+    return firstMatch(list(), path, kDefaultMs);
+}
+
+void addSizeCap(int rank, const QString &contains, qint64 maxBytes)
+{
+    sizeList().add(rank, contains, Rule{contains, maxBytes});
+}
+
+qint64 maxBytesFor(const QString &path)
+{
+    return firstMatch(sizeList(), path, kDefaultMaxBytes);
 }
 
 QStringList rules()
@@ -43,6 +66,7 @@ QStringList rules()
 void reset()
 {
     list().clear();
+    sizeList().clear();
 }
 
 } // namespace RestDeadlines

@@ -2,9 +2,55 @@
 
 #include "utils/clock.h"
 
+#include <QByteArrayList>
 #include <QCoroNetworkReply>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace ReplyWait {
+
+namespace {
+
+constexpr qint64 kReadBufferBytes = 1024 * 1024;
+
+
+struct Gathered {
+    QByteArrayList chunks;
+    qint64 size = 0;
+    bool tooLarge = false;
+};
+
+void drop(Gathered &g, QNetworkReply *reply)
+{
+    g.tooLarge = true;
+    g.chunks.clear();
+    g.chunks.squeeze();
+    g.size = 0;
+    if (reply->isRunning())
+        reply->abort();
+}
+
+void gather(Gathered &g, QNetworkReply *reply, qint64 maxBytes)
+{
+    if (g.tooLarge)
+        return;
+    while (reply->bytesAvailable() > 0) {
+        // In chunks, so a body near the cap never needs a doubled buffer.
+        QByteArray chunk = reply->read(std::min<qint64>(reply->bytesAvailable(), 1024 * 1024));
+        if (chunk.isEmpty())
+            break;
+        g.size += chunk.size();
+        if (g.size > maxBytes) {
+            drop(g, reply);
+            return;
+        }
+        g.chunks.append(std::move(chunk));
+    }
+}
+
+} // namespace
 
 QCoro::Task<bool> finishWithin(QNetworkReply *reply, qint64 deadlineMs, bool untilHead)
 {
@@ -23,6 +69,41 @@ QCoro::Task<bool> finishWithin(QNetworkReply *reply, qint64 deadlineMs, bool unt
     deadline->stop();
     const bool hit = *deadlineHit;
     co_return hit;
+}
+
+QCoro::Task<Collected> collect(QNetworkReply *reply, qint64 deadlineMs, qint64 maxBytes, bool untilHead)
+{
+    auto g = std::make_shared<Gathered>();
+    // Qt then reads the socket only as fast as we take the body, so an endless one cannot pile
+    // up in its queue before the cap is seen.
+    reply->setReadBufferSize(kReadBufferBytes);
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [g, reply, maxBytes] {
+        bool known = false;
+        const qint64 declared = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+        if (known && declared > maxBytes && !g->tooLarge)
+            drop(*g, reply);
+    });
+    QObject::connect(reply, &QIODevice::readyRead, reply, [g, reply, maxBytes] { gather(*g, reply, maxBytes); });
+
+    Collected out;
+    out.deadlineHit = co_await finishWithin(reply, deadlineMs, untilHead);
+    gather(*g, reply, maxBytes);
+    out.tooLarge = g->tooLarge;
+    if (out.tooLarge) {
+        out.deadlineHit = false;
+        releaseFreedMemory();
+        co_return out;
+    }
+    out.body = g->chunks.size() == 1 ? g->chunks.first() : g->chunks.join();
+    g->chunks.clear();
+    co_return out;
+}
+
+void releaseFreedMemory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }
 
 } // namespace ReplyWait

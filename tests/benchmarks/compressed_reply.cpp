@@ -9,6 +9,7 @@
 #include "support/fake_server.h"
 #include "support/gzip.h"
 #include "support/run_task.h"
+#include "support/session_token.h"
 #include "support/test_env.h"
 #include "utils/diag.h"
 
@@ -100,7 +101,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
     Diag::setSink([](const QString &) {});
-    Session::set(QStringLiteral("bench.token.x"), QStringLiteral("bench-device"));
+    Session::set(TestToken::forAccount(QStringLiteral("bench")), QStringLiteral("bench-device"));
 
     const QByteArray body = deckReply();
     FakeServer server;

@@ -11,6 +11,7 @@
 #include "support/fake_server.h"
 #include "support/gzip.h"
 #include "support/run_task.h"
+#include "support/session_token.h"
 #include "support/test_env.h"
 #include "utils/diag.h"
 #include "utils/iso_time.h"
@@ -193,7 +194,7 @@ int main(int argc, char **argv)
     QStandardPaths::setTestModeEnabled(true);
     QCoreApplication::setApplicationName(QStringLiteral("tavora"));
     Diag::setSink([](const QString &) {});
-    Session::set(QStringLiteral("bench.token.x"), QStringLiteral("bench-device"));
+    Session::set(TestToken::forAccount(QStringLiteral("bench")), QStringLiteral("bench-device"));
 
     QJsonArray deckList;
     std::vector<QJsonArray> cardLists(kDecks);

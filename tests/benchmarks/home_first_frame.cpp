@@ -18,6 +18,7 @@
 #include "services/database/database_worker.h"
 #include "services/session.h"
 #include "support/run_task.h"
+#include "support/session_token.h"
 #include "toolkit/named_routes.h"
 #include "toolkit/navigator.h"
 #include "toolkit/post_frame.h"
@@ -92,7 +93,7 @@ int runHome(bool hold)
     // As the app starts: probes and looping animations pause once the user leaves it alone.
     IdleGate::install();
     Rooms::installAll(StartValues{});
-    Session::set(QStringLiteral("bench.token.x"), QStringLiteral("device"));
+    Session::set(TestToken::forAccount(QStringLiteral("bench")), QStringLiteral("device"));
     // The splash beneath finds no stored session; home stays the screen shown.
     for (const char *next : {"login", "language"})
         NamedRoutes::add(QString::fromLatin1(next), [](const NamedRoutes::Request &) { return nullptr; });

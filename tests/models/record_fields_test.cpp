@@ -204,7 +204,8 @@ TEST(RecordFieldsTest, MissingFieldsReadAsTheRecordsDefaults)
     EXPECT_EQ(row.at(columns.indexOf("sections")), "{}");
     EXPECT_EQ(row.at(columns.indexOf("box_status")), "{}");
     EXPECT_TRUE(row.at(columns.indexOf("folder_ugid")).isNull());
-    EXPECT_EQ(row.at(columns.indexOf("id")), 0);
+    // Without an id the store numbers the row, so two such decks never share one.
+    EXPECT_TRUE(row.at(columns.indexOf("id")).isNull());
 }
 
 DbRow zip(const QStringList &columns, const QVariantList &values)
@@ -330,3 +331,47 @@ TEST(RecordFieldsTest, DecksAndCardsSurviveRowThenRecord)
 }
 
 } // namespace
+
+// A server list of cloud files or folders keeps exactly the records that read strictly, in
+// order, and the first of two with one key.
+TEST(RecordFieldsTest, CloudListsKeepOnlyRecordsWithTheirKeyAndValuesInRange)
+{
+    struct Case {
+        const char *name;
+        QJsonArray list;
+        QStringList files;   // file_ugid of each kept cloud file
+        QStringList folders; // folder_ugid of each kept folder
+    };
+    const QJsonObject file{{"file_ugid", "f1"}, {"folder_ugid", "d1"}, {"original_filename", "a.pdf"}};
+    const QJsonObject folder{{"folder_ugid", "d1"}, {"folder_name", "D"}, {"files_count", 2}};
+    const Case cases[] = {
+        {"well-formed", {file, folder}, {"f1"}, {"d1"}},
+        {"no key", {QJsonObject{{"original_filename", "x"}}, QJsonObject{{"folder_name", "x"}}}, {}, {}},
+        {"empty key", {QJsonObject{{"file_ugid", ""}}, QJsonObject{{"folder_ugid", ""}}}, {}, {}},
+        {"number as key", {QJsonObject{{"file_ugid", 4}}, QJsonObject{{"folder_ugid", 4}}}, {}, {}},
+        {"key repeated", {QJsonObject{{"file_ugid", "f1"}, {"original_filename", "first"}}, QJsonObject{{"file_ugid", "f1"}}},
+         {"f1"}, {}},
+        {"size of 1e308", {QJsonObject{{"file_ugid", "f2"}, {"file_size_bytes", 1e308}}, file}, {"f1"}, {"d1"}},
+        {"count of 2^63", {QJsonObject{{"folder_ugid", "d2"}, {"files_count", 9223372036854775808.0}}, folder}, {}, {"d1"}},
+        {"map as parent", {QJsonObject{{"folder_ugid", "d2"}, {"parent_folder_ugid", QJsonObject()}}}, {}, {}},
+        {"list as folder", {QJsonObject{{"file_ugid", "f2"}, {"folder_ugid", QJsonArray()}}}, {}, {}},
+        {"not a record", {QJsonValue(3), file}, {"f1"}, {"d1"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList files;
+        for (const CloudFile &f : CloudFile::listFromJson(c.list, QStringLiteral("[Test] ")))
+            files << f.fileUgid;
+        QStringList folders;
+        for (const FileFolder &f : FileFolder::listFromJson(c.list, QStringLiteral("[Test] ")))
+            folders << f.folderUgid;
+        EXPECT_EQ(files, c.files);
+        EXPECT_EQ(folders, c.folders);
+    }
+    // The first of two records with one key is the one kept.
+    const QList<CloudFile> kept = CloudFile::listFromJson(
+        {QJsonObject{{"file_ugid", "f1"}, {"original_filename", "first"}}, QJsonObject{{"file_ugid", "f1"}, {"original_filename", "second"}}},
+        QStringLiteral("[Test] "));
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(kept.first().originalFilename, "first");
+}

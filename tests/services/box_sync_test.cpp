@@ -81,6 +81,11 @@ public:
         else
             m_failing.remove(id);
     }
+    void setCards(const QString &id, const QJsonArray &cards)
+    {
+        std::lock_guard lock(m_mutex);
+        m_cards.insert(id, cards);
+    }
     void setWithoutCardList(const QString &id)
     {
         std::lock_guard lock(m_mutex);
@@ -124,6 +129,13 @@ protected:
         QMap<QString, QString> out;
         for (const QJsonObject &d : runTask(db().getBoxes()))
             out.insert(d.value("box_ugid").toString(), d.value("last_update").toString());
+        return out;
+    }
+    QStringList requestPaths() const
+    {
+        QStringList out;
+        for (const FakeServer::Request &r : server.requests())
+            out << r.path;
         return out;
     }
     QStringList localCards(const QString &deck)
@@ -278,3 +290,115 @@ TEST_F(BoxSyncTest, SingleDeckCardDownloadReplacesOnlyOnAFullReply)
 }
 
 } // namespace
+
+namespace {
+
+QJsonObject usableDeck(const QJsonObject &fields)
+{
+    QJsonObject deck{{"box_title", "Deck"}, {"box_image", "deck.png"}, {"last_update", "s1"}, {"time_created", "2025-01-01"}};
+    for (auto it = fields.begin(); it != fields.end(); ++it)
+        deck.insert(it.key(), it.value());
+    return deck;
+}
+
+} // namespace
+
+// Each hostile record comes after one good deck; the good deck and only the well-formed
+// hostile ones are stored, and only their cards are asked for.
+TEST_F(BoxSyncTest, DeckRecordsThatBreakTheirFieldsAreSkippedAndTheRestOfTheListKept)
+{
+    const QJsonObject good = usableDeck({{"id", 1}, {"box_ugid", "good"}});
+    struct Case {
+        const char *name;
+        QJsonArray after;
+        QStringList stored;
+    };
+    const Case cases[] = {
+        {"id of 2^63", {usableDeck({{"id", 9223372036854775808.0}, {"box_ugid", "big"}})}, {"good"}},
+        {"id of 2^64 + 5", {usableDeck({{"id", 18446744073709551621.0}, {"box_ugid", "bigger"}})}, {"good"}},
+        {"id of 1e308", {usableDeck({{"id", 1e308}, {"box_ugid", "huge"}})}, {"good"}},
+        {"id of 2.5", {usableDeck({{"id", 2.5}, {"box_ugid", "half"}})}, {"good"}},
+        {"id that is no number", {usableDeck({{"id", "seven"}, {"box_ugid", "word"}})}, {"good"}},
+        {"id of an earlier deck", {usableDeck({{"id", 1}, {"box_ugid", "twin"}})}, {"good"}},
+        {"whole ids in range", {usableDeck({{"id", 9007199254740992.0}, {"box_ugid", "large"}}), usableDeck({{"id", -4}, {"box_ugid", "minus"}})},
+         {"good", "large", "minus"}},
+        {"id as the text of an integer", {usableDeck({{"id", "12"}, {"box_ugid", "texted"}})}, {"good", "texted"}},
+        {"decks without an id", {usableDeck({{"box_ugid", "n1"}}), usableDeck({{"box_ugid", "n2"}})}, {"good", "n1", "n2"}},
+        {"listed three times", {good, usableDeck({{"id", 1}, {"box_ugid", "good"}, {"box_title", "Again"}})}, {"good"}},
+        {"empty list as image", {usableDeck({{"id", 2}, {"box_ugid", "noimage"}, {"box_image", QJsonArray()}})}, {"good"}},
+        {"map as title", {usableDeck({{"id", 2}, {"box_ugid", "maptitle"}, {"box_title", QJsonObject{{"a", 1}}}})}, {"good"}},
+        {"list as stamp", {usableDeck({{"id", 2}, {"box_ugid", "liststamp"}, {"last_update", QJsonArray{1}}})}, {"good"}},
+        {"map as folder", {usableDeck({{"id", 2}, {"box_ugid", "mapfolder"}, {"folder_ugid", QJsonObject()}})}, {"good"}},
+        {"no box_ugid", {usableDeck({{"id", 2}})}, {"good"}},
+        {"empty box_ugid", {usableDeck({{"id", 2}, {"box_ugid", ""}})}, {"good"}},
+        {"number as box_ugid", {usableDeck({{"id", 2}, {"box_ugid", 7}})}, {"good"}},
+        {"count of 1e308", {usableDeck({{"id", 2}, {"box_ugid", "count"}, {"total_cards_count", 1e308}})}, {"good"}},
+        {"fractional count keeps its 0", {usableDeck({{"id", 2}, {"box_ugid", "frac"}, {"total_cards_count", 2.5}})},
+         {"frac", "good"}},
+        {"dot-dot as box_ugid", {usableDeck({{"id", 2}, {"box_ugid", ".."}})}, {"good"}},
+        {"dot as box_ugid", {usableDeck({{"id", 2}, {"box_ugid", "."}})}, {"good"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        resetStore();
+        QJsonArray list{good};
+        for (const QJsonValue &v : c.after)
+            list.append(v);
+        decks.setListResponse(Response::json({{"data", list}}));
+        DiagCapture log;
+        sync();
+        EXPECT_EQ(localStamps().keys(), c.stored);
+        QStringList asked{"/v1/box/list/all"};
+        for (const QString &id : c.stored)
+            if (id != "." && id != "..")
+                asked << "/v1/card/list/" + id;
+        QStringList sent = requestPaths();
+        std::sort(asked.begin() + 1, asked.end());
+        std::sort(sent.begin() + std::min<qsizetype>(1, sent.size()), sent.end());
+        EXPECT_EQ(sent, asked);
+        if (c.stored.size() == 1)
+            EXPECT_TRUE(log.contains("[BoxSync] skipped deck record #") || log.contains("refused the path segment"))
+                << log.lines().join('\n').toStdString();
+    }
+}
+
+TEST_F(BoxSyncTest, CardRecordsThatBreakTheirFieldsAreSkippedAndTheRestOfTheListKept)
+{
+    const QJsonObject good{{"card_ugid", "c1"}, {"card_top", "first"}, {"card_bottom", "back"}, {"card_position", 1}};
+    struct Case {
+        const char *name;
+        QJsonArray after;
+        QStringList stored; // card_ugid:card_top
+    };
+    const Case cases[] = {
+        {"no card_ugid", {QJsonObject{{"card_top", "x"}}}, {"c1:first"}},
+        {"two without card_ugid", {QJsonObject{{"card_top", "x"}}, QJsonObject{{"card_top", "y"}}}, {"c1:first"}},
+        {"empty card_ugid", {QJsonObject{{"card_ugid", ""}, {"card_top", "x"}}}, {"c1:first"}},
+        {"number as card_ugid", {QJsonObject{{"card_ugid", 5}, {"card_top", "x"}}}, {"c1:first"}},
+        {"map as a side", {QJsonObject{{"card_ugid", "c2"}, {"card_top", QJsonObject{{"text", "a"}}}}}, {"c1:first"}},
+        {"list as a side", {QJsonObject{{"card_ugid", "c2"}, {"card_bottom", QJsonArray{"a"}}}}, {"c1:first"}},
+        {"number as a side", {QJsonObject{{"card_ugid", "c2"}, {"card_top", 5}}}, {"c1:first"}},
+        {"repeated card_ugid", {QJsonObject{{"card_ugid", "c1"}, {"card_top", "second"}}}, {"c1:first"}},
+        {"position of 1e308", {QJsonObject{{"card_ugid", "c2"}, {"card_top", "x"}, {"card_position", 1e308}}}, {"c1:first"}},
+        {"well-formed second card", {QJsonObject{{"card_ugid", "c2"}, {"card_top", "x"}}}, {"c1:first", "c2:x"}},
+        {"sides absent read as empty", {QJsonObject{{"card_ugid", "c2"}}}, {"c1:first", "c2:"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        resetStore();
+        QJsonArray cards{good};
+        for (const QJsonValue &v : c.after)
+            cards.append(v);
+        decks.setDeck("d", "s1", 0);
+        decks.setCards("d", cards);
+        DiagCapture log;
+        sync();
+        QStringList stored;
+        for (const QJsonObject &card : runTask(db().getCardsForBox("d")))
+            stored << card.value("card_ugid").toString() + ":" + card.value("card_top").toString();
+        stored.sort();
+        EXPECT_EQ(stored, c.stored);
+        if (c.stored.size() == 1)
+            EXPECT_TRUE(log.contains("[BoxSync] skipped card record #"));
+    }
+}

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -86,6 +87,22 @@ struct FakeServer::Impl {
             if (const std::shared_ptr<Gate> open = gate.lock())
                 open->release();
     }
+    struct Endless {
+        QString method, path;
+        QByteArray prefix, filler;
+        int delayMs = 0;
+        QString contentType;
+    };
+    QList<Endless> endless;
+
+    std::optional<Endless> endlessFor(const Request &request)
+    {
+        std::lock_guard lock(mutex);
+        for (const Endless &e : endless)
+            if (e.method.compare(request.method, Qt::CaseInsensitive) == 0 && e.path == request.path)
+                return e;
+        return std::nullopt;
+    }
     QObject watcher;                // sees the app's replies end; destroyed first
 
     // Takes the open drop `request` repeats, if any.
@@ -158,7 +175,20 @@ FakeServer::FakeServer()
     // client's delayed acknowledgement, some 40 ms a reply.
     d->server.set_tcp_nodelay(true);
     auto handle = [this](const httplib::Request &req, httplib::Response &res, const QByteArray &body) {
-        const Response answer = d->dispatch(HttpWire::requestOf(req, body));
+        const Request request = HttpWire::requestOf(req, body);
+        const Response answer = d->dispatch(request);
+        if (const std::optional<Impl::Endless> stream = d->endlessFor(request)) {
+            auto next = std::make_shared<qint64>(0);
+            res.status = 200;
+            res.set_chunked_content_provider(stream->contentType.toStdString(),
+                                             [stream = *stream, next](size_t, httplib::DataSink &sink) {
+                                                 if (stream.delayMs > 0)
+                                                     std::this_thread::sleep_for(std::chrono::milliseconds(stream.delayMs));
+                                                 const QByteArray &piece = (*next)++ == 0 ? stream.prefix : stream.filler;
+                                                 return sink.write(piece.constData(), size_t(piece.size()));
+                                             });
+            return;
+        }
         if (answer.delayMs > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(answer.delayMs));
         if (answer.heldBy && d->holdBack(answer.heldBy))
@@ -269,4 +299,12 @@ void FakeServer::clearLog()
 bool FakeServer::waitForRequests(const QString &method, const QString &path, int n, int timeoutMs) const
 {
     return TestEnv::waitUntil([&] { return count(method, path) >= n; }, timeoutMs);
+}
+
+void FakeServer::onEndless(const QString &method, const QString &path, const QByteArray &prefix, const QByteArray &filler,
+                           int chunkDelayMs, const QString &contentType)
+{
+    std::lock_guard lock(d->mutex);
+    d->endless.removeIf([&](const Impl::Endless &e) { return e.method == method && e.path == path; });
+    d->endless.append({method, path, prefix, filler, chunkDelayMs, contentType});
 }

@@ -38,6 +38,11 @@ public:
     // pair replaces the earlier one. A path ending in "*" matches every path with that prefix.
     void on(const QString &method, const QString &path, Response response);
     void on(const QString &method, const QString &path, Handler handler);
+    // A route whose body never ends: `prefix`, then `filler` again and again, `chunkDelayMs`
+    // apart, in chunks without a Content-Length, until the client goes away. Logged as
+    // any request; it wins over the routes above for its path.
+    void onEndless(const QString &method, const QString &path, const QByteArray &prefix, const QByteArray &filler,
+                   int chunkDelayMs = 0, const QString &contentType = QStringLiteral("application/octet-stream"));
     // Answers for requests no route matches (404 JSON by default).
     void setFallback(Handler handler);
 

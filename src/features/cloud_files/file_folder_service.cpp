@@ -2,6 +2,7 @@
 
 #include "services/api.h"
 #include "services/database.h"
+#include "services/rest_deadlines.h"
 #include "utils/clock.h"
 #include "utils/detached.h"
 #include "utils/diag.h"
@@ -77,13 +78,15 @@ QCoro::Task<DirectReply> sendDirect(QByteArray verb, QString path, QHttpMultiPar
             if (total > 0)
                 onProgress(std::clamp(static_cast<double>(sent) / static_cast<double>(total), 0.0, 1.0));
         });
-    const bool deadlineHit = co_await ReplyWait::finishWithin(reply.get(), FileFolderService::kUploadTimeoutMs, true);
-
-    if (const std::optional<ApiFailure> failure = ApiService::failureOf(reply->error(), deadlineHit))
+    ReplyWait::Collected got = co_await ReplyWait::collect(reply.get(), FileFolderService::kUploadTimeoutMs,
+                                                           RestDeadlines::maxBytesFor(path), true);
+    if (got.tooLarge)
+        ApiService::throwFailure(ApiFailure::invalidFormat);
+    if (const std::optional<ApiFailure> failure = ApiService::failureOf(reply->error(), got.deadlineHit))
         ApiService::throwFailure(*failure);
     DirectReply out;
     out.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    out.body = reply->readAll();
+    out.body = std::move(got.body);
     out.retryAfter = reply->rawHeader("Retry-After");
     co_return out;
 }
@@ -190,11 +193,9 @@ QCoro::Task<QList<CloudFile>> FileFolderService::uploadFiles(QStringList files, 
         const DirectReply reply = co_await sendDirect("POST", QStringLiteral("/v1/file-folder/files"), multi, onProgress);
         if (!isSuccess(reply.status))
             refuse(reply, "Upload failed (");
-        QList<CloudFile> out;
         const QJsonValue list = QJsonDocument::fromJson(reply.body).object().value(QStringLiteral("data")).toObject().value(
             QStringLiteral("files"));
-        for (const QJsonValue &item : list.toArray())
-            out.append(CloudFile::fromJson(item.toObject()));
+        const QList<CloudFile> out = CloudFile::listFromJson(list.toArray(), kTag);
         if (!out.isEmpty())
             co_await DatabaseService::instance().insertCloudFiles(out);
         co_return out;

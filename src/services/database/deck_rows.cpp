@@ -11,35 +11,35 @@ using namespace RecordFields;
 
 // The server's deck record and the columns of `box` and `archived_box`, in column order.
 const Field<QJsonObject> kBoxFields[] = {
-    key<Rules::AsStored>("id", "id"),
-    key<Rules::TextOrJson>("box_ugid", "box_ugid"),
-    key<Rules::TextOrJson>("ugid", "ugid"),
-    key<Rules::TextOrJson>("box_title", "box_title"),
-    key<Rules::TextOrJson>("box_theme", "box_theme"),
-    key<Rules::TextOrJson>("box_image", "box_image"),
-    key<Rules::TextOrJson>("time_created", "time_created"),
-    key<Rules::TextOrJson>("time_last_finish", "time_last_finish"),
-    key<Rules::TextOrJson>("last_update", "last_update"),
+    strict(key<Rules::AsStored>("id", "id"), Strict::presentKey),
+    strict(key<Rules::TextOrJson>("box_ugid", "box_ugid"), Strict::key),
+    strict(key<Rules::TextOrJson>("ugid", "ugid"), Strict::scalar),
+    strict(key<Rules::TextOrJson>("box_title", "box_title"), Strict::scalar),
+    strict(key<Rules::TextOrJson>("box_theme", "box_theme"), Strict::scalar),
+    strict(key<Rules::TextOrJson>("box_image", "box_image"), Strict::scalar),
+    strict(key<Rules::TextOrJson>("time_created", "time_created"), Strict::scalar),
+    strict(key<Rules::TextOrJson>("time_last_finish", "time_last_finish"), Strict::scalar),
+    strict(key<Rules::TextOrJson>("last_update", "last_update"), Strict::scalar),
     key<Rules::JsonList>("test_positions", "test_positions"),
-    key<Rules::TextOrJson>("test_time_interval", "test_time_interval"),
+    strict(key<Rules::TextOrJson>("test_time_interval", "test_time_interval"), Strict::scalar),
     key<Rules::LenientInteger>("position_one_cards_count", "position_one_cards_count"),
     key<Rules::LenientInteger>("total_cards_count", "total_cards_count"),
     key<Rules::JsonMap>("sections", "sections"),
     key<Rules::JsonMap>("boxStatus", "box_status"),
-    key<Rules::OptionalTextOrJson>("folder_ugid", "folder_ugid"),
+    strict(key<Rules::OptionalTextOrJson>("folder_ugid", "folder_ugid"), Strict::scalar),
 };
 const Table<QJsonObject> kBox{QLatin1String("box"), kBoxFields};
 
 // The server's card record and the columns of `card`: the deck is the one the card is saved
-// under, and the row is stamped with the time of the write.
+// under, and the row is stamped with the time of the write. The sides are JSON texts.
 const Field<QJsonObject> kCardFields[] = {
-    key<Rules::TextOrJson>("card_ugid", "card_ugid"),
+    strict(key<Rules::TextOrJson>("card_ugid", "card_ugid"), Strict::key),
     key<Rules::TextOrJson>("box_ugid", "box_ugid", Source::owner),
-    key<Rules::TextOrJson>("card_top", "card_top"),
-    key<Rules::TextOrJson>("card_bottom", "card_bottom"),
+    strict(key<Rules::TextOrJson>("card_top", "card_top"), Strict::text),
+    strict(key<Rules::TextOrJson>("card_bottom", "card_bottom"), Strict::text),
     key<Rules::LenientInteger>("card_position", "card_position"),
     key<Rules::LenientInteger>("test_failed_counter", "test_failed_counter"),
-    key<Rules::TextOrJson>("last_seen", "last_seen", Source::recordElseNow),
+    strict(key<Rules::TextOrJson>("last_seen", "last_seen", Source::recordElseNow), Strict::scalar),
     key<Rules::LenientInteger>("carry_temp", "carry_temp"),
     key<Rules::LenientInteger>("is_removed", "is_removed"),
     key<Rules::TextOrJson>("last_update", "last_update", Source::now),
@@ -86,6 +86,16 @@ QVariantList _boxRow(const QJsonObject &box)
 QVariantList _cardRow(const QString &boxUgid, const QJsonObject &card, const QString &now)
 {
     return rowValues(kCard, card, WriteContext{boxUgid, now});
+}
+
+QList<QJsonObject> strictBoxes(const QJsonArray &list, const QString &tag)
+{
+    return strictRecords(kBox, list, tag, QStringLiteral("deck record"));
+}
+
+QList<QJsonObject> strictCards(const QJsonArray &list, const QString &tag)
+{
+    return strictRecords(kCard, list, tag, QStringLiteral("card record"));
 }
 
 QJsonObject boxFromRow(const DbRow &row)

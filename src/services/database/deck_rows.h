@@ -2,7 +2,9 @@
 
 #include "models/db_row.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
+#include <QList>
 #include <QJsonValue>
 #include <QString>
 #include <QStringList>
@@ -27,6 +29,12 @@ const QStringList &cardColumns();
 
 QVariantList _boxRow(const QJsonObject &box);
 QVariantList _cardRow(const QString &boxUgid, const QJsonObject &card, const QString &now);
+
+// The deck and card records of a server list that read strictly (RecordFields::strictRecords):
+// each is one whose key is a non-empty text not seen earlier in the list, whose `id`, when
+// there is one, is a whole number in 64-bit range, and whose texts and sides are no lists or maps.
+QList<QJsonObject> strictBoxes(const QJsonArray &list, const QString &tag);
+QList<QJsonObject> strictCards(const QJsonArray &list, const QString &tag);
 
 QJsonObject boxFromRow(const DbRow &row);
 QJsonObject cardFromRow(const DbRow &row);

@@ -161,10 +161,7 @@ QJsonArray listOf(const QJsonObject &reply, const QString &key)
 QCoro::Task<QList<FileFolder>> serverFolders()
 {
     const QJsonObject reply = co_await ApiService::get(QStringLiteral("/v1/file-folder"), std::nullopt, QStringLiteral("GET"), true);
-    QList<FileFolder> out;
-    for (const QJsonValue &v : listOf(reply, QStringLiteral("folders")))
-        out << FileFolder::fromJson(v.toObject());
-    co_return out;
+    co_return FileFolder::listFromJson(listOf(reply, QStringLiteral("folders")), QStringLiteral("[Outbox] "));
 }
 
 QCoro::Task<QList<CloudFile>> serverFiles(std::optional<QString> folderUgid)
@@ -173,10 +170,7 @@ QCoro::Task<QList<CloudFile>> serverFiles(std::optional<QString> folderUgid)
     if (folderUgid)
         path += QStringLiteral("?folderUgid=") + QString::fromLatin1(QUrl::toPercentEncoding(*folderUgid));
     const QJsonObject reply = co_await ApiService::get(path, std::nullopt, QStringLiteral("GET"), true);
-    QList<CloudFile> out;
-    for (const QJsonValue &v : listOf(reply, QStringLiteral("files")))
-        out << CloudFile::fromJson(v.toObject());
-    co_return out;
+    co_return CloudFile::listFromJson(listOf(reply, QStringLiteral("files")), QStringLiteral("[Outbox] "));
 }
 
 bool isProvisional(const QString &ugid)

@@ -25,9 +25,10 @@ QCoro::Task<SignInReply> post(QUrl url, Headers headers, QByteArray body, qint64
     for (const auto &[name, value] : headers)
         request.setRawHeader(name, value);
     OwnedReply reply(ApiService::network().post(request, body));
-    const bool deadlineHit = co_await ReplyWait::finishWithin(reply.get(), timeoutMs);
-
-    if (const std::optional<ApiFailure> failure = ApiService::failureOf(reply->error(), deadlineHit)) {
+    ReplyWait::Collected got = co_await ReplyWait::collect(reply.get(), timeoutMs);
+    if (got.tooLarge)
+        throw SignInException(QStringLiteral("the reply was too long to read"));
+    if (const std::optional<ApiFailure> failure = ApiService::failureOf(reply->error(), got.deadlineHit)) {
         const int code = static_cast<int>(reply->error());
         switch (*failure) {
         case ApiFailure::timeout:
@@ -44,7 +45,10 @@ QCoro::Task<SignInReply> post(QUrl url, Headers headers, QByteArray body, qint64
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid())
         throw SignInException(QStringLiteral("the reply was not HTTP (%1)").arg(static_cast<int>(reply->error())));
-    co_return SignInReply{status.toInt(), reply->readAll()};
+    SignInReply out;
+    out.status = status.toInt();
+    out.body = std::move(got.body);
+    co_return out;
 }
 
 QUrl serverUrl(const QString &path)

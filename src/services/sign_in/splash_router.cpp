@@ -137,9 +137,13 @@ QCoro::Task<std::optional<SplashOutcome>> SplashRouter::checkAuthAndNavigate()
             co_return std::nullopt;
         co_return co_await toLogin();
     case Check::serverError:
-        co_return co_await toHome(true);
     case Check::failed:
-        co_return co_await toHome(false);
+        // The token alone names the account: the local data becomes its own before home
+        // shows it or syncs into it.
+        co_await run(m_steps.ensureLocalDataOwner);
+        if (!self)
+            co_return std::nullopt;
+        co_return co_await toHome(check == Check::serverError);
     case Check::answered:
         break;
     }

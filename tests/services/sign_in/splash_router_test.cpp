@@ -2,13 +2,18 @@
 
 #include "platform/app_config.h"
 #include "platform/preferences.h"
+#include "features/decks/decks_install.h"
 #include "services/api.h"
+#include "services/box_sync.h"
+#include "services/database.h"
+#include "services/session_cleanup.h"
 #include "services/secure_storage.h"
 #include "services/session.h"
 #include "services/sign_in/sign_in_session.h"
 #include "support/fake_clock.h"
 #include "support/recording_toasts.h"
 #include "support/run_task.h"
+#include "support/session_token.h"
 #include "support/signed_out_server_test.h"
 #include "utils/clock.h"
 #include "utils/deadline.h"
@@ -117,7 +122,7 @@ TEST_F(SplashRouterTest, TheServersVerdictOnTheStoredSessionDecidesTheWay)
         bool home;         // else sign-in (or the language choice)
         bool offlineNotice;
         bool keptStored;   // the pair is still in the keychain afterwards
-        bool ownerChecked; // with the stored token in force
+        bool ownerChecked; // with the stored token in force (from the token alone when the server cannot tell)
     };
     const Case cases[] = {
         {"valid and active", status(true, true), true, false, true, true},
@@ -126,9 +131,10 @@ TEST_F(SplashRouterTest, TheServersVerdictOnTheStoredSessionDecidesTheWay)
         {"valid as a text", status(QStringLiteral("true"), true), false, false, false, true},
         {"400", Response::json(QJsonObject{{QStringLiteral("message"), QStringLiteral("bad")}}, 400), false, false, false, true},
         {"401", Response::json(QJsonObject{{QStringLiteral("message"), QStringLiteral("expired")}}, 401), false, false, false, true},
-        {"500", Response::json(QJsonObject{{QStringLiteral("message"), QStringLiteral("down")}}, 500), true, true, true, false},
-        {"no reply", Response::dropped(), true, true, true, false},
-        {"no data record", Response::json(QJsonObject{{QStringLiteral("message"), QStringLiteral("ok")}}), true, false, true, false},
+        {"500", Response::json(QJsonObject{{QStringLiteral("message"), QStringLiteral("down")}}, 500), true, true, true, true},
+        {"no reply", Response::dropped(), true, true, true, true},
+        {"no data record", Response::json(QJsonObject{{QStringLiteral("message"), QStringLiteral("ok")}}), true, false, true, true},
+        {"unreadable", Response::text("<html>", 200), true, true, true, true},
     };
     for (const bool languageChosen : {true, false}) {
         for (const Case &c : cases) {
@@ -305,4 +311,74 @@ TEST_F(SplashRouterTest, ARouterThatGoesAwayMidWayAnswersNothing)
         ASSERT_TRUE(RunTask::waitFor(outcome, 2000));
         EXPECT_FALSE(decided(outcome).has_value());
     }
+}
+
+// Another account's data is on the machine and the server cannot say whose the stored session
+// is: the token names the account, its data replaces the other's before home, and the full
+// sync then writes into data owned by it alone.
+TEST_F(SplashRouterTest, AFailedStatusCheckStillHandsTheLocalDataToTheTokensAccountBeforeAnySync)
+{
+    DecksInstall::install(); // the deck tables belong to the account
+    const QString token = TestToken::forAccount(QStringLiteral("new-account"));
+    const QJsonObject deckOfNew{{"id", 5}, {"box_ugid", "new-deck"}, {"box_title", "New"}, {"box_image", "i"},
+                                {"last_update", "s"}};
+    server.on(QStringLiteral("GET"), QStringLiteral("/v1/box/list/all"),
+              Response::json(QJsonObject{{QStringLiteral("data"), QJsonArray{deckOfNew}}}));
+    server.on(QStringLiteral("GET"), QStringLiteral("/v1/card/list/new-deck"),
+              Response::json(QJsonObject{{QStringLiteral("data"), QJsonObject{{"cardsList", QJsonArray()}}}}));
+    const struct {
+        const char *name;
+        Response reply;
+    } cases[] = {
+        {"500", Response::json(QJsonObject{{QStringLiteral("message"), QStringLiteral("down")}}, 500)},
+        {"unreadable", Response::text("<html>", 200)},
+        {"no reply", Response::dropped()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        runTask(DatabaseService::instance().clearAllTables());
+        Preferences::instance().clear();
+        Preferences::instance().setBool(QStringLiteral("language_selected"), true);
+        Preferences::instance().setString(SessionCleanupService::kOwnerKey, QStringLiteral("old-account"));
+        runTask(DatabaseService::instance().saveBoxes(
+            {QJsonObject{{"id", 1}, {"box_ugid", "old-deck"}, {"box_title", "Old"}, {"box_image", "i"}}}));
+        store(token, QStringLiteral("dev-1"));
+        Session::clear();
+        server.on(QStringLiteral("GET"), kStatus, c.reply);
+
+        SplashSteps s = steps();
+        s.ensureLocalDataOwner = [] { return SessionCleanupService::ensureLocalDataOwner(); };
+        router = std::make_unique<SplashRouter>(std::move(s));
+        FakeClock clock;
+        auto outcome = RunTask::startTask(router->checkAuthAndNavigate());
+        for (int i = 0; i < 400 && !outcome->done; ++i) {
+            TestEnv::pump(5);
+            clock.advance(50);
+        }
+        ASSERT_TRUE(outcome->done);
+        EXPECT_EQ(decided(outcome).value_or(SplashOutcome{D::storageUnavailable}).destination, D::home);
+        EXPECT_EQ(Preferences::instance().getString(SessionCleanupService::kOwnerKey), QStringLiteral("new-account"));
+
+        runTask(BoxSyncService::syncAll(nullptr));
+        QStringList stored;
+        for (const QJsonObject &deck : runTask(DatabaseService::instance().getBoxes()))
+            stored << deck.value("box_ugid").toString();
+        EXPECT_EQ(stored, QStringList{"new-deck"});
+    }
+}
+
+// The deck download writes nothing into data another account owns, whoever calls it.
+TEST_F(SplashRouterTest, TheDeckDownloadWritesNothingIntoAnotherAccountsData)
+{
+    Session::set(TestToken::forAccount(QStringLiteral("new-account")), QStringLiteral("dev-1"));
+    Preferences::instance().setString(SessionCleanupService::kOwnerKey, QStringLiteral("old-account"));
+    runTask(DatabaseService::instance().clearAllTables());
+    server.on(QStringLiteral("GET"), QStringLiteral("/v1/box/list/all"),
+              Response::json(QJsonObject{{QStringLiteral("data"),
+                                          QJsonArray{QJsonObject{{"id", 5}, {"box_ugid", "new-deck"}, {"box_title", "New"},
+                                                                 {"box_image", "i"}}}}}));
+    runTask(BoxSyncService::syncAll(nullptr));
+    EXPECT_FALSE(runTask(BoxSyncService::syncCards(QStringLiteral("new-deck"))));
+    EXPECT_TRUE(runTask(DatabaseService::instance().getBoxes()).isEmpty());
+    EXPECT_TRUE(server.requests().isEmpty());
 }
