@@ -206,20 +206,28 @@ TEST_F(DesktopFilesTest, APdfHandedOverAtHomeOpensOnTopAndBackReturnsHome)
     PdfEditorScreen *screen = pdfOnTop();
     EXPECT_EQ(screen->shownName(), QStringLiteral("Cell biology.pdf"));
     EXPECT_EQ(screen->pageCount(), 3);
-    TestEnv::pump(100);
-
-    const QString dir = Screenshots::folder(QStringLiteral("pdf_stand_in"));
-    if (!dir.isEmpty()) {
-        app->grab().save(QDir(dir).filePath(QStringLiteral("phone.png")));
-        app->resize(1100, 800);
-        TestEnv::pump(100);
-        app->grab().save(QDir(dir).filePath(QStringLiteral("tablet.png")));
-    }
 
     auto *back = screen->findChild<QToolButton *>(QStringLiteral("pdfBack"));
     ASSERT_NE(back, nullptr);
     QTest::mouseClick(back, Qt::LeftButton);
     EXPECT_TRUE(TestEnv::waitUntil([&] { return pdfOnTop() == nullptr && home->isVisible(); }));
+}
+
+TEST_F(DesktopFilesTest, ScreenshotPdfStandIn)
+{
+    const QString dir = Screenshots::folder(QStringLiteral("pdf_stand_in"));
+    if (dir.isEmpty())
+        GTEST_SKIP() << "no TAVORA_SCREENSHOT_DIR";
+    openHome();
+    const QString path = makePdf(files.filePath(QStringLiteral("open_with_Photosynthesis – summary.pdf")), 3);
+    DesktopHandOver::deliver({SingleInstance::Kind::open, {path}}, app.get());
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return pdfOnTop() != nullptr; }));
+    ToastService::_hideCurrentToast();
+    TestEnv::pump(150);
+    app->grab().save(QDir(dir).filePath(QStringLiteral("phone.png")));
+    app->resize(1100, 800);
+    TestEnv::pump(150);
+    app->grab().save(QDir(dir).filePath(QStringLiteral("tablet.png")));
 }
 
 TEST_F(DesktopFilesTest, AHandOverAfterLogoutOpensNothingUntilTheNextHome)

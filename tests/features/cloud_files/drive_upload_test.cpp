@@ -75,6 +75,7 @@ TEST_F(DriveUploadTest, UploadNamesAndPartTypesFollowTheFilesContent)
     }
     ASSERT_EQ(made.size(), qsizetype(std::size(cases)));
     EXPECT_EQ(made.first().originalFilename, QStringLiteral("scan.pdf"));
+    EXPECT_EQ(made.first().mimeType, QStringLiteral("application/pdf"));
     EXPECT_TRUE(drive.fileNamed(QStringLiteral("report.2.txt")));
 }
 
