@@ -65,6 +65,8 @@ protected:
         SignedInServerTest::SetUp();
         Route::setAnimationsEnabled(false);
         server.on(QStringLiteral("GET"), QStringLiteral("/"), FakeServer::Response::text("ok"));
+        server.on(QStringLiteral("GET"), QStringLiteral("/v1/gamification/user/stars"),
+                  FakeServer::Response::json(QJsonObject{{"data", 3}}));
         Rooms::installAll(StartValues{});
         OpenWithNative::install();
         OpenWithService::init();
@@ -222,11 +224,15 @@ TEST_F(DesktopFilesTest, ScreenshotPdfStandIn)
     const QString path = makePdf(files.filePath(QStringLiteral("open_with_Photosynthesis – summary.pdf")), 3);
     DesktopHandOver::deliver({SingleInstance::Kind::open, {path}}, app.get());
     ASSERT_TRUE(TestEnv::waitUntil([&] { return pdfOnTop() != nullptr; }));
+    // The fake server leaves the home's other calls unanswered; their toasts are not the subject.
+    TestEnv::pump(300);
     ToastService::_hideCurrentToast();
-    TestEnv::pump(150);
+    TestEnv::pump(400);
     app->grab().save(QDir(dir).filePath(QStringLiteral("phone.png")));
     app->resize(1100, 800);
     TestEnv::pump(150);
+    ToastService::_hideCurrentToast();
+    TestEnv::pump(400);
     app->grab().save(QDir(dir).filePath(QStringLiteral("tablet.png")));
 }
 

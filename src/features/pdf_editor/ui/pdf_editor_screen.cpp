@@ -14,6 +14,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+namespace {
+constexpr int kMaxPageWidth = 900;
+} // namespace
+
 PdfEditorScreen::PdfEditorScreen(QString localPath, QString fileName, bool, QWidget *parent)
     : QWidget(parent)
     , m_path(std::move(localPath))
@@ -49,6 +53,7 @@ PdfEditorScreen::PdfEditorScreen(QString localPath, QString fileName, bool, QWid
 
     auto *header = new QHBoxLayout;
     header->setContentsMargins(8, 8, 16, 8);
+    header->setSpacing(8);
     header->addWidget(back);
     header->addWidget(m_name, 1);
 
@@ -62,7 +67,9 @@ PdfEditorScreen::PdfEditorScreen(QString localPath, QString fileName, bool, QWid
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addLayout(header);
-    layout->addWidget(m_view, 1);
+    m_body = new QHBoxLayout;
+    m_body->addWidget(m_view);
+    layout->addLayout(m_body, 1);
 
     if (m_document->load(m_path) != QPdfDocument::Error::None)
         Diag::line(QStringLiteral("[PdfEditor] could not open ") + m_name->text());
@@ -76,6 +83,14 @@ QString PdfEditorScreen::shownName() const
 int PdfEditorScreen::pageCount() const
 {
     return m_document->pageCount();
+}
+
+void PdfEditorScreen::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // On a wide window the pages keep a readable width.
+    const int side = std::max(0, (width() - kMaxPageWidth) / 2);
+    m_body->setContentsMargins(side, 0, side, 0);
 }
 
 void PdfEditorScreen::paintEvent(QPaintEvent *)

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QWidget>
 
+class QHBoxLayout;
 class QLabel;
 class QPdfDocument;
 class QPdfView;
@@ -22,10 +23,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     QString m_path;
     QLabel *m_name;
     QPdfDocument *m_document;
     QPdfView *m_view;
+    QHBoxLayout *m_body = nullptr;
 };
