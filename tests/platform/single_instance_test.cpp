@@ -5,7 +5,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QCoreApplication>
 #include <QLocalSocket>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -169,4 +171,26 @@ TEST_F(SingleInstanceTest, AFolderOthersMayEnterIsMadePrivateAndAStaleSocketRepl
     // Once the first app is gone the next launch is the first.
     SingleInstance next(runtime());
     EXPECT_TRUE(next.becomePrimary());
+}
+
+TEST_F(SingleInstanceTest, AnAppThatDiedLeavesNoLockThatKeepsTheNextOneOut)
+{
+    QProcess holder;
+    holder.start(QCoreApplication::applicationDirPath() + QStringLiteral("/tavora_child_instance_holder"), {runtime()});
+    ASSERT_TRUE(holder.waitForReadyRead(10'000));
+    ASSERT_EQ(holder.readAll().trimmed(), QByteArray("primary"));
+    EXPECT_FALSE(SingleInstance(runtime()).becomePrimary()) << "while it runs it is the first";
+    EXPECT_TRUE(SingleInstance(runtime()).handOver({}));
+
+    holder.kill();
+    ASSERT_TRUE(holder.waitForFinished(5000));
+    ASSERT_TRUE(QFileInfo::exists(QDir(runtime()).filePath(QStringLiteral("instance.lock"))));
+    EXPECT_FALSE(SingleInstance(runtime()).handOver({}, 500)) << "nobody answers on its socket";
+
+    SingleInstance next(runtime());
+    ASSERT_TRUE(next.becomePrimary());
+    QList<SingleInstance::Request> got;
+    QObject::connect(&next, &SingleInstance::received, &next, [&](const SingleInstance::Request &r) { got.append(r); });
+    ASSERT_TRUE(SingleInstance(runtime()).handOver({}));
+    EXPECT_TRUE(TestEnv::waitUntil([&] { return got.size() == 1; }));
 }
