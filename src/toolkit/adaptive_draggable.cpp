@@ -2,6 +2,7 @@
 
 #include "utils/reset_registry.h"
 
+#include <QAbstractButton>
 #include <QCursor>
 #include <QDrag>
 #include <QHash>
@@ -11,6 +12,7 @@
 #include <QStackedLayout>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -93,8 +95,10 @@ AdaptiveDraggable::AdaptiveDraggable(Config config, QWidget *parent)
     , m_stack(new QStackedLayout(this))
 {
     m_stack->setContentsMargins(0, 0, 0, 0);
-    if (m_config.child)
+    if (m_config.child) {
         m_stack->addWidget(m_config.child);
+        watch(m_config.child);
+    }
     if (m_config.childWhenDragging)
         m_stack->addWidget(m_config.childWhenDragging);
     if (m_config.feedback)
@@ -122,25 +126,81 @@ void AdaptiveDraggable::setDragRunner(DragRunner run)
     runner() = std::move(run);
 }
 
+void AdaptiveDraggable::watch(QWidget *widget)
+{
+    widget->installEventFilter(this);
+    for (QWidget *inner : widget->findChildren<QWidget *>())
+        inner->installEventFilter(this);
+}
+
+bool AdaptiveDraggable::pressed(const QMouseEvent &event, QPointF position)
+{
+    const bool admitted = m_recognizer.press(position, kindOf(&event), event.buttons(), m_config.canStartDrag,
+                                             m_config.maxSimultaneousDrags, g_running, m_config.touchSlop);
+    m_lastGlobal = event.globalPosition();
+    m_sinceMove.start();
+    return admitted;
+}
+
+// True when this move began a drag.
+bool AdaptiveDraggable::moved(const QMouseEvent &event, QPointF position)
+{
+    if (m_sinceMove.isValid() && m_sinceMove.elapsed() > 0)
+        m_velocity = (event.globalPosition() - m_lastGlobal) * (1000.0 / static_cast<double>(m_sinceMove.elapsed()));
+    m_lastGlobal = event.globalPosition();
+    m_sinceMove.restart();
+    if (!m_recognizer.move(position))
+        return false;
+    m_dropRelease = true;
+    beginDrag(event.globalPosition());
+    return true;
+}
+
+bool AdaptiveDraggable::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *widget = qobject_cast<QWidget *>(watched);
+    if (!widget || m_dragging)
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        m_pressAdmitted = pressed(*mouse, widget->mapTo(this, mouse->position().toPoint()));
+        m_pressSeen = true;
+        break;
+    }
+    case QEvent::MouseMove: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (moved(*mouse, widget->mapTo(this, mouse->position().toPoint())))
+            return true;
+        break;
+    }
+    case QEvent::MouseButtonRelease:
+        m_recognizer.release();
+        // The press became a drag: it is no click of the child.
+        if (std::exchange(m_dropRelease, false)) {
+            if (auto *button = qobject_cast<QAbstractButton *>(widget))
+                button->setDown(false);
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void AdaptiveDraggable::mousePressEvent(QMouseEvent *event)
 {
-    const bool admitted = m_recognizer.press(event->position(), kindOf(event), event->buttons(), m_config.canStartDrag,
-                                             m_config.maxSimultaneousDrags, g_running, m_config.touchSlop);
-    m_lastGlobal = event->globalPosition();
-    m_sinceMove.start();
-    // A press that is no drag stays the child's (a click is still a tap).
+    // A press the child let through was seen already; it is asked about once.
+    const bool admitted = std::exchange(m_pressSeen, false) ? m_pressAdmitted : pressed(*event, event->position());
+    // A press that is no drag stays with whatever lies below.
     if (!admitted)
         event->ignore();
 }
 
 void AdaptiveDraggable::mouseMoveEvent(QMouseEvent *event)
 {
-    if (m_sinceMove.isValid() && m_sinceMove.elapsed() > 0)
-        m_velocity = (event->globalPosition() - m_lastGlobal) * (1000.0 / static_cast<double>(m_sinceMove.elapsed()));
-    m_lastGlobal = event->globalPosition();
-    m_sinceMove.restart();
-    if (m_recognizer.move(event->position()))
-        beginDrag(event->globalPosition());
+    moved(*event, event->position());
 }
 
 void AdaptiveDraggable::mouseReleaseEvent(QMouseEvent *event)

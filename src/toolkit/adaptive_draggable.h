@@ -82,11 +82,16 @@ public:
     static void setDragRunner(DragRunner runner);
 
 protected:
+    // The child keeps its own presses (a click is still its tap); the element watches them.
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    void watch(QWidget *widget);
+    bool pressed(const QMouseEvent &event, QPointF position);
+    bool moved(const QMouseEvent &event, QPointF position);
     void beginDrag(QPointF globalPosition);
     void showDragging(bool dragging);
 
@@ -94,6 +99,9 @@ private:
     QStackedLayout *m_stack;
     DragStartRecognizer m_recognizer;
     bool m_dragging = false;
+    bool m_dropRelease = false;
+    bool m_pressSeen = false;
+    bool m_pressAdmitted = false;
     QPointF m_lastGlobal;
     QPointF m_velocity;
     QElapsedTimer m_sinceMove;

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPointingDevice>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -121,7 +122,11 @@ TEST(AdaptiveDraggable, ARefusedDropCancelsTheDragAndAltHeldRefusesItAtThePress)
     AdaptiveDraggable::Config config;
     config.child = new QLabel(QStringLiteral("Folder"));
     config.data = 3;
-    config.canStartDrag = [&] { return !altHeld; };
+    int asked = 0;
+    config.canStartDrag = [&] {
+        ++asked;
+        return !altHeld;
+    };
     config.onDragEnd = [&](const AdaptiveDraggable::DragEnd &end) { events << (end.wasAccepted ? "accepted" : "refused"); };
     config.onDraggableCanceled = [&](QPointF, QPointF) { events << QStringLiteral("canceled"); };
     auto *draggable = new AdaptiveDraggable(std::move(config), &window);
@@ -131,10 +136,13 @@ TEST(AdaptiveDraggable, ARefusedDropCancelsTheDragAndAltHeldRefusesItAtThePress)
     AdaptiveDraggable::setDragRunner([](QDrag *) { return Qt::IgnoreAction; });
 
     altHeld = true;
-    QTest::mousePress(draggable, Qt::LeftButton, {}, QPoint(10, 10));
-    QTest::mouseMove(draggable, QPoint(40, 10));
-    QTest::mouseRelease(draggable, Qt::LeftButton, {}, QPoint(40, 10));
+    QWidget *label = draggable->findChild<QLabel *>();
+    QTest::mousePress(label, Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseMove(label, QPoint(40, 10));
+    QTest::mouseRelease(label, Qt::LeftButton, {}, QPoint(40, 10));
     EXPECT_TRUE(events.isEmpty());
+
+    EXPECT_EQ(asked, 1) << "asked once per press";
 
     altHeld = false;
     QTest::mousePress(draggable, Qt::LeftButton, {}, QPoint(10, 10));
@@ -152,4 +160,33 @@ TEST(DropTarget, OnlyLocalFilesAreTakenFromTheDesktop)
     QMimeData text;
     text.setText(QStringLiteral("/tmp/a.pdf"));
     EXPECT_TRUE(DropTarget::localFiles(&text).isEmpty());
+}
+
+TEST(AdaptiveDraggable, AButtonInsideStillTakesItsClickAndStillDrags)
+{
+    QWidget window;
+    auto *button = new QPushButton(QStringLiteral("Open"));
+    int clicks = 0;
+    QObject::connect(button, &QPushButton::clicked, button, [&] { ++clicks; });
+    int drags = 0;
+    AdaptiveDraggable::Config config;
+    config.child = button;
+    config.data = 1;
+    config.onDragStarted = [&] { ++drags; };
+    auto *draggable = new AdaptiveDraggable(std::move(config), &window);
+    draggable->setGeometry(0, 0, 120, 60);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    AdaptiveDraggable::setDragRunner([](QDrag *) { return Qt::IgnoreAction; });
+
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(drags, 0);
+
+    QTest::mousePress(button, Qt::LeftButton, {}, QPoint(20, 20));
+    QTest::mouseMove(button, QPoint(20, 26));
+    QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(20, 26));
+    EXPECT_EQ(drags, 1);
+    EXPECT_EQ(clicks, 1) << "a press that became a drag is no click";
+    EXPECT_FALSE(button->isDown());
 }
