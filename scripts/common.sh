@@ -6,6 +6,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-svg-dev qt6-pdf-dev qt6-multimedia-dev qt6-charts-dev
   qt6-speech-dev qt6-webengine-dev qt6-webchannel-dev qt6-networkauth-dev qt6-translations-l10n
   qt6-l10n-tools qt6-qpa-plugins qt6-image-formats-plugins
+  desktop-file-utils
   qcoro-qt6-dev libsqlitecpp-dev libsqlite3-dev sqlite3 qtkeychain-qt6-dev libqpdf-dev
   libicu-dev libmd4c-dev libcpp-httplib-dev zlib1g-dev libgtest-dev libgmock-dev
   dbus dbus-x11 gnome-keyring libsecret-tools xvfb xauth

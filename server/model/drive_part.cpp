@@ -36,7 +36,7 @@ QJsonObject fileJson(const DrivePart::File &f)
         {QStringLiteral("original_filename"), f.name},
         {QStringLiteral("file_size_bytes"), f.content.size()},
         {QStringLiteral("file_type"), f.name.section(u'.', -1).toLower()},
-        {QStringLiteral("mime_type"), QStringLiteral("application/octet-stream")},
+        {QStringLiteral("mime_type"), f.mimeType.isEmpty() ? QStringLiteral("application/octet-stream") : f.mimeType},
         {QStringLiteral("time_uploaded"), f.timeUploaded},
         {QStringLiteral("source"), f.source},
         {QStringLiteral("folder_ugid"), orNull(f.folder)},
@@ -206,6 +206,7 @@ DrivePart::Response DrivePart::upload(const Call &call)
         f.name = part.filename;
         f.folder = folder;
         f.content = part.content;
+        f.mimeType = part.contentType;
         f.timeUploaded = QStringLiteral("2026-03-02T10:00:00.000Z");
         m_files.append(f);
         made.append(fileJson(f));

@@ -25,6 +25,7 @@ public:
         std::optional<QString> folder;
         QString source = QStringLiteral("cloud");
         QByteArray content;
+        QString mimeType; // as the upload's part gave it
         QJsonArray annotations;
         QString timeUploaded;
     };

@@ -2,6 +2,7 @@
 
 #include "server/model/account_part.h"
 #include "server/model/decks_part.h"
+#include "server/model/drive_part.h"
 #include "server/model/progress_part.h"
 #include "server/model/test_answers_part.h"
 
@@ -89,6 +90,17 @@ QStringList load(ServerModel &model, const QString &folder)
         if (!first)
             tests.seedFinished(ugid, lastFinish);
         first = false;
+    }
+
+    // The drive's sample files, at its top level, in name order.
+    DrivePart &drive = model.use<DrivePart>();
+    const QDir driveDir(folder + QStringLiteral("/drive"));
+    for (const QString &name : driveDir.entryList(QDir::Files, QDir::Name)) {
+        QFile file(driveDir.filePath(name));
+        if (file.open(QIODevice::ReadOnly))
+            drive.addFile(name, file.readAll());
+        else
+            problems << name + QStringLiteral(": ") + file.errorString();
     }
     return problems;
 }

@@ -9,6 +9,7 @@
 #include "features/notebooks/notebooks_install.h"
 #include "features/notebooks/ui/notebooks_ui_install.h"
 #include "features/pdf_editor/pdf_editor_install.h"
+#include "features/pdf_editor/ui/pdf_editor_ui_install.h"
 #include "features/productivity/focus/focus_install.h"
 #include "features/productivity/focus/ui/focus_ui_install.h"
 #include "features/productivity/menu_bar_panel/menu_bar_panel_install.h"
@@ -52,7 +53,7 @@ const Room kRooms[] = {
     {AiInstall::install, nullptr},
     {nullptr, LibraryUiInstall::install},
     {CloudFilesInstall::install, CloudFilesUiInstall::install},
-    {PdfEditorInstall::install, nullptr},
+    {PdfEditorInstall::install, PdfEditorUiInstall::install},
     {NotebooksInstall::install, NotebooksUiInstall::install},
     {FocusInstall::install, FocusUiInstall::install},
     {TodoInstall::install, nullptr},

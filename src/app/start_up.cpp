@@ -1,10 +1,13 @@
 #include "app/start_up.h"
 
+#include "app/desktop_hand_over.h"
 #include "app/error_hooks.h"
 #include "app/rooms.h"
 #include "app/tavora_app.h"
 #include "app/tavora_application.h"
 #include "features/cloud_files/background_audio.h"
+#include "platform/open_with_native.h"
+#include "platform/single_instance.h"
 #include "providers/font.h"
 #include "providers/locale.h"
 #include "providers/theme.h"
@@ -22,16 +25,22 @@
 
 namespace {
 
-QCoro::Task<> startApp(std::unique_ptr<TavoraApp> *window)
+QCoro::Task<> startApp(std::unique_ptr<TavoraApp> *window, SingleInstance *instance, SingleInstance::Request own)
 {
     try {
         IdleGate::install();
         co_await BackgroundAudio::init();
+        OpenWithNative::install();
         OpenWithService::init();
         const StartValues values = co_await StartUp::readStartValues();
         Rooms::installAll(values);
         *window = std::make_unique<TavoraApp>();
         (*window)->show();
+        // This launch's own files take the road a later launch's take.
+        DesktopHandOver::deliver(SingleInstance::decode(SingleInstance::encode(own)).value_or(SingleInstance::Request()),
+                                 window->get());
+        QObject::connect(instance, &SingleInstance::received, window->get(),
+                         [w = window->get()](const SingleInstance::Request &request) { DesktopHandOver::deliver(request, w); });
     } catch (...) {
         Diag::line(QStringLiteral("[App] start-up failed: ") + Detached::describe(std::current_exception()));
         QCoreApplication::exit(1);
@@ -70,8 +79,17 @@ int run(int argc, char *argv[])
     QApplication::setApplicationDisplayName(QStringLiteral("Tavora"));
     prepareInBackground();
 
+    // One app per user: a later launch hands its files to the running one and ends.
+    const SingleInstance::Request own = SingleInstance::parseArguments(app.arguments().mid(1));
+    SingleInstance instance;
+    if (!instance.becomePrimary()) {
+        if (instance.handOver(own))
+            return 0;
+        Diag::line(QStringLiteral("[SingleInstance] no running app answered; starting on its own"));
+    }
+
     std::unique_ptr<TavoraApp> window;
-    Detached::start(startApp(&window), QStringLiteral("[App] "));
+    Detached::start(startApp(&window, &instance, own), QStringLiteral("[App] "));
     const int code = app.exec();
     // The state objects own timers and sockets: they go while the application still exists.
     window.reset();

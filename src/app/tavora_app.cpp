@@ -12,8 +12,10 @@
 #include "providers/theme.h"
 #include "screens/splash.h"
 #include "services/api.h"
+#include "services/open_with.h"
 #include "toolkit/appearance.h"
 #include "toolkit/lifecycle_adapter.h"
+#include "toolkit/named_routes.h"
 #include "toolkit/navigator.h"
 #include "toolkit/overlay_host.h"
 #include "toolkit/theme_applier.h"
@@ -71,6 +73,12 @@ TavoraApp::TavoraApp(QWidget *parent)
     m_overlay->insert(new MiniVideoOverlay, [](const QSize &size) { return QRect(QPoint(0, 0), size); },
                       OverlayHost::players);
     layoutStack();
+
+    // A PDF opened with the app goes on top of whatever screen shows.
+    connect(&OpenWithService::instance(), &OpenWithService::openPdf, this, [](const QString &path, const QString &name) {
+        const QVariantMap args{{QStringLiteral("path"), path}, {QStringLiteral("name"), name}, {QStringLiteral("previewPdf"), false}};
+        NamedRoutes::open(nullptr, QStringLiteral("pdf_editor"), args, QStringLiteral("[OpenWith] "));
+    });
 
     Detached::start(m_navigator->push(new PageRoute(new SplashScreen, QStringLiteral("splash"))), QStringLiteral("[App] "));
 }

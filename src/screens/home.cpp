@@ -2,12 +2,15 @@
 
 #include "l10n/app_localizations.h"
 #include "l10n/current_texts.h"
+#include "platform/single_instance.h"
 #include "providers/connection.h"
 #include "screens/home_registry.h"
 #include "services/secure_storage.h"
 #include "services/session.h"
 #include "services/session_cleanup.h"
 #include "services/share_intake.h"
+#include "services/toast.h"
+#include "toolkit/drop_target.h"
 #include "toolkit/named_routes.h"
 #include "toolkit/navigator.h"
 #include "toolkit/post_frame.h"
@@ -138,6 +141,10 @@ HomeScreen::HomeScreen(int initialIndex, QWidget *parent)
 
     connect(&ShareIntakeService::instance(), &ShareIntakeService::filesShared, this,
             [this](const QStringList &files) { Detached::start(_handleSharedFiles(files), kTag); });
+    // Files dropped on the window are shared into the app the way a launch shares them.
+    DropTarget::Callbacks drops;
+    drops.onFiles = [](const QStringList &files) { ShareIntakeService::add(SingleInstance::acceptableFiles(files)); };
+    new DropTarget(this, std::move(drops));
 
     PostFrame::afterNextPaint(this, [this] { postFrame(); });
 }
@@ -441,6 +448,21 @@ QCoro::Task<> HomeScreen::_handleSharedFiles(QStringList files)
 {
     if (files.isEmpty())
         co_return;
+    QPointer<HomeScreen> self(this);
     _updateIndex(1);
     HomeRegistry::run(HomeEvent::filesShared, *this);
+    const HomeRegistry::SharedFilesUpload upload = HomeRegistry::sharedFilesUpload();
+    bool succeeded = false;
+    try {
+        if (upload)
+            co_await upload(this, files);
+        succeeded = true;
+    } catch (...) {
+        const QString error = Detached::describe(std::current_exception());
+        Diag::line(kTag + QStringLiteral("shared files upload failed: ") + error);
+        if (self)
+            ToastService::showError(self, error, 5000);
+    }
+    // The user's own files stay; only the intake's copies go, after a good upload.
+    ShareIntakeService::uploadEnded(files, succeeded);
 }

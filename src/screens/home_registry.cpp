@@ -16,6 +16,7 @@ struct Registry {
     RankedList<HomeRegistry::SyncStep> syncSteps;
     HomeRegistry::SyncOverlay overlay;
     std::function<QWidget *()> topBarTimer;
+    HomeRegistry::SharedFilesUpload sharedFilesUpload;
 };
 
 Registry &registry()
@@ -93,6 +94,16 @@ void setSyncOverlay(SyncOverlay overlay)
 const SyncOverlay &syncOverlay()
 {
     return registry().overlay;
+}
+
+void setSharedFilesUpload(SharedFilesUpload upload)
+{
+    registry().sharedFilesUpload = std::move(upload);
+}
+
+const SharedFilesUpload &sharedFilesUpload()
+{
+    return registry().sharedFilesUpload;
 }
 
 void setTopBarTimer(std::function<QWidget *()> make)

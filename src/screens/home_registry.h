@@ -62,7 +62,7 @@ enum class HomeEvent {
     resumed,      // the app came back to the foreground
     paused,       // the app went to the background
     todosSection, // the todo lists are asked for, before the planner tab shows
-    filesShared,  // files were handed to the app, after the cloud tab shows
+    filesShared,  // files were handed to the app, after the cloud tab shows, before their upload
     closing,      // the screen goes; everything of it still stands
 };
 
@@ -99,6 +99,11 @@ QStringList syncStepNames();
 std::vector<SyncStep> syncSteps();
 void setSyncOverlay(SyncOverlay overlay);
 const SyncOverlay &syncOverlay();
+
+// Uploads files shared into the app to the cloud drive; a failure is raised to the home screen.
+using SharedFilesUpload = std::function<QCoro::Task<>(QWidget *context, QStringList files)>;
+void setSharedFilesUpload(SharedFilesUpload upload);
+const SharedFilesUpload &sharedFilesUpload();
 
 // The top bar's chip of the running focus timer; none leaves its place empty.
 void setTopBarTimer(std::function<QWidget *()> make);

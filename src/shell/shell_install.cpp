@@ -5,6 +5,7 @@
 #include "providers/locale.h"
 #include "providers/theme.h"
 #include "services/account_data.h"
+#include "services/open_with.h"
 #include "services/outbox.h"
 #include "services/rest_deadlines.h"
 #include "services/test_sync.h"
@@ -63,6 +64,11 @@ void declareStates(const StartValues &values)
 
 void addWipeSteps()
 {
+    // Files opened with the app wait for the next home screen.
+    WipeSteps::add(WipeStage::openWith, 10, QStringLiteral("OpenWithService.markNotReady"), []() -> QCoro::Task<> {
+        OpenWithService::markNotReady();
+        co_return;
+    });
     WipeSteps::add(WipeStage::answerQueue, 10, QStringLiteral("TestSyncService.reset"), []() -> QCoro::Task<> {
         TestSyncService::instance().reset();
         co_return;

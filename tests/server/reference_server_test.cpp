@@ -258,3 +258,15 @@ TEST_F(ReferenceServerRun, AFaultFileItCannotFollowStopsTheServerBeforeItListens
     EXPECT_EQ(call(followed.port(), QStringLiteral("GET"), QStringLiteral("/v1/box/list/all"), token).status, 503);
     EXPECT_EQ(call(followed.port(), QStringLiteral("GET"), QStringLiteral("/v1/box/list/all"), token).status, 200) << "once, as counted";
 }
+
+TEST_F(ReferenceServerRun, TheDriveStartsWithItsSampleFileAtTheTopLevel)
+{
+    const QString token = server.printToken();
+    const QJsonArray files = call(server.port(), QStringLiteral("GET"), QStringLiteral("/v1/file-folder/files"), token)
+                                 .json().value(QStringLiteral("data")).toObject().value(QStringLiteral("files")).toArray();
+    ASSERT_EQ(files.size(), 1);
+    const QJsonObject file = files.first().toObject();
+    EXPECT_EQ(file.value(QStringLiteral("original_filename")).toString(), QStringLiteral("Sample lecture.pdf"));
+    EXPECT_EQ(file.value(QStringLiteral("file_type")).toString(), QStringLiteral("pdf"));
+    EXPECT_TRUE(file.value(QStringLiteral("folder_ugid")).isNull());
+}

@@ -6,6 +6,7 @@
 #include "utils/clock.h"
 #include "utils/detached.h"
 #include "utils/diag.h"
+#include "utils/file_type_util.h"
 #include "utils/reply_wait.h"
 
 #include <QFile>
@@ -183,11 +184,13 @@ QCoro::Task<QList<CloudFile>> FileFolderService::uploadFiles(QStringList files, 
             multi->append(field);
         }
         for (qsizetype i = 0; i < files.size(); ++i) {
-            const QString name = filenames && i < filenames->size() ? filenames->at(i) : QFileInfo(files.at(i)).fileName();
+            const std::optional<QString> given =
+                filenames && i < filenames->size() ? std::optional<QString>(filenames->at(i)) : std::nullopt;
+            const QString name = co_await FileTypeUtil::resolveUploadName(files.at(i), given);
             auto *file = new QFile(files.at(i), multi);
             if (!file->open(QIODevice::ReadOnly))
                 throw std::runtime_error(("file not readable: " + name).toStdString());
-            multi->append(filePart(file, "files", name, contentTypeFor(name)));
+            multi->append(filePart(file, "files", name, FileTypeUtil::mimeForExt(FileTypeUtil::extOf(name).value_or(QString()))));
         }
         owned.release();
         const DirectReply reply = co_await sendDirect("POST", QStringLiteral("/v1/file-folder/files"), multi, onProgress);
@@ -247,38 +250,4 @@ QCoro::Task<bool> FileFolderService::saveAnnotations(QString fileUgid, QList<Pdf
         list.append(a.toJson());
     const QJsonObject body{{QStringLiteral("annotations"), list}};
     co_return _ok(co_await ApiService::get(filePath(fileUgid, "/annotations"), QJsonValue(body), QStringLiteral("PUT")));
-}
-
-QString FileFolderService::contentTypeFor(const QString &uploadName)
-{
-    static const QHash<QString, QString> kTypes = [] {
-        const std::pair<const char *, const char *> table[] = {
-            {"pdf", "application/pdf"}, {"mp3", "audio/mpeg"}, {"m4a", "audio/mp4"}, {"aac", "audio/aac"},
-            {"wav", "audio/wav"}, {"flac", "audio/flac"}, {"ogg", "audio/ogg"}, {"oga", "audio/ogg"},
-            {"opus", "audio/opus"}, {"wma", "audio/x-ms-wma"}, {"amr", "audio/amr"}, {"aiff", "audio/aiff"},
-            {"aif", "audio/aiff"}, {"mp4", "video/mp4"}, {"mov", "video/quicktime"}, {"m4v", "video/x-m4v"},
-            {"mkv", "video/x-matroska"}, {"avi", "video/x-msvideo"}, {"wmv", "video/x-ms-wmv"}, {"flv", "video/x-flv"},
-            {"webm", "video/webm"}, {"3gp", "video/3gpp"}, {"mpg", "video/mpeg"}, {"mpeg", "video/mpeg"},
-            {"vob", "video/mpeg"}, {"ts", "video/mp2t"}, {"m2ts", "video/mp2t"}, {"jpg", "image/jpeg"},
-            {"jpeg", "image/jpeg"}, {"png", "image/png"}, {"gif", "image/gif"}, {"webp", "image/webp"},
-            {"heic", "image/heic"}, {"bmp", "image/bmp"}, {"txt", "text/plain"}, {"md", "text/markdown"},
-            {"doc", "application/msword"},
-            {"docx", "application/vnd.openxmlformats-officedocument.wordprocessingml.document"},
-            {"odt", "application/vnd.oasis.opendocument.text"}, {"rtf", "application/rtf"},
-            {"ppt", "application/vnd.ms-powerpoint"},
-            {"pptx", "application/vnd.openxmlformats-officedocument.presentationml.presentation"},
-            {"key", "application/vnd.apple.keynote"}, {"xls", "application/vnd.ms-excel"},
-            {"xlsx", "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet"}, {"csv", "text/csv"},
-            {"numbers", "application/vnd.apple.numbers"}, {"pages", "application/vnd.apple.pages"},
-            {"zip", "application/zip"}, {"rar", "application/vnd.rar"}, {"7z", "application/x-7z-compressed"},
-        };
-        QHash<QString, QString> out;
-        for (const auto &[ext, type] : table)
-            out.insert(QString::fromLatin1(ext), QString::fromLatin1(type));
-        return out;
-    }();
-    const qsizetype dot = uploadName.lastIndexOf(u'.');
-    if (dot < 0 || dot + 1 >= uploadName.size())
-        return QStringLiteral("application/octet-stream");
-    return kTypes.value(uploadName.mid(dot + 1).toLower(), QStringLiteral("application/octet-stream"));
 }

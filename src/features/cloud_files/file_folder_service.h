@@ -36,7 +36,8 @@ public:
     static QCoro::Task<bool> moveFolder(QString folderUgid, std::optional<QString> parentUgid);
     static QCoro::Task<bool> deleteFolder(QString folderUgid);
 
-    // Answers the uploaded files (also written to the local table).
+    // Answers the uploaded files (also written to the local table). A name that says nothing
+    // of the file's kind gains the extension its content shows; each part's type follows it.
     static QCoro::Task<QList<CloudFile>> uploadFiles(QStringList files, std::optional<QStringList> filenames = std::nullopt,
                                                      std::optional<QString> folderUgid = std::nullopt,
                                                      std::function<void(double)> onProgress = {});
@@ -49,6 +50,4 @@ public:
     // A changing request succeeded: its message contains "success" in any case, or its
     // status is "success".
     static bool _ok(const QJsonObject &reply);
-    // The upload part's content type, by the lower-cased extension of the upload name.
-    static QString contentTypeFor(const QString &uploadName);
 };

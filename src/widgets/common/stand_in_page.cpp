@@ -14,11 +14,15 @@ StandInPage::StandInPage(QString icon, QString title, bool withBack, QWidget *pa
     : QWidget(parent)
     , m_icon(std::move(icon))
     , m_title(new QLabel(this))
+    , m_note(new QLabel(this))
     , m_withBack(withBack)
 {
     m_title->setTextFormat(Qt::PlainText);
     m_title->setAlignment(Qt::AlignCenter);
     m_title->setText(title);
+    m_note->setTextFormat(Qt::PlainText);
+    m_note->setAlignment(Qt::AlignCenter);
+    m_note->hide();
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 16, 16, 16);
     if (withBack) {
@@ -36,6 +40,7 @@ StandInPage::StandInPage(QString icon, QString title, bool withBack, QWidget *pa
     layout->addStretch(3);
     layout->addSpacing(96);
     layout->addWidget(m_title);
+    layout->addWidget(m_note);
     layout->addStretch(4);
 }
 
@@ -47,6 +52,17 @@ void StandInPage::setTitle(const QString &title)
 QString StandInPage::title() const
 {
     return m_title->text();
+}
+
+void StandInPage::setNote(const QString &note)
+{
+    m_note->setText(note);
+    m_note->setVisible(!note.isEmpty());
+}
+
+QString StandInPage::note() const
+{
+    return m_note->text();
 }
 
 void StandInPage::paintEvent(QPaintEvent *)
@@ -64,6 +80,7 @@ void StandInPage::paintEvent(QPaintEvent *)
     QPalette pal = m_title->palette();
     pal.setColor(QPalette::WindowText, paper ? Colors::withOpacity(ThemeLooks::brown800, 0.6) : Colors::withOpacity(Qt::white, 0.5));
     m_title->setPalette(pal);
+    m_note->setPalette(pal);
     const QRect label = m_title->geometry();
     const QRectF icon(width() / 2.0 - 36, label.top() - 88, 72, 72);
     Icons::paint(p, icon, m_icon, ink);

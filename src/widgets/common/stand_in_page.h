@@ -13,6 +13,9 @@ public:
     StandInPage(QString icon, QString title, bool withBack = false, QWidget *parent = nullptr);
     void setTitle(const QString &title);
     QString title() const;
+    // A line under the title (plain text); hidden while empty.
+    void setNote(const QString &note);
+    QString note() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -20,5 +23,6 @@ protected:
 private:
     QString m_icon;
     QLabel *m_title;
+    QLabel *m_note;
     bool m_withBack;
 };

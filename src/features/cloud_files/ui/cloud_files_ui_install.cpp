@@ -6,8 +6,11 @@
 #include "features/cloud_files/ui/my_cloud_widget.h"
 #include "screens/home_registry.h"
 #include "utils/app_state.h"
+#include "utils/clock.h"
 #include "utils/detached.h"
 #include "utils/diag.h"
+
+#include <QPointer>
 
 namespace {
 
@@ -21,6 +24,20 @@ QCoro::Task<> getFolders(HomeRegistry::SyncProgress)
 void initializeDrive()
 {
     Detached::start(AppState::get<CloudFilesProvider>().initialize(), kTag);
+}
+
+// Shared files go into the folder shown, after any upload already running.
+QCoro::Task<> uploadShared(QWidget *context, QStringList files)
+{
+    QPointer<QWidget> screen(context);
+    CloudFilesProvider &drive = AppState::get<CloudFilesProvider>();
+    while (drive.isUploading()) {
+        co_await ClockUtil::sleep(1000);
+        if (!screen)
+            co_return;
+    }
+    co_await drive.initialize();
+    co_await drive.uploadFiles(files, drive.currentFolderUgid());
 }
 
 } // namespace
@@ -40,8 +57,7 @@ void install()
         Diag::line(QStringLiteral("[Home] CloudFilesProvider.initialize() starting"));
         initializeDrive();
     });
-    HomeRegistry::add(HomeEvent::filesShared, 10, QStringLiteral("CloudFilesProvider.initialize"),
-                      [](HomeHost &) { initializeDrive(); });
+    HomeRegistry::setSharedFilesUpload(uploadShared);
 
     HomeRegistry::addSyncStep(50, QStringLiteral("FileFolderService.getFolders"), getFolders);
     HomeRegistry::addSyncStep(60, QStringLiteral("FileFolderService.syncAllFiles"), [](HomeRegistry::SyncProgress progress) {

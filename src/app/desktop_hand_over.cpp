@@ -1,0 +1,40 @@
+#include "app/desktop_hand_over.h"
+
+#include "platform/open_with_native.h"
+#include "services/open_with.h"
+#include "services/share_intake.h"
+#include "utils/detached.h"
+
+#include <QWidget>
+
+namespace DesktopHandOver {
+
+void deliver(const SingleInstance::Request &request, QWidget *window)
+{
+    switch (request.kind) {
+    case SingleInstance::Kind::open:
+        OpenWithNative::enqueue(request.paths);
+        // Before sign-in the files wait for the home screen, which checks when it is ready.
+        Detached::start(OpenWithService::_checkWhileWaiting(), QStringLiteral("[OpenWith] "));
+        break;
+    case SingleInstance::Kind::share:
+        ShareIntakeService::add(request.paths);
+        break;
+    case SingleInstance::Kind::raise:
+        break;
+    }
+    raise(window);
+}
+
+void raise(QWidget *window)
+{
+    if (!window)
+        return;
+    if (window->isMinimized())
+        window->showNormal();
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+} // namespace DesktopHandOver

@@ -1,0 +1,20 @@
+// Holds the one-instance lock and socket in the folder it is given until it is killed; prints
+// "primary" once it holds them.
+#include "platform/single_instance.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    if (argc < 2)
+        return 2;
+    SingleInstance instance(QString::fromLocal8Bit(argv[1]));
+    if (!instance.becomePrimary())
+        return 1;
+    std::printf("primary\n");
+    std::fflush(stdout);
+    return app.exec();
+}

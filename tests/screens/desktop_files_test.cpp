@@ -1,0 +1,268 @@
+#include "screens/home.h"
+
+#include "app/desktop_hand_over.h"
+#include "app/rooms.h"
+#include "app/tavora_app.h"
+#include "features/cloud_files/ui/my_cloud_widget.h"
+#include "features/pdf_editor/ui/pdf_editor_screen.h"
+#include "l10n/app_localizations.h"
+#include "l10n/current_texts.h"
+#include "platform/open_with_native.h"
+#include "server/model/drive_part.h"
+#include "services/open_with.h"
+#include "services/session_cleanup.h"
+#include "services/share_intake.h"
+#include "support/recording_toasts.h"
+#include "support/run_task.h"
+#include "support/screenshots.h"
+#include "support/signed_in_server_test.h"
+#include "support/test_env.h"
+#include "toolkit/named_routes.h"
+#include "toolkit/navigator.h"
+#include "toolkit/route.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QLabel>
+#include <QMimeData>
+#include <QPainter>
+#include <QPdfView>
+#include <QPdfWriter>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A small PDF of `pages` pages, each with its number in large type.
+QString makePdf(const QString &path, int pages)
+{
+    QPdfWriter writer(path);
+    writer.setPageSize(QPageSize(QPageSize::A5));
+    writer.setResolution(72);
+    QPainter p(&writer);
+    for (int i = 1; i <= pages; ++i) {
+        if (i > 1)
+            writer.newPage();
+        QFont f = p.font();
+        f.setPixelSize(48);
+        p.setFont(f);
+        p.drawText(QRect(0, 0, 400, 300), Qt::AlignCenter, QStringLiteral("Page %1").arg(i));
+        p.drawRect(QRect(20, 20, 360, 500));
+    }
+    return path;
+}
+
+class DesktopFilesTest : public SignedInServerTest
+{
+protected:
+    void SetUp() override
+    {
+        SignedInServerTest::SetUp();
+        Route::setAnimationsEnabled(false);
+        server.on(QStringLiteral("GET"), QStringLiteral("/"), FakeServer::Response::text("ok"));
+        server.on(QStringLiteral("GET"), QStringLiteral("/v1/gamification/user/stars"),
+                  FakeServer::Response::json(QJsonObject{{"data", 3}}));
+        Rooms::installAll(StartValues{});
+        OpenWithNative::install();
+        OpenWithService::init();
+        NamedRoutes::add(QStringLiteral("login"), [](const NamedRoutes::Request &) -> Route * {
+            return new PageRoute(new QWidget, QStringLiteral("login"));
+        });
+        app = std::make_unique<TavoraApp>();
+        app->resize(390, 844);
+        app->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(app.get()));
+        app->navigator()->replace(new PageRoute(new QWidget, QStringLiteral("blank")));
+        TestEnv::pump();
+    }
+    void TearDown() override
+    {
+        app.reset();
+        TestEnv::pump();
+        SignedInServerTest::TearDown();
+    }
+
+    HomeScreen *openHome()
+    {
+        auto *home = new HomeScreen(2);
+        RunTask::startTask(app->navigator()->push(new PageRoute(home, "home")));
+        EXPECT_TRUE(TestEnv::waitUntil([&] { return OpenWithService::isReady(); }));
+        return home;
+    }
+    QString write(const QString &name, const QByteArray &content)
+    {
+        const QString path = files.filePath(name);
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(content);
+        return path;
+    }
+    PdfEditorScreen *pdfOnTop() const
+    {
+        Route *top = app->navigator()->current();
+        return top ? top->findChild<PdfEditorScreen *>() : nullptr;
+    }
+
+    QTemporaryDir files;
+    ServerModel model{server};
+    DrivePart &drive = model.use<DrivePart>();
+    std::unique_ptr<TavoraApp> app;
+};
+
+} // namespace
+
+TEST_F(DesktopFilesTest, SharedFilesUploadFromTheDriveTabAndOnlyTheIntakesOwnCopyGoes)
+{
+    HomeScreen *home = openHome();
+    const QString mine = write(QStringLiteral("lecture"), "%PDF-1.4 mine");
+    const QString staged = write(QStringLiteral("staged-copy.txt"), "a copy the intake made");
+    ShareIntakeService::addStagedCopy(staged);
+
+    ShareIntakeService::add({mine, staged});
+
+    EXPECT_EQ(home->currentIndex(), 1);
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return drive.files().size() == 2; }));
+    EXPECT_TRUE(drive.fileNamed(QStringLiteral("lecture.pdf")));
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return !QFile::exists(staged); }));
+    EXPECT_TRUE(QFile::exists(mine));
+    EXPECT_TRUE(ShareIntakeService::queued().isEmpty());
+}
+
+TEST_F(DesktopFilesTest, AFailedUploadShowsTheServersMessageAndKeepsEveryFile)
+{
+    RecordingToasts toasts;
+    server.on(QStringLiteral("POST"), QStringLiteral("/v1/file-folder/files"),
+              FakeServer::Response::json(QJsonObject{{"message", "Storage quota exceeded"}}, 413));
+    openHome();
+    const QString mine = write(QStringLiteral("notes.pdf"), "%PDF-1.4");
+    const QString staged = write(QStringLiteral("staged.pdf"), "%PDF-1.4");
+    ShareIntakeService::addStagedCopy(staged);
+
+    ShareIntakeService::add({mine, staged});
+
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return toasts.texts().contains(QStringLiteral("Storage quota exceeded")); }));
+    const ToastRequest &shown = toasts.shown.last();
+    EXPECT_EQ(shown.icon, ToastIcon::error);
+    EXPECT_EQ(shown.durationMs, 5000);
+    TestEnv::pump(50);
+    EXPECT_TRUE(QFile::exists(mine));
+    EXPECT_TRUE(QFile::exists(staged));
+}
+
+TEST_F(DesktopFilesTest, FilesSharedBeforeSignInWaitForTheHomeScreenAndTheDrivePageSaysUploading)
+{
+    server.on(QStringLiteral("POST"), QStringLiteral("/v1/file-folder/files"), [](const FakeServer::Request &) {
+        FakeServer::Response r = FakeServer::Response::json(
+            QJsonObject{{"message", "Files uploaded successfully"}, {"data", QJsonObject{{"files", QJsonArray()}}}});
+        r.delayMs = 1500;
+        return r;
+    });
+    ShareIntakeService::add({write(QStringLiteral("early.pdf"), "%PDF-1.4")});
+    EXPECT_EQ(ShareIntakeService::queued().size(), 1);
+
+    HomeScreen *home = openHome();
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return home->currentIndex() == 1; }));
+    auto *page = qobject_cast<MyCloudWidget *>(home->tabScreen(1));
+    ASSERT_NE(page, nullptr);
+    const QString uploading = CurrentTexts::of(page).cloudUploading();
+    EXPECT_TRUE(TestEnv::waitUntil([&] { return page->note() == uploading; }));
+    EXPECT_TRUE(ShareIntakeService::queued().isEmpty());
+    EXPECT_TRUE(TestEnv::waitUntil([&] { return page->note().isEmpty(); }, 8000));
+    EXPECT_EQ(server.count(QStringLiteral("POST"), QStringLiteral("/v1/file-folder/files")), 1);
+}
+
+TEST_F(DesktopFilesTest, FilesDroppedOnTheHomeWindowAreSharedButFoldersAreNot)
+{
+    HomeScreen *home = openHome();
+    TestEnv::pump(50);
+    const QString picture = write(QStringLiteral("board.png"), "\x89PNG\r\n\x1a\n");
+    QDir().mkpath(files.filePath(QStringLiteral("a-folder")));
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(picture), QUrl::fromLocalFile(files.filePath(QStringLiteral("a-folder"))),
+                  QUrl(QStringLiteral("https://example.com/x.pdf"))});
+    const QPointF at(100, 300);
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(home, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(home, &drop);
+
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return drive.files().size() == 1; }));
+    EXPECT_EQ(drive.files().first().name, QStringLiteral("board.png"));
+    EXPECT_EQ(home->currentIndex(), 1);
+}
+
+TEST_F(DesktopFilesTest, APdfHandedOverAtHomeOpensOnTopAndBackReturnsHome)
+{
+    HomeScreen *home = openHome();
+    const QString path = makePdf(files.filePath(QStringLiteral("open_with_Cell biology.pdf")), 3);
+
+    DesktopHandOver::deliver({SingleInstance::Kind::open, {path}}, app.get());
+
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return pdfOnTop() != nullptr; }));
+    PdfEditorScreen *screen = pdfOnTop();
+    EXPECT_EQ(screen->shownName(), QStringLiteral("Cell biology.pdf"));
+    EXPECT_EQ(screen->pageCount(), 3);
+
+    auto *back = screen->findChild<QToolButton *>(QStringLiteral("pdfBack"));
+    ASSERT_NE(back, nullptr);
+    QTest::mouseClick(back, Qt::LeftButton);
+    EXPECT_TRUE(TestEnv::waitUntil([&] { return pdfOnTop() == nullptr && home->isVisible(); }));
+}
+
+TEST_F(DesktopFilesTest, ScreenshotPdfStandIn)
+{
+    const QString dir = Screenshots::folder(QStringLiteral("pdf_stand_in"));
+    if (dir.isEmpty())
+        GTEST_SKIP() << "no TAVORA_SCREENSHOT_DIR";
+    openHome();
+    const QString path = makePdf(files.filePath(QStringLiteral("open_with_Photosynthesis – summary.pdf")), 3);
+    DesktopHandOver::deliver({SingleInstance::Kind::open, {path}}, app.get());
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return pdfOnTop() != nullptr; }));
+    // The fake server leaves the home's other calls unanswered; their toasts are not the subject.
+    TestEnv::pump(300);
+    ToastService::_hideCurrentToast();
+    TestEnv::pump(400);
+    app->grab().save(QDir(dir).filePath(QStringLiteral("phone.png")));
+    app->resize(1100, 800);
+    TestEnv::pump(150);
+    ToastService::_hideCurrentToast();
+    TestEnv::pump(400);
+    app->grab().save(QDir(dir).filePath(QStringLiteral("tablet.png")));
+}
+
+TEST_F(DesktopFilesTest, AHandOverAfterLogoutOpensNothingUntilTheNextHome)
+{
+    openHome();
+    runTask(SessionCleanupService::wipe(app.get()));
+    TestEnv::pump(50);
+    EXPECT_FALSE(OpenWithService::isReady());
+    const QString path = makePdf(files.filePath(QStringLiteral("after.pdf")), 1);
+    DesktopHandOver::deliver({SingleInstance::Kind::open, {path}}, app.get());
+    TestEnv::pump(100);
+    EXPECT_EQ(pdfOnTop(), nullptr);
+
+    signIn();
+    app->navigator()->replace(new PageRoute(new QWidget, QStringLiteral("blank")));
+    openHome();
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return pdfOnTop() != nullptr; }));
+    EXPECT_EQ(pdfOnTop()->shownName(), QStringLiteral("after.pdf"));
+}
+
+TEST(PdfStandIn, ANameIsShownAsPlainTextAndPdfWhenThereIsNone)
+{
+    QTemporaryDir dir;
+    const QString path = makePdf(dir.filePath(QStringLiteral("x.pdf")), 2);
+    PdfEditorScreen named(path, QStringLiteral("<b>Not bold</b>.pdf"));
+    EXPECT_EQ(named.shownName(), QStringLiteral("<b>Not bold</b>.pdf"));
+    EXPECT_EQ(named.findChild<QLabel *>()->textFormat(), Qt::PlainText);
+    EXPECT_EQ(named.pageCount(), 2);
+    EXPECT_EQ(named.view()->pageMode(), QPdfView::PageMode::MultiPage);
+    PdfEditorScreen unnamed(path, QString());
+    EXPECT_EQ(unnamed.shownName(), QStringLiteral("PDF"));
+}
