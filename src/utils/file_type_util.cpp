@@ -1,9 +1,7 @@
 #include "utils/file_type_util.h"
 
-#include "utils/ecma_regex.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QHash>
 
 #include <algorithm>
@@ -143,24 +141,6 @@ bool sameFormat(const std::optional<QString> &a, const QString &b)
         {QStringLiteral("txt"), QStringLiteral("md")},
     };
     return std::any_of(groups.begin(), groups.end(), [&](const QStringList &g) { return g.contains(*a) && g.contains(b); });
-}
-
-QCoro::Task<QString> resolveUploadName(QString filePath, std::optional<QString> name)
-{
-    const QString uploadName = name ? *name : QFileInfo(filePath).fileName();
-    const std::optional<QString> ext = extOf(uploadName);
-    if (ext && isKnownExtension(*ext))
-        co_return uploadName;
-    // A numbered copy ("report.2") may still be plain text.
-    static const QRegularExpression allDigits = EcmaRegex::compile(u"^\\d+$");
-    const bool allowText = !ext || allDigits.match(*ext).hasMatch();
-    const std::optional<QString> detected = co_await sniffExt(filePath, allowText);
-    co_return detected ? uploadName + u'.' + *detected : uploadName;
-}
-
-QCoro::Task<std::optional<QString>> sniffExt(QString filePath, bool allowText)
-{
-    co_return sniffFile(filePath, allowText);
 }
 
 QString exportName(const QString &originalFilename, const QString &fileType, const QString &mimeType)
