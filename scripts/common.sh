@@ -10,6 +10,7 @@ PACKAGES=(
   libicu-dev libmd4c-dev libcpp-httplib-dev zlib1g-dev libgtest-dev libgmock-dev
   dbus dbus-x11 gnome-keyring libsecret-tools xvfb xauth
   fonts-noto-core fonts-noto-cjk python3-fonttools
+  libheif-dev
 )
 
 tavora_root() {
