@@ -1,0 +1,54 @@
+#include "platform/process_runner.h"
+
+#include "utils/reset_registry.h"
+
+#include <QCoroProcess>
+#include <QProcess>
+
+namespace {
+
+constexpr int kWaitMs = 10'000;
+
+class QProcessRunner : public ProcessRunner
+{
+public:
+    QCoro::Task<Result> run(QString program, QStringList arguments) override
+    {
+        QProcess process;
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        Result result;
+        result.started = co_await qCoro(process).start(program, arguments, QIODevice::ReadOnly, std::chrono::milliseconds(kWaitMs));
+        if (!result.started)
+            co_return result;
+        if (!co_await qCoro(process).waitForFinished(kWaitMs)) {
+            process.kill();
+            process.waitForFinished(1000);
+            co_return result;
+        }
+        result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        result.output = process.readAll();
+        co_return result;
+    }
+};
+
+ProcessRunner *&installed()
+{
+    static ProcessRunner *runner = nullptr;
+    [[maybe_unused]] static const bool reset =
+        ResetRegistry::add(ResetRegistry::Stage::platform, QStringLiteral("ProcessRunner"), [] { runner = nullptr; });
+    return runner;
+}
+
+} // namespace
+
+ProcessRunner &ProcessRunner::instance()
+{
+    static QProcessRunner real;
+    ProcessRunner *runner = installed();
+    return runner ? *runner : real;
+}
+
+void ProcessRunner::setInstance(ProcessRunner *runner)
+{
+    installed() = runner;
+}
