@@ -8,15 +8,19 @@
 #include "providers/font.h"
 #include "providers/locale.h"
 #include "providers/theme.h"
+#include "services/notification_native.h"
 #include "services/open_with.h"
 #include "utils/app_state.h"
 #include "utils/detached.h"
 #include "utils/diag.h"
 #include "utils/idle_gate.h"
+#include "utils/quit_work.h"
 
 #include <memory>
 
 namespace {
+
+constexpr int kQuitWaitMs = 3000;
 
 QCoro::Task<> startApp(std::unique_ptr<TavoraApp> *window)
 {
@@ -24,6 +28,7 @@ QCoro::Task<> startApp(std::unique_ptr<TavoraApp> *window)
         IdleGate::install();
         co_await BackgroundAudio::init();
         OpenWithService::init();
+        NotificationNativeSide::install();
         const StartValues values = co_await StartUp::readStartValues();
         Rooms::installAll(values);
         *window = std::make_unique<TavoraApp>();
@@ -61,6 +66,8 @@ int run(int argc, char *argv[])
     std::unique_ptr<TavoraApp> window;
     Detached::start(startApp(&window), QStringLiteral("[App] "));
     const int code = app.exec();
+    // What quitting planned (the reminders of the series) gets a bounded time to finish.
+    QuitWork::finish(kQuitWaitMs);
     // The state objects own timers and sockets: they go while the application still exists.
     window.reset();
     AppState::reset();
