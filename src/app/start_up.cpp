@@ -71,6 +71,8 @@ int run(int argc, char *argv[])
     // The state objects own timers and sockets: they go while the application still exists.
     window.reset();
     AppState::reset();
+    // Its timer goes while the application still exists.
+    MethodChannel::unregisterNativeSide(NotificationNativeSide::kChannel);
     return code;
 }
 

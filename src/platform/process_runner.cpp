@@ -2,7 +2,7 @@
 
 #include "utils/reset_registry.h"
 
-#include <QCoroProcess>
+#include <QCoroSignal>
 #include <QProcess>
 
 namespace {
@@ -17,13 +17,18 @@ public:
         QProcess process;
         process.setProcessChannelMode(QProcess::MergedChannels);
         Result result;
-        result.started = co_await qCoro(process).start(program, arguments, QIODevice::ReadOnly, std::chrono::milliseconds(kWaitMs));
-        if (!result.started)
+        process.start(program, arguments, QIODevice::ReadOnly);
+        // Starting is a fork and an exec; only the run itself is waited for without blocking.
+        if (!process.waitForStarted(kWaitMs))
             co_return result;
-        if (!co_await qCoro(process).waitForFinished(kWaitMs)) {
-            process.kill();
-            process.waitForFinished(1000);
-            co_return result;
+        result.started = true;
+        if (process.state() != QProcess::NotRunning) {
+            const auto finished = co_await qCoro(&process, &QProcess::finished, std::chrono::milliseconds(kWaitMs));
+            if (!finished) {
+                process.kill();
+                process.waitForFinished(1000);
+                co_return result;
+            }
         }
         result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
         result.output = process.readAll();

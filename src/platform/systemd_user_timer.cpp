@@ -105,9 +105,14 @@ QCoro::Task<bool> arm(QDateTime at, QString program)
     QStringList enable{QStringLiteral("enable"), timer};
     // A restart takes the new time, also when the timer has already elapsed.
     QStringList restart{QStringLiteral("restart"), timer};
-    if (!co_await systemctl(std::move(reload)) || !co_await systemctl(std::move(enable)))
+    const bool reloaded = co_await systemctl(std::move(reload));
+    if (!reloaded)
         co_return false;
-    co_return co_await systemctl(std::move(restart));
+    const bool enabled = co_await systemctl(std::move(enable));
+    if (!enabled)
+        co_return false;
+    const bool restarted = co_await systemctl(std::move(restart));
+    co_return restarted;
 }
 
 QCoro::Task<bool> disarm()

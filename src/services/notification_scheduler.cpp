@@ -24,7 +24,9 @@ QCoro::Task<> show(QList<PlannedNotification> due)
 // Sets the system timer to the plan's next entry, or stops it; answers what it set.
 QCoro::Task<std::optional<qint64>> armSystem(std::optional<qint64> next, QString program)
 {
-    if (!co_await SystemdUserTimer::managerAnswers()) {
+    // Awaited into a local first: g++ 12 resumes a freed frame for `if (!co_await ...)` here.
+    const bool managed = co_await SystemdUserTimer::managerAnswers();
+    if (!managed) {
         Diag::line(kTag + QStringLiteral("no systemd user manager: nothing is shown while the app is closed"));
         co_return next;
     }

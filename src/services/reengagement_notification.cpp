@@ -150,7 +150,8 @@ QString withCardCount(QString text, qint64 cardCount)
 
 QCoro::Task<> scheduleAllReengagementNotifications(std::function<QString(const QString &key)> lookup)
 {
-    if (!co_await isReengagementEnabled())
+    const bool enabled = co_await isReengagementEnabled();
+    if (!enabled)
         co_return;
     const int hour = co_await getTypicalUsageHour();
     const int lastSent = co_await getLastCategorySent();

@@ -44,8 +44,11 @@ QCoro::Task<bool> StudyReminderPrefs::set(bool enabled, int hour, int minute, co
     // The texts are read before the first wait: the catalogue belongs to the caller.
     const QString title = texts.dailyReminderNotificationTitle();
     const QString body = texts.dailyReminderNotificationBody();
-    if (enabled && !co_await Notifications::requestNotificationPermission())
-        co_return false;
+    if (enabled) {
+        const bool permitted = co_await Notifications::requestNotificationPermission();
+        if (!permitted)
+            co_return false;
+    }
     Preferences &prefs = Preferences::instance();
     prefs.setBool(kEnabled, enabled);
     prefs.setInt(kHour, hour);

@@ -283,3 +283,20 @@ TEST_F(NotificationSchedulerTest, AnOverdueEntryFoundAtStartIsDroppedNotShown)
     EXPECT_TRUE(notifications.shown.isEmpty());
     EXPECT_TRUE(storedPlan().entries().isEmpty());
 }
+
+// With the real systemctl (no user manager answers here, or none at all), each change starts
+// a real process the scheduler waits for without blocking; the changes settle and nothing of
+// the plan is lost.
+TEST(NotificationSchedulerRealProcesses, ChangesWhileSystemctlRunsSettleAndKeepThePlan)
+{
+    QTemporaryDir dir;
+    NotificationScheduler scheduler(dir.filePath(QStringLiteral("plan.json")), QStringLiteral("/bin/true"));
+    for (int i = 0; i < 6; ++i) {
+        scheduler.change([i](NotificationPlan &plan, const QDateTime &now) {
+            plan.addReengagement("Tavora", QString::number(i), "AppIcon-2d", now.addDays(i + 1));
+        });
+        TestEnv::pump(5);
+    }
+    runTask(scheduler.settled());
+    EXPECT_EQ(NotificationPlan::load(dir.filePath(QStringLiteral("plan.json"))).entries().size(), 6);
+}
