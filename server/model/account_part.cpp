@@ -40,9 +40,6 @@ AccountPart::AccountPart(ServerModel &model)
                     [this](const Call &c) { return googleExchange(c); });
     model.openRoute(QStringLiteral("POST"), QStringLiteral("/v1/authentication/oauth2/mobile/apple/generate-link"),
                     [](const Call &) { return ServerModel::refused(503, QStringLiteral("Apple sign-in is not available on this server")); });
-    model.openRoute(QStringLiteral("GET"), QStringLiteral("/v1/version"), [](const Call &) {
-        return ServerModel::ok(QJsonObject{{QStringLiteral("version"), QStringLiteral("1.0.0")}});
-    });
     model.route(QStringLiteral("GET"), QStringLiteral("/v1/authentication/find-status"), [](const Call &) {
         return ServerModel::ok(QJsonObject{{QStringLiteral("tokenIsValid"), true}, {QStringLiteral("active"), true}});
     });

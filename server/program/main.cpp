@@ -6,6 +6,7 @@
 #include "server/model/google_part.h"
 #include "server/model/http_wire.h"
 #include "server/model/legal_pages_part.h"
+#include "server/model/version_part.h"
 #include "server/model/progress_part.h"
 #include "server/model/server_model.h"
 #include "server/model/test_answers_part.h"
@@ -158,6 +159,7 @@ int main(int argc, char **argv)
     model.use<DrivePart>();
     model.use<ProgressPart>();
     model.use<LegalPagesPart>();
+    model.use<VersionPart>();
 
     std::unique_ptr<JournalStore> store;
     try {

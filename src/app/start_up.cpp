@@ -11,11 +11,13 @@
 #include "providers/font.h"
 #include "providers/locale.h"
 #include "providers/theme.h"
+#include "services/notification_native.h"
 #include "services/open_with.h"
 #include "utils/app_state.h"
 #include "utils/detached.h"
 #include "utils/diag.h"
 #include "utils/idle_gate.h"
+#include "utils/quit_work.h"
 
 #include <QDBusConnection>
 #include <QFontDatabase>
@@ -25,6 +27,8 @@
 
 namespace {
 
+constexpr int kQuitWaitMs = 3000;
+
 QCoro::Task<> startApp(std::unique_ptr<TavoraApp> *window, SingleInstance *instance, SingleInstance::Request own)
 {
     try {
@@ -32,6 +36,7 @@ QCoro::Task<> startApp(std::unique_ptr<TavoraApp> *window, SingleInstance *insta
         co_await BackgroundAudio::init();
         OpenWithNative::install();
         OpenWithService::init();
+        NotificationNativeSide::install();
         const StartValues values = co_await StartUp::readStartValues();
         Rooms::installAll(values);
         *window = std::make_unique<TavoraApp>();
@@ -91,9 +96,13 @@ int run(int argc, char *argv[])
     std::unique_ptr<TavoraApp> window;
     Detached::start(startApp(&window, &instance, own), QStringLiteral("[App] "));
     const int code = app.exec();
+    // What quitting planned (the reminders of the series) gets a bounded time to finish.
+    QuitWork::finish(kQuitWaitMs);
     // The state objects own timers and sockets: they go while the application still exists.
     window.reset();
     AppState::reset();
+    // Its timer goes while the application still exists.
+    MethodChannel::unregisterNativeSide(NotificationNativeSide::kChannel);
     return code;
 }
 

@@ -6,6 +6,7 @@
 #include "providers/connection.h"
 #include "screens/home_registry.h"
 #include "services/secure_storage.h"
+#include "services/server_error_localizer.h"
 #include "services/session.h"
 #include "services/session_cleanup.h"
 #include "services/share_intake.h"
@@ -458,10 +459,10 @@ QCoro::Task<> HomeScreen::_handleSharedFiles(QStringList files)
             co_await upload(this, files);
         succeeded = true;
     } catch (...) {
-        const QString error = Detached::describe(std::current_exception());
-        Diag::line(kTag + QStringLiteral("shared files upload failed: ") + error);
+        const std::exception_ptr failure = std::current_exception();
+        Diag::line(kTag + QStringLiteral("shared files upload failed: ") + Detached::describe(failure));
         if (self)
-            ToastService::showError(self, error, 5000);
+            ToastService::showError(self, localizeServerError(AppLocalizations::of(self), failure, files.size()), 5000);
     }
     // The user's own files stay; only the intake's copies go, after a good upload.
     ShareIntakeService::uploadEnded(files, succeeded);

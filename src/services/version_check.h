@@ -4,10 +4,15 @@
 
 class QObject;
 
-// Stands in for the version check until it arrives: no release notes are fetched or shown.
+// The server names the current release with notes for the users. The check remembers the last
+// release it saw; when the server names another, its notes show one after another as toasts.
+// A fresh installation only records the release.
 class VersionCheckService
 {
 public:
-    // Once per home screen; `context` is the screen its toasts would show over.
+    static constexpr int kToastMs = 4000;
+    static constexpr int kGapMs = 4500;
+
+    // Once per home screen; `context` is the screen the toasts show over. Never fails.
     static QCoro::Task<> checkVersion(QObject *context);
 };

@@ -5,8 +5,10 @@
 #include "providers/locale.h"
 #include "providers/theme.h"
 #include "services/account_data.h"
+#include "services/notification.h"
 #include "services/open_with.h"
 #include "services/outbox.h"
+#include "services/reengagement_notification.h"
 #include "services/rest_deadlines.h"
 #include "services/test_sync.h"
 #include "services/wipe_steps.h"
@@ -72,6 +74,13 @@ void addWipeSteps()
     WipeSteps::add(WipeStage::answerQueue, 10, QStringLiteral("TestSyncService.reset"), []() -> QCoro::Task<> {
         TestSyncService::instance().reset();
         co_return;
+    });
+    // Failures are the calls' own to log; the wipe goes on.
+    WipeSteps::add(WipeStage::dailyReminder, 10, QStringLiteral("cancelDailyNotification"), []() -> QCoro::Task<> {
+        co_await Notifications::cancelDailyNotification();
+    });
+    WipeSteps::add(WipeStage::notifications, 10, QStringLiteral("cancelReengagementNotifications"), []() -> QCoro::Task<> {
+        co_await Reengagement::cancelReengagementNotifications();
     });
     // The toolkit's decoded images go after every room's own image caches.
     WipeSteps::add(WipeStage::imageCaches, 100, QStringLiteral("image cache"), []() -> QCoro::Task<> {

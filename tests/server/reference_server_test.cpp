@@ -8,6 +8,8 @@
 #include "services/sign_in/google_signin.h"
 #include "services/store_test_kit.h"
 #include "services/test_sync.h"
+#include "services/version_check.h"
+#include "support/recording_toasts.h"
 #include "support/fake_clock.h"
 #include "support/memory_keychain.h"
 #include "support/run_task.h"
@@ -229,6 +231,19 @@ TEST_F(ReferenceServerRun, ServesTheLegalPagesTheSignInScreenKeeps)
     EXPECT_TRUE(runTask(LegalPages::cacheAll({}), 20000));
     for (const LegalPages::Entry &entry : LegalPages::entries())
         EXPECT_TRUE(LegalPages::isCached(entry.page));
+}
+
+TEST_F(ReferenceServerRun, AnnouncesAReleaseWithNotesThatAFreshInstallationOnlyRecords)
+{
+    const QJsonObject reply = call(server.port(), QStringLiteral("GET"), QStringLiteral("/v1/version"), QString()).json();
+    EXPECT_EQ(reply.value(QStringLiteral("version")).toString(), QStringLiteral("1.0.0"));
+    EXPECT_FALSE(reply.value(QStringLiteral("messages")).toArray().isEmpty());
+
+    RecordingToasts toasts;
+    QObject home;
+    runTask(VersionCheckService::checkVersion(&home));
+    EXPECT_EQ(runTask(DatabaseService::instance().getAppVersion()), QStringLiteral("1.0.0"));
+    EXPECT_TRUE(toasts.shown.isEmpty());
 }
 
 TEST_F(ReferenceServerRun, ASecondServerOnTheSameDataFolderDoesNotStart)

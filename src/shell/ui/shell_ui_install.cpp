@@ -1,6 +1,7 @@
 #include "shell/ui/shell_ui_install.h"
 
 #include "screens/home.h"
+#include "screens/home_reengagement.h"
 #include "screens/home_registry.h"
 #include "screens/language_selection.h"
 #include "screens/login.h"
@@ -13,6 +14,7 @@
 #include "toolkit/named_routes.h"
 #include "toolkit/route.h"
 #include "utils/detached.h"
+#include "utils/quit_work.h"
 
 namespace {
 
@@ -36,7 +38,7 @@ void addRoutes()
 void addHomeDuties()
 {
     HomeRegistry::add(HomeEvent::firstFrame, 10, QStringLiteral("reengagementDialog"), [](HomeHost &home) {
-        Detached::start(ReengagementNotification::checkAndShowReengagementDialog(home.homeWidget()), kTag);
+        Detached::start(HomeReengagement::_checkAndShowReengagementDialog(home.homeWidget()), kTag);
     });
     HomeRegistry::add(HomeEvent::firstFrame, 20, QStringLiteral("openWithReady"), [](HomeHost &) { OpenWithService::notifyReady(); });
     HomeRegistry::add(HomeEvent::firstFrame, 30, QStringLiteral("shareIntakeDrain"), [](HomeHost &) { ShareIntakeService::_drain(); });
@@ -47,11 +49,12 @@ void addHomeDuties()
         Detached::start(VersionCheckService::checkVersion(home.homeWidget()), kTag);
     });
 
-    auto appOpened = [](HomeHost &) { Detached::start(ReengagementNotification::updateLastAppOpenTime(), kTag); };
+    auto appOpened = [](HomeHost &) { Detached::start(Reengagement::updateLastAppOpenTime(), kTag); };
     HomeRegistry::add(HomeEvent::created, 20, QStringLiteral("updateLastAppOpenTime"), appOpened);
     HomeRegistry::add(HomeEvent::resumed, 30, QStringLiteral("updateLastAppOpenTime"), appOpened);
-    HomeRegistry::add(HomeEvent::paused, 10, QStringLiteral("scheduleReengagementNotifications"), [](HomeHost &) {
-        Detached::start(ReengagementNotification::scheduleReengagementNotifications(), kTag);
+    HomeRegistry::add(HomeEvent::paused, 10, QStringLiteral("scheduleReengagementNotifications"), [](HomeHost &home) {
+        // Quitting counts as going to the background: the exit waits for the series.
+        QuitWork::start(HomeReengagement::_scheduleReengagementNotifications(home.homeWidget()), kTag);
     });
 
     HomeRegistry::addSyncStep(10, QStringLiteral("BoxSyncService.syncAll"),

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// The notifications the app has planned, kept in a file of the app's data folder so that a
+// headless run can show them while the app is closed. The daily reminder repeats at its time
+// of day; the re-engagement notifications come once each. A notification found more than an
+// hour after its time is dropped, not shown.
+struct PlannedNotification {
+    enum class Kind { daily, reengagement };
+    Kind kind = Kind::reengagement;
+    QString title;
+    QString body;
+    QString iconName;
+    qint64 fireAtMs = 0;
+    int hour = 0; // the daily reminder's time of day
+    int minute = 0;
+
+    bool operator==(const PlannedNotification &) const = default;
+};
+
+class NotificationPlan
+{
+public:
+    static constexpr qint64 kLateLimitMs = 60 * 60 * 1000;
+
+    static QString defaultPath(); // <app data>/notification_plan.json
+
+    // An unreadable or missing file is an empty plan.
+    static NotificationPlan load(const QString &path);
+    bool save(const QString &path) const;
+
+    const QList<PlannedNotification> &entries() const { return m_entries; }
+
+    void setDaily(int hour, int minute, const QString &title, const QString &body, const QDateTime &now);
+    void clearDaily();
+    void addReengagement(const QString &title, const QString &body, const QString &iconName, const QDateTime &at);
+    void clearReengagement();
+
+    // The earliest time anything is planned for.
+    std::optional<qint64> nextFireMs() const;
+    // What is due at `now` to be shown; due entries more than an hour late are dropped, and
+    // the daily reminder moves on to its next time.
+    QList<PlannedNotification> takeDue(const QDateTime &now);
+
+    // The next moment at hour:minute local time strictly after `after`.
+    static QDateTime nextDaily(int hour, int minute, const QDateTime &after);
+
+private:
+    QList<PlannedNotification> m_entries;
+};
