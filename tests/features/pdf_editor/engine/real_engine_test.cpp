@@ -215,6 +215,30 @@ TEST(PdfRealEngine, CancellingDuringASaveEndsItAsCancelled)
     pdf->dispose();
 }
 
+TEST(PdfRealEngine, DisposingWhileTheEngineWaitsForTheAppEndsTheJobAndItsThread)
+{
+    const QByteArray doc = PdfFixtures::make(Options{});
+    runTask(PdfPageOpsService::deletePage(doc, 0)); // the library is loaded once
+    const int before = threadCount();
+    auto pdf = Pdf::create();
+    auto editor = runTask(pdf->edit(std::make_shared<MemorySource>(doc)).take());
+    auto sink = std::make_shared<HeldSink>();
+    auto outcome = RunTask::startTask(editor->save(sink).take());
+    RunTask::waitFor(RunTask::startTask([](HeldSink *s) -> QCoro::Task<> {
+        while (!s->arrived)
+            co_await PdfTaskDetail::NextTurn{};
+    }(sink.get())));
+    ASSERT_TRUE(sink->arrived) << "the lane waits on its write channel";
+    pdf->dispose(); // returns only once the lane's thread has ended
+    EXPECT_EQ(threadCount(), before);
+    ASSERT_TRUE(RunTask::waitFor(outcome));
+    EXPECT_TRUE(RunTask::failureOf<PdfCancelled>(outcome));
+    sink->release.complete(true); // the late answer finds its channel gone and touches nothing
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(sink->bytes.size() > 0);
+}
+
 TEST(PdfRealEngine, NoLaneThreadOutlivesAnOperation)
 {
     const QByteArray doc = PdfFixtures::make(Options{});

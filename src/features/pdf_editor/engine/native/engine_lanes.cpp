@@ -30,6 +30,20 @@ struct Lane {
     std::set<void *> held;
     PdfEngineOps::LaneState state;
     std::thread thread;
+
+    // A lane still alive when the process ends is stopped, never left joinable.
+    ~Lane()
+    {
+        {
+            std::lock_guard lock(mutex);
+            stopping = true;
+            if (running)
+                running->job.cancelled = true;
+        }
+        wake.notify_all();
+        if (thread.joinable())
+            thread.join();
+    }
 };
 
 std::mutex g_mutex;
