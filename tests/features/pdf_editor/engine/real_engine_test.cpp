@@ -108,6 +108,33 @@ TEST(PdfRealEngine, OutlineFormMetadataAndEncryptionSurviveEveryChange)
     EXPECT_EQ(extracted.formFields, 1);
 }
 
+TEST(PdfRealEngine, ASaveAskingForEncryptionEncryptsWithThoseParameters)
+{
+    const QByteArray doc = PdfFixtures::make(Options{});
+    auto pdf = Pdf::create();
+    auto handle = runTask(pdf->bridge()->openEditor(std::make_shared<MemorySource>(doc)).take());
+    PdfPermissions noAssembly = PdfPermissions::all();
+    noAssembly.assemble = false;
+    struct Case {
+        PdfEncryptionAlgorithm algorithm;
+        int v;
+    };
+    const Case cases[] = {{PdfEncryptionAlgorithm::aes256, 5}, {PdfEncryptionAlgorithm::aes128, 4},
+                          {PdfEncryptionAlgorithm::rc4_128, 2}};
+    for (const Case &c : cases) {
+        auto sink = std::make_shared<MemorySink>();
+        const PdfSaveOptions options{
+            true, true, PdfEncryptionConfig{PdfFixtures::ownerPassword(), QString(), c.algorithm, noAssembly}};
+        runTask(handle->save(sink, options).take());
+        const QByteArray saved = sink->takeBytes();
+        const Facts facts = PdfFixtures::read(saved);
+        EXPECT_EQ(facts.encryptionV, c.v);
+        EXPECT_TRUE(facts.ownerPasswordStillWorks);
+        EXPECT_THROW(runTask(PdfPageOpsService::deletePage(saved, 0)), PdfEngineError) << "assembly is not allowed";
+    }
+    pdf->dispose();
+}
+
 TEST(PdfRealEngine, WithoutTheAssemblePermissionPageChangesFailAsEngineErrors)
 {
     Options o;
