@@ -180,12 +180,11 @@ QCoro::Task<LaneSubmitResult> NativeLane::submit(LaneJob job)
         cleanupEarly();
         throw;
     }
-    std::weak_ptr<NativeLane> weak = weak_from_this();
+    // The port keeps the lane until the reply came: only then may the job's memory go, even
+    // when the router has let go of a killed lane.
+    std::shared_ptr<NativeLane> self = shared_from_this();
     const qint64 jobId = job.id;
-    pending->port = ReplyPorts::open([weak, jobId](QByteArray bytes) {
-        if (std::shared_ptr<NativeLane> lane = weak.lock())
-            lane->onReply(jobId, bytes);
-    });
+    pending->port = ReplyPorts::open([self, jobId](QByteArray bytes) { self->onReply(jobId, bytes); });
     m_pending[jobId] = pending;
     Completer<LaneSubmitResult> result = pending->result;
     m_api.laneSubmit(m_handle, jobId, reinterpret_cast<const uint8_t *>(pending->request.constData()),

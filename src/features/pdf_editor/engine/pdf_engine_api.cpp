@@ -20,6 +20,9 @@ void resolve(QLibrary &library, F &slot, const char *name)
         throw PdfEngineError(QStringLiteral("The PDF engine has no %1").arg(QLatin1String(name)));
 }
 
+// Never unloaded: lanes and callbacks may outlive any one user.
+QLibrary *g_library = nullptr;
+
 PdfEngineApi loadLibrary()
 {
     QStringList dirs{QCoreApplication::applicationDirPath()};
@@ -28,7 +31,6 @@ PdfEngineApi loadLibrary()
 #endif
     QString errors;
     for (const QString &dir : std::as_const(dirs)) {
-        // Never unloaded: lanes and callbacks may outlive any one user.
         auto *library = new QLibrary(QDir(dir).filePath(QStringLiteral("libtavora_pdf_engine.so")));
         if (!library->load()) {
             errors += library->errorString() + QLatin1Char(' ');
@@ -48,6 +50,7 @@ PdfEngineApi loadLibrary()
         resolve(*library, api.channelSignalWrite, "channel_signal_write");
         resolve(*library, api.channelDestroyRead, "channel_destroy_read");
         resolve(*library, api.channelDestroyWrite, "channel_destroy_write");
+        g_library = library;
         return api;
     }
     throw PdfEngineError(QStringLiteral("The PDF engine could not be loaded: %1").arg(errors.trimmed()));
