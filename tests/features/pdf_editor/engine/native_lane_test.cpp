@@ -183,6 +183,20 @@ TEST_F(PdfNativeLane, KillAnswersPendingJobsAtOnceAndFreesChannelsOnlyAfterTheir
     EXPECT_TRUE(state().releases.empty());
 }
 
+TEST_F(PdfNativeLane, AKilledLaneLetGoOfStillFreesItsJobsWhenTheirRepliesArrive)
+{
+    spawn();
+    auto job = RunTask::startTask(lane->submit(LaneJob{1, "a", {std::make_shared<MemorySource>("x")}, {}, {}}));
+    lane->kill();
+    ASSERT_TRUE(RunTask::waitFor(job));
+    void *channel = state().submits[0].sourceChannels[0];
+    lane.reset(); // the router forgets a lane it killed
+    EXPECT_EQ(state().destroyRead.count(channel), 0u);
+    FakeEngine::reply(state().submits[0].port, QByteArray(1, '\x02'));
+    FakeEngine::pump();
+    EXPECT_EQ(state().destroyRead.count(channel), 1u);
+}
+
 TEST_F(PdfNativeLane, HeldChannelsAreReleasedOnceAndHaveTheEngineBitClearedOnLaterSubmissions)
 {
     spawn();
