@@ -11,7 +11,7 @@ PACKAGES=(
   libicu-dev libmd4c-dev libcpp-httplib-dev zlib1g-dev libgtest-dev libgmock-dev
   dbus dbus-x11 gnome-keyring libsecret-tools xvfb xauth
   fonts-noto-core fonts-noto-cjk python3-fonttools
-  clang-14 libclang-rt-14-dev libheif-dev
+  clang-14 libclang-rt-14-dev libheif-dev qpdf poppler-utils
 )
 
 tavora_root() {
