@@ -4,6 +4,8 @@
 1. A lambda with captures written inside a `co_await` operand: g++ 12 destroys its captures twice.
 2. `co_return m_member;` (or `this->m_member`): QCoro's promise moves from any non-const lvalue
    it is given, so the member is left empty.
+3. A `co_await` inside the condition of `if`, `while` or `switch`: when the awaited task really
+   suspends, g++ 12 resumes a frame it already freed.
 
 Usage: lint_coroutines.py [paths...]   (default: src/ next to this script). Exit status 1 on findings.
 """
@@ -12,6 +14,7 @@ import re
 import sys
 
 IDENT = re.compile(r"[A-Za-z0-9_]")
+CONDITION = re.compile(r"\b(if|while|switch)\s*(?:constexpr\s*)?\(")
 MEMBER_RETURN = re.compile(r"\bco_return\s+(?:this\s*->\s*)?m_[A-Za-z0-9_]*\s*;")
 OPENERS = {"(": ")", "[": "]", "{": "}"}
 CLOSERS = set(OPENERS.values())
@@ -126,6 +129,10 @@ def check(path):
         end = operand_end(code, m.end())
         for at in capturing_lambdas(code, m.end(), end):
             problems.append((line_of(at), "capturing lambda inside a co_await operand: name it first"))
+    for m in CONDITION.finditer(code):
+        close = matching(code, m.end() - 1)
+        if re.search(r"\bco_await\b", code[m.end():close]):
+            problems.append((line_of(m.start()), "co_await inside a condition: await into a local first"))
     for m in MEMBER_RETURN.finditer(code):
         problems.append((line_of(m.start()), "co_return of a member moves it out: return std::as_const(...) or a copy"))
     return [(path, line, msg) for line, msg in sorted(set(problems))]

@@ -367,7 +367,8 @@ QCoro::Task<> HomeScreen::_runFullSync()
     try {
         // No step writes the server's data into another account's local data.
         co_await SessionCleanupService::ensureLocalDataOwner(self);
-        if (!co_await SessionCleanupService::isLocalDataOwner()) {
+        const bool owner = co_await SessionCleanupService::isLocalDataOwner();
+        if (!owner) {
             Diag::line(kTag + QStringLiteral("full sync skipped: the local data is not this account's"));
             hide();
             if (self)

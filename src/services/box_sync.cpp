@@ -45,7 +45,8 @@ QList<QJsonObject> recordsOf(const QJsonValue &data, const char *what,
 // Server data is written only into local data of the token's account.
 QCoro::Task<bool> mayWrite()
 {
-    if (co_await SessionCleanupService::isLocalDataOwner())
+    const bool owner = co_await SessionCleanupService::isLocalDataOwner();
+    if (owner)
         co_return true;
     Diag::line(kTag + QStringLiteral("the local data is not this account's, nothing is written"));
     co_return false;
@@ -63,7 +64,8 @@ void logCardFailure(const QString &boxUgid)
 QCoro::Task<QList<QJsonObject>> BoxSyncService::syncFromServer()
 {
     try {
-        if (!co_await mayWrite())
+        const bool writable = co_await mayWrite();
+        if (!writable)
             co_return QList<QJsonObject>();
         const QJsonObject reply = co_await ApiService::get(QStringLiteral("/v1/box/list/all"));
         QList<QJsonObject> usableBoxes;
@@ -122,7 +124,8 @@ QCoro::Task<std::optional<QList<QJsonObject>>> fetchCards(QString boxUgid)
 
 QCoro::Task<bool> BoxSyncService::syncCards(QString boxUgid)
 {
-    if (!co_await mayWrite())
+    const bool writable = co_await mayWrite();
+    if (!writable)
         co_return false;
     const std::optional<QList<QJsonObject>> cards = co_await fetchCards(boxUgid);
     if (!cards)
@@ -157,7 +160,8 @@ QCoro::Task<> BoxSyncService::syncAll(Progress onProgress)
         }
         try {
             // The owner may have changed while the cards came.
-            if (!co_await mayWrite()) {
+            const bool writable = co_await mayWrite();
+            if (!writable) {
                 ++failed;
                 continue;
             }

@@ -192,7 +192,8 @@ QCoro::Task<std::invoke_result_t<F, SQLite::Database &>> DatabaseService::_withR
         } catch (const StorageException &e) {
             failure = e;
         }
-        if (!co_await recoveryStep(label, *failure, retries, recovered, handle))
+        const bool again = co_await recoveryStep(label, *failure, retries, recovered, handle);
+        if (!again)
             throw *failure;
     }
 }

@@ -112,6 +112,9 @@ QCoro::Task<bool> OpenWithService::_check()
 
 QCoro::Task<> OpenWithService::_checkWhileWaiting()
 {
-    while (co_await _check()) {
+    for (;;) {
+        const bool more = co_await _check();
+        if (!more)
+            break;
     }
 }

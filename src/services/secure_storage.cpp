@@ -71,7 +71,8 @@ QCoro::Task<std::optional<QString>> readEntry(QString key)
 {
     if (!state().memoryOnly) {
         try {
-            if (auto stored = co_await CredentialStore::instance().read(key))
+            auto stored = co_await CredentialStore::instance().read(key);
+            if (stored)
                 co_return stored;
         } catch (const CredentialStoreError &e) {
             if (!e.isUnavailable())

@@ -255,7 +255,8 @@ QCoro::Task<bool> TestSyncService::_load()
     const QString token = sessionToken();
     if (token.isEmpty())
         co_return false;
-    if (!co_await SessionCleanupService::isLocalDataOwner())
+    const bool owner = co_await SessionCleanupService::isLocalDataOwner();
+    if (!owner)
         co_return false;
     if (sessionToken() != token || generation != m_generation)
         co_return false;

@@ -360,7 +360,8 @@ QCoro::Task<> execute(Attempt &attempt)
     } else if (type == OutboxOp::saveAnnotations) {
         const QString notes = OutboxService::_stagedFile(staged);
         const QList<PdfAnnotation> annotations = co_await CloudFileCacheService::decodeAnnotationsFile(notes);
-        if (!co_await FileFolderService::saveAnnotations(required(p, fileUgid), annotations))
+        const bool saved = co_await FileFolderService::saveAnnotations(required(p, fileUgid), annotations);
+        if (!saved)
             throw ApiException(QStringLiteral("save annotations failed"), 400);
     } else {
         Diag::line(kTag + QStringLiteral("unknown op ") + type + QStringLiteral(" — dropping"));
@@ -415,7 +416,8 @@ QCoro::Task<Next> afterFailure(Row row, bool mayHaveReachedServer, std::exceptio
         break;
     }
     Diag::line(kTag + row.opType + QStringLiteral(" dropped: ") + why);
-    if (co_await OutboxService::_rollback(row.opType, row.payload, row.localFilePath, error))
+    const bool lost = co_await OutboxService::_rollback(row.opType, row.payload, row.localFilePath, error);
+    if (lost)
         *editsLost = true;
     co_await removeRow(row);
     co_return Next::goOn;
@@ -462,7 +464,8 @@ QCoro::Task<> OutboxService::process(bool force)
     State &s = state();
     if (Session::token().value_or(QString()).isEmpty())
         co_return;
-    if (!co_await SessionCleanupService::isLocalDataOwner())
+    const bool owner = co_await SessionCleanupService::isLocalDataOwner();
+    if (!owner)
         co_return;
     const qint64 now = nowMs();
     if (s.serverWaitUntil && now < *s.serverWaitUntil)

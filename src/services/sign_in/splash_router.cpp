@@ -72,7 +72,8 @@ QCoro::Task<std::optional<SplashOutcome>> SplashRouter::checkAuthAndNavigate()
 
     QString failure;
     try {
-        if (!co_await Deadline::within(kDatabaseDeadlineMs, run(m_steps.openDatabase)))
+        const bool opened = co_await Deadline::within(kDatabaseDeadlineMs, run(m_steps.openDatabase));
+        if (!opened)
             failure = QStringLiteral("no answer in time");
     } catch (...) {
         failure = Detached::describe(std::current_exception());

@@ -170,7 +170,8 @@ QCoro::Task<> TestSyncService::_pass()
     const QString token = sessionToken();
     if (token.isEmpty())
         co_return;
-    if (!co_await SessionCleanupService::isLocalDataOwner()) {
+    const bool owner = co_await SessionCleanupService::isLocalDataOwner();
+    if (!owner) {
         if (sessionToken() == token && !m_waitingForOwner) {
             Diag::line(kTag + QStringLiteral("local data not this session's, holding the queue"));
             m_waitingForOwner = true;
@@ -340,7 +341,8 @@ QCoro::Task<bool> TestSyncService::storeInFlight(Item item, qint64 windowMs)
 QCoro::Task<> TestSyncService::_sendAnswer(Item item)
 {
     const int generation = m_generation;
-    if (!co_await storeInFlight(item, kAnswerWindowMs))
+    const bool stored = co_await storeInFlight(item, kAnswerWindowMs);
+    if (!stored)
         co_return;
     std::exception_ptr error;
     try {
@@ -430,7 +432,8 @@ QCoro::Task<> TestSyncService::_sendFinish(Item item)
         if (!goOn)
             co_return;
     }
-    if (!co_await storeInFlight(item, kFinishWindowMs))
+    const bool stored = co_await storeInFlight(item, kFinishWindowMs);
+    if (!stored)
         co_return;
     QJsonValue data;
     std::exception_ptr error;
