@@ -1,5 +1,7 @@
 #include "features/pdf_editor/engine/pdf_render_worker.h"
 
+#include <QCoreApplication>
+
 PdfCancelToken::PdfCancelToken()
     : m_flag(std::make_shared<std::atomic_bool>(false))
 {
@@ -12,19 +14,31 @@ PdfRenderWorker &PdfRenderWorker::instance()
 }
 
 PdfRenderWorker::PdfRenderWorker()
-    : m_thread([this] { loop(); })
+    : m_thread(QThread::create([this] { loop(); }))
 {
+    m_thread->setObjectName(QStringLiteral("pdf-renderer"));
+    m_thread->start();
+    // PDFium's own statics go before this one at exit, so the queue is finished while the
+    // application object still stands.
+    qAddPostRoutine([] { instance().stop(); });
 }
 
 PdfRenderWorker::~PdfRenderWorker()
+{
+    stop();
+}
+
+void PdfRenderWorker::stop()
 {
     {
         std::lock_guard lock(m_mutex);
         m_stopping = true;
     }
     m_wake.notify_one();
-    if (m_thread.joinable())
-        m_thread.join();
+    if (m_thread) {
+        m_thread->wait();
+        m_thread.reset();
+    }
 }
 
 void PdfRenderWorker::post(std::function<void()> job)

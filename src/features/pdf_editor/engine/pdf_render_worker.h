@@ -4,6 +4,7 @@
 #include <QCoroTask>
 #include <QFuture>
 #include <QPromise>
+#include <QThread>
 
 #include <atomic>
 #include <condition_variable>
@@ -13,7 +14,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <thread>
 #include <type_traits>
 
 // Asks queued renderer work to be skipped. Copies share one flag; a default token is never
@@ -43,6 +43,7 @@ struct Outcome {
 
 // The one thread that calls into PDFium. PDFium takes one process-wide lock around every
 // call, so a second thread would only wait on it; jobs run one at a time in the order posted.
+// A QThread, so that QtPdf objects that start timers find an event dispatcher.
 class PdfRenderWorker
 {
 public:
@@ -82,11 +83,12 @@ public:
 private:
     PdfRenderWorker();
     void loop();
+    void stop();
 
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::deque<std::function<void()>> m_jobs;
     bool m_stopping = false;
     std::atomic<quint64> m_started{0};
-    std::thread m_thread;
+    std::unique_ptr<QThread> m_thread;
 };

@@ -5,7 +5,10 @@
 
 #include <QBuffer>
 #include <QPdfDocument>
+#include <QPdfLink>
+#include <QPdfSearchModel>
 #include <QPdfSelection>
+#include <QHash>
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +20,7 @@ struct PdfRenderer::Document {
     QString password;
     QBuffer buffer;
     std::unique_ptr<QPdfDocument> pdf;
+    std::unique_ptr<QPdfSearchModel> search;
     std::vector<PdfPageGeometry> geometry;
     std::vector<std::optional<PdfPageText>> texts;
 };
@@ -91,13 +95,21 @@ QImage renderRegion(QPdfDocument &pdf, int page, QSize fullSize, QRect region, Q
     return overBackground(std::move(raw), background);
 }
 
+QList<QRectF> selectionRects(const QPdfSelection &selection)
+{
+    QList<QRectF> rects;
+    for (const QPolygonF &polygon : selection.bounds())
+        rects.append(polygon.boundingRect());
+    return rects;
+}
+
 // QtPdf turns PDFium's boxes (user space, y upwards) into rectangles below the top of the page
 // as shown, which is only right for an unturned page at the origin; undone here and mapped again.
-QRectF shownBox(const QPdfSelection &selection, double shownHeight, const PdfPageGeometry &geometry)
+QRectF shownBox(const QList<QRectF> &rects, double shownHeight, const PdfPageGeometry &geometry)
 {
     QRectF united;
-    for (const QPolygonF &polygon : selection.bounds())
-        united = united.isNull() ? polygon.boundingRect() : united.united(polygon.boundingRect());
+    for (const QRectF &rect : rects)
+        united = united.isNull() ? rect : united.united(rect);
     if (united.isNull())
         return {};
     const double top = shownHeight - united.top();
@@ -105,25 +117,90 @@ QRectF shownBox(const QPdfSelection &selection, double shownHeight, const PdfPag
     return geometry.toShownFractions(united.left(), bottom, united.right(), top);
 }
 
+// Asking for one character's box makes QtPdf read the whole page again, so a page of n
+// characters would cost n page reads. Instead each distinct character (case folded) is searched
+// for once, which gives the boxes of all its places in text order; a character whose number of
+// places the search does not confirm is read one place at a time.
 struct TextProgress {
     QString text;
     QList<QRectF> boxes;
-    int nextIndex = 0; // the renderer's character index
     double shownHeight = 0;
+    std::vector<std::pair<QString, QList<qsizetype>>> searches;
+    size_t nextSearch = 0;
+    QList<qsizetype> oneByOne;
+    qsizetype nextOne = 0;
+    // With characters outside the basic plane the renderer's indices and the text's part ways;
+    // such pages are read in order, one character at a time.
+    bool inOrder = false;
+    int nextIndex = 0;
+    qsizetype filled = 0;
 };
 
-// One turn's worth of characters; true when the page is done.
-bool readCharacters(PdfRenderer::Document &doc, int page, TextProgress &progress)
+void planReading(TextProgress &progress)
 {
-    for (int n = 0; n < kCharsPerTurn && progress.boxes.size() < progress.text.size(); ++n) {
+    progress.boxes = QList<QRectF>(progress.text.size());
+    for (QChar c : std::as_const(progress.text))
+        if (c.isSurrogate()) {
+            progress.inOrder = true;
+            return;
+        }
+    QHash<QString, size_t> searchOf;
+    for (qsizetype i = 0; i < progress.text.size(); ++i) {
+        const QString key = QString(progress.text.at(i)).toLower();
+        if (key.size() != 1) {
+            progress.oneByOne.append(i);
+            continue;
+        }
+        auto slot = searchOf.constFind(key);
+        if (slot == searchOf.constEnd()) {
+            slot = searchOf.insert(key, progress.searches.size());
+            progress.searches.push_back({key, {}});
+        }
+        progress.searches[*slot].second.append(i);
+    }
+}
+
+bool readInOrder(PdfRenderer::Document &doc, int page, TextProgress &progress)
+{
+    for (int n = 0; n < kCharsPerTurn && progress.filled < progress.text.size(); ++n) {
         const QPdfSelection selection = doc.pdf->getSelectionAtIndex(page, progress.nextIndex++, 1);
-        const QRectF box = shownBox(selection, progress.shownHeight, doc.geometry[size_t(page)]);
+        const QRectF box = shownBox(selectionRects(selection), progress.shownHeight, doc.geometry[size_t(page)]);
         // A character outside the basic plane is two units of the text, with one box.
         const qsizetype units = std::clamp<qsizetype>(selection.text().size(), 1, 2);
-        for (qsizetype u = 0; u < units && progress.boxes.size() < progress.text.size(); ++u)
-            progress.boxes.append(box);
+        for (qsizetype u = 0; u < units && progress.filled < progress.text.size(); ++u)
+            progress.boxes[progress.filled++] = box;
     }
-    return progress.boxes.size() >= progress.text.size();
+    return progress.filled >= progress.text.size();
+}
+
+// One turn's worth of reading; true when the page is done.
+bool readCharacters(PdfRenderer::Document &doc, int page, TextProgress &progress)
+{
+    if (progress.inOrder)
+        return readInOrder(doc, page, progress);
+    const PdfPageGeometry &geometry = doc.geometry[size_t(page)];
+    if (progress.nextSearch < progress.searches.size()) {
+        const auto &[key, places] = progress.searches[progress.nextSearch++];
+        if (!doc.search) {
+            doc.search = std::make_unique<QPdfSearchModel>();
+            doc.search->setDocument(doc.pdf.get());
+        }
+        doc.search->setSearchString(key);
+        const QList<QPdfLink> found = doc.search->resultsOnPage(page);
+        if (found.size() != places.size()) {
+            progress.oneByOne.append(places);
+            return false;
+        }
+        for (qsizetype k = 0; k < places.size(); ++k)
+            progress.boxes[places[k]] = shownBox(found[k].rectangles(), progress.shownHeight, geometry);
+        return false;
+    }
+    for (int n = 0; n < kCharsPerTurn && progress.nextOne < progress.oneByOne.size(); ++n) {
+        const qsizetype i = progress.oneByOne[progress.nextOne++];
+        progress.boxes[i] = shownBox(selectionRects(doc.pdf->getSelectionAtIndex(page, int(i), 1)),
+                                     progress.shownHeight, geometry);
+    }
+    return progress.nextOne >= progress.oneByOne.size();
 }
 
 // Line breaks come as "\r\n"; the text keeps one "\n" per break, and the boxes stay aligned.
@@ -154,6 +231,7 @@ PdfRenderer::~PdfRenderer()
 {
     // Closed on the renderer's thread, after the work already queued for it.
     PdfRenderWorker::instance().post([document = std::move(m_document)] {
+        document->search.reset();
         document->pdf.reset();
         document->buffer.close();
     });
@@ -277,7 +355,7 @@ QCoro::Task<std::optional<PdfPageText>> PdfRenderer::pageText(int page, PdfCance
             return true;
         progress->text = doc.pdf->getAllText(page).text();
         progress->shownHeight = doc.pdf->pagePointSize(page).height();
-        progress->boxes.reserve(progress->text.size());
+        planReading(*progress);
         return false;
     };
     std::optional<bool> cached = co_await PdfRenderWorker::instance().run(std::move(start), token);

@@ -3,6 +3,9 @@
 #include "features/pdf_editor/engine/pdf_fixtures.h"
 #include "support/run_task.h"
 
+#include <QBuffer>
+#include <QPdfDocument>
+#include <QPdfSelection>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -221,6 +224,67 @@ TEST(PdfRendererTest, PageTextHasOneBoxPerUnitAndOneLineFeedPerBreak)
     const std::optional<PdfPageText> blank = runTask(blankPage->pageText(0));
     ASSERT_TRUE(blank);
     EXPECT_TRUE(blank->text.trimmed().isEmpty());
+}
+
+TEST(PdfRendererTest, CharacterBoxesMatchTheRenderersBoxForEachCharacter)
+{
+    // Repeated letters in both cases, punctuation, spaces and a letter whose lower case is two
+    // units (read one place at a time).
+    struct Case {
+        const char *name;
+        QString firstLine;
+    };
+    const Case cases[] = {
+        {"mixed", QStringLiteral("Aa bB, aAbb. \u0130stanbul (x+1)=2")},
+        {"one case", QStringLiteral("zzz yyy zzz")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray bytes = PdfFixtures::drawn(1, kPage, [&c](QPainter &p, int) {
+            QFont font(QStringLiteral("DejaVu Sans"));
+            font.setPixelSize(16);
+            p.setFont(font);
+            p.drawText(QPointF(30, 60), c.firstLine);
+            p.drawText(QPointF(30, 120), QStringLiteral("second line, AAA aaa"));
+        });
+        auto renderer = opened(bytes);
+        const std::optional<PdfPageText> text = runTask(renderer->pageText(0));
+        ASSERT_TRUE(text);
+        ASSERT_EQ(text->charBoxes.size(), text->text.size());
+
+        // The renderer's own answer, one character at a time; right as it is for a page that is
+        // not turned and starts at the origin.
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QPdfDocument oracle;
+        oracle.load(&buffer);
+        const QString raw = oracle.getAllText(0).text();
+        QList<QRectF> expected;
+        for (int index = 0; expected.size() < raw.size(); ++index) {
+            const QPdfSelection one = oracle.getSelectionAtIndex(0, index, 1);
+            QRectF box;
+            for (const QPolygonF &polygon : one.bounds())
+                box = box.united(polygon.boundingRect());
+            const QRectF fraction(box.x() / kPage.width(), box.y() / kPage.height(), box.width() / kPage.width(),
+                                  box.height() / kPage.height());
+            for (qsizetype unit = 0; unit < std::max<qsizetype>(1, one.text().size()); ++unit)
+                expected.append(box.isNull() ? QRectF() : fraction);
+        }
+        qsizetype shown = 0;
+        for (qsizetype i = 0; i < raw.size(); ++i) {
+            if (raw.at(i) == u'\r' && i + 1 < raw.size() && raw.at(i + 1) == u'\n')
+                continue;
+            ASSERT_LT(shown, text->text.size());
+            const QRectF got = text->charBoxes.at(shown), want = expected.at(i);
+            EXPECT_NEAR(got.left(), want.left(), 1e-6) << "character " << i;
+            EXPECT_NEAR(got.top(), want.top(), 1e-6) << "character " << i;
+            EXPECT_NEAR(got.right(), want.right(), 1e-6) << "character " << i;
+            EXPECT_NEAR(got.bottom(), want.bottom(), 1e-6) << "character " << i;
+            ++shown;
+        }
+        EXPECT_EQ(shown, text->text.size());
+        EXPECT_TRUE(text->text.contains(c.firstLine.left(3)));
+    }
 }
 
 TEST(PdfRendererTest, CancelledQueuedWorkNeverRuns)
