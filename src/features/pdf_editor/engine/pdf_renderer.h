@@ -46,7 +46,7 @@ public:
     int pageRotation(int page) const;
 
     // The region of the page drawn at fullSize pixels, on background; an empty region is the
-    // whole page. Yields nothing when token is cancelled before the render starts; throws
+    // whole page, and a region is cut down to the page. Yields nothing when token is cancelled before the render starts; throws
     // PdfRenderError for a page outside the document or a failed render.
     QCoro::Task<std::optional<QImage>> render(int page, QSize fullSize, QRect region = {},
                                               QColor background = Qt::white, PdfCancelToken token = {}) const;
