@@ -1,0 +1,380 @@
+#include "features/pdf_editor/engine/pdf_renderer.h"
+
+#include "features/pdf_editor/engine/pdf_page_geometry.h"
+#include "utils/diag.h"
+
+#include <QBuffer>
+#include <QPdfDocument>
+#include <QPdfLink>
+#include <QPdfSearchModel>
+#include <QPdfSelection>
+#include <QHash>
+
+#include <algorithm>
+#include <cmath>
+
+struct PdfRenderer::Document {
+    // Touched on the renderer's thread only, after open.
+    QByteArray bytes;
+    QString path;
+    QString password;
+    QBuffer buffer;
+    std::unique_ptr<QPdfDocument> pdf;
+    std::unique_ptr<QPdfSearchModel> search;
+    std::vector<PdfPageGeometry> geometry;
+    std::vector<std::optional<PdfPageText>> texts;
+};
+
+namespace {
+
+// Characters read per turn of the renderer's thread, so that renders queued meanwhile are not
+// held up behind a whole page of text.
+constexpr int kCharsPerTurn = 48;
+
+QString errorText(QPdfDocument::Error error)
+{
+    switch (error) {
+    case QPdfDocument::Error::IncorrectPassword:
+        return QStringLiteral("incorrect password");
+    case QPdfDocument::Error::UnsupportedSecurityScheme:
+        return QStringLiteral("unsupported security scheme");
+    case QPdfDocument::Error::FileNotFound:
+        return QStringLiteral("file not found");
+    case QPdfDocument::Error::InvalidFileFormat:
+        return QStringLiteral("invalid file format");
+    case QPdfDocument::Error::DataNotYetAvailable:
+        return QStringLiteral("data not available");
+    default:
+        return QStringLiteral("unknown error");
+    }
+}
+
+// The renderer leaves uncovered pixels transparent (unpremultiplied ARGB); laid over the
+// background in place.
+QImage overBackground(QImage image, QColor background)
+{
+    if (image.format() != QImage::Format_ARGB32)
+        image = image.convertToFormat(QImage::Format_ARGB32);
+    const quint32 br = quint32(background.red()), bg = quint32(background.green()), bb = quint32(background.blue());
+    const quint32 opaqueBackground = 0xff000000u | (br << 16) | (bg << 8) | bb;
+    for (int y = 0; y < image.height(); ++y) {
+        auto *row = reinterpret_cast<quint32 *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const quint32 p = row[x];
+            const quint32 a = p >> 24;
+            if (a == 255)
+                continue;
+            if (a == 0) {
+                row[x] = opaqueBackground;
+                continue;
+            }
+            const quint32 na = 255 - a;
+            const quint32 r = (((p >> 16) & 0xff) * a + br * na + 127) / 255;
+            const quint32 g = (((p >> 8) & 0xff) * a + bg * na + 127) / 255;
+            const quint32 b = ((p & 0xff) * a + bb * na + 127) / 255;
+            row[x] = 0xff000000u | (r << 16) | (g << 8) | b;
+        }
+    }
+    image.reinterpretAsFormat(QImage::Format_RGB32);
+    return image;
+}
+
+QImage renderRegion(QPdfDocument &pdf, int page, QSize fullSize, QRect region, QColor background)
+{
+    const QRect whole(QPoint(0, 0), fullSize);
+    region = region.isEmpty() ? whole : region.intersected(whole);
+    if (region.isEmpty())
+        throw PdfRenderError("the region lies outside the page");
+    // QtPdf 6.4's scaled clip rectangle misplaces and rescales the region by a few pixels,
+    // depending on its size; the region is cut from the whole page drawn at full size instead.
+    QImage raw = pdf.render(page, fullSize);
+    if (raw.isNull())
+        throw PdfRenderError("the page could not be rendered");
+    if (region != whole)
+        raw = raw.copy(region);
+    return overBackground(std::move(raw), background);
+}
+
+QList<QRectF> selectionRects(const QPdfSelection &selection)
+{
+    QList<QRectF> rects;
+    for (const QPolygonF &polygon : selection.bounds())
+        rects.append(polygon.boundingRect());
+    return rects;
+}
+
+// QtPdf turns PDFium's boxes (user space, y upwards) into rectangles below the top of the page
+// as shown, which is only right for an unturned page at the origin; undone here and mapped again.
+QRectF shownBox(const QList<QRectF> &rects, double shownHeight, const PdfPageGeometry &geometry)
+{
+    QRectF united;
+    for (const QRectF &rect : rects)
+        united = united.isNull() ? rect : united.united(rect);
+    if (united.isNull())
+        return {};
+    const double top = shownHeight - united.top();
+    const double bottom = shownHeight - united.bottom();
+    return geometry.toShownFractions(united.left(), bottom, united.right(), top);
+}
+
+// Asking for one character's box makes QtPdf read the whole page again, so a page of n
+// characters would cost n page reads. Instead each distinct character (case folded) is searched
+// for once, which gives the boxes of all its places in text order; a character whose number of
+// places the search does not confirm is read one place at a time.
+struct TextProgress {
+    QString text;
+    QList<QRectF> boxes;
+    double shownHeight = 0;
+    std::vector<std::pair<QString, QList<qsizetype>>> searches;
+    size_t nextSearch = 0;
+    QList<qsizetype> oneByOne;
+    qsizetype nextOne = 0;
+    // With characters outside the basic plane the renderer's indices and the text's part ways;
+    // such pages are read in order, one character at a time.
+    bool inOrder = false;
+    int nextIndex = 0;
+    qsizetype filled = 0;
+};
+
+void planReading(TextProgress &progress)
+{
+    progress.boxes = QList<QRectF>(progress.text.size());
+    for (QChar c : std::as_const(progress.text))
+        if (c.isSurrogate()) {
+            progress.inOrder = true;
+            return;
+        }
+    QHash<QString, size_t> searchOf;
+    for (qsizetype i = 0; i < progress.text.size(); ++i) {
+        const QString key = QString(progress.text.at(i)).toLower();
+        if (key.size() != 1) {
+            progress.oneByOne.append(i);
+            continue;
+        }
+        auto slot = searchOf.constFind(key);
+        if (slot == searchOf.constEnd()) {
+            slot = searchOf.insert(key, progress.searches.size());
+            progress.searches.push_back({key, {}});
+        }
+        progress.searches[*slot].second.append(i);
+    }
+}
+
+bool readInOrder(PdfRenderer::Document &doc, int page, TextProgress &progress)
+{
+    for (int n = 0; n < kCharsPerTurn && progress.filled < progress.text.size(); ++n) {
+        const QPdfSelection selection = doc.pdf->getSelectionAtIndex(page, progress.nextIndex++, 1);
+        const QRectF box = shownBox(selectionRects(selection), progress.shownHeight, doc.geometry[size_t(page)]);
+        // A character outside the basic plane is two units of the text, with one box.
+        const qsizetype units = std::clamp<qsizetype>(selection.text().size(), 1, 2);
+        for (qsizetype u = 0; u < units && progress.filled < progress.text.size(); ++u)
+            progress.boxes[progress.filled++] = box;
+    }
+    return progress.filled >= progress.text.size();
+}
+
+// One turn's worth of reading; true when the page is done.
+bool readCharacters(PdfRenderer::Document &doc, int page, TextProgress &progress)
+{
+    if (progress.inOrder)
+        return readInOrder(doc, page, progress);
+    const PdfPageGeometry &geometry = doc.geometry[size_t(page)];
+    if (progress.nextSearch < progress.searches.size()) {
+        const auto &[key, places] = progress.searches[progress.nextSearch++];
+        if (!doc.search) {
+            doc.search = std::make_unique<QPdfSearchModel>();
+            doc.search->setDocument(doc.pdf.get());
+        }
+        doc.search->setSearchString(key);
+        const QList<QPdfLink> found = doc.search->resultsOnPage(page);
+        if (found.size() != places.size()) {
+            progress.oneByOne.append(places);
+            return false;
+        }
+        for (qsizetype k = 0; k < places.size(); ++k)
+            progress.boxes[places[k]] = shownBox(found[k].rectangles(), progress.shownHeight, geometry);
+        return false;
+    }
+    for (int n = 0; n < kCharsPerTurn && progress.nextOne < progress.oneByOne.size(); ++n) {
+        const qsizetype i = progress.oneByOne[progress.nextOne++];
+        progress.boxes[i] = shownBox(selectionRects(doc.pdf->getSelectionAtIndex(page, int(i), 1)),
+                                     progress.shownHeight, geometry);
+    }
+    return progress.nextOne >= progress.oneByOne.size();
+}
+
+// Line breaks come as "\r\n"; the text keeps one "\n" per break, and the boxes stay aligned.
+PdfPageText withPlainLineBreaks(const TextProgress &progress)
+{
+    PdfPageText out;
+    out.text.reserve(progress.text.size());
+    out.charBoxes.reserve(progress.boxes.size());
+    for (qsizetype i = 0; i < progress.text.size(); ++i) {
+        const QChar c = progress.text.at(i);
+        if (c == u'\r' && i + 1 < progress.text.size() && progress.text.at(i + 1) == u'\n')
+            continue;
+        out.text.append(c == u'\r' ? QChar(u'\n') : c);
+        out.charBoxes.append(progress.boxes.at(i));
+    }
+    return out;
+}
+
+} // namespace
+
+PdfRenderer::PdfRenderer(std::shared_ptr<Document> document, std::vector<PageInfo> pages)
+    : m_document(std::move(document))
+    , m_pages(std::move(pages))
+{
+}
+
+PdfRenderer::~PdfRenderer()
+{
+    // Closed on the renderer's thread, after the work already queued for it.
+    PdfRenderWorker::instance().post([document = std::move(m_document)] {
+        document->search.reset();
+        document->pdf.reset();
+        document->buffer.close();
+    });
+}
+
+QCoro::Task<std::shared_ptr<PdfRenderer>> PdfRenderer::open(QByteArray bytes, QString password)
+{
+    auto document = std::make_shared<Document>();
+    document->bytes = std::move(bytes);
+    document->password = std::move(password);
+    return openWith(std::move(document));
+}
+
+QCoro::Task<std::shared_ptr<PdfRenderer>> PdfRenderer::openFile(QString path, QString password)
+{
+    auto document = std::make_shared<Document>();
+    document->path = std::move(path);
+    document->password = std::move(password);
+    return openWith(std::move(document));
+}
+
+QCoro::Task<std::shared_ptr<PdfRenderer>> PdfRenderer::openWith(std::shared_ptr<Document> document)
+{
+    auto load = [document]() -> std::vector<PageInfo> {
+        Document &doc = *document;
+        doc.pdf = std::make_unique<QPdfDocument>();
+        if (!doc.password.isEmpty())
+            doc.pdf->setPassword(doc.password);
+        if (doc.path.isEmpty()) {
+            doc.buffer.setData(doc.bytes);
+            doc.buffer.open(QIODevice::ReadOnly);
+            doc.pdf->load(&doc.buffer);
+        } else {
+            doc.pdf->load(doc.path);
+        }
+        if (doc.pdf->status() != QPdfDocument::Status::Ready) {
+            const QString why = errorText(doc.pdf->error());
+            doc.pdf.reset();
+            throw PdfRenderError(("the document cannot be opened: " + why).toStdString());
+        }
+        const int count = doc.pdf->pageCount();
+        try {
+            doc.geometry = doc.path.isEmpty() ? PdfPageGeometry::readAll(doc.bytes, doc.password)
+                                              : PdfPageGeometry::readAllFromFile(doc.path, doc.password);
+        } catch (const std::exception &e) {
+            Diag::line(QStringLiteral("[PdfRenderer] page boxes unreadable, taken as unturned: ") + e.what());
+            doc.geometry.clear();
+        }
+        if (int(doc.geometry.size()) != count) {
+            doc.geometry.assign(size_t(count), PdfPageGeometry{});
+            for (int i = 0; i < count; ++i) {
+                const QSizeF size = doc.pdf->pagePointSize(i);
+                doc.geometry[size_t(i)] = PdfPageGeometry{0, 0, size.width(), size.height(), 0};
+            }
+        }
+        doc.texts.assign(size_t(count), std::nullopt);
+        std::vector<PageInfo> pages(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i)
+            pages[size_t(i)] = PageInfo{doc.pdf->pagePointSize(i), doc.geometry[size_t(i)].rotation};
+        return pages;
+    };
+    std::optional<std::vector<PageInfo>> pages = co_await PdfRenderWorker::instance().run(std::move(load));
+    co_return std::shared_ptr<PdfRenderer>(new PdfRenderer(std::move(document), std::move(*pages)));
+}
+
+void PdfRenderer::checkPage(int page) const
+{
+    if (page < 0 || page >= pageCount())
+        throw PdfRenderError(("no page " + QString::number(page)).toStdString());
+}
+
+QSizeF PdfRenderer::pageSize(int page) const
+{
+    checkPage(page);
+    return m_pages[size_t(page)].size;
+}
+
+int PdfRenderer::pageRotation(int page) const
+{
+    checkPage(page);
+    return m_pages[size_t(page)].rotation;
+}
+
+QCoro::Task<std::optional<QImage>> PdfRenderer::render(int page, QSize fullSize, QRect region, QColor background,
+                                                       PdfCancelToken token) const
+{
+    checkPage(page);
+    if (fullSize.width() < 1 || fullSize.height() < 1)
+        throw PdfRenderError("the page size is empty");
+    auto job = [document = m_document, page, fullSize, region, background] {
+        return renderRegion(*document->pdf, page, fullSize, region, background);
+    };
+    return PdfRenderWorker::instance().run(std::move(job), std::move(token));
+}
+
+QSize PdfRenderer::thumbnailSize(QSizeF pagePoints, QSize box)
+{
+    if (pagePoints.width() <= 0 || pagePoints.height() <= 0)
+        return QSize(1, 1);
+    double scale = std::min(box.width() / pagePoints.width(), box.height() / pagePoints.height());
+    // One pixel per point is 72 dots per inch.
+    if (!(scale >= 1.0))
+        scale = 1.0;
+    return QSize(std::max(1, int(std::lround(pagePoints.width() * scale))),
+                 std::max(1, int(std::lround(pagePoints.height() * scale))));
+}
+
+QCoro::Task<std::optional<QImage>> PdfRenderer::thumbnail(int page, QSize box, PdfCancelToken token) const
+{
+    return render(page, thumbnailSize(pageSize(page), box), QRect(), Qt::white, std::move(token));
+}
+
+QCoro::Task<std::optional<PdfPageText>> PdfRenderer::pageText(int page, PdfCancelToken token) const
+{
+    checkPage(page);
+    std::shared_ptr<Document> document = m_document;
+    auto progress = std::make_shared<TextProgress>();
+    auto start = [document, page, progress]() -> bool {
+        Document &doc = *document;
+        if (doc.texts[size_t(page)])
+            return true;
+        progress->text = doc.pdf->getAllText(page).text();
+        progress->shownHeight = doc.pdf->pagePointSize(page).height();
+        planReading(*progress);
+        return false;
+    };
+    std::optional<bool> cached = co_await PdfRenderWorker::instance().run(std::move(start), token);
+    if (!cached)
+        co_return std::nullopt;
+    bool done = *cached;
+    while (!done) {
+        // Each turn goes to the back of the queue.
+        auto turn = [document, page, progress]() -> bool {
+            if (!readCharacters(*document, page, *progress))
+                return false;
+            document->texts[size_t(page)] = withPlainLineBreaks(*progress);
+            return true;
+        };
+        std::optional<bool> finished = co_await PdfRenderWorker::instance().run(std::move(turn), token);
+        if (!finished)
+            co_return std::nullopt;
+        done = *finished;
+    }
+    auto read = [document, page] { return *document->texts[size_t(page)]; };
+    co_return co_await PdfRenderWorker::instance().run(std::move(read));
+}
