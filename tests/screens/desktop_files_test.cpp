@@ -133,19 +133,20 @@ TEST_F(DesktopFilesTest, SharedFilesUploadFromTheDriveTabAndOnlyTheIntakesOwnCop
     EXPECT_TRUE(ShareIntakeService::queued().isEmpty());
 }
 
-TEST_F(DesktopFilesTest, AFailedUploadShowsTheServersMessageAndKeepsEveryFile)
+TEST_F(DesktopFilesTest, AFailedUploadShowsTheServersMessageInTheUsersWordsAndKeepsEveryFile)
 {
     RecordingToasts toasts;
     server.on(QStringLiteral("POST"), QStringLiteral("/v1/file-folder/files"),
               FakeServer::Response::json(QJsonObject{{"message", "Storage quota exceeded"}}, 413));
-    openHome();
+    HomeScreen *home = openHome();
+    const QString quotaText = CurrentTexts::of(home).noteErrQuotaExceeded();
     const QString mine = write(QStringLiteral("notes.pdf"), "%PDF-1.4");
     const QString staged = write(QStringLiteral("staged.pdf"), "%PDF-1.4");
     ShareIntakeService::addStagedCopy(staged);
 
     ShareIntakeService::add({mine, staged});
 
-    ASSERT_TRUE(TestEnv::waitUntil([&] { return toasts.texts().contains(QStringLiteral("Storage quota exceeded")); }));
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return toasts.texts().contains(quotaText); }));
     const ToastRequest &shown = toasts.shown.last();
     EXPECT_EQ(shown.icon, ToastIcon::error);
     EXPECT_EQ(shown.durationMs, 5000);
