@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QCoroSignal>
+#include <QCoroTimer>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -46,7 +47,8 @@ public:
         QTimer timer;
         timer.setSingleShot(true);
         timer.start(20);
-        co_await qCoro(&timer, &QTimer::timeout);
+        // QCoro's own timer wait: awaiting the private timeout signal trips UBSan inside QCoro.
+        co_await timer;
         co_return co_await RecordingNativeSide::handle(method, arguments);
     }
 };

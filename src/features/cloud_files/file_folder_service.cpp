@@ -231,6 +231,8 @@ QCoro::Task<bool> FileFolderService::deleteFile(QString fileUgid)
 
 QCoro::Task<> FileFolderService::updateFileContent(QString fileUgid, QString localPath)
 {
+    // The path first: a refused identifier fails before the body is made, so nothing is left over.
+    const QString path = filePath(fileUgid, "/content");
     auto *multi = new QHttpMultiPart(QHttpMultiPart::FormDataType);
     std::unique_ptr<QHttpMultiPart> owned(multi);
     auto *file = new QFile(localPath, multi);
@@ -238,7 +240,7 @@ QCoro::Task<> FileFolderService::updateFileContent(QString fileUgid, QString loc
         throw std::runtime_error(("file not readable: " + QFileInfo(localPath).fileName()).toStdString());
     multi->append(filePart(file, "file", QFileInfo(localPath).fileName(), QStringLiteral("application/pdf")));
     owned.release();
-    const DirectReply reply = co_await sendDirect("PUT", filePath(fileUgid, "/content"), multi, nullptr);
+    const DirectReply reply = co_await sendDirect("PUT", path, multi, nullptr);
     if (!isSuccess(reply.status))
         refuse(reply, "Content update failed (");
 }
