@@ -6,49 +6,6 @@ DbWorker &DbWorker::instance()
     return worker;
 }
 
-DbWorker::DbWorker()
-    : m_thread([this] { loop(); })
-{
-}
-
-DbWorker::~DbWorker()
-{
-    {
-        std::lock_guard lock(m_mutex);
-        m_stopping = true;
-    }
-    m_wake.notify_one();
-    if (m_thread.joinable())
-        m_thread.join();
-}
-
-void DbWorker::post(std::function<void()> job)
-{
-    {
-        std::lock_guard lock(m_mutex);
-        if (m_stopping)
-            return;
-        m_jobs.push_back(std::move(job));
-    }
-    m_wake.notify_one();
-}
-
-void DbWorker::loop()
-{
-    for (;;) {
-        std::function<void()> job;
-        {
-            std::unique_lock lock(m_mutex);
-            m_wake.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
-            if (m_jobs.empty())
-                return;
-            job = std::move(m_jobs.front());
-            m_jobs.pop_front();
-        }
-        job();
-    }
-}
-
 DbHandle::DbHandle(std::shared_ptr<Connection> connection)
     : m_connection(std::move(connection))
 {
