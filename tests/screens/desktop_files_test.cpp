@@ -8,8 +8,10 @@
 #include "l10n/app_localizations.h"
 #include "l10n/current_texts.h"
 #include "platform/open_with_native.h"
+#include "platform/preferences.h"
 #include "server/model/drive_part.h"
 #include "services/open_with.h"
+#include "services/reengagement_notification.h"
 #include "services/session_cleanup.h"
 #include "services/share_intake.h"
 #include "support/recording_toasts.h"
@@ -221,6 +223,8 @@ TEST_F(DesktopFilesTest, ScreenshotPdfStandIn)
     const QString dir = Screenshots::folder(QStringLiteral("pdf_stand_in"));
     if (dir.isEmpty())
         GTEST_SKIP() << "no TAVORA_SCREENSHOT_DIR";
+    // The reminder question of a first home is not this picture's subject.
+    Preferences::instance().setBool(Reengagement::kDialogShownKey, true);
     openHome();
     const QString path = makePdf(files.filePath(QStringLiteral("open_with_Photosynthesis – summary.pdf")), 3);
     DesktopHandOver::deliver({SingleInstance::Kind::open, {path}}, app.get());

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPdfDocument>
+#include <QPdfPageRenderer>
 #include <QPdfView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -25,6 +26,10 @@ PdfEditorScreen::PdfEditorScreen(QString localPath, QString fileName, bool, QWid
     , m_document(new QPdfDocument(this))
     , m_view(new QPdfView(this))
 {
+    // QtPdf 6.4's view starts a render thread that its renderer never frees; the few pages
+    // this viewer shows render on the UI thread instead.
+    if (auto *renderer = m_view->findChild<QPdfPageRenderer *>())
+        renderer->setRenderMode(QPdfPageRenderer::RenderMode::SingleThreaded);
     const bool paper = ThemeLooks::current() == ThemeLook::papercraft;
     const QColor ink = paper ? ThemeLooks::brown800 : QColor(Qt::white);
 
