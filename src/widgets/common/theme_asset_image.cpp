@@ -2,9 +2,17 @@
 
 #include "services/theme_art.h"
 #include "services/theme_download.h"
+#include "toolkit/animation_controller.h"
+#include "toolkit/appearance.h"
+#include "toolkit/icons.h"
+#include "toolkit/idle_pausable_loops.h"
 #include "utils/detached.h"
+#include "utils/idle_gate.h"
+#include "utils/reset_registry.h"
+#include "widgets/common/theme_look.h"
 
 #include <QCoroFuture>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
 #include <QPixmapCache>
@@ -34,9 +42,49 @@ Decoded decodeFirst(const QStringList &sources, QSize size, bool cover)
     return {};
 }
 
+const QColor kBoxGrey(158, 158, 158, 77);
+const QColor kSpinnerColour(0xFF9F7DFF);
+constexpr int kSpinMs = 1000;
+
+// A pack file that a later download replaced is a new picture under the same name.
 QString cacheKey(const QString &source, QSize size, bool cover)
 {
-    return QStringLiteral("theme-art|%1|%2x%3|%4").arg(source).arg(size.width()).arg(size.height()).arg(cover);
+    const QFileInfo file(source);
+    return QStringLiteral("theme-art|%1|%2|%3|%4x%5|%6")
+        .arg(source)
+        .arg(file.lastModified().toMSecsSinceEpoch())
+        .arg(file.size())
+        .arg(size.width())
+        .arg(size.height())
+        .arg(cover);
+}
+
+// The pictures of the theme that was in force go with it. The theme seen last is remembered
+// from the first picture made, and compared at every change of the looks.
+std::optional<QString> &rememberedTheme()
+{
+    static std::optional<QString> theme;
+    [[maybe_unused]] static const bool registered =
+        ResetRegistry::add(ResetRegistry::Stage::settings, QStringLiteral("Theme art cache"), [] { theme.reset(); });
+    return theme;
+}
+
+void clearCacheOnThemeChange()
+{
+    static const bool following = [] {
+        QObject::connect(&Appearance::instance(), &Appearance::changed, [] {
+            const QString now = ThemeLooks::currentThemeName();
+            std::optional<QString> &seen = rememberedTheme();
+            if (seen == now)
+                return;
+            seen = now;
+            QPixmapCache::clear();
+        });
+        return true;
+    }();
+    Q_UNUSED(following);
+    if (!rememberedTheme())
+        rememberedTheme() = ThemeLooks::currentThemeName();
 }
 
 } // namespace
@@ -47,7 +95,11 @@ ThemeAssetImage::ThemeAssetImage(QString themeName, QString fileName, Fit fit, Q
     , m_fileName(std::move(fileName))
     , m_fit(fit)
 {
-    reload();
+    clearCacheOnThemeChange();
+    m_spin = new AnimationController(this, kSpinMs);
+    connect(m_spin, &AnimationController::valueChanged, this, qOverload<>(&QWidget::update));
+    m_loops = new IdlePausableLoops(this);
+    scheduleReload(false);
 }
 
 void ThemeAssetImage::setInputs(const QString &themeName, const QString &fileName)
@@ -56,7 +108,7 @@ void ThemeAssetImage::setInputs(const QString &themeName, const QString &fileNam
         return;
     m_themeName = themeName;
     m_fileName = fileName;
-    reload();
+    scheduleReload(false);
 }
 
 QString ThemeAssetImage::shownState() const
@@ -68,15 +120,30 @@ QString ThemeAssetImage::shownState() const
 
 void ThemeAssetImage::resizeEvent(QResizeEvent *)
 {
-    reload();
+    scheduleReload(true);
+}
+
+void ThemeAssetImage::scheduleReload(bool keepPicture)
+{
+    // A load under way is for the old inputs or size.
+    ++m_generation;
+    if (!keepPicture || m_pixmap.isNull()) {
+        m_pixmap = QPixmap();
+        m_source.clear();
+        setLoading(true);
+    }
+    if (m_reloadPending)
+        return;
+    m_reloadPending = true;
+    QMetaObject::invokeMethod(this, &ThemeAssetImage::reload, Qt::QueuedConnection);
 }
 
 void ThemeAssetImage::reload()
 {
+    m_reloadPending = false;
     const int generation = ++m_generation;
     const QSize drawn = size() * devicePixelRatioF();
     const bool cover = m_fit == Fit::cover;
-    m_loading = true;
     Detached::start(load(QPointer<ThemeAssetImage>(this), generation, drawn, cover, m_themeName, m_fileName), kTag);
 }
 
@@ -99,7 +166,7 @@ QCoro::Task<> ThemeAssetImage::load(QPointer<ThemeAssetImage> self, int generati
     if (!sources.isEmpty() && QPixmapCache::find(cacheKey(sources.first(), drawn, cover), &cached)) {
         self->m_pixmap = cached;
         self->m_source = sources.first();
-        self->m_loading = false;
+        self->setLoading(false);
         self->update();
         co_return;
     }
@@ -107,7 +174,7 @@ QCoro::Task<> ThemeAssetImage::load(QPointer<ThemeAssetImage> self, int generati
     Decoded decoded = co_await QtConcurrent::run(std::move(job));
     if (!self || self->m_generation != generation)
         co_return;
-    self->m_loading = false;
+    self->setLoading(false);
     self->m_source = decoded.source;
     self->m_pixmap = decoded.image.isNull() ? QPixmap() : QPixmap::fromImage(decoded.image);
     if (!self->m_pixmap.isNull())
@@ -115,11 +182,36 @@ QCoro::Task<> ThemeAssetImage::load(QPointer<ThemeAssetImage> self, int generati
     self->update();
 }
 
+void ThemeAssetImage::setLoading(bool loading)
+{
+    if (loading == m_loading)
+        return;
+    m_loading = loading;
+    if (loading) {
+        m_loops->idleLoop(m_spin, [spin = m_spin] { spin->repeat(); });
+    } else {
+        m_loops->cancelIdleLoop(m_spin);
+        m_spin->stop();
+    }
+    update();
+}
+
 void ThemeAssetImage::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     if (m_loading || m_pixmap.isNull()) {
-        p.fillRect(rect(), QColor(158, 158, 158, 77));
+        p.fillRect(rect(), kBoxGrey);
+        p.setRenderHint(QPainter::Antialiasing);
+        const qreal side = qMin<qreal>(qMin(width(), height()) * 0.6, m_loading ? 36 : 24);
+        const QRectF mark(QPointF((width() - side) / 2, (height() - side) / 2), QSizeF(side, side));
+        if (m_loading) {
+            const qreal stroke = qMax<qreal>(1.5, side / 9);
+            p.setPen(QPen(kSpinnerColour, stroke, Qt::SolidLine, Qt::RoundCap));
+            const QRectF ring = mark.adjusted(stroke / 2, stroke / 2, -stroke / 2, -stroke / 2);
+            p.drawArc(ring, int(-m_spin->value() * 360 * 16), 270 * 16);
+        } else {
+            Icons::paint(p, mark, QStringLiteral("filled/image_not_supported"), QColor(255, 255, 255, 138));
+        }
         return;
     }
     p.setRenderHint(QPainter::SmoothPixmapTransform);

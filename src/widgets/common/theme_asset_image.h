@@ -6,9 +6,13 @@
 #include <QString>
 #include <QWidget>
 
+class AnimationController;
+class IdlePausableLoops;
+
 // One subject picture of a visual theme: the pack's file, else the default theme's built-in
-// picture, else a broken-image box. Pictures are decoded off the UI thread at the drawn size
-// and kept in QPixmapCache.
+// picture, else a broken-image box; a spinning loading box until the pack folder answers.
+// Pictures are decoded off the UI thread at the drawn size and kept in QPixmapCache, which
+// empties when the theme changes.
 class ThemeAssetImage : public QWidget
 {
     Q_OBJECT
@@ -28,7 +32,11 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // Loads on the next turn of the event loop, at the size the widget has by then. A new size
+    // keeps the picture that shows until it is redrawn; new inputs start from the loading box.
+    void scheduleReload(bool keepPicture);
     void reload();
+    void setLoading(bool loading);
     static QCoro::Task<> load(QPointer<ThemeAssetImage> self, int generation, QSize drawn, bool cover, QString theme,
                               QString name);
 
@@ -37,6 +45,9 @@ private:
     Fit m_fit;
     QPixmap m_pixmap;
     QString m_source;
-    bool m_loading = true;
+    bool m_loading = false;
     int m_generation = 0;
+    bool m_reloadPending = false;
+    AnimationController *m_spin = nullptr;
+    IdlePausableLoops *m_loops = nullptr;
 };
