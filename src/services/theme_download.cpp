@@ -8,6 +8,7 @@
 #include "utils/file_type_util.h"
 #include "utils/reply_wait.h"
 
+#include <QCoroSignal>
 #include <QDir>
 
 #include <algorithm>
@@ -43,6 +44,17 @@ bool looksRight(const QString &fileName, const QByteArray &body)
     return !QImage::fromData(body).isNull();
 }
 
+ThemeDownloadService::Rename &renameHook()
+{
+    static ThemeDownloadService::Rename hook;
+    return hook;
+}
+
+bool renameFile(const QString &from, const QString &to)
+{
+    return renameHook() ? renameHook()(from, to) : QFile::rename(from, to);
+}
+
 enum class Fetched { received, notFound, otherStatus, noReply };
 
 struct FileResult {
@@ -50,12 +62,23 @@ struct FileResult {
     QByteArray body;
 };
 
+} // namespace
+
+// The reply in flight, for stopDownload to cut off.
+struct ThemePackFetchScope {
+    explicit ThemePackFetchScope(QNetworkReply *reply) { ThemeDownloadService::instance().m_inFlight = reply; }
+    ~ThemePackFetchScope() { ThemeDownloadService::instance().m_inFlight = nullptr; }
+};
+
+namespace {
+
 QCoro::Task<FileResult> fetch(QUrl url, QString fileName)
 {
     // A plain request: the packs are public files, so no session headers go with it.
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     OwnedReply reply(ApiService::network().get(request));
+    ThemePackFetchScope inFlight(reply.get());
     ReplyWait::Collected got =
         co_await ReplyWait::collect(reply.get(), ThemeDownloadService::kRequestDeadlineMs,
                                     ThemeDownloadService::kMaxFileBytes);
@@ -91,19 +114,43 @@ bool writeStaged(const QString &dir, const QString &fileName, const QByteArray &
     return file.commit();
 }
 
-// Moves the staged files over the pack's; each rename replaces one whole file.
+// Moves the staged files over the pack's, one whole file at a time. Each old file is first set
+// aside; when a move fails, the files moved so far go back out and the old ones return, so the
+// pack is never left half new with files missing.
 bool moveIn(const QString &staging, const QString &pack, const QStringList &names)
 {
-    bool allMoved = true;
+    const QString aside = staging + QStringLiteral("/.replaced");
+    if (!QDir().mkpath(aside))
+        return false;
+    const auto at = [](const QString &dir, const QString &name) { return dir + QLatin1Char('/') + name; };
+    struct Moved {
+        QString name;
+        bool hadOld;
+    };
+    QList<Moved> moved;
     for (const QString &name : names) {
-        const QString target = pack + QLatin1Char('/') + name;
-        QFile::remove(target);
-        if (!QFile::rename(staging + QLatin1Char('/') + name, target)) {
-            Diag::line(kTag + QStringLiteral("Could not move in ") + name);
-            allMoved = false;
+        const QFileInfo old(at(pack, name));
+        const bool hadOld = old.exists() || old.isSymLink();
+        if (hadOld && !renameFile(at(pack, name), at(aside, name))) {
+            Diag::line(kTag + QStringLiteral("Could not set aside ") + name);
+            break;
         }
+        if (!renameFile(at(staging, name), at(pack, name))) {
+            Diag::line(kTag + QStringLiteral("Could not move in ") + name);
+            if (hadOld && !renameFile(at(aside, name), at(pack, name)))
+                Diag::line(kTag + QStringLiteral("Could not put back ") + name);
+            break;
+        }
+        moved.append({name, hadOld});
     }
-    return allMoved;
+    if (moved.size() == names.size())
+        return true;
+    for (auto it = moved.crbegin(); it != moved.crend(); ++it) {
+        QFile::remove(at(pack, it->name));
+        if (it->hadOld && !renameFile(at(aside, it->name), at(pack, it->name)))
+            Diag::line(kTag + QStringLiteral("Could not put back ") + it->name);
+    }
+    return false;
 }
 
 QString capitalised(const QString &text) { return text.isEmpty() ? text : text.left(1).toUpper() + text.mid(1); }
@@ -199,6 +246,8 @@ QCoro::Task<> ThemeDownloadService::deleteTheme(QString theme)
 {
     if (!isPackTheme(theme))
         co_return;
+    if (instance().m_isDownloading && instance().m_downloadingTheme == theme)
+        co_await stopDownload();
     const QString dir = themeDirectoryPath(theme);
     if (QDir(dir).exists() && !QDir(dir).removeRecursively()) {
         Diag::line(kTag + QStringLiteral("Could not delete the pack ") + theme);
@@ -208,15 +257,36 @@ QCoro::Task<> ThemeDownloadService::deleteTheme(QString theme)
     Preferences::instance().setBool(flagKey(theme), false);
 }
 
+QCoro::Task<> ThemeDownloadService::stopDownload()
+{
+    ThemeDownloadService &self = instance();
+    if (!self.m_isDownloading)
+        co_return;
+    self.m_stopping = true;
+    if (self.m_inFlight)
+        self.m_inFlight->abort();
+    while (self.m_isDownloading)
+        co_await qCoro(&self, &ThemeDownloadService::isDownloadingChanged);
+}
+
+void ThemeDownloadService::setRenameForTests(Rename rename)
+{
+    renameHook() = std::move(rename);
+}
+
 QCoro::Task<bool> ThemeDownloadService::downloadTheme(QString theme)
 {
     ThemeDownloadService &self = instance();
     if (self.m_isDownloading || !isPackTheme(theme))
         co_return false;
+    self.m_stopping = false;
+    self.m_downloadingTheme = theme;
     self.setDownloading(true);
     self.setProgress(0.0);
     self.setStatus(QStringLiteral("Starting download..."));
     const bool counted = co_await self.runDownload(theme);
+    self.m_stopping = false;
+    self.m_downloadingTheme.clear();
     self.setDownloading(false);
     co_return counted;
 }
@@ -240,6 +310,13 @@ QCoro::Task<bool> ThemeDownloadService::runDownload(QString theme)
         const QString &name = names[k - 1];
         setStatus(QStringLiteral("Downloading %1/%2: ").arg(k).arg(n) + name);
         FileResult got = co_await fetch(QUrl(base + QString::fromLatin1(QUrl::toPercentEncoding(name))), name);
+        // Stopped (logout): nothing more is fetched, written or moved.
+        if (m_stopping) {
+            QDir(staging).removeRecursively();
+            Diag::line(kTag + QStringLiteral("Download stopped at ") + name);
+            setStatus(QStringLiteral("Download failed"));
+            co_return false;
+        }
         if (got.kind == Fetched::noReply) {
             failed << name;
             continue;

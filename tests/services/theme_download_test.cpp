@@ -2,13 +2,19 @@
 // that counts replaces the pack and sets its flag, so the pictures on screen are never cut.
 #include "services/theme_download.h"
 
+#include "platform/app_config.h"
 #include "platform/directories.h"
 #include "platform/preferences.h"
+#include "services/session_cleanup.h"
+#include "shell/shell_install.h"
 #include "support/fake_clock.h"
+#include "support/qt_printers.h"
 #include "support/run_task.h"
 #include "support/signed_out_server_test.h"
+#include "support/test_env.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -19,7 +25,7 @@
 
 namespace {
 
-enum class Answer { ok, notFound, serverError, dropped, notAnImage, truncated };
+enum class Answer { ok, notFound, serverError, dropped, notAnImage, truncated, cutOff };
 
 QByteArray pngBytes(QRgb colour)
 {
@@ -61,6 +67,11 @@ protected:
             case Answer::dropped: response.dropConnection = true; break;
             case Answer::notAnImage: response.body = "<html>maintenance</html>"; break;
             case Answer::truncated: response.body = good.left(good.size() / 2); break;
+            case Answer::cutOff:
+                // The head promises the whole file, the connection ends half-way through it.
+                response.body = good.left(good.size() / 2);
+                response.headers = {{"Content-Length", QString::number(good.size())}, {"Connection", "close"}};
+                break;
             }
             return response;
         });
@@ -131,6 +142,9 @@ TEST_F(ThemeDownloadTest, WhetherADownloadCountsFollowsWhatTheServerAnswered)
         {"cut pictures never reach the pack", "papercraft",
          [](int i, const QString &) { return i < 5 ? Answer::truncated : Answer::ok; }, true,
          "Download complete with some missing files", 40, 1.0},
+        {"connections cut half-way through a file", "anime",
+         [](int i, const QString &) { return i % 10 == 3 ? Answer::cutOff : Answer::ok; }, true,
+         "Download complete with some missing files", 80, 1.0},
         {"a clip that is not an MP4", "fantasy",
          [](int, const QString &n) { return n == "music.mp4" ? Answer::notAnImage : Answer::ok; }, true,
          "Download complete (some videos unavailable)", 88, 1.0},
@@ -155,7 +169,12 @@ TEST_F(ThemeDownloadTest, WhetherADownloadCountsFollowsWhatTheServerAnswered)
         }
         EXPECT_EQ(leftovers(), QStringList{});
         // Strictly one after another, in pack order, to the theme's own folder, without a session.
-        const QList<FakeServer::Request> asked = server.requests();
+        QList<FakeServer::Request> asked = server.requests();
+        // Qt itself may send a request once more on a fresh connection when the server closed
+        // the old one under it; the app asked once.
+        for (int i = int(asked.size()) - 1; i > 0; --i)
+            if (asked[i].path == asked[i - 1].path)
+                asked.removeAt(i);
         const QStringList names = ThemeDownloadService::packFileNames(c.theme);
         ASSERT_EQ(asked.size(), names.size());
         for (int i = 0; i < asked.size(); ++i) {
@@ -312,4 +331,97 @@ TEST_F(ThemeDownloadTest, APackFileNameIsOnePlainSegmentInsideThePack)
     };
     for (const Case &c : cases)
         EXPECT_EQ(ThemeDownloadService::packFilePath(pack, c.name), c.path) << c.name;
+}
+
+TEST_F(ThemeDownloadTest, LogoutOrDeletingThePackDuringADownloadStopsItAndNothingComesBack)
+{
+    ShellInstall::install(StartValues{});
+    AppConfig::overrideValue("keychain_service", QStringLiteral("tavora-theme-logout-%1").arg(QCoreApplication::applicationPid()));
+    struct Case {
+        const char *name;
+        std::function<void()> stop;
+    };
+    const Case cases[] = {
+        {"logout", [] { runTask(SessionCleanupService::wipe(nullptr), 30000); }},
+        {"deleting the pack", [] { runTask(ThemeDownloadService::deleteTheme("anime")); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        serve([](int, const QString &) { return Answer::ok; });
+        ASSERT_TRUE(download("anime"));
+        // The next download of the pack waits at its fourth file.
+        auto gate = std::make_shared<FakeServer::Gate>();
+        server.on("GET", "/themes/anime/*", [gate](const FakeServer::Request &r) {
+            FakeServer::Response response;
+            response.contentType = "image/png";
+            response.body = r.path.endsWith(".mp4") ? mp4Bytes() : pngBytes(0xff000000);
+            if (r.path.endsWith("/art.box.png"))
+                response.heldBy = gate;
+            return response;
+        });
+        server.clearLog();
+        auto run = RunTask::startTask(ThemeDownloadService::downloadTheme("anime"));
+        ASSERT_TRUE(server.waitForRequests("GET", "/themes/anime/art.box.png", 1));
+
+        c.stop();
+        EXPECT_TRUE(run->done) << "the download ended before the wipe went on";
+        EXPECT_FALSE(ThemeDownloadService::instance().isDownloading());
+        EXPECT_EQ(status(), "Download failed");
+        gate->release();
+        TestEnv::pump(300);
+        ASSERT_TRUE(RunTask::waitFor(run, 5000));
+        EXPECT_FALSE(*run->value);
+        EXPECT_FALSE(flag("anime"));
+        EXPECT_FALSE(QDir(ThemeDownloadService::themeDirectoryPath("anime")).exists());
+        EXPECT_EQ(leftovers(), QStringList{});
+        EXPECT_EQ(server.count("GET", "/themes/anime/art.mp4"), 0) << "nothing is fetched after the stop";
+    }
+}
+
+TEST_F(ThemeDownloadTest, AMoveIntoThePackThatBreaksOffPutsTheOldPackBack)
+{
+    // The old pack lacks its last five pictures, so the new one adds files as well as replacing them.
+    serve([](int i, const QString &) { return i < 40 ? Answer::ok : Answer::notFound; }, 0xff112233);
+    ASSERT_TRUE(download("papercraft"));
+    const QString pack = ThemeDownloadService::themeDirectoryPath("papercraft");
+    const QStringList oldFiles = packFiles("papercraft");
+    ASSERT_EQ(oldFiles.size(), 40);
+
+    struct Case {
+        const char *name;
+        // Which rename fails: moving a new file in (not putting an old one back), or setting an
+        // old one aside.
+        std::function<bool(const QString &from, const QString &to)> fails;
+    };
+    const Case cases[] = {
+        {"the last new file cannot move in",
+         [pack](const QString &from, const QString &to) {
+             return to == pack + "/turkish.box.png" && !from.contains("/.replaced/");
+         }},
+        {"an old file cannot be set aside",
+         [pack](const QString &from, const QString &) { return from == pack + "/history.box.png"; }},
+        {"the first file cannot move in",
+         [pack](const QString &from, const QString &to) {
+             return to == pack + "/papercraft_option.png" && !from.contains("/.replaced/");
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ThemeDownloadService::setRenameForTests([fails = c.fails](const QString &from, const QString &to) {
+            return !fails(from, to) && QFile::rename(from, to);
+        });
+        serve([](int, const QString &) { return Answer::ok; }, 0xff445566);
+        EXPECT_FALSE(download("papercraft"));
+        EXPECT_EQ(status(), "Download failed");
+        EXPECT_TRUE(flag("papercraft"));
+        EXPECT_EQ(packFiles("papercraft"), oldFiles);
+        for (const QString &name : oldFiles)
+            EXPECT_EQ(QImage(pack + "/" + name).pixel(0, 0), 0xff112233) << name.toStdString();
+        EXPECT_EQ(leftovers(), QStringList{});
+    }
+    ThemeDownloadService::setRenameForTests({});
+    serve([](int, const QString &) { return Answer::ok; }, 0xff445566);
+    EXPECT_TRUE(download("papercraft"));
+    EXPECT_EQ(packFiles("papercraft").size(), 45);
+    EXPECT_EQ(QImage(pack + "/turkish.box.png").pixel(0, 0), 0xff445566);
 }
