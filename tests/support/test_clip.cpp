@@ -6,7 +6,7 @@
 
 namespace TestClip {
 
-QString make(const QString &path, int frames, int width, int height)
+QString make(const QString &path, int frames, int width, int height, const QString &pattern)
 {
     const QString tool = QStandardPaths::findExecutable(QStringLiteral("gst-launch-1.0"));
     if (tool.isEmpty())
@@ -14,7 +14,7 @@ QString make(const QString &path, int frames, int width, int height)
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(tool, {QStringLiteral("-q"), QStringLiteral("videotestsrc"), QStringLiteral("num-buffers=%1").arg(frames),
-                         QStringLiteral("pattern=ball"), QStringLiteral("!"),
+                         QStringLiteral("pattern=") + pattern, QStringLiteral("!"),
                          QStringLiteral("video/x-raw,width=%1,height=%2,framerate=30/1").arg(width).arg(height),
                          QStringLiteral("!"), QStringLiteral("avenc_mpeg4"), QStringLiteral("!"), QStringLiteral("mp4mux"),
                          QStringLiteral("!"), QStringLiteral("filesink"), QStringLiteral("location=") + path});

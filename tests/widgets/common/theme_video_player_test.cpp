@@ -6,6 +6,7 @@
 #include "services/theme_download.h"
 #include "support/fake_clock.h"
 #include "support/run_task.h"
+#include "support/screenshots.h"
 #include "support/test_clip.h"
 #include "support/test_env.h"
 #include "utils/idle_gate.h"
@@ -17,6 +18,10 @@
 #include <QVideoSink>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -192,4 +197,26 @@ TEST_F(ThemeVideoPlayerTest, OnlyAPackClipThatPlaysReplacesTheStill)
         EXPECT_FALSE(clip->showsClip());
         delete clip;
     }
+}
+
+TEST_F(ThemeVideoPlayerTest, ScreenshotOfClipsCoveringTheirBoxes)
+{
+    const QString dir = Screenshots::folder(QStringLiteral("theme_clips"));
+    if (dir.isEmpty())
+        GTEST_SKIP() << "set TAVORA_SCREENSHOT_DIR to write the picture";
+    ASSERT_TRUE(TestClip::make(pack + "/music.mp4", 30, 320, 240, "smpte").isEmpty());
+    viewport->hide();
+    window.resize(420, 180);
+    std::vector<std::unique_ptr<ThemeVideoPlayer>> clips;
+    const QRect boxes[] = {QRect(10, 10, 160, 90), QRect(180, 10, 90, 160), QRect(280, 10, 130, 130)};
+    for (const QRect &box : boxes) {
+        clips.push_back(std::make_unique<ThemeVideoPlayer>("anime", "music.mp4", &window));
+        clips.back()->setGeometry(box);
+        clips.back()->show();
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return std::all_of(clips.begin(), clips.end(), [](const auto &c) { return c->showsClip(); });
+    }, 10000));
+    TestEnv::pump(300);
+    ASSERT_TRUE(window.grab().save(dir + "/clips_cover.png"));
 }
