@@ -12,6 +12,7 @@ PACKAGES=(
   dbus dbus-x11 gnome-keyring libsecret-tools xvfb xauth
   fonts-noto-core fonts-noto-cjk python3-fonttools
   clang-14 libclang-rt-14-dev libheif-dev qpdf poppler-utils
+  gstreamer1.0-plugins-good gstreamer1.0-libav gstreamer1.0-tools
 )
 
 tavora_root() {

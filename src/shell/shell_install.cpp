@@ -11,6 +11,7 @@
 #include "services/reengagement_notification.h"
 #include "services/rest_deadlines.h"
 #include "services/test_sync.h"
+#include "services/theme_download.h"
 #include "services/wipe_steps.h"
 #include "utils/app_state.h"
 #include "utils/detached.h"
@@ -70,6 +71,11 @@ void addWipeSteps()
     WipeSteps::add(WipeStage::openWith, 10, QStringLiteral("OpenWithService.markNotReady"), []() -> QCoro::Task<> {
         OpenWithService::markNotReady();
         co_return;
+    });
+    // A pack download ends before the preferences and the documents folder go, so neither its
+    // flag nor its files come back after them.
+    WipeSteps::add(WipeStage::openWith, 20, QStringLiteral("ThemeDownloadService.stopDownload"), []() -> QCoro::Task<> {
+        co_await ThemeDownloadService::stopDownload();
     });
     WipeSteps::add(WipeStage::answerQueue, 10, QStringLiteral("TestSyncService.reset"), []() -> QCoro::Task<> {
         TestSyncService::instance().reset();
