@@ -1,5 +1,7 @@
 #include "widgets/login/animated_painters.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QPainter>
 
 #include <gtest/gtest.h>
