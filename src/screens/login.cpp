@@ -20,6 +20,7 @@
 #include "widgets/login/apple_signin_webview.h"
 #include "widgets/login/entry_art.h"
 #include "widgets/login/login_finale.h"
+#include "widgets/login/login_introduction.h"
 #include "widgets/login/sign_in_button.h"
 
 #include <QEasingCurve>
@@ -43,7 +44,7 @@ double eased(QEasingCurve::Type type, double value)
 
 LoginScreen::LoginScreen(QWidget *parent)
     : QWidget(parent)
-    , m_introduction(new QWidget(this))
+    , m_introduction(new LoginIntroduction(this))
     , m_finale(new LoginFinale(this))
     , m_signInBlock(new QWidget(this))
     , m_google(new SignInButton(SignInButton::Provider::google, m_signInBlock))
@@ -145,7 +146,7 @@ LoginScreen::~LoginScreen() = default;
 
 bool LoginScreen::introductionAvailable()
 {
-    return false;
+    return true;
 }
 
 void LoginScreen::_initAnimations()
@@ -431,6 +432,7 @@ void LoginScreen::reread()
         separator->setFont(EntryArt::font(language, 12, QFont::Normal));
     m_skip->setFont(EntryArt::font(language, 14, QFont::Normal));
     m_waitingText->setFont(EntryArt::font(language, 13, QFont::Normal));
+    m_introduction->setLanguage(language);
     m_cancelBrowser->setFont(EntryArt::font(language, 13, QFont::DemiBold));
     setLayoutDirection(LocaleProvider::isRtlLanguage(language) ? Qt::RightToLeft : Qt::LeftToRight);
     relayout();
@@ -478,6 +480,22 @@ void LoginScreen::applyAnimations()
     const bool enabled = buttons > 0.01;
     m_signInBlock->setAttribute(Qt::WA_TransparentForMouseEvents, !enabled);
     m_finale->setProgress(eased(QEasingCurve::OutCubic, m_finaleController->value()));
+
+    LoginIntroduction::State state;
+    state.tablet = m_tablet;
+    state.phase3Shown = m_phase3Shown;
+    state.phase4Shown = m_phase4Shown;
+    state.monitor = eased(QEasingCurve::OutQuad, _monitorController->value());
+    state.mobile = eased(QEasingCurve::OutQuad, _mobileController->value());
+    state.tabletPicture = eased(QEasingCurve::OutQuad, _tabletController->value());
+    auto fadeOut = [](AnimationController *c) { return 1 - eased(QEasingCurve::InOutQuad, c->value()); };
+    state.phase2FadeOut = fadeOut(_phase2FadeOutController);
+    state.phase3FadeOut = fadeOut(_phase3FadeOutController);
+    state.phase3SlideUp = -1.5 * eased(QEasingCurve::InOutQuad, _phase3SlideUpController->value());
+    state.phase4FadeOut = fadeOut(_phase4FadeOutController);
+    state.tabletFadeOut = fadeOut(_tabletFadeOutController);
+    if (m_introduction->isVisible() || !finaleShown())
+        m_introduction->setState(state);
 }
 
 void LoginScreen::paintEvent(QPaintEvent *)

@@ -12,6 +12,7 @@
 class AnimationController;
 class GoogleSignIn;
 class LoginFinale;
+class LoginIntroduction;
 class QLabel;
 class QPushButton;
 class SignInButton;
@@ -27,9 +28,9 @@ public:
     explicit LoginScreen(QWidget *parent = nullptr);
     ~LoginScreen() override;
 
-    // The introduction's feature modules arrive with the sign-in animations; until then the
-    // screen opens on its finale, as after a skip.
+    // Whether the screen opens on its animated introduction (else on its finale, as after a skip).
     static bool introductionAvailable();
+    LoginIntroduction *introduction() const { return m_introduction; }
 
     bool isTabletLayout() const { return m_tablet; }
     bool googleRunning() const { return m_googleRunning; }
@@ -93,7 +94,7 @@ private:
     AnimationController *_tabletFadeOutController = nullptr;
     AnimationController *m_finaleController = nullptr;
 
-    QWidget *m_introduction;
+    LoginIntroduction *m_introduction;
     LoginFinale *m_finale;
     QWidget *m_signInBlock;
     SignInButton *m_google;

@@ -5,11 +5,11 @@
 
 #include <optional>
 
-class AiCardGeneratorAnimation;
-class AnimatedBranding;
-class DevicesPicture;
-class LearningAnalyticsAnimation;
-class SpacedRepetitionAnimation;
+#include "widgets/login/ai_card_generator_animation.h"
+#include "widgets/login/animated_branding.h"
+#include "widgets/login/device_drawings.h"
+#include "widgets/login/learning_analytics_animation.h"
+#include "widgets/login/spaced_repetition_animation.h"
 
 // The animated part of the sign-in screen before its finale. A narrow window plays the modules
 // one after another (the branding and devices collapse, each feature fades as the next comes);
