@@ -35,7 +35,7 @@ public:
     bool isTabletLayout() const { return m_tablet; }
     bool googleRunning() const { return m_googleRunning; }
     bool appleRunning() const { return m_appleRunning; }
-    bool finaleShown() const { return m_finaleShown || m_tabletFinaleShown; }
+    bool finaleShown() const { return m_tablet ? m_tabletFinaleShown : m_finaleShown; }
     bool skipVisible() const { return m_skipVisible; }
     // Privacy, terms, EULA.
     std::array<bool, 3> legalLinksEnabled() const;
