@@ -24,6 +24,7 @@ protected:
             Preferences::instance().setString(LegalPages::cacheKey(entry.address), QStringLiteral("<p>kept</p>"));
         Rooms::installAll(runTask(StartUp::readStartValues()));
         host = std::make_unique<QWidget>();
+        new LocalizationScope(host.get(), AppLocale(QString::fromLatin1(language)));
         host->resize(size);
         login = new LoginScreen(host.get());
         login->setGeometry(QRect(QPoint(), size));
@@ -49,6 +50,9 @@ protected:
             }
             clock.advance(step);
             elapsed += step;
+            // A person's screen paints every frame; a module's script starts at its first.
+            if (elapsed % 100 == 0)
+                login->repaint();
         }
         TestEnv::pump();
     }

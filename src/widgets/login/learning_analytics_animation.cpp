@@ -78,7 +78,8 @@ void LearningAnalyticsAnimation::setTexts(const QString &title, const QString &s
 QSize LearningAnalyticsAnimation::sizeHint() const
 {
     const double s = m_scale;
-    return QSize(qRound(300 * s), qRound(m_frame.headerHeight(s) + 160 * s));
+    // The tags fly out past the 300-wide chart; the module leaves room for them.
+    return QSize(qRound(420 * s), qRound(m_frame.headerHeight(s) + 160 * s));
 }
 
 double LearningAnalyticsAnimation::tagProgress(int index) const
