@@ -120,7 +120,7 @@ TEST_F(LoginIntroductionTest, ScreenshotsOfTheIntroduction)
             TearDown();
             SetUp();
             open(size, language);
-            for (int second : {1, 5, 9, 16, 24}) {
+            for (int second : {1, 5, 9, 16, 19, 24}) {
                 runUntil(second * 1000);
                 const QString moment = second == 24 ? QStringLiteral("finale") : QStringLiteral("%1s").arg(second);
                 login->grab().save(QStringLiteral("%1/login_intro_%2_%3_%4.png")

@@ -108,7 +108,9 @@ QFont IntroModule::font(double pixelSize, int weight, double letterSpacing) cons
     QFont f(m_family);
     f.setPixelSize(qMax(1, qRound(pixelSize)));
     f.setWeight(QFont::Weight(weight));
-    f.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing);
+    // Spacing letters apart would break the joins of a connected script.
+    if (layoutDirection() == Qt::LeftToRight)
+        f.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing);
     return f;
 }
 
