@@ -176,9 +176,11 @@ void LoginScreen::scheduleTimeline()
         _skipAnimations();
         return;
     }
-    // Every step is a one-shot delay owned by the screen: closing the screen drops the rest.
+    // Every step is a one-shot delay owned by the timeline: closing the screen or skipping
+    // drops the rest.
     const bool tablet = _isTablet();
-    auto at = [this](qint64 ms, std::function<void()> step) { ClockUtil::singleShot(ms, this, std::move(step)); };
+    m_timeline = new QObject(this);
+    auto at = [this](qint64 ms, std::function<void()> step) { ClockUtil::singleShot(ms, m_timeline, std::move(step)); };
     at(3500, [this] { _monitorController->forward(); });
     at(4000, [this] { _mobileController->forward(); });
     at(4500, [this] { _tabletController->forward(); });
@@ -214,6 +216,8 @@ void LoginScreen::scheduleTimeline()
 
 void LoginScreen::_skipAnimations()
 {
+    // What the timeline still holds would change nothing the user sees.
+    delete m_timeline;
     m_finaleShown = true;
     m_tabletFinaleShown = true;
     m_skipVisible = false;
@@ -449,6 +453,10 @@ void LoginScreen::relayout()
     m_tablet = _isTablet();
     const bool finale = m_tablet ? m_tabletFinaleShown : m_finaleShown;
     m_introduction->setVisible(!finale);
+    // Once both layouts are on their finale the introduction never shows again: its modules go,
+    // and their loops with them.
+    if (m_finaleShown && m_tabletFinaleShown)
+        m_introduction->finish();
     m_finale->setVisible(finale);
     m_finale->setScale(_getScale());
     if (finale && m_finaleController->value() == 0 && !m_finaleController->isAnimating())
@@ -494,7 +502,7 @@ void LoginScreen::applyAnimations()
     state.phase3SlideUp = -1.5 * eased(QEasingCurve::InOutQuad, _phase3SlideUpController->value());
     state.phase4FadeOut = fadeOut(_phase4FadeOutController);
     state.tabletFadeOut = fadeOut(_tabletFadeOutController);
-    if (m_introduction->isVisible() || !finaleShown())
+    if (!m_introduction->isFinished() && (m_introduction->isVisible() || !finaleShown()))
         m_introduction->setState(state);
 }
 

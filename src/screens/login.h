@@ -45,6 +45,7 @@ public:
     SignInButton *appleButton() const { return m_apple; }
     QPushButton *legalLink(int index) const { return m_links.at(index); }
     QPushButton *cancelBrowserButton() const { return m_cancelBrowser; }
+    QPushButton *skipButton() const { return m_skip; }
 
     // Shows a failed sign-in's message, or nothing for a cancellation.
     void showFailure(SignInMessage message);
@@ -93,6 +94,7 @@ private:
     AnimationController *_phase4FadeOutController = nullptr;
     AnimationController *_tabletFadeOutController = nullptr;
     AnimationController *m_finaleController = nullptr;
+    QPointer<QObject> m_timeline;
 
     LoginIntroduction *m_introduction;
     LoginFinale *m_finale;

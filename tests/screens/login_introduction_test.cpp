@@ -2,13 +2,13 @@
 #include "services/legal_pages.h"
 
 #include "entry_test_kit.h"
+#include "support/animation_clock.h"
 #include "support/fake_clock.h"
 #include "support/screenshots.h"
 #include "toolkit/animation_controller.h"
 #include "utils/idle_gate.h"
 #include "widgets/login/login_introduction.h"
 
-#include <QVariantAnimation>
 
 namespace {
 
@@ -30,43 +30,42 @@ protected:
         login->setGeometry(QRect(QPoint(), size));
         host->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(host.get()));
+        frames = std::make_unique<AnimationClock>(clock, host.get(), 20);
+        // The user is at the app while the introduction plays.
+        frames->onFrame([this](qint64) {
+            if (userPresent)
+                IdleGate::poke();
+        });
         login->repaint();
         TestEnv::pump();
-        clock.advance(0);
-        elapsed = 0;
+        frames->run(0);
     }
 
-    // Moves the screen's time on in 20 ms steps, its animations with it.
-    void runUntil(qint64 ms)
+    // Moves the screen's time on to `ms` after its first frame, its animations with it.
+    void runUntil(qint64 ms) { frames->run(ms - frames->elapsed()); }
+
+    // Controllers under the screen still moving, by their owner's class.
+    QStringList animating() const
     {
-        while (elapsed < ms) {
-            const qint64 step = std::min<qint64>(20, ms - elapsed);
-            IdleGate::poke();
-            for (QVariantAnimation *a : login->findChildren<QVariantAnimation *>()) {
-                if (a->state() == QAbstractAnimation::Running)
-                    a->pause();
-                if (a->state() == QAbstractAnimation::Paused)
-                    a->setCurrentTime(a->currentTime() + int(step));
-            }
-            clock.advance(step);
-            elapsed += step;
-            // A person's screen paints every frame; a module's script starts at its first.
-            if (elapsed % 100 == 0)
-                login->repaint();
-        }
-        TestEnv::pump();
+        QStringList names;
+        for (AnimationController *c : host->findChildren<AnimationController *>())
+            if (c->isAnimating())
+                names << QString::fromLatin1(c->parent()->metaObject()->className());
+        return names;
     }
 
     void TearDown() override
     {
+        frames.reset();
         host.reset();
         EntryScreensTest::TearDown();
     }
 
     FakeClock clock;
     std::unique_ptr<QWidget> host;
+    std::unique_ptr<AnimationClock> frames;
     LoginScreen *login = nullptr;
-    qint64 elapsed = 0;
+    bool userPresent = true;
 };
 
 } // namespace
@@ -89,6 +88,44 @@ TEST_F(LoginIntroductionTest, ANarrowWindowPlaysTheModulesOneAfterAnotherAndEnds
     runUntil(22300);
     EXPECT_TRUE(login->finaleShown());
     EXPECT_FALSE(login->skipVisible());
+    EXPECT_FALSE(intro->cardGenerator()) << "the modules go with the introduction";
+    runUntil(23200);
+    EXPECT_EQ(animating(), QStringList()) << "the finale and the buttons have come in";
+}
+
+TEST_F(LoginIntroductionTest, SkippingMidIntroductionLeavesNoLoopOrTimerRunning)
+{
+    struct Case {
+        const char *layout;
+        QSize size;
+        qint64 skipAt; // while the card generator's loops run
+    } cases[] = {{"phone", QSize(400, 820), 20500}, {"tablet", QSize(1180, 820), 10000}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.layout);
+        TearDown();
+        SetUp();
+        open(c.size, "en");
+        runUntil(c.skipAt);
+        AiCardGeneratorAnimation *card = login->introduction()->cardGenerator();
+        ASSERT_TRUE(card);
+        ASSERT_TRUE(card->controller(QStringLiteral("flip"))->isAnimating());
+        login->skipButton()->click();
+        EXPECT_TRUE(login->finaleShown());
+        EXPECT_FALSE(login->skipVisible());
+        EXPECT_FALSE(login->introduction()->cardGenerator());
+        // The buttons rise in over 0.9 s; after that nothing moves and, once the user has left
+        // the idle check to run out, no timer is left waiting.
+        runUntil(c.skipAt + 1000);
+        EXPECT_EQ(animating(), QStringList());
+        userPresent = false;
+        runUntil(c.skipAt + 1000 + 2 * IdleGate::kCheckPeriodMs);
+        EXPECT_EQ(clock.activeTimers(), 0);
+        runUntil(25000);
+        EXPECT_TRUE(login->finaleShown()) << "the timeline's later steps change nothing";
+        EXPECT_FALSE(login->skipVisible());
+        EXPECT_EQ(animating(), QStringList());
+        userPresent = true;
+    }
 }
 
 TEST_F(LoginIntroductionTest, ATabletShowsTheThreeFeaturesTogetherAndItsFinaleAtFourteenSeconds)

@@ -56,6 +56,14 @@ void LoginIntroduction::clear()
         delete w;
 }
 
+void LoginIntroduction::finish()
+{
+    if (m_finished)
+        return;
+    m_finished = true;
+    clear();
+}
+
 void LoginIntroduction::build(bool tablet)
 {
     clear();
@@ -78,6 +86,8 @@ void LoginIntroduction::build(bool tablet)
 
 void LoginIntroduction::setState(const State &state)
 {
+    if (m_finished)
+        return;
     m_state = state;
     if (!m_builtTablet || *m_builtTablet != state.tablet)
         build(state.tablet);
@@ -105,7 +115,7 @@ void LoginIntroduction::setState(const State &state)
 void LoginIntroduction::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    if (m_builtTablet)
+    if (m_builtTablet && !m_finished)
         setState(m_state);
 }
 

@@ -37,6 +37,9 @@ public:
 
     void setLanguage(const QString &languageCode);
     void setState(const State &state);
+    // Removes every module for good: the finale has come in both layouts.
+    void finish();
+    bool isFinished() const { return m_finished; }
 
     AnimatedBranding *branding() const { return m_branding; }
     SpacedRepetitionAnimation *spacedRepetition() const { return m_spaced; }
@@ -57,6 +60,7 @@ private:
     QString m_language;
     QString m_family;
     State m_state;
+    bool m_finished = false;
     std::optional<bool> m_builtTablet;
     std::optional<bool> m_builtPortrait;
     QPointer<AnimatedBranding> m_branding;

@@ -3,6 +3,7 @@
 #include "widgets/login/learning_analytics_animation.h"
 #include "widgets/login/spaced_repetition_animation.h"
 
+#include "support/animation_clock.h"
 #include "support/fake_clock.h"
 #include "support/test_env.h"
 #include "toolkit/animation_controller.h"
@@ -19,6 +20,8 @@
 
 namespace {
 
+// Each module on the test clock: its delays and animations move only as far as the test runs
+// the clock, so a step is seen at the very millisecond the script puts it.
 class IntroModulesTest : public ::testing::Test
 {
 protected:
@@ -28,6 +31,11 @@ protected:
         window.resize(400, 400);
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        // The user stays at the app unless a test says otherwise.
+        frames.onFrame([this](qint64) {
+            if (keepActive)
+                IdleGate::poke();
+        });
     }
     void TearDown() override
     {
@@ -35,6 +43,7 @@ protected:
         TestEnv::resetAll();
     }
 
+    // Shows the module and paints its first frame, from which its script counts.
     template <typename Module>
     Module *shown(Module *module)
     {
@@ -46,98 +55,126 @@ protected:
         return module;
     }
 
-    // Runs the controller's current one-way run to its end at once.
-    static void finish(IntroModule *module, const QString &name)
+    // The test clock's time at every completion of the module's named controllers, counted from now.
+    std::shared_ptr<QHash<QString, qint64>> completions(IntroModule *module, const QStringList &names)
     {
-        AnimationController *c = module->controller(name);
-        ASSERT_TRUE(c->isAnimating()) << name.toStdString() << " is not running";
-        for (QVariantAnimation *a : c->findChildren<QVariantAnimation *>())
-            if (a->state() == QAbstractAnimation::Running)
-                a->setCurrentTime(a->totalDuration());
-        TestEnv::pump();
+        auto ends = std::make_shared<QHash<QString, qint64>>();
+        const qint64 from = clock.now().toMSecsSinceEpoch();
+        for (const QString &name : names)
+            QObject::connect(module->controller(name), &AnimationController::completed, module, [this, ends, name, from] {
+                ends->insert(name, clock.now().toMSecsSinceEpoch() - from);
+            });
+        return ends;
+    }
+
+    static QImage picture(QWidget *w)
+    {
+        QImage image(w->size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        w->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+        return image;
+    }
+
+    // The strongest alpha in a column band of the picture.
+    static int strongestIn(const QImage &image, int fromX, int toX)
+    {
+        int alpha = 0;
+        for (int x = qMax(0, fromX); x < qMin(image.width(), toX); ++x)
+            for (int y = 0; y < image.height(); ++y)
+                alpha = qMax(alpha, qAlpha(image.pixel(x, y)));
+        return alpha;
     }
 
     FakeClock clock;
     QWidget window;
+    // Frames of 50 ms: the moments that matter break them anyway.
+    AnimationClock frames{clock, &window, 50};
+    bool keepActive = true;
 };
+
+const QString kFamily = QStringLiteral("Lexend Deca");
 
 } // namespace
 
 TEST_F(IntroModulesTest, TheBrandingEndsOnTheMottoAlone)
 {
-    auto *branding = shown(new AnimatedBranding(QStringLiteral("Lexend Deca"), 1.2));
+    auto *branding = shown(new AnimatedBranding(kFamily, 1.2));
     branding->setTexts(QStringLiteral("Tavora"), QStringLiteral("Learn smarter"));
-    clock.advance(199);
-    EXPECT_TRUE(branding->started().isEmpty());
-    clock.advance(1);
-    EXPECT_EQ(branding->started(), QStringList{QStringLiteral("logoFade")});
-
-    struct Step {
-        QString finished;
+    const auto ends = completions(branding, {QStringLiteral("logoFade"), QStringLiteral("logoSlideRight"),
+                                             QStringLiteral("logoSlideLeft"), QStringLiteral("mottoSlideUp")});
+    // Fade in 0.2 to 0.9 s, slide right 1.2 to 2.1 s, back left 2.6 to 3.6 s, motto 4.0 to 4.8 s.
+    struct Moment {
+        qint64 at;
         int phase;
-        qint64 pause;
-        QString next;
-    } steps[] = {{QStringLiteral("logoFade"), 1, 300, QStringLiteral("logoSlideRight")},
-                 {QStringLiteral("logoSlideRight"), 2, 500, QStringLiteral("logoSlideLeft")},
-                 {QStringLiteral("logoSlideLeft"), 3, 400, QStringLiteral("mottoSlideUp")}};
-    for (const Step &step : steps) {
-        finish(branding, step.finished);
-        EXPECT_EQ(branding->phase(), step.phase);
-        clock.advance(step.pause - 1);
-        EXPECT_FALSE(branding->started().contains(step.next)) << step.next.toStdString();
-        clock.advance(1);
-        EXPECT_TRUE(branding->started().contains(step.next)) << step.next.toStdString();
+        QStringList started;
+    } moments[] = {
+        {199, 0, {}},
+        {200, 0, {QStringLiteral("logoFade")}},
+        {899, 0, {QStringLiteral("logoFade")}},
+        {900, 1, {QStringLiteral("logoFade")}},
+        {1199, 1, {QStringLiteral("logoFade")}},
+        {1200, 1, {QStringLiteral("logoFade"), QStringLiteral("logoSlideRight")}},
+        {2100, 2, {QStringLiteral("logoFade"), QStringLiteral("logoSlideRight")}},
+        {2600, 2, {QStringLiteral("logoFade"), QStringLiteral("logoSlideRight"), QStringLiteral("logoSlideLeft")}},
+        {3600, 3, {QStringLiteral("logoFade"), QStringLiteral("logoSlideRight"), QStringLiteral("logoSlideLeft")}},
+        {4799, 3,
+         {QStringLiteral("logoFade"), QStringLiteral("logoSlideRight"), QStringLiteral("logoSlideLeft"), QStringLiteral("mottoSlideUp")}},
+        {4800, 4,
+         {QStringLiteral("logoFade"), QStringLiteral("logoSlideRight"), QStringLiteral("logoSlideLeft"), QStringLiteral("mottoSlideUp")}},
+    };
+    for (const Moment &m : moments) {
+        frames.run(m.at - frames.elapsed());
+        EXPECT_EQ(branding->phase(), m.phase) << m.at;
+        EXPECT_EQ(branding->started(), m.started) << m.at;
     }
-    finish(branding, QStringLiteral("mottoSlideUp"));
-    EXPECT_EQ(branding->phase(), 4);
+    EXPECT_EQ(ends->value(QStringLiteral("mottoSlideUp")), 4800);
+    frames.run(5000);
+    EXPECT_EQ(branding->phase(), 4) << "nothing follows the motto";
     EXPECT_DOUBLE_EQ(branding->logoOpacity(), 0.0);
     EXPECT_DOUBLE_EQ(branding->logoOffset(), -85 * 1.2);
     EXPECT_DOUBLE_EQ(branding->textReveal(), 0.0);
     EXPECT_DOUBLE_EQ(branding->mottoOpacity(), 1.0);
 
     // What shows: nothing where the logo ended, the motto in the middle.
-    QImage picture(branding->size(), QImage::Format_ARGB32_Premultiplied);
-    picture.fill(Qt::transparent);
-    branding->render(&picture, QPoint(), QRegion(), QWidget::RenderFlags());
+    const QImage image = picture(branding);
     const int logoX = qRound(branding->width() / 2.0 - 85 * 1.2);
-    for (int dx = -15; dx <= 15; dx += 5)
-        EXPECT_EQ(qAlpha(picture.pixel(logoX + dx, branding->height() / 2)), 0) << dx;
-    int motto = 0;
-    for (int x = branding->width() / 2 - 20; x < branding->width() / 2 + 20; ++x)
-        for (int y = 0; y < branding->height(); ++y)
-            motto = qMax(motto, qAlpha(picture.pixel(x, y)));
-    EXPECT_GT(motto, 150);
+    EXPECT_EQ(strongestIn(image, logoX - 15, logoX + 16), 0);
+    EXPECT_GT(strongestIn(image, branding->width() / 2 - 20, branding->width() / 2 + 20), 150);
 }
 
 TEST_F(IntroModulesTest, TheThreeGraphsStartAfterTheTitleAndEndTwoAndAHalfThreeAndTwoPointEightSecondsLater)
 {
-    auto *module = shown(new SpacedRepetitionAnimation(5000, QStringLiteral("Lexend Deca"), 1));
-    clock.advance(4999);
+    auto *module = shown(new SpacedRepetitionAnimation(5000, kFamily, 1));
+    const QStringList graphs = {QStringLiteral("graph1"), QStringLiteral("graph2"), QStringLiteral("graph3")};
+    const auto ends = completions(module, QStringList{QStringLiteral("fadeIn"), QStringLiteral("title")} + graphs);
+    frames.run(4999);
     EXPECT_TRUE(module->started().isEmpty());
-    clock.advance(1);
-    finish(module, QStringLiteral("fadeIn"));
-    finish(module, QStringLiteral("title"));
+    frames.run(1);
+    EXPECT_EQ(module->started(), QStringList{QStringLiteral("fadeIn")});
+    frames.run(600);
     // A new scale applies at once and does not restart the script.
     module->setScale(1.1);
+    frames.run(800);
+    ASSERT_EQ(ends->value(QStringLiteral("title")), 6400) << "the fade takes 0.6 s, the title 0.8 s";
 
     struct Graph {
-        QString name;
         qint64 startsAfterTitle;
-        int durationMs;
-    } graphs[] = {{QStringLiteral("graph1"), 300, 2500}, {QStringLiteral("graph2"), 600, 3000}, {QStringLiteral("graph3"), 900, 2800}};
-    qint64 now = 0;
+        qint64 endsAfterTitle;
+    } expected[] = {{300, 300 + 2500}, {600, 600 + 3000}, {900, 900 + 2800}};
     for (int i = 0; i < 3; ++i) {
-        const Graph &g = graphs[i];
-        clock.advance(g.startsAfterTitle - 1 - now);
-        EXPECT_FALSE(module->started().contains(g.name)) << g.name.toStdString();
+        frames.run(6400 + expected[i].startsAfterTitle - 1 - frames.elapsed());
+        EXPECT_FALSE(module->started().contains(graphs[i])) << i;
         EXPECT_EQ(module->graph(i), 0.0) << "its label stays invisible";
-        clock.advance(1);
-        now = g.startsAfterTitle;
-        EXPECT_TRUE(module->started().contains(g.name)) << g.name.toStdString();
-        EXPECT_EQ(module->controller(g.name)->duration(), g.durationMs) << g.name.toStdString();
+        frames.run(1);
+        EXPECT_TRUE(module->started().contains(graphs[i])) << i;
     }
-    // The second ends 100 ms before the third: 0.6 + 3.0 against 0.9 + 2.8.
-    EXPECT_EQ(graphs[1].startsAfterTitle + graphs[1].durationMs + 100, graphs[2].startsAfterTitle + graphs[2].durationMs);
+    frames.run(5000);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(ends->value(graphs[i]), 6400 + expected[i].endsAfterTitle) << graphs[i].toStdString();
+        EXPECT_DOUBLE_EQ(module->graph(i), 1.0);
+    }
+    // The second ends 100 ms before the third.
+    EXPECT_EQ(ends->value(graphs[2]) - ends->value(graphs[1]), 100);
     EXPECT_DOUBLE_EQ(module->scale(), 1.1);
     EXPECT_EQ(module->started().count(QStringLiteral("fadeIn")), 1);
 }
@@ -148,18 +185,20 @@ TEST_F(IntroModulesTest, AModuleRemovedDuringItsDelayStartsNothing)
         const char *name;
         std::function<IntroModule *()> make;
     } cases[] = {
-        {"branding", [] { return new AnimatedBranding(QStringLiteral("Lexend Deca"), 1); }},
-        {"spaced repetition", [] { return new SpacedRepetitionAnimation(3500, QStringLiteral("Lexend Deca"), 1); }},
-        {"analytics", [] { return new LearningAnalyticsAnimation(4000, QStringLiteral("Lexend Deca"), 1); }},
-        {"card generator", [] { return new AiCardGeneratorAnimation(4500, QStringLiteral("Lexend Deca"), 1); }},
+        {"branding", [] { return new AnimatedBranding(kFamily, 1); }},
+        {"spaced repetition", [] { return new SpacedRepetitionAnimation(3500, kFamily, 1); }},
+        {"analytics", [] { return new LearningAnalyticsAnimation(4000, kFamily, 1); }},
+        {"card generator", [] { return new AiCardGeneratorAnimation(4500, kFamily, 1); }},
     };
+    // Only the modules' own timers are counted: no input keeps the idle check armed.
+    keepActive = false;
     for (const Case &c : cases) {
         IntroModule *hidden = shown(c.make());
         IntroModule *deleted = shown(c.make());
-        clock.advance(100);
+        frames.run(100);
         hidden->hide();
         delete deleted;
-        clock.advance(10000);
+        frames.run(10000);
         EXPECT_TRUE(hidden->started().isEmpty()) << c.name;
         delete hidden;
         EXPECT_EQ(clock.activeTimers(), 0) << c.name;
@@ -168,30 +207,52 @@ TEST_F(IntroModulesTest, AModuleRemovedDuringItsDelayStartsNothing)
 
 TEST_F(IntroModulesTest, AZeroDelayStartsTheFadeRightAfterTheFirstFrame)
 {
-    auto *module = shown(new LearningAnalyticsAnimation(0, QStringLiteral("Lexend Deca"), 1));
-    clock.advance(0);
+    auto *module = shown(new LearningAnalyticsAnimation(0, kFamily, 1));
+    frames.run(0);
     EXPECT_EQ(module->started(), QStringList{QStringLiteral("fadeIn")});
+}
+
+TEST_F(IntroModulesTest, TheAnalyticsAndCardScriptsReachTheirLoopsOnTime)
+{
+    auto *charts = shown(new LearningAnalyticsAnimation(0, kFamily, 1));
+    auto *card = shown(new AiCardGeneratorAnimation(0, kFamily, 1));
+    const auto chartEnds = completions(charts, {QStringLiteral("title"), QStringLiteral("morph"), QStringLiteral("tags")});
+    const auto cardEnds = completions(card, {QStringLiteral("title"), QStringLiteral("sources"), QStringLiteral("card")});
+    struct Step {
+        IntroModule *module;
+        QString loop;
+        qint64 startsAt;
+    } steps[] = {
+        {charts, QStringLiteral("wave"), 1200},      // after the fade and the title
+        {card, QStringLiteral("particles"), 2400},   // once the sources are in
+        {charts, QStringLiteral("morph"), 2700},     // 1.5 s into the waves
+        {card, QStringLiteral("card"), 3200},        // 0.8 s later, the glow with it
+        {card, QStringLiteral("glow"), 3200},
+        {charts, QStringLiteral("rotate"), 3900},    // once the pie is whole
+        {card, QStringLiteral("flip"), 4000},        // once the pop-in has settled
+        {charts, QStringLiteral("tags"), 4200},      // 0.3 s after the pie
+        {charts, QStringLiteral("float"), 5000},     // once the tags are out
+    };
+    for (const Step &s : steps) {
+        if (frames.elapsed() < s.startsAt) {
+            frames.run(s.startsAt - 1 - frames.elapsed());
+            EXPECT_FALSE(s.module->started().contains(s.loop)) << s.loop.toStdString();
+            frames.run(1);
+        }
+        EXPECT_TRUE(s.module->started().contains(s.loop)) << s.loop.toStdString();
+    }
+    frames.run(6000 - frames.elapsed());
+    EXPECT_EQ(chartEnds->value(QStringLiteral("morph")), 3900);
+    EXPECT_EQ(cardEnds->value(QStringLiteral("card")), 4000);
+    EXPECT_FALSE(charts->controller(QStringLiteral("wave"))->isAnimating()) << "the waves stop once the pie is whole";
+    EXPECT_DOUBLE_EQ(charts->animated(QStringLiteral("morph")), 1.0);
 }
 
 TEST_F(IntroModulesTest, TheLoopsParkWhileTheUserIsIdleAndRunAgainOnInput)
 {
-    auto *card = shown(new AiCardGeneratorAnimation(0, QStringLiteral("Lexend Deca"), 1));
-    clock.advance(0);
-    finish(card, QStringLiteral("fadeIn"));
-    finish(card, QStringLiteral("title"));
-    finish(card, QStringLiteral("sources"));
-    clock.advance(800);
-    finish(card, QStringLiteral("card"));
-    auto *charts = shown(new LearningAnalyticsAnimation(0, QStringLiteral("Lexend Deca"), 1));
-    clock.advance(0);
-    finish(charts, QStringLiteral("fadeIn"));
-    finish(charts, QStringLiteral("title"));
-    clock.advance(1500);
-    finish(charts, QStringLiteral("morph"));
-    EXPECT_FALSE(charts->controller(QStringLiteral("wave"))->isAnimating()) << "the waves stop once the pie is whole";
-    clock.advance(300);
-    finish(charts, QStringLiteral("tags"));
-
+    auto *card = shown(new AiCardGeneratorAnimation(0, kFamily, 1));
+    auto *charts = shown(new LearningAnalyticsAnimation(0, kFamily, 1));
+    frames.run(5500);
     const QList<AnimationController *> loops = {
         card->controller(QStringLiteral("particles")), card->controller(QStringLiteral("flip")),
         card->controller(QStringLiteral("glow")), charts->controller(QStringLiteral("rotate")),
@@ -199,15 +260,28 @@ TEST_F(IntroModulesTest, TheLoopsParkWhileTheUserIsIdleAndRunAgainOnInput)
     for (AnimationController *loop : loops)
         EXPECT_TRUE(loop->isAnimating());
 
-    clock.advance(2 * IdleGate::kCheckPeriodMs);
+    keepActive = false;
+    frames.run(2 * IdleGate::kCheckPeriodMs);
     ASSERT_FALSE(IdleGate::isActive());
-    for (AnimationController *loop : loops)
+    QList<double> parked;
+    for (AnimationController *loop : loops) {
         EXPECT_FALSE(loop->isAnimating());
+        parked << loop->value();
+    }
+    frames.run(3000);
+    for (int i = 0; i < loops.size(); ++i)
+        EXPECT_EQ(loops[i]->value(), parked[i]) << "a parked loop holds still";
 
     IdleGate::poke();
+    keepActive = true;
     TestEnv::pump();
     for (AnimationController *loop : loops)
         EXPECT_TRUE(loop->isAnimating());
+    frames.run(100);
+    int moved = 0;
+    for (int i = 0; i < loops.size(); ++i)
+        moved += loops[i]->value() != parked[i];
+    EXPECT_EQ(moved, loops.size());
 }
 
 TEST(CardFlip, TheTurnUsesAViewerAThousandUnitsAwayAndShowsTheBackOnlyInTheFarHalf)
