@@ -125,7 +125,9 @@ LoginScreen::LoginScreen(QWidget *parent)
     m_skip->setCursor(Qt::PointingHandCursor);
     m_skip->setStyleSheet(QStringLiteral(
         "QPushButton { color: rgba(255,255,255,0.7); background: rgba(255,255,255,0.15); border: none;"
-        " border-radius: 20px; padding: 8px 18px; } QPushButton:hover { color: white; }"));
+        " border-radius: 20px; padding: 0 18px; } QPushButton:hover { color: white; }"));
+    // As tall as twice its radius: a stylesheet draws a radius beyond half the height square.
+    m_skip->setFixedHeight(40);
     connect(m_skip, &QPushButton::clicked, this, &LoginScreen::_skipAnimations);
     m_skipVisible = introductionAvailable();
 

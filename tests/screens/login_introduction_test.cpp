@@ -1,3 +1,4 @@
+#include "providers/locale.h"
 #include "screens/login.h"
 #include "services/legal_pages.h"
 
@@ -23,6 +24,8 @@ protected:
         for (const LegalPages::Entry &entry : LegalPages::entries())
             Preferences::instance().setString(LegalPages::cacheKey(entry.address), QStringLiteral("<p>kept</p>"));
         Rooms::installAll(runTask(StartUp::readStartValues()));
+        // As the app's locale state sets it: the screen takes its fonts and direction from it.
+        LocaleProvider::setCurrentLanguageCode(QString::fromLatin1(language));
         host = std::make_unique<QWidget>();
         new LocalizationScope(host.get(), AppLocale(QString::fromLatin1(language)));
         host->resize(size);
@@ -82,8 +85,12 @@ TEST_F(LoginIntroductionTest, ANarrowWindowPlaysTheModulesOneAfterAnotherAndEnds
     ASSERT_TRUE(intro->learningAnalytics());
     EXPECT_FALSE(intro->cardGenerator());
     runUntil(15900);
-    EXPECT_FALSE(intro->learningAnalytics()) << "the analytics go when the card generator comes";
     ASSERT_TRUE(intro->cardGenerator());
+    ASSERT_TRUE(intro->learningAnalytics()) << "the analytics fade out and rise as the card generator comes";
+    EXPECT_GT(intro->learningAnalytics()->opacity(), 0.0);
+    EXPECT_LT(intro->learningAnalytics()->y(), intro->cardGenerator()->y());
+    runUntil(16400);
+    EXPECT_FALSE(intro->learningAnalytics()) << "gone once faded";
     EXPECT_FALSE(login->finaleShown());
     runUntil(22300);
     EXPECT_TRUE(login->finaleShown());

@@ -107,7 +107,9 @@ void AiCardGeneratorAnimation::paintSources(QPainter &p, const QPointF &centre) 
             continue;
         p.save();
         p.setOpacity(p.opacity() * t);
-        p.translate(centre + source.offset * s);
+        // A right-to-left language reads the sources from the top right; the glyphs stay as they are.
+        const QPointF offset(layoutDirection() == Qt::RightToLeft ? -source.offset.x() : source.offset.x(), source.offset.y());
+        p.translate(centre + offset * s);
         const double grow = (0.5 + 0.5 * t) * (1 + 0.1 * glow * t);
         p.scale(grow, grow);
         const QRectF circle(-20 * s, -20 * s, 40 * s, 40 * s);
@@ -179,6 +181,11 @@ void AiCardGeneratorAnimation::paintEvent(QPaintEvent *)
     const QPointF box((width() - 300 * s) / 2, m_frame.headerHeight(s));
     p.save();
     p.translate(box);
+    if (layoutDirection() == Qt::RightToLeft) {
+        // The flows follow their sources to the other side.
+        p.translate(300 * s, 0);
+        p.scale(-1, 1);
+    }
     ParticleFlowPainter(controller(QStringLiteral("particles"))->value(), animated(QStringLiteral("sources")), s)
         .paint(p, QSizeF(300 * s, 160 * s));
     p.restore();

@@ -66,11 +66,14 @@ QSize AnimatedBranding::sizeHint() const
 
 double AnimatedBranding::logoOffset() const
 {
+    // The logo travels towards the end of the name it opens: to the right, or to the left
+    // for a name in a right-to-left script.
+    const double towardsEnd = m_appName.isRightToLeft() ? -1 : 1;
     if (m_phase == 0)
         return 0;
     if (m_phase == 1)
-        return kSlide * m_scale * animated(QStringLiteral("logoSlideRight"));
-    return (kSlide - 2 * kSlide * animated(QStringLiteral("logoSlideLeft"))) * m_scale;
+        return towardsEnd * kSlide * m_scale * animated(QStringLiteral("logoSlideRight"));
+    return towardsEnd * (kSlide - 2 * kSlide * animated(QStringLiteral("logoSlideLeft"))) * m_scale;
 }
 
 double AnimatedBranding::logoOpacity() const
@@ -117,13 +120,14 @@ void AnimatedBranding::paintEvent(QPaintEvent *)
         const double shown = full * r;
         if (shown > 0) {
             p.save();
-            // The visible part is centred; the text beyond it is cut off.
+            // The visible part, the name's beginning, is centred; the rest is cut off.
+            const bool rtl = m_appName.isRightToLeft();
             const QRectF visible(centre.x() - shown / 2, 0, shown, height());
             p.setClipRect(visible);
             p.setFont(brand);
             p.setPen(Qt::white);
-            p.drawText(QRectF(visible.left(), 0, full, height()), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextDontClip,
-                       m_appName);
+            const QRectF line(rtl ? visible.right() - full : visible.left(), 0, full, height());
+            p.drawText(line, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::TextDontClip, m_appName);
             p.restore();
         }
     }

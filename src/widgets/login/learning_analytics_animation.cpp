@@ -95,7 +95,9 @@ QRectF LearningAnalyticsAnimation::tagRect(int index) const
         const double a = 2 * std::numbers::pi * (0.33 * index + controller(QStringLiteral("float"))->value());
         floatOffset = QPointF(2 * std::cos(a), 4 * std::sin(a));
     }
-    const QPointF target = kTags[index].target;
+    // A right-to-left language reads the tags from the top right.
+    const QPointF target(layoutDirection() == Qt::RightToLeft ? -kTags[index].target.x() : kTags[index].target.x(),
+                         kTags[index].target.y());
     return QRectF(150 + target.x() * t + floatOffset.x() - 40, 80 + target.y() * t + floatOffset.y() - 15, 80, 30);
 }
 
@@ -127,17 +129,23 @@ void LearningAnalyticsAnimation::paintTag(QPainter &p, int index, const QPointF 
     p.fillPath(shape, at(tag.color, 0.15));
     p.setPen(QPen(at(tag.color, 0.4), 1));
     p.drawPath(shape);
-    double x = body.left() + 10 * s;
+    // Icons first in the reading direction, then the label.
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    const double iconsLeft = rtl ? body.right() - 10 * s - icons : body.left() + 10 * s;
     if (two) {
-        Icons::paint(p, QRectF(x, -7 * s, 14 * s, 14 * s), tag.icon, tag.color);
-        Icons::paint(p, QRectF(x + 16 * s, -7 * s, 14 * s, 14 * s), tag.secondIcon, at(tag.color, 0.7));
+        const double first = rtl ? iconsLeft + 16 * s : iconsLeft;
+        const double second = rtl ? iconsLeft : iconsLeft + 16 * s;
+        Icons::paint(p, QRectF(first, -7 * s, 14 * s, 14 * s), tag.icon, tag.color);
+        Icons::paint(p, QRectF(second, -7 * s, 14 * s, 14 * s), tag.secondIcon, at(tag.color, 0.7));
     } else {
-        Icons::paint(p, QRectF(x, -8 * s, 16 * s, 16 * s), tag.icon, tag.color);
+        Icons::paint(p, QRectF(iconsLeft, -8 * s, 16 * s, 16 * s), tag.icon, tag.color);
     }
-    x += icons + 6 * s;
+    const double textLeft = rtl ? body.left() + 10 * s : iconsLeft + icons + 6 * s;
+    const double textRight = rtl ? iconsLeft - 6 * s : body.right() - 10 * s;
     p.setFont(label);
     p.setPen(QColor(255, 255, 255, 230));
-    p.drawText(QRectF(x, body.top(), body.right() - x, body.height()), Qt::AlignVCenter | Qt::AlignLeft, text);
+    p.drawText(QRectF(textLeft, body.top(), textRight - textLeft, body.height()),
+               Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::TextDontClip, text);
     p.restore();
 }
 

@@ -92,8 +92,9 @@ void LoginIntroduction::setState(const State &state)
     if (!m_builtTablet || *m_builtTablet != state.tablet)
         build(state.tablet);
     if (!state.tablet) {
-        // The narrow layout brings each later module in when its phase comes, and drops it after.
-        const bool third = state.phase3Shown && !state.phase4Shown;
+        // The narrow layout brings each later module in when its phase comes, and drops it after;
+        // the analytics finish their fade and rise first rather than vanish halfway.
+        const bool third = state.phase3Shown && (!state.phase4Shown || state.phase3FadeOut > 0);
         if (third && !m_analytics) {
             m_analytics = new LearningAnalyticsAnimation(0, m_family, 1.0, this);
             retext();

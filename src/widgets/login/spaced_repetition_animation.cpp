@@ -79,9 +79,18 @@ QRectF SpacedRepetitionAnimation::graphRect(int index) const
 {
     const double s = m_scale;
     const double rowWidth = 65 * s + 10 * s + 180 * s;
-    const double left = (width() - rowWidth) / 2 - 10 * s;
+    // The row sits 10 towards the label's side of centre.
+    const double left = (width() - rowWidth) / 2 + (mirrored() ? 10 * s : -10 * s);
     const double top = m_frame.headerHeight(s) + index * (35 + 12) * s;
-    return QRectF(left + 75 * s, top, 180 * s, 35 * s);
+    return QRectF(mirrored() ? left : left + 75 * s, top, 180 * s, 35 * s);
+}
+
+QRectF SpacedRepetitionAnimation::labelRect(int index) const
+{
+    const double s = m_scale;
+    const QRectF area = graphRect(index);
+    const double left = mirrored() ? area.right() + 10 * s : area.left() - 75 * s;
+    return QRectF(left, area.top() + (35 - 14) * s / 2, 65 * s, 14 * s);
 }
 
 SingleGraphPainter SpacedRepetitionAnimation::painterFor(int index) const
@@ -108,11 +117,11 @@ void SpacedRepetitionAnimation::paintEvent(QPaintEvent *)
     p.setOpacity(m_opacity * animated(QStringLiteral("fadeIn")));
     const double s = m_scale;
     m_frame.paint(p, width(), s, font(16 * s, 600, 0.5), font(12 * s, 300, 0.3), animated(QStringLiteral("title")));
-    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    const bool rtl = mirrored();
     for (int i = 0; i < 3; ++i) {
         const QRectF area = graphRect(i);
         const double value = graph(i);
-        QRectF label(area.left() - 75 * s, area.top() + (35 - 14) * s / 2, 65 * s, 14 * s);
+        const QRectF label = labelRect(i);
         p.save();
         p.setOpacity(p.opacity() * qBound(0.0, value, 1.0));
         QFont f = font(11 * s, 500, 0);
@@ -129,6 +138,11 @@ void SpacedRepetitionAnimation::paintEvent(QPaintEvent *)
         const SingleGraphPainter painter = painterFor(i);
         p.save();
         p.translate(area.topLeft());
+        if (rtl) {
+            // Time runs the reading way: the ball sets off from the right.
+            p.translate(area.width(), 0);
+            p.scale(-1, 1);
+        }
         painter.paint(p, area.size());
         p.restore();
         m_painted[i] = painter;

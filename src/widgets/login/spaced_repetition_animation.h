@@ -18,13 +18,17 @@ public:
     double graph(int index) const;
 
     QSize sizeHint() const override;
+    // Where a graph and its label sit; a right-to-left language puts the label on the right
+    // and runs the graph from right to left.
+    QRectF graphRect(int index) const;
+    QRectF labelRect(int index) const;
 
 protected:
     void begin() override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QRectF graphRect(int index) const;
+    bool mirrored() const { return layoutDirection() == Qt::RightToLeft; }
     SingleGraphPainter painterFor(int index) const;
     void onGraphTick(int index);
 

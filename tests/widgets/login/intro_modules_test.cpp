@@ -284,6 +284,100 @@ TEST_F(IntroModulesTest, TheLoopsParkWhileTheUserIsIdleAndRunAgainOnInput)
     EXPECT_EQ(moved, loops.size());
 }
 
+// Sums of the colour channels over a rectangle of the picture.
+struct Ink {
+    long red = 0, green = 0, blue = 0, alpha = 0;
+};
+
+static Ink inkIn(const QImage &image, const QRect &area)
+{
+    Ink ink;
+    for (int x = qMax(0, area.left()); x <= qMin(image.width() - 1, area.right()); ++x)
+        for (int y = qMax(0, area.top()); y <= qMin(image.height() - 1, area.bottom()); ++y) {
+            const QRgb p = image.pixel(x, y);
+            ink.red += qRed(p);
+            ink.green += qGreen(p);
+            ink.blue += qBlue(p);
+            ink.alpha += qAlpha(p);
+        }
+    return ink;
+}
+
+TEST_F(IntroModulesTest, ARightToLeftLanguageMirrorsWhatReadsInOrder)
+{
+    for (Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        const bool rtl = direction == Qt::RightToLeft;
+        SCOPED_TRACE(rtl ? "right to left" : "left to right");
+        frames.run(0);
+        auto *graphs = new SpacedRepetitionAnimation(0, kFamily, 1);
+        auto *charts = new LearningAnalyticsAnimation(0, kFamily, 1);
+        auto *card = new AiCardGeneratorAnimation(0, kFamily, 1);
+        for (IntroModule *m : std::initializer_list<IntroModule *>{graphs, charts, card}) {
+            m->setLayoutDirection(direction);
+            shown(m);
+        }
+        graphs->setTexts(QStringLiteral("Title"), QStringLiteral("Subtitle"),
+                         {QStringLiteral("Math"), QStringLiteral("English"), QStringLiteral("Medicine")});
+        // Sources in (2.4 s), graphs and tags done (5.1 s, 5 s).
+        frames.run(5200);
+
+        // The label sits on the reading side's start and the ball comes to rest at the other end.
+        const QRectF area = graphs->graphRect(0);
+        EXPECT_EQ(graphs->labelRect(0).center().x() > area.center().x(), rtl);
+        const QImage graphPicture = picture(graphs);
+        const int baseline = qRound(area.top() + 0.85 * area.height());
+        const int restX = qRound(rtl ? area.left() : area.right());
+        const int startX = qRound(rtl ? area.right() : area.left());
+        const Ink ball = inkIn(graphPicture, QRect(restX - 3, baseline - 3, 7, 7));
+        EXPECT_GT(ball.green, 2 * ball.red) << "the first graph's green ball";
+        const Ink start = inkIn(graphPicture, QRect(startX - 3, baseline - 3, 7, 7));
+        EXPECT_LT(start.green, ball.green / 2);
+
+        // The first tag flies out towards the top of the reading start.
+        EXPECT_EQ(charts->tagRect(0).center().x() > 150, rtl);
+        EXPECT_LT(charts->tagRect(0).center().y(), 80);
+
+        // The first source, the pink microphone, sits top left, or top right when mirrored; the
+        // orange PDF takes the other corner.
+        const QImage cardPicture = picture(card);
+        const double top = card->height() - 160;
+        const QPointF centre(card->width() / 2.0, top + 80);
+        const QRect topLeft = QRectF(centre + QPointF(-90 - 18, -45 - 18), QSizeF(36, 36)).toRect();
+        const QRect topRight = QRectF(centre + QPointF(90 - 18, -45 - 18), QSizeF(36, 36)).toRect();
+        const Ink left = inkIn(cardPicture, topLeft), right = inkIn(cardPicture, topRight);
+        const Ink &mic = rtl ? right : left;
+        const Ink &pdf = rtl ? left : right;
+        EXPECT_GT(mic.blue, mic.green) << "pink";
+        EXPECT_GT(pdf.green, pdf.blue) << "orange";
+        qDeleteAll(window.findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
+    }
+}
+
+TEST_F(IntroModulesTest, TheLogoTravelsTowardsTheEndOfTheNameItOpens)
+{
+    struct Case {
+        const char *name;
+        QString appName;
+        Qt::LayoutDirection layout;
+        double towardsEnd;
+    } cases[] = {
+        {"a Latin name", QStringLiteral("Tavora"), Qt::LeftToRight, 1},
+        {"a Latin name in a right-to-left screen", QStringLiteral("Tavora"), Qt::RightToLeft, 1},
+        {"an Arabic name", QStringLiteral("تافورا"), Qt::RightToLeft, -1},
+    };
+    for (const Case &c : cases) {
+        auto *branding = new AnimatedBranding(kFamily, 1);
+        branding->setLayoutDirection(c.layout);
+        shown(branding);
+        branding->setTexts(c.appName, QStringLiteral("Learn once"));
+        frames.run(2100); // the end of the slide that opens the name
+        EXPECT_DOUBLE_EQ(branding->logoOffset(), 85 * c.towardsEnd) << c.name;
+        frames.run(5000);
+        EXPECT_DOUBLE_EQ(branding->logoOffset(), -85 * c.towardsEnd) << c.name;
+        delete branding;
+    }
+}
+
 TEST(CardFlip, TheTurnUsesAViewerAThousandUnitsAwayAndShowsTheBackOnlyInTheFarHalf)
 {
     using std::numbers::pi;
