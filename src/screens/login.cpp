@@ -123,11 +123,12 @@ LoginScreen::LoginScreen(QWidget *parent)
 
     m_skip->setProperty("tavoraRole", QStringLiteral("plain"));
     m_skip->setCursor(Qt::PointingHandCursor);
+    // As tall as twice its radius, whatever the app's button rules say: a radius beyond half
+    // the height is drawn square.
     m_skip->setStyleSheet(QStringLiteral(
         "QPushButton { color: rgba(255,255,255,0.7); background: rgba(255,255,255,0.15); border: none;"
-        " border-radius: 20px; padding: 0 18px; } QPushButton:hover { color: white; }"));
-    // As tall as twice its radius: a stylesheet draws a radius beyond half the height square.
-    m_skip->setFixedHeight(40);
+        " border-radius: 20px; padding: 0 18px; min-height: 40px; max-height: 40px; }"
+        " QPushButton:hover { color: white; }"));
     connect(m_skip, &QPushButton::clicked, this, &LoginScreen::_skipAnimations);
     m_skipVisible = introductionAvailable();
 

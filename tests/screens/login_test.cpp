@@ -288,6 +288,8 @@ TEST_F(LoginScreenTest, ScreenshotsOfTheEntryScreens)
                 Preferences::instance().setString(LegalPages::cacheKey(entry.address), QStringLiteral("<p>kept</p>"));
             LoginScreen *login = openLogin(size);
             ASSERT_TRUE(login);
+            // The introduction has pictures of its own; these show the way in.
+            login->skipButton()->click();
             TestEnv::pump(1400);
             login->grab().save(QStringLiteral("%1/login_%2_%3.png").arg(folder, QLatin1String(language), QLatin1String(name)));
             auto *languages = new LanguageSelectionScreen(nullptr, QStringLiteral("fr_FR"));
