@@ -271,9 +271,12 @@ void LoginScreen::setLinkEnabled(int index, bool enabled)
 {
     QPushButton *link = m_links.at(index);
     link->setEnabled(enabled);
+    // The font goes into the link's own rules: the app's button rules would win over setFont.
     link->setStyleSheet(QStringLiteral("QPushButton { color: rgba(255,255,255,%1); background: transparent; border: none;"
-                                       " padding: 4px 2px; } QPushButton:hover { color: white; }")
-                            .arg(enabled ? QStringLiteral("0.7") : QStringLiteral("0.3")));
+                                       " padding: 4px 2px; font-family: \"%2\"; font-size: 12px; font-weight: 400; }"
+                                       " QPushButton:hover { color: white; }")
+                            .arg(enabled ? QStringLiteral("0.7") : QStringLiteral("0.3"),
+                                 EntryArt::familyFor(LocaleProvider::currentLanguageCode())));
 }
 
 std::array<bool, 3> LoginScreen::legalLinksEnabled() const
@@ -431,18 +434,41 @@ void LoginScreen::reread()
     m_cancelBrowser->setText(l10n.commonCancel());
     m_finale->setTexts(l10n.closingMessage(), l10n.appName(), language);
     m_links.at(2)->setText(QStringLiteral("EULA"));
+    applyFonts();
+    m_introduction->setLanguage(language);
+    setLayoutDirection(LocaleProvider::isRtlLanguage(language) ? Qt::RightToLeft : Qt::LeftToRight);
+    relayout();
+}
+
+void LoginScreen::applyFonts()
+{
+    const QString language = LocaleProvider::currentLanguageCode();
     for (SignInButton *button : {m_google, m_apple})
         button->setFont(EntryArt::font(language, 16, QFont::DemiBold));
-    for (QPushButton *link : m_links)
-        link->setFont(EntryArt::font(language, 12, QFont::Normal));
+    for (int i = 0; i < m_links.size(); ++i)
+        setLinkEnabled(i, m_links.at(i)->isEnabled());
     for (QLabel *separator : m_separators)
         separator->setFont(EntryArt::font(language, 12, QFont::Normal));
     m_skip->setFont(EntryArt::font(language, 14, QFont::Normal));
     m_waitingText->setFont(EntryArt::font(language, 13, QFont::Normal));
-    m_introduction->setLanguage(language);
     m_cancelBrowser->setFont(EntryArt::font(language, 13, QFont::DemiBold));
-    setLayoutDirection(LocaleProvider::isRtlLanguage(language) ? Qt::RightToLeft : Qt::LeftToRight);
-    relayout();
+}
+
+void LoginScreen::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // A new app style sheet gives each widget back the font it had when first styled, which
+    // drops the screen's own; they go back on once every child has been styled again.
+    if (event->type() == QEvent::StyleChange && !m_fontsPending) {
+        m_fontsPending = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_fontsPending = false;
+                applyFonts();
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 void LoginScreen::resizeEvent(QResizeEvent *event)

@@ -53,6 +53,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void _initAnimations();
@@ -69,6 +70,7 @@ private:
     QCoro::Task<> openHome(QString provider);
 
     void reread();
+    void applyFonts();
     void relayout();
     void applyAnimations();
     void setLinkEnabled(int index, bool enabled);
@@ -83,6 +85,7 @@ private:
     bool m_finaleShown = false;
     bool m_tabletFinaleShown = false;
     bool m_skipVisible = true;
+    bool m_fontsPending = false;
 
     AnimationController *_monitorController = nullptr;
     AnimationController *_mobileController = nullptr;
