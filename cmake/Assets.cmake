@@ -9,6 +9,8 @@ set(TAVORA_ICONS
   round/wifi_off round/settings round/palette round/star round/touch_app round/arrow_back
   round/timer round/local_library round/space_dashboard round/calendar_month round/sync
   round/check_circle round/error_outline round/close round/chevron_right round/favorite
+  round/auto_awesome round/auto_fix_high round/nightlight_round round/wb_sunny round/image
+  round/format_bold round/school round/mic round/picture_as_pdf round/text_fields
   filled/image_not_supported)
 
 function(tavora_add_assets target)

@@ -20,6 +20,7 @@
 #include "widgets/login/apple_signin_webview.h"
 #include "widgets/login/entry_art.h"
 #include "widgets/login/login_finale.h"
+#include "widgets/login/login_introduction.h"
 #include "widgets/login/sign_in_button.h"
 
 #include <QEasingCurve>
@@ -43,7 +44,7 @@ double eased(QEasingCurve::Type type, double value)
 
 LoginScreen::LoginScreen(QWidget *parent)
     : QWidget(parent)
-    , m_introduction(new QWidget(this))
+    , m_introduction(new LoginIntroduction(this))
     , m_finale(new LoginFinale(this))
     , m_signInBlock(new QWidget(this))
     , m_google(new SignInButton(SignInButton::Provider::google, m_signInBlock))
@@ -122,9 +123,12 @@ LoginScreen::LoginScreen(QWidget *parent)
 
     m_skip->setProperty("tavoraRole", QStringLiteral("plain"));
     m_skip->setCursor(Qt::PointingHandCursor);
+    // As tall as twice its radius, whatever the app's button rules say: a radius beyond half
+    // the height is drawn square.
     m_skip->setStyleSheet(QStringLiteral(
         "QPushButton { color: rgba(255,255,255,0.7); background: rgba(255,255,255,0.15); border: none;"
-        " border-radius: 20px; padding: 8px 18px; } QPushButton:hover { color: white; }"));
+        " border-radius: 20px; padding: 0 18px; min-height: 40px; max-height: 40px; }"
+        " QPushButton:hover { color: white; }"));
     connect(m_skip, &QPushButton::clicked, this, &LoginScreen::_skipAnimations);
     m_skipVisible = introductionAvailable();
 
@@ -145,7 +149,7 @@ LoginScreen::~LoginScreen() = default;
 
 bool LoginScreen::introductionAvailable()
 {
-    return false;
+    return true;
 }
 
 void LoginScreen::_initAnimations()
@@ -175,9 +179,11 @@ void LoginScreen::scheduleTimeline()
         _skipAnimations();
         return;
     }
-    // Every step is a one-shot delay owned by the screen: closing the screen drops the rest.
+    // Every step is a one-shot delay owned by the timeline: closing the screen or skipping
+    // drops the rest.
     const bool tablet = _isTablet();
-    auto at = [this](qint64 ms, std::function<void()> step) { ClockUtil::singleShot(ms, this, std::move(step)); };
+    m_timeline = new QObject(this);
+    auto at = [this](qint64 ms, std::function<void()> step) { ClockUtil::singleShot(ms, m_timeline, std::move(step)); };
     at(3500, [this] { _monitorController->forward(); });
     at(4000, [this] { _mobileController->forward(); });
     at(4500, [this] { _tabletController->forward(); });
@@ -213,6 +219,8 @@ void LoginScreen::scheduleTimeline()
 
 void LoginScreen::_skipAnimations()
 {
+    // What the timeline still holds would change nothing the user sees.
+    delete m_timeline;
     m_finaleShown = true;
     m_tabletFinaleShown = true;
     m_skipVisible = false;
@@ -263,9 +271,12 @@ void LoginScreen::setLinkEnabled(int index, bool enabled)
 {
     QPushButton *link = m_links.at(index);
     link->setEnabled(enabled);
+    // The font goes into the link's own rules: the app's button rules would win over setFont.
     link->setStyleSheet(QStringLiteral("QPushButton { color: rgba(255,255,255,%1); background: transparent; border: none;"
-                                       " padding: 4px 2px; } QPushButton:hover { color: white; }")
-                            .arg(enabled ? QStringLiteral("0.7") : QStringLiteral("0.3")));
+                                       " padding: 4px 2px; font-family: \"%2\"; font-size: 12px; font-weight: 400; }"
+                                       " QPushButton:hover { color: white; }")
+                            .arg(enabled ? QStringLiteral("0.7") : QStringLiteral("0.3"),
+                                 EntryArt::familyFor(LocaleProvider::currentLanguageCode())));
 }
 
 std::array<bool, 3> LoginScreen::legalLinksEnabled() const
@@ -423,17 +434,41 @@ void LoginScreen::reread()
     m_cancelBrowser->setText(l10n.commonCancel());
     m_finale->setTexts(l10n.closingMessage(), l10n.appName(), language);
     m_links.at(2)->setText(QStringLiteral("EULA"));
+    applyFonts();
+    m_introduction->setLanguage(language);
+    setLayoutDirection(LocaleProvider::isRtlLanguage(language) ? Qt::RightToLeft : Qt::LeftToRight);
+    relayout();
+}
+
+void LoginScreen::applyFonts()
+{
+    const QString language = LocaleProvider::currentLanguageCode();
     for (SignInButton *button : {m_google, m_apple})
         button->setFont(EntryArt::font(language, 16, QFont::DemiBold));
-    for (QPushButton *link : m_links)
-        link->setFont(EntryArt::font(language, 12, QFont::Normal));
+    for (int i = 0; i < m_links.size(); ++i)
+        setLinkEnabled(i, m_links.at(i)->isEnabled());
     for (QLabel *separator : m_separators)
         separator->setFont(EntryArt::font(language, 12, QFont::Normal));
     m_skip->setFont(EntryArt::font(language, 14, QFont::Normal));
     m_waitingText->setFont(EntryArt::font(language, 13, QFont::Normal));
     m_cancelBrowser->setFont(EntryArt::font(language, 13, QFont::DemiBold));
-    setLayoutDirection(LocaleProvider::isRtlLanguage(language) ? Qt::RightToLeft : Qt::LeftToRight);
-    relayout();
+}
+
+void LoginScreen::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // A new app style sheet gives each widget back the font it had when first styled, which
+    // drops the screen's own; they go back on once every child has been styled again.
+    if (event->type() == QEvent::StyleChange && !m_fontsPending) {
+        m_fontsPending = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_fontsPending = false;
+                applyFonts();
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 void LoginScreen::resizeEvent(QResizeEvent *event)
@@ -447,6 +482,10 @@ void LoginScreen::relayout()
     m_tablet = _isTablet();
     const bool finale = m_tablet ? m_tabletFinaleShown : m_finaleShown;
     m_introduction->setVisible(!finale);
+    // Once both layouts are on their finale the introduction never shows again: its modules go,
+    // and their loops with them.
+    if (m_finaleShown && m_tabletFinaleShown)
+        m_introduction->finish();
     m_finale->setVisible(finale);
     m_finale->setScale(_getScale());
     if (finale && m_finaleController->value() == 0 && !m_finaleController->isAnimating())
@@ -478,6 +517,22 @@ void LoginScreen::applyAnimations()
     const bool enabled = buttons > 0.01;
     m_signInBlock->setAttribute(Qt::WA_TransparentForMouseEvents, !enabled);
     m_finale->setProgress(eased(QEasingCurve::OutCubic, m_finaleController->value()));
+
+    LoginIntroduction::State state;
+    state.tablet = m_tablet;
+    state.phase3Shown = m_phase3Shown;
+    state.phase4Shown = m_phase4Shown;
+    state.monitor = eased(QEasingCurve::OutQuad, _monitorController->value());
+    state.mobile = eased(QEasingCurve::OutQuad, _mobileController->value());
+    state.tabletPicture = eased(QEasingCurve::OutQuad, _tabletController->value());
+    auto fadeOut = [](AnimationController *c) { return 1 - eased(QEasingCurve::InOutQuad, c->value()); };
+    state.phase2FadeOut = fadeOut(_phase2FadeOutController);
+    state.phase3FadeOut = fadeOut(_phase3FadeOutController);
+    state.phase3SlideUp = -1.5 * eased(QEasingCurve::InOutQuad, _phase3SlideUpController->value());
+    state.phase4FadeOut = fadeOut(_phase4FadeOutController);
+    state.tabletFadeOut = fadeOut(_tabletFadeOutController);
+    if (!m_introduction->isFinished() && (m_introduction->isVisible() || !finaleShown()))
+        m_introduction->setState(state);
 }
 
 void LoginScreen::paintEvent(QPaintEvent *)

@@ -12,6 +12,7 @@
 class AnimationController;
 class GoogleSignIn;
 class LoginFinale;
+class LoginIntroduction;
 class QLabel;
 class QPushButton;
 class SignInButton;
@@ -27,14 +28,14 @@ public:
     explicit LoginScreen(QWidget *parent = nullptr);
     ~LoginScreen() override;
 
-    // The introduction's feature modules arrive with the sign-in animations; until then the
-    // screen opens on its finale, as after a skip.
+    // Whether the screen opens on its animated introduction (else on its finale, as after a skip).
     static bool introductionAvailable();
+    LoginIntroduction *introduction() const { return m_introduction; }
 
     bool isTabletLayout() const { return m_tablet; }
     bool googleRunning() const { return m_googleRunning; }
     bool appleRunning() const { return m_appleRunning; }
-    bool finaleShown() const { return m_finaleShown || m_tabletFinaleShown; }
+    bool finaleShown() const { return m_tablet ? m_tabletFinaleShown : m_finaleShown; }
     bool skipVisible() const { return m_skipVisible; }
     // Privacy, terms, EULA.
     std::array<bool, 3> legalLinksEnabled() const;
@@ -44,6 +45,7 @@ public:
     SignInButton *appleButton() const { return m_apple; }
     QPushButton *legalLink(int index) const { return m_links.at(index); }
     QPushButton *cancelBrowserButton() const { return m_cancelBrowser; }
+    QPushButton *skipButton() const { return m_skip; }
 
     // Shows a failed sign-in's message, or nothing for a cancellation.
     void showFailure(SignInMessage message);
@@ -51,6 +53,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void _initAnimations();
@@ -67,6 +70,7 @@ private:
     QCoro::Task<> openHome(QString provider);
 
     void reread();
+    void applyFonts();
     void relayout();
     void applyAnimations();
     void setLinkEnabled(int index, bool enabled);
@@ -81,6 +85,7 @@ private:
     bool m_finaleShown = false;
     bool m_tabletFinaleShown = false;
     bool m_skipVisible = true;
+    bool m_fontsPending = false;
 
     AnimationController *_monitorController = nullptr;
     AnimationController *_mobileController = nullptr;
@@ -92,8 +97,9 @@ private:
     AnimationController *_phase4FadeOutController = nullptr;
     AnimationController *_tabletFadeOutController = nullptr;
     AnimationController *m_finaleController = nullptr;
+    QPointer<QObject> m_timeline;
 
-    QWidget *m_introduction;
+    LoginIntroduction *m_introduction;
     LoginFinale *m_finale;
     QWidget *m_signInBlock;
     SignInButton *m_google;

@@ -272,6 +272,29 @@ TEST_F(LoginScreenTest, LegalLinksOpenOnceTheirPageIsCachedAndAMissingConnection
     EXPECT_EQ(toasts->shown.last().durationMs, 5000);
 }
 
+TEST_F(LoginScreenTest, TheButtonsAndLinksKeepTheirFontsWhenTheAppsLookChanges)
+{
+    LoginScreen *login = openLogin();
+    ASSERT_TRUE(login);
+    TestEnv::pump(100);
+    // A new look sets a new style sheet on the whole app.
+    qApp->setStyleSheet(qApp->styleSheet() + QStringLiteral("\nQToolTip { padding: 5px; }"));
+    TestEnv::pump(100);
+    struct Case {
+        const char *what;
+        QWidget *widget;
+        int pixelSize;
+        int weight;
+    } cases[] = {{"Google", login->googleButton(), 16, QFont::DemiBold},
+                 {"Apple", login->appleButton(), 16, QFont::DemiBold},
+                 {"privacy link", login->legalLink(0), 12, QFont::Normal},
+                 {"EULA link", login->legalLink(2), 12, QFont::Normal}};
+    for (const Case &c : cases) {
+        EXPECT_EQ(QFontInfo(c.widget->font()).pixelSize(), c.pixelSize) << c.what;
+        EXPECT_EQ(c.widget->font().weight(), c.weight) << c.what;
+    }
+}
+
 // Pictures of the entry screens for a person to look at; written only when a folder is given.
 TEST_F(LoginScreenTest, ScreenshotsOfTheEntryScreens)
 {
@@ -288,6 +311,8 @@ TEST_F(LoginScreenTest, ScreenshotsOfTheEntryScreens)
                 Preferences::instance().setString(LegalPages::cacheKey(entry.address), QStringLiteral("<p>kept</p>"));
             LoginScreen *login = openLogin(size);
             ASSERT_TRUE(login);
+            // The introduction has pictures of its own; these show the way in.
+            login->skipButton()->click();
             TestEnv::pump(1400);
             login->grab().save(QStringLiteral("%1/login_%2_%3.png").arg(folder, QLatin1String(language), QLatin1String(name)));
             auto *languages = new LanguageSelectionScreen(nullptr, QStringLiteral("fr_FR"));

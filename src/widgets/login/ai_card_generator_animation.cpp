@@ -1,0 +1,195 @@
+#include "widgets/login/ai_card_generator_animation.h"
+
+#include "toolkit/animation_controller.h"
+#include "toolkit/icons.h"
+#include "toolkit/paint_effects.h"
+#include "widgets/login/animated_painters.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+struct Source {
+    QString icon;
+    QColor color;
+    QPointF offset;
+    double delay;
+};
+
+const Source kSources[] = {
+    {QStringLiteral("round/mic"), QColor(0xFFE91E63), {-90, -45}, 0},
+    {QStringLiteral("round/picture_as_pdf"), QColor(0xFFFF5722), {90, -45}, 0.15},
+    {QStringLiteral("round/image"), QColor(0xFF4CAF50), {-90, 45}, 0.3},
+    {QStringLiteral("round/text_fields"), QColor(0xFF2196F3), {90, 45}, 0.45},
+};
+
+const QColor kLight{0xFF9F7DFF};
+const QColor kDeep{0xFF7B61FF};
+
+QColor at(QColor c, double opacity)
+{
+    c.setAlphaF(float(qBound(0.0, opacity, 1.0)));
+    return c;
+}
+
+constexpr double kPi = std::numbers::pi;
+
+} // namespace
+
+AiCardGeneratorAnimation::AiCardGeneratorAnimation(int startDelayMs, QString fontFamily, double scale, QWidget *parent)
+    : IntroModule(startDelayMs, std::move(fontFamily), scale, parent)
+    , m_frame{{}, QStringLiteral("round/auto_fix_high"), {}, 4, 20}
+{
+    make(QStringLiteral("fadeIn"), 500, QEasingCurve::OutQuad);
+    make(QStringLiteral("title"), 700, QEasingCurve::OutCubic);
+    make(QStringLiteral("sources"), 1200, QEasingCurve::OutCubic);
+    make(QStringLiteral("particles"), 2000);
+    make(QStringLiteral("card"), 800, QEasingCurve::OutElastic);
+    make(QStringLiteral("flip"), 3000);
+    make(QStringLiteral("glow"), 1500);
+    repaintOnTicks();
+    whenDone(QStringLiteral("fadeIn"), [this] { start(QStringLiteral("title")); });
+    whenDone(QStringLiteral("title"), [this] { start(QStringLiteral("sources")); });
+    whenDone(QStringLiteral("sources"), [this] {
+        loop(QStringLiteral("particles"));
+        after(800, [this] {
+            start(QStringLiteral("card"));
+            loop(QStringLiteral("glow"), true);
+        });
+    });
+    whenDone(QStringLiteral("card"), [this] { loop(QStringLiteral("flip")); });
+}
+
+void AiCardGeneratorAnimation::begin()
+{
+    start(QStringLiteral("fadeIn"));
+}
+
+void AiCardGeneratorAnimation::setTexts(const QString &title, const QString &subtitle)
+{
+    m_frame.title = title;
+    m_frame.subtitle = subtitle;
+    update();
+}
+
+QSize AiCardGeneratorAnimation::sizeHint() const
+{
+    return QSize(qRound(300 * m_scale), qRound(m_frame.headerHeight(m_scale) + 160 * m_scale));
+}
+
+QTransform AiCardGeneratorAnimation::flip(double angle)
+{
+    // A turn about the y axis followed by a projection with w = 1 + 0.001 z; for a point of the
+    // plane z = 0 that turn gives z = -x sin(angle).
+    const double c = std::cos(angle), s = std::sin(angle);
+    return QTransform(c, 0, -0.001 * s, 0, 1, 0, 0, 0, 1);
+}
+
+bool AiCardGeneratorAnimation::showsBack(double angle)
+{
+    const double a = std::fmod(std::fmod(angle, 2 * kPi) + 2 * kPi, 2 * kPi);
+    return a > kPi / 2 && a < 3 * kPi / 2;
+}
+
+void AiCardGeneratorAnimation::paintSources(QPainter &p, const QPointF &centre) const
+{
+    const double s = m_scale;
+    const double sources = animated(QStringLiteral("sources"));
+    const double glow = controller(QStringLiteral("glow"))->value();
+    for (const Source &source : kSources) {
+        const double t = qBound(0.0, (sources - source.delay) / 0.55, 1.0);
+        if (t <= 0)
+            continue;
+        p.save();
+        p.setOpacity(p.opacity() * t);
+        // A right-to-left language reads the sources from the top right; the glyphs stay as they are.
+        const QPointF offset(layoutDirection() == Qt::RightToLeft ? -source.offset.x() : source.offset.x(), source.offset.y());
+        p.translate(centre + offset * s);
+        const double grow = (0.5 + 0.5 * t) * (1 + 0.1 * glow * t);
+        p.scale(grow, grow);
+        const QRectF circle(-20 * s, -20 * s, 40 * s, 40 * s);
+        PaintEffects::paintShadow(p, circle, 20 * s, BoxShadow{at(source.color, 0.3 * t), {}, (12 + 8 * glow) * s, 2 * s});
+        p.setPen(QPen(at(source.color, 0.5), 2));
+        p.setBrush(at(source.color, 0.15));
+        p.drawEllipse(circle);
+        Icons::paint(p, QRectF(-10 * s, -10 * s, 20 * s, 20 * s), source.icon, source.color);
+        p.restore();
+    }
+}
+
+void AiCardGeneratorAnimation::paintCard(QPainter &p, const QPointF &centre) const
+{
+    const double card = animated(QStringLiteral("card"));
+    if (card == 0)
+        return;
+    const double s = m_scale;
+    const double glow = controller(QStringLiteral("glow"))->value();
+    const double angle = 2 * kPi * controller(QStringLiteral("flip"))->value();
+    const bool back = showsBack(angle);
+    p.save();
+    p.setOpacity(p.opacity() * qBound(0.0, card, 1.0));
+    p.translate(centre);
+    p.scale(card, card);
+    p.setTransform(flip(angle) * p.transform());
+    const QRectF body(-35 * s, -45 * s, 70 * s, 90 * s);
+    PaintEffects::paintShadow(p, body, 8 * s, BoxShadow{at(kLight, 0.4 + 0.2 * glow), {}, (16 + 10 * glow) * s, 2 * s});
+    QLinearGradient fill(body.topLeft(), body.bottomRight());
+    fill.setColorAt(0, back ? kDeep : kLight);
+    fill.setColorAt(1, back ? kLight : kDeep);
+    QPainterPath shape;
+    shape.addRoundedRect(body, 8 * s, 8 * s);
+    p.fillPath(shape, fill);
+    if (back) {
+        // Turned a further half turn, so the back reads the right way round.
+        p.scale(-1, 1);
+        const struct {
+            double width;
+            int alpha;
+        } bars[] = {{45, 204}, {35, 153}, {40, 128}};
+        double y = -(4 * 3 + 6 * 2) * s / 2;
+        for (const auto &bar : bars) {
+            QPainterPath line;
+            line.addRoundedRect(QRectF(-bar.width * s / 2, y, bar.width * s, 4 * s), 2 * s, 2 * s);
+            p.fillPath(line, QColor(255, 255, 255, bar.alpha));
+            y += 10 * s;
+        }
+    } else {
+        const QColor ink(255, 255, 255, 230);
+        const double textHeight = 14 * s * 1.3;
+        const double top = -(28 * s + 4 * s + textHeight) / 2;
+        Icons::paint(p, QRectF(-14 * s, top, 28 * s, 28 * s), QStringLiteral("round/auto_awesome"), ink);
+        p.setFont(font(14 * s, 700, 0));
+        p.setPen(ink);
+        p.drawText(QRectF(-35 * s, top + 32 * s, 70 * s, textHeight), Qt::AlignCenter, QStringLiteral("AI"));
+    }
+    p.restore();
+}
+
+void AiCardGeneratorAnimation::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setOpacity(m_opacity * animated(QStringLiteral("fadeIn")));
+    const double s = m_scale;
+    m_frame.paint(p, width(), s, font(16 * s, 600, 0.5), font(12 * s, 300, 0.3), animated(QStringLiteral("title")));
+    const QPointF box((width() - 300 * s) / 2, m_frame.headerHeight(s));
+    p.save();
+    p.translate(box);
+    if (layoutDirection() == Qt::RightToLeft) {
+        // The flows follow their sources to the other side.
+        p.translate(300 * s, 0);
+        p.scale(-1, 1);
+    }
+    ParticleFlowPainter(controller(QStringLiteral("particles"))->value(), animated(QStringLiteral("sources")), s)
+        .paint(p, QSizeF(300 * s, 160 * s));
+    p.restore();
+    const QPointF centre = box + QPointF(150 * s, 80 * s);
+    paintSources(p, centre);
+    paintCard(p, centre);
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "widgets/login/intro_module.h"
+
+#include <QTransform>
+
+// Four sources feed particles into a card that pops up, glows and keeps flipping.
+class AiCardGeneratorAnimation : public IntroModule
+{
+    Q_OBJECT
+public:
+    AiCardGeneratorAnimation(int startDelayMs, QString fontFamily, double scale, QWidget *parent = nullptr);
+
+    void setTexts(const QString &title, const QString &subtitle);
+
+    // The card turned by `angle` about its vertical centre line at x = 0, seen with the
+    // perspective of a viewer 1000 units away (Qt's own rotation assumes 1024).
+    static QTransform flip(double angle);
+    // Whether the card shows its back at `angle`.
+    static bool showsBack(double angle);
+
+    QSize sizeHint() const override;
+
+protected:
+    void begin() override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void paintSources(QPainter &p, const QPointF &centre) const;
+    void paintCard(QPainter &p, const QPointF &centre) const;
+
+    FeatureFrame m_frame;
+};

@@ -1,0 +1,341 @@
+#include "widgets/login/animated_painters.h"
+
+#include "toolkit/paint_effects.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+QColor withOpacity(QColor color, double opacity)
+{
+    color.setAlphaF(float(std::clamp(opacity, 0.0, 1.0)));
+    return color;
+}
+
+QPen roundPen(const QColor &color, double width)
+{
+    QPen pen(color, width);
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    return pen;
+}
+
+void disc(QPainter &painter, const QPointF &centre, double radius, const QBrush &brush)
+{
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(brush);
+    painter.drawEllipse(centre, radius, radius);
+}
+
+void blurredDisc(QPainter &painter, const QPointF &centre, double radius, const QColor &color, double sigma)
+{
+    const QRectF bounds(centre - QPointF(radius, radius), QSizeF(2 * radius, 2 * radius));
+    LoginPaint::blurred(painter, bounds, sigma, [&](QPainter &p) { disc(p, centre, radius, color); });
+}
+
+} // namespace
+
+namespace LoginPaint {
+
+void blurred(QPainter &painter, const QRectF &bounds, double sigma, const std::function<void(QPainter &)> &draw)
+{
+    if (sigma <= 0) {
+        draw(painter);
+        return;
+    }
+    const double dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const QRectF area = bounds.adjusted(-3 * sigma, -3 * sigma, 3 * sigma, 3 * sigma).toAlignedRect();
+    QImage image((area.size() * dpr).toSize().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(Qt::transparent);
+    {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.translate(-area.topLeft());
+        draw(p);
+    }
+    QImage soft = PaintEffects::blurred(image, sigma * dpr);
+    soft.setDevicePixelRatio(dpr);
+    painter.drawImage(area.topLeft(), soft);
+}
+
+} // namespace LoginPaint
+
+SingleGraphPainter::SingleGraphPainter(double progress, QList<BounceData> bounces, QColor color, double scale)
+    : m_progress(progress), m_bounces(std::move(bounces)), m_color(color), m_scale(scale)
+{
+}
+
+bool SingleGraphPainter::shouldRepaint(const SingleGraphPainter &previous) const
+{
+    return m_progress != previous.m_progress;
+}
+
+void SingleGraphPainter::paint(QPainter &painter, const QSizeF &size) const
+{
+    if (m_progress <= 0)
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double base = 0.85 * size.height();
+    const double top = 0.75 * size.height();
+    drawBaseline(painter, size, base);
+    drawBounceDots(painter, size, base);
+    drawWavePath(painter, size, base, top);
+    drawBall(painter, size, base, top);
+    painter.restore();
+}
+
+void SingleGraphPainter::drawBaseline(QPainter &painter, const QSizeF &size, double base) const
+{
+    const double w = size.width();
+    painter.setPen(roundPen(withOpacity(Qt::white, 0.25), 1.5 * m_scale));
+    painter.drawLine(QPointF(0, base), QPointF(m_progress * w, base));
+    if (m_progress > 0.95) {
+        painter.setPen(roundPen(withOpacity(Qt::white, (m_progress - 0.95) / 0.05 * 0.25), 1.5 * m_scale));
+        painter.drawLine(QPointF(w - 4, base - 4), QPointF(w, base));
+        painter.drawLine(QPointF(w - 4, base + 4), QPointF(w, base));
+    }
+}
+
+void SingleGraphPainter::drawBounceDots(QPainter &painter, const QSizeF &size, double base) const
+{
+    for (const BounceData &b : m_bounces) {
+        if (b.start > m_progress)
+            continue;
+        QColor dot = Qt::white;
+        dot.setAlpha(int(std::lround(std::min((m_progress - b.start) * 8, 1.0) * 0.4 * 255)));
+        disc(painter, QPointF(b.start * size.width(), base), 2.5 * m_scale, dot);
+    }
+}
+
+void SingleGraphPainter::drawWavePath(QPainter &painter, const QSizeF &size, double base, double top) const
+{
+    const double w = size.width();
+    QPainterPath path;
+    bool any = false;
+    for (const BounceData &b : m_bounces) {
+        if (m_progress < b.start)
+            break;
+        const double f = m_progress >= b.end ? 1.0 : (m_progress - b.start) / (b.end - b.start);
+        const int steps = int(std::floor(16 * f));
+        for (int j = 0; j <= steps; ++j) {
+            const double u = j / 16.0;
+            const QPointF point(b.start * w + (b.end - b.start) * w * u, base - 4 * b.height * top * u * (1 - u));
+            if (!any)
+                path.moveTo(point);
+            else
+                path.lineTo(point);
+            any = true;
+        }
+    }
+    if (!any)
+        return;
+    painter.setPen(roundPen(withOpacity(m_color, 0.6), 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(path);
+}
+
+void SingleGraphPainter::drawBall(QPainter &painter, const QSizeF &size, double base, double top) const
+{
+    const double w = size.width();
+    QPointF at(0, base);
+    for (const BounceData &b : m_bounces) {
+        if (b.start <= m_progress && m_progress <= b.end) {
+            const double u = (m_progress - b.start) / (b.end - b.start);
+            at = QPointF(b.start * w + (b.end - b.start) * w * u, base - 4 * b.height * top * u * (1 - u));
+            break;
+        }
+        if (b.end < m_progress)
+            at = QPointF(b.end * w, base);
+    }
+    blurredDisc(painter, at, 3 + 4 * m_scale, withOpacity(m_color, 0.3), 6);
+    const double radius = 4 * m_scale;
+    QRadialGradient ball(at, radius);
+    ball.setColorAt(0, withOpacity(m_color, 0.9));
+    ball.setColorAt(1, withOpacity(m_color, 1.0));
+    disc(painter, at, radius, ball);
+    disc(painter, at - QPointF(1.5, 1.5), m_scale, withOpacity(Qt::white, 0.5));
+}
+
+namespace {
+
+struct PieEntry {
+    QColor color;
+    double phase;
+    double amplitude;
+    double share;
+};
+
+const PieEntry kPalette[] = {
+    {QColor(0xFF9F7DFF), 0.0, 2.0, 0.35},
+    {QColor(0xFF00BCD4), 0.3, 1.5, 0.25},
+    {QColor(0xFFFF9800), 0.6, 1.8, 0.25},
+    {QColor(0xFF4CAF50), 0.0, 0.0, 0.15},
+};
+
+const QColor kPieCentre{0xFF0D1B3F};
+const QColor kPieGlow{0xFF9F7DFF};
+
+} // namespace
+
+WaveToPiePainter::WaveToPiePainter(double wave, double morph, double rotation, double scale)
+    : m_wave(wave), m_morph(morph), m_rotation(rotation), m_scale(scale)
+{
+}
+
+bool WaveToPiePainter::shouldRepaint(const WaveToPiePainter &previous) const
+{
+    return m_wave != previous.m_wave || m_morph != previous.m_morph || m_rotation != previous.m_rotation;
+}
+
+void WaveToPiePainter::paint(QPainter &painter, const QSizeF &size) const
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (m_morph < 1)
+        drawWave(painter, size);
+    if (m_morph > 0)
+        drawPieChart(painter, size);
+    painter.restore();
+}
+
+void WaveToPiePainter::drawWave(QPainter &painter, const QSizeF &size) const
+{
+    const double fade = std::clamp(1 - m_morph, 0.0, 1.0);
+    if (fade <= 0)
+        return;
+    const QPointF centre(size.width() / 2, size.height() / 2);
+    const double length = 0.8 * size.width() * (1 - 0.5 * m_morph);
+    const double unit = 30 * m_scale * (1 - m_morph);
+    for (int i = 0; i < 3; ++i) {
+        const PieEntry &e = kPalette[i];
+        QPainterPath path;
+        for (double g = 0; g <= length; g += 2) {
+            const QPointF point(centre.x() - length / 2 + g,
+                                centre.y() + unit * e.amplitude * std::sin(3 * kPi * g / length + e.phase * kPi + 2 * kPi * m_wave));
+            if (g == 0)
+                path.moveTo(point);
+            else
+                path.lineTo(point);
+        }
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(roundPen(withOpacity(e.color, 0.6 * fade), 2.5 * m_scale));
+        painter.drawPath(path);
+        const double sigma = 4 * m_scale;
+        const double half = 3 * m_scale;
+        LoginPaint::blurred(painter, path.boundingRect().adjusted(-half, -half, half, half), sigma, [&](QPainter &p) {
+            p.setBrush(Qt::NoBrush);
+            p.setPen(roundPen(withOpacity(e.color, 0.2 * fade), 6 * m_scale));
+            p.drawPath(path);
+        });
+    }
+}
+
+void WaveToPiePainter::drawPieChart(QPainter &painter, const QSizeF &size) const
+{
+    const double grow = std::clamp(m_morph, 0.0, 1.0);
+    if (grow <= 0)
+        return;
+    const QPointF centre(size.width() / 2, size.height() / 2);
+    const double radius = 35 * m_scale * m_morph;
+    const QRectF box(centre - QPointF(radius, radius), QSizeF(2 * radius, 2 * radius));
+    // Angles grow clockwise here; QPainterPath's arcs run counter-clockwise in degrees.
+    double angle = 2 * kPi * m_rotation - kPi / 2;
+    for (const PieEntry &e : kPalette) {
+        const double sweep = e.share * 2 * kPi;
+        QPainterPath wedge(centre);
+        wedge.arcTo(box, -angle * 180 / kPi, -sweep * 180 / kPi);
+        wedge.closeSubpath();
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(withOpacity(e.color, 0.7 * grow));
+        painter.drawPath(wedge);
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(withOpacity(e.color, grow), 2 * m_scale));
+        painter.drawPath(wedge);
+        angle += sweep;
+    }
+    blurredDisc(painter, centre, radius + 5 * m_scale, withOpacity(kPieGlow, 0.2 * grow), 10 * m_scale);
+    const double inner = 0.4 * radius;
+    disc(painter, centre, inner, withOpacity(kPieCentre, grow));
+    QRadialGradient light(centre, std::max(inner, 0.001));
+    light.setColorAt(0, withOpacity(kPieGlow, 0.3 * grow));
+    light.setColorAt(1, withOpacity(kPieGlow, 0));
+    disc(painter, centre, inner, light);
+}
+
+namespace {
+
+struct FlowSource {
+    QPointF offset;
+    QColor color;
+};
+
+const FlowSource kSources[] = {
+    {{-90, -45}, QColor(0xFFE91E63)},
+    {{90, -45}, QColor(0xFFFF5722)},
+    {{-90, 45}, QColor(0xFF4CAF50)},
+    {{90, 45}, QColor(0xFF2196F3)},
+};
+
+} // namespace
+
+ParticleFlowPainter::ParticleFlowPainter(double phase, double sources, double scale)
+    : m_phase(phase), m_sources(sources), m_scale(scale)
+{
+}
+
+bool ParticleFlowPainter::shouldRepaint(const ParticleFlowPainter &previous) const
+{
+    return m_phase != previous.m_phase || m_sources != previous.m_sources;
+}
+
+void ParticleFlowPainter::paint(QPainter &painter, const QSizeF &size) const
+{
+    if (m_sources < 0.5)
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double visible = std::clamp((m_sources - 0.5) * 2, 0.0, 1.0);
+    const QPointF centre(size.width() / 2, size.height() / 2);
+    for (const FlowSource &source : kSources) {
+        const QPointF from = centre + source.offset * m_scale;
+        for (int j = 0; j < 5; ++j) {
+            const double t = std::fmod(0.2 * j + 2 * m_phase, 1.0);
+            const double strength = (1 - 0.3 * t) * visible;
+            const QPointF at = from + (centre - from) * t;
+            const double radius = 3 * m_scale * (1 - 0.5 * t);
+            blurredDisc(painter, at, radius, withOpacity(source.color, 0.8 * strength), 2 * m_scale);
+            blurredDisc(painter, at, 2 * radius, withOpacity(source.color, 0.3 * strength), 6 * m_scale);
+        }
+        const QPointF middle = (from + centre) / 2;
+        const double side = source.offset.y() > 0 ? -20 * m_scale : 20 * m_scale;
+        QPainterPath line(from);
+        line.quadTo(middle + QPointF(side, 0), centre);
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(withOpacity(source.color, 0.15 * visible), 1.5 * m_scale));
+        painter.drawPath(line);
+    }
+    painter.restore();
+}
+
+template <typename Painter>
+void PainterArea<Painter>::paintEvent(QPaintEvent *)
+{
+    if (!m_painter)
+        return;
+    QPainter painter(this);
+    m_painter->paint(painter, QSizeF(size()));
+}
+
+template class PainterArea<SingleGraphPainter>;
+template class PainterArea<WaveToPiePainter>;
+template class PainterArea<ParticleFlowPainter>;
