@@ -311,8 +311,8 @@ TEST_F(HomeScreenTest, ScreenshotsOfEveryLook)
     QList<Shot> shots;
     const int tabs[] = {2, 3, 5, 1};
     int n = 0;
-    for (const QString &theme : {"default", "fantasy", "anime", "papercraft"}) {
-        for (const QString &language : {"en", "ar"}) {
+    for (const QString &theme : QStringList{"default", "fantasy", "anime", "papercraft"}) {
+        for (const QString &language : QStringList{"en", "ar"}) {
             for (const QSize &size : {QSize(390, 844), QSize(1180, 820)})
                 shots.append({theme, language, size, tabs[n++ % 4]});
         }
