@@ -927,10 +927,10 @@ int main(int argc, char **argv)
     std::map<Category, int> ranks;
     std::vector<QImage> images;
     for (const Subject &s : all) {
-        const QImage img = paint(s, ranks[s.category]++).convertToFormat(QImage::Format_ARGB32);
+        const QImage img = quantised(paint(s, ranks[s.category]++));
         QImageWriter w(QStringLiteral("%1/%2.box.png").arg(outDir, QString::fromLatin1(s.key)), "png");
         w.setQuality(0);
-        if (!w.write(quantised(img))) {
+        if (!w.write(img)) {
             std::fprintf(stderr, "cannot write %s: %s\n", s.key, qPrintable(w.errorString()));
             return 1;
         }
