@@ -1,30 +1,26 @@
 // Paints the default look's subject pictures: per subject one white emblem on a soft rounded
 // tile in its category's colour. Flags, bubbles, atoms and the like are drawn here; the other
 // emblems are Material icons (Apache 2.0), the glyphs come from the Noto fonts (OFL).
+#include "drawing.h"
+#include "flags.h"
+#include "palette.h"
+
 #include <QDir>
-#include <QFile>
 #include <QFont>
-#include <QFontMetricsF>
 #include <QGuiApplication>
-#include <QHash>
 #include <QImage>
 #include <QImageWriter>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRandomGenerator>
-#include <QSvgRenderer>
 #include <QtMath>
 
-#include <algorithm>
-#include <climits>
-#include <cmath>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <functional>
 
 namespace {
-
-constexpr int kSide = 256;
 
 enum class Category { languages, science, social, arts, health };
 
@@ -51,317 +47,6 @@ Tile tileColours(Category c, int rank)
     const int sat = c == Category::social ? 200 : 170;
     return {QColor::fromHsl(hue, sat, 160), QColor::fromHsl(hue, sat - 10, 98), QColor::fromHsl(hue, 150, 70),
             QColor::fromHsl(hue, 140, 34)};
-}
-
-QImage blank()
-{
-    QImage img(kSide, kSide, QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::transparent);
-    return img;
-}
-
-// Three box passes over the alpha channel come close to a Gaussian.
-QImage blurredAlpha(const QImage &src, int radius)
-{
-    const int w = src.width(), h = src.height();
-    std::vector<int> a(size_t(w) * h), t(size_t(w) * h);
-    for (int y = 0; y < h; ++y) {
-        const QRgb *line = reinterpret_cast<const QRgb *>(src.constScanLine(y));
-        for (int x = 0; x < w; ++x)
-            a[size_t(y) * w + x] = qAlpha(line[x]);
-    }
-    auto pass = [&](std::vector<int> &in, std::vector<int> &out, bool horizontal) {
-        const int n = horizontal ? w : h, lines = horizontal ? h : w;
-        for (int l = 0; l < lines; ++l) {
-            auto at = [&](int i) -> int & { return horizontal ? in[size_t(l) * w + i] : in[size_t(i) * w + l]; };
-            auto put = [&](int i) -> int & { return horizontal ? out[size_t(l) * w + i] : out[size_t(i) * w + l]; };
-            int sum = 0;
-            for (int i = -radius; i <= radius; ++i)
-                sum += at(qBound(0, i, n - 1));
-            for (int i = 0; i < n; ++i) {
-                put(i) = sum / (2 * radius + 1);
-                sum += at(qMin(n - 1, i + radius + 1)) - at(qMax(0, i - radius));
-            }
-        }
-    };
-    for (int i = 0; i < 3; ++i) {
-        pass(a, t, true);
-        pass(t, a, false);
-    }
-    QImage out(w, h, QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < h; ++y) {
-        QRgb *line = reinterpret_cast<QRgb *>(out.scanLine(y));
-        for (int x = 0; x < w; ++x) {
-            const int v = a[size_t(y) * w + x];
-            line[x] = qRgba(0, 0, 0, v);
-        }
-    }
-    return out;
-}
-
-QImage tinted(const QImage &alpha, const QColor &colour)
-{
-    QImage out = alpha;
-    QPainter p(&out);
-    p.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    p.fillRect(out.rect(), colour);
-    return out;
-}
-
-QString g_icons;
-
-// A Material icon in white filling `box`.
-void icon(QPainter &p, const QString &name, const QRectF &box, const QColor &colour = Qt::white)
-{
-    QSvgRenderer svg(QStringLiteral("%1/round/%2.svg").arg(g_icons, name));
-    if (!svg.isValid()) {
-        std::fprintf(stderr, "missing icon %s\n", qPrintable(name));
-        std::exit(1);
-    }
-    QImage img(box.size().toSize(), QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::transparent);
-    {
-        QPainter ip(&img);
-        svg.render(&ip, QRectF(QPointF(0, 0), box.size()));
-    }
-    p.drawImage(box.topLeft(), tinted(img, colour));
-}
-
-QFont glyphFont(qreal px, bool serif = false, int weight = QFont::Bold)
-{
-    QFont f;
-    f.setFamilies(serif ? QStringList{"Noto Serif", "DejaVu Serif"}
-                        : QStringList{"Noto Sans", "Noto Sans CJK JP", "Noto Sans Arabic", "DejaVu Sans"});
-    f.setPixelSize(int(px));
-    f.setWeight(QFont::Weight(weight));
-    f.setStyleStrategy(QFont::PreferAntialias);
-    return f;
-}
-
-// Text centred on `centre` by its ink, not its line box, so glyphs of every script sit alike.
-void glyph(QPainter &p, const QString &text, QPointF centre, qreal px, const QColor &colour, bool serif = false,
-           qreal maxWidth = 1e9)
-{
-    QFont f = glyphFont(px, serif);
-    QPainterPath path;
-    path.addText(0, 0, f, text);
-    QRectF ink = path.boundingRect();
-    if (ink.width() > maxWidth) {
-        f.setPixelSize(int(px * maxWidth / ink.width()));
-        path = QPainterPath();
-        path.addText(0, 0, f, text);
-        ink = path.boundingRect();
-    }
-    p.save();
-    p.translate(centre - ink.center());
-    p.setPen(Qt::NoPen);
-    p.setBrush(colour);
-    p.drawPath(path);
-    p.restore();
-}
-
-QPainterPath star(QPointF c, qreal outer, qreal inner, int points = 5, qreal turn = -90)
-{
-    QPainterPath s;
-    for (int i = 0; i < points * 2; ++i) {
-        const qreal r = i % 2 ? inner : outer;
-        const qreal a = qDegreesToRadians(turn + i * 180.0 / points);
-        const QPointF pt(c.x() + r * qCos(a), c.y() + r * qSin(a));
-        i ? s.lineTo(pt) : s.moveTo(pt);
-    }
-    s.closeSubpath();
-    return s;
-}
-
-// Flags ------------------------------------------------------------------------------------
-// Each fills the square `r`; the caller clips it to a disc.
-
-void stripes(QPainter &p, const QRectF &r, std::initializer_list<QColor> colours, bool vertical, QList<qreal> weights = {})
-{
-    const int n = int(colours.size());
-    if (weights.isEmpty())
-        for (int i = 0; i < n; ++i)
-            weights << 1;
-    qreal total = 0;
-    for (qreal w : weights)
-        total += w;
-    qreal at = 0;
-    int i = 0;
-    for (const QColor &c : colours) {
-        const qreal len = (vertical ? r.width() : r.height()) * weights[i++] / total;
-        const QRectF band = vertical ? QRectF(r.left() + at, r.top(), len + 0.5, r.height())
-                                     : QRectF(r.left(), r.top() + at, r.width(), len + 0.5);
-        p.fillRect(band, c);
-        at += len;
-    }
-}
-
-void nordicCross(QPainter &p, const QRectF &r, const QColor &field, const QColor &cross, const QColor &border = {})
-{
-    p.fillRect(r, field);
-    const qreal u = r.width() / 10;
-    const qreal cx = r.left() + r.width() * 0.4, cy = r.center().y();
-    if (border.isValid()) {
-        p.fillRect(QRectF(cx - 1.6 * u, r.top(), 3.2 * u, r.height()), border);
-        p.fillRect(QRectF(r.left(), cy - 1.6 * u, r.width(), 3.2 * u), border);
-    }
-    p.fillRect(QRectF(cx - u, r.top(), 2 * u, r.height()), cross);
-    p.fillRect(QRectF(r.left(), cy - u, r.width(), 2 * u), cross);
-}
-
-void unionFlag(QPainter &p, const QRectF &r)
-{
-    p.fillRect(r, QColor(0xFF012169));
-    const qreal u = r.width() / 30;
-    p.save();
-    p.setClipRect(r, Qt::IntersectClip);
-    QPen white(Qt::white, 6 * u), red(QColor(0xFFC8102E), 2.4 * u);
-    for (const QPen &pen : {white, red}) {
-        p.setPen(pen);
-        p.drawLine(r.topLeft(), r.bottomRight());
-        p.drawLine(r.topRight(), r.bottomLeft());
-    }
-    p.setPen(Qt::NoPen);
-    p.fillRect(QRectF(r.center().x() - 5 * u, r.top(), 10 * u, r.height()), Qt::white);
-    p.fillRect(QRectF(r.left(), r.center().y() - 5 * u, r.width(), 10 * u), Qt::white);
-    p.fillRect(QRectF(r.center().x() - 3 * u, r.top(), 6 * u, r.height()), QColor(0xFFC8102E));
-    p.fillRect(QRectF(r.left(), r.center().y() - 3 * u, r.width(), 6 * u), QColor(0xFFC8102E));
-    p.restore();
-}
-
-void chineseFlag(QPainter &p, const QRectF &r)
-{
-    p.fillRect(r, QColor(0xFFEE1C25));
-    const qreal u = r.width() / 20;
-    const QColor gold(0xFFFFDE00);
-    p.setPen(Qt::NoPen);
-    p.setBrush(gold);
-    const QPointF big(r.left() + 7.5 * u, r.top() + 8 * u);
-    p.drawPath(star(big, 4.2 * u, 1.6 * u));
-    const QPointF small[] = {{12 * u, 4.5 * u}, {14 * u, 7 * u}, {14 * u, 10 * u}, {12 * u, 12.5 * u}};
-    for (const QPointF &s : small) {
-        const QPointF c = r.topLeft() + s;
-        const qreal turn = qRadiansToDegrees(qAtan2(big.y() - c.y(), big.x() - c.x()));
-        p.drawPath(star(c, 1.4 * u, 0.55 * u, 5, turn));
-    }
-}
-
-// Arabic is written in many lands: an eight-pointed star of the script's ornament, not a flag.
-void arabicBadge(QPainter &p, const QRectF &r)
-{
-    const QRectF sq(r.center().x() - r.height() / 2, r.top(), r.height(), r.height());
-    QLinearGradient g(sq.topLeft(), sq.bottomRight());
-    g.setColorAt(0, QColor(0xFF1B8A5A));
-    g.setColorAt(1, QColor(0xFF0B5D3B));
-    p.fillRect(sq, g);
-    const QPointF c = sq.center();
-    const qreal s = sq.width() * 0.3;
-    QPainterPath a, b;
-    a.addRect(QRectF(-s, -s, 2 * s, 2 * s));
-    b = QTransform().rotate(45).map(a);
-    QPainterPath starShape = a.united(b).translated(c);
-    p.fillPath(starShape, QColor(0xFFF2C94C));
-    QPainterPath hole;
-    hole.addEllipse(c, s * 0.55, s * 0.55);
-    p.fillPath(hole, QColor(0xFF0F6E46));
-    QPainterPath dot;
-    dot.addEllipse(c, s * 0.22, s * 0.22);
-    p.fillPath(dot, QColor(0xFFF2C94C));
-}
-
-void japaneseFlag(QPainter &p, const QRectF &r)
-{
-    p.fillRect(r, Qt::white);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0xFFBC002D));
-    p.drawEllipse(r.center(), r.width() * 0.3, r.width() * 0.3);
-}
-
-void turkishFlag(QPainter &p, const QRectF &r)
-{
-    p.fillRect(r, QColor(0xFFE30A17));
-    const qreal u = r.width() / 20;
-    const QPointF c(r.left() + 8.5 * u, r.center().y());
-    QPainterPath moon;
-    moon.addEllipse(c, 5 * u, 5 * u);
-    QPainterPath bite;
-    bite.addEllipse(c + QPointF(1.3 * u, 0), 4 * u, 4 * u);
-    p.fillPath(moon.subtracted(bite), Qt::white);
-    p.fillPath(star(c + QPointF(6 * u, 0), 2.2 * u, 0.9 * u, 5, 180), Qt::white);
-}
-
-void greekFlag(QPainter &p, const QRectF &r)
-{
-    const QColor blue(0xFF0D5EAF);
-    stripes(p, r, {blue, Qt::white, blue, Qt::white, blue, Qt::white, blue, Qt::white, blue}, false);
-    const qreal band = r.height() / 9;
-    const QRectF canton(r.left(), r.top(), band * 5, band * 5);
-    p.fillRect(canton, blue);
-    p.fillRect(QRectF(canton.left() + band * 2, canton.top(), band, canton.height()), Qt::white);
-    p.fillRect(QRectF(canton.left(), canton.top() + band * 2, canton.width(), band), Qt::white);
-}
-
-void koreanFlag(QPainter &p, const QRectF &r)
-{
-    p.fillRect(r, Qt::white);
-    const QPointF c = r.center();
-    const qreal R = r.width() * 0.24;
-    const QColor red(0xFFCD2E3A), blue(0xFF0047A0);
-    p.save();
-    p.translate(c);
-    p.rotate(33.7);
-    QPainterPath top;
-    top.moveTo(-R, 0);
-    top.arcTo(QRectF(-R, -R, 2 * R, 2 * R), 180, -180);
-    top.arcTo(QRectF(0, -R / 2, R, R), 0, -180);
-    top.arcTo(QRectF(-R, -R / 2, R, R), 0, 180);
-    QPainterPath disc;
-    disc.addEllipse(QPointF(0, 0), R, R);
-    p.fillPath(disc, blue);
-    p.fillPath(top, red);
-    p.restore();
-    // The four trigrams, shortened to their bars.
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0xFF111111));
-    const qreal bar = r.width() * 0.12, thick = r.width() * 0.025;
-    for (int k = 0; k < 4; ++k) {
-        p.save();
-        p.translate(c);
-        p.rotate(-56.3 + k * 90 + (k % 2 ? 0 : 0));
-        p.translate(r.width() * 0.37, 0);
-        p.rotate(90);
-        for (int b = 0; b < 3; ++b)
-            p.drawRect(QRectF(-bar / 2, (b - 1) * thick * 1.8 - thick / 2, bar, thick));
-        p.restore();
-    }
-}
-
-// An elven leaf in gold on forest green.
-void elvenBadge(QPainter &p, const QRectF &r)
-{
-    QLinearGradient g(r.topLeft(), r.bottomRight());
-    g.setColorAt(0, QColor(0xFF2E7D32));
-    g.setColorAt(1, QColor(0xFF1B5E20));
-    p.fillRect(r, g);
-    const QPointF c = r.center();
-    const qreal s = r.width() / 2;
-    QPainterPath leaf;
-    leaf.moveTo(c.x(), c.y() - 0.62 * s);
-    leaf.cubicTo(c.x() + 0.5 * s, c.y() - 0.3 * s, c.x() + 0.4 * s, c.y() + 0.35 * s, c.x(), c.y() + 0.6 * s);
-    leaf.cubicTo(c.x() - 0.4 * s, c.y() + 0.35 * s, c.x() - 0.5 * s, c.y() - 0.3 * s, c.x(), c.y() - 0.62 * s);
-    p.save();
-    p.translate(c);
-    p.rotate(30);
-    p.translate(-c);
-    p.fillPath(leaf, QColor(0xFFF2C94C));
-    p.setPen(QPen(QColor(0xFF1B5E20), s * 0.06, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(QPointF(c.x(), c.y() - 0.45 * s), QPointF(c.x(), c.y() + 0.75 * s));
-    for (int i = 0; i < 3; ++i) {
-        const qreal y = c.y() - 0.2 * s + i * 0.22 * s;
-        p.drawLine(QPointF(c.x(), y + 0.12 * s), QPointF(c.x() + 0.22 * s, y - 0.06 * s));
-        p.drawLine(QPointF(c.x(), y + 0.12 * s), QPointF(c.x() - 0.22 * s, y - 0.06 * s));
-    }
-    p.restore();
 }
 
 using FlagPainter = std::function<void(QPainter &, const QRectF &)>;
@@ -799,91 +484,6 @@ QImage backdrop(const Tile &t, quint32 seed)
     return img;
 }
 
-// 256 colours by median cut, each pixel mapped to its nearest: a quarter of the bytes of full
-// colour, and the tiles' gradients have few enough shades that no band shows.
-QImage quantised(const QImage &src)
-{
-    const QImage img = src.convertToFormat(QImage::Format_ARGB32);
-    struct Box {
-        std::vector<QRgb> px;
-    };
-    std::vector<QRgb> all;
-    for (int y = 0; y < img.height(); ++y) {
-        const QRgb *line = reinterpret_cast<const QRgb *>(img.constScanLine(y));
-        all.insert(all.end(), line, line + img.width());
-    }
-    auto channel = [](QRgb c, int k) { return k == 0 ? qRed(c) : k == 1 ? qGreen(c) : k == 2 ? qBlue(c) : qAlpha(c); };
-    std::vector<Box> boxes{{all}};
-    while (boxes.size() < 256) {
-        // Split the box with the widest spread, weighted by how many pixels it holds.
-        size_t best = 0;
-        int bestChannel = 0;
-        double bestScore = -1;
-        for (size_t b = 0; b < boxes.size(); ++b) {
-            if (boxes[b].px.size() < 2)
-                continue;
-            for (int k = 0; k < 4; ++k) {
-                int lo = 255, hi = 0;
-                for (QRgb c : boxes[b].px) {
-                    lo = qMin(lo, channel(c, k));
-                    hi = qMax(hi, channel(c, k));
-                }
-                const double score = double(hi - lo) * std::sqrt(double(boxes[b].px.size()));
-                if (score > bestScore) {
-                    bestScore = score;
-                    best = b;
-                    bestChannel = k;
-                }
-            }
-        }
-        if (bestScore <= 0)
-            break;
-        std::vector<QRgb> &px = boxes[best].px;
-        std::sort(px.begin(), px.end(), [&](QRgb a, QRgb b) { return channel(a, bestChannel) < channel(b, bestChannel); });
-        Box upper{std::vector<QRgb>(px.begin() + px.size() / 2, px.end())};
-        px.resize(px.size() / 2);
-        boxes.push_back(std::move(upper));
-    }
-    QList<QRgb> palette;
-    for (const Box &b : boxes) {
-        double sum[4] = {0, 0, 0, 0};
-        for (QRgb c : b.px)
-            for (int k = 0; k < 4; ++k)
-                sum[k] += channel(c, k);
-        const double n = double(b.px.size());
-        palette << qRgba(qRound(sum[0] / n), qRound(sum[1] / n), qRound(sum[2] / n), qRound(sum[3] / n));
-    }
-    QImage out(img.size(), QImage::Format_Indexed8);
-    out.setColorTable(palette);
-    QHash<QRgb, uchar> nearest;
-    for (int y = 0; y < img.height(); ++y) {
-        const QRgb *line = reinterpret_cast<const QRgb *>(img.constScanLine(y));
-        uchar *dst = out.scanLine(y);
-        for (int x = 0; x < img.width(); ++x) {
-            const QRgb c = line[x];
-            auto hit = nearest.constFind(c);
-            if (hit == nearest.constEnd()) {
-                int bestIndex = 0;
-                long bestDistance = LONG_MAX;
-                for (int i = 0; i < palette.size(); ++i) {
-                    long d = 0;
-                    for (int k = 0; k < 4; ++k) {
-                        const long delta = channel(c, k) - channel(palette[i], k);
-                        d += delta * delta;
-                    }
-                    if (d < bestDistance) {
-                        bestDistance = d;
-                        bestIndex = i;
-                    }
-                }
-                hit = nearest.insert(c, uchar(bestIndex));
-            }
-            dst[x] = *hit;
-        }
-    }
-    return out;
-}
-
 quint32 seedOf(const char *key)
 {
     quint32 h = 2166136261u;
@@ -920,7 +520,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: subject_art ICONS_SVG_DIR OUT_DIR [CONTACT_SHEET.png]\n");
         return 2;
     }
-    g_icons = QString::fromLocal8Bit(argv[1]);
+    setIconFolder(QString::fromLocal8Bit(argv[1]));
     const QString outDir = QString::fromLocal8Bit(argv[2]);
     QDir().mkpath(outDir);
     const std::vector<Subject> all = subjects();
