@@ -4,6 +4,7 @@
 #include "l10n/current_texts.h"
 #include "platform/single_instance.h"
 #include "providers/connection.h"
+#include "screens/home_backdrop.h"
 #include "screens/home_registry.h"
 #include "services/secure_storage.h"
 #include "services/server_error_localizer.h"
@@ -23,14 +24,12 @@
 #include "utils/diag.h"
 #include "utils/ecma_regex.h"
 #include "utils/reset_registry.h"
-#include "widgets/common/theme_look.h"
 #include "widgets/menu/modern_menu.h"
 #include "widgets/menu/tablet_navigation_rail.h"
 #include "widgets/menu/top_bar.h"
 
 #include <QApplication>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QStackedLayout>
 #include <QStackedWidget>
 
@@ -51,31 +50,6 @@ std::optional<QString> &lastSyncedToken()
 }
 
 } // namespace
-
-// The themed background the tabs and the bars lie on; the bar's glass blurs it.
-class HomeBackdrop : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        const QString theme = ThemeLooks::currentThemeName();
-        if (theme == QLatin1String("papercraft")) {
-            p.fillRect(rect(), QColor(0xFFF5F5F5));
-        } else if (theme == QLatin1String("anime") || theme == QLatin1String("fantasy")) {
-            // The themes' backdrop pictures are not bundled; their darkening colour stands alone.
-            p.fillRect(rect(), QColor(0xFF001238));
-        } else {
-            QLinearGradient g(0, 0, 0, height());
-            g.setColorAt(0, QColor(0xFF00123E));
-            g.setColorAt(1, QColor(0xFF011A53));
-            p.fillRect(rect(), g);
-        }
-    }
-};
 
 std::optional<QString> HomeScreen::lastFullySyncedToken()
 {

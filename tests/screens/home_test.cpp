@@ -15,6 +15,7 @@
 #include "providers/locale.h"
 #include "providers/theme.h"
 #include "screens/home_registry.h"
+#include "services/reengagement_notification.h"
 #include "services/session.h"
 #include "support/fake_clock.h"
 #include "support/fake_server.h"
@@ -26,6 +27,7 @@
 #include "toolkit/navigator.h"
 #include "toolkit/route.h"
 #include "utils/app_state.h"
+#include "utils/idle_gate.h"
 #include "utils/refresh_ticks.h"
 #include "widgets/menu/modern_menu.h"
 #include "widgets/menu/tablet_navigation_rail.h"
@@ -291,29 +293,44 @@ TEST_F(HomeScreenTest, ScreenshotsOfEveryLook)
     const QString dir = Screenshots::folder(QStringLiteral("home"));
     if (dir.isEmpty())
         GTEST_SKIP() << "set TAVORA_SCREENSHOT_DIR to write the pictures";
+    // The looks, not the first-start question or a failed sync's toast over them.
+    Preferences::instance().setBool(Reengagement::kDialogShownKey, true);
+    const QJsonObject none{{"message", "Success"}, {"data", QJsonArray{}}};
+    server.on(QStringLiteral("GET"), QStringLiteral("/v1/box/list/all"), FakeServer::Response::json(none));
+    server.on(QStringLiteral("GET"), QStringLiteral("/v1/version"), FakeServer::Response::json(QJsonObject{{"message", "Success"}}));
+    // Each picture is taken with the user away, so looping animations (the fantasy rocket) rest
+    // at their still point instead of wherever the wall clock left them.
+    FakeClock clock;
+    IdleGate::poke();
     HomeScreen *home = openHome(2);
     struct Shot {
         QString theme, language;
         QSize size;
         int tab;
     };
-    const QList<Shot> shots = {
-        {"default", "en", {390, 844}, 2},   {"default", "en", {1180, 820}, 3}, {"fantasy", "en", {390, 844}, 2},
-        {"fantasy", "en", {1180, 820}, 5},  {"anime", "en", {390, 844}, 3},    {"anime", "en", {1180, 820}, 2},
-        {"papercraft", "en", {390, 844}, 1}, {"papercraft", "en", {1180, 820}, 6}, {"default", "ar", {390, 844}, 3},
-        {"default", "ar", {1180, 820}, 2},
-    };
+    QList<Shot> shots;
+    const int tabs[] = {2, 3, 5, 1};
+    int n = 0;
+    for (const QString &theme : QStringList{"default", "fantasy", "anime", "papercraft"}) {
+        for (const QString &language : QStringList{"en", "ar"}) {
+            for (const QSize &size : {QSize(390, 844), QSize(1180, 820)})
+                shots.append({theme, language, size, tabs[n++ % 4]});
+        }
+    }
     for (const Shot &s : shots) {
         runTask(AppState::get<ThemeProvider>().setTheme(s.theme));
         runTask(AppState::get<LocaleProvider>().setLocale(s.language));
         app->resize(s.size);
         home->_updateIndex(s.tab);
+        clock.advance(2 * IdleGate::kCheckPeriodMs);
         TestEnv::pump(800);
+        ASSERT_FALSE(IdleGate::isActive());
         app->grab().save(QStringLiteral("%1/home_%2_%3_%4x%5.png").arg(dir, s.theme, s.language).arg(s.size.width()).arg(s.size.height()));
     }
     AppState::get<ConnectionProvider>().setOnline(false);
     TestEnv::pump(300);
     app->grab().save(dir + QStringLiteral("/home_offline.png"));
+    IdleGate::reset();
 }
 
 TEST_F(HomeScreenTest, ReviewAlertTextsAreInTheAppLanguageWithItsOwnDigits)
