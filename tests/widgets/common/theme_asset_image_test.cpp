@@ -59,8 +59,9 @@ TEST(ThemeAssetImage, ShowsThePackPictureElseTheFallbackAndReadsNothingOutside)
     const QString pack = runTask(ThemeDownloadService::getThemeDirectory("anime"));
     writePicture(pack + "/music.box.png", 0xffcc0000);
     writePicture(Directories::documents() + "/themes/x.box.png", 0xff00cc00);
-    {
-        QFile broken(pack + "/law.box.png");
+    // A cut pack file gives way to the built-in picture; without one, to the broken box.
+    for (const char *name : {"law.box.png", "unknown.box.png"}) {
+        QFile broken(pack + "/" + name);
         ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
         broken.write("\x89PNG\r\n\x1a\n cut");
     }
@@ -71,7 +72,8 @@ TEST(ThemeAssetImage, ShowsThePackPictureElseTheFallbackAndReadsNothingOutside)
     };
     const Case cases[] = {
         {"music.box.png", "picture", pack + "/music.box.png"},
-        {"law.box.png", "broken", ""},
+        {"law.box.png", "picture", ":/assets/images/theme/default/law.box.png"},
+        {"unknown.box.png", "broken", ""},
         {"../x.box.png", "broken", ""},
         {"a/b", "broken", ""},
         {"", "broken", ""},
