@@ -31,7 +31,42 @@ QString stagingPath(const QString &theme) { return themesRoot() + QStringLiteral
 
 bool isClip(const QString &fileName) { return fileName.endsWith(QLatin1String(".mp4")); }
 
-// A picture must decode and a clip must look like an MP4 file, so no broken or cut file ever
+// An MP4 file is a chain of boxes (32-bit size, type; size 1: a 64-bit size follows; size 0:
+// to the end). A clip is whole when the chain ends exactly at the file's end and holds its
+// movie header: a cut file's last box runs past the end, or its header never arrived.
+bool mp4BoxesWhole(const QByteArray &body)
+{
+    const auto u32 = [&](qsizetype at) {
+        return (quint64(quint8(body[at])) << 24) | (quint64(quint8(body[at + 1])) << 16)
+            | (quint64(quint8(body[at + 2])) << 8) | quint64(quint8(body[at + 3]));
+    };
+    bool movie = false;
+    qsizetype at = 0;
+    while (at < body.size()) {
+        if (body.size() - at < 8)
+            return false;
+        quint64 size = u32(at);
+        const QByteArray type = body.mid(at + 4, 4);
+        if (size == 1) {
+            if (body.size() - at < 16)
+                return false;
+            size = (u32(at + 8) << 32) | u32(at + 12);
+            if (size < 16)
+                return false;
+        } else if (size == 0) {
+            size = quint64(body.size() - at);
+        } else if (size < 8) {
+            return false;
+        }
+        if (size > quint64(body.size() - at))
+            return false;
+        movie = movie || type == "moov";
+        at += qsizetype(size);
+    }
+    return movie;
+}
+
+// A picture must decode and a clip must be a whole MP4 file, so no broken or cut file ever
 // reaches the pack.
 bool looksRight(const QString &fileName, const QByteArray &body)
 {
@@ -39,7 +74,7 @@ bool looksRight(const QString &fileName, const QByteArray &body)
         return false;
     if (isClip(fileName)) {
         const std::optional<QString> kind = FileTypeUtil::_sniffHead(body.left(4096), body.size());
-        return kind == QLatin1String("mp4") || kind == QLatin1String("m4v");
+        return (kind == QLatin1String("mp4") || kind == QLatin1String("m4v")) && mp4BoxesWhole(body);
     }
     return !QImage::fromData(body).isNull();
 }

@@ -41,7 +41,8 @@ QByteArray pngBytes(QRgb colour)
 QByteArray mp4Bytes()
 {
     QByteArray bytes("\x00\x00\x00\x18" "ftypisom\x00\x00\x02\x00isomiso2", 24);
-    bytes += QByteArray("\x00\x00\x00\x08" "free", 8);
+    bytes += QByteArray("\x00\x00\x00\x10" "moovtrak\x00\x00\x00\x00", 16);
+    bytes += QByteArray("\x00\x00\x00\x10" "mdatframedata", 16);
     return bytes;
 }
 
@@ -145,6 +146,9 @@ TEST_F(ThemeDownloadTest, WhetherADownloadCountsFollowsWhatTheServerAnswered)
         {"connections cut half-way through a file", "anime",
          [](int i, const QString &) { return i % 10 == 3 ? Answer::cutOff : Answer::ok; }, true,
          "Download complete with some missing files", 80, 1.0},
+        {"cut clips never reach the pack", "fantasy",
+         [](int, const QString &n) { return isImage(n) ? Answer::ok : Answer::truncated; }, true,
+         "Download complete (some videos unavailable)", 45, 1.0},
         {"a clip that is not an MP4", "fantasy",
          [](int, const QString &n) { return n == "music.mp4" ? Answer::notAnImage : Answer::ok; }, true,
          "Download complete (some videos unavailable)", 88, 1.0},
