@@ -61,6 +61,9 @@ GamificationScreen::GamificationScreen(QWidget *parent)
         Detached::start(showDownloadDialog(theme), kTag);
     });
 
+    // The sections keep their own heights; what is left stays below them.
+    m_stars->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    m_selection->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto *content = new QWidget;
     content->setAttribute(Qt::WA_TranslucentBackground);
     auto *column = new QVBoxLayout(content);
