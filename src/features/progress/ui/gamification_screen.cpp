@@ -4,8 +4,10 @@
 #include "features/progress/ui/theme_download_dialog.h"
 #include "l10n/app_localizations.h"
 #include "l10n/current_texts.h"
+#include "platform/app_lifecycle.h"
 #include "platform/preferences.h"
 #include "providers/connection.h"
+#include "providers/locale.h"
 #include "providers/theme.h"
 #include "services/theme_download.h"
 #include "toolkit/appearance.h"
@@ -52,14 +54,10 @@ GamificationScreen::GamificationScreen(QWidget *parent)
     m_stars->setAlignment(Qt::AlignCenter);
     m_stars->setTextFormat(Qt::PlainText);
     m_stars->setStyleSheet(QStringLiteral("color: #FBBF24; font-size: 40px; font-weight: 700;"));
-    const int stars = int(Preferences::instance().getInt(QStringLiteral("user_stars")).value_or(0));
-    m_stars->setText(QStringLiteral("★ %1").arg(stars));
-
-    ThemeSelection::Inputs inputs;
-    inputs.stars = stars;
-    m_selection = new ThemeSelection(inputs, [this](QWidget *, const QString &theme) {
+    m_selection = new ThemeSelection({}, [this](QWidget *, const QString &theme) {
         Detached::start(showDownloadDialog(theme), kTag);
     });
+    rereadStars();
 
     // The sections keep their own heights; what is left stays below them.
     m_stars->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -91,12 +89,32 @@ GamificationScreen::GamificationScreen(QWidget *parent)
     reread();
     Detached::start(checkDownloadStatus(), kTag);
     Detached::start(loadStreakData(), kTag);
+    // Back in the foreground: the figures may have moved meanwhile; the pack flags have not.
+    connect(&AppLifecycle::instance(), &AppLifecycle::stateChanged, this, [this](AppLifecycleState state) {
+        if (state == AppLifecycleState::resumed) {
+            rereadStars();
+            Detached::start(loadStreakData(), kTag);
+        }
+    });
+}
+
+void GamificationScreen::rereadStars()
+{
+    const int stars = int(Preferences::instance().getInt(QStringLiteral("user_stars")).value_or(0));
+    m_stars->setText(QStringLiteral("★ %1").arg(stars));
+    setInputs([stars](ThemeSelection::Inputs &in) { in.stars = stars; });
 }
 
 void GamificationScreen::reread()
 {
+    const bool rtl = AppState::get<LocaleProvider>().isRTL();
+    setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
     const QColor ink = isPapercraft() ? kBrown : QColor(Qt::white);
-    m_back->setIcon(QIcon(Icons::pixmap(QStringLiteral("round/arrow_back"), QSizeF(24, 24), ink, devicePixelRatioF())));
+    QPixmap arrow = Icons::pixmap(QStringLiteral("round/arrow_back"), QSizeF(24, 24), ink, devicePixelRatioF());
+    // The way back points to the start of the line.
+    if (rtl)
+        arrow = QPixmap::fromImage(arrow.toImage().mirrored(true, false));
+    m_back->setIcon(QIcon(arrow));
     m_title->setText(CurrentTexts::of(this).gamificationScreenTitle());
     m_title->setStyleSheet(QStringLiteral("color: %1; font-size: 20px; font-weight: 700;").arg(ink.name()));
     update();

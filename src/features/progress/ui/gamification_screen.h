@@ -24,6 +24,7 @@ protected:
 
 private:
     void reread();
+    void rereadStars();
     QCoro::Task<> loadStreakData();
     QCoro::Task<> checkDownloadStatus();
     QCoro::Task<> showDownloadDialog(QString theme);

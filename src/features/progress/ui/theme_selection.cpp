@@ -19,6 +19,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include <algorithm>
 
@@ -49,6 +50,34 @@ QImage optionPicture(const QString &theme)
     return packed ? QImage(*packed) : QImage();
 }
 
+// How a tile's state shows on its edge.
+struct FrameStyle {
+    QColor border;
+    double width = 1;
+    QColor glow; // transparent: none
+
+    static FrameStyle of(ThemeTile::Frame frame, bool isTablet)
+    {
+        const double current = isTablet ? 3.5 : 3;
+        switch (frame) {
+        case ThemeTile::Frame::currentUnlocked: return {kGreen, current, kGreen};
+        case ThemeTile::Frame::currentLocked: return {kOrange, current, kOrange};
+        case ThemeTile::Frame::unlocked: return {QColor(255, 255, 255, 77), 2, QColor(255, 255, 255, 0)};
+        case ThemeTile::Frame::locked: break;
+        }
+        return {QColor(kRed.red(), kRed.green(), kRed.blue(), 102), 1, QColor(kRed.red(), kRed.green(), kRed.blue(), 110)};
+    }
+
+    static FrameStyle between(const FrameStyle &a, const FrameStyle &b, double t)
+    {
+        auto mix = [t](const QColor &x, const QColor &y) {
+            return QColor::fromRgbF(x.redF() + (y.redF() - x.redF()) * t, x.greenF() + (y.greenF() - x.greenF()) * t,
+                                    x.blueF() + (y.blueF() - x.blueF()) * t, x.alphaF() + (y.alphaF() - x.alphaF()) * t);
+        };
+        return {mix(a.border, b.border), a.width + (b.width - a.width) * t, mix(a.glow, b.glow)};
+    }
+};
+
 } // namespace
 
 // One look's tile: the picture painted, the texts as labels over its bottom edge.
@@ -65,6 +94,13 @@ public:
     {
         m_tile.theme = theme;
         setObjectName(QStringLiteral("themeTile_") + theme);
+        m_fade.setDuration(300);
+        m_fade.setStartValue(0.0);
+        m_fade.setEndValue(1.0);
+        QObject::connect(&m_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant &t) {
+            m_drawn = FrameStyle::between(m_from, m_to, t.toDouble());
+            update();
+        });
         setCursor(Qt::PointingHandCursor);
         auto *column = new QVBoxLayout(this);
         column->setContentsMargins(kGlow + 12, kGlow + 8, kGlow + 12, kGlow + 8);
@@ -82,6 +118,17 @@ public:
 
     void present(const ThemeTile &tile, const AppLocalizations &texts, bool isTablet)
     {
+        // A changed state moves the edge over 300 ms; the first one shows at once.
+        const FrameStyle target = FrameStyle::of(tile.frame, isTablet);
+        if (!m_presented) {
+            m_from = m_to = m_drawn = target;
+        } else if (target.border != m_to.border || target.width != m_to.width) {
+            m_from = m_drawn;
+            m_to = target;
+            m_fade.stop();
+            m_fade.start();
+        }
+        m_presented = true;
         m_tile = tile;
         m_isTablet = isTablet;
         m_picture = optionPicture(tile.theme);
@@ -138,42 +185,20 @@ protected:
         p.fillRect(box, shade);
         p.restore();
         p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(frameColour(), frameWidth()));
+        p.setPen(QPen(m_drawn.border, m_drawn.width));
         p.drawRoundedRect(box, radius, radius);
     }
 
 private:
-    QColor frameColour() const
-    {
-        switch (m_tile.frame) {
-        case ThemeTile::Frame::currentUnlocked: return kGreen;
-        case ThemeTile::Frame::currentLocked: return kOrange;
-        case ThemeTile::Frame::unlocked: return QColor(255, 255, 255, 77);
-        case ThemeTile::Frame::locked: break;
-        }
-        return QColor(kRed.red(), kRed.green(), kRed.blue(), 102);
-    }
-
-    double frameWidth() const
-    {
-        switch (m_tile.frame) {
-        case ThemeTile::Frame::currentUnlocked:
-        case ThemeTile::Frame::currentLocked: return m_isTablet ? 3.5 : 3;
-        case ThemeTile::Frame::unlocked: return 2;
-        case ThemeTile::Frame::locked: break;
-        }
-        return 1;
-    }
-
     void paintGlow(QPainter &p, const QRectF &box, double radius)
     {
-        if (m_tile.frame == ThemeTile::Frame::unlocked)
+        if (m_drawn.glow.alpha() == 0)
             return;
-        QColor glow = m_tile.frame == ThemeTile::Frame::locked ? kRed : frameColour();
+        p.setPen(Qt::NoPen);
         for (int i = kGlow; i >= 1; --i) {
-            glow.setAlpha(m_tile.frame == ThemeTile::Frame::locked ? 6 + (kGlow - i) * 3 : 10 + (kGlow - i) * 8);
-            p.setPen(Qt::NoPen);
-            p.setBrush(glow);
+            QColor ring = m_drawn.glow;
+            ring.setAlphaF(m_drawn.glow.alphaF() * (kGlow - i + 1) / (kGlow + 1) * 0.5);
+            p.setBrush(ring);
             p.drawRoundedRect(box.adjusted(-i, -i, i, i), radius + i, radius + i);
         }
     }
@@ -192,13 +217,18 @@ private:
         g.setColorAt(1, to);
         p.fillRect(box, g);
         const double side = box.height() * 0.55;
-        Icons::paint(p, QRectF(box.right() - side - 18, box.top() + (box.height() - side) / 2 - 8, side, side),
+        // At the far end from the name.
+        const double x = layoutDirection() == Qt::RightToLeft ? box.left() + 18 : box.right() - side - 18;
+        Icons::paint(p, QRectF(x, box.top() + (box.height() - side) / 2 - 8, side, side),
                      ThemeUnlock::fallbackIcon(m_tile.theme), QColor(255, 255, 255, 60));
     }
 
     std::function<void(const QString &)> m_onTap;
     ThemeTile m_tile;
     bool m_isTablet = false;
+    bool m_presented = false;
+    FrameStyle m_from, m_to, m_drawn;
+    QVariantAnimation m_fade;
     QImage m_picture;
     QLabel *m_name;
     QLabel *m_badge;

@@ -8,6 +8,7 @@
 #include "features/progress/ui/theme_download_dialog.h"
 #include "l10n/app_localizations.h"
 #include "l10n/current_texts.h"
+#include "platform/app_lifecycle.h"
 #include "platform/preferences.h"
 #include "providers/locale.h"
 #include "providers/theme.h"
@@ -54,7 +55,7 @@ protected:
         SignedInServerTest::TearDown();
     }
 
-    void open(QSize size = QSize(390, 844))
+    void open(QSize size = QSize(390, 844), bool waitForUnlock = true)
     {
         window = std::make_unique<QWidget>();
         window->resize(size);
@@ -66,7 +67,8 @@ protected:
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         const QString unlocked = CurrentTexts::of(screen).themeUnlocked();
-        ASSERT_TRUE(TestEnv::waitUntil([&] { return status("papercraft") == unlocked; })) << "the merged days unlock it";
+        if (waitForUnlock)
+            ASSERT_TRUE(TestEnv::waitUntil([&] { return status("papercraft") == unlocked; })) << "the merged days unlock it";
     }
 
     QLabel *tileLabel(const QString &theme, const char *name) const
@@ -89,7 +91,8 @@ protected:
     {
         if (dir.isEmpty())
             return;
-        TestEnv::pump(50);
+        // Past the tiles' 300 ms change of edge.
+        TestEnv::pump(400);
         window->grab().save(dir + '/' + name + ".png");
     }
 
@@ -169,6 +172,34 @@ TEST_F(GamificationScreenTest, TheDialogShowsTheRingWhileFilesArriveAndAFailureA
     ASSERT_TRUE(TestEnv::waitUntil([&] { return dialog() == nullptr; }));
     EXPECT_FALSE(runTask(ThemeDownloadService::isThemeDownloaded("papercraft")));
     EXPECT_TRUE(tileLabel("papercraft", "downloadSize")->isVisible()) << "Get Theme is offered again";
+}
+
+TEST_F(GamificationScreenTest, BackInTheForegroundThePageReadsTheFiguresAgain)
+{
+    model.use<ProgressPart>().setActiveDaysBeforeToday(kAccount, 1);
+    open(QSize(390, 844), false);
+    ASSERT_TRUE(server.waitForRequests("GET", "/v1/gamification/user/streak", 1));
+    TestEnv::pump(100);
+    EXPECT_EQ(status("papercraft"), QStringLiteral("10 ⭐ + 3 day streak")) << "two days are not enough";
+
+    model.use<ProgressPart>().setActiveDaysBeforeToday(kAccount, 2);
+    AppLifecycle::instance().report(AppLifecycleState::paused);
+    AppLifecycle::instance().report(AppLifecycleState::resumed);
+    EXPECT_TRUE(TestEnv::waitUntil([&] { return status("papercraft") == "UNLOCKED"; }));
+    EXPECT_EQ(server.count("GET", "/v1/gamification/user/streak"), 2);
+}
+
+TEST_F(GamificationScreenTest, ThePageRunsRightToLeftInArabicAndPersian)
+{
+    for (const char *language : {"ar", "fa", "en"}) {
+        SCOPED_TRACE(language);
+        runTask(AppState::get<LocaleProvider>().setLocale(language));
+        open();
+        QWidget *tile = screen->themeSelection()->tile("fantasy");
+        const int nameAt = tileLabel("fantasy", "name")->mapTo(tile, QPoint(0, 0)).x();
+        const bool rtl = QByteArray(language) != "en";
+        EXPECT_EQ(nameAt > tile->width() / 2, rtl) << "the name starts at the line's start";
+    }
 }
 
 // Pictures of the tiles for a person to look at; written only when a folder is given.
