@@ -220,8 +220,5 @@ TEST_F(GamificationScreenTest, ScreenshotsOfTheTilesInEachLookAndSize)
         runTask(AppState::get<LocaleProvider>().setLocale(s.language));
         open(s.size);
         grab(dir, QStringLiteral("Screenshot_tiles_%1_%2_%3x%4").arg(s.theme, s.language).arg(s.size.width()).arg(s.size.height()));
-        tap("anime");
-        TestEnv::pump(100);
-        grab(dir, QStringLiteral("Screenshot_locked_toast_%1_%2_%3x%4").arg(s.theme, s.language).arg(s.size.width()).arg(s.size.height()));
     }
 }
