@@ -69,8 +69,8 @@ public:
     };
 
     ServerModel();
-    // Serves every /v1 and /google request `server` (the tests' loopback server) receives, and
-    // its connection probe.
+    // Serves every /v1 and /google request `server` (the tests' loopback server) receives, the
+    // theme packs' files and its connection probe.
     template<typename Server>
     explicit ServerModel(Server &server)
         : ServerModel()
@@ -79,6 +79,7 @@ public:
             server.on(QString::fromLatin1(method), QStringLiteral("/v1/*"), handler());
             server.on(QString::fromLatin1(method), QStringLiteral("/google/*"), handler());
         }
+        server.on(QStringLiteral("GET"), QStringLiteral("/themes/*"), handler());
         server.on(QStringLiteral("GET"), QStringLiteral("/"), Response::text("ok", 200));
     }
     ~ServerModel();

@@ -10,6 +10,7 @@
 #include "server/model/progress_part.h"
 #include "server/model/server_model.h"
 #include "server/model/test_answers_part.h"
+#include "server/model/themes_part.h"
 #include "server/program/fault_file.h"
 #include "server/program/journal_store.h"
 #include "server/program/sample_data.h"
@@ -38,6 +39,7 @@ struct Options {
     QString data;
     QString sample = QStringLiteral(TAVORA_SERVER_SAMPLE_DIR);
     QString faults;
+    QString themes = QStringLiteral(TAVORA_SERVER_THEMES_DIR);
     QString clientId = QStringLiteral("tavora-reference.apps.local");
     QString appOrigin = QStringLiteral("app.tavora.desktop");
     bool printToken = false;
@@ -45,11 +47,12 @@ struct Options {
 
 const char *const kUsage =
     "usage: tavora_server [--port N] [--data DIR] [--print-token] [--faults FILE]\n"
-    "                     [--sample DIR] [--client-id ID] [--app-origin ORIGIN]\n"
+    "                     [--sample DIR] [--themes DIR] [--client-id ID] [--app-origin ORIGIN]\n"
     "  --port N        listen on 127.0.0.1:N (0: a free port; default 8765)\n"
     "  --data DIR      where the state is kept (default: the user's data folder)\n"
     "  --print-token   print a session token of the sample learner and exit\n"
-    "  --faults FILE   fail requests as the JSON file says (see server/README.md)\n";
+    "  --faults FILE   fail requests as the JSON file says (see server/README.md)\n"
+    "  --themes DIR    the theme packs served under /themes (default: the ones the build made)\n";
 
 QString defaultDataDir()
 {
@@ -81,6 +84,9 @@ bool parse(int argc, char **argv, Options &o)
                 return false;
         } else if (arg == QLatin1String("--sample")) {
             if (!value(o.sample))
+                return false;
+        } else if (arg == QLatin1String("--themes")) {
+            if (!value(o.themes))
                 return false;
         } else if (arg == QLatin1String("--faults")) {
             if (!value(o.faults))
@@ -160,6 +166,7 @@ int main(int argc, char **argv)
     model.use<ProgressPart>();
     model.use<LegalPagesPart>();
     model.use<VersionPart>();
+    model.use<ThemesPart>().setRoot(options.themes);
 
     std::unique_ptr<JournalStore> store;
     try {

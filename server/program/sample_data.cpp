@@ -47,6 +47,7 @@ QStringList load(ServerModel &model, const QString &folder)
     model.use<AccountPart>().addLearner(AccountPart::Learner{kLearner, QStringLiteral("learner@example.com"),
                                                              QStringLiteral("Sample learner"), QStringLiteral("Reference server")});
     model.use<ProgressPart>().setStars(kLearner, 12);
+    model.use<ProgressPart>().setActiveDaysBeforeToday(kLearner, 9);
     DecksPart &decks = model.use<DecksPart>();
     TestAnswersPart &tests = model.use<TestAnswersPart>();
 

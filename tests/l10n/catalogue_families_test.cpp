@@ -29,7 +29,7 @@ TEST(CatalogueFamilies, EachFamilyHoldsAllOfItsKeys)
         {QStringLiteral("todo"), 99},
         {QStringLiteral("planner"), 64},
         {QStringLiteral("weekly_review"), 66},
-        {QStringLiteral("progress"), 80},
+        {QStringLiteral("progress"), 82},
     };
     QMap<QString, int> found;
     for (const CatalogueMessage &m : catalogueMessages())
@@ -39,14 +39,15 @@ TEST(CatalogueFamilies, EachFamilyHoldsAllOfItsKeys)
 }
 
 // The message families hold 1,157 keys. The desktop build adds a few keys of its own for what
-// only it shows (the browser step of sign-in, start-up failures); they are listed here so that a
+// only it shows (the browser step of sign-in, start-up failures, why a theme pack failed); they are listed here so that a
 // key added or lost anywhere else shows up as a changed total.
 TEST(CatalogueFamilies, AllMessageKeysExistInSixteenLanguages)
 {
     const QSet<QString> desktopKeys = {
         QStringLiteral("loginBrowserDone"),    QStringLiteral("loginBrowserFailed"),
         QStringLiteral("loginBrowserWaiting"), QStringLiteral("startupDatabaseError"),
-        QStringLiteral("startupKeychainError"),
+        QStringLiteral("startupKeychainError"), QStringLiteral("themeDownloadTooManyMissing"),
+        QStringLiteral("themeDownloadFailed"),
     };
     int familyKeys = 0;
     QSet<QString> seenDesktopKeys;

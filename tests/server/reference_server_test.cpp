@@ -8,6 +8,7 @@
 #include "services/sign_in/google_signin.h"
 #include "services/store_test_kit.h"
 #include "services/test_sync.h"
+#include "services/theme_download.h"
 #include "services/version_check.h"
 #include "support/recording_toasts.h"
 #include "support/fake_clock.h"
@@ -15,6 +16,8 @@
 #include "support/run_task.h"
 #include "support/test_env.h"
 
+#include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QMap>
@@ -284,4 +287,18 @@ TEST_F(ReferenceServerRun, TheDriveStartsWithItsSampleFileAtTheTopLevel)
     EXPECT_EQ(file.value(QStringLiteral("original_filename")).toString(), QStringLiteral("Sample lecture.pdf"));
     EXPECT_EQ(file.value(QStringLiteral("file_type")).toString(), QStringLiteral("pdf"));
     EXPECT_TRUE(file.value(QStringLiteral("folder_ugid")).isNull());
+}
+
+TEST_F(ReferenceServerRun, HandsOutTheThemePacksTheBuildMadeAndTheSampleLearnersActiveDays)
+{
+    EXPECT_TRUE(runTask(ThemeDownloadService::downloadTheme(QStringLiteral("anime")), 120000));
+    EXPECT_EQ(ThemeDownloadService::instance().downloadStatus(), QStringLiteral("Download complete!"));
+    EXPECT_EQ(QDir(ThemeDownloadService::themeDirectoryPath(QStringLiteral("anime"))).entryList(QDir::Files).size(), 89);
+    EXPECT_EQ(call(server.port(), QStringLiteral("GET"), QStringLiteral("/themes/anime/../fantasy/art.box.png")).status, 404);
+
+    const ReferenceKit::Reply days =
+        call(server.port(), QStringLiteral("GET"), QStringLiteral("/v1/gamification/user/streak"), server.printToken());
+    const QJsonObject activity = days.json().value(QStringLiteral("data")).toObject().value(QStringLiteral("activityData")).toObject();
+    EXPECT_EQ(activity.size(), 9);
+    EXPECT_TRUE(activity.value(QDate::currentDate().addDays(-1).toString(QStringLiteral("yyyy-MM-dd"))).toBool());
 }
