@@ -3,6 +3,7 @@
 #include "features/decks/subjects_data.h"
 #include "features/decks/ui/busy_spinner.h"
 #include "features/decks/ui/category_pills.h"
+#include "features/decks/ui/deck_sheet_style.h"
 #include "l10n/app_language.h"
 #include "l10n/app_localizations.h"
 #include "l10n/current_texts.h"
@@ -34,10 +35,7 @@ namespace {
 const QString kTag = QStringLiteral("[AddEditBox] ");
 constexpr int kPanelWidth = 380;
 
-QString rgba(const QColor &c)
-{
-    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alphaF());
-}
+using DeckSheetStyle::rgba;
 
 QColor withAlpha(QColor c, qreal alpha)
 {
@@ -175,6 +173,9 @@ QLabel *heading(const QString &text, const DeckEditorPalette &palette, qreal siz
     label->setTextFormat(Qt::PlainText);
     label->setFont(editorFont(palette, size, QFont::DemiBold));
     label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(rgba(palette.text)));
+    // Aligned by the form's direction, not by the words' own (the untranslated "Preview").
+    const bool rtl = parent && parent->layoutDirection() == Qt::RightToLeft;
+    label->setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft));
     return label;
 }
 
@@ -223,6 +224,17 @@ bool AddEditBox::saveButtonGuides() const
     return m_save && static_cast<EditorSaveButton *>(m_save)->guides();
 }
 
+void AddEditBox::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_shownOnce) {
+        m_shownOnce = true;
+        // The form takes the focus itself, so the title starts without the cursor; taps on
+        // the buttons leave the focus where it is.
+        setFocus(Qt::OtherFocusReason);
+    }
+}
+
 void AddEditBox::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
@@ -247,10 +259,15 @@ void AddEditBox::rebuild()
     m_tablet = tablet;
     m_palette = DeckEditorPalette::forTheme(ThemeLooks::currentThemeName());
     setLayoutDirection(AppLanguage::isRightToLeft(AppLanguage::current()) ? Qt::RightToLeft : Qt::LeftToRight);
-    delete m_body;
     m_gridToggle = m_listToggle = nullptr;
+    m_back = m_save = nullptr;
+    m_title = nullptr;
+    m_titleHeading = m_subjectHeading = nullptr;
     m_pills = nullptr;
+    m_picker = nullptr;
+    m_pickerScroll = nullptr;
     m_preview = nullptr;
+    delete m_body;
     m_pickerShape.clear();
     m_body = m_tablet ? buildTablet() : buildPhone();
     m_body->setGeometry(rect());
@@ -312,9 +329,12 @@ QWidget *AddEditBox::buildTitleField(QWidget *parent)
     m_title->setFont(editorFont(m_palette, 16, QFont::Normal));
     m_title->setMinimumHeight(54);
     m_title->setText(m_state->title());
+    // On a panel of the field's own colour (papercraft's tablet form) it takes the screen's.
+    const QColor fieldBack = m_tablet && m_palette.surface == m_palette.panel ? m_palette.background : m_palette.surface;
     m_title->setStyleSheet(QStringLiteral("QLineEdit { background: %1; color: %2; border: 2px solid transparent; border-radius: 14px;"
-                                          " padding: 0 14px; } QLineEdit:focus { border-color: %3; }")
-                               .arg(rgba(m_palette.surface), rgba(m_palette.text), rgba(m_palette.accent)));
+                                          " padding: 0 14px; %4} QLineEdit:focus { border-color: %3; }")
+                               .arg(rgba(fieldBack), rgba(m_palette.text), rgba(m_palette.accent),
+                                    DeckSheetStyle::font(m_title->font())));
     QPalette pal = m_title->palette();
     pal.setColor(QPalette::PlaceholderText, m_palette.secondaryText);
     m_title->setPalette(pal);
@@ -398,6 +418,7 @@ QWidget *AddEditBox::buildTablet()
     formScroll->setWidgetResizable(true);
     formScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *form = new QWidget;
+    form->setLayoutDirection(layoutDirection());
     auto *formColumn = new QVBoxLayout(form);
     formColumn->setContentsMargins(0, 8, 0, 0);
     formColumn->setSpacing(12);
@@ -483,7 +504,7 @@ bool AddEditBox::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_title && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
         m_state->setTitleFocused(event->type() == QEvent::FocusIn);
-    if (m_pickerScroll && watched == m_pickerScroll->viewport() && event->type() == QEvent::Resize) {
+    if (m_pickerScroll && m_picker && watched == m_pickerScroll->viewport() && event->type() == QEvent::Resize) {
         const int width = m_pickerScroll->viewport()->width();
         m_picker->resize(width, m_picker->heightFor(width));
     }

@@ -46,6 +46,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -65,6 +66,7 @@ private:
     DeckEditorPalette m_palette;
     bool m_tablet = false;
     bool m_built = false;
+    bool m_shownOnce = false;
     QString m_pickerShape;
     QWidget *m_body = nullptr;
     QAbstractButton *m_back = nullptr;

@@ -1,15 +1,13 @@
 #include "features/decks/ui/category_pills.h"
 
+#include "features/decks/ui/deck_sheet_style.h"
 #include "widgets/common/theme_look.h"
 
 namespace {
 
 constexpr int kGap = 8;
 
-QString rgba(const QColor &c)
-{
-    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alphaF());
-}
+using DeckSheetStyle::rgba;
 
 } // namespace
 
@@ -41,10 +39,12 @@ void CategoryPills::setSelected(const QString &key)
         QColor back = on ? m_palette.accent : m_palette.primary;
         if (!on)
             back.setAlphaF(m_alpha);
-        m_pills.at(i)->setFont(ThemeLooks::labelFont(look, 14, on ? QFont::DemiBold : QFont::Normal));
-        m_pills.at(i)->setStyleSheet(
-            QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 18px; padding: 0 16px; }")
-                .arg(rgba(back), rgba(on ? QColor(Qt::white) : m_palette.secondaryText)));
+        const QFont font = ThemeLooks::labelFont(look, 14, on ? QFont::DemiBold : QFont::Normal);
+        m_pills.at(i)->setFont(font);
+        m_pills.at(i)->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 18px;"
+                                                    " padding: 0 16px; min-height: 0; %3}")
+                                         .arg(rgba(back), rgba(on ? QColor(Qt::white) : m_palette.secondaryText),
+                                              DeckSheetStyle::font(font)));
         m_pills.at(i)->setChecked(on);
         m_pills.at(i)->adjustSize();
     }

@@ -2,6 +2,7 @@
 
 #include "features/decks/folder_service.h"
 #include "features/decks/ui/busy_spinner.h"
+#include "features/decks/ui/deck_sheet_style.h"
 #include "l10n/app_language.h"
 #include "l10n/app_localizations.h"
 #include "l10n/current_texts.h"
@@ -53,10 +54,7 @@ QFont sheetFont(bool papercraft, qreal size, int weight)
     return font;
 }
 
-QString rgba(const QColor &c)
-{
-    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alphaF());
-}
+using DeckSheetStyle::rgba;
 
 // One colour of the palette: a circle that grows with a ring and a check when chosen.
 class ColorCircle : public QAbstractButton
@@ -68,7 +66,7 @@ public:
         , m_ring(std::move(ring))
         , m_grow(new QVariantAnimation(this))
     {
-        setFixedSize(44, 44);
+        setFixedSize(40, 44);
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::TabFocus);
         m_grow->setDuration(180);
@@ -285,8 +283,8 @@ DeckFolderSheet::DeckFolderSheet(FolderSheetHandlers handlers, std::optional<Fol
     m_name->setFont(sheetFont(m_papercraft, 18, QFont::Medium));
     m_name->setMinimumHeight(48);
     const QColor fieldBack = m_papercraft ? QColor(0x8B, 0x45, 0x13, 18) : QColor(255, 255, 255, 15);
-    m_name->setStyleSheet(QStringLiteral("QLineEdit { background: %1; color: %2; border: none; border-radius: 14px; padding: 6px 12px; }")
-                              .arg(rgba(fieldBack), rgba(text)));
+    m_name->setStyleSheet(QStringLiteral("QLineEdit { background: %1; color: %2; border: none; border-radius: 14px; padding: 6px 12px; %3}")
+                              .arg(rgba(fieldBack), rgba(text), DeckSheetStyle::font(m_name->font())));
     QPalette pal = m_name->palette();
     pal.setColor(QPalette::PlaceholderText, QColor(text.red(), text.green(), text.blue(), 110));
     m_name->setPalette(pal);
@@ -301,12 +299,18 @@ DeckFolderSheet::DeckFolderSheet(FolderSheetHandlers handlers, std::optional<Fol
     scroll->setWidgetResizable(true);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
-    scroll->setFixedHeight(52);
+    // A thin bar under the circles that do not fit: the row scrolls sideways.
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"
+                                         "QScrollBar:horizontal { height: 4px; background: transparent; margin: 0; }"
+                                         "QScrollBar::handle:horizontal { background: %1; border-radius: 2px; min-width: 24px; }"
+                                         "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }"
+                                         "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }")
+                              .arg(rgba(QColor(text.red(), text.green(), text.blue(), 60))));
+    scroll->setFixedHeight(50);
     auto *row = new QWidget;
     auto *circles = new QHBoxLayout(row);
     circles->setContentsMargins(0, 0, 0, 0);
-    circles->setSpacing(2);
+    circles->setSpacing(0);
     circles->addStretch();
     const QColor ring = m_papercraft ? kPaperText : QColor(Qt::white);
     const QList<QColor> &palette = FolderColors::palette();
@@ -327,8 +331,8 @@ DeckFolderSheet::DeckFolderSheet(FolderSheetHandlers handlers, std::optional<Fol
     m_cancel->setFont(sheetFont(m_papercraft, 15, QFont::Medium));
     m_cancel->setMinimumHeight(48);
     m_cancel->setCursor(Qt::PointingHandCursor);
-    m_cancel->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 20px; padding: 0 18px; }")
-                                .arg(rgba(fieldBack), rgba(text)));
+    m_cancel->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 20px; padding: 0 18px; min-height: 48px; %3}")
+                                .arg(rgba(fieldBack), rgba(text), DeckSheetStyle::font(m_cancel->font())));
     connect(m_cancel, &QPushButton::clicked, this, [this] {
         if (Route *route = Route::of(this))
             route->close();
@@ -365,6 +369,8 @@ void DeckFolderSheet::showEvent(QShowEvent *event)
     // Only a new folder wants its name typed at once.
     if (!isEditMode())
         m_name->setFocus();
+    else
+        setFocus(Qt::OtherFocusReason);
 }
 
 void DeckFolderSheet::paintEvent(QPaintEvent *)
@@ -494,8 +500,9 @@ DeckFolderDeleteDialog::DeckFolderDeleteDialog(QWidget *parent)
         b->setMinimumHeight(40);
         actions->addWidget(b);
     }
-    m_cancel->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: %1; border: none; padding: 0 12px; }").arg(rgba(text)));
-    m_confirm->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: %1; border: none; padding: 0 12px; }").arg(rgba(kRed)));
+    const QString plain = QStringLiteral("QPushButton { background: transparent; color: %1; border: none; padding: 0 12px; min-height: 40px; %2}");
+    m_cancel->setStyleSheet(plain.arg(rgba(text), DeckSheetStyle::font(m_cancel->font())));
+    m_confirm->setStyleSheet(plain.arg(rgba(kRed), DeckSheetStyle::font(m_confirm->font())));
     connect(m_cancel, &QPushButton::clicked, this, [this] {
         if (Route *route = Route::of(this))
             route->close(false);

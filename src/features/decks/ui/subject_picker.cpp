@@ -204,7 +204,7 @@ void SubjectTile::paintEvent(QPaintEvent *)
     // The row's own surface is dark in both modes, so its text is light on it.
     p.setPen(m_selected && m_palette.papercraft ? m_palette.text : QColor(Qt::white));
     const QString shown = QFontMetrics(font).elidedText(m_title, Qt::ElideRight, qFloor(textRect.width()));
-    p.drawText(textRect, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::TextSingleLine, shown);
+    p.drawText(textRect, Qt::AlignVCenter | Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::TextSingleLine, shown);
 }
 
 void SubjectTile::mouseReleaseEvent(QMouseEvent *event)

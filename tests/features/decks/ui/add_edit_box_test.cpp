@@ -130,8 +130,10 @@ TEST_F(AddEditBoxTest, EditingShowsEveryPictureWithoutNamesAndKeepsTheTitle)
 
 TEST_F(AddEditBoxTest, APhoneButtonPointsToTheSubjectsWhileTheTitleHasTheCursor)
 {
-    auto result = openCreate();
     app->activateWindow();
+    auto result = openCreate();
+    EXPECT_FALSE(editor->titleField()->hasFocus()) << "the form opens without the cursor in the title";
+    EXPECT_FALSE(editor->saveButtonGuides());
     editor->titleField()->setFocus();
     TestEnv::pump();
     ASSERT_TRUE(editor->titleField()->hasFocus());
