@@ -27,7 +27,6 @@
 #include <QPainterPath>
 #include <QPropertyAnimation>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -343,7 +342,7 @@ QWidget *AddEditBox::buildTitleField(QWidget *parent)
     return m_title;
 }
 
-QWidget *AddEditBox::buildPickerArea(QWidget *parent, bool tablet)
+QWidget *AddEditBox::buildPickerArea(QWidget *parent)
 {
     m_picker = new SubjectPicker(m_palette);
     connect(m_picker, &SubjectPicker::tapped, this, [this](int position) {
@@ -354,8 +353,19 @@ QWidget *AddEditBox::buildPickerArea(QWidget *parent, bool tablet)
     m_pickerScroll->setWidgetResizable(false);
     m_pickerScroll->setWidget(m_picker);
     m_pickerScroll->viewport()->installEventFilter(this);
-    Q_UNUSED(tablet);
     return m_pickerScroll;
+}
+
+CategoryPills *AddEditBox::buildPills(QWidget *parent, bool tablet)
+{
+    const AppLocalizations &l10n = CurrentTexts::of(this);
+    QStringList titles;
+    for (const QString &key : SubjectsData::subjectCategoryKeys())
+        titles << SubjectsData::getLocalizedCategory(l10n, key);
+    // The tablet wraps its pills; the phone scrolls one row of them.
+    m_pills = new CategoryPills(SubjectsData::subjectCategoryKeys(), titles, tablet, tablet ? 0.2 : 0.3, m_palette, parent);
+    connect(m_pills, &CategoryPills::tapped, this, [this](const QString &key) { m_state->setSelectedCategory(key); });
+    return m_pills;
 }
 
 QWidget *AddEditBox::buildPhone()
@@ -373,11 +383,7 @@ QWidget *AddEditBox::buildPhone()
     m_subjectHeading = heading(m_state->isEditMode() ? l10n.boxImageChange() : l10n.boxSubject(), m_palette, 18, body);
     column->addWidget(m_subjectHeading);
     if (!m_state->isEditMode()) {
-        QStringList titles;
-        for (const QString &key : SubjectsData::subjectCategoryKeys())
-            titles << SubjectsData::getLocalizedCategory(l10n, key);
-        m_pills = new CategoryPills(SubjectsData::subjectCategoryKeys(), titles, false, 0.3, m_palette);
-        connect(m_pills, &CategoryPills::tapped, this, [this](const QString &key) { m_state->setSelectedCategory(key); });
+        buildPills(nullptr, false);
         auto *scroll = plainScroll(body);
         scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -386,7 +392,7 @@ QWidget *AddEditBox::buildPhone()
         m_pills->resize(m_pills->sizeHint());
         column->addWidget(scroll);
     }
-    column->addWidget(buildPickerArea(body, false), 1);
+    column->addWidget(buildPickerArea(body), 1);
     auto *save = new EditorSaveButton(m_palette, false, body);
     save->setText(m_state->isEditMode() ? l10n.boxUpdateButton() : l10n.boxCreateButton());
     connect(save, &QAbstractButton::clicked, this, [this] { onSaveTapped(); });
@@ -458,14 +464,9 @@ QWidget *AddEditBox::buildTablet()
     }
     sideColumn->addLayout(headRow);
     if (!m_state->isEditMode()) {
-        QStringList titles;
-        for (const QString &key : SubjectsData::subjectCategoryKeys())
-            titles << SubjectsData::getLocalizedCategory(l10n, key);
-        m_pills = new CategoryPills(SubjectsData::subjectCategoryKeys(), titles, true, 0.2, m_palette, side);
-        connect(m_pills, &CategoryPills::tapped, this, [this](const QString &key) { m_state->setSelectedCategory(key); });
-        sideColumn->addWidget(m_pills);
+        sideColumn->addWidget(buildPills(side, true));
     }
-    sideColumn->addWidget(buildPickerArea(side, true), 1);
+    sideColumn->addWidget(buildPickerArea(side), 1);
     row->addWidget(side, 1);
     return body;
 }

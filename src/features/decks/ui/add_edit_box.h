@@ -56,7 +56,8 @@ private:
     QWidget *buildTablet();
     QWidget *buildBackRow(QWidget *parent, bool withToggle, bool withHeading);
     QWidget *buildTitleField(QWidget *parent);
-    QWidget *buildPickerArea(QWidget *parent, bool tablet);
+    QWidget *buildPickerArea(QWidget *parent);
+    CategoryPills *buildPills(QWidget *parent, bool tablet);
     void fillPicker();
     void sync();
     void onSaveTapped();
