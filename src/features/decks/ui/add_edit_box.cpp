@@ -267,6 +267,7 @@ void AddEditBox::rebuild()
     m_pickerScroll = nullptr;
     m_preview = nullptr;
     delete m_body;
+    m_state->setTitleFocused(false); // the field that had it is gone
     m_pickerShape.clear();
     m_body = m_tablet ? buildTablet() : buildPhone();
     m_body->setGeometry(rect());

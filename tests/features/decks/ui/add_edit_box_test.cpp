@@ -180,6 +180,29 @@ TEST_F(AddEditBoxTest, TheTabletPreviewFollowsTheFormAndItsButtonNeverGuides)
     ASSERT_TRUE(RunTask::waitFor(result));
 }
 
+TEST_F(AddEditBoxTest, SwitchesBetweenPhoneAndTabletLiveAndKeepsTheForm)
+{
+    auto result = openCreate();
+    click(editor->pills()->pill(QStringLiteral("Arts")));
+    click(tile("film"));
+    app->resize(1180, 820);
+    TestEnv::pump();
+    ASSERT_TRUE(editor->isTabletLayout());
+    EXPECT_EQ(editor->titleField()->text(), QStringLiteral("Cinema"));
+    EXPECT_EQ(offered(), (QStringList{"art", "design", "film", "music", "culinary"}));
+    EXPECT_TRUE(tile("film")->isSelected());
+    EXPECT_EQ(editor->preview()->caption(), QStringLiteral("Cinema"));
+    app->resize(390, 844);
+    TestEnv::pump();
+    EXPECT_FALSE(editor->isTabletLayout());
+    EXPECT_EQ(editor->preview(), nullptr);
+    EXPECT_TRUE(tile("film")->isSelected());
+    click(editor->backButton());
+    ASSERT_TRUE(RunTask::waitFor(result));
+    EXPECT_FALSE(*result->value);
+    EXPECT_TRUE(server.requestsTo("POST", "/v1/box").isEmpty());
+}
+
 TEST_F(AddEditBoxTest, SaveFailuresShowTheEditorsToastOnlyForServerRefusals)
 {
     FakeClock clock;
