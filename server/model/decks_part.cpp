@@ -32,6 +32,16 @@ bool DecksPart::contains(const QString &ugid) const
     return m_decks.contains(ugid);
 }
 
+bool DecksPart::editDeck(const QString &ugid, const std::function<void(QJsonObject &record)> &edit)
+{
+    auto lock = m_model.lock();
+    const auto found = m_decks.find(ugid);
+    if (found == m_decks.end())
+        return false;
+    edit(found->record);
+    return true;
+}
+
 QStringList DecksPart::cards(const QString &ugid) const
 {
     auto lock = m_model.lock();

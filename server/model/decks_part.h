@@ -20,6 +20,8 @@ public:
     // A deck with its record (box_ugid, box_title, …) and its cards' records (card_ugid, …).
     void addDeck(const QJsonObject &box, const QList<QJsonObject> &cards);
     bool contains(const QString &ugid) const;
+    // Changes a deck's record in place; false when there is no such deck.
+    bool editDeck(const QString &ugid, const std::function<void(QJsonObject &record)> &edit);
     QStringList cards(const QString &ugid) const;
 
     // Another room's fields on each deck of the list, such as the state of its test.

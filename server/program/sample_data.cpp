@@ -1,6 +1,7 @@
 #include "server/program/sample_data.h"
 
 #include "server/model/account_part.h"
+#include "server/model/deck_editing_part.h"
 #include "server/model/decks_part.h"
 #include "server/model/drive_part.h"
 #include "server/model/progress_part.h"
@@ -92,6 +93,13 @@ QStringList load(ServerModel &model, const QString &folder)
             tests.seedFinished(ugid, lastFinish);
         first = false;
     }
+
+    // Two folders, the first holding the first deck.
+    DeckEditingPart &folders = model.use<DeckEditingPart>();
+    const QString languages = folders.addFolder(QStringLiteral("Languages"), QStringLiteral("#22c55e"));
+    folders.addFolder(QStringLiteral("Exams"), QStringLiteral("#f97316"));
+    if (!files.isEmpty())
+        folders.fileDeck(QStringLiteral("sample-") + QFileInfo(files.first()).completeBaseName(), languages);
 
     // The drive's sample files, at its top level, in name order.
     DrivePart &drive = model.use<DrivePart>();

@@ -117,7 +117,7 @@ QByteArray encode(const QJsonValue &value)
     case ApiFailure::timeout:
         if (!silent)
             ApiService::showErrorSnackbar(ApiService::_localized(m.timedOutText));
-        throw ApiException(m.timedOut);
+        throw ApiException::timedOut(m.timedOut);
     case ApiFailure::invalidFormat:
         if (!silent)
             ApiService::showErrorSnackbar(ApiService::_localized(ApiText::apiInvalidResponse));
@@ -208,6 +208,13 @@ ApiException::ApiException(QString message_, std::optional<int> statusCode_, std
     , data(std::move(data_))
     , m_what(message.toUtf8())
 {
+}
+
+ApiException ApiException::timedOut(QString message)
+{
+    ApiException e(std::move(message));
+    e.m_timeout = true;
+    return e;
 }
 
 bool ApiException::isOffline() const

@@ -31,9 +31,13 @@ public:
 
     // The request never reached the server ("No internet connection", no status).
     bool isOffline() const;
+    // The request ran past its deadline: the client gave up waiting.
+    bool isTimeout() const { return m_timeout; }
+    static ApiException timedOut(QString message);
 
 private:
     QByteArray m_what;
+    bool m_timeout = false;
 };
 
 

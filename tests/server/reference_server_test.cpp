@@ -302,3 +302,52 @@ TEST_F(ReferenceServerRun, HandsOutTheThemePacksTheBuildMadeAndTheSampleLearners
     EXPECT_EQ(activity.size(), 9);
     EXPECT_TRUE(activity.value(QDate::currentDate().addDays(-1).toString(QStringLiteral("yyyy-MM-dd"))).toBool());
 }
+
+// Sample folders, and a deck and a folder made by the editors, come back the same after a restart.
+TEST_F(ReferenceServerRun, KeepsTheDecksAndFoldersTheEditorsMadeThroughARestart)
+{
+    const QString token = server.printToken();
+    const auto folders = [&] {
+        QStringList out;
+        for (const QJsonValue &f : call(server.port(), QStringLiteral("GET"), QStringLiteral("/v1/folder"), token)
+                                       .json().value(QStringLiteral("data")).toObject().value(QStringLiteral("folders")).toArray())
+            out << f.toObject().value(QStringLiteral("folder_ugid")).toString() + QLatin1Char(' ') +
+                       f.toObject().value(QStringLiteral("folder_name")).toString();
+        return out;
+    };
+    const auto decks = [&] {
+        QMap<QString, QString> out; // ugid -> title and folder
+        for (const QJsonValue &d : dataOf(call(server.port(), QStringLiteral("GET"), QStringLiteral("/v1/box/list/all"), token))) {
+            const QJsonObject box = d.toObject();
+            out.insert(box.value(QStringLiteral("box_ugid")).toString(),
+                       box.value(QStringLiteral("box_title")).toString() + QLatin1Char('|') + box.value(QStringLiteral("folder_ugid")).toString());
+        }
+        return out;
+    };
+    const QStringList sampleFolders = folders();
+    ASSERT_EQ(sampleFolders.size(), 2) << "the sample data has two folders";
+    EXPECT_EQ(decks().value(kDue).section(QLatin1Char('|'), 1), sampleFolders.last().section(QLatin1Char(' '), 0, 0))
+        << "the due deck sits in the first sample folder";
+
+    const ReferenceKit::Reply made = call(server.port(), QStringLiteral("POST"), QStringLiteral("/v1/box"), token,
+                                          R"({"boxTitle":"Scales","boxImage":"music","boxTheme":"music"})");
+    ASSERT_EQ(made.status, 200);
+    const QString box = made.json().value(QStringLiteral("data")).toObject().value(QStringLiteral("box_ugid")).toString();
+    const ReferenceKit::Reply folder = call(server.port(), QStringLiteral("POST"), QStringLiteral("/v1/folder"), token,
+                                            R"({"folderName":"Music","folderColor":"#ec4899"})");
+    const QString folderUgid = folder.json().value(QStringLiteral("data")).toObject().value(QStringLiteral("folder_ugid")).toString();
+    ASSERT_EQ(call(server.port(), QStringLiteral("PUT"), "/v1/folder/box/" + box + "/move", token,
+                   QJsonDocument(QJsonObject{{QStringLiteral("folderUgid"), folderUgid}}).toJson()).status, 200);
+    ASSERT_EQ(call(server.port(), QStringLiteral("PUT"), QStringLiteral("/v1/box"), token,
+                   QJsonDocument(QJsonObject{{QStringLiteral("boxUgid"), box}, {QStringLiteral("boxTitle"), QStringLiteral("Scales and modes")},
+                                             {QStringLiteral("boxImage"), QStringLiteral("music")}}).toJson()).status, 200);
+    const QStringList foldersBefore = folders();
+    const QMap<QString, QString> decksBefore = decks();
+    EXPECT_EQ(decksBefore.value(box), "Scales and modes|" + folderUgid);
+
+    const int port = server.port();
+    server.kill();
+    ASSERT_TRUE(server.start(port)) << server.output().toStdString();
+    EXPECT_EQ(folders(), foldersBefore);
+    EXPECT_EQ(decks(), decksBefore);
+}

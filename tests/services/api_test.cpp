@@ -414,6 +414,34 @@ TEST_F(ApiTest, DeadlineByPathIsTotalAndExact)
     }
 }
 
+// Callers tell a deadline from a lost connection by the exception's kind, never by its words:
+// a server that answers with the same words has not timed out.
+TEST_F(ApiTest, OnlyTheDeadlineMarksAFailureAsATimeOut)
+{
+    const Response late = Response::held(Response::json(object("{}")));
+    server.on(QStringLiteral("GET"), QStringLiteral("/v1/box/held"), late);
+    server.on(QStringLiteral("GET"), QStringLiteral("/v1/box/gone"), Response::dropped());
+    server.on(QStringLiteral("GET"), QStringLiteral("/v1/box/worded"),
+              Response::json(object(R"({"message":"Request timed out"})"), 400));
+    FakeClock clock;
+    auto held = RunTask::startTask(ApiService::get(QStringLiteral("/v1/box/held"), std::nullopt, QStringLiteral("GET"), true));
+    ASSERT_TRUE(server.waitForRequests(QStringLiteral("GET"), QStringLiteral("/v1/box/held"), 1));
+    clock.advance(5000);
+    ASSERT_TRUE(RunTask::waitFor(held, 1000));
+    const std::optional<ApiException> deadline = RunTask::failureOf<ApiException>(held);
+    const auto gone = failureOf(ApiService::get(QStringLiteral("/v1/box/gone"), std::nullopt, QStringLiteral("GET"), true));
+    const auto worded = failureOf(ApiService::get(QStringLiteral("/v1/box/worded"), std::nullopt, QStringLiteral("GET"), true));
+    ASSERT_TRUE(deadline && gone && worded);
+    EXPECT_TRUE(deadline->isTimeout());
+    EXPECT_FALSE(deadline->isOffline());
+    EXPECT_FALSE(gone->isTimeout());
+    EXPECT_TRUE(gone->isOffline());
+    EXPECT_EQ(worded->message, QStringLiteral("Request timed out"));
+    EXPECT_FALSE(worded->isTimeout());
+    EXPECT_FALSE(worded->isOffline());
+    late.heldBy->release();
+}
+
 TEST_F(ApiTest, SilentTimeOutShowsNothing)
 {
     server.on(QStringLiteral("GET"), QStringLiteral("/v1/version"), Response::held(Response::json(object("{}"))));

@@ -79,3 +79,69 @@ TEST(SubjectsData, ReadsTheCatalogueOfTheScreenItIsAskedFrom)
 }
 
 } // namespace
+
+namespace {
+
+TEST(SubjectsData, KnowsItsKeysExactlyAndTheirIndexes)
+{
+    struct Case {
+        const char *key;
+        int index; // -1: not a subject
+    };
+    const Case cases[] = {
+        {"norsk", 15}, {"art", 39}, {"english", 0}, {"culinary", 43}, {"languages", 37},
+        {"English", -1}, {"", -1}, {" math", -1}, {"math ", -1}, {"Science", -1}, {"All", -1}, {"norwegian", -1},
+    };
+    for (const Case &c : cases) {
+        const QString key = QString::fromUtf8(c.key);
+        EXPECT_EQ(SubjectsData::indexOf(key), c.index) << "'" << c.key << "'";
+        EXPECT_EQ(SubjectsData::isSubjectKey(key), c.index >= 0) << "'" << c.key << "'";
+    }
+}
+
+TEST(SubjectsData, TitlesTheArtSubjectLikeItsCategoryAndLeavesCategoryKeysAlone)
+{
+    for (const QString &code : AppLocalizations::supportedLanguageCodes()) {
+        const auto l10n = lookupAppLocalizations(AppLocale(code));
+        EXPECT_EQ(SubjectsData::getLocalizedTitle(*l10n, QStringLiteral("art")), l10n->categoryArts()) << code.toStdString();
+        EXPECT_EQ(SubjectsData::getLocalizedTitle(*l10n, QStringLiteral("english")), l10n->libraryLangEnglish());
+        EXPECT_EQ(SubjectsData::getLocalizedTitle(*l10n, QStringLiteral("french")), l10n->libraryLangFrench());
+        for (const QString &category : SubjectsData::subjectCategoryKeys())
+            EXPECT_EQ(SubjectsData::getLocalizedTitle(*l10n, category), category);
+    }
+    const auto en = lookupAppLocalizations(AppLocale(QStringLiteral("en")));
+    QStringList titles;
+    for (const QString &category : SubjectsData::subjectCategoryKeys())
+        titles << SubjectsData::getLocalizedCategory(*en, category);
+    EXPECT_EQ(titles, (QStringList{"All", "Languages", "Science", "Social Science", "Arts", "Health"}));
+    EXPECT_EQ(SubjectsData::getLocalizedCategory(*en, QStringLiteral("science")), QStringLiteral("science"));
+}
+
+TEST(SubjectsData, FiltersByCategoryInSubjectOrder)
+{
+    EXPECT_EQ(SubjectsData::subjectsIn(QStringLiteral("Health")), (QStringList{"medicine", "fitness"}));
+    EXPECT_EQ(SubjectsData::subjectsIn(QStringLiteral("Arts")), (QStringList{"art", "design", "film", "music", "culinary"}));
+    EXPECT_EQ(SubjectsData::subjectsIn(QStringLiteral("All")), SubjectsData::subjectKeys());
+    EXPECT_TRUE(SubjectsData::subjectsIn(QStringLiteral("health")).isEmpty());
+    const QStringList languages = SubjectsData::subjectsIn(QStringLiteral("Languages"));
+    EXPECT_EQ(languages.size(), 17);
+    EXPECT_EQ(languages.last(), QStringLiteral("languages")) << "the linguistics subject counts as a language";
+    EXPECT_EQ(SubjectsData::subjectsIn(QStringLiteral("Science")).size(), 8);
+    EXPECT_EQ(SubjectsData::subjectsIn(QStringLiteral("SocialScience")).size(), 12);
+    // Every subject lies in exactly one category.
+    QStringList all;
+    for (const QString &category : SubjectsData::subjectCategoryKeys().mid(1))
+        all += SubjectsData::subjectsIn(category);
+    all.sort();
+    QStringList keys = SubjectsData::subjectKeys();
+    keys.sort();
+    EXPECT_EQ(all, keys);
+}
+
+TEST(SubjectsData, NamesEachSubjectsPictureAndClipAfterItsKey)
+{
+    EXPECT_EQ(SubjectsData::artFileName(QStringLiteral("norsk")), QStringLiteral("norsk.box.png"));
+    EXPECT_EQ(SubjectsData::clipFileName(QStringLiteral("film")), QStringLiteral("film.mp4"));
+}
+
+} // namespace
