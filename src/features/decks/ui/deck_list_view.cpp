@@ -4,6 +4,8 @@
 #include "features/decks/deck_record.h"
 #include "l10n/app_localizations.h"
 #include "l10n/current_texts.h"
+#include "providers/locale.h"
+#include "services/text.h"
 #include "toolkit/appearance.h"
 #include "toolkit/icons.h"
 #include "utils/colors.h"
@@ -12,8 +14,10 @@
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QMenu>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -25,13 +29,82 @@ QString hex(const QColor &c)
     return c.name(QColor::HexArgb);
 }
 
+// One of the list's two buttons: a 56 px bar with a 16 px corner radius, its icon and text.
+class BarButton : public QPushButton
+{
+public:
+    BarButton(QString icon, QWidget *parent)
+        : QPushButton(parent)
+        , m_icon(std::move(icon))
+    {
+        setCursor(Qt::PointingHandCursor);
+        setFixedHeight(56);
+        setAttribute(Qt::WA_Hover);
+    }
+
+    QSize sizeHint() const override
+    {
+        const QFontMetrics m(font());
+        return QSize(20 + 8 + m.horizontalAdvance(text()) + 32, 56);
+    }
+    QSize minimumSizeHint() const override { return QSize(64, 56); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const bool paper = ThemeLooks::current() == ThemeLook::papercraft;
+        const QColor ink = paper ? ThemeLooks::brown800 : QColor(Qt::white);
+        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        QColor fill = paper ? QColor(0xFFFFF8E1) : Colors::withOpacity(QColor(0xFF9F7DFF), 0.14);
+        if (underMouse())
+            fill = paper ? QColor(0xFFFFECB3) : Colors::withOpacity(QColor(0xFF9F7DFF), 0.24);
+        p.setBrush(fill);
+        p.setPen(paper ? QPen(Colors::withOpacity(QColor(0xFF8B4513), 0.18), 1)
+                       : QPen(Colors::withOpacity(QColor(0xFF9F7DFF), 0.25), 1));
+        p.drawRoundedRect(box, 16, 16);
+        const QFontMetricsF m(font());
+        const QString shown = m.elidedText(text(), Qt::ElideRight, width() - 20 - 8 - 16);
+        const qreal w = 20 + 8 + m.horizontalAdvance(shown);
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        const qreal left = (width() - w) / 2;
+        const QRectF icon(rtl ? left + w - 20 : left, height() / 2.0 - 10, 20, 20);
+        Icons::paint(p, icon, m_icon, ink);
+        p.setPen(ink);
+        p.setFont(font());
+        const QRectF label(rtl ? left : left + 28, 0, w - 28, height());
+        p.drawText(label, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, shown);
+    }
+
+private:
+    QString m_icon;
+};
+
+// Each title reads in its own script's direction; all of them start at the list's leading edge.
+class TitleDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const Qt::LayoutDirection list = option->direction;
+        option->direction = TextService::getTextDirection(option->text);
+        option->displayAlignment = Qt::AlignAbsolute | Qt::AlignVCenter
+            | (list == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
+    }
+};
+
 } // namespace
 
 DeckListView::DeckListView(DeckListSync *sync, QWidget *parent)
     : QWidget(parent)
     , m_sync(sync)
-    , m_newDeck(new QPushButton(this))
-    , m_newFolder(new QPushButton(this))
+    , m_newDeck(new BarButton(QStringLiteral("round/add"), this))
+    , m_newFolder(new BarButton(QStringLiteral("round/create_new_folder"), this))
     , m_list(new QListWidget(this))
 {
     auto *column = new QVBoxLayout(this);
@@ -39,14 +112,11 @@ DeckListView::DeckListView(DeckListSync *sync, QWidget *parent)
     column->setSpacing(12);
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(12);
-    for (QPushButton *b : {m_newDeck, m_newFolder}) {
-        b->setCursor(Qt::PointingHandCursor);
-        b->setMinimumHeight(48);
-        b->setIconSize(QSize(20, 20));
+    for (QPushButton *b : {m_newDeck, m_newFolder})
         buttons->addWidget(b, 1);
-    }
     column->addLayout(buttons);
     m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setItemDelegate(new TitleDelegate(m_list));
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     m_list->setSpacing(4);
     m_list->setUniformItemSizes(true);
@@ -131,6 +201,8 @@ void DeckListView::rebuild()
 
 void DeckListView::restyle()
 {
+    setLayoutDirection(LocaleProvider::isRtlLanguage(LocaleProvider::currentLanguageCode()) ? Qt::RightToLeft
+                                                                                          : Qt::LeftToRight);
     const ThemeLook look = ThemeLooks::current();
     const bool paper = look == ThemeLook::papercraft;
     const QColor ink = paper ? ThemeLooks::brown800 : QColor(Qt::white);
@@ -139,27 +211,16 @@ void DeckListView::restyle()
     const QColor picked = paper ? QColor(0xFFFFE0B2) : QColor(0xFF1B2A4A);
     const QFont font = ThemeLooks::labelFont(look, 16, QFont::Medium);
     m_list->setFont(font);
-    m_newDeck->setFont(font);
-    m_newFolder->setFont(font);
+    m_newDeck->setFont(ThemeLooks::labelFont(look, 15, QFont::Medium));
+    m_newFolder->setFont(ThemeLooks::labelFont(look, 15, QFont::Medium));
     m_list->setStyleSheet(QStringLiteral("QListWidget { background: transparent; outline: none; }"
                                          "QListWidget::item { color: %1; background: %2; border: 1px solid %3;"
                                          " border-radius: 14px; padding: 0 16px; }"
                                          "QListWidget::item:selected { background: %4; color: %1; }"
                                          "QListWidget::item:hover { border-color: %5; }")
                               .arg(hex(ink), hex(card), hex(border), hex(picked), hex(Colors::withOpacity(ink, 0.5))));
-    const QString button = QStringLiteral("QPushButton { color: %1; background: %2; border: %3; border-radius: 16px;"
-                                          " padding: 0 12px; }"
-                                          "QPushButton:hover { background: %4; }")
-                               .arg(hex(paper ? ThemeLooks::brown800 : QColor(Qt::white)),
-                                    hex(paper ? QColor(0xFFFFF8E1) : Colors::withOpacity(QColor(0xFF9F7DFF), 0.18)),
-                                    paper ? QStringLiteral("1px solid %1").arg(hex(border))
-                                          : QStringLiteral("1px solid %1").arg(hex(Colors::withOpacity(QColor(0xFF9F7DFF), 0.25))),
-                                    hex(paper ? QColor(0xFFFFECB3) : Colors::withOpacity(QColor(0xFF9F7DFF), 0.3)));
-    m_newDeck->setStyleSheet(button);
-    m_newFolder->setStyleSheet(button);
-    const qreal dpr = devicePixelRatioF();
-    m_newDeck->setIcon(QIcon(Icons::pixmap(QStringLiteral("round/add"), QSizeF(20, 20), ink, dpr)));
-    m_newFolder->setIcon(QIcon(Icons::pixmap(QStringLiteral("round/create_new_folder"), QSizeF(20, 20), ink, dpr)));
+    m_newDeck->update();
+    m_newFolder->update();
 }
 
 QMenu *DeckListView::menuFor(const QJsonObject &deck)

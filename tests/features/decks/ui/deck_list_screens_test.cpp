@@ -11,6 +11,8 @@
 #include "providers/locale.h"
 #include "providers/theme.h"
 #include "screens/home.h"
+#include "screens/home_registry.h"
+#include "services/toast.h"
 #include "server/model/decks_part.h"
 #include "server/model/server_model.h"
 #include "support/run_task.h"
@@ -297,6 +299,8 @@ TEST_F(DeckListScreenTest, ScreenshotsOfTheDeckListAndTheSyncOverlay)
     put("b3", "الكيمياء العضوية", "2025-01-15", 12);
     put("b4", "<b>Markup</b> stays text", "2025-01-01", 3);
     Preferences::instance().setBool("has_synced_before", true);
+    // The pictures are of the deck list: no start-up dialog over it.
+    HomeRegistry::replace(HomeEvent::firstFrame, QStringLiteral("reengagementDialog"), [](HomeHost &) {});
     auto *home = new HomeScreen(3);
     RunTask::startTask(app->navigator()->push(new PageRoute(home, "home")));
     ASSERT_TRUE(TestEnv::waitUntil([&] { return home->isVisible(); }));
@@ -316,6 +320,8 @@ TEST_F(DeckListScreenTest, ScreenshotsOfTheDeckListAndTheSyncOverlay)
         app->resize(s.size);
         TestEnv::waitUntil([] { return !SyncOverlayService::isShown(); }, 8000);
         TestEnv::pump(600);
+        ToastService::_hideCurrentToast();
+        TestEnv::pump(400);
         const QString name = QStringLiteral("%1_%2_%3x%4").arg(s.theme, s.language).arg(s.size.width()).arg(s.size.height());
         app->grab().save(QStringLiteral("%1/list_%2.png").arg(dir, name));
         SyncOverlayService::show(home, s.language == QLatin1String("ar") ? QStringLiteral("جارٍ مزامنة بياناتك لأول مرة...")
