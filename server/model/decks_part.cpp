@@ -7,8 +7,9 @@ DecksPart::DecksPart(ServerModel &model)
 {
     model.route(QStringLiteral("GET"), QStringLiteral("/v1/box/list/all"), [this](const ServerModel::Call &c) { return list(c); });
     model.route(QStringLiteral("GET"), QStringLiteral("/v1/box/list/archived"),
-                [](const ServerModel::Call &) { return ServerModel::okList({}); });
+                [this](const ServerModel::Call &c) { return archivedList(c); });
     model.route(QStringLiteral("GET"), QStringLiteral("/v1/card/list/*"), [this](const ServerModel::Call &c) { return cardList(c); });
+    model.route(QStringLiteral("GET"), QStringLiteral("/v1/box/*"), [this](const ServerModel::Call &c) { return oneDeck(c); });
 }
 
 void DecksPart::add(const QString &ugid, const QStringList &cards)
@@ -24,6 +25,19 @@ void DecksPart::addDeck(const QJsonObject &box, const QList<QJsonObject> &cards)
 {
     auto lock = m_model.lock();
     m_decks.insert(box.value(QStringLiteral("box_ugid")).toString(), Deck{box, cards});
+}
+
+void DecksPart::addArchivedDeck(const QJsonObject &box, const QList<QJsonObject> &cards)
+{
+    auto lock = m_model.lock();
+    m_archived.insert(box.value(QStringLiteral("box_ugid")).toString(), Deck{box, cards});
+}
+
+void DecksPart::removeDeck(const QString &ugid)
+{
+    auto lock = m_model.lock();
+    m_decks.remove(ugid);
+    m_archived.remove(ugid);
 }
 
 bool DecksPart::contains(const QString &ugid) const
@@ -46,15 +60,32 @@ QStringList DecksPart::cards(const QString &ugid) const
 {
     auto lock = m_model.lock();
     QStringList out;
-    for (const QJsonObject &card : m_decks.value(ugid).cards)
-        out << card.value(QStringLiteral("card_ugid")).toString();
+    if (const Deck *deck = find(ugid))
+        for (const QJsonObject &card : deck->cards)
+            out << card.value(QStringLiteral("card_ugid")).toString();
     return out;
+}
+
+QJsonObject DecksPart::record(const QString &ugid) const
+{
+    auto lock = m_model.lock();
+    const Deck *deck = find(ugid);
+    return deck ? deck->record : QJsonObject();
 }
 
 void DecksPart::addListFields(ListFields fields)
 {
     auto lock = m_model.lock();
     m_listFields.append(std::move(fields));
+}
+
+const DecksPart::Deck *DecksPart::find(const QString &ugid) const
+{
+    if (const auto found = m_decks.constFind(ugid); found != m_decks.cend())
+        return &*found;
+    if (const auto found = m_archived.constFind(ugid); found != m_archived.cend())
+        return &*found;
+    return nullptr;
 }
 
 ServerModel::Response DecksPart::list(const ServerModel::Call &) const
@@ -69,13 +100,47 @@ ServerModel::Response DecksPart::list(const ServerModel::Call &) const
     return ServerModel::okList(list);
 }
 
+ServerModel::Response DecksPart::archivedList(const ServerModel::Call &) const
+{
+    QJsonArray list;
+    for (const Deck &deck : m_archived)
+        list.append(deck.record);
+    return ServerModel::okList(list);
+}
+
 ServerModel::Response DecksPart::cardList(const ServerModel::Call &call) const
 {
-    const auto found = m_decks.constFind(call.segment(0));
-    if (found == m_decks.cend())
+    const Deck *deck = find(call.segment(0));
+    if (!deck)
         return ServerModel::refused(404, QStringLiteral("Box not found!"));
     QJsonArray cards;
-    for (const QJsonObject &card : found->cards)
+    for (const QJsonObject &card : deck->cards)
         cards.append(card);
     return ServerModel::ok(QJsonObject{{QStringLiteral("cardsList"), cards}});
+}
+
+// One deck in the camelCase form of its own reply.
+ServerModel::Response DecksPart::oneDeck(const ServerModel::Call &call) const
+{
+    if (!call.rest.isEmpty() && call.rest.contains(u'/'))
+        return ServerModel::refused(404, QStringLiteral("Not found"));
+    const Deck *deck = find(call.segment(0));
+    if (!deck)
+        return ServerModel::refused(404, QStringLiteral("Box not found!"));
+    QJsonObject entry = deck->record;
+    for (const ListFields &fields : m_listFields)
+        fields(call.segment(0), entry);
+    const QJsonObject info{
+        {QStringLiteral("boxUgid"), entry.value(QStringLiteral("box_ugid"))},
+        {QStringLiteral("boxTitle"), entry.value(QStringLiteral("box_title"))},
+        {QStringLiteral("boxImage"), entry.value(QStringLiteral("box_image"))},
+        {QStringLiteral("timeLastFinish"), entry.value(QStringLiteral("time_last_finish"))},
+        {QStringLiteral("boxTestPositions"), entry.value(QStringLiteral("test_positions"))},
+        {QStringLiteral("boxTheme"), entry.value(QStringLiteral("box_theme"))},
+    };
+    QJsonObject data{{QStringLiteral("boxInfo"), info},
+                     {QStringLiteral("boxStatus"), entry.value(QStringLiteral("boxStatus")).toObject()}};
+    if (entry.contains(QStringLiteral("test_time_interval")))
+        data.insert(QStringLiteral("boxTestTimeInterval"), entry.value(QStringLiteral("test_time_interval")));
+    return ServerModel::ok(data);
 }

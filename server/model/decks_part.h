@@ -9,7 +9,8 @@
 
 #include <functional>
 
-// The server's decks: their records, their cards, the deck list and each deck's card list.
+// The server's decks: their records, their cards, the deck list, the archived decks, each
+// deck's card list and each deck on its own.
 class DecksPart : public ServerModel::Part
 {
 public:
@@ -18,11 +19,17 @@ public:
     // A deck known by its cards' ugids only.
     void add(const QString &ugid, const QStringList &cards);
     // A deck with its record (box_ugid, box_title, …) and its cards' records (card_ugid, …).
+    // A deck added again replaces the earlier one.
     void addDeck(const QJsonObject &box, const QList<QJsonObject> &cards);
+    // An archived deck with its cards; it is in the archived list, not in the deck list.
+    void addArchivedDeck(const QJsonObject &box, const QList<QJsonObject> &cards);
+    // The deck goes, as when it is deleted on another device.
+    void removeDeck(const QString &ugid);
     bool contains(const QString &ugid) const;
     // Changes a deck's record in place; false when there is no such deck.
     bool editDeck(const QString &ugid, const std::function<void(QJsonObject &record)> &edit);
     QStringList cards(const QString &ugid) const;
+    QJsonObject record(const QString &ugid) const;
 
     // Another room's fields on each deck of the list, such as the state of its test.
     using ListFields = std::function<void(const QString &ugid, QJsonObject &entry)>;
@@ -35,9 +42,13 @@ private:
     };
 
     ServerModel::Response list(const ServerModel::Call &call) const;
+    ServerModel::Response archivedList(const ServerModel::Call &call) const;
     ServerModel::Response cardList(const ServerModel::Call &call) const;
+    ServerModel::Response oneDeck(const ServerModel::Call &call) const;
+    const Deck *find(const QString &ugid) const;
 
     ServerModel &m_model;
     QMap<QString, Deck> m_decks;
+    QMap<QString, Deck> m_archived;
     QList<ListFields> m_listFields;
 };

@@ -40,6 +40,28 @@ QJsonObject boxRecord(int id, const QString &ugid, const QJsonObject &file, qsiz
     };
 }
 
+QList<QJsonObject> cardsOf(const QString &ugid, const QJsonObject &file)
+{
+    QList<QJsonObject> cards;
+    const QJsonArray list = file.value(QStringLiteral("cards")).toArray();
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        const QJsonObject card = list.at(i).toObject();
+        cards.append(QJsonObject{
+            {QStringLiteral("card_ugid"), QStringLiteral("%1-%2").arg(ugid).arg(i + 1, 2, 10, QLatin1Char('0'))},
+            {QStringLiteral("box_ugid"), ugid},
+            {QStringLiteral("card_top"), card.value(QStringLiteral("card_top")).toString()},
+            {QStringLiteral("card_bottom"), card.value(QStringLiteral("card_bottom")).toString()},
+            {QStringLiteral("card_position"), 1},
+            {QStringLiteral("test_failed_counter"), 0},
+            {QStringLiteral("carry_temp"), 0},
+            {QStringLiteral("is_removed"), 0},
+            {QStringLiteral("last_seen"), QJsonValue(QJsonValue::Null)},
+            {QStringLiteral("last_update"), kCreated},
+        });
+    }
+    return cards;
+}
+
 } // namespace
 
 QStringList load(ServerModel &model, const QString &folder)
@@ -69,29 +91,28 @@ QStringList load(ServerModel &model, const QString &folder)
         }
         const QJsonObject deck = doc.object();
         const QString ugid = QStringLiteral("sample-") + QFileInfo(name).completeBaseName();
-        QList<QJsonObject> cards;
-        const QJsonArray list = deck.value(QStringLiteral("cards")).toArray();
-        for (qsizetype i = 0; i < list.size(); ++i) {
-            const QJsonObject card = list.at(i).toObject();
-            cards.append(QJsonObject{
-                {QStringLiteral("card_ugid"), QStringLiteral("%1-%2").arg(ugid).arg(i + 1, 2, 10, QLatin1Char('0'))},
-                {QStringLiteral("box_ugid"), ugid},
-                {QStringLiteral("card_top"), card.value(QStringLiteral("card_top")).toString()},
-                {QStringLiteral("card_bottom"), card.value(QStringLiteral("card_bottom")).toString()},
-                {QStringLiteral("card_position"), 1},
-                {QStringLiteral("test_failed_counter"), 0},
-                {QStringLiteral("carry_temp"), 0},
-                {QStringLiteral("is_removed"), 0},
-                {QStringLiteral("last_seen"), QJsonValue(QJsonValue::Null)},
-                {QStringLiteral("last_update"), kCreated},
-            });
-        }
+        const QList<QJsonObject> cards = cardsOf(ugid, deck);
         // The first deck waits for its test; the others had theirs a day ago.
         const QString lastFinish = first ? QString() : QStringLiteral("2026-01-06T18:30:00.000Z");
         decks.addDeck(boxRecord(++id, ugid, deck, cards.size(), lastFinish), cards);
         if (!first)
             tests.seedFinished(ugid, lastFinish);
         first = false;
+    }
+
+    // The archived decks, with their cards.
+    const QDir archivedDir(folder + QStringLiteral("/archived"));
+    for (const QString &name : archivedDir.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name)) {
+        QFile file(archivedDir.filePath(name));
+        QJsonParseError error;
+        const QJsonDocument doc = file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll(), &error) : QJsonDocument();
+        if (!doc.isObject()) {
+            problems << name + QStringLiteral(": ") + (file.isOpen() ? error.errorString() : file.errorString());
+            continue;
+        }
+        const QString ugid = QStringLiteral("sample-archived-") + QFileInfo(name).completeBaseName();
+        const QList<QJsonObject> cards = cardsOf(ugid, doc.object());
+        decks.addArchivedDeck(boxRecord(++id, ugid, doc.object(), cards.size(), QString()), cards);
     }
 
     // Two folders, the first holding the first deck.

@@ -52,6 +52,8 @@ public:
     QCoro::Task<> saveBoxes(QList<QJsonObject> boxes);
     QCoro::Task<> updateBox(QJsonObject box);
     QCoro::Task<> deleteBox(QString boxUgid);
+    // Several decks with their cards, in one transaction.
+    QCoro::Task<> deleteBoxes(QStringList boxUgids);
     QCoro::Task<QList<QJsonObject>> getArchivedBoxes();
     QCoro::Task<> replaceArchivedBoxes(QList<QJsonObject> boxes);
     QCoro::Task<QList<QJsonObject>> getCardsForBox(QString boxUgid);

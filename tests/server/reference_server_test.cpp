@@ -1,5 +1,7 @@
 // The reference server program itself: started, signed in to through its own Google page,
 // synced from, killed and started again on the same data.
+#include "features/decks/deck_list_sync.h"
+#include "features/decks/refresh_box_service.h"
 #include "platform/app_config.h"
 #include "server/reference_server_kit.h"
 #include "services/box_sync.h"
@@ -350,4 +352,32 @@ TEST_F(ReferenceServerRun, KeepsTheDecksAndFoldersTheEditorsMadeThroughARestart)
     ASSERT_TRUE(server.start(port)) << server.output().toStdString();
     EXPECT_EQ(folders(), foldersBefore);
     EXPECT_EQ(decks(), decksBefore);
+}
+
+TEST_F(ReferenceServerRun, TheDeckListShowsTheSampleDecksAndTheArchivedOne)
+{
+    ReferenceKit::ClickingBrowser browser;
+    {
+        GoogleSignIn flow;
+        const std::optional<GoogleAccount> account = runTask(flow.signIn(), 20000);
+        ASSERT_TRUE(account && account->idToken);
+        runTask(GoogleSignIn::verifyWithServer(*account->idToken));
+    }
+    RecordingToasts toasts;
+    DeckListSync sync(DeckListSync::Feedback::overlayAndToasts);
+    sync.checkIfFirstSync();
+    runTask(sync.fetchBoxes(true), 30000);
+    EXPECT_EQ(sync.boxes().size(), 6);
+    ASSERT_EQ(sync.archivedBoxes().size(), 1);
+    EXPECT_EQ(sync.archivedBoxes().first().value(QStringLiteral("box_title")), QStringLiteral("World Capitals (finished)"));
+    EXPECT_EQ(StoreKit::count(QStringLiteral("card")) > 6 * 20, true);
+    EXPECT_TRUE(toasts.texts().isEmpty()) << toasts.texts().join(QStringLiteral(" | ")).toStdString();
+
+    // The deck screen's refresh finds a listed deck in the list and an archived one on its own.
+    const std::optional<QJsonObject> listed = runTask(RefreshBoxService::refreshBox(sync.boxes().first()));
+    ASSERT_TRUE(listed);
+    EXPECT_EQ(listed->value(QStringLiteral("box_title")), sync.boxes().first().value(QStringLiteral("box_title")));
+    const std::optional<QJsonObject> archived = runTask(RefreshBoxService::refreshBox(sync.archivedBoxes().first()));
+    ASSERT_TRUE(archived);
+    EXPECT_EQ(archived->value(QStringLiteral("box_title")), QStringLiteral("World Capitals (finished)"));
 }

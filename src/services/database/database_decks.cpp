@@ -95,6 +95,19 @@ QCoro::Task<> DatabaseService::deleteBox(QString boxUgid)
     co_await run(std::move(job));
 }
 
+QCoro::Task<> DatabaseService::deleteBoxes(QStringList boxUgids)
+{
+    auto job = [boxUgids](SQLite::Database &db) {
+        SQLite::Transaction transaction(db);
+        for (const QString &boxUgid : boxUgids) {
+            DbSql::exec(db, "DELETE FROM card WHERE box_ugid = ?", {boxUgid});
+            DbSql::exec(db, "DELETE FROM box WHERE box_ugid = ?", {boxUgid});
+        }
+        transaction.commit();
+    };
+    co_await _withRecovery(QStringLiteral("deleteBoxes"), std::move(job));
+}
+
 QCoro::Task<QList<QJsonObject>> DatabaseService::getArchivedBoxes()
 {
     auto job = [](SQLite::Database &db) { return readBoxes(db, Table::archived_box); };

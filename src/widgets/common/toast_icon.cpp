@@ -66,6 +66,17 @@ void ToastIconWidget::paintEvent(QPaintEvent *)
         p.drawEllipse(QPointF(12, 15.5), 1.1, 1.1);
         break;
     }
+    case ToastIcon::sync: {
+        // Two turning arrows.
+        const QRectF ring(4, 4, 16, 16);
+        p.drawArc(ring, 30 * 16, 120 * 16);
+        p.drawArc(ring, 210 * 16, 120 * 16);
+        p.drawLine(QPointF(5.1, 8), QPointF(5.1, 4.5));
+        p.drawLine(QPointF(5.1, 8), QPointF(8.6, 8));
+        p.drawLine(QPointF(18.9, 16), QPointF(18.9, 19.5));
+        p.drawLine(QPointF(18.9, 16), QPointF(15.4, 16));
+        break;
+    }
     case ToastIcon::none:
         break;
     }

@@ -1,5 +1,6 @@
 #include "features/decks/ui/decks_ui_install.h"
 
+#include "features/decks/ui/deck_actions.h"
 #include "features/decks/ui/home_main_widget.h"
 #include "features/decks/ui/sync_overlay_service.h"
 #include "features/decks/ui/tablet_deck_view.h"
@@ -10,6 +11,9 @@ namespace DecksUiInstall {
 
 void install()
 {
+    // The deck editor, the folder sheet and the archive sheet set their handlers after this.
+    DeckActions::reset();
+
     HomeTabPage decks;
     decks.make = [](HomeHost &home) { return new HomeMainWidget([&home] { home.showTab(0); }); };
     decks.makeTablet = [](HomeHost &, std::optional<QJsonObject> selected) { return new TabletDeckView(std::move(selected)); };

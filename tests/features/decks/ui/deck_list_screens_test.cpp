@@ -1,0 +1,339 @@
+#include "app/rooms.h"
+#include "app/tavora_app.h"
+#include "features/decks/deck_list_sync.h"
+#include "features/decks/ui/deck_actions.h"
+#include "features/decks/ui/deck_list_view.h"
+#include "features/decks/ui/field_box.h"
+#include "features/decks/ui/home_main_widget.h"
+#include "features/decks/ui/sync_overlay_service.h"
+#include "features/decks/ui/tablet_box_list_panel.h"
+#include "platform/preferences.h"
+#include "providers/locale.h"
+#include "providers/theme.h"
+#include "screens/home.h"
+#include "screens/home_registry.h"
+#include "services/toast.h"
+#include "server/model/decks_part.h"
+#include "server/model/server_model.h"
+#include "support/run_task.h"
+#include "support/screenshots.h"
+#include "support/signed_in_server_test.h"
+#include "support/test_env.h"
+#include "toolkit/navigator.h"
+#include "toolkit/overlay_host.h"
+#include "toolkit/route.h"
+#include "utils/app_state.h"
+#include "utils/refresh_ticks.h"
+
+#include <QJsonArray>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class DeckListScreenTest : public SignedInServerTest
+{
+protected:
+    void SetUp() override
+    {
+        SignedInServerTest::SetUp();
+        Route::setAnimationsEnabled(false);
+        Rooms::installAll(StartValues{});
+        app = std::make_unique<TavoraApp>();
+        app->resize(390, 844);
+        app->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(app.get()));
+        app->navigator()->replace(new PageRoute(new QWidget, QStringLiteral("blank")));
+        TestEnv::pump();
+    }
+    void TearDown() override
+    {
+        app.reset();
+        TestEnv::pump();
+        SignedInServerTest::TearDown();
+    }
+
+    void put(const QString &id, const QString &title, const QString &created, int cards = 2)
+    {
+        QList<QJsonObject> list;
+        for (int i = 0; i < cards; ++i)
+            list.append({{"card_ugid", QStringLiteral("%1-%2").arg(id).arg(i)}});
+        decks.addDeck({{"id", ++ids},
+                       {"box_ugid", id},
+                       {"box_title", title},
+                       {"box_image", "math"},
+                       {"box_theme", "math"},
+                       {"last_update", "s1"},
+                       {"time_created", created}},
+                      list);
+    }
+    template<typename W>
+    W *open(W *screen)
+    {
+        RunTask::startTask(app->navigator()->push(new PageRoute(screen, QStringLiteral("screen"))));
+        TestEnv::pump();
+        return screen;
+    }
+    static bool listed(DeckListView *view, const QStringList &titles)
+    {
+        return TestEnv::waitUntil([&] { return view->titles() == titles; });
+    }
+    QStringList overlayMessages;
+    void watchOverlay()
+    {
+        QObject::connect(&SyncOverlayService::instance(), &SyncOverlayService::messageShown, app.get(),
+                         [this](const QString &m) { overlayMessages << m; });
+    }
+
+    std::unique_ptr<TavoraApp> app;
+    ServerModel model{server};
+    DecksPart &decks = model.use<DecksPart>();
+    int ids = 0;
+};
+
+TEST_F(DeckListScreenTest, DeckTabListsTitlesAsPlainTextAndOpensADeckOnItsScreen)
+{
+    put("b1", "<b>Bold</b> & <i>co</i>", "2025-02-01");
+    put("b2", "Spanish", "2025-01-01");
+    watchOverlay();
+    auto *tab = open(new HomeMainWidget([] {}));
+    ASSERT_TRUE(listed(tab->view(), {"<b>Bold</b> & <i>co</i>", "Spanish"}));
+    EXPECT_EQ(tab->view()->newDeckButton()->text(), "New Deck");
+    EXPECT_EQ(tab->view()->newFolderButton()->text(), "New Folder");
+    // An account's first sync runs behind the overlay.
+    EXPECT_EQ(overlayMessages.value(0), "Syncing your data for the first time...");
+
+    QListWidget *list = tab->view()->list();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return app->navigator()->current()->name() == QLatin1String("deck"); }));
+    auto *deck = app->navigator()->current()->content()->findChild<FieldBox *>();
+    ASSERT_NE(deck, nullptr);
+    EXPECT_EQ(deck->deck().value("box_ugid"), "b2");
+    EXPECT_EQ(deck->title(), "Spanish");
+
+    // Back on the list, which fetches again as a closed deck screen asks.
+    const int before = server.count("GET", "/v1/box/list/all");
+    auto *back = app->navigator()->current()->content()->findChild<QWidget *>("deckBack");
+    ASSERT_NE(back, nullptr);
+    QTest::mouseClick(back, Qt::LeftButton);
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return server.count("GET", "/v1/box/list/all") == before + 1; }));
+    EXPECT_EQ(app->navigator()->current()->content(), tab);
+}
+
+TEST_F(DeckListScreenTest, ButtonsAndTheDeckMenuGoToTheirHandlersAndAChangeFetchesAgain)
+{
+    put("b1", "Alpha", "2025-01-01");
+    Preferences::instance().setBool("has_synced_before", true);
+    auto *tab = open(new HomeMainWidget([] {}));
+    ASSERT_TRUE(listed(tab->view(), {"Alpha"}));
+    {
+        // Nothing handles them yet: a log line, no request.
+        DiagCapture log;
+        server.clearLog();
+        QTest::mouseClick(tab->view()->newDeckButton(), Qt::LeftButton);
+        ASSERT_TRUE(TestEnv::waitUntil([&] { return log.contains("[Boxes] new deck: nothing handles it yet"); }));
+        TestEnv::pump(100);
+        EXPECT_TRUE(server.requests().isEmpty());
+    }
+
+    QList<std::pair<DeckActions::Action, QString>> calls;
+    bool changes = false;
+    for (DeckActions::Action action : {DeckActions::Action::newDeck, DeckActions::Action::newFolder,
+                                       DeckActions::Action::edit, DeckActions::Action::archive})
+        DeckActions::set(action, [&, action](QWidget *, QJsonObject deck) -> QCoro::Task<bool> {
+            calls.append({action, deck.value("box_ugid").toString()});
+            co_return changes;
+        });
+    QTest::mouseClick(tab->view()->newDeckButton(), Qt::LeftButton);
+    QTest::mouseClick(tab->view()->newFolderButton(), Qt::LeftButton);
+    // The right-click menu of a deck.
+    const QList<DeckActions::Action> menu = DeckListView::menuActions();
+    EXPECT_EQ(menu, (QList<DeckActions::Action>{DeckActions::Action::edit, DeckActions::Action::archive}));
+    std::unique_ptr<QMenu> shown(tab->view()->menuFor(tab->sync()->boxes().first()));
+    QStringList entries;
+    for (QAction *a : shown->actions())
+        entries << a->text();
+    EXPECT_EQ(entries, (QStringList{"Edit Deck", "Archive"}));
+    server.clearLog();
+    changes = true;
+    shown->actions().at(1)->trigger();
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return calls.size() == 3; }));
+    EXPECT_EQ(calls, (QList<std::pair<DeckActions::Action, QString>>{
+                         {DeckActions::Action::newDeck, ""}, {DeckActions::Action::newFolder, ""}, {DeckActions::Action::archive, "b1"}}));
+    ASSERT_TRUE(server.waitForRequests("GET", "/v1/box/list/all", 1)) << "a change fetches the decks again";
+}
+
+TEST_F(DeckListScreenTest, TheTabFetchesOnEveryRefreshTick)
+{
+    put("b1", "Alpha", "2025-01-01");
+    Preferences::instance().setBool("has_synced_before", true);
+    auto *tab = open(new HomeMainWidget([] {}));
+    ASSERT_TRUE(listed(tab->view(), {"Alpha"}));
+    put("b2", "Beta", "2025-02-01");
+    DiagCapture log;
+    RefreshTicks::homeMain().add();
+    ASSERT_TRUE(listed(tab->view(), {"Beta", "Alpha"}));
+    EXPECT_TRUE(log.contains("[Boxes] external refresh tick → fetchBoxes"));
+}
+
+TEST_F(DeckListScreenTest, TabletPanelPicksADeckAndSyncsWithoutTheOverlay)
+{
+    put("b1", "Alpha", "2025-01-01");
+    put("b2", "Beta", "2025-02-01");
+    watchOverlay();
+    std::optional<QJsonObject> picked;
+    auto *panel = open(new TabletBoxListPanel(
+        std::nullopt, [&](std::optional<QJsonObject> deck) { picked = deck; }, [] {}, [](QJsonObject) {}));
+    ASSERT_TRUE(listed(panel->view(), {"Beta", "Alpha"}));
+    QListWidget *list = panel->view()->list();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+    ASSERT_TRUE(picked);
+    EXPECT_EQ(picked->value("box_ugid"), "b1");
+    TestEnv::pump(100);
+    EXPECT_TRUE(overlayMessages.isEmpty());
+    EXPECT_TRUE(Preferences::instance().getBool("has_synced_before").value_or(false));
+
+    put("b3", "Gamma", "2025-03-01");
+    panel->refresh();
+    ASSERT_TRUE(listed(panel->view(), {"Gamma", "Beta", "Alpha"}));
+}
+
+// The overlay alone, in a window of the phone's size.
+class SyncOverlayTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        window.resize(390, 844);
+        host = new OverlayHost(&window);
+        OverlayHost::setRoot(host);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+    void TearDown() override
+    {
+        SyncOverlayService::hide();
+        OverlayHost::setRoot(nullptr);
+    }
+    int pills() const
+    {
+        int n = 0;
+        for (QWidget *entry : host->entries())
+            n += entry == SyncOverlayService::widget() ? 1 : 0;
+        return static_cast<int>(host->entries().size()) == n ? n : -1;
+    }
+
+    QWidget window;
+    OverlayHost *host = nullptr;
+};
+
+TEST_F(SyncOverlayTest, UpdateOrHideWithoutAShowChangeNothing)
+{
+    QStringList seen;
+    QObject::connect(&SyncOverlayService::instance(), &SyncOverlayService::messageShown, &window,
+                     [&](const QString &m) { seen << m; });
+    SyncOverlayService::update(QStringLiteral("Preparing"));
+    SyncOverlayService::hide();
+    EXPECT_FALSE(SyncOverlayService::isShown());
+    EXPECT_TRUE(host->entries().isEmpty());
+    EXPECT_TRUE(seen.isEmpty());
+    SyncOverlayService::show(nullptr, QStringLiteral("no screen"));
+    EXPECT_FALSE(SyncOverlayService::isShown());
+}
+
+TEST_F(SyncOverlayTest, TwoShowsLeaveOnePillWithTheSecondMessage)
+{
+    SyncOverlayService::show(&window, QStringLiteral("first"));
+    SyncOverlayService::show(&window, QStringLiteral("second"));
+    TestEnv::pump();
+    EXPECT_EQ(pills(), 1);
+    EXPECT_EQ(SyncOverlayService::message(), "second");
+    EXPECT_TRUE(SyncOverlayService::isTurning());
+}
+
+TEST_F(SyncOverlayTest, OnlyTheSyncIconTurns)
+{
+    SyncOverlayService::show(&window, QStringLiteral("Syncing"));
+    SyncOverlayService::update(QStringLiteral("Done"), QString::fromLatin1(SyncOverlayService::kCheckIcon));
+    EXPECT_FALSE(SyncOverlayService::isTurning());
+    EXPECT_EQ(SyncOverlayService::icon(), SyncOverlayService::kCheckIcon);
+    SyncOverlayService::update(QStringLiteral("Still done"));
+    EXPECT_EQ(SyncOverlayService::icon(), SyncOverlayService::kCheckIcon) << "no icon given keeps the icon";
+    EXPECT_FALSE(SyncOverlayService::isTurning());
+    SyncOverlayService::update(QStringLiteral("Again"), QString::fromLatin1(SyncOverlayService::kSyncIcon));
+    EXPECT_TRUE(SyncOverlayService::isTurning());
+    EXPECT_EQ(SyncOverlayService::message(), "Again");
+}
+
+TEST_F(SyncOverlayTest, ThePillSpansTheScreenNearItsTopWithItsBottomAt18PercentOfTheHeight)
+{
+    for (const QSize &size : {QSize(390, 844), QSize(1180, 820)}) {
+        SCOPED_TRACE(size.width());
+        window.resize(size);
+        TestEnv::pump();
+        SyncOverlayService::show(&window, QStringLiteral("Syncing your data for the first time..."));
+        TestEnv::pump();
+        const QRect entry = SyncOverlayService::widget()->geometry();
+        // The entry holds the pill with a margin for its shadow.
+        const int margin = (entry.width() - (size.width() - 32)) / 2;
+        EXPECT_GE(margin, 0);
+        EXPECT_EQ(entry.left() + margin, 16);
+        EXPECT_EQ(entry.right() - margin + 1, size.width() - 16);
+        EXPECT_NEAR(entry.bottom() + 1 - margin, size.height() - 0.82 * size.height(), 1.0);
+        EXPECT_GE(entry.height() - 2 * margin, 36) << "20 px icon and 8 px padding above and below";
+    }
+}
+
+// Pictures for a person to look at; written only when a folder is given.
+TEST_F(DeckListScreenTest, ScreenshotsOfTheDeckListAndTheSyncOverlay)
+{
+    const QString dir = Screenshots::folder(QStringLiteral("deck_list"));
+    if (dir.isEmpty())
+        GTEST_SKIP() << "set TAVORA_SCREENSHOT_DIR to write the pictures";
+    put("b1", "Calculus Essentials", "2025-03-01", 24);
+    put("b2", "Spanish verbs: the preterite", "2025-02-01", 40);
+    put("b3", "الكيمياء العضوية", "2025-01-15", 12);
+    put("b4", "<b>Markup</b> stays text", "2025-01-01", 3);
+    Preferences::instance().setBool("has_synced_before", true);
+    // The pictures are of the deck list: no start-up dialog over it.
+    HomeRegistry::replace(HomeEvent::firstFrame, QStringLiteral("reengagementDialog"), [](HomeHost &) {});
+    auto *home = new HomeScreen(3);
+    RunTask::startTask(app->navigator()->push(new PageRoute(home, "home")));
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return home->isVisible(); }));
+    struct Shot {
+        QString theme, language;
+        QSize size;
+    };
+    const QList<Shot> shots = {
+        {"default", "en", {390, 844}},  {"default", "en", {1180, 820}},    {"papercraft", "en", {390, 844}},
+        {"papercraft", "en", {1180, 820}}, {"anime", "en", {390, 844}},    {"anime", "en", {1180, 820}},
+        {"fantasy", "en", {390, 844}},  {"fantasy", "en", {1180, 820}},    {"default", "ar", {390, 844}},
+        {"default", "ar", {1180, 820}},
+    };
+    for (const Shot &s : shots) {
+        runTask(AppState::get<ThemeProvider>().setTheme(s.theme));
+        runTask(AppState::get<LocaleProvider>().setLocale(s.language));
+        app->resize(s.size);
+        TestEnv::waitUntil([] { return !SyncOverlayService::isShown(); }, 8000);
+        TestEnv::pump(600);
+        ToastService::_hideCurrentToast();
+        TestEnv::pump(400);
+        const QString name = QStringLiteral("%1_%2_%3x%4").arg(s.theme, s.language).arg(s.size.width()).arg(s.size.height());
+        app->grab().save(QStringLiteral("%1/list_%2.png").arg(dir, name));
+        SyncOverlayService::show(home, s.language == QLatin1String("ar") ? QStringLiteral("جارٍ مزامنة بياناتك لأول مرة...")
+                                                                        : QStringLiteral("Syncing cards for Calculus Essentials (0/24)"));
+        TestEnv::pump(300);
+        app->grab().save(QStringLiteral("%1/overlay_%2.png").arg(dir, name));
+        SyncOverlayService::update(QStringLiteral("Sync completed successfully!"), QString::fromLatin1(SyncOverlayService::kCheckIcon));
+        TestEnv::pump(100);
+        if (s.size.width() == 390)
+            app->grab().save(QStringLiteral("%1/overlay_done_%2.png").arg(dir, name));
+        SyncOverlayService::hide();
+    }
+}
+
+} // namespace
