@@ -8,6 +8,8 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
+#include <utility>
 
 // The server's decks: their records, their cards, the deck list and each deck's card list.
 class DecksPart : public ServerModel::Part
@@ -20,6 +22,8 @@ public:
     // A deck with its record (box_ugid, box_title, …) and its cards' records (card_ugid, …).
     void addDeck(const QJsonObject &box, const QList<QJsonObject> &cards);
     bool contains(const QString &ugid) const;
+    // Takes a deck out of the list: its record and its cards; none when it is not there.
+    std::optional<std::pair<QJsonObject, QList<QJsonObject>>> take(const QString &ugid);
     QStringList cards(const QString &ugid) const;
 
     // Another room's fields on each deck of the list, such as the state of its test.

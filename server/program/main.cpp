@@ -1,6 +1,7 @@
 // The reference server: a stand-in of the REST server on loopback, with sample content and
 // its own Google sign-in page, keeping its state in a SQLite file under its data folder.
 #include "server/model/account_part.h"
+#include "server/model/deck_archive_part.h"
 #include "server/model/decks_part.h"
 #include "server/model/drive_part.h"
 #include "server/model/google_part.h"
@@ -155,6 +156,7 @@ int main(int argc, char **argv)
     AccountPart &accounts = model.use<AccountPart>();
     GooglePart &google = model.use<GooglePart>();
     model.use<DecksPart>();
+    model.use<DeckArchivePart>();
     model.use<TestAnswersPart>();
     model.use<DrivePart>();
     model.use<ProgressPart>();
