@@ -8,7 +8,9 @@ set(TAVORA_ICONS
   round/cloud round/checklist filled/history_edu filled/edit_note round/task_alt
   round/wifi_off round/settings round/palette round/star round/touch_app round/arrow_back
   round/timer round/local_library round/space_dashboard round/calendar_month round/sync
-  round/check_circle round/error_outline round/close round/chevron_right round/favorite)
+  round/check_circle round/error_outline round/close round/chevron_right round/favorite
+  round/construction round/archive round/post_add round/auto_stories round/library_add round/add
+  round/add_circle round/edit_note round/insert_drive_file round/cloud_off round/style round/delete round/school)
 
 function(tavora_add_assets target)
   file(GLOB_RECURSE own CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/assets/*")

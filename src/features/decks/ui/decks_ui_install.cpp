@@ -1,5 +1,6 @@
 #include "features/decks/ui/decks_ui_install.h"
 
+#include "features/decks/ui/dialog_handler_box.h"
 #include "features/decks/ui/home_main_widget.h"
 #include "features/decks/ui/sync_overlay_service.h"
 #include "features/decks/ui/tablet_deck_view.h"
@@ -10,6 +11,7 @@ namespace DecksUiInstall {
 
 void install()
 {
+    DialogHandlerBox::install();
     HomeTabPage decks;
     decks.make = [](HomeHost &home) { return new HomeMainWidget([&home] { home.showTab(0); }); };
     decks.makeTablet = [](HomeHost &, std::optional<QJsonObject> selected) { return new TabletDeckView(std::move(selected)); };

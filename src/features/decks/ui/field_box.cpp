@@ -1,9 +1,302 @@
 #include "features/decks/ui/field_box.h"
 
+#include "features/decks/ui/add_cards_options_modal.h"
+#include "features/decks/ui/archive_box_modal.h"
+#include "features/decks/ui/deck_look.h"
+#include "features/decks/ui/dialog_handler_box.h"
+#include "features/decks/ui/empty_box_action_buttons.h"
+#include "features/decks/ui/empty_box_state.h"
+#include "features/decks/ui/offline_layout.h"
+#include "l10n/app_localizations.h"
+#include "l10n/current_texts.h"
+#include "platform/haptics.h"
+#include "providers/connection.h"
+#include "toolkit/appearance.h"
+#include "toolkit/icons.h"
+#include "toolkit/route.h"
+#include "toolkit/route_context.h"
+#include "toolkit/window_device_helper.h"
+#include "utils/app_state.h"
+#include "utils/colors.h"
+#include "utils/detached.h"
+#include "widgets/common/theme_look.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+bool appOnline()
+{
+    if (!AppState::isDeclared<ConnectionProvider>())
+        return true;
+    return AppState::get<ConnectionProvider>().isOnline();
+}
+
+// The deck's picture until its art arrives.
+class DeckArt : public QWidget
+{
+public:
+    explicit DeckArt(QWidget *parent = nullptr)
+        : QWidget(parent)
+    {
+        setMinimumHeight(96);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const bool paper = DeckLook::papercraft();
+        const qreal side = qMin<qreal>(96, height());
+        Icons::paint(p, QRectF((width() - side) / 2, (height() - side) / 2, side, side), QStringLiteral("filled/style"),
+                     paper ? Colors::withOpacity(ThemeLooks::brown800, 0.35) : Colors::withOpacity(Qt::white, 0.22));
+    }
+};
+
+// "Add Cards" or "Study" on the deck's screen.
+class DeckActionButton : public QPushButton
+{
+public:
+    DeckActionButton(const QString &icon, const QString &text, QWidget *parent = nullptr)
+        : QPushButton(text, parent)
+    {
+        setCursor(Qt::PointingHandCursor);
+        setMinimumHeight(56);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        setFont(DeckLook::font(16, QFont::DemiBold));
+        const bool paper = DeckLook::papercraft();
+        const QColor ink = paper ? DeckLook::paperBrown : QColor(Qt::white);
+        setIcon(QIcon(Icons::pixmap(icon, QSizeF(22, 22), ink, 2.0)));
+        setIconSize(QSize(22, 22));
+        setStyleSheet(paper ? QStringLiteral("QPushButton { color: #8B4513; background: #FFF8E1; border: 2px solid rgba(205,133,63,0.6);"
+                                             " border-radius: 14px; padding: 0 16px; }"
+                                             "QPushButton:pressed { background: #F5E6C8; }")
+                            : QStringLiteral("QPushButton { color: white; background: rgba(255,255,255,0.10);"
+                                             " border: 1px solid rgba(159,125,255,0.45); border-radius: 14px; padding: 0 16px; }"
+                                             "QPushButton:pressed { background: rgba(255,255,255,0.18); }"));
+    }
+};
+
+} // namespace
+
 FieldBox::FieldBox(QJsonObject deck, std::function<void()> onChanged, std::function<void()> onGone, QWidget *parent)
-    : StandInPage(QStringLiteral("filled/style"), deck.value(QStringLiteral("box_title")).toString(), false, parent)
+    : QWidget(parent)
     , m_deck(std::move(deck))
     , m_onChanged(std::move(onChanged))
     , m_onGone(std::move(onGone))
 {
+    m_column = new QVBoxLayout(this);
+    m_column->setContentsMargins(16, 16, 16, 24);
+    m_column->setSpacing(0);
+    auto *header = new QHBoxLayout;
+    header->setSpacing(8);
+    m_back = new QToolButton(this);
+    m_back->setObjectName(QStringLiteral("back"));
+    m_back->setAutoRaise(true);
+    m_back->setFixedSize(48, 48);
+    m_back->setIconSize(QSize(28, 28));
+    m_back->setCursor(Qt::PointingHandCursor);
+    m_back->hide();
+    connect(m_back, &QToolButton::clicked, this, [this] {
+        Haptics::lightImpact();
+        if (m_onChanged)
+            m_onChanged();
+        closeOwnRoute(this);
+    });
+    header->addWidget(m_back);
+    m_title = new DeckText(m_deck.value(QStringLiteral("box_title")).toString(), this);
+    m_title->setObjectName(QStringLiteral("title"));
+    m_title->setSingleLine(true);
+    header->addWidget(m_title, 1);
+    m_archive = new QToolButton(this);
+    m_archive->setObjectName(QStringLiteral("archive"));
+    m_archive->setAutoRaise(true);
+    m_archive->setFixedSize(48, 48);
+    m_archive->setIconSize(QSize(24, 24));
+    m_archive->setCursor(Qt::PointingHandCursor);
+    connect(m_archive, &QToolButton::clicked, this, [this] { archive(); });
+    header->addWidget(m_archive);
+    m_column->addLayout(header);
+    m_art = new DeckArt(this);
+    m_column->addWidget(m_art, 4);
+    m_empty = new EmptyBoxState(this);
+    m_column->addWidget(m_empty, 4);
+    m_column->addSpacing(24);
+    if (AppState::isDeclared<ConnectionProvider>())
+        connect(&AppState::get<ConnectionProvider>(), &ConnectionProvider::changed, this, [this] { rebuild(); });
+    Appearance::follow(this, [this] {
+        reread();
+        m_built = false;
+        rebuild();
+    });
+    reread();
+    rebuild();
+}
+
+QString FieldBox::title() const
+{
+    return m_title->text();
+}
+
+QJsonObject FieldBox::boxInfo() const
+{
+    return QJsonObject{
+        {QStringLiteral("boxUgid"), m_deck.value(QStringLiteral("box_ugid"))},
+        {QStringLiteral("boxTitle"), m_deck.value(QStringLiteral("box_title"))},
+        {QStringLiteral("boxImage"), m_deck.value(QStringLiteral("box_image"))},
+        {QStringLiteral("timeLastFinish"), m_deck.value(QStringLiteral("time_last_finish"))},
+        {QStringLiteral("boxTestPositions"), m_deck.value(QStringLiteral("test_positions"))},
+        {QStringLiteral("boxTheme"), m_deck.value(QStringLiteral("box_theme"))},
+    };
+}
+
+bool FieldBox::ownsPage() const
+{
+    const Route *route = Route::of(this);
+    return route && route->content() == this;
+}
+
+void FieldBox::reread()
+{
+    const bool paper = DeckLook::papercraft();
+    const QColor ink = paper ? DeckLook::paperBrown : QColor(Qt::white);
+    setLayoutDirection(DeckLook::direction());
+    m_title->setTextFont(DeckLook::font(20, QFont::Medium));
+    m_title->setColor(ink);
+    const QPixmap arrow = Icons::pixmap(QStringLiteral("round/arrow_back"), QSizeF(28, 28), ink, 2.0);
+    m_back->setIcon(QIcon(DeckLook::rtl() ? arrow.transformed(QTransform().scale(-1, 1)) : arrow));
+    m_archive->setIcon(QIcon(Icons::pixmap(QStringLiteral("round/archive"), QSizeF(24, 24), ink, 2.0)));
+    m_archive->setToolTip(CurrentTexts::of(this).boxArchiveBox());
+    update();
+}
+
+void FieldBox::rebuild()
+{
+    const DeckActionArea area = DeckActionAreas::of(m_deck, appOnline());
+    if (m_built && area == m_area && m_actions) {
+        if (auto *add = qobject_cast<EmptyBoxActionButtons *>(m_actions))
+            add->setScreenWidth(width());
+        return;
+    }
+    m_area = area;
+    m_built = true;
+    if (m_actions) {
+        m_column->removeWidget(m_actions);
+        m_actions->setObjectName(QString());
+        m_actions->hide();
+        m_actions->deleteLater();
+    }
+    const AppLocalizations &t = CurrentTexts::of(this);
+    const bool empty = area == DeckActionArea::addFirstCard;
+    m_art->setVisible(!empty);
+    m_empty->setVisible(empty);
+    switch (area) {
+    case DeckActionArea::addFirstCard:
+        m_actions = new EmptyBoxActionButtons(width(), [this] { openAddCards(); }, this);
+        break;
+    case DeckActionArea::offline: {
+        auto *offline = new OfflineLayout(0.28 * width(), m_deck, boxInfo(), [this] { refresh(); }, this);
+        offline->setMinimumHeight(220);
+        m_actions = offline;
+        break;
+    }
+    case DeckActionArea::actions: {
+        auto *row = new QWidget(this);
+        auto *buttons = new QHBoxLayout(row);
+        buttons->setContentsMargins(8, 0, 8, 0);
+        buttons->setSpacing(16);
+        auto *add = new DeckActionButton(QStringLiteral("round/add"), t.boxAddCards(), row);
+        add->setObjectName(QStringLiteral("add_cards"));
+        connect(add, &QPushButton::clicked, this, [this] { openAddCards(); });
+        auto *study = new DeckActionButton(QStringLiteral("round/school"), t.boxStudy(), row);
+        study->setObjectName(QStringLiteral("study"));
+        connect(study, &QPushButton::clicked, this, [this] { openStudy(); });
+        buttons->addWidget(add);
+        buttons->addWidget(study);
+        m_actions = row;
+        break;
+    }
+    }
+    m_actions->setObjectName(QStringLiteral("action_area"));
+    m_column->addWidget(m_actions);
+}
+
+void FieldBox::openAddCards()
+{
+    AddCardsOptionsModal::show(m_deck, boxInfo(), this, [this] { refresh(); });
+}
+
+void FieldBox::openStudy()
+{
+    DialogHandlerBox::Args args;
+    args.type = QStringLiteral("main");
+    const QJsonValue level = m_deck.value(QStringLiteral("boxStatus")).toObject().value(QStringLiteral("mainButtonLevel"));
+    if (level.isString())
+        args.mainButtonLevel = level.toString();
+    args.boxUgid = m_deck.value(QStringLiteral("box_ugid")).toString();
+    args.boxTheme = m_deck.value(QStringLiteral("box_theme")).toString();
+    args.onClose = [this] { refresh(); };
+    DialogHandlerBox::open(this, std::move(args));
+}
+
+void FieldBox::refresh()
+{
+    // The deck's own refresh arrives with the deck screen; until then its opener reloads.
+    if (m_onChanged)
+        m_onChanged();
+}
+
+void FieldBox::archive()
+{
+    QPointer<FieldBox> self(this);
+    auto archived = [self] {
+        if (!self)
+            return;
+        const bool page = self->ownsPage();
+        if (self->m_onChanged)
+            self->m_onChanged();
+        if (page)
+            closeOwnRoute(self);
+        else if (self->m_onGone)
+            self->m_onGone();
+    };
+    Detached::start(ArchiveBoxModal::show(m_deck, boxInfo(), this, std::move(archived)), QStringLiteral("[FieldBox] "));
+}
+
+void FieldBox::paintEvent(QPaintEvent *)
+{
+    if (!ownsPage())
+        return;
+    // A page of its own has its background; beside the tablet's list the home's shows through.
+    QPainter p(this);
+    const bool paper = DeckLook::papercraft();
+    QLinearGradient g(0, 0, 0, height());
+    if (paper) {
+        g.setColorAt(0, QColor(0xFFFFFBF0));
+        g.setColorAt(0.5, QColor(0xFFF5F5DC));
+        g.setColorAt(1, QColor(0xFFEDE7DA));
+    } else {
+        g.setColorAt(0, QColor(0xFF00123E));
+        g.setColorAt(1, QColor(0xFF011A53));
+    }
+    p.fillRect(rect(), g);
+}
+
+void FieldBox::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_area == DeckActionArea::offline)
+        m_built = false; // its button follows the width
+    rebuild();
+}
+
+void FieldBox::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    m_back->setVisible(ownsPage());
 }
