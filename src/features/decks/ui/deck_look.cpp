@@ -174,6 +174,9 @@ void DeckText::paintEvent(QPaintEvent *)
     p.setPen(m_color);
     const Qt::Alignment horizontal = QStyle::visualAlignment(layoutDirection(), m_alignment & Qt::AlignHorizontal_Mask);
     const qreal step = lineStep();
+    // The side follows the screen's direction; the text runs in its own, so a Latin title
+    // in an Arabic screen keeps its ellipsis at its end.
+    p.setLayoutDirection(m_text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
     if (m_singleLine) {
         const QString shown = QFontMetricsF(m_font).elidedText(m_text, Qt::ElideRight, width());
         p.drawText(QRectF(0, 0, width(), height()), horizontal | Qt::AlignVCenter | Qt::TextSingleLine, shown);

@@ -23,7 +23,7 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QPushButton>
+#include <QAbstractButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -59,27 +59,51 @@ protected:
 };
 
 // "Add Cards" or "Study" on the deck's screen.
-class DeckActionButton : public QPushButton
+class DeckActionButton : public QAbstractButton
 {
 public:
-    DeckActionButton(const QString &icon, const QString &text, QWidget *parent = nullptr)
-        : QPushButton(text, parent)
+    DeckActionButton(QString icon, const QString &text, QWidget *parent = nullptr)
+        : QAbstractButton(parent)
+        , m_icon(std::move(icon))
     {
+        setText(text);
         setCursor(Qt::PointingHandCursor);
-        setMinimumHeight(56);
+        setFixedHeight(56);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        setFont(DeckLook::font(16, QFont::DemiBold));
-        const bool paper = DeckLook::papercraft();
-        const QColor ink = paper ? DeckLook::paperBrown : QColor(Qt::white);
-        setIcon(QIcon(Icons::pixmap(icon, QSizeF(22, 22), ink, 2.0)));
-        setIconSize(QSize(22, 22));
-        setStyleSheet(paper ? QStringLiteral("QPushButton { color: #8B4513; background: #FFF8E1; border: 2px solid rgba(205,133,63,0.6);"
-                                             " border-radius: 14px; padding: 0 16px; }"
-                                             "QPushButton:pressed { background: #F5E6C8; }")
-                            : QStringLiteral("QPushButton { color: white; background: rgba(255,255,255,0.10);"
-                                             " border: 1px solid rgba(159,125,255,0.45); border-radius: 14px; padding: 0 16px; }"
-                                             "QPushButton:pressed { background: rgba(255,255,255,0.18); }"));
     }
+    QSize sizeHint() const override { return QSize(140, 56); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const bool paper = DeckLook::papercraft();
+        const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
+        if (paper) {
+            p.setPen(QPen(Colors::withOpacity(DeckLook::paperPeru, 0.6), 2));
+            p.setBrush(isDown() ? QColor(0xFFF5E6C8) : DeckLook::paperCream);
+        } else {
+            p.setPen(QPen(Colors::withOpacity(QColor(0xFF9F7DFF), 0.45), 1));
+            p.setBrush(Colors::withOpacity(Qt::white, isDown() ? 0.18 : 0.10));
+        }
+        p.drawRoundedRect(box, 14, 14);
+        const QColor ink = paper ? DeckLook::paperBrown : QColor(Qt::white);
+        const QFont f = DeckLook::font(16, QFont::DemiBold);
+        const QFontMetricsF metrics(f);
+        const qreal textWidth = qMin(metrics.horizontalAdvance(text()), box.width() - 22 - 8 - 16);
+        const qreal content = 22 + 8 + textWidth;
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        const qreal start = box.center().x() - content / 2;
+        Icons::paint(p, QRectF(rtl ? start + content - 22 : start, box.center().y() - 11, 22, 22), m_icon, ink);
+        p.setFont(f);
+        p.setPen(ink);
+        p.drawText(QRectF(rtl ? start : start + 30, box.top(), textWidth + 1, box.height()), Qt::AlignCenter | Qt::TextSingleLine,
+                   metrics.elidedText(text(), Qt::ElideRight, textWidth + 1));
+    }
+
+private:
+    QString m_icon;
 };
 
 } // namespace
@@ -101,6 +125,7 @@ FieldBox::FieldBox(QJsonObject deck, std::function<void()> onChanged, std::funct
     m_back->setFixedSize(48, 48);
     m_back->setIconSize(QSize(28, 28));
     m_back->setCursor(Qt::PointingHandCursor);
+    m_back->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
     m_back->hide();
     connect(m_back, &QToolButton::clicked, this, [this] {
         Haptics::lightImpact();
@@ -119,6 +144,7 @@ FieldBox::FieldBox(QJsonObject deck, std::function<void()> onChanged, std::funct
     m_archive->setFixedSize(48, 48);
     m_archive->setIconSize(QSize(24, 24));
     m_archive->setCursor(Qt::PointingHandCursor);
+    m_archive->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
     connect(m_archive, &QToolButton::clicked, this, [this] { archive(); });
     header->addWidget(m_archive);
     m_column->addLayout(header);
@@ -212,10 +238,10 @@ void FieldBox::rebuild()
         buttons->setSpacing(16);
         auto *add = new DeckActionButton(QStringLiteral("round/add"), t.boxAddCards(), row);
         add->setObjectName(QStringLiteral("add_cards"));
-        connect(add, &QPushButton::clicked, this, [this] { openAddCards(); });
+        connect(add, &QAbstractButton::clicked, this, [this] { openAddCards(); });
         auto *study = new DeckActionButton(QStringLiteral("round/school"), t.boxStudy(), row);
         study->setObjectName(QStringLiteral("study"));
-        connect(study, &QPushButton::clicked, this, [this] { openStudy(); });
+        connect(study, &QAbstractButton::clicked, this, [this] { openStudy(); });
         buttons->addWidget(add);
         buttons->addWidget(study);
         m_actions = row;

@@ -76,6 +76,9 @@ OfflineLayout::OfflineLayout(qreal buttonWidth, QJsonObject boxData, QJsonObject
     column->addWidget(review, 0, Qt::AlignHCenter);
     column->addStretch(1);
     setWidget(content);
+    // The scroll area paints its content's background unless told otherwise.
+    content->setAutoFillBackground(false);
+    viewport()->setAutoFillBackground(false);
 }
 
 OfflineInfoCard::OfflineInfoCard(QWidget *parent)

@@ -11,6 +11,7 @@
 
 #include "features/decks/ui/deck_screens_fixture.h"
 #include "support/qt_printers.h"
+#include "providers/locale.h"
 #include "providers/theme.h"
 #include "support/recording_toasts.h"
 #include "toolkit/modal_route.h"
@@ -172,7 +173,7 @@ TEST_F(DeckSheetsTest, TheDecksScreenOffersWhatItsCardsAndTheConnectionAllow)
         EXPECT_EQ(box->findChild<EmptyBoxState *>()->isVisible(), c.cards == 0) << c.what;
         EXPECT_EQ(qobject_cast<EmptyBoxActionButtons *>(box->actionArea()) != nullptr, c.area == DeckActionArea::addFirstCard) << c.what;
         EXPECT_EQ(qobject_cast<OfflineLayout *>(box->actionArea()) != nullptr, c.area == DeckActionArea::offline) << c.what;
-        EXPECT_EQ(box->actionArea()->findChild<QPushButton *>(QStringLiteral("study")) != nullptr, c.area == DeckActionArea::actions)
+        EXPECT_EQ(box->actionArea()->findChild<QAbstractButton *>(QStringLiteral("study")) != nullptr, c.area == DeckActionArea::actions)
             << c.what;
         navigator()->pop();
         ASSERT_TRUE(waitForRoute(QStringLiteral("blank")));
@@ -269,4 +270,28 @@ TEST_F(DeckSheetsTest, ALongReviewLabelIsCutInsideTheButton)
     OfflineActionButton button(QStringLiteral("filled/style"), QStringLiteral("Review every single card of this deck again"), 120, {});
     EXPECT_TRUE(button.shownLabel().endsWith(QChar(0x2026))) << button.shownLabel().toStdString();
     EXPECT_LT(button.shownLabel().size(), button.text().size());
+}
+
+TEST_F(DeckSheetsTest, InArabicTheSheetRowsAndTheOfflineNoticeRunRightToLeft)
+{
+    runTask(AppState::get<LocaleProvider>().setLocale(QStringLiteral("ar")));
+    AddCardsOptionsModal::show(deck("d1", "Genetics"), QJsonObject{{"boxTheme", "biology"}}, screen, {});
+    ASSERT_TRUE(waitForRoute(QString::fromLatin1(AddCardsOptionsModal::kRouteName)));
+    const QList<FancyOptionButton *> rows = current()->findChildren<FancyOptionButton *>();
+    ASSERT_EQ(rows.size(), 2);
+    for (const FancyOptionButton *row : rows)
+        EXPECT_EQ(row->layoutDirection(), Qt::RightToLeft);
+    navigator()->pop();
+    ASSERT_TRUE(waitForRoute(QStringLiteral("blank")));
+
+    OfflineInfoCard card;
+    card.resize(360, 120);
+    card.show();
+    TestEnv::pump(20);
+    QWidget *tile = nullptr;
+    for (QWidget *child : card.findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (!qobject_cast<DeckText *>(child))
+            tile = child;
+    ASSERT_NE(tile, nullptr);
+    EXPECT_GT(tile->geometry().center().x(), card.width() / 2) << "the cloud stands at the right";
 }
