@@ -97,7 +97,7 @@ void add()
         return new StandInPage(QStringLiteral("filled/style"), CurrentTexts::of(r.host).boxReviewAll(), true);
     });
     NamedModules::add(QStringLiteral("manage"), [](const NamedModules::Request &r) -> QWidget * {
-        return new StandInPage(QStringLiteral("round/checklist"), CurrentTexts::of(r.host).subManage());
+        return new StandInPage(QStringLiteral("round/checklist"), CurrentTexts::of(r.host).boxManageYourBox());
     });
     NamedModules::add(QStringLiteral("addedit"), [](const NamedModules::Request &r) -> QWidget * {
         const AppLocalizations &t = CurrentTexts::of(r.host);

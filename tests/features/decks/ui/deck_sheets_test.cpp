@@ -138,6 +138,26 @@ TEST_F(DeckSheetsTest, ARefusedArchiveSaysSoAndRunsNothing)
     EXPECT_TRUE(toasts.texts().contains(QStringLiteral("Failed to archive deck. Please try again."))) << toasts.texts().join('|').toStdString();
 }
 
+TEST_F(DeckSheetsTest, AYesAfterTheDecksScreenClosedStillArchives)
+{
+    serverDecks.addDeck(deck("d1", "Genetics"), {});
+    auto *page = new QWidget;
+    RunTask::startTask(navigator()->push(new PageRoute(page, QStringLiteral("deck"))));
+    ASSERT_TRUE(waitForRoute(QStringLiteral("deck")));
+    RecordingToasts toasts;
+    auto task = RunTask::startTask(ArchiveBoxModal::show(deck("d1", "Genetics"), QJsonObject{{"boxTitle", "Genetics"}}, page,
+                                                         [this] { ++archived; }));
+    ASSERT_TRUE(waitForRoute(QStringLiteral("archive_box_sheet")));
+    navigator()->remove(Route::of(page));
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return !routeNames().contains(QStringLiteral("deck")); }));
+    click(inCurrent(QStringLiteral("confirm")));
+    ASSERT_TRUE(RunTask::waitFor(task));
+    EXPECT_EQ(server.count(QStringLiteral("PUT"), kArchivePath), 1);
+    EXPECT_EQ(archived, 1);
+    EXPECT_FALSE(serverDecks.contains(QStringLiteral("d1")));
+    EXPECT_TRUE(toasts.texts().isEmpty());
+}
+
 TEST_F(DeckSheetsTest, TheDeleteQuestionWarnsThatItCannotBeUndone)
 {
     auto answer = RunTask::startTask(ConfirmationSheet::ask(screen, ConfirmationSheet::deleteDeck(screen, QStringLiteral("Genetics"))));
