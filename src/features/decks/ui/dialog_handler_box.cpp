@@ -278,12 +278,12 @@ void DialogHandlerBox::closeHost()
 
 QString DialogHandlerBox::shownTitle() const
 {
-    return m_title && m_title->isVisibleTo(const_cast<DialogHandlerBox *>(this)) ? m_title->text() : QString();
+    return m_title && m_title->isVisibleTo(this) ? m_title->text() : QString();
 }
 
 QString DialogHandlerBox::shownSubtitle() const
 {
-    return m_subtitle && m_subtitle->isVisibleTo(const_cast<DialogHandlerBox *>(this)) ? m_subtitle->text() : QString();
+    return m_subtitle && m_subtitle->isVisibleTo(this) ? m_subtitle->text() : QString();
 }
 
 void DialogHandlerBox::showTitle()
