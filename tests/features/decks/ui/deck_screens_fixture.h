@@ -71,7 +71,10 @@ protected:
     {
         server.on(QStringLiteral("GET"), QStringLiteral("/"),
                   online ? FakeServer::Response::text("ok") : FakeServer::Response::text("down", 503));
-        AppState::get<ConnectionProvider>().setOnline(online);
+        ConnectionProvider &connection = AppState::get<ConnectionProvider>();
+        // A probe that left before the answer changed would bring back the old state.
+        EXPECT_TRUE(TestEnv::waitUntil([&] { return !connection.probeRunning(); }));
+        connection.setOnline(online);
     }
 
     ServerModel model{server};

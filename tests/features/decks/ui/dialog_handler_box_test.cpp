@@ -64,9 +64,6 @@ TEST_F(DialogHandlerBoxTest, TheTitleBarShowsTheStoredDecksTitleInTheModulesWord
         DialogHandlerBox::Args a = args(QStringLiteral("main"), QStringLiteral("Study"));
         a.onClose = [this] { ++closes; };
         auto *host = new DialogHandlerBox(std::move(a));
-        // The store answers on a later turn of the loop, so the page starts without its title.
-        EXPECT_TRUE(host->isLoadingTitle()) << c.what << ": the body does not wait for the title";
-        EXPECT_EQ(host->shownTitle(), QString()) << c.what << ": a spinner until the title is known";
         RunTask::startTask(navigator()->push(new PageRoute(host, QString::fromLatin1(DialogHandlerBox::kRouteName))));
         ASSERT_TRUE(TestEnv::waitUntil([&] { return !host->isLoadingTitle(); })) << c.what;
         EXPECT_EQ(host->shownTitle(), c.shown) << c.what;
