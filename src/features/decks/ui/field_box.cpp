@@ -207,6 +207,8 @@ void FieldBox::rebuild()
     if (m_built && area == m_area && m_actions) {
         if (auto *add = qobject_cast<EmptyBoxActionButtons *>(m_actions))
             add->setScreenWidth(width());
+        if (auto *offline = qobject_cast<OfflineLayout *>(m_actions))
+            offline->setButtonWidth(0.28 * width());
         return;
     }
     m_area = area;
@@ -316,8 +318,6 @@ void FieldBox::paintEvent(QPaintEvent *)
 void FieldBox::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    if (m_area == DeckActionArea::offline)
-        m_built = false; // its button follows the width
     rebuild();
 }
 

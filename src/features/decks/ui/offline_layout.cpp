@@ -81,6 +81,16 @@ OfflineLayout::OfflineLayout(qreal buttonWidth, QJsonObject boxData, QJsonObject
     viewport()->setAutoFillBackground(false);
 }
 
+QAbstractButton *OfflineLayout::reviewButton() const
+{
+    return m_review;
+}
+
+void OfflineLayout::setButtonWidth(qreal buttonWidth)
+{
+    m_review->setWidth(1.2 * buttonWidth);
+}
+
 OfflineInfoCard::OfflineInfoCard(QWidget *parent)
     : QWidget(parent)
 {
@@ -129,12 +139,17 @@ OfflineActionButton::OfflineActionButton(QString icon, const QString &label, qre
     setText(label);
     setCursor(Qt::PointingHandCursor);
     setLayoutDirection(DeckLook::direction());
-    setFixedSize(qRound(width) + 2 * kShadowRoom, kButtonHeight + 2 * kShadowRoom);
+    setWidth(width);
     connect(this, &QAbstractButton::clicked, this, [onTap = std::move(onTap)] {
         Haptics::lightImpact();
         if (onTap)
             onTap();
     });
+}
+
+void OfflineActionButton::setWidth(qreal width)
+{
+    setFixedSize(qRound(width) + 2 * kShadowRoom, kButtonHeight + 2 * kShadowRoom);
 }
 
 QRectF OfflineActionButton::buttonRect() const

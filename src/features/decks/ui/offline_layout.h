@@ -6,6 +6,8 @@
 
 #include <functional>
 
+class OfflineActionButton;
+
 // While the app is offline a deck with cards offers only its review: a notice that the app is
 // offline and one button that opens the review of all its cards. The same in every look.
 class OfflineLayout : public QScrollArea
@@ -16,10 +18,11 @@ public:
     OfflineLayout(qreal buttonWidth, QJsonObject boxData, QJsonObject boxInfo, std::function<void()> onRefresh,
                   QWidget *parent = nullptr);
 
-    QAbstractButton *reviewButton() const { return m_review; }
+    QAbstractButton *reviewButton() const;
+    void setButtonWidth(qreal buttonWidth);
 
 private:
-    QAbstractButton *m_review;
+    OfflineActionButton *m_review;
 };
 
 // The offline notice: a cloud-off tile, "You're in Offline Mode" and what still works.
@@ -41,6 +44,7 @@ public:
     OfflineActionButton(QString icon, const QString &label, qreal width, std::function<void()> onTap,
                         QWidget *parent = nullptr);
 
+    void setWidth(qreal width);
     QRectF buttonRect() const;
     // The label as it fits the button.
     QString shownLabel() const;
