@@ -12,7 +12,10 @@ set(TAVORA_ICONS
   round/check_circle round/error_outline round/close round/chevron_right round/favorite
   round/auto_awesome round/auto_fix_high round/nightlight_round round/wb_sunny round/image
   round/format_bold round/school round/mic round/picture_as_pdf round/text_fields
-  filled/image_not_supported round/add round/check round/delete round/grid_view round/view_list round/arrow_downward round/create_new_folder)
+  filled/image_not_supported round/add round/check round/delete round/grid_view round/view_list
+  round/arrow_downward round/create_new_folder round/construction round/archive round/post_add
+  round/auto_stories round/library_add round/add_circle round/edit_note round/insert_drive_file
+  round/cloud_off round/style)
 
 function(tavora_add_assets target)
   file(GLOB_RECURSE own CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/assets/*")

@@ -56,6 +56,17 @@ bool DecksPart::editDeck(const QString &ugid, const std::function<void(QJsonObje
     return true;
 }
 
+std::optional<std::pair<QJsonObject, QList<QJsonObject>>> DecksPart::take(const QString &ugid)
+{
+    auto lock = m_model.lock();
+    const auto found = m_decks.find(ugid);
+    if (found == m_decks.end())
+        return std::nullopt;
+    auto taken = std::make_pair(found->record, found->cards);
+    m_decks.erase(found);
+    return taken;
+}
+
 QStringList DecksPart::cards(const QString &ugid) const
 {
     auto lock = m_model.lock();

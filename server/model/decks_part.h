@@ -8,6 +8,8 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
+#include <utility>
 
 // The server's decks: their records, their cards, the deck list, the archived decks, each
 // deck's card list and each deck on its own.
@@ -28,6 +30,8 @@ public:
     bool contains(const QString &ugid) const;
     // Changes a deck's record in place; false when there is no such deck.
     bool editDeck(const QString &ugid, const std::function<void(QJsonObject &record)> &edit);
+    // Takes a deck out of the list: its record and its cards; none when it is not there.
+    std::optional<std::pair<QJsonObject, QList<QJsonObject>>> take(const QString &ugid);
     QStringList cards(const QString &ugid) const;
     QJsonObject record(const QString &ugid) const;
 

@@ -2,6 +2,7 @@
 // its own Google sign-in page, keeping its state in a SQLite file under its data folder.
 #include "server/model/account_part.h"
 #include "server/model/deck_editing_part.h"
+#include "server/model/deck_archive_part.h"
 #include "server/model/decks_part.h"
 #include "server/model/drive_part.h"
 #include "server/model/google_part.h"
@@ -163,6 +164,7 @@ int main(int argc, char **argv)
     GooglePart &google = model.use<GooglePart>();
     model.use<DecksPart>();
     model.use<DeckEditingPart>();
+    model.use<DeckArchivePart>();
     model.use<TestAnswersPart>();
     model.use<DrivePart>();
     model.use<ProgressPart>();

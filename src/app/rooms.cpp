@@ -34,6 +34,7 @@
 #include "services/sign_in/splash_router.h"
 #include "services/wipe_steps.h"
 #include "shell/ui/shell_ui_install.h"
+#include "toolkit/named_modules.h"
 #include "toolkit/named_routes.h"
 #include "utils/app_state.h"
 
@@ -75,6 +76,7 @@ void resetRegistries()
     OutboxService::clearAfterReplay();
     SplashSteps::setStandardMarkTodayAsActive({});
     NamedRoutes::reset();
+    NamedModules::reset();
     HomeRegistry::reset();
 }
 

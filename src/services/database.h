@@ -49,6 +49,8 @@ public:
 
     // Decks, cards and archived decks. Records are the server's string-keyed records.
     QCoro::Task<QList<QJsonObject>> getBoxes();
+    // The one deck of `box` with that ugid, read like getBoxes; none when it is not stored.
+    QCoro::Task<std::optional<QJsonObject>> getBox(QString boxUgid);
     QCoro::Task<> saveBoxes(QList<QJsonObject> boxes);
     QCoro::Task<> updateBox(QJsonObject box);
     QCoro::Task<> deleteBox(QString boxUgid);

@@ -50,6 +50,18 @@ QCoro::Task<QList<QJsonObject>> DatabaseService::getBoxes()
     co_return co_await run(std::move(job));
 }
 
+QCoro::Task<std::optional<QJsonObject>> DatabaseService::getBox(QString boxUgid)
+{
+    auto job = [boxUgid](SQLite::Database &db) -> std::optional<QJsonObject> {
+        SQLite::Statement query(db, "SELECT * FROM box WHERE box_ugid = ? LIMIT 1");
+        query.bind(1, DbSql::utf8(boxUgid));
+        if (!query.executeStep())
+            return std::nullopt;
+        return DeckRows::boxFromRow(DbSql::row(query));
+    };
+    co_return co_await run(std::move(job));
+}
+
 QCoro::Task<> DatabaseService::saveBoxes(QList<QJsonObject> boxes)
 {
     auto job = [boxes](SQLite::Database &db) {

@@ -1,19 +1,52 @@
 #include "features/decks/ui/decks_ui_install.h"
 
+#include "features/decks/deck_list_sync.h"
+#include "features/decks/ui/add_edit_box.h"
+#include "features/decks/ui/archive_box_modal.h"
 #include "features/decks/ui/deck_actions.h"
+#include "features/decks/ui/deck_folder_sheet.h"
+#include "features/decks/ui/dialog_handler_box.h"
 #include "features/decks/ui/home_main_widget.h"
 #include "features/decks/ui/sync_overlay_service.h"
 #include "features/decks/ui/tablet_deck_view.h"
 #include "screens/home_registry.h"
+#include "services/database.h"
 #include "utils/refresh_ticks.h"
 
 namespace DecksUiInstall {
 
+namespace {
+
+QCoro::Task<bool> archiveDeck(QWidget *context, QJsonObject deck)
+{
+    bool archived = false;
+    const QJsonObject info{{QStringLiteral("boxTitle"), deck.value(QStringLiteral("box_title"))}};
+    co_await ArchiveBoxModal::show(deck, info, context, [&archived] { archived = true; });
+    if (!archived)
+        co_return false;
+    // A sync that fetched before the archive must not bring the deck back.
+    DeckListSync::noteLocalRemoval();
+    co_await DatabaseService::instance().deleteBox(deck.value(QStringLiteral("box_ugid")).toString());
+    co_return true;
+}
+
+QCoro::Task<bool> newFolder(QWidget *context, QJsonObject)
+{
+    const std::optional<Folder> made = co_await DeckFolders::showFolderDialog(context, DeckFolders::serviceHandlers());
+    co_return made.has_value();
+}
+
+} // namespace
+
 void install()
 {
-    // The deck editor, the folder sheet and the archive sheet set their handlers after this.
     DeckActions::reset();
+    DeckActions::set(DeckActions::Action::newDeck, [](QWidget *context, QJsonObject) { return DeckEditor::showCreate(context); });
+    DeckActions::set(DeckActions::Action::edit, [](QWidget *context, QJsonObject deck) { return DeckEditor::showEdit(context, deck); });
+    DeckActions::set(DeckActions::Action::newFolder, newFolder);
+    DeckActions::set(DeckActions::Action::archive, archiveDeck);
 
+    DialogHandlerBox::install();
     HomeTabPage decks;
     decks.make = [](HomeHost &home) { return new HomeMainWidget([&home] { home.showTab(0); }); };
     decks.makeTablet = [](HomeHost &, std::optional<QJsonObject> selected) { return new TabletDeckView(std::move(selected)); };

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QJsonObject>
+
+#include <functional>
+
+class QWidget;
+
+// Asks to archive a deck and, on yes, tells the server. No local table changes here: the
+// opener's `onArchived` decides what follows (the deck list's next refresh drops the deck).
+class ArchiveBoxModal
+{
+public:
+    // `boxData` names the deck by its box_ugid; `boxInfo`'s boxTitle is the title shown.
+    // Completes once the sheet has closed and any request has ended. A failure shows
+    // "Failed to archive deck" while `context` still stands; `onArchived` then does not run.
+    static QCoro::Task<> show(QJsonObject boxData, QJsonObject boxInfo, QWidget *context, std::function<void()> onArchived);
+};
