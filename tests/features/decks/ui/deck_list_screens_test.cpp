@@ -12,7 +12,9 @@
 #include "providers/theme.h"
 #include "screens/home.h"
 #include "screens/home_registry.h"
+#include "services/database.h"
 #include "services/toast.h"
+#include "server/model/deck_archive_part.h"
 #include "server/model/decks_part.h"
 #include "server/model/server_model.h"
 #include "support/run_task.h"
@@ -131,13 +133,16 @@ TEST_F(DeckListScreenTest, ButtonsAndTheDeckMenuGoToTheirHandlersAndAChangeFetch
     auto *tab = open(new HomeMainWidget([] {}));
     ASSERT_TRUE(listed(tab->view(), {"Alpha"}));
     {
-        // Nothing handles them yet: a log line, no request.
-        DiagCapture log;
-        server.clearLog();
+        // As installed: New Deck opens the deck editor, New Folder the folder sheet.
+        const auto currentName = [&] { return app->navigator()->current()->name(); };
         QTest::mouseClick(tab->view()->newDeckButton(), Qt::LeftButton);
-        ASSERT_TRUE(TestEnv::waitUntil([&] { return log.contains("[Boxes] new deck: nothing handles it yet"); }));
-        TestEnv::pump(100);
-        EXPECT_TRUE(server.requests().isEmpty());
+        ASSERT_TRUE(TestEnv::waitUntil([&] { return currentName() == "addEditBox"; }));
+        app->navigator()->pop();
+        ASSERT_TRUE(TestEnv::waitUntil([&] { return currentName() == "screen"; }));
+        QTest::mouseClick(tab->view()->newFolderButton(), Qt::LeftButton);
+        ASSERT_TRUE(TestEnv::waitUntil([&] { return currentName() == "deckFolderSheet"; }));
+        app->navigator()->pop();
+        ASSERT_TRUE(TestEnv::waitUntil([&] { return currentName() == "screen"; }));
     }
 
     QList<std::pair<DeckActions::Action, QString>> calls;
@@ -165,6 +170,28 @@ TEST_F(DeckListScreenTest, ButtonsAndTheDeckMenuGoToTheirHandlersAndAChangeFetch
     EXPECT_EQ(calls, (QList<std::pair<DeckActions::Action, QString>>{
                          {DeckActions::Action::newDeck, ""}, {DeckActions::Action::newFolder, ""}, {DeckActions::Action::archive, "b1"}}));
     ASSERT_TRUE(server.waitForRequests("GET", "/v1/box/list/all", 1)) << "a change fetches the decks again";
+}
+
+TEST_F(DeckListScreenTest, ArchivingFromTheDeckMenuAsksThenTakesTheDeckOffTheServerAndTheList)
+{
+    model.use<DeckArchivePart>();
+    put("b1", "Alpha", "2025-01-01");
+    put("b2", "Beta", "2025-01-02");
+    Preferences::instance().setBool("has_synced_before", true);
+    auto *tab = open(new HomeMainWidget([] {}));
+    ASSERT_TRUE(listed(tab->view(), {"Beta", "Alpha"}));
+    std::unique_ptr<QMenu> shown(tab->view()->menuFor(tab->sync()->boxes().last()));
+    server.clearLog();
+    shown->actions().at(1)->trigger();
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return app->navigator()->current()->name() == "archive_box_sheet"; }));
+    EXPECT_TRUE(server.requestsTo("PUT", "/v1/box/archive").isEmpty()) << "nothing is sent before the yes";
+    auto *confirm = app->navigator()->current()->findChild<QWidget *>("confirm");
+    ASSERT_NE(confirm, nullptr);
+    QTest::mouseClick(confirm, Qt::LeftButton);
+    ASSERT_TRUE(listed(tab->view(), {"Beta"}));
+    ASSERT_EQ(server.requestsTo("PUT", "/v1/box/archive").size(), 1);
+    EXPECT_FALSE(decks.contains("b1"));
+    EXPECT_FALSE(runTask(DatabaseService::instance().getBox("b1")).has_value());
 }
 
 TEST_F(DeckListScreenTest, TheTabFetchesOnEveryRefreshTick)
