@@ -21,7 +21,8 @@ QCoro::Task<bool> archiveDeck(QWidget *context, QJsonObject deck)
 {
     bool archived = false;
     const QJsonObject info{{QStringLiteral("boxTitle"), deck.value(QStringLiteral("box_title"))}};
-    co_await ArchiveBoxModal::show(deck, info, context, [&archived] { archived = true; });
+    const std::function<void()> onArchived = [&archived] { archived = true; };
+    co_await ArchiveBoxModal::show(deck, info, context, onArchived);
     if (!archived)
         co_return false;
     // A sync that fetched before the archive must not bring the deck back.
