@@ -8,7 +8,8 @@ set(TAVORA_ICONS
   round/cloud round/checklist filled/history_edu filled/edit_note round/task_alt
   round/wifi_off round/settings round/palette round/star round/touch_app round/arrow_back
   round/timer round/local_library round/space_dashboard round/calendar_month round/sync
-  round/check_circle round/error_outline round/close round/chevron_right round/favorite)
+  round/check_circle round/error_outline round/close round/chevron_right round/favorite
+  round/play_arrow round/local_fire_department round/edit round/hourglass_empty round/lock)
 
 function(tavora_add_assets target)
   file(GLOB_RECURSE own CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/assets/*")

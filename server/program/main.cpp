@@ -1,6 +1,7 @@
 // The reference server: a stand-in of the REST server on loopback, with sample content and
 // its own Google sign-in page, keeping its state in a SQLite file under its data folder.
 #include "server/model/account_part.h"
+#include "server/model/deck_settings_part.h"
 #include "server/model/decks_part.h"
 #include "server/model/drive_part.h"
 #include "server/model/google_part.h"
@@ -160,6 +161,7 @@ int main(int argc, char **argv)
     model.use<ProgressPart>();
     model.use<LegalPagesPart>();
     model.use<VersionPart>();
+    model.use<DeckSettingsPart>();
 
     std::unique_ptr<JournalStore> store;
     try {

@@ -117,7 +117,11 @@ QByteArray encode(const QJsonValue &value)
     case ApiFailure::timeout:
         if (!silent)
             ApiService::showErrorSnackbar(ApiService::_localized(m.timedOutText));
-        throw ApiException(m.timedOut);
+        {
+            ApiException e(m.timedOut);
+            e.timedOut = true;
+            throw e;
+        }
     case ApiFailure::invalidFormat:
         if (!silent)
             ApiService::showErrorSnackbar(ApiService::_localized(ApiText::apiInvalidResponse));

@@ -31,6 +31,9 @@ public:
 
     // The request never reached the server ("No internet connection", no status).
     bool isOffline() const;
+    // The request ran past its deadline: the server may have applied it.
+    bool isTimeout() const { return timedOut; }
+    bool timedOut = false;
 
 private:
     QByteArray m_what;
