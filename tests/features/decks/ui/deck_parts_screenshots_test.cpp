@@ -58,6 +58,8 @@ protected:
     // The deck screen's parts in one column, as the deck screen will stack them.
     void fill(DeckStage &stage, const Look &look, bool tablet)
     {
+        // The test clock runs on from picture to picture; the user counts as present.
+        IdleGate::poke();
         const QString theme = QString::fromLatin1(look.theme);
         const bool paper = theme == QLatin1String("papercraft");
         if (paper) {
@@ -110,6 +112,9 @@ TEST_F(DeckPartsScreenshots, ScreenshotsOfEveryLookAndSize)
             DeckStage stage(size, look.background);
             fill(stage, look, size.width() > 600);
             clock.advance(1500);
+            // The fantasy shapes are halfway through their fade-in by then.
+            if (QString::fromLatin1(look.theme) == QLatin1String("fantasy"))
+                TestEnv::pump(1500);
             save(stage, QStringLiteral("parts_%1_%2").arg(QString::fromLatin1(look.theme), QString::fromLatin1(sizeName)));
         }
     }
