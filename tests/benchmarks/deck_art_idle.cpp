@@ -1,8 +1,9 @@
 // The deck screen's themed art at rest. Two figures:
 //  - how often the papercraft sheet is painted while its children repaint 200 times over three
 //    sizes, next to the three paints it needs;
-//  - the CPU the fantasy shapes and a ticking countdown take over an idle stretch, next to an
-//    empty page over the same stretch (and, for scale, the shapes while the user is active).
+//  - the CPU a fantasy deck page (its shapes and a ticking countdown) takes over an idle
+//    stretch, next to a page with the countdown alone (and, for scale, an empty page and the
+//    fantasy page while the user is active).
 //
 //   tavora_bench_deck_art_idle [idle-seconds]     (default 60)
 
@@ -10,13 +11,14 @@
 #include "features/decks/ui/floating_fantasy_elements.h"
 #include "features/decks/ui/papercraft_background_painter.h"
 #include "features/decks/ui/time_till_test.h"
-#include "utils/iso_time.h"
 #include "utils/clock.h"
 #include "utils/idle_gate.h"
+#include "utils/iso_time.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QLabel>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -31,11 +33,12 @@ double cpuSeconds()
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
+// Runs the event loop for `ms`, sleeping while nothing happens.
 void run(int ms)
 {
-    QDeadlineTimer deadline(ms);
-    while (!deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 double cpuOver(int ms)
@@ -82,33 +85,35 @@ int main(int argc, char **argv)
     }
 
     const int ms = idleSeconds * 1000;
-    double emptyCpu = 0;
-    {
-        QWidget window;
-        window.resize(390, 844);
-        window.show();
-        run(300);
-        waitIdle();
-        emptyCpu = cpuOver(ms);
-    }
-    {
+    // A deck page: the countdown, and with `shapes` the fantasy layer over it.
+    const auto idleCpuOf = [ms](bool withShapes, bool withCountdown, double *activeCpu) {
         QWidget window;
         window.resize(390, 844);
         auto *column = new QVBoxLayout(&window);
-        TimeTillTest::Inputs in{IsoTime::format(Clock::instance().now().addSecs(-3600)), 12, QStringLiteral("b1"),
-                                QStringLiteral("fantasy")};
-        column->addWidget(new TimeTillTest(in, [] {}));
+        if (withCountdown) {
+            TimeTillTest::Inputs in{IsoTime::format(Clock::instance().now().addSecs(-3600)), 12, QStringLiteral("b1"),
+                                    QStringLiteral("fantasy")};
+            column->addWidget(new TimeTillTest(in, [] {}));
+        }
         column->addStretch(1);
-        auto *shapes = new FloatingFantasyElements(QStringLiteral("purple"), &window);
-        shapes->setGeometry(window.rect());
+        if (withShapes) {
+            auto *shapes = new FloatingFantasyElements(QStringLiteral("purple"), &window);
+            shapes->setGeometry(window.rect());
+        }
         window.show();
         IdleGate::poke();
-        const double activeCpu = cpuOver(std::min(ms, 5000));
+        const double active = cpuOver(5000);
+        if (activeCpu)
+            *activeCpu = active;
         waitIdle();
-        const double idleCpu = cpuOver(ms);
-        BenchReport::figure("fantasy shapes and countdown, CPU while idle", idleCpu, emptyCpu, "s", 1.5);
-        std::printf("INFO the same layer while the user is active: %.3f s CPU over %d s\n", activeCpu,
-                    std::min(ms, 5000) / 1000);
-    }
+        return cpuOver(ms);
+    };
+    const double emptyCpu = idleCpuOf(false, false, nullptr);
+    const double countdownCpu = idleCpuOf(false, true, nullptr);
+    double activeCpu = 0;
+    const double fantasyCpu = idleCpuOf(true, true, &activeCpu);
+    BenchReport::figure("fantasy deck page (shapes and countdown), CPU while idle", fantasyCpu, countdownCpu, "s", 1.5);
+    std::printf("INFO over %d idle s: empty page %.3f s CPU; the fantasy page while the user is active: %.3f s CPU"
+                " over 5 s\n", idleSeconds, emptyCpu, activeCpu);
     return 0;
 }
