@@ -3,6 +3,7 @@
 #include "server/model/account_part.h"
 #include "server/model/deck_editing_part.h"
 #include "server/model/deck_archive_part.h"
+#include "server/model/deck_settings_part.h"
 #include "server/model/decks_part.h"
 #include "server/model/drive_part.h"
 #include "server/model/google_part.h"
@@ -171,6 +172,7 @@ int main(int argc, char **argv)
     model.use<LegalPagesPart>();
     model.use<VersionPart>();
     model.use<ThemesPart>().setRoot(options.themes);
+    model.use<DeckSettingsPart>();
 
     std::unique_ptr<JournalStore> store;
     try {
