@@ -54,11 +54,11 @@ TabletDeckView::TabletDeckView(std::optional<QJsonObject> selected, QWidget *par
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
+    // The panel's three callbacks: a deck (or none) to open, the list changed, the open deck edited.
     m_deckPanel = new TabletBoxListPanel(
         m_selectedDeck, [this](std::optional<QJsonObject> deck) { selectDeck(std::move(deck)); },
         [this] { refreshDeckPanel(); },
-        [this](QJsonObject deck) {
-            selectDeck(deck);
+        [this] {
             ++m_detailGeneration;
             showDeckDetail();
         });
