@@ -91,6 +91,8 @@ int main(int argc, char **argv)
         TestEnv::pump(500);
     }
     scrollFrames(&rows);
+    tiles.verticalScrollBar()->setValue(0);
+    std::printf("the first tile shows: %s\n", qPrintable(tiles.artShown(0)));
     const double tileFrame = median(scrollFrames(&tiles));
     const double rowFrame = median(scrollFrames(&rows));
     BenchReport::figure("tablet deck tiles, median scroll frame over 2000 decks", tileFrame, rowFrame, "ms", 2.0);

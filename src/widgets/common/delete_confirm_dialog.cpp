@@ -123,10 +123,10 @@ DeleteConfirmDialog::DeleteConfirmDialog(bool isPapercraft, const QString &messa
         actions->addWidget(b);
     }
     m_cancel->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: %1; border: none;"
-                                           " padding: 0 14px; }")
+                                           " padding: 0 14px; min-height: 40px; }")
                                 .arg(css(Colors::withOpacity(ink, 0.8))));
     m_delete->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none;"
-                                           " border-radius: 10px; padding: 0 18px; }"
+                                           " border-radius: 10px; padding: 0 22px; min-height: 40px; min-width: 64px; }"
                                            "QPushButton:hover { background: %2; }")
                                 .arg(css(kRed), css(kRed.darker(110))));
     connect(m_cancel, &QPushButton::clicked, this, [this] {

@@ -55,6 +55,8 @@ const QColor kPeru(0xFFCD853F);
 const QColor kBrownInk(0xFF5D4037);
 const QColor kShowAllGreen(0xFF22C55E);
 const QColor kAmber(0xFFFFBF00);
+// Two rows of chips and their margins.
+constexpr int kMenuSectionHeight = 2 * 42 + 4 + 4 + 4;
 
 bool paper()
 {
@@ -410,7 +412,7 @@ TabletBoxListPanel::TabletBoxListPanel(std::optional<QJsonObject> selectedBox, S
     m_menuGrow->setDuration(300);
     m_menuGrow->setEasingCurve(QEasingCurve::InOutCubic);
     connect(m_menuGrow, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
-        m_menuSection->setMaximumHeight(int(v.toReal() * m_menuSection->sizeHint().height()));
+        m_menuSection->setMaximumHeight(int(v.toReal() * kMenuSectionHeight));
     });
     connect(m_menuGrow, &QVariantAnimation::finished, this, [this] {
         if (!m_isCategoryMenuOpen)

@@ -5,6 +5,7 @@
 #include "features/decks/ui/deck_art_cache.h"
 #include "features/decks/ui/deck_look.h"
 #include "services/text.h"
+#include "toolkit/appearance.h"
 #include "toolkit/desktop_reorder_drag_listener.h"
 #include "toolkit/icons.h"
 #include "utils/colors.h"
@@ -12,6 +13,8 @@
 #include "widgets/common/theme_video_player.h"
 
 #include <QAbstractListModel>
+#include <QCache>
+#include <QJsonDocument>
 #include <QContextMenuEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -288,15 +291,52 @@ public:
                 p->setOpacity(0.25);
             const bool open = isOpen(deck);
             const bool plays = open && m_list->clip() != nullptr;
-            paintTile(*p, card, deck, look, open, plays, 0, option.direction);
+            paintCached(*p, card, deck, look, open, plays, option.direction, m_list->artShown(index.row()) != "loading");
         }
         p->restore();
     }
+    // A tile whose picture is in is drawn once and then copied while the list scrolls.
+    void paintCached(QPainter &p, const QRectF &card, const QJsonObject &deck, const Look &look, bool open, bool plays,
+                     Qt::LayoutDirection dir, bool settled) const
+    {
+        constexpr int kMargin = 10;
+        const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+        const QString key = QStringLiteral("%1|%2|%3%4%5|%6|%7x%8")
+                                .arg(look.theme, QString::fromUtf8(QJsonDocument(deck).toJson(QJsonDocument::Compact)))
+                                .arg(int(open))
+                                .arg(int(plays))
+                                .arg(int(dir))
+                                .arg(dpr)
+                                .arg(card.width())
+                                .arg(card.height());
+        if (const QPixmap *hit = m_tiles.object(key)) {
+            p.drawPixmap(card.topLeft() - QPointF(kMargin, kMargin), *hit);
+            return;
+        }
+        if (!settled) {
+            paintTile(p, card, deck, look, open, plays, 0, dir);
+            return;
+        }
+        QPixmap picture((card.size().toSize() + QSize(2 * kMargin, 2 * kMargin)) * dpr);
+        picture.setDevicePixelRatio(dpr);
+        picture.fill(Qt::transparent);
+        {
+            QPainter into(&picture);
+            into.setFont(p.font());
+            paintTile(into, QRectF(QPointF(kMargin, kMargin), card.size()), deck, look, open, plays, 0, dir);
+        }
+        p.drawPixmap(card.topLeft() - QPointF(kMargin, kMargin), picture);
+        const int cost = int(picture.width() * picture.height() * 4 / 1024);
+        m_tiles.insert(key, new QPixmap(picture), cost);
+    }
+    void clearTiles() { m_tiles.clear(); }
     bool isOpen(const QJsonObject &deck) const { return !m_open.isEmpty() && DeckRecord::text(deck, "box_ugid") == m_open; }
     QString m_open;
 
 private:
     TabletDeckList *m_list;
+    // About 40 MB of drawn tiles.
+    mutable QCache<QString, QPixmap> m_tiles{40 * 1024};
 };
 
 // The open deck's clip over its tile, with the tile's strips drawn above it. Presses go through
@@ -398,6 +438,11 @@ TabletDeckList::TabletDeckList(QWidget *parent)
     });
     connect(m_reorder, &DesktopReorderDragListener::reordered, this, &TabletDeckList::reordered);
     connect(&DeckArtCache::instance(), &DeckArtCache::ready, viewport(), qOverload<>(&QWidget::update));
+    Appearance::follow(this, [this] {
+        static_cast<TileDelegate *>(itemDelegate())->clearTiles();
+        placeClip();
+        viewport()->update();
+    });
 }
 
 const QList<QJsonObject> &TabletDeckList::decks() const

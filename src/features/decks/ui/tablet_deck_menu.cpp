@@ -10,8 +10,9 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
-#include <QProxyStyle>
-#include <QStyleOption>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QWidgetAction>
 
 namespace {
 
@@ -19,88 +20,89 @@ constexpr int kRowHeight = 44;
 constexpr int kIcon = 20;
 constexpr int kPad = 14;
 
-// Draws the menu as the deck's card: its own fill, border and rows with tinted icons.
-class MenuStyle : public QProxyStyle
+// The menu drawn as the deck's card; its rows draw themselves.
+class DeckMenu : public QMenu
 {
 public:
-    explicit MenuStyle(bool paper)
-        : m_paper(paper)
+    DeckMenu(bool paper, QWidget *parent)
+        : QMenu(parent)
+        , m_paper(paper)
     {
+        setStyleSheet(QStringLiteral("QMenu { background: transparent; border: none; padding: 6px 0; }"));
     }
 
-    int pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const override
+protected:
+    void paintEvent(QPaintEvent *event) override
     {
-        switch (metric) {
-        case PM_MenuPanelWidth:
-            return 1;
-        case PM_MenuVMargin:
-            return 6;
-        case PM_MenuHMargin:
-            return 0;
-        default:
-            return QProxyStyle::pixelMetric(metric, option, widget);
+        {
+            QPainter p(this);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(QPen(m_paper ? Colors::withOpacity(DeckLook::paperPeru, 0.5) : Colors::withOpacity(DeckLook::navyBorder, 0.6), 1));
+            p.setBrush(m_paper ? DeckLook::paperCream : DeckLook::navyCard);
+            p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
         }
-    }
-
-    QSize sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &size,
-                           const QWidget *widget) const override
-    {
-        if (type == CT_MenuItem) {
-            const auto *item = static_cast<const QStyleOptionMenuItem *>(option);
-            const int text = QFontMetrics(item->font).horizontalAdvance(item->text);
-            return QSize(qMax(200, kPad + kIcon + 12 + text + kPad + 8), kRowHeight);
-        }
-        return QProxyStyle::sizeFromContents(type, option, size, widget);
-    }
-
-    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *p,
-                       const QWidget *widget) const override
-    {
-        if (element == PE_PanelMenu || element == PE_FrameMenu) {
-            p->save();
-            p->setRenderHint(QPainter::Antialiasing);
-            p->setPen(QPen(m_paper ? Colors::withOpacity(DeckLook::paperPeru, 0.5) : Colors::withOpacity(DeckLook::navyBorder, 0.6), 1));
-            p->setBrush(m_paper ? DeckLook::paperCream : DeckLook::navyCard);
-            p->drawRoundedRect(QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
-            p->restore();
-            return;
-        }
-        QProxyStyle::drawPrimitive(element, option, p, widget);
-    }
-
-    void drawControl(ControlElement element, const QStyleOption *option, QPainter *p, const QWidget *widget) const override
-    {
-        if (element != CE_MenuItem) {
-            QProxyStyle::drawControl(element, option, p, widget);
-            return;
-        }
-        const auto *item = static_cast<const QStyleOptionMenuItem *>(option);
-        const auto *menu = qobject_cast<const QMenu *>(widget);
-        const QAction *action = menu ? menu->actionAt(item->rect.center()) : nullptr;
-        const QColor tint = action ? action->property("tint").value<QColor>() : QColor(Qt::white);
-        const bool destructive = action && action->property("destructive").toBool();
-        const QColor ink = destructive ? tint : (m_paper ? QColor(0xFF5D4E37) : QColor(Qt::white));
-        p->save();
-        p->setRenderHint(QPainter::Antialiasing);
-        if (item->state & State_Selected) {
-            p->setPen(Qt::NoPen);
-            p->setBrush(m_paper ? Colors::withOpacity(DeckLook::paperBrown, 0.08) : Colors::withOpacity(Qt::white, 0.08));
-            p->drawRoundedRect(QRectF(item->rect).adjusted(6, 2, -6, -2), 8, 8);
-        }
-        const bool rtl = item->direction == Qt::RightToLeft;
-        const QRect r = item->rect;
-        const QRectF icon(rtl ? r.right() - kPad - kIcon : r.left() + kPad, r.center().y() - kIcon / 2.0 + 1, kIcon, kIcon);
-        if (action)
-            Icons::paint(*p, icon, action->property("icon").toString(), tint);
-        p->setFont(item->font);
-        p->setPen(ink);
-        const QRectF text(rtl ? r.left() + kPad : icon.right() + 12, r.top(), r.width() - kPad * 2 - kIcon - 12, r.height());
-        p->drawText(text, Qt::AlignVCenter | Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::TextSingleLine,
-                    item->text);
-        p->restore();
+        QMenu::paintEvent(event);
     }
 
 private:
+    bool m_paper;
+};
+
+// One entry: its tinted icon and its label; the destructive one is written in its red.
+class MenuRow : public QWidget
+{
+public:
+    MenuRow(QWidgetAction *action, QString icon, QColor tint, bool destructive, bool paper, QWidget *parent)
+        : QWidget(parent)
+        , m_action(action)
+        , m_icon(std::move(icon))
+        , m_tint(tint)
+        , m_ink(destructive ? tint : (paper ? QColor(0xFF5D4E37) : QColor(Qt::white)))
+        , m_paper(paper)
+    {
+        setAttribute(Qt::WA_Hover);
+        setMouseTracking(true);
+        setCursor(Qt::PointingHandCursor);
+        setFixedHeight(kRowHeight);
+    }
+    QSize sizeHint() const override
+    {
+        return QSize(qMax(200, kPad + kIcon + 12 + QFontMetrics(font()).horizontalAdvance(m_action->text()) + kPad + 8),
+                     kRowHeight);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *) override
+    {
+        QPointer<QWidget> menu = parentWidget();
+        m_action->trigger();
+        if (menu)
+            menu->close();
+    }
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        if (underMouse()) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(m_paper ? Colors::withOpacity(DeckLook::paperBrown, 0.08) : Colors::withOpacity(Qt::white, 0.08));
+            p.drawRoundedRect(QRectF(rect()).adjusted(6, 2, -6, -2), 8, 8);
+        }
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        const QRectF icon(rtl ? width() - kPad - kIcon : kPad, height() / 2.0 - kIcon / 2.0, kIcon, kIcon);
+        Icons::paint(p, icon, m_icon, m_tint);
+        p.setFont(font());
+        p.setPen(m_ink);
+        const QRectF text(rtl ? kPad : icon.right() + 12, 0, width() - kPad * 2 - kIcon - 12, height());
+        p.drawText(text, Qt::AlignVCenter | Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::TextSingleLine,
+                   m_action->text());
+    }
+
+private:
+    QWidgetAction *m_action;
+    QString m_icon;
+    QColor m_tint;
+    QColor m_ink;
     bool m_paper;
 };
 
@@ -111,15 +113,11 @@ namespace TabletDeckMenu {
 QMenu *make(QWidget *parent, bool papercraft)
 {
     const AppLocalizations &texts = CurrentTexts::of(parent);
-    auto *menu = new QMenu(parent);
+    auto *menu = new DeckMenu(papercraft, parent);
     menu->setObjectName(QStringLiteral("tabletDeckMenu"));
-    auto *style = new MenuStyle(papercraft);
-    style->setParent(menu);
-    menu->setStyle(style);
     menu->setAttribute(Qt::WA_TranslucentBackground);
     menu->setWindowFlags(menu->windowFlags() | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
     menu->setLayoutDirection(DeckLook::direction());
-    menu->setFont(papercraft ? DeckLook::font(15, QFont::Medium) : DeckLook::font(15, QFont::Medium));
     const struct {
         const char *value;
         const char *icon;
@@ -133,14 +131,13 @@ QMenu *make(QWidget *parent, bool papercraft)
         {"delete", "round/delete", texts.boxDeleteBox(), QColor(0xFFFF3B30), true},
     };
     for (const auto &e : entries) {
-        // Titles and labels are plain: "&" in a label is no shortcut mark.
-        QString label = e.label;
-        label.replace(QLatin1Char('&'), QLatin1String("&&"));
-        QAction *action = menu->addAction(label);
+        auto *action = new QWidgetAction(menu);
+        action->setText(e.label);
         action->setData(QString::fromLatin1(e.value));
-        action->setProperty("icon", QString::fromLatin1(e.icon));
-        action->setProperty("tint", e.tint);
-        action->setProperty("destructive", e.destructive);
+        auto *row = new MenuRow(action, QString::fromLatin1(e.icon), e.tint, e.destructive, papercraft, menu);
+        row->setFont(DeckLook::font(15, QFont::Medium));
+        action->setDefaultWidget(row);
+        menu->addAction(action);
     }
     return menu;
 }

@@ -1,5 +1,6 @@
 #include "features/decks/ui/tablet_deck_view.h"
 
+#include "features/decks/ui/deck_look.h"
 #include "features/decks/ui/field_box.h"
 #include "features/decks/ui/tablet_box_list_panel.h"
 #include "l10n/app_localizations.h"
@@ -68,6 +69,9 @@ TabletDeckView::TabletDeckView(std::optional<QJsonObject> selected, QWidget *par
     detailLayout->setContentsMargins(0, 0, 0, 0);
     detailLayout->addWidget(new EmptyDeckDetail);
     row->addWidget(m_detailPane, 1);
+    // The panel stands at the leading edge: on the right in a right-to-left language.
+    Appearance::follow(this, [this] { setLayoutDirection(DeckLook::direction()); });
+    setLayoutDirection(DeckLook::direction());
     showDeckDetail();
 }
 

@@ -505,6 +505,7 @@ TEST_F(TabletPanelTest, ScreenshotsOfThePanelItsMenuAndTheDeleteDialog)
             continue;
         if (!panel->isCategoryMenuOpen())
             panel->_toggleCategoryMenu();
+        TestEnv::pump(450);
         QMenu *menu = openMenu(panel->list(), 1);
         ASSERT_NE(menu, nullptr);
         TestEnv::pump(200);
