@@ -35,7 +35,6 @@ ServerModel::Response DeckRemovalPart::remove(const ServerModel::Call &call)
         return ServerModel::refused(400, QStringLiteral("boxUgid is required"));
     auto lock = m_model.lock();
     DecksPart &decks = m_model.use<DecksPart>();
-    // Applied again from the journal, a deck already gone stays gone.
     const bool listed = decks.take(*ugid).has_value();
     const bool archived = decks.takeArchived(*ugid).has_value();
     if (!listed && !archived)
