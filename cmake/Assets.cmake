@@ -4,6 +4,7 @@
 # To use another icon, add "<style>/<name>" to TAVORA_ICONS; the styles are the folders of
 # @material-design-icons/svg (filled, outlined, round, sharp, two-tone).
 set(TAVORA_ICONS
+  round/link round/edit round/folder round/keyboard_arrow_down round/unarchive
   round/apps outlined/auto_awesome round/auto_awesome round/stars round/lock round/download
   round/menu_book filled/style round/home round/rocket_launch filled/catching_pokemon
   round/cloud round/checklist filled/history_edu filled/edit_note round/task_alt

@@ -67,6 +67,17 @@ std::optional<std::pair<QJsonObject, QList<QJsonObject>>> DecksPart::take(const 
     return taken;
 }
 
+std::optional<std::pair<QJsonObject, QList<QJsonObject>>> DecksPart::takeArchived(const QString &ugid)
+{
+    auto lock = m_model.lock();
+    const auto found = m_archived.find(ugid);
+    if (found == m_archived.end())
+        return std::nullopt;
+    auto taken = std::make_pair(found->record, found->cards);
+    m_archived.erase(found);
+    return taken;
+}
+
 QStringList DecksPart::cards(const QString &ugid) const
 {
     auto lock = m_model.lock();

@@ -33,7 +33,9 @@ AdaptiveDraggable::DragRunner &runner()
     return run;
 }
 
-PointerKind kindOf(const QMouseEvent *event)
+} // namespace
+
+PointerKind pointerKindOf(const QPointerEvent *event)
 {
     const QPointingDevice *device = event->pointingDevice();
     if (!device)
@@ -51,8 +53,6 @@ PointerKind kindOf(const QMouseEvent *event)
         return PointerKind::other;
     }
 }
-
-} // namespace
 
 double DragStartRecognizer::slopFor(PointerKind kind, std::optional<double> touchSlop)
 {
@@ -135,7 +135,7 @@ void AdaptiveDraggable::watch(QWidget *widget)
 
 bool AdaptiveDraggable::pressed(const QMouseEvent &event, QPointF position)
 {
-    const bool admitted = m_recognizer.press(position, kindOf(&event), event.buttons(), m_config.canStartDrag,
+    const bool admitted = m_recognizer.press(position, pointerKindOf(&event), event.buttons(), m_config.canStartDrag,
                                              m_config.maxSimultaneousDrags, g_running, m_config.touchSlop);
     m_lastGlobal = event.globalPosition();
     m_sinceMove.start();

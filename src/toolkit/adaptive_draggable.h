@@ -10,10 +10,14 @@
 #include <optional>
 
 class QDrag;
+class QPointerEvent;
 class QMimeData;
 class QStackedLayout;
 
 enum class PointerKind { mouse, touch, stylus, other };
+
+// The kind of pointer an event came from; a mouse when the event names no device.
+PointerKind pointerKindOf(const QPointerEvent *event);
 
 // When a press becomes a drag: after the pointer has travelled strictly more than its slop
 // in a straight line from where it went down (4 pixels for a mouse, the device's touch slop

@@ -251,6 +251,7 @@ QCoro::Task<> DeckListSync::runOnce(bool showSyncMessage)
 {
     QPointer<DeckListSync> self(this);
     auto run = std::make_shared<Run>();
+    m_lastRunFailed = false;
     const bool wasOnline = isOnline();
     if (!wasOnline) {
         co_await loadLocalBoxes();
@@ -376,6 +377,7 @@ QCoro::Task<> DeckListSync::runOnce(bool showSyncMessage)
             co_return;
         Diag::line(kTag + QStringLiteral("fetch failed: ") + Detached::describe(std::current_exception()));
         const bool showed = run->overlay && m_isShowingSyncOverlay;
+        m_lastRunFailed = true;
         m_isLoading = false;
         m_isShowingSyncOverlay = false;
         Q_EMIT changed();

@@ -49,6 +49,8 @@ public:
     int changedBoxCount() const { return m_changedBoxCount; }
     int syncCardCount() const { return m_syncCardCount; }
     bool isRunning() const { return m_running; }
+    // The last run ended in a failure (the server's or the store's) rather than a new list.
+    bool lastRunFailed() const { return m_lastRunFailed; }
 
     // How many card lists may be on the wire at once (at least 1).
     void setCardFetchesAtOnce(int n) { m_fetchesAtOnce = n < 1 ? 1 : n; }
@@ -113,6 +115,7 @@ private:
     int m_fetchesAtOnce = kCardFetchesAtOnce;
 
     bool m_running = false;
+    bool m_lastRunFailed = false;
     bool m_again = false;
     bool m_againShows = false;
     Completer<bool> m_runsEnded;

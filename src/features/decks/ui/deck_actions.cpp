@@ -25,6 +25,8 @@ QString nameOf(Action action)
         return QStringLiteral("edit");
     case Action::archive:
         return QStringLiteral("archive");
+    case Action::moveToFolder:
+        return QStringLiteral("move to folder");
     }
     return QString();
 }

@@ -1,5 +1,6 @@
 #include "features/decks/ui/tablet_deck_view.h"
 
+#include "features/decks/ui/deck_look.h"
 #include "features/decks/ui/field_box.h"
 #include "features/decks/ui/tablet_box_list_panel.h"
 #include "l10n/app_localizations.h"
@@ -54,11 +55,11 @@ TabletDeckView::TabletDeckView(std::optional<QJsonObject> selected, QWidget *par
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
+    // The panel's three callbacks: a deck (or none) to open, the list changed, the open deck edited.
     m_deckPanel = new TabletBoxListPanel(
         m_selectedDeck, [this](std::optional<QJsonObject> deck) { selectDeck(std::move(deck)); },
         [this] { refreshDeckPanel(); },
-        [this](QJsonObject deck) {
-            selectDeck(deck);
+        [this] {
             ++m_detailGeneration;
             showDeckDetail();
         });
@@ -68,6 +69,9 @@ TabletDeckView::TabletDeckView(std::optional<QJsonObject> selected, QWidget *par
     detailLayout->setContentsMargins(0, 0, 0, 0);
     detailLayout->addWidget(new EmptyDeckDetail);
     row->addWidget(m_detailPane, 1);
+    // The panel stands at the leading edge: on the right in a right-to-left language.
+    Appearance::follow(this, [this] { setLayoutDirection(DeckLook::direction()); });
+    setLayoutDirection(DeckLook::direction());
     showDeckDetail();
 }
 

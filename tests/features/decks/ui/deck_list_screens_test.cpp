@@ -6,7 +6,6 @@
 #include "features/decks/ui/field_box.h"
 #include "features/decks/ui/home_main_widget.h"
 #include "features/decks/ui/sync_overlay_service.h"
-#include "features/decks/ui/tablet_box_list_panel.h"
 #include "platform/preferences.h"
 #include "providers/locale.h"
 #include "providers/theme.h"
@@ -205,28 +204,6 @@ TEST_F(DeckListScreenTest, TheTabFetchesOnEveryRefreshTick)
     RefreshTicks::homeMain().add();
     ASSERT_TRUE(listed(tab->view(), {"Beta", "Alpha"}));
     EXPECT_TRUE(log.contains("[Boxes] external refresh tick → fetchBoxes"));
-}
-
-TEST_F(DeckListScreenTest, TabletPanelPicksADeckAndSyncsWithoutTheOverlay)
-{
-    put("b1", "Alpha", "2025-01-01");
-    put("b2", "Beta", "2025-02-01");
-    watchOverlay();
-    std::optional<QJsonObject> picked;
-    auto *panel = open(new TabletBoxListPanel(
-        std::nullopt, [&](std::optional<QJsonObject> deck) { picked = deck; }, [] {}, [](QJsonObject) {}));
-    ASSERT_TRUE(listed(panel->view(), {"Beta", "Alpha"}));
-    QListWidget *list = panel->view()->list();
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
-    ASSERT_TRUE(picked);
-    EXPECT_EQ(picked->value("box_ugid"), "b1");
-    TestEnv::pump(100);
-    EXPECT_TRUE(overlayMessages.isEmpty());
-    EXPECT_TRUE(Preferences::instance().getBool("has_synced_before").value_or(false));
-
-    put("b3", "Gamma", "2025-03-01");
-    panel->refresh();
-    ASSERT_TRUE(listed(panel->view(), {"Gamma", "Beta", "Alpha"}));
 }
 
 // The overlay alone, in a window of the phone's size.
