@@ -155,3 +155,14 @@ ServerModel::Response DecksPart::oneDeck(const ServerModel::Call &call) const
         data.insert(QStringLiteral("boxTestTimeInterval"), entry.value(QStringLiteral("test_time_interval")));
     return ServerModel::ok(data);
 }
+
+std::optional<std::pair<QJsonObject, QList<QJsonObject>>> DecksPart::takeArchived(const QString &ugid)
+{
+    auto lock = m_model.lock();
+    const auto found = m_archived.find(ugid);
+    if (found == m_archived.end())
+        return std::nullopt;
+    std::pair<QJsonObject, QList<QJsonObject>> out{found->record, found->cards};
+    m_archived.erase(found);
+    return out;
+}
