@@ -44,7 +44,7 @@ QList<QJsonObject> decks()
                            {"box_theme", subject},
                            {"folder_ugid", i % 3 == 0 ? QStringLiteral("f") : QString()},
                            {"total_cards_count", 20},
-                           {"sections", QJsonObject{{"position_one_cards_count", 10}, {"position_three_cards_count", 10}}},
+                           {"sections", QJsonObject{{"section_2", 10}, {"section_4", 10}}},
                            {"boxStatus", QJsonObject{{"mainButtonLevel", i % 2 ? "Study" : "Continue"}}}};
     }
     return out;

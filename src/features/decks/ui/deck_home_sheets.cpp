@@ -241,6 +241,7 @@ QCoro::Task<MoveChoice> showMoveToFolder(QWidget *context, QJsonObject deck, QLi
     QVBoxLayout *body = c->body();
     body->setContentsMargins(20, 16, 20, 8);
     auto *header = new QHBoxLayout;
+    header->setSpacing(8);
     auto *icon = new QLabel;
     icon->setPixmap(Icons::pixmap(QStringLiteral("round/folder"), QSizeF(24, 24), paper ? DeckLook::paperBrown : QColor(0xFF6366F1),
                                   sheet->devicePixelRatioF()));

@@ -208,8 +208,8 @@ void DeckTileDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, co
         if (m_reorder) {
             const bool paper = DeckLook::papercraft();
             const QRect handle = handleRect(option.rect);
-            p->setPen(QPen(paper ? QColor(0x80CD853F) : QColor(0x4D9F7DFF), 1));
-            p->setBrush(paper ? QColor(0xE6FFF8E1) : QColor(0x991E3A5F));
+            p->setPen(QPen(paper ? QColor::fromRgba(0x80CD853F) : QColor::fromRgba(0x4D9F7DFF), 1));
+            p->setBrush(paper ? QColor::fromRgba(0xE6FFF8E1) : QColor::fromRgba(0x991E3A5F));
             p->drawRoundedRect(QRectF(handle).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
             const QPixmap icon = Icons::pixmap(QStringLiteral("round/drag_indicator"), QSizeF(28, 28),
                                                paper ? QColor(0xFF8B4513) : QColor(0xFF9F7DFF), p->device()->devicePixelRatioF());
@@ -249,7 +249,7 @@ void DeckTileDelegate::paintTile(QPainter *p, QRect tile, const QJsonObject &dec
     clip.addRoundedRect(QRectF(box), paper ? 8 : 16, paper ? 8 : 16);
     p->setClipPath(clip);
     if (art.isNull()) {
-        p->fillRect(box, paper ? QColor(0x1A8B4513) : QColor(255, 255, 255, 18));
+        p->fillRect(box, paper ? QColor::fromRgba(0x1A8B4513) : QColor(255, 255, 255, 18));
     } else {
         QSizeF shown = QSizeF(art.size()) / p->device()->devicePixelRatioF();
         const QRectF target(QPointF(box.center()) - QPointF(shown.width() / 2, shown.height() / 2), shown);
@@ -330,8 +330,8 @@ void DeckTileDelegate::paintArchived(QPainter *p, QRect row, const QJsonObject &
     p->drawPixmap(QRect(iconBox.center() - QPoint(11, 11), QSize(22, 22)),
                   Icons::pixmap(QStringLiteral("round/archive"), QSizeF(22, 22), paper ? QColor(0xFF6D4C41) : QColor(255, 255, 255, 179), dpr));
     const QRect button = unarchiveRect(row);
-    p->setPen(QPen(QColor(0x4D33C659), 1));
-    p->setBrush(QColor(0x1A33C659));
+    p->setPen(QPen(QColor::fromRgba(0x4D33C659), 1));
+    p->setBrush(QColor::fromRgba(0x1A33C659));
     p->drawRoundedRect(QRectF(button).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
     p->drawPixmap(QRect(button.center() - QPoint(10, 10), QSize(20, 20)),
                   Icons::pixmap(QStringLiteral("round/unarchive"), QSizeF(20, 20), QColor(0xFF33C659), dpr));

@@ -387,7 +387,7 @@ void HomeMainWidget::rebuildActionBar()
         m_done->setObjectName(QStringLiteral("done"));
         m_done->setFixedHeight(56);
         m_done->setCursor(Qt::PointingHandCursor);
-        m_done->setStyleSheet(QStringLiteral("QPushButton { border: none; border-radius: 16px; color: white; font-size: 16px; "
+        m_done->setStyleSheet(QStringLiteral("QPushButton { border: none; border-radius: 16px; color: white; font-size: 16px; min-height: 56px; max-height: 56px; "
                                              "font-weight: 600; background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 %1, stop:1 %2); }")
                                   .arg(paper ? QStringLiteral("#CD853F") : QStringLiteral("#9F7DFF"),
                                        paper ? QStringLiteral("#8B4513") : QStringLiteral("#7B61FF")));

@@ -54,7 +54,7 @@ TEST_F(DeckHomePictures, ScreenshotsOfThePhoneDeckTabAndItsSheets)
         d.insert("box_image", subjects[i % 5]);
         d.insert("box_theme", subjects[i % 5]);
         d.insert("time_created", QStringLiteral("2026-01-%1T09:00:00.000Z").arg(10 + i));
-        d.insert("sections", QJsonObject{{"position_one_cards_count", 5}, {"position_four_cards_count", 5 + i}});
+        d.insert("sections", QJsonObject{{"section_3", 4}, {"section_5", 2 + i}});
         if (!levels[i % 5].isEmpty())
             d.insert("boxStatus", QJsonObject{{"mainButtonLevel", levels[i % 5]}});
         serverDecks.addDeck(d, {});
@@ -97,7 +97,7 @@ TEST_F(DeckHomePictures, ScreenshotsOfThePhoneDeckTabAndItsSheets)
         tab->setReorderMode(true);
         save(dir, QStringLiteral("tab_reorder"), look);
         tab->setReorderMode(false);
-
+        TestEnv::pump(300);
         tab->list()->slide()->open(tab->list()->model()->index(0, 0));
         save(dir, QStringLiteral("tab_slide_panel"), look);
         tab->list()->slide()->close();
