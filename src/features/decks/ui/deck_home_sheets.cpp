@@ -149,6 +149,17 @@ private:
     QFont m_font;
 };
 
+// A tappable row laid out by its own layout, as tall as its wrapped texts need.
+class OptionRow : public QPushButton
+{
+public:
+    using QPushButton::QPushButton;
+    QSize sizeHint() const override { return layout() ? layout()->sizeHint() : QPushButton::sizeHint(); }
+    QSize minimumSizeHint() const override { return layout() ? layout()->minimumSize() : QPushButton::minimumSizeHint(); }
+    bool hasHeightForWidth() const override { return layout() && layout()->hasHeightForWidth(); }
+    int heightForWidth(int width) const override { return layout() ? layout()->totalHeightForWidth(width) : -1; }
+};
+
 QPushButton *cancelButton(const AppLocalizations &t, QWidget *sheet)
 {
     auto *cancel = new QPushButton(t.commonCancel());
@@ -342,7 +353,7 @@ QCoro::Task<AddChoice> showAddOptions(QWidget *context)
     };
     const bool paper = DeckLook::papercraft();
     for (const Option &o : options) {
-        auto *row = new QPushButton;
+        auto *row = new OptionRow;
         row->setObjectName(QLatin1String(o.name));
         row->setCursor(Qt::PointingHandCursor);
         row->setFlat(true);
@@ -375,7 +386,7 @@ QCoro::Task<AddChoice> showAddOptions(QWidget *context)
         line->addWidget(chevron);
         for (QWidget *w : {static_cast<QWidget *>(tile), static_cast<QWidget *>(chevron)})
             w->setAttribute(Qt::WA_TransparentForMouseEvents);
-        row->setMinimumHeight(64);
+        row->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
         const int choice = int(o.choice);
         QObject::connect(row, &QPushButton::clicked, sheet, [sheet, choice] { closeRouteOf(sheet, choice); });
         body->addWidget(row);
