@@ -1,11 +1,14 @@
 #include "features/decks/ui/box_operations.h"
 
+#include "features/decks/deck_list_sync.h"
+
 #include "features/decks/ui/deck_look.h"
 #include "features/decks/ui/deck_screens_fixture.h"
 #include "support/recording_toasts.h"
 
 #include <QAbstractButton>
 
+#include <atomic>
 #include <stdexcept>
 
 namespace {
@@ -163,6 +166,45 @@ TEST_F(BoxOperationsTest, NothingIsRefreshedOrToastedOnceTheTabHasGone)
     EXPECT_FALSE(storedLocally("d1"));
     EXPECT_EQ(refreshes, 0);
     EXPECT_TRUE(toasts.texts().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(BoxOperationsTest, ADeckListRunThatBeganBeforeADeleteOrArchiveBringsNothingBack)
+{
+    // The first list of each round waits at the gate until the action is done.
+    std::shared_ptr<FakeServer::Gate> gate;
+    std::atomic<int> lists{0};
+    server.on("GET", "/v1/box/list/all", [&](const FakeServer::Request &r) {
+        FakeServer::Response reply = model.handle(r);
+        if (++lists == 1)
+            reply.heldBy = gate;
+        return reply;
+    });
+    for (const bool remove : {true, false}) {
+        SCOPED_TRACE(remove ? "delete" : "archive");
+        const QString ugid = remove ? "d1" : "d3";
+        serve(deck(ugid, "Genetics"));
+        serve(deck("d2", "Botany"));
+        gate = std::make_shared<FakeServer::Gate>();
+        lists = 0;
+        DeckListSync sync(DeckListSync::Feedback::none);
+        auto stale = RunTask::startTask(sync.fetchBoxes(false));
+        ASSERT_TRUE(TestEnv::waitUntil([&] { return lists.load() == 1; }));
+
+        auto act = RunTask::startTask(remove ? BoxOperations::handleDelete(screen, deck(ugid, "Genetics"), hooks)
+                                             : BoxOperations::handleArchive(screen, deck(ugid, "Genetics"), hooks));
+        ASSERT_TRUE(waitForRoute(remove ? "delete_box_sheet" : "archive_box_sheet"));
+        press("confirm");
+        ASSERT_TRUE(RunTask::waitFor(act));
+        gate->release();
+        ASSERT_TRUE(RunTask::waitFor(stale, 15000));
+        EXPECT_FALSE(storedLocally(ugid)) << "the run that read the list before wrote nothing";
+        EXPECT_TRUE(storedLocally("d2"));
+        EXPECT_EQ(lists.load(), 2) << "and another run followed";
+    }
 }
 
 } // namespace
