@@ -7,7 +7,8 @@
 #include <QStringList>
 
 // Archiving a deck: PUT /v1/box/archive takes the deck named by "boxUgid" out of the deck list
-// and keeps it, with its cards, among the archived decks.
+// and keeps it, with its cards, among the archived decks; PUT /v1/box/unarchive brings it back.
+// DELETE /v1/box deletes the deck named by "boxUgid", with its cards.
 class DeckArchivePart : public ServerModel::Part
 {
 public:
@@ -23,6 +24,8 @@ private:
     };
 
     ServerModel::Response archive(const ServerModel::Call &call);
+    ServerModel::Response unarchive(const ServerModel::Call &call);
+    ServerModel::Response remove(const ServerModel::Call &call);
 
     ServerModel &m_model;
     QList<Archived> m_archived;

@@ -32,7 +32,7 @@ public:
     bool editDeck(const QString &ugid, const std::function<void(QJsonObject &record)> &edit);
     // Takes a deck out of the list: its record and its cards; none when it is not there.
     std::optional<std::pair<QJsonObject, QList<QJsonObject>>> take(const QString &ugid);
-    // The same for an archived deck.
+    // Takes a deck out of the archived list; none when it is not there.
     std::optional<std::pair<QJsonObject, QList<QJsonObject>>> takeArchived(const QString &ugid);
     QStringList cards(const QString &ugid) const;
     QJsonObject record(const QString &ugid) const;

@@ -4,7 +4,6 @@
 #include "server/model/deck_editing_part.h"
 #include "server/model/deck_archive_part.h"
 #include "server/model/deck_settings_part.h"
-#include "server/model/deck_removal_part.h"
 #include "server/model/decks_part.h"
 #include "server/model/drive_part.h"
 #include "server/model/google_part.h"
@@ -167,7 +166,6 @@ int main(int argc, char **argv)
     model.use<DecksPart>();
     model.use<DeckEditingPart>();
     model.use<DeckArchivePart>();
-    model.use<DeckRemovalPart>();
     model.use<TestAnswersPart>();
     model.use<DrivePart>();
     model.use<ProgressPart>();

@@ -1,22 +1,47 @@
 #include "features/decks/ui/home_main_widget.h"
 
 #include "features/decks/deck_list_sync.h"
-#include "features/decks/ui/deck_list_view.h"
+#include "features/decks/deck_record.h"
+#include "features/decks/deck_reorder.h"
+#include "features/decks/folder_service.h"
+#include "features/decks/subjects_data.h"
+#include "features/decks/ui/add_edit_box.h"
+#include "features/decks/ui/box_operations.h"
+#include "features/decks/ui/busy_spinner.h"
+#include "features/decks/ui/deck_folder_sheet.h"
+#include "features/decks/ui/deck_home_sheets.h"
+#include "features/decks/ui/deck_look.h"
+#include "features/decks/ui/deck_tile_list.h"
 #include "features/decks/ui/field_box.h"
 #include "features/decks/ui/sync_overlay_service.h"
+#include "l10n/app_localizations.h"
+#include "l10n/current_texts.h"
+#include "platform/haptics.h"
+#include "services/box_order.h"
 #include "toolkit/icons.h"
+#include "toolkit/long_press.h"
 #include "toolkit/navigator.h"
+#include "toolkit/pull_to_refresh.h"
 #include "toolkit/route.h"
+#include "toolkit/swipe_pager.h"
+#include "utils/colors.h"
 #include "utils/detached.h"
 #include "utils/diag.h"
 #include "utils/refresh_ticks.h"
 #include "widgets/common/theme_look.h"
 
-#include <QJsonObject>
+#include <QContextMenuEvent>
+#include <QHBoxLayout>
 #include <QPainter>
 #include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
 #include <QToolButton>
+#include <QTransform>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 namespace {
 
@@ -61,34 +86,182 @@ protected:
     }
 };
 
+// A button's text shown as it stands: "&" is no mnemonic.
+QString plain(QString text)
+{
+    return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+QPixmap dot(const QColor &colour, qreal dpr)
+{
+    QPixmap pm(QSize(8, 8) * dpr);
+    pm.setDevicePixelRatio(dpr);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour);
+    p.drawEllipse(QRectF(0, 0, 8, 8));
+    return pm;
+}
+
+QScrollArea *sideways(QWidget *parent, int height, const char *name)
+{
+    auto *bar = new QScrollArea(parent);
+    bar->setObjectName(QLatin1String(name));
+    bar->setFixedHeight(height);
+    bar->setWidgetResizable(true);
+    bar->setFrameShape(QFrame::NoFrame);
+    bar->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    bar->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    bar->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    bar->hide();
+    return bar;
+}
+
+// Right click on a folder chip edits the folder, as its long press does.
+class FolderChip : public QPushButton
+{
+public:
+    using QPushButton::QPushButton;
+    std::function<void()> onEdit;
+
+protected:
+    void contextMenuEvent(QContextMenuEvent *event) override
+    {
+        if (onEdit) {
+            onEdit();
+            event->accept();
+        }
+    }
+};
+
+QCoro::Task<> refreshVia(QPointer<HomeMainWidget> tab)
+{
+    if (tab)
+        co_await tab->handleRefresh();
+}
+
+QCoro::Task<std::optional<Folder>> createVia(QPointer<HomeMainWidget> tab, QString name, QString color)
+{
+    if (!tab)
+        co_return std::nullopt;
+    std::optional<Folder> made = co_await tab->createFolder(name, color);
+    co_return made;
+}
+
+QCoro::Task<bool> deleteVia(QPointer<HomeMainWidget> tab, QString ugid)
+{
+    if (!tab)
+        co_return false;
+    const bool ok = co_await tab->deleteFolder(ugid);
+    co_return ok;
+}
+
+QCoro::Task<bool> updateVia(QPointer<HomeMainWidget> tab, bool editing, QString ugid, QString name, QString color)
+{
+    // The new-folder button's sheet updates nothing.
+    if (!tab || !editing)
+        co_return false;
+    const bool ok = co_await tab->updateFolder(ugid, name, color);
+    co_return ok;
+}
+
 } // namespace
 
 HomeMainWidget::HomeMainWidget(std::function<void()> openLibrary, QWidget *parent)
     : QWidget(parent)
     , m_openLibrary(std::move(openLibrary))
     , m_sync(new DeckListSync(DeckListSync::Feedback::overlayAndToasts, this))
-    , m_view(new DeckListView(m_sync, this))
+    , m_categories{DeckReorder::kArchive, DeckReorder::kAll}
+    , m_category(DeckReorder::kAll)
+    , m_actionBar(new QWidget(this))
+    , m_actionRow(new QHBoxLayout(m_actionBar))
+    , m_arrow(new QVariantAnimation(this))
+    , m_categoryBar(sideways(this, 50, "categoryBar"))
+    , m_folderBar(sideways(this, 40, "folderBar"))
+    , m_area(new QStackedWidget(this))
+    , m_spinner(new BusySpinner(QColor(0xFF9F7DFF), 36))
+    , m_pager(new SwipePager)
+    , m_lists(new QStackedWidget)
+    , m_list(new DeckTileList(DeckTileDelegate::Kind::tile))
+    , m_archived(new DeckTileList(DeckTileDelegate::Kind::archived))
 {
+    setObjectName(QStringLiteral("homeMain"));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(m_view);
+    column->setSpacing(0);
+    m_actionRow->setContentsMargins(16, 16, 16, 16);
+    m_actionRow->setSpacing(16);
+    column->addWidget(m_actionBar);
+    column->addWidget(m_categoryBar);
+    column->addWidget(m_folderBar);
+    column->addWidget(m_area, 1);
+
+    auto *spinnerPage = new QWidget;
+    auto *spinnerBox = new QVBoxLayout(spinnerPage);
+    spinnerBox->addWidget(m_spinner, 0, Qt::AlignCenter);
+    m_area->addWidget(spinnerPage);
+    m_area->addWidget(m_pager);
+    m_lists->addWidget(m_list);
+    m_lists->addWidget(m_archived);
+    m_list->setObjectName(QStringLiteral("deckTiles"));
+    m_archived->setObjectName(QStringLiteral("archivedRows"));
+    for (DeckTileList *l : {m_list, m_archived})
+        l->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+
+    QPointer<HomeMainWidget> self(this);
+    const PullToRefresh::Action refresh = [self] { return refreshVia(self); };
+    m_pull = new PullToRefresh(m_list, refresh);
+    m_archivedPull = new PullToRefresh(m_archived, refresh);
+
+    m_arrow->setDuration(300);
+    m_arrow->setEasingCurve(QEasingCurve::InOutCubic);
+    m_arrow->setStartValue(0.0);
+    m_arrow->setEndValue(0.5);
+    connect(m_arrow, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+        m_arrowTurn = v.toReal();
+        if (m_menu) {
+            const bool paper = DeckLook::papercraft();
+            QPixmap pm = Icons::pixmap(QStringLiteral("round/keyboard_arrow_down"), QSizeF(28, 28),
+                                       paper ? QColor(0xFF4E342E) : QColor(Qt::white), devicePixelRatioF());
+            m_menu->setIcon(QIcon(pm.transformed(QTransform().rotate(m_arrowTurn * 360), Qt::SmoothTransformation)));
+        }
+    });
 
     connect(m_sync, &DeckListSync::overlayShowRequested, this,
             [this](const QString &message) { SyncOverlayService::show(this, message); });
     connect(m_sync, &DeckListSync::overlayUpdateRequested, this,
             [](const QString &message, const QString &icon) { SyncOverlayService::update(message, icon); });
     connect(m_sync, &DeckListSync::overlayHideRequested, this, [] { SyncOverlayService::hide(); });
-    connect(m_view, &DeckListView::deckOpened, this, &HomeMainWidget::openDeck);
-    connect(m_view, &DeckListView::actionRequested, this, [this](DeckActions::Action action, const QJsonObject &deck) {
-        Detached::start(DeckListView::runAction(action, this, deck, m_sync), kTag);
+    connect(m_sync, &DeckListSync::changed, this, &HomeMainWidget::syncChanged);
+    connect(m_pager, &SwipePager::currentChanged, this, &HomeMainWidget::pageChanged);
+
+    connect(m_list, &DeckTileList::tapped, this, &HomeMainWidget::onBoxTap);
+    connect(m_list, &DeckTileList::optionsRequested, this, &HomeMainWidget::showBoxOptions);
+    connect(m_list, &DeckTileList::editRequested, this, [this](const QJsonObject &deck) { Detached::start(onEditBox(deck), kTag); });
+    connect(m_list, &DeckTileList::archiveRequested, this, [this](const QJsonObject &deck) { startArchive(deck, {}); });
+    connect(m_list, &DeckTileList::deleteRequested, this, [this](const QJsonObject &deck) { startDelete(deck, {}); });
+    connect(m_list, &DeckTileList::dropped, this, [this](int from, int to) { Detached::start(reorderDrop(from, to), kTag); });
+    connect(m_archived, &DeckTileList::unarchiveRequested, this, [this](const QString &ugid) {
+        QPointer<HomeMainWidget> tab(this);
+        BoxOperations::Hooks hooks;
+        hooks.refresh = [tab] {
+            if (tab)
+                tab->onRefresh();
+        };
+        Detached::start(BoxOperations::handleUnarchive(this, ugid, hooks), kTag);
     });
     connect(&RefreshTicks::homeMain(), &IntNotifier::valueChanged, this, [this] {
         Diag::line(QStringLiteral("[Boxes] external refresh tick → fetchBoxes"));
         Detached::start(m_sync->fetchBoxes(false), kTag);
     });
 
+    rebuildPages();
+    rebuild();
     m_sync->checkIfFirstSync();
     Detached::start(m_sync->initializeData(), kTag);
+    Detached::start(loadFolders(), kTag);
 }
 
 HomeMainWidget::~HomeMainWidget()
@@ -97,15 +270,572 @@ HomeMainWidget::~HomeMainWidget()
     SyncOverlayService::hide();
 }
 
-void HomeMainWidget::openDeck(const QJsonObject &deck)
+QAbstractButton *HomeMainWidget::addButton() const
+{
+    return m_add;
+}
+
+QAbstractButton *HomeMainWidget::menuButton() const
+{
+    return m_menu;
+}
+
+QAbstractButton *HomeMainWidget::doneButton() const
+{
+    return m_done;
+}
+
+QList<QJsonObject> HomeMainWidget::shownDecks() const
+{
+    if (m_category == DeckReorder::kArchive)
+        return m_sync->archivedBoxes();
+    return DeckReorder::shown(m_boxes, m_category, m_folder);
+}
+
+void HomeMainWidget::syncChanged()
+{
+    m_boxes = m_sync->boxes();
+    if (m_sync->categories() != m_categories) {
+        m_categories = m_sync->categories();
+        rebuildPages();
+    }
+    rebuild();
+}
+
+void HomeMainWidget::rebuildPages()
+{
+    // The lists stay; only the pages around them go.
+    m_lists->setParent(nullptr);
+    const QSignalBlocker quiet(m_pager);
+    m_pager->clearPages();
+    for (int i = 0; i < m_categories.size(); ++i) {
+        auto *page = new QWidget;
+        auto *box = new QVBoxLayout(page);
+        box->setContentsMargins(0, 0, 0, 0);
+        m_pager->addPage(page);
+    }
+    int current = int(m_categories.indexOf(m_category));
+    if (current < 0)
+        current = int(m_categories.indexOf(DeckReorder::kAll));
+    m_pager->setCurrentIndex(std::max(0, current));
+    if (QWidget *page = m_pager->page(m_pager->currentIndex())) {
+        page->layout()->addWidget(m_lists);
+        m_lists->show();
+    }
+}
+
+void HomeMainWidget::pageChanged(int page)
+{
+    if (page < 0 || page >= m_categories.size())
+        return;
+    if (QWidget *holder = m_pager->page(page)) {
+        holder->layout()->addWidget(m_lists);
+        m_lists->show();
+    }
+    const QString category = m_categories.at(page);
+    if (category != m_category) {
+        m_category = category;
+        if (category == DeckReorder::kArchive)
+            Detached::start(m_sync->fetchArchivedBoxes(), kTag);
+        rebuild();
+    }
+}
+
+void HomeMainWidget::rebuild()
+{
+    m_area->setCurrentIndex(m_sync->isLoading() ? 0 : 1);
+    const bool archive = m_category == DeckReorder::kArchive;
+    m_lists->setCurrentWidget(archive ? m_archived : m_list);
+    DeckTileList *shown = archive ? m_archived : m_list;
+    const QList<QJsonObject> decks = shownDecks();
+    if (decks != shown->decks())
+        shown->setDecks(decks);
+    m_list->setReorderMode(m_reorder && !archive ? true : false);
+    m_list->setSlideEnabled(!m_menuOpen);
+    m_pager->setSwipeEnabled(m_menuOpen);
+    rebuildActionBar();
+    m_categoryBar->setVisible(m_menuOpen);
+    m_folderBar->setVisible(m_menuOpen);
+    if (m_menuOpen) {
+        rebuildCategoryBar();
+        rebuildFolderBar();
+    }
+    update();
+    Q_EMIT rebuilt();
+}
+
+void HomeMainWidget::rebuildActionBar()
+{
+    const int wanted = m_reorder ? 1 : 0;
+    if (m_builtBar == wanted)
+        return;
+    m_builtBar = wanted;
+    while (QLayoutItem *item = m_actionRow->takeAt(0)) {
+        if (QWidget *w = item->widget())
+            w->deleteLater();
+        delete item;
+    }
+    m_add = nullptr;
+    m_menu = nullptr;
+    m_done = nullptr;
+    const AppLocalizations &t = CurrentTexts::of(this);
+    const bool paper = DeckLook::papercraft();
+    const QString border = paper ? QStringLiteral("none") : QStringLiteral("1px solid rgba(159,125,255,0.25)");
+    const QColor ink = paper ? QColor(0xFF4E342E) : QColor(Qt::white);
+    if (m_reorder) {
+        m_done = new QPushButton(plain(t.commonDone()), m_actionBar);
+        m_done->setObjectName(QStringLiteral("done"));
+        m_done->setFixedHeight(56);
+        m_done->setCursor(Qt::PointingHandCursor);
+        m_done->setStyleSheet(QStringLiteral("QPushButton { border: none; border-radius: 16px; color: white; font-size: 16px; min-height: 56px; max-height: 56px; "
+                                             "font-weight: 600; background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 %1, stop:1 %2); }")
+                                  .arg(paper ? QStringLiteral("#CD853F") : QStringLiteral("#9F7DFF"),
+                                       paper ? QStringLiteral("#8B4513") : QStringLiteral("#7B61FF")));
+        connect(m_done, &QPushButton::clicked, this, [this] {
+            Haptics::lightImpact();
+            setReorderMode(false);
+        });
+        m_actionRow->addWidget(m_done);
+        return;
+    }
+    const QString look = QStringLiteral("border: %1; border-radius: 16px; color: %2; font-size: 16px; background: %3;")
+                             .arg(border, ink.name(), paper ? QStringLiteral("rgba(255,248,225,0.9)") : QStringLiteral("rgba(255,255,255,0.06)"));
+    m_add = new QPushButton(plain(t.homeAddYourBox()), m_actionBar);
+    m_add->setObjectName(QStringLiteral("addDeck"));
+    m_add->setFixedHeight(56);
+    m_add->setCursor(Qt::PointingHandCursor);
+    m_add->setIcon(QIcon(Icons::pixmap(QStringLiteral("round/add"), QSizeF(22, 22), ink, devicePixelRatioF())));
+    m_add->setIconSize(QSize(22, 22));
+    m_add->setLayoutDirection(DeckLook::direction());
+    m_add->setStyleSheet(QStringLiteral("QPushButton { %1 }").arg(look));
+    connect(m_add, &QPushButton::clicked, this, [this] {
+        Haptics::lightImpact();
+        Detached::start(showAddOptions(), kTag);
+    });
+    m_menu = new QToolButton(m_actionBar);
+    m_menu->setObjectName(QStringLiteral("categoryMenu"));
+    m_menu->setFixedSize(56, 56);
+    m_menu->setCursor(Qt::PointingHandCursor);
+    m_menu->setIconSize(QSize(28, 28));
+    m_menu->setStyleSheet(QStringLiteral("QToolButton { %1 }").arg(look));
+    connect(m_menu, &QToolButton::clicked, this, &HomeMainWidget::toggleCategoryMenu);
+    QPixmap arrow = Icons::pixmap(QStringLiteral("round/keyboard_arrow_down"), QSizeF(28, 28), ink, devicePixelRatioF());
+    m_menu->setIcon(QIcon(arrow.transformed(QTransform().rotate(m_arrowTurn * 360), Qt::SmoothTransformation)));
+    // The row follows the screen's direction; an Arabic or Persian bar also lists its children
+    // the other way round.
+    if (DeckLook::rtl()) {
+        m_actionRow->addWidget(m_menu);
+        m_actionRow->addWidget(m_add, 1);
+    } else {
+        m_actionRow->addWidget(m_add, 1);
+        m_actionRow->addWidget(m_menu);
+    }
+}
+
+void HomeMainWidget::rebuildCategoryBar()
+{
+    const AppLocalizations &t = CurrentTexts::of(this);
+    const bool paper = DeckLook::papercraft();
+    auto *row = new QWidget;
+    auto *line = new QHBoxLayout(row);
+    line->setContentsMargins(16, 6, 16, 6);
+    line->setSpacing(4);
+    for (const QString &key : m_categories) {
+        const QString label = key == DeckReorder::kArchive ? t.homeArchive()
+                              : key == DeckReorder::kAll   ? t.categoryAll()
+                                                           : SubjectsData::getLocalizedTitle(this, key);
+        const bool selected = key == m_category;
+        auto *chip = new QPushButton(plain(label));
+        chip->setObjectName(QStringLiteral("chip:") + key);
+        chip->setCursor(Qt::PointingHandCursor);
+        QString style;
+        if (selected)
+            style = paper ? QStringLiteral("border: none; background: rgba(190,181,160,0.3); color: #3E2723; font-weight: 500;")
+                          : QStringLiteral("border: 1px solid #9F7DFF; background: transparent; color: white; font-weight: 500;");
+        else
+            style = paper ? QStringLiteral("border: none; background: transparent; color: #6D4C41;")
+                          : QStringLiteral("border: none; background: transparent; color: rgba(255,255,255,0.7);");
+        chip->setStyleSheet(QStringLiteral("QPushButton { %1 border-radius: 12px; font-size: 13px; padding: 6px 12px; }").arg(style));
+        connect(chip, &QPushButton::clicked, this, [this, key] { onCategorySelected(key); });
+        line->addWidget(chip);
+        if (key != DeckReorder::kArchive && key != DeckReorder::kAll) {
+            // The subject's analytics button shows only once the subject has analytics data;
+            // none is kept yet, so it stays hidden.
+            auto *analytics = new QToolButton;
+            analytics->setObjectName(QStringLiteral("analytics:") + key);
+            analytics->hide();
+            line->addWidget(analytics);
+        }
+    }
+    line->addStretch(1);
+    m_categoryBar->setWidget(row);
+    // The chosen chip near the middle; every chip counts as 80 wide.
+    const int index = int(m_categories.indexOf(m_category));
+    QScrollBar *bar = m_categoryBar->horizontalScrollBar();
+    bar->setValue(std::clamp(index * 80 - width() / 2 + 40, 0, std::max(0, bar->maximum())));
+}
+
+void HomeMainWidget::rebuildFolderBar()
+{
+    const AppLocalizations &t = CurrentTexts::of(this);
+    const bool paper = DeckLook::papercraft();
+    auto *row = new QWidget;
+    row->setLayoutDirection(DeckLook::direction());
+    auto *line = new QHBoxLayout(row);
+    line->setContentsMargins(16, 4, 16, 4);
+    line->setSpacing(8);
+    const QColor accent = paper ? QColor(0xFFCD853F) : QColor(0xFF9F7DFF);
+    auto *add = new QPushButton(m_folders.isEmpty() ? plain(t.folderNewFolder()) : QString());
+    add->setObjectName(QStringLiteral("newFolder"));
+    add->setCursor(Qt::PointingHandCursor);
+    add->setIcon(QIcon(Icons::pixmap(QStringLiteral("round/add"), QSizeF(16, 16), accent, devicePixelRatioF())));
+    add->setFixedHeight(32);
+    add->setMinimumWidth(32);
+    add->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; background: %2; border-radius: 16px; color: %3; "
+                                      "font-size: 12px; font-weight: 500; padding: 0 %4px; }")
+                           .arg(Colors::withOpacity(accent, 0.3).name(QColor::HexArgb), Colors::withOpacity(accent, 0.1).name(QColor::HexArgb),
+                                accent.name())
+                           .arg(m_folders.isEmpty() ? 10 : 0));
+    connect(add, &QPushButton::clicked, this, [this] { Detached::start(openFolderSheet(std::nullopt), kTag); });
+    line->addWidget(add);
+
+    auto chip = [&](const QString &name, const QColor &colour, const QString &label, qint64 count, bool selected, bool allButton) {
+        QString text = label;
+        if (!allButton && count > 0)
+            text += QStringLiteral(" (%1)").arg(count);
+        auto *c = new FolderChip(plain(text));
+        c->setObjectName(name);
+        c->setCursor(Qt::PointingHandCursor);
+        if (!allButton)
+            c->setIcon(QIcon(dot(colour, devicePixelRatioF())));
+        c->setIconSize(QSize(8, 8));
+        c->setFixedHeight(32);
+        const QString border = selected ? Colors::withOpacity(colour, 0.6).name(QColor::HexArgb)
+                                        : (paper ? Colors::withOpacity(QColor(0xFFBEB5A0), 0.4) : Colors::withOpacity(Qt::white, 0.15)).name(QColor::HexArgb);
+        const QString fill = selected ? Colors::withOpacity(colour, 0.15).name(QColor::HexArgb) : QStringLiteral("transparent");
+        const QString ink = selected ? colour.name()
+                                     : (paper ? Colors::withOpacity(QColor(0xFF8B4513), 0.8) : Colors::withOpacity(Qt::white, 0.7)).name(QColor::HexArgb);
+        c->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; background: %2; color: %3; border-radius: 16px; "
+                                        "font-size: 12px; font-weight: %4; padding: 0 12px; }")
+                             .arg(border, fill, ink)
+                             .arg(selected ? 600 : 400));
+        line->addWidget(c);
+        return c;
+    };
+    for (const Folder &f : m_folders) {
+        FolderChip *c = chip(QStringLiteral("folder:") + f.folderUgid, f.color(), f.folderName, f.boxesCount, f.folderUgid == m_folder, false);
+        const QString ugid = f.folderUgid;
+        connect(c, &QPushButton::clicked, this, [this, ugid] { selectFolder(ugid); });
+        const Folder folder = f;
+        c->onEdit = [this, folder] { Detached::start(showFolderEditDialog(folder), kTag); };
+        auto *hold = new LongPress(c);
+        connect(hold, &LongPress::longPressed, this, [this, folder] { Detached::start(showFolderEditDialog(folder), kTag); });
+        auto *edit = new QToolButton;
+        edit->setObjectName(QStringLiteral("editFolder:") + f.folderUgid);
+        edit->setCursor(Qt::PointingHandCursor);
+        edit->setFixedSize(24, 24);
+        edit->setIcon(QIcon(Icons::pixmap(QStringLiteral("round/edit"), QSizeF(14, 14), QColor(0xFFFFBF00), devicePixelRatioF())));
+        edit->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 12px; background: rgba(255,191,0,0.15); }"));
+        connect(edit, &QToolButton::clicked, this, [this, folder] { Detached::start(showFolderEditDialog(folder), kTag); });
+        line->addWidget(edit);
+    }
+    if (!m_folders.isEmpty()) {
+        FolderChip *all = chip(QStringLiteral("folderAll"), QColor(0xFF22C55E), t.folderShowAll(), 0, m_folder.isEmpty(), true);
+        connect(all, &QPushButton::clicked, this, [this] { selectFolder(QString()); });
+    }
+    line->addStretch(1);
+    m_folderBar->setWidget(row);
+}
+
+void HomeMainWidget::paintEvent(QPaintEvent *)
+{
+    if (ThemeLooks::current() != ThemeLook::standard)
+        return;
+    QPainter p(this);
+    QLinearGradient g(0, 0, 0, height());
+    g.setColorAt(0, QColor(0xFF00123E));
+    g.setColorAt(1, QColor(0xFF011A53));
+    p.fillRect(rect(), g);
+}
+
+void HomeMainWidget::onCategorySelected(const QString &category)
+{
+    const bool changed = category != m_category;
+    m_category = category;
+    if (changed && category == DeckReorder::kArchive)
+        Detached::start(m_sync->fetchArchivedBoxes(), kTag);
+    const int page = int(m_categories.indexOf(category));
+    if (page >= 0 && page != m_pager->currentIndex())
+        m_pager->setCurrentIndex(page);
+    rebuild();
+}
+
+void HomeMainWidget::selectFolder(const QString &folderUgid)
+{
+    m_folder = folderUgid;
+    rebuild();
+}
+
+void HomeMainWidget::toggleCategoryMenu()
+{
+    m_menuOpen = !m_menuOpen;
+    m_arrow->stop();
+    m_arrow->setDirection(m_menuOpen ? QAbstractAnimation::Forward : QAbstractAnimation::Backward);
+    m_arrow->start();
+    rebuild();
+}
+
+void HomeMainWidget::setReorderMode(bool on)
+{
+    m_reorder = on;
+    rebuild();
+}
+
+void HomeMainWidget::restartFetch()
+{
+    m_sync->setLoading();
+    rebuild();
+    Detached::start(m_sync->fetchBoxes(false), kTag);
+}
+
+void HomeMainWidget::onRefresh()
+{
+    restartFetch();
+    if (m_category == DeckReorder::kArchive)
+        Detached::start(m_sync->fetchArchivedBoxes(), kTag);
+}
+
+QCoro::Task<> HomeMainWidget::handleRefresh()
+{
+    QPointer<HomeMainWidget> self(this);
+    Detached::start(loadFolders(), kTag);
+    if (m_category == DeckReorder::kArchive)
+        co_await m_sync->fetchArchivedBoxes();
+    else
+        co_await m_sync->fetchBoxes(true);
+    Q_UNUSED(self);
+}
+
+QCoro::Task<> HomeMainWidget::loadFolders()
+{
+    QPointer<HomeMainWidget> self(this);
+    rebuild();
+    try {
+        QList<Folder> folders = co_await FolderService::getFolders();
+        if (!self)
+            co_return;
+        m_folders = std::move(folders);
+    } catch (const std::exception &e) {
+        Diag::line(kTag + QStringLiteral("loading folders failed: ") + QString::fromUtf8(e.what()));
+    }
+    if (self)
+        self->rebuild();
+}
+
+QCoro::Task<std::optional<Folder>> HomeMainWidget::createFolder(QString name, QString color)
+{
+    QPointer<HomeMainWidget> self(this);
+    std::optional<Folder> made;
+    try {
+        made = co_await FolderService::createFolder(name, color);
+    } catch (const std::exception &) {
+        co_return std::nullopt;
+    }
+    if (made && self)
+        co_await self->loadFolders();
+    co_return made;
+}
+
+QCoro::Task<bool> HomeMainWidget::updateFolder(QString folderUgid, QString name, QString color)
+{
+    QPointer<HomeMainWidget> self(this);
+    bool ok = false;
+    try {
+        ok = co_await FolderService::updateFolder(folderUgid, name, color);
+    } catch (const std::exception &) {
+        co_return false;
+    }
+    if (ok && self)
+        co_await self->loadFolders();
+    co_return ok;
+}
+
+QCoro::Task<bool> HomeMainWidget::deleteFolder(QString folderUgid)
+{
+    QPointer<HomeMainWidget> self(this);
+    bool ok = false;
+    try {
+        ok = co_await FolderService::deleteFolder(folderUgid);
+    } catch (const std::exception &) {
+        co_return false;
+    }
+    if (!ok || !self)
+        co_return ok;
+    if (m_folder == folderUgid)
+        m_folder.clear();
+    co_await loadFolders();
+    if (!self)
+        co_return ok;
+    co_await m_sync->fetchBoxes(false);
+    co_return ok;
+}
+
+QCoro::Task<bool> HomeMainWidget::moveBoxToFolder(QString boxUgid, std::optional<QString> folderUgid)
+{
+    QPointer<HomeMainWidget> self(this);
+    bool ok = false;
+    try {
+        ok = co_await FolderService::moveBoxToFolder(boxUgid, folderUgid);
+    } catch (const std::exception &e) {
+        Diag::line(kTag + QStringLiteral("moving a deck failed: ") + QString::fromUtf8(e.what()));
+        co_return false;
+    }
+    if (!ok || !self)
+        co_return ok;
+    for (QJsonObject &deck : m_boxes) {
+        if (DeckRecord::text(deck, "box_ugid") != boxUgid)
+            continue;
+        if (folderUgid)
+            deck.insert(QStringLiteral("folder_ugid"), *folderUgid);
+        else
+            deck.remove(QStringLiteral("folder_ugid"));
+        break;
+    }
+    rebuild();
+    co_await loadFolders();
+    co_return ok;
+}
+
+QCoro::Task<> HomeMainWidget::reorderDrop(int from, int to)
+{
+    QPointer<HomeMainWidget> self(this);
+    const std::optional<QList<QJsonObject>> order = DeckReorder::drop(m_boxes, shownDecks(), from, to);
+    if (!order) {
+        rebuild();
+        co_return;
+    }
+    m_boxes = *order;
+    rebuild();
+    co_await BoxOrderService::saveOrder(DeckReorder::orderOf(m_boxes));
+    if (!self)
+        co_return;
+    Q_EMIT reorderSaved();
+    rebuild();
+}
+
+void HomeMainWidget::onBoxTap(const QJsonObject &deck)
 {
     Navigator *nav = Navigator::of(this);
     if (!nav)
         return;
-    QPointer<DeckListSync> sync(m_sync);
-    auto onChanged = [sync] {
-        if (sync)
-            Detached::start(sync->fetchBoxes(false), kTag);
+    QPointer<HomeMainWidget> self(this);
+    auto onChanged = [self] {
+        if (!self)
+            return;
+        Detached::start(self->m_sync->fetchBoxes(false), kTag);
+        self->m_list->scrollToTop();
     };
     Detached::start(nav->push(new PageRoute(new DeckPage(deck, onChanged), QStringLiteral("deck"))), kTag);
+}
+
+QCoro::Task<> HomeMainWidget::onEditBox(QJsonObject deck)
+{
+    QPointer<HomeMainWidget> self(this);
+    const bool saved = co_await DeckEditor::showEdit(this, deck);
+    if (saved && self)
+        self->restartFetch();
+}
+
+void HomeMainWidget::startDelete(QJsonObject deck, std::function<void()> closeOptions)
+{
+    QPointer<HomeMainWidget> tab(this);
+    BoxOperations::Hooks hooks;
+    hooks.closeOptions = std::move(closeOptions);
+    hooks.refresh = [tab] {
+        if (tab)
+            tab->onRefresh();
+    };
+    Detached::start(BoxOperations::handleDelete(this, std::move(deck), std::move(hooks)), kTag);
+}
+
+void HomeMainWidget::startArchive(QJsonObject deck, std::function<void()> closeOptions)
+{
+    QPointer<HomeMainWidget> tab(this);
+    BoxOperations::Hooks hooks;
+    hooks.closeOptions = std::move(closeOptions);
+    hooks.refresh = [tab] {
+        if (tab)
+            tab->onRefresh();
+    };
+    Detached::start(BoxOperations::handleArchive(this, std::move(deck), std::move(hooks)), kTag);
+}
+
+void HomeMainWidget::showBoxOptions(const QJsonObject &deck)
+{
+    QPointer<HomeMainWidget> tab(this);
+    DeckHomeSheets::OptionHandlers h;
+    h.edit = [tab](QJsonObject d) {
+        if (tab)
+            Detached::start(tab->onEditBox(std::move(d)), kTag);
+    };
+    h.archive = [tab](QJsonObject d, std::function<void()> close) {
+        if (tab)
+            tab->startArchive(std::move(d), std::move(close));
+    };
+    h.reorder = [tab] {
+        if (tab)
+            tab->setReorderMode(true);
+    };
+    h.move = [tab](QJsonObject d) {
+        if (tab)
+            Detached::start(tab->showMoveToFolder(std::move(d)), kTag);
+    };
+    h.remove = [tab](QJsonObject d, std::function<void()> close) {
+        if (tab)
+            tab->startDelete(std::move(d), std::move(close));
+    };
+    Detached::start(DeckHomeSheets::showBoxOptions(this, deck, std::move(h)), kTag);
+}
+
+QCoro::Task<> HomeMainWidget::showMoveToFolder(QJsonObject deck)
+{
+    QPointer<HomeMainWidget> self(this);
+    const DeckHomeSheets::MoveChoice choice = co_await DeckHomeSheets::showMoveToFolder(this, deck, m_folders);
+    if (!choice || !self)
+        co_return;
+    co_await self->moveBoxToFolder(DeckRecord::text(deck, "box_ugid"), *choice);
+}
+
+QCoro::Task<> HomeMainWidget::showAddOptions()
+{
+    QPointer<HomeMainWidget> self(this);
+    const DeckHomeSheets::AddChoice choice = co_await DeckHomeSheets::showAddOptions(this);
+    if (!self)
+        co_return;
+    if (choice == DeckHomeSheets::AddChoice::library) {
+        if (m_openLibrary)
+            m_openLibrary();
+        co_return;
+    }
+    if (choice != DeckHomeSheets::AddChoice::newDeck)
+        co_return;
+    const bool saved = co_await DeckEditor::showCreate(this);
+    if (saved && self)
+        self->restartFetch();
+}
+
+QCoro::Task<> HomeMainWidget::openFolderSheet(std::optional<Folder> folder)
+{
+    QPointer<HomeMainWidget> self(this);
+    FolderSheetHandlers handlers;
+    handlers.create = [self](QString name, QString color) { return createVia(self, name, color); };
+    handlers.remove = [self](QString ugid) { return deleteVia(self, ugid); };
+    const bool editing = folder.has_value();
+    handlers.update = [self, editing](QString ugid, QString name, QString color) { return updateVia(self, editing, ugid, name, color); };
+    co_await DeckFolders::showFolderDialog(this, std::move(handlers), std::move(folder));
+}
+
+QCoro::Task<> HomeMainWidget::showFolderEditDialog(Folder folder)
+{
+    co_await openFolderSheet(std::optional<Folder>(std::move(folder)));
 }

@@ -1,16 +1,34 @@
 #pragma once
 
+#include "features/decks/folder.h"
+
+#include <QCoroTask>
+#include <QJsonObject>
+#include <QList>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
+class BusySpinner;
 class DeckListSync;
-class DeckListView;
+class DeckTileList;
+class PullToRefresh;
+class QAbstractButton;
+class QHBoxLayout;
+class QPushButton;
+class QScrollArea;
+class QStackedWidget;
+class QToolButton;
+class QVariantAnimation;
+class SwipePager;
 
-// The deck tab of the phone layout, for now a plain list: it shows the local decks at once,
-// brings them in step with the server (behind the sync overlay on an account's first sync)
-// and fetches them again on every raise of the deck list's refresh tick. A deck opens on its
-// screen; New Deck, New Folder, Edit and Archive go to DeckActions.
+// The deck tab of the phone layout over DeckListSync: the action bar (New Deck and the category
+// menu, or Done in reorder mode), the category and folder bars while the menu is open, and one
+// page per category holding the deck tiles of the chosen category and folder under
+// pull-to-refresh. Tiles open a deck, slide to edit, archive or delete, and a long press or a
+// secondary click opens the deck's options.
 class HomeMainWidget : public QWidget
 {
     Q_OBJECT
@@ -19,12 +37,98 @@ public:
     ~HomeMainWidget() override;
 
     DeckListSync *sync() const { return m_sync; }
-    DeckListView *view() const { return m_view; }
+    DeckTileList *list() const { return m_list; }
+    DeckTileList *archivedList() const { return m_archived; }
+    SwipePager *pager() const { return m_pager; }
+    PullToRefresh *pull() const { return m_pull; }
+    QAbstractButton *addButton() const;
+    QAbstractButton *menuButton() const;
+    QAbstractButton *doneButton() const;
+    QScrollArea *categoryBar() const { return m_categoryBar; }
+    QScrollArea *folderBar() const { return m_folderBar; }
+
+    // The tab's state.
+    const QList<QJsonObject> &boxes() const { return m_boxes; }
+    QString selectedCategory() const { return m_category; }
+    QString selectedFolderUgid() const { return m_folder; }
+    bool isCategoryMenuOpen() const { return m_menuOpen; }
+    bool isReorderMode() const { return m_reorder; }
+    const QList<Folder> &folders() const { return m_folders; }
+    // The decks the list shows: the category's, then the folder's, in the order of `boxes`.
+    QList<QJsonObject> shownDecks() const;
+
+    void onCategorySelected(const QString &category);
+    // Empty for all decks.
+    void selectFolder(const QString &folderUgid);
+    void toggleCategoryMenu();
+    void setReorderMode(bool on);
+    // After a delete, archive or unarchive.
+    void onRefresh();
+    // The pull-to-refresh action.
+    QCoro::Task<> handleRefresh();
+    QCoro::Task<> loadFolders();
+    QCoro::Task<std::optional<Folder>> createFolder(QString name, QString color);
+    QCoro::Task<bool> updateFolder(QString folderUgid, QString name, QString color);
+    QCoro::Task<bool> deleteFolder(QString folderUgid);
+    QCoro::Task<bool> moveBoxToFolder(QString boxUgid, std::optional<QString> folderUgid);
+    // A drop in the reorder list; saves the whole order unless the deck has gone.
+    QCoro::Task<> reorderDrop(int from, int to);
+
+    void onBoxTap(const QJsonObject &deck);
+    QCoro::Task<> onEditBox(QJsonObject deck);
+    void showBoxOptions(const QJsonObject &deck);
+    QCoro::Task<> showMoveToFolder(QJsonObject deck);
+    QCoro::Task<> showAddOptions();
+    QCoro::Task<> showFolderEditDialog(Folder folder);
+
+Q_SIGNALS:
+    // The tab laid itself out again.
+    void rebuilt();
+    // A drop's order was saved.
+    void reorderSaved();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
 
 private:
-    void openDeck(const QJsonObject &deck);
+    void rebuild();
+    void rebuildActionBar();
+    void rebuildCategoryBar();
+    void rebuildFolderBar();
+    void rebuildPages();
+    void syncChanged();
+    void pageChanged(int page);
+    void restartFetch();
+    QCoro::Task<> openFolderSheet(std::optional<Folder> folder);
+    void startDelete(QJsonObject deck, std::function<void()> closeOptions);
+    void startArchive(QJsonObject deck, std::function<void()> closeOptions);
 
     std::function<void()> m_openLibrary;
     DeckListSync *m_sync;
-    DeckListView *m_view;
+    QList<QJsonObject> m_boxes;
+    QStringList m_categories;
+    QString m_category;
+    QString m_folder;
+    bool m_menuOpen = false;
+    bool m_reorder = false;
+    QList<Folder> m_folders;
+
+    QWidget *m_actionBar;
+    QHBoxLayout *m_actionRow;
+    QPushButton *m_add = nullptr;
+    QToolButton *m_menu = nullptr;
+    QPushButton *m_done = nullptr;
+    QVariantAnimation *m_arrow;
+    qreal m_arrowTurn = 0;
+    int m_builtBar = -1; // the action bar built: 0 normal, 1 reorder
+    QScrollArea *m_categoryBar;
+    QScrollArea *m_folderBar;
+    QStackedWidget *m_area;
+    BusySpinner *m_spinner;
+    SwipePager *m_pager;
+    QStackedWidget *m_lists;
+    DeckTileList *m_list;
+    DeckTileList *m_archived;
+    PullToRefresh *m_pull;
+    PullToRefresh *m_archivedPull;
 };

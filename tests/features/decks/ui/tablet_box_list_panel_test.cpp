@@ -10,7 +10,6 @@
 #include "providers/theme.h"
 #include "server/model/deck_archive_part.h"
 #include "server/model/deck_editing_part.h"
-#include "server/model/deck_removal_part.h"
 #include "server/model/decks_part.h"
 #include "server/model/server_model.h"
 #include "services/box_order.h"
@@ -155,7 +154,6 @@ protected:
     ServerModel model{server};
     DecksPart &decks = model.use<DecksPart>();
     DeckArchivePart &archive = model.use<DeckArchivePart>();
-    DeckRemovalPart &removal = model.use<DeckRemovalPart>();
     DeckEditingPart &editing = model.use<DeckEditingPart>();
     QStringList calls;
     QPoint lastMenuAt;
@@ -302,7 +300,8 @@ TEST_F(TabletPanelTest, DeletingAsksFirstAndTheOpenDeckLeavesThePane)
     choose(openMenu(panel->list(), 0), "delete");
     QTest::mouseClick(deleteDialog()->deleteButton(), Qt::LeftButton);
     ASSERT_TRUE(listed(panel, {"Alpha"}));
-    EXPECT_EQ(removal.deleted(), QStringList{"b2"});
+    EXPECT_EQ(server.requestsTo("DELETE", "/v1/box").size(), 1);
+    EXPECT_FALSE(decks.contains("b2"));
     EXPECT_FALSE(runTask(DatabaseService::instance().getBox("b2")).has_value());
     EXPECT_TRUE(calls.isEmpty());
 
