@@ -68,6 +68,7 @@ void DeckArtCache::clear()
 {
     m_pictures.clear();
     m_broken.clear();
+    m_loads = 0;
     // Loads under way land in a cache that no longer expects them.
     m_loading.clear();
 }
@@ -93,6 +94,7 @@ QPixmap DeckArtCache::picture(const QString &theme, const QString &subject, QSiz
     if (m_broken.contains(key) || m_loading.contains(key))
         return {};
     m_loading.insert(key);
+    ++m_loads;
     auto done = [this](const QString &k, QImage image) {
         if (!m_loading.remove(k))
             return;

@@ -21,6 +21,8 @@ public:
     // The picture, or a null pixmap while it loads (the load starts) or when there is none.
     QPixmap picture(const QString &theme, const QString &subject, QSize size, bool cover);
     State state(const QString &theme, const QString &subject, QSize size, bool cover) const;
+    // How many pictures were asked of the decoder since the last clear.
+    int loadsStarted() const { return m_loads; }
     void clear();
 
 Q_SIGNALS:
@@ -32,4 +34,5 @@ private:
     QHash<QString, QPixmap> m_pictures;
     QSet<QString> m_loading;
     QSet<QString> m_broken;
+    int m_loads = 0;
 };

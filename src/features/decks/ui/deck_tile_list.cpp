@@ -1,32 +1,27 @@
 #include "features/decks/ui/deck_tile_list.h"
 
+#include "features/decks/ui/deck_art_cache.h"
+
 #include "features/decks/deck_record.h"
 #include "features/decks/subjects_data.h"
 #include "features/decks/ui/deck_look.h"
 #include "l10n/app_localizations.h"
 #include "l10n/current_texts.h"
 #include "platform/haptics.h"
-#include "services/theme_art.h"
-#include "services/theme_download.h"
 #include "toolkit/handle_reorder.h"
 #include "toolkit/icons.h"
 #include "toolkit/long_press.h"
 #include "toolkit/slide_reveal.h"
-#include "utils/detached.h"
-#include "utils/reset_registry.h"
 #include "widgets/common/theme_look.h"
 
 #include <QContextMenuEvent>
-#include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QtConcurrent>
 
-#include <QCoroFuture>
 
 namespace {
 
@@ -55,33 +50,6 @@ QColor levelColour(const QJsonObject &deck)
     return {};
 }
 
-QImage decode(const QStringList &sources, QSize size, bool cover)
-{
-    for (const QString &source : sources) {
-        QImageReader reader(source);
-        const QSize natural = reader.size();
-        if (natural.isValid() && !size.isEmpty())
-            reader.setScaledSize(natural.scaled(size, cover ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio));
-        QImage image = reader.read();
-        if (!image.isNull())
-            return image;
-    }
-    return {};
-}
-
-QCoro::Task<> loadArt(QPointer<DeckArtCache> cache, QString key, QString theme, QString subject, QSize size, bool cover)
-{
-    QString packDir;
-    if (theme != QLatin1String("default"))
-        packDir = co_await ThemeDownloadService::getThemeDirectory(theme);
-    const QStringList sources = ThemeArt::candidates(theme, subject + QStringLiteral(".box.png"), packDir);
-    auto job = [sources, size, cover] { return decode(sources, size, cover); };
-    const QImage image = co_await QtConcurrent::run(std::move(job));
-    if (!cache)
-        co_return;
-    cache->finish(key, image.isNull() ? QPixmap() : QPixmap::fromImage(image));
-}
-
 } // namespace
 
 // ---- model
@@ -107,49 +75,6 @@ QVariant DeckTileModel::data(const QModelIndex &index, int role) const
         return deck;
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
         return DeckRecord::text(deck, "box_title");
-    return {};
-}
-
-// ---- art
-
-DeckArtCache &DeckArtCache::instance()
-{
-    static DeckArtCache *cache = [] {
-        auto *made = new DeckArtCache;
-        ResetRegistry::add(ResetRegistry::Stage::settings, QStringLiteral("DeckArtCache"), [made] { made->clear(); });
-        return made;
-    }();
-    return *cache;
-}
-
-void DeckArtCache::clear()
-{
-    m_done.clear();
-    m_pending.clear();
-    m_loads = 0;
-}
-
-void DeckArtCache::finish(const QString &key, const QPixmap &pixmap)
-{
-    if (!m_pending.remove(key))
-        return; // cleared meanwhile
-    m_done.insert(key, pixmap);
-    Q_EMIT ready();
-}
-
-QPixmap DeckArtCache::art(const QString &theme, const QString &subject, QSize size, bool cover)
-{
-    if (!SubjectsData::isSubjectKey(subject) || size.isEmpty())
-        return {};
-    const QString key = QStringLiteral("%1|%2|%3x%4|%5").arg(theme, subject).arg(size.width()).arg(size.height()).arg(cover);
-    const auto found = m_done.constFind(key);
-    if (found != m_done.cend())
-        return *found;
-    if (!m_pending.contains(key)) {
-        m_pending.insert(key);
-        ++m_loads;
-        Detached::start(loadArt(QPointer<DeckArtCache>(this), key, theme, subject, size, cover), QStringLiteral("[DeckArt] "));
-    }
     return {};
 }
 
@@ -242,7 +167,7 @@ void DeckTileDelegate::paintTile(QPainter *p, QRect tile, const QJsonObject &dec
                                     QSize(qRound(tile.width() * 0.95), qRound(tile.height() * 0.9)));
     const bool cover = !paper && !standard;
     const QSize drawn = standard ? box.size() * 0.8 : box.size();
-    const QPixmap art = DeckArtCache::instance().art(theme, DeckRecord::text(deck, "box_image"),
+    const QPixmap art = DeckArtCache::instance().picture(theme, DeckRecord::text(deck, "box_image"),
                                                      drawn * p->device()->devicePixelRatioF(), cover);
     p->save();
     QPainterPath clip;

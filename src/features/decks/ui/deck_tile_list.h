@@ -30,32 +30,6 @@ private:
     QList<QJsonObject> m_decks;
 };
 
-// Deck art for painting: each subject's picture of a theme, decoded off the UI thread once per
-// theme, subject and size and kept until the theme changes. Only a known subject key is looked
-// up; any other name gets the placeholder and reads no file.
-class DeckArtCache : public QObject
-{
-    Q_OBJECT
-public:
-    static DeckArtCache &instance();
-
-    // The picture, or a null pixmap while it loads or when there is none.
-    QPixmap art(const QString &theme, const QString &subject, QSize size, bool cover);
-    // How many pictures were asked of the decoder (for tests).
-    int loadsStarted() const { return m_loads; }
-    void clear();
-    // A decode ended (a null pixmap when there is no picture).
-    void finish(const QString &key, const QPixmap &pixmap);
-
-Q_SIGNALS:
-    void ready();
-
-private:
-    QHash<QString, QPixmap> m_done;
-    QSet<QString> m_pending;
-    int m_loads = 0;
-};
-
 // Paints a deck tile or an archived row.
 class DeckTileDelegate : public QStyledItemDelegate
 {

@@ -2,6 +2,7 @@
 
 #include "features/decks/deck_list_sync.h"
 #include "features/decks/ui/deck_home_sheets.h"
+#include "features/decks/ui/deck_art_cache.h"
 #include "features/decks/ui/deck_tile_list.h"
 #include "features/decks/ui/field_box.h"
 #include "features/decks/ui/sync_overlay_service.h"
@@ -449,13 +450,13 @@ TEST(DeckArtCache, OnlyASubjectKeyIsLookedUpAndAnythingElseGetsThePlaceholder)
     DeckArtCache &cache = DeckArtCache::instance();
     cache.clear();
     for (const char *name : {"../x", "../../etc/passwd", "/tmp/x", "math/../../x", "", "not-a-subject"})
-        EXPECT_TRUE(cache.art("default", QString::fromLatin1(name), QSize(100, 60), false).isNull()) << name;
+        EXPECT_TRUE(cache.picture("default", QString::fromLatin1(name), QSize(100, 60), false).isNull()) << name;
     EXPECT_EQ(cache.loadsStarted(), 0);
-    cache.art("default", "math", QSize(100, 60), false);
-    cache.art("default", "math", QSize(100, 60), false);
+    cache.picture("default", "math", QSize(100, 60), false);
+    cache.picture("default", "math", QSize(100, 60), false);
     EXPECT_EQ(cache.loadsStarted(), 1) << "one decode per theme, subject and size";
-    ASSERT_TRUE(TestEnv::waitUntil([&] { return !cache.art("default", "math", QSize(100, 60), false).isNull(); }));
-    cache.art("default", "math", QSize(200, 120), false);
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return !cache.picture("default", "math", QSize(100, 60), false).isNull(); }));
+    cache.picture("default", "math", QSize(200, 120), false);
     EXPECT_EQ(cache.loadsStarted(), 2);
     cache.clear();
 }
