@@ -4,7 +4,9 @@
 #include "features/decks/ui/add_edit_box.h"
 #include "features/decks/ui/archive_box_modal.h"
 #include "features/decks/ui/deck_actions.h"
+#include "features/decks/folder_service.h"
 #include "features/decks/ui/deck_folder_sheet.h"
+#include "features/decks/ui/deck_home_sheets.h"
 #include "features/decks/ui/dialog_handler_box.h"
 #include "features/decks/ui/home_main_widget.h"
 #include "features/decks/ui/sync_overlay_service.h"
@@ -37,6 +39,22 @@ QCoro::Task<bool> newFolder(QWidget *context, QJsonObject)
     co_return made.has_value();
 }
 
+// The tablet panel's long press and menu entry: the phone tab's move sheet.
+QCoro::Task<bool> moveToFolder(QWidget *context, QJsonObject deck)
+{
+    const QList<Folder> folders = co_await FolderService::getFolders();
+    const DeckHomeSheets::MoveChoice choice = co_await DeckHomeSheets::showMoveToFolder(context, deck, folders);
+    if (!choice)
+        co_return false;
+    try {
+        const bool moved = co_await FolderService::moveBoxToFolder(deck.value(QStringLiteral("box_ugid")).toString(), *choice);
+        co_return moved;
+    } catch (const std::exception &) {
+        // The REST client has shown its toast; the deck stays where it was.
+        co_return false;
+    }
+}
+
 } // namespace
 
 void install()
@@ -46,6 +64,7 @@ void install()
     DeckActions::set(DeckActions::Action::edit, [](QWidget *context, QJsonObject deck) { return DeckEditor::showEdit(context, deck); });
     DeckActions::set(DeckActions::Action::newFolder, newFolder);
     DeckActions::set(DeckActions::Action::archive, archiveDeck);
+    DeckActions::set(DeckActions::Action::moveToFolder, moveToFolder);
 
     DialogHandlerBox::install();
     HomeTabPage decks;

@@ -1,6 +1,7 @@
 #include "app/rooms.h"
 #include "app/tavora_app.h"
 #include "features/decks/ui/deck_actions.h"
+#include "features/decks/ui/deck_home_sheets.h"
 #include "features/decks/ui/field_box.h"
 #include "features/decks/ui/tablet_box_list_panel.h"
 #include "features/decks/ui/tablet_deck_list.h"
@@ -275,6 +276,19 @@ TEST_F(TabletPanelTest, TheMenuOpensAtThePointerAndALongPressAsksForTheMoveSheet
     EXPECT_EQ(server.count("GET", "/v1/box/list/all"), 1);
     EXPECT_EQ(server.count("GET", "/v1/folder"), 1);
     EXPECT_FALSE(calls.contains("selected b1/Alpha")) << "a long press is no tap";
+}
+
+TEST_F(TabletPanelTest, AsInstalledMoveToFolderOpensTheMoveSheet)
+{
+    put("b1", "Alpha", "2025-01-01");
+    auto *panel = openPanel();
+    ASSERT_TRUE(listed(panel, {"Alpha"}));
+    choose(openMenu(panel->list(), 0), "move");
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return app->navigator()->current()->name() == DeckHomeSheets::kMoveRoute; }));
+    app->navigator()->pop();
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return app->navigator()->current()->name() == "screen"; }));
+    TestEnv::pump(100);
+    EXPECT_TRUE(server.requestsTo("PUT", "/v1/folder/box/b1/move").isEmpty()) << "a dismissed sheet moves nothing";
 }
 
 TEST_F(TabletPanelTest, DeletingAsksFirstAndTheOpenDeckLeavesThePane)
