@@ -16,7 +16,8 @@ set(TAVORA_ICONS
   round/arrow_downward round/create_new_folder round/construction round/archive round/post_add
   round/auto_stories round/library_add round/add_circle round/edit_note round/insert_drive_file
   round/cloud_off round/style round/play_arrow round/local_fire_department round/edit
-  round/hourglass_empty round/lock)
+  round/hourglass_empty round/lock round/fast_forward round/star_border round/tune
+  filled/add_circle filled/play_circle round/more_vert)
 
 function(tavora_add_assets target)
   file(GLOB_RECURSE own CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/assets/*")

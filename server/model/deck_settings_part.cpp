@@ -1,5 +1,7 @@
 #include "server/model/deck_settings_part.h"
 
+#include "server/model/decks_part.h"
+
 #include <QJsonObject>
 
 namespace {
@@ -35,6 +37,16 @@ DeckSettingsPart::DeckSettingsPart(ServerModel &model)
             return ServerModel::refused(400, QStringLiteral("boxUgid is required"));
         m_due.insert(keyOf(c.account, deck));
         return ServerModel::ok({}, QStringLiteral("Test is due"));
+    });
+    // The deck screen's delete: the deck and its cards leave the list for good.
+    model.route(QStringLiteral("DELETE"), QStringLiteral("/v1/box"), [this](const ServerModel::Call &c) {
+        const QJsonValue ugid = c.json().value(QStringLiteral("boxUgid"));
+        if (!ugid.isString() || ugid.toString().isEmpty())
+            return ServerModel::refused(400, QStringLiteral("boxUgid is required"));
+        auto lock = m_model.lock();
+        if (!m_model.use<DecksPart>().take(ugid.toString()))
+            return ServerModel::refused(404, QStringLiteral("Box not found!"));
+        return ServerModel::ok(QJsonObject{{QStringLiteral("box_ugid"), ugid}}, QStringLiteral("Box deleted"));
     });
     model.route(QStringLiteral("GET"), QStringLiteral("/v1/box/balance/*"), [this](const ServerModel::Call &c) {
         const QString deck = c.segment(0);
