@@ -6,9 +6,11 @@
 #include "features/decks/ui/main_content_widget.h"
 #include "features/decks/ui/deck_screens_fixture.h"
 #include "platform/preferences.h"
+#include "server/model/deck_settings_part.h"
 #include "support/fake_clock.h"
 
 #include <QJsonArray>
+#include <QToolButton>
 
 namespace {
 
@@ -29,6 +31,7 @@ protected:
         return box;
     }
     int changed = 0;
+    DeckSettingsPart &deckSettings = model.use<DeckSettingsPart>();
 };
 
 } // namespace
@@ -91,14 +94,13 @@ TEST_F(DeckScreenTest, UpdateQueuesOnceAndRefreshesWhenTheQueueAnswersOrAfterFif
 {
     FakeClock clock;
     int enqueued = 0;
-    bool answer = false;
     bool fail = false;
     MainButton::setEnqueue([&](QString) -> QCoro::Task<std::optional<QJsonArray>> {
         ++enqueued;
         if (fail)
             throw std::runtime_error("queue is closed");
-        while (!answer)
-            co_await ClockUtil::sleep(1000000);
+        // A queue that does not answer within the button's patience.
+        co_await ClockUtil::sleep(60 * 60 * 1000);
         co_return QJsonArray{};
     });
     int refreshes = 0;
@@ -122,7 +124,9 @@ TEST_F(DeckScreenTest, UpdateQueuesOnceAndRefreshesWhenTheQueueAnswersOrAfterFif
     EXPECT_EQ(enqueued, 2);
     EXPECT_EQ(refreshes, 1) << "a failed queueing refreshes nothing";
     EXPECT_FALSE(update.isUpdating()) << "and the button stays usable";
-    answer = true;
+    clock.advance(60 * 60 * 1000);
+    TestEnv::pump(20);
+    EXPECT_EQ(refreshes, 1) << "a late report after the cap refreshes nothing more";
 }
 
 TEST_F(DeckScreenTest, AddingCardsIsLockedDuringATestUnlessTheSettingAllowsIt)
@@ -214,4 +218,66 @@ TEST_F(DeckScreenTest, DeletingADeckAsksFirstAndKeepsItWhenTheServerRefuses)
     TestEnv::pump(50);
     EXPECT_EQ(current()->content(), page);
     EXPECT_EQ(changed, 0);
+}
+
+TEST_F(DeckScreenTest, TheEntryRefreshMarksOfflineOnlyWhenTheServerCannotBeReached)
+{
+    struct Case {
+        const char *what;
+        FakeServer::Response reply;
+        bool online;
+    };
+    const Case cases[] = {
+        {"a server's own error", FakeServer::Response::json({{"message", "Box not found!"}}, 500), true},
+        {"a malformed reply", FakeServer::Response::json({{"data", "not a list"}}), true},
+        {"no connection", FakeServer::Response::dropped(), false},
+    };
+    for (const Case &c : cases) {
+        setOnline(true);
+        server.on("GET", "/v1/box/list/all", c.reply);
+        const int before = server.count("GET", "/v1/box/list/all");
+        FieldBox *page = open(deck("d1", "Genetics"));
+        ASSERT_TRUE(TestEnv::waitUntil([&] { return server.count("GET", "/v1/box/list/all") > before; })) << c.what;
+        TestEnv::pump(100);
+        EXPECT_EQ(AppState::get<ConnectionProvider>().isOnline(), c.online) << c.what;
+        EXPECT_EQ(page->title(), "Genetics") << c.what;
+        EXPECT_EQ(page->countdown() != nullptr, c.online) << c.what << ": the countdown is a gap offline";
+        navigator()->pop();
+        ASSERT_TRUE(waitForRoute(QStringLiteral("blank")));
+    }
+}
+
+TEST_F(DeckScreenTest, ADeleteTheServerConfirmedClosesTheScreenAndReportsOnce)
+{
+    setOnline(true);
+    const QJsonObject box = deck("d1", "Genetics");
+    store(box);
+    serverDecks.addDeck(box, {});
+    FieldBox *page = open(box);
+    page->deleteDeck();
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return current()->content() != page; }));
+    auto *yes = current()->content()->findChild<QAbstractButton *>("confirm");
+    ASSERT_NE(yes, nullptr);
+    yes->click();
+    ASSERT_TRUE(waitForRoute(QStringLiteral("blank")));
+    EXPECT_EQ(server.count("DELETE", "/v1/box"), 1);
+    EXPECT_EQ(changed, 1);
+    EXPECT_TRUE(serverDecks.record("d1").isEmpty()) << "the server let the deck go";
+    const auto rows = runTask(DatabaseService::instance().getBoxes());
+    for (const QJsonObject &row : rows)
+        EXPECT_NE(row.value("box_ugid"), "d1");
+}
+
+TEST_F(DeckScreenTest, OnlyTheBackArrowReportsAChange)
+{
+    setOnline(true);
+    open(deck("d1", "Genetics"));
+    navigator()->pop();
+    ASSERT_TRUE(waitForRoute(QStringLiteral("blank")));
+    EXPECT_EQ(changed, 0) << "closed another way";
+    FieldBox *page = open(deck("d1", "Genetics"));
+    ASSERT_TRUE(page->backButton()->isVisible());
+    page->backButton()->click();
+    ASSERT_TRUE(waitForRoute(QStringLiteral("blank")));
+    EXPECT_EQ(changed, 1);
 }
