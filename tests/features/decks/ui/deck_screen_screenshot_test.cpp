@@ -46,6 +46,7 @@ TEST_F(DeckScreenPictures, ScreenshotsOfTheDeckScreen)
     // The server knows the deck as shown, so the entry refresh keeps it.
     serverDecks.addDeck(box, {});
     const QJsonObject empty = deck(QStringLiteral("d2"), QStringLiteral("Organic chemistry"), 0);
+    serverDecks.addDeck(empty, {});
     struct Look {
         QString theme, language;
         QSize size;
