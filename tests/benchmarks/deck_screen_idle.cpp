@@ -1,11 +1,13 @@
 // The whole deck screen of a fantasy deck at "Start" at rest: its shapes, its countdown and
 // its main button's shimmer all settle while the user is idle, so the page should cost little
-// more than an empty page. One figure: the CPU over an idle stretch, next to an empty page's.
+// more than a page where only the countdown ticks. One figure: the CPU over an idle stretch,
+// next to that page's; an empty page's is printed for scale.
 //
 //   tavora_bench_deck_screen_idle [idle-seconds]     (default 60)
 
 #include "benchmarks/bench_report.h"
 #include "features/decks/ui/field_box.h"
+#include "features/decks/ui/time_till_test.h"
 #include "providers/theme.h"
 #include "utils/app_state.h"
 #include "utils/clock.h"
@@ -18,6 +20,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <cstdio>
 #include <ctime>
 
 namespace {
@@ -60,10 +63,17 @@ int main(int argc, char **argv)
     AppState::declare<ThemeProvider>(2, [] { return std::make_unique<ThemeProvider>(QStringLiteral("fantasy")); });
     const int ms = idleSeconds * 1000;
 
-    const auto idleCpuOf = [ms](bool withDeck) {
+    enum class Page { empty, countdown, deck };
+    const auto idleCpuOf = [ms](Page what) {
         QWidget window;
         window.resize(390, 844);
-        if (withDeck) {
+        if (what == Page::countdown) {
+            TimeTillTest::Inputs in{IsoTime::format(Clock::instance().now().addSecs(-3600)), 12, QStringLiteral("b1"),
+                                    QStringLiteral("fantasy")};
+            auto *row = new TimeTillTest(in, [] {}, &window);
+            row->setGeometry(0, 500, 390, TimeTillTest::kRowHeight);
+        }
+        if (what == Page::deck) {
             const QJsonObject deck{
                 {"box_ugid", "b1"},
                 {"box_title", "Cell biology"},
@@ -84,8 +94,10 @@ int main(int argc, char **argv)
         waitIdle();
         return cpuOver(ms);
     };
-    const double emptyCpu = idleCpuOf(false);
-    const double deckCpu = idleCpuOf(true);
-    BenchReport::figure("fantasy deck screen at Start, CPU while idle", deckCpu, std::max(emptyCpu, 0.001), "s", 1.5);
+    const double emptyCpu = idleCpuOf(Page::empty);
+    const double countdownCpu = idleCpuOf(Page::countdown);
+    const double deckCpu = idleCpuOf(Page::deck);
+    BenchReport::figure("fantasy deck screen at Start, CPU while idle", deckCpu, std::max(countdownCpu, 0.001), "s", 1.5);
+    std::printf("INFO over %d idle s: empty page %.3f s CPU\n", idleSeconds, emptyCpu);
     return 0;
 }

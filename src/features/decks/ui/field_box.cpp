@@ -98,6 +98,40 @@ private:
     QColor m_track;
 };
 
+// The header's panel, drawn by the header itself so the papercraft sheet stays behind it.
+class HeaderPanel : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF h = rect();
+        QLinearGradient hg(h.topLeft(), h.bottomRight());
+        if (DeckLook::papercraft()) {
+            hg.setColorAt(0, Colors::withOpacity(QColor(0xFFFFFBF0), 0.95));
+            hg.setColorAt(1, Colors::withOpacity(QColor(0xFFF5F5DC), 0.9));
+            p.fillRect(h.adjusted(0, 0, 0, -3), hg);
+            // A soft brown shadow under the square panel.
+            QLinearGradient shade(0, h.bottom() - 3, 0, h.bottom());
+            shade.setColorAt(0, Colors::withOpacity(QColor(0xFF8B7355), 0.25));
+            shade.setColorAt(1, Qt::transparent);
+            p.fillRect(QRectF(0, h.bottom() - 3, h.width(), 3), shade);
+            return;
+        }
+        hg.setColorAt(0, Colors::withOpacity(QColor(0xFF1E3C78), 0.25));
+        hg.setColorAt(1, Colors::withOpacity(QColor(0xFF14285A), 0.25));
+        p.setPen(Qt::NoPen);
+        p.setBrush(hg);
+        QPainterPath path;
+        path.addRoundedRect(h.adjusted(0, -30, 0, 0), 24, 24);
+        p.drawPath(path);
+    }
+};
+
 FieldBox::FieldBox(QJsonObject deck, std::function<void()> onChanged, std::function<void()> onGone, QWidget *parent)
     : QWidget(parent)
     , m_deck(std::move(deck))
@@ -108,7 +142,7 @@ FieldBox::FieldBox(QJsonObject deck, std::function<void()> onChanged, std::funct
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    m_header = new QWidget(this);
+    m_header = new HeaderPanel(this);
     m_header->setObjectName(QStringLiteral("header"));
     auto *headerColumn = new QVBoxLayout(m_header);
     headerColumn->setContentsMargins(16, 16, 16, 12);
@@ -545,23 +579,6 @@ void FieldBox::paintEvent(QPaintEvent *)
             g.setColorAt(1, QColor(0xFF011A53));
         }
         p.fillRect(rect(), g);
-    }
-    // The header's panel.
-    const QRectF h = m_header->geometry();
-    QLinearGradient hg(h.topLeft(), h.bottomRight());
-    if (paper) {
-        hg.setColorAt(0, Colors::withOpacity(QColor(0xFFFFFBF0), 0.95));
-        hg.setColorAt(1, Colors::withOpacity(QColor(0xFFF5F5DC), 0.9));
-        p.fillRect(h, hg);
-    } else {
-        hg.setColorAt(0, Colors::withOpacity(QColor(0xFF1E3C78), 0.25));
-        hg.setColorAt(1, Colors::withOpacity(QColor(0xFF14285A), 0.25));
-        p.setPen(Qt::NoPen);
-        p.setBrush(hg);
-        QPainterPath path;
-        path.addRoundedRect(h.adjusted(0, -30, 0, 0), 24, 24);
-        p.setClipRect(h);
-        p.drawPath(path);
     }
 }
 
