@@ -19,7 +19,8 @@ set(TAVORA_ICONS
   round/cloud_off round/style round/play_arrow round/local_fire_department round/edit
   round/hourglass_empty round/lock round/keyboard_arrow_down round/unarchive round/drag_indicator
   round/swap_vert round/folder round/folder_off round/folder_open round/add_box
-  round/cloud_download round/chevron_left)
+  round/cloud_download round/chevron_left round/fast_forward round/star_border round/tune
+  filled/add_circle filled/play_circle round/more_vert)
 
 function(tavora_add_assets target)
   file(GLOB_RECURSE own CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/assets/*")

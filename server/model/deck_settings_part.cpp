@@ -1,5 +1,6 @@
 #include "server/model/deck_settings_part.h"
 
+
 #include <QJsonObject>
 
 namespace {

@@ -77,6 +77,15 @@ void ToastIconWidget::paintEvent(QPaintEvent *)
         p.drawLine(QPointF(18.9, 16), QPointF(15.4, 16));
         break;
     }
+    case ToastIcon::lock:
+        // A padlock: the shackle over the body.
+        p.drawArc(QRectF(8, 4, 8, 10), 0, 180 * 16);
+        p.drawLine(QPointF(8, 9), QPointF(8, 11));
+        p.drawLine(QPointF(16, 9), QPointF(16, 11));
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        p.drawRoundedRect(QRectF(6, 11, 12, 9), 2, 2);
+        break;
     case ToastIcon::none:
         break;
     }

@@ -7,6 +7,8 @@
 #include "features/decks/ui/empty_box_state.h"
 #include "features/decks/ui/fancy_option_button.h"
 #include "features/decks/ui/field_box.h"
+#include "features/decks/ui/action_buttons_layout.h"
+#include "features/decks/ui/main_button.h"
 #include "features/decks/ui/offline_layout.h"
 
 #include "features/decks/ui/deck_screens_fixture.h"
@@ -193,8 +195,8 @@ TEST_F(DeckSheetsTest, TheDecksScreenOffersWhatItsCardsAndTheConnectionAllow)
         EXPECT_EQ(box->findChild<EmptyBoxState *>()->isVisible(), c.cards == 0) << c.what;
         EXPECT_EQ(qobject_cast<EmptyBoxActionButtons *>(box->actionArea()) != nullptr, c.area == DeckActionArea::addFirstCard) << c.what;
         EXPECT_EQ(qobject_cast<OfflineLayout *>(box->actionArea()) != nullptr, c.area == DeckActionArea::offline) << c.what;
-        EXPECT_EQ(box->actionArea()->findChild<QAbstractButton *>(QStringLiteral("study")) != nullptr, c.area == DeckActionArea::actions)
-            << c.what;
+        EXPECT_EQ(box->actions()->action(QStringLiteral("review_all")) != nullptr, c.area == DeckActionArea::actions) << c.what;
+        EXPECT_EQ(box->mainButton()->button() != nullptr, c.area == DeckActionArea::actions) << c.what;
         navigator()->pop();
         ASSERT_TRUE(waitForRoute(QStringLiteral("blank")));
     }
@@ -225,7 +227,9 @@ TEST_F(DeckSheetsTest, TheDecksButtonsOpenTheirModules)
     };
     const Case cases[] = {
         {"offline review", 5, false, "review_all", DialogHandlerBox::kRouteName, "review"},
-        {"study", 5, true, "study", DialogHandlerBox::kRouteName, "main"},
+        {"main button", 5, true, "main_button", DialogHandlerBox::kRouteName, "main"},
+        {"review all", 5, true, "review_all", DialogHandlerBox::kRouteName, "review"},
+        {"manage", 5, true, "manage", DialogHandlerBox::kRouteName, "manage"},
         {"add cards", 5, true, "add_cards", AddCardsOptionsModal::kRouteName, ""},
         {"the first card, even while a test is open", 0, true, "action_area", AddCardsOptionsModal::kRouteName, ""},
     };
@@ -237,13 +241,17 @@ TEST_F(DeckSheetsTest, TheDecksButtonsOpenTheirModules)
         RunTask::startTask(navigator()->push(new PageRoute(page, QStringLiteral("deck"))));
         ASSERT_TRUE(waitForRoute(QStringLiteral("deck")));
         TestEnv::pump(20);
-        auto *button = c.button == QLatin1String("action_area") ? qobject_cast<EmptyBoxActionButtons *>(page->actionArea())
-                                                                : page->actionArea()->findChild<QAbstractButton *>(c.button);
+        QAbstractButton *button = c.button == QLatin1String("action_area") ? qobject_cast<EmptyBoxActionButtons *>(page->actionArea())
+                                  : c.button == QLatin1String("main_button") ? page->mainButton()->button()
+                                  : page->actions()->action(c.button) ? page->actions()->action(c.button)
+                                                                      : page->actionArea()->findChild<QAbstractButton *>(c.button);
         ASSERT_NE(button, nullptr) << c.what;
         const QPoint at = qobject_cast<EmptyBoxActionButtons *>(button)
                               ? qobject_cast<EmptyBoxActionButtons *>(button)->buttonRect().center().toPoint()
                               : qobject_cast<OfflineActionButton *>(button)
                               ? qobject_cast<OfflineActionButton *>(button)->buttonRect().center().toPoint()
+                              : qobject_cast<OnlineMainButton *>(button)
+                              ? qobject_cast<OnlineMainButton *>(button)->buttonRect().center().toPoint()
                               : button->rect().center();
         QTest::mouseClick(button, Qt::LeftButton, {}, at);
         ASSERT_TRUE(waitForRoute(c.route)) << c.what << " opened " << routeNames().join(',').toStdString();

@@ -1,0 +1,84 @@
+#include "features/decks/ui/field_box.h"
+
+#include "features/decks/ui/deck_screens_fixture.h"
+#include "providers/locale.h"
+#include "providers/theme.h"
+#include "support/screenshots.h"
+
+namespace {
+
+class DeckScreenPictures : public DeckScreensTest
+{
+protected:
+    void save(const QString &dir, const QString &what, const QString &look)
+    {
+        TestEnv::pump(500);
+        app->grab().save(QStringLiteral("%1/%2_%3.png").arg(dir, what, look));
+    }
+    void backToBlank()
+    {
+        while (current() && current()->content() != screen) {
+            navigator()->pop();
+            TestEnv::pump(50);
+        }
+    }
+    void openDeck(const QJsonObject &box)
+    {
+        RunTask::startTask(navigator()->push(new PageRoute(new FieldBox(box, {}, {}), QStringLiteral("deck"))));
+        waitForRoute(QStringLiteral("deck"));
+    }
+};
+
+} // namespace
+
+// The deck screen at each level, empty and offline, in every look, for a person to look at.
+TEST_F(DeckScreenPictures, ScreenshotsOfTheDeckScreen)
+{
+    const QString dir = Screenshots::folder(QStringLiteral("deck_screen"));
+    if (dir.isEmpty())
+        GTEST_SKIP() << "set TAVORA_SCREENSHOT_DIR to write the pictures";
+    QJsonObject box = deck(QStringLiteral("d1"), QStringLiteral("Photosynthesis and the light reactions"), 24);
+    box.insert("box_image", "biology");
+    box.insert("sections", QJsonObject{{"section_one", 6}, {"section_2", 5}, {"section_3", 4}, {"section_4", 3}, {"section_5", 2}});
+    box.insert("position_one_cards_count", 6);
+    box.insert("time_last_finish", "2026-03-02T07:00:00.000Z");
+    box.insert("test_time_interval", 24);
+    // The server knows the deck as shown, so the entry refresh keeps it.
+    serverDecks.addDeck(box, {});
+    const QJsonObject empty = deck(QStringLiteral("d2"), QStringLiteral("Organic chemistry"), 0);
+    serverDecks.addDeck(empty, {});
+    struct Look {
+        QString theme, language;
+        QSize size;
+    };
+    QList<Look> looks;
+    for (const QString theme : {QStringLiteral("default"), QStringLiteral("papercraft"), QStringLiteral("anime"), QStringLiteral("fantasy")})
+        for (const QSize size : {QSize(390, 844), QSize(1180, 820)})
+            looks.append({theme, QStringLiteral("en"), size});
+    looks.append({QStringLiteral("default"), QStringLiteral("ar"), QSize(390, 844)});
+    looks.append({QStringLiteral("papercraft"), QStringLiteral("ar"), QSize(390, 844)});
+
+    for (const Look &l : looks) {
+        runTask(AppState::get<ThemeProvider>().setTheme(l.theme));
+        runTask(AppState::get<LocaleProvider>().setLocale(l.language));
+        app->resize(l.size);
+        const QString look = QStringLiteral("%1_%2_%3x%4").arg(l.theme, l.language).arg(l.size.width()).arg(l.size.height());
+        setOnline(true);
+        for (const char *level : {"Start", "Continue", "Study", "Update", ""}) {
+            QJsonObject atLevel = box;
+            atLevel.insert("boxStatus", *level ? QJsonObject{{"mainButtonLevel", level}} : QJsonObject{});
+            serverDecks.addDeck(atLevel, {});
+            openDeck(atLevel);
+            save(dir, QStringLiteral("deck_%1").arg(*level ? QLatin1String(level) : QLatin1String("none")), look);
+            if (QLatin1String(level) == QLatin1String("Start")) {
+                setOnline(false);
+                save(dir, QStringLiteral("deck_offline"), look);
+                setOnline(true);
+            }
+            backToBlank();
+        }
+        openDeck(empty);
+        save(dir, QStringLiteral("deck_empty"), look);
+        backToBlank();
+    }
+}

@@ -1,0 +1,283 @@
+#include "features/decks/ui/action_buttons_layout.h"
+#include "features/decks/ui/confirmation_sheet.h"
+#include "features/decks/ui/dialog_handler_box.h"
+#include "features/decks/ui/field_box.h"
+#include "features/decks/ui/main_button.h"
+#include "features/decks/ui/main_content_widget.h"
+#include "features/decks/ui/deck_screens_fixture.h"
+#include "platform/preferences.h"
+#include "server/model/deck_settings_part.h"
+#include "support/fake_clock.h"
+
+#include <QJsonArray>
+#include <QToolButton>
+
+namespace {
+
+class DeckScreenTest : public DeckScreensTest
+{
+protected:
+    FieldBox *open(const QJsonObject &box)
+    {
+        auto *page = new FieldBox(box, [this] { ++changed; }, {});
+        RunTask::startTask(navigator()->push(new PageRoute(page, QStringLiteral("deck"))));
+        EXPECT_TRUE(waitForRoute(QStringLiteral("deck")));
+        TestEnv::pump(30);
+        return page;
+    }
+    static QJsonObject atLevel(QJsonObject box, const char *level)
+    {
+        box.insert("boxStatus", QJsonObject{{"mainButtonLevel", level}});
+        return box;
+    }
+    int changed = 0;
+    DeckSettingsPart &deckSettings = model.use<DeckSettingsPart>();
+};
+
+} // namespace
+
+TEST_F(DeckScreenTest, TheMainButtonShowsOnlyForADeckWithCardsWhileOnline)
+{
+    struct Case {
+        const char *what;
+        QJsonValue total;
+        bool online;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"five cards", 5, true, true},   {"no cards", 0, true, false}, {"absent", QJsonValue(), true, false},
+        {"unreadable", "x", true, false}, {"offline", 5, false, false},
+    };
+    for (const Case &c : cases) {
+        setOnline(c.online);
+        QJsonObject box = atLevel(deck("d1", "Genetics"), "Study");
+        box.insert("total_cards_count", c.total);
+        MainButton button(box.value("boxStatus").toObject(), box, {}, {});
+        EXPECT_EQ(button.button() != nullptr, c.shown) << c.what;
+    }
+    setOnline(false);
+    MainButton button(QJsonObject{{"mainButtonLevel", "Study"}}, deck("d1", "Genetics"), {}, {});
+    EXPECT_EQ(button.button(), nullptr);
+    setOnline(true);
+    EXPECT_NE(button.button(), nullptr) << "back online, the button returns";
+}
+
+TEST_F(DeckScreenTest, TheBadgeShowsTheTestsCardsOnceTheyArriveElseThePositionOneCount)
+{
+    QJsonArray twelve;
+    for (int i = 0; i < 12; ++i)
+        twelve.append(QJsonObject{{"card_ugid", QString::number(i)}});
+    FakeServer::Response reply = FakeServer::Response::held(FakeServer::Response::json({{"data", twelve}}));
+    std::shared_ptr<HttpGate> gate = reply.heldBy;
+    server.on("GET", "/v1/test/start/d1", reply);
+    QJsonObject box = deck("d1", "Genetics");
+    box.insert("position_one_cards_count", 30);
+    OnlineMainButton start(QStringLiteral("Start"), box, {}, {});
+    EXPECT_EQ(start.cardCount(), 30) << "before the reply";
+    gate->release();
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return !start.isLoadingCount(); }));
+    EXPECT_EQ(start.cardCount(), 12);
+
+    struct Case {
+        QJsonValue positionOne;
+        qint64 badge;
+    };
+    for (const Case &c : {Case{"7", 7}, Case{0, 0}, Case{"abc", 0}, Case{QJsonValue(), 0}}) {
+        box.insert("position_one_cards_count", c.positionOne);
+        OnlineMainButton study(QStringLiteral("Study"), box, {}, {});
+        EXPECT_EQ(study.cardCount(), c.badge);
+    }
+    EXPECT_EQ(server.count("GET", "/v1/test/start/d1"), 1) << "only test levels ask";
+}
+
+TEST_F(DeckScreenTest, UpdateQueuesOnceAndRefreshesWhenTheQueueAnswersOrAfterFifteenSeconds)
+{
+    FakeClock clock;
+    int enqueued = 0;
+    bool fail = false;
+    MainButton::setEnqueue([&](QString) -> QCoro::Task<std::optional<QJsonArray>> {
+        ++enqueued;
+        if (fail)
+            throw std::runtime_error("queue is closed");
+        // A queue that does not answer within the button's patience.
+        co_await ClockUtil::sleep(60 * 60 * 1000);
+        co_return QJsonArray{};
+    });
+    int refreshes = 0;
+    OnlineMainButton update(QStringLiteral("Update"), deck("d1", "Genetics"), {}, [&] { ++refreshes; });
+    update.resize(390, 56);
+    update.click();
+    update.click();
+    TestEnv::pump(20);
+    EXPECT_EQ(enqueued, 1);
+    clock.advance(MainButton::kUpdateWaitMs - 1);
+    TestEnv::pump(20);
+    EXPECT_EQ(refreshes, 0);
+    clock.advance(1);
+    TestEnv::pump(20);
+    EXPECT_EQ(refreshes, 1) << "the queue never answered";
+    EXPECT_FALSE(update.isUpdating());
+
+    fail = true;
+    update.click();
+    TestEnv::pump(20);
+    EXPECT_EQ(enqueued, 2);
+    EXPECT_EQ(refreshes, 1) << "a failed queueing refreshes nothing";
+    EXPECT_FALSE(update.isUpdating()) << "and the button stays usable";
+    clock.advance(60 * 60 * 1000);
+    TestEnv::pump(20);
+    EXPECT_EQ(refreshes, 1) << "a late report after the cap refreshes nothing more";
+}
+
+TEST_F(DeckScreenTest, AddingCardsIsLockedDuringATestUnlessTheSettingAllowsIt)
+{
+    struct Case {
+        const char *level;
+        bool allow;
+        bool locked;
+    };
+    const Case cases[] = {
+        {"Continue", false, true}, {"Start", false, true}, {"Start", true, false},
+        {"Study", false, false},   {"Update", false, false},
+    };
+    for (const Case &c : cases) {
+        Preferences::instance().setBool(QStringLiteral("allow_add_cards_during_test"), c.allow);
+        QJsonObject box = atLevel(deck("d1", "Genetics"), c.level);
+        int adds = 0;
+        ActionButtonsLayout layout(box, {}, box.value("boxStatus").toObject(), [&] { ++adds; }, {});
+        ASSERT_TRUE(TestEnv::waitUntil([&] { return layout.allowAddCardsDuringTest() == c.allow; }));
+        EXPECT_EQ(layout.isLocked(), c.locked) << c.level;
+        layout.action("add_cards")->click();
+        EXPECT_EQ(adds, c.locked ? 0 : 1) << c.level;
+    }
+}
+
+TEST_F(DeckScreenTest, ThePhoneTilesWrapBelow320Pixels)
+{
+    QJsonObject box = atLevel(deck("d1", "Genetics"), "Study");
+    for (const auto &[width, mode] : {std::pair{320, ActionButtonsLayout::Mode::row}, std::pair{319, ActionButtonsLayout::Mode::wrap}}) {
+        QWidget window;
+        window.resize(width, 700);
+        auto *layout = new ActionButtonsLayout(box, {}, box.value("boxStatus").toObject(), {}, {}, &window);
+        window.show();
+        TestEnv::pump(20);
+        EXPECT_EQ(layout->mode(), mode) << width;
+    }
+}
+
+TEST_F(DeckScreenTest, ReviewAllAndManageOpenTheirModulesWithoutALevel)
+{
+    setOnline(true);
+    FieldBox *page = open(atLevel(deck("d1", "Genetics"), "Continue"));
+    for (const auto &[button, type] : {std::pair{"review_all", "review"}, std::pair{"manage", "manage"}}) {
+        page->actions()->action(QLatin1String(button))->click();
+        ASSERT_TRUE(waitForRoute(QString::fromLatin1(DialogHandlerBox::kRouteName)));
+        auto *host = qobject_cast<DialogHandlerBox *>(current()->content());
+        EXPECT_EQ(host->args().type, QLatin1String(type));
+        EXPECT_FALSE(host->args().mainButtonLevel.has_value());
+        navigator()->pop();
+        ASSERT_TRUE(waitForRoute(QStringLiteral("deck")));
+    }
+}
+
+TEST_F(DeckScreenTest, ADeckWithoutStatusIsBlueAndUnlockedAndAnEmptyDeckHasNoCountdown)
+{
+    setOnline(true);
+    FieldBox *page = open(deck("d1", "Genetics"));
+    EXPECT_EQ(page->themeMode(), "blue");
+    EXPECT_FALSE(page->isLocked());
+    FieldBox *empty = open(deck("d2", "Empty", 0));
+    EXPECT_EQ(empty->countdown(), nullptr);
+    EXPECT_EQ(empty->body()->content(), MainContentWidget::Content::empty);
+}
+
+TEST_F(DeckScreenTest, DeletingADeckAsksFirstAndKeepsItWhenTheServerRefuses)
+{
+    setOnline(true);
+    const QJsonObject box = deck("d1", "Genetics");
+    store(box);
+    serverDecks.addDeck(box, {});
+    FieldBox *page = open(box);
+
+    // Dismissed: nothing leaves.
+    page->deleteDeck();
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return current()->content() != page; }));
+    navigator()->pop();
+    ASSERT_TRUE(waitForRoute(QStringLiteral("deck")));
+    TestEnv::pump(20);
+    EXPECT_EQ(server.count("DELETE", "/v1/box"), 0);
+
+    // Refused by the server: the deck stays, locally and on screen.
+    server.on("DELETE", "/v1/box", FakeServer::Response::json({{"message", "nope"}}, 500));
+    page->deleteDeck();
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return current()->content() != page; }));
+    auto *yes = current()->content()->findChild<QAbstractButton *>("confirm");
+    ASSERT_NE(yes, nullptr);
+    yes->click();
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return server.count("DELETE", "/v1/box") == 1; }));
+    TestEnv::pump(50);
+    EXPECT_EQ(current()->content(), page);
+    EXPECT_EQ(changed, 0);
+}
+
+TEST_F(DeckScreenTest, TheEntryRefreshMarksOfflineOnlyWhenTheServerCannotBeReached)
+{
+    struct Case {
+        const char *what;
+        FakeServer::Response reply;
+        bool online;
+    };
+    const Case cases[] = {
+        {"a server's own error", FakeServer::Response::json({{"message", "Box not found!"}}, 500), true},
+        {"a malformed reply", FakeServer::Response::json({{"data", "not a list"}}), true},
+        {"no connection", FakeServer::Response::dropped(), false},
+    };
+    for (const Case &c : cases) {
+        setOnline(true);
+        server.on("GET", "/v1/box/list/all", c.reply);
+        const int before = server.count("GET", "/v1/box/list/all");
+        FieldBox *page = open(deck("d1", "Genetics"));
+        ASSERT_TRUE(TestEnv::waitUntil([&] { return server.count("GET", "/v1/box/list/all") > before; })) << c.what;
+        TestEnv::pump(100);
+        EXPECT_EQ(AppState::get<ConnectionProvider>().isOnline(), c.online) << c.what;
+        EXPECT_EQ(page->title(), "Genetics") << c.what;
+        EXPECT_EQ(page->countdown() != nullptr, c.online) << c.what << ": the countdown is a gap offline";
+        navigator()->pop();
+        ASSERT_TRUE(waitForRoute(QStringLiteral("blank")));
+    }
+}
+
+TEST_F(DeckScreenTest, ADeleteTheServerConfirmedClosesTheScreenAndReportsOnce)
+{
+    setOnline(true);
+    const QJsonObject box = deck("d1", "Genetics");
+    store(box);
+    serverDecks.addDeck(box, {});
+    FieldBox *page = open(box);
+    page->deleteDeck();
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return current()->content() != page; }));
+    auto *yes = current()->content()->findChild<QAbstractButton *>("confirm");
+    ASSERT_NE(yes, nullptr);
+    yes->click();
+    ASSERT_TRUE(waitForRoute(QStringLiteral("blank")));
+    EXPECT_EQ(server.count("DELETE", "/v1/box"), 1);
+    EXPECT_EQ(changed, 1);
+    EXPECT_TRUE(serverDecks.record("d1").isEmpty()) << "the server let the deck go";
+    const auto rows = runTask(DatabaseService::instance().getBoxes());
+    for (const QJsonObject &row : rows)
+        EXPECT_NE(row.value("box_ugid"), "d1");
+}
+
+TEST_F(DeckScreenTest, OnlyTheBackArrowReportsAChange)
+{
+    setOnline(true);
+    open(deck("d1", "Genetics"));
+    navigator()->pop();
+    ASSERT_TRUE(waitForRoute(QStringLiteral("blank")));
+    EXPECT_EQ(changed, 0) << "closed another way";
+    FieldBox *page = open(deck("d1", "Genetics"));
+    ASSERT_TRUE(page->backButton()->isVisible());
+    page->backButton()->click();
+    ASSERT_TRUE(waitForRoute(QStringLiteral("blank")));
+    EXPECT_EQ(changed, 1);
+}
