@@ -47,45 +47,6 @@ namespace {
 
 const QString kTag = QStringLiteral("[Boxes] ");
 
-// A deck's screen as a page of its own, with a way back to the list.
-class DeckPage : public QWidget
-{
-public:
-    DeckPage(QJsonObject deck, std::function<void()> onChanged)
-    {
-        auto *column = new QVBoxLayout(this);
-        column->setContentsMargins(0, 0, 0, 0);
-        auto *back = new QToolButton(this);
-        back->setObjectName(QStringLiteral("deckBack"));
-        back->setAutoRaise(true);
-        back->setCursor(Qt::PointingHandCursor);
-        const bool paper = ThemeLooks::current() == ThemeLook::papercraft;
-        back->setIcon(QIcon(Icons::pixmap(QStringLiteral("round/arrow_back"), QSizeF(24, 24),
-                                          paper ? ThemeLooks::brown800 : QColor(Qt::white), 2.0)));
-        back->setIconSize(QSize(24, 24));
-        connect(back, &QToolButton::clicked, this, [this, onChanged] {
-            // Closing the deck's screen counts as a change, as the deck screen reports it.
-            if (onChanged)
-                onChanged();
-            if (Navigator *nav = Navigator::of(this))
-                nav->pop();
-        });
-        column->addWidget(back, 0, Qt::AlignLeft | Qt::AlignTop);
-        column->addWidget(new FieldBox(std::move(deck), onChanged, [] {}), 1);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        const bool paper = ThemeLooks::current() == ThemeLook::papercraft;
-        QLinearGradient g(0, 0, 0, height());
-        g.setColorAt(0, paper ? QColor(0xFFF5F5F5) : QColor(0xFF00123E));
-        g.setColorAt(1, paper ? QColor(0xFFF5F5F5) : QColor(0xFF011A53));
-        p.fillRect(rect(), g);
-    }
-};
-
 // A button's text shown as it stands: "&" is no mnemonic.
 QString plain(QString text)
 {
@@ -735,7 +696,7 @@ void HomeMainWidget::onBoxTap(const QJsonObject &deck)
         Detached::start(self->m_sync->fetchBoxes(false), kTag);
         self->m_list->scrollToTop();
     };
-    Detached::start(nav->push(new PageRoute(new DeckPage(deck, onChanged), QStringLiteral("deck"))), kTag);
+    Detached::start(nav->push(new PageRoute(new FieldBox(deck, onChanged, [] {}), QStringLiteral("deck"))), kTag);
 }
 
 QCoro::Task<> HomeMainWidget::onEditBox(QJsonObject deck)

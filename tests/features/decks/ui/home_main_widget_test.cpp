@@ -33,6 +33,7 @@
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -159,12 +160,14 @@ TEST_F(HomeMainWidgetTest, ShowsTitlesAsPlainTextBehindTheFirstSyncAndOpensADeck
 
     tap(tab->list(), 1);
     ASSERT_TRUE(waitForRoute("deck"));
-    auto *deck = app->navigator()->current()->content()->findChild<FieldBox *>();
+    // The deck screen is the page itself, with its own single way back.
+    auto *deck = qobject_cast<FieldBox *>(app->navigator()->current()->content());
     ASSERT_NE(deck, nullptr);
     EXPECT_EQ(deck->deck().value("box_ugid"), "b2");
+    ASSERT_TRUE(deck->backButton() && deck->backButton()->isVisible());
 
     const int before = server.count("GET", kList);
-    QTest::mouseClick(app->navigator()->current()->content()->findChild<QWidget *>("deckBack"), Qt::LeftButton);
+    QTest::mouseClick(deck->backButton(), Qt::LeftButton);
     ASSERT_TRUE(server.waitForRequests("GET", kList, before + 1)) << "a closed deck screen fetches again";
     ASSERT_TRUE(waitForRoute("screen"));
 }
