@@ -15,7 +15,8 @@ set(TAVORA_ICONS
   filled/image_not_supported round/add round/check round/delete round/grid_view round/view_list
   round/arrow_downward round/create_new_folder round/construction round/archive round/post_add
   round/auto_stories round/library_add round/add_circle round/edit_note round/insert_drive_file
-  round/cloud_off round/style)
+  round/cloud_off round/style
+  round/pause round/play_arrow round/volume_up round/stop round/lightbulb round/warning round/keyboard_arrow_up)
 
 function(tavora_add_assets target)
   file(GLOB_RECURSE own CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/assets/*")
