@@ -118,7 +118,8 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         QPainterPath shape;
         const QRectF box = rect();
-        shape.addRoundedRect(box.adjusted(0, 0, 0, 24), 24, 24);
+        // Square at the top, rounded with the card at the bottom.
+        shape.addRoundedRect(box.adjusted(0, -24, 0, 0), 24, 24);
         p.setClipRect(box);
         p.fillPath(shape, m_paper ? QColor(0xFFEFEBE9) : QColor(0xFF142D55));
         p.fillRect(QRectF(0, 0, width(), 2), m_paper ? StudyLook::brownLight : Colors::withOpacity(StudyLook::violet, 0.5));
@@ -801,7 +802,11 @@ QScrollArea *scrollingColumn(QWidget *parent, QVBoxLayout **column, int margin)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"
+                                         "QScrollBar:vertical { width: 6px; background: transparent; margin: 2px; }"
+                                         "QScrollBar::handle:vertical { background: rgba(128,128,128,90); border-radius: 3px; }"
+                                         "QScrollBar::add-line, QScrollBar::sub-line, QScrollBar::add-page, QScrollBar::sub-page"
+                                         " { background: none; height: 0; }"));
     auto *inner = new QWidget;
     *column = new QVBoxLayout(inner);
     (*column)->setContentsMargins(margin, margin, margin, margin);

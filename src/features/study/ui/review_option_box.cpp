@@ -90,7 +90,12 @@ void ReviewOptionBox::build()
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"
+                                         "QScrollBar:vertical { width: 6px; background: transparent; margin: 2px; }"
+                                         "QScrollBar::handle:vertical { background: %1; border-radius: 3px; min-height: 30px; }"
+                                         "QScrollBar::add-line, QScrollBar::sub-line, QScrollBar::add-page, QScrollBar::sub-page"
+                                         " { background: none; height: 0; }")
+                              .arg(Colors::withOpacity(ink, 0.25).name(QColor::HexArgb)));
     outer->addWidget(scroll);
     m_content = new QWidget;
     scroll->setWidget(m_content);
@@ -431,13 +436,15 @@ void ReviewCategoryTile::paintEvent(QPaintEvent *)
 
     // The label and its marks from the leading edge.
     const QFont labelFont = StudyLook::font(15, QFont::Medium);
-    const double labelW = std::min(QFontMetricsF(labelFont).horizontalAdvance(m_label) + 2, badgeX - 16 - 12 - 6 * 15.0);
+    const int markCount = m_category.stars > 0 ? m_category.stars : m_category.warnings;
+    const double marksW = markCount > 0 ? 8 + markCount * 15.0 : 0;
+    const double labelW = std::max(0.0, std::min(QFontMetricsF(labelFont).horizontalAdvance(m_label) + 2, badgeX - 16 - 10 - marksW));
     p.setFont(labelFont);
     p.setPen(Colors::withOpacity(ink, dim));
     p.drawText(QRectF(place(16, labelW), 0, labelW, height()), Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft),
                QFontMetricsF(labelFont).elidedText(m_label, Qt::ElideRight, labelW));
     double x = 16 + labelW + 8;
-    const int marks = m_category.stars > 0 ? m_category.stars : m_category.warnings;
+    const int marks = markCount;
     const QString icon = m_category.stars > 0 ? QStringLiteral("round/star") : QStringLiteral("round/warning");
     const QColor markColor = m_category.stars > 0 ? (m_paper ? QColor(0xFFFB8C00) : QColor(0xFFFFD700)) : QColor::fromRgba(m_category.warningColor);
     for (int i = 0; i < marks; ++i) {
