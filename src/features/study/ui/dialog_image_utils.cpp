@@ -27,6 +27,17 @@ public:
     {
     }
     QRect panelRect() const override { return rect(); }
+
+protected:
+    // The backdrop fades in and out with the picture.
+    void animateIn() override
+    {
+        runTransition(200, true, [this](double p) { setProgress(p); }, [] {});
+    }
+    void animateOut(std::function<void()> done) override
+    {
+        runTransition(150, false, [this](double p) { setProgress(p); }, std::move(done));
+    }
 };
 
 } // namespace
