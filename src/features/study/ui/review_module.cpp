@@ -670,14 +670,13 @@ QCoro::Task<> ReviewModule::fetchInto(QString image, Completer<std::optional<QBy
         bytes = std::nullopt;
     }
     if (self) {
-        if (bytes) {
+        if (bytes)
             m_imageBytes.put(image, *bytes);
-        } else {
-            // A failed fetch is forgotten, so the card's next build asks again.
-            const auto it = m_imageFutures.constFind(image);
-            if (it != m_imageFutures.constEnd() && it->sameAs(done))
-                m_imageFutures.remove(image);
-        }
+        // A finished fetch leaves the map: its bytes are kept (a bounded number of them) in
+        // m_imageBytes, and a failed one is asked again when the card is built next.
+        const auto it = m_imageFutures.constFind(image);
+        if (it != m_imageFutures.constEnd() && it->sameAs(done))
+            m_imageFutures.remove(image);
     }
     done.complete(bytes);
 }
