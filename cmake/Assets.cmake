@@ -20,7 +20,8 @@ set(TAVORA_ICONS
   round/hourglass_empty round/lock round/keyboard_arrow_down round/unarchive round/drag_indicator
   round/swap_vert round/folder round/folder_off round/folder_open round/add_box
   round/cloud_download round/chevron_left round/fast_forward round/star_border round/tune
-  filled/add_circle filled/play_circle round/more_vert)
+  filled/add_circle filled/play_circle round/more_vert round/pause round/volume_up round/stop
+  round/lightbulb round/warning round/keyboard_arrow_up)
 
 function(tavora_add_assets target)
   file(GLOB_RECURSE own CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/assets/*")

@@ -13,6 +13,7 @@ PACKAGES=(
   fonts-noto-core fonts-noto-cjk python3-fonttools
   clang-14 libclang-rt-14-dev libheif-dev qpdf poppler-utils
   gstreamer1.0-plugins-good gstreamer1.0-libav gstreamer1.0-tools
+  qt6-speech-speechd-plugin speech-dispatcher speech-dispatcher-espeak-ng
 )
 
 tavora_root() {

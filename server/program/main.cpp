@@ -4,6 +4,7 @@
 #include "server/model/deck_editing_part.h"
 #include "server/model/deck_archive_part.h"
 #include "server/model/deck_settings_part.h"
+#include "server/model/card_images_part.h"
 #include "server/model/decks_part.h"
 #include "server/model/drive_part.h"
 #include "server/model/google_part.h"
@@ -186,6 +187,7 @@ int main(int argc, char **argv)
     google.setLearner(SampleData::kLearner);
     for (const QString &problem : SampleData::load(model, options.sample))
         std::cerr << "tavora_server: sample deck skipped: " << problem.toStdString() << std::endl;
+    model.use<CardImagesPart>().addSampleDeck();
 
     if (options.printToken) {
         std::cout << accounts.sessionToken(SampleData::kLearner, QStringLiteral("reference-cli")).toStdString() << std::endl;

@@ -25,6 +25,7 @@
 #include "features/settings/settings_install.h"
 #include "features/settings/ui/settings_ui_install.h"
 #include "features/study/study_install.h"
+#include "features/study/ui/study_ui_install.h"
 #include "features/text_actions/text_actions_install.h"
 #include "features/text_actions/ui/text_actions_ui_install.h"
 #include "screens/home_registry.h"
@@ -50,7 +51,7 @@ struct Room {
 // The app's order of building. Card editing declares nothing of its own yet.
 const Room kRooms[] = {
     {DecksInstall::install, DecksUiInstall::install},
-    {StudyInstall::install, nullptr},
+    {StudyInstall::install, StudyUiInstall::install},
     {AiInstall::install, nullptr},
     {nullptr, LibraryUiInstall::install},
     {CloudFilesInstall::install, CloudFilesUiInstall::install},

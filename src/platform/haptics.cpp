@@ -2,12 +2,30 @@
 
 namespace Haptics {
 
-void lightImpact() {}
+namespace {
 
-void mediumImpact() {}
+std::function<void(Kind)> &observer()
+{
+    static std::function<void(Kind)> o;
+    return o;
+}
 
-void heavyImpact() {}
+void tell(Kind kind)
+{
+    if (observer())
+        observer()(kind);
+}
 
-void selectionClick() {}
+} // namespace
+
+void lightImpact() { tell(Kind::light); }
+
+void mediumImpact() { tell(Kind::medium); }
+
+void heavyImpact() { tell(Kind::heavy); }
+
+void selectionClick() { tell(Kind::selection); }
+
+void setObserver(std::function<void(Kind)> o) { observer() = std::move(o); }
 
 } // namespace Haptics

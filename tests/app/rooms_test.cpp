@@ -157,7 +157,9 @@ TEST(RoomsTest, TheRoomsStepsComeTogetherInTheAppsOrder)
                            "NoteProvider.resetForLogout", "TodoProvider.resetForLogout", "FocusProvider.resetForLogout",
                            "PlannerProvider.resetForLogout"}));
     EXPECT_EQ(WipeSteps::names(WipeStage::answerQueue), QStringList{"TestSyncService.reset"});
-    EXPECT_EQ(WipeSteps::names(WipeStage::imageCaches), QStringList{"image cache"});
+    EXPECT_EQ(WipeSteps::names(WipeStage::imageCaches),
+              (QStringList{"ImageLoaderService.clearMemoryCache", "ImageLoaderService.clearLocalStorage", "ImageCacheUtils.clearCache",
+                           "StableImageWidget.clearSizeCache", "image cache"}));
     EXPECT_EQ(WipeSteps::names(WipeStage::todayActive), QStringList{"ActivityStreakService.markTodayAsActive"});
 
     EXPECT_EQ(HomeRegistry::names(HomeEvent::created),

@@ -108,7 +108,8 @@ TEST_F(ReferenceServerRun, SignsInSyncsTheSampleDecksAndKeepsEachOfflineAnswerOn
     // The full sync copies every sample deck and each card's text as the server has it.
     runTask(BoxSyncService::syncAll({}), 30000);
     const QJsonArray decks = dataOf(call(server.port(), QStringLiteral("GET"), QStringLiteral("/v1/box/list/all"), token));
-    ASSERT_EQ(decks.size(), 6);
+    // The six language decks and the deck of picture cards.
+    ASSERT_EQ(decks.size(), 7);
     QSet<QString> languages;
     for (const QJsonValue &deck : decks) {
         const QString ugid = deck.toObject().value(QStringLiteral("box_ugid")).toString();
@@ -122,7 +123,7 @@ TEST_F(ReferenceServerRun, SignsInSyncsTheSampleDecksAndKeepsEachOfflineAnswerOn
         for (const DbRow &row : StoreKit::query(QStringLiteral("SELECT card_ugid, card_top, card_bottom FROM card WHERE box_ugid = '%1'").arg(ugid)))
             local << row.value(QStringLiteral("card_ugid")).toString() + u'|' + row.value(QStringLiteral("card_top")).toString() + u'|'
                     + row.value(QStringLiteral("card_bottom")).toString();
-        EXPECT_GE(onServer.size(), 20) << ugid.toStdString();
+        EXPECT_GE(onServer.size(), ugid == QLatin1String("sample-pictures") ? 5 : 20) << ugid.toStdString();
         EXPECT_EQ(local, onServer) << ugid.toStdString();
         EXPECT_EQ(StoreKit::query(QStringLiteral("SELECT 1 FROM box WHERE box_ugid = '%1'").arg(ugid)).size(), 1) << ugid.toStdString();
     }
@@ -367,7 +368,7 @@ TEST_F(ReferenceServerRun, TheDeckListShowsTheSampleDecksAndTheArchivedOne)
     DeckListSync sync(DeckListSync::Feedback::overlayAndToasts);
     sync.checkIfFirstSync();
     runTask(sync.fetchBoxes(true), 30000);
-    EXPECT_EQ(sync.boxes().size(), 6);
+    EXPECT_EQ(sync.boxes().size(), 7);
     ASSERT_EQ(sync.archivedBoxes().size(), 1);
     EXPECT_EQ(sync.archivedBoxes().first().value(QStringLiteral("box_title")), QStringLiteral("World Capitals (finished)"));
     EXPECT_EQ(StoreKit::count(QStringLiteral("card")) > 6 * 20, true);

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QWidget>
+
+class QVariantAnimation;
+
+// What the review screens share of their looks: papercraft against every other theme, read
+// when a screen is built, and their fonts.
+namespace StudyLook {
+
+bool papercraft();
+bool rtl();
+Qt::LayoutDirection direction();
+// Papercraft writes in its paper family; the other looks in the app's label family.
+QFont font(qreal pixelSize, int weight = QFont::Normal);
+
+inline const QColor navy{0xFF00123E};
+inline const QColor navyLow{0xFF011A53};
+inline const QColor teal{0xFF61E4DC};
+inline const QColor beige{0xFFF5F5DC};
+inline const QColor beigeLow{0xFFE8E3D3};
+inline const QColor brown{0xFF5D4037};
+inline const QColor brownDark{0xFF4E342E};
+inline const QColor brownMid{0xFF6D4C41};
+inline const QColor brownLight{0xFFA1887F};
+inline const QColor violet{0xFF9F7DFF};
+
+} // namespace StudyLook
+
+// A small turning arc.
+class StudySpinner : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit StudySpinner(QColor color, int diameter, qreal stroke, QWidget *parent = nullptr);
+    void setColor(QColor color);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    QColor m_color;
+    qreal m_stroke;
+    QVariantAnimation *m_turn;
+};

@@ -1,0 +1,26 @@
+#include "features/study/ui/study_ui_install.h"
+
+#include "features/study/speech_engine.h"
+#include "features/study/ui/qt_speech_engine.h"
+#include "features/study/ui/review_option_box.h"
+#include "features/study/ui/stable_image_widget.h"
+#include "services/wipe_steps.h"
+#include "toolkit/named_modules.h"
+
+namespace StudyUiInstall {
+
+void install()
+{
+    SpeechEngine::setMaker([] { return std::make_unique<QtSpeechEngine>(); });
+    // The review setup is the host's whole page; it closes that page itself.
+    NamedModules::add(QStringLiteral("review"), [](const NamedModules::Request &r) -> QWidget * {
+        return new ReviewOptionBox(r.args.value(QStringLiteral("boxUgid")).toString(), r.args.value(QStringLiteral("theme")).toString(),
+                                   r.args.value(QStringLiteral("title")).toString(), r.onClose);
+    });
+    WipeSteps::add(WipeStage::imageCaches, 40, QStringLiteral("StableImageWidget.clearSizeCache"), []() -> QCoro::Task<> {
+        StableImageWidget::clearSizeCache();
+        co_return;
+    });
+}
+
+} // namespace StudyUiInstall
