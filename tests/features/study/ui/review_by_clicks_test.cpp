@@ -1,5 +1,5 @@
+#include "features/decks/ui/action_buttons_layout.h"
 #include "features/decks/ui/field_box.h"
-#include "features/decks/ui/offline_layout.h"
 #include "features/study/image_loader_service.h"
 #include "features/study/ui/animated_start_button.h"
 #include "features/study/ui/review_module.h"
@@ -44,8 +44,7 @@ TEST_F(ReviewByClicksTest, ReviewAllStartShowsTheCardsPictureFromTheProxy)
     ASSERT_TRUE(waitForRoute(QStringLiteral("deck")));
     QAbstractButton *reviewAll = nullptr;
     ASSERT_TRUE(TestEnv::waitUntil([&] {
-        auto *offline = deckPage->findChild<OfflineLayout *>();
-        reviewAll = offline ? offline->reviewButton() : nullptr;
+        reviewAll = deckPage->actions() ? deckPage->actions()->action(QStringLiteral("review_all")) : nullptr;
         return reviewAll && reviewAll->isVisible();
     }));
     QTest::mouseClick(reviewAll, Qt::LeftButton, {}, reviewAll->rect().center());
