@@ -15,6 +15,7 @@ constexpr int kScrollStep = 12;
 DesktopReorderDragListener::DesktopReorderDragListener(QAbstractItemView *view)
     : QObject(view)
     , m_view(view)
+    , m_viewport(view->viewport())
 {
     view->viewport()->installEventFilter(this);
 }
@@ -38,8 +39,8 @@ void DesktopReorderDragListener::cancel()
     const int row = m_row;
     m_row = -1;
     m_slot = -1;
-    if (m_view)
-        m_view->viewport()->update();
+    if (m_viewport)
+        m_viewport->update();
     Q_EMIT dragCancelled(row);
 }
 
@@ -79,7 +80,11 @@ void DesktopReorderDragListener::follow(QPoint pointer)
 
 bool DesktopReorderDragListener::eventFilter(QObject *watched, QEvent *event)
 {
-    if (!m_view || watched != m_view->viewport())
+    if (m_viewport.isNull() || watched != m_viewport.data() || m_view.isNull())
+        return QObject::eventFilter(watched, event);
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease
+        && type != QEvent::Hide)
         return QObject::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::MouseButtonPress: {

@@ -9,6 +9,7 @@
 #include <optional>
 
 class QAbstractItemView;
+class QWidget;
 
 // Reorders the rows of a list view by dragging a row itself, without a handle: a press on a
 // row becomes a drag once the pointer has gone past its slop (4 px for a mouse, the device's
@@ -52,6 +53,9 @@ private:
     void follow(QPoint pointer);
 
     QPointer<QAbstractItemView> m_view;
+    // Compared on every event, also while the view is being torn down, when m_view may no longer
+    // be read as a view.
+    QPointer<QWidget> m_viewport;
     DragStartRecognizer m_recognizer;
     std::optional<double> m_touchSlop;
     bool m_enabled = true;

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 // Six rows of 40 pixels, with every click, drag start and drop the list reports.
@@ -86,8 +88,10 @@ TEST_F(ReorderListTest, APressWithinTheSlopStaysAClickAndOnePastItDragsTheRow)
         starts.clear();
         drops.clear();
         gesture(2, c.by, Qt::LeftButton, c.device);
-        EXPECT_EQ(clicks, c.drags ? QList<int>{} : QList<int>{2});
-        EXPECT_EQ(starts, c.drags ? QList<int>{2} : QList<int>{});
+        // As std::vector: Qt 6.4 compares two empty QList<int> through memcmp on null.
+        const auto rows = [](const QList<int> &l) { return std::vector<int>(l.begin(), l.end()); };
+        EXPECT_EQ(rows(clicks), c.drags ? std::vector<int>{} : std::vector<int>{2});
+        EXPECT_EQ(rows(starts), c.drags ? std::vector<int>{2} : std::vector<int>{});
         EXPECT_EQ(drops.size(), c.drags ? 1 : 0) << "a drag ends in one drop, a click in none";
         EXPECT_FALSE(listener->isDragging());
     }

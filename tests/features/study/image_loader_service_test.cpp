@@ -235,8 +235,9 @@ TEST_F(ImageLoaderServiceTest, TheRequestCarriesTheSessionsThreeHeadersAndNoOthe
 {
     server.on(QStringLiteral("GET"), kProxy + QStringLiteral("a1/d9"), imageReply(png()));
     ASSERT_TRUE(load(QStringLiteral("a1")));
-    ASSERT_EQ(server.requests().size(), 1);
-    const FakeServer::Request &r = server.requests()[0];
+    const QList<FakeServer::Request> requests = server.requests();
+    ASSERT_EQ(requests.size(), 1);
+    const FakeServer::Request &r = requests[0];
     EXPECT_EQ(r.header(QStringLiteral("Authorization")), QStringLiteral("Bearer ") + tokenOf());
     EXPECT_EQ(r.header(QStringLiteral("Accept")), QStringLiteral("application/json"));
     EXPECT_EQ(r.header(QStringLiteral("Cache-Control")), QStringLiteral("deviceid=") + kDeviceId);
