@@ -19,7 +19,7 @@ FloatingFantasyElements::FloatingFantasyElements(QString themeMode, QWidget *par
         auto *controller = new AnimationController(this, 1500 + int(m_random.bounded(1500)));
         connect(controller, &AnimationController::valueChanged, this, [this, i](double value) {
             m_opacities[i] = value;
-            update();
+            updateShape(i);
         });
         connect(controller, &AnimationController::completed, this, [this, i] {
             if (auto next = std::exchange(m_onFadeEnd[i], {}))
@@ -81,6 +81,16 @@ void FloatingFantasyElements::startAnimations()
     }
 }
 
+void FloatingFantasyElements::updateShape(int slot)
+{
+    if (slot >= m_elements.size())
+        return;
+    const FloatingElementData &e = m_elements[slot];
+    // The plus's arms reach `size` from its centre, the circle less; the pen and antialiasing add a little.
+    const qreal reach = e.size + 2;
+    update(QRectF(e.position.x() - reach, e.position.y() - reach, 2 * reach, 2 * reach).toAlignedRect());
+}
+
 bool FloatingFantasyElements::stillRunning(int slot, int generation) const
 {
     return m_generations[slot] == generation && IdleGate::isActive();
@@ -103,8 +113,9 @@ void FloatingFantasyElements::startSingleAnimation(int slot)
                 m_onFadeEnd[slot] = [this, slot, g] {
                     if (!stillRunning(slot, g))
                         return;
+                    updateShape(slot);
                     m_elements[slot] = makeShape();
-                    update();
+                    updateShape(slot);
                     startSingleAnimation(slot);
                 };
                 m_controllers[slot]->reverse();

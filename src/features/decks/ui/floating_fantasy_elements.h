@@ -47,6 +47,9 @@ protected:
 private:
     FloatingElementData makeShape();
     void startAnimations();
+    // Repaints one shape's own square: a full-screen repaint would redraw the whole deck
+    // screen beneath this layer for every step of every fade.
+    void updateShape(int slot);
     void startSingleAnimation(int slot);
     bool stillRunning(int slot, int generation) const;
 

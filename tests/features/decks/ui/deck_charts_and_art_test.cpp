@@ -11,6 +11,7 @@
 
 #include <QJsonObject>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -209,6 +210,32 @@ TEST_F(DeckChartsAndArt, FantasyShapesTakeTheModeColourAndStayOffWithoutInput)
         EXPECT_TRUE(QRectF(0, 0, 200, 300).contains(e.position));
         EXPECT_TRUE(e.type == QLatin1String("plus") || e.type == QLatin1String("circle"));
     }
+}
+
+TEST_F(DeckChartsAndArt, AFadingShapeRepaintsOnlyItsOwnSquareNotTheScreenBeneath)
+{
+    auto *layer = new FloatingFantasyElements(QStringLiteral("blue"), stage->page);
+    layer->setGeometry(0, 0, 390, 800);
+    layer->show();
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return layer->elements().size() == FloatingFantasyElements::kShapes; }));
+    struct PaintLog : QObject {
+        QList<QRect> rects;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint)
+                rects << static_cast<QPaintEvent *>(event)->region().boundingRect();
+            return false;
+        }
+    } log;
+    layer->installEventFilter(&log);
+    clock.advance(1500);
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return layer->opacity(0) > 0.1; }, 3000));
+    layer->removeEventFilter(&log);
+    ASSERT_FALSE(log.rects.isEmpty());
+    // Each square is a shape's own (at most 8 px from its centre, plus the pen); a
+    // shared repaint unites a few of them but never the whole layer.
+    for (const QRect &r : log.rects)
+        EXPECT_NE(r, layer->rect()) << "a fade repainted the whole deck screen beneath the layer";
 }
 
 TEST_F(DeckChartsAndArt, GoingIdleMidFadeClearsTheShapesWithoutASecondCycle)
