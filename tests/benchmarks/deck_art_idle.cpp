@@ -8,6 +8,7 @@
 //   tavora_bench_deck_art_idle [idle-seconds]     (default 60)
 
 #include "benchmarks/bench_report.h"
+#include "benchmarks/idle_cpu.h"
 #include "features/decks/ui/floating_fantasy_elements.h"
 #include "features/decks/ui/papercraft_background_painter.h"
 #include "features/decks/ui/time_till_test.h"
@@ -22,39 +23,6 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include <ctime>
-
-namespace {
-
-double cpuSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
-
-// Runs the event loop for `ms`, sleeping while nothing happens.
-void run(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-double cpuOver(int ms)
-{
-    const double start = cpuSeconds();
-    run(ms);
-    return cpuSeconds() - start;
-}
-
-void waitIdle()
-{
-    while (IdleGate::isActive())
-        run(200);
-}
-
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -70,11 +38,11 @@ int main(int argc, char **argv)
         auto *label = new QLabel(QStringLiteral("deck"), background);
         label->move(40, 40);
         window.show();
-        run(200);
+        IdleCpu::run(200);
         const QSize sizes[] = {{390, 844}, {1180, 820}, {820, 1180}};
         for (const QSize &size : sizes) {
             background->resize(size);
-            run(50);
+            IdleCpu::run(50);
             for (int i = 0; i < 200; ++i) {
                 label->setText(QStringLiteral("deck %1").arg(i));
                 label->repaint();
@@ -102,11 +70,11 @@ int main(int argc, char **argv)
         }
         window.show();
         IdleGate::poke();
-        const double active = cpuOver(5000);
+        const double active = IdleCpu::cpuOver(5000);
         if (activeCpu)
             *activeCpu = active;
-        waitIdle();
-        return cpuOver(ms);
+        IdleCpu::waitIdle();
+        return IdleCpu::cpuOver(ms);
     };
     const double emptyCpu = idleCpuOf(false, false, nullptr);
     const double countdownCpu = idleCpuOf(false, true, nullptr);

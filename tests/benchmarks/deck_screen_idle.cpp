@@ -6,6 +6,7 @@
 //   tavora_bench_deck_screen_idle [idle-seconds]     (default 60)
 
 #include "benchmarks/bench_report.h"
+#include "benchmarks/idle_cpu.h"
 #include "features/decks/ui/field_box.h"
 #include "features/decks/ui/time_till_test.h"
 #include "providers/theme.h"
@@ -21,39 +22,6 @@
 #include <QWidget>
 
 #include <cstdio>
-#include <ctime>
-
-namespace {
-
-double cpuSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
-
-// Runs the event loop for `ms`, sleeping while nothing happens.
-void run(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-double cpuOver(int ms)
-{
-    const double start = cpuSeconds();
-    run(ms);
-    return cpuSeconds() - start;
-}
-
-void waitIdle()
-{
-    while (IdleGate::isActive())
-        run(200);
-}
-
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -90,9 +58,9 @@ int main(int argc, char **argv)
         }
         window.show();
         IdleGate::poke();
-        run(3000);
-        waitIdle();
-        return cpuOver(ms);
+        IdleCpu::run(3000);
+        IdleCpu::waitIdle();
+        return IdleCpu::cpuOver(ms);
     };
     const double emptyCpu = idleCpuOf(Page::empty);
     const double countdownCpu = idleCpuOf(Page::countdown);
