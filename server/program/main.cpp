@@ -6,6 +6,7 @@
 #include "server/model/deck_settings_part.h"
 #include "server/model/card_images_part.h"
 #include "server/model/decks_part.h"
+#include "server/model/drive_content_part.h"
 #include "server/model/drive_part.h"
 #include "server/model/google_part.h"
 #include "server/model/http_wire.h"
@@ -169,6 +170,7 @@ int main(int argc, char **argv)
     model.use<DeckArchivePart>();
     model.use<TestAnswersPart>();
     model.use<DrivePart>();
+    model.use<DriveContentPart>();
     model.use<ProgressPart>();
     model.use<LegalPagesPart>();
     model.use<VersionPart>();

@@ -122,16 +122,22 @@ QStringList load(ServerModel &model, const QString &folder)
     if (!files.isEmpty())
         folders.fileDeck(QStringLiteral("sample-") + QFileInfo(files.first()).completeBaseName(), languages);
 
-    // The drive's sample files, at its top level, in name order.
+    // The drive's sample files in name order: those at its top level, then each subfolder
+    // as a folder with its files.
     DrivePart &drive = model.use<DrivePart>();
     const QDir driveDir(folder + QStringLiteral("/drive"));
-    for (const QString &name : driveDir.entryList(QDir::Files, QDir::Name)) {
-        QFile file(driveDir.filePath(name));
-        if (file.open(QIODevice::ReadOnly))
-            drive.addFile(name, file.readAll());
-        else
-            problems << name + QStringLiteral(": ") + file.errorString();
-    }
+    auto addFiles = [&](const QDir &dir, std::optional<QString> into) {
+        for (const QString &name : dir.entryList(QDir::Files, QDir::Name)) {
+            QFile file(dir.filePath(name));
+            if (file.open(QIODevice::ReadOnly))
+                drive.addFile(name, file.readAll(), into);
+            else
+                problems << name + QStringLiteral(": ") + file.errorString();
+        }
+    };
+    addFiles(driveDir, std::nullopt);
+    for (const QString &sub : driveDir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
+        addFiles(QDir(driveDir.filePath(sub)), drive.addFolder(sub));
     return problems;
 }
 

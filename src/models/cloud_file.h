@@ -21,6 +21,16 @@ struct CloudFile {
     QString source;
     std::optional<QString> folderUgid; // none at the top level
     std::optional<QString> pendingOp;  // a queued operation not yet confirmed
+    // The server's conversion of a video or a document's PDF: "processing", "ready" or
+    // "failed". Not stored: none when read from the table.
+    std::optional<QString> transcodeStatus;
+
+    // "pdf", "audio", "video", "image", "text", "doc", "slides", "sheet", "archive", else the
+    // lower-cased type itself.
+    QString fileCategory() const { return categoryOf(fileType); }
+    // Shown through the PDF the server makes of it.
+    bool usesDocPreview() const;
+    static QString categoryOf(const QString &fileType);
 
     DbRow toDb() const;
     // One object of a server reply; `pendingOp` is none.

@@ -107,27 +107,30 @@ QByteArray encode(const QJsonValue &value)
 }
 
 // Shows the toast of a failure without a usable reply and throws its exception.
-[[noreturn]] void fail(ApiFailure failure, const Messages &m, bool silent)
+[[noreturn]] void fail(ApiFailure failure, const Messages &m, bool silent, std::optional<int> seenStatus = std::nullopt)
 {
     switch (failure) {
     case ApiFailure::offline:
         if (!silent)
             ApiService::_showOfflineSnackbar();
-        throw ApiException(kNoInternet);
-    case ApiFailure::timeout:
+        throw ApiException::ofKind(ApiErrorKind::offline, kNoInternet, seenStatus);
+    case ApiFailure::timeout: {
         if (!silent)
             ApiService::showErrorSnackbar(ApiService::_localized(m.timedOutText));
-        throw ApiException::timedOut(m.timedOut);
+        ApiException e = ApiException::timedOut(m.timedOut);
+        e.seenStatus = seenStatus;
+        throw e;
+    }
     case ApiFailure::invalidFormat:
         if (!silent)
             ApiService::showErrorSnackbar(ApiService::_localized(ApiText::apiInvalidResponse));
-        throw ApiException(kInvalidFormat);
+        throw ApiException::ofKind(ApiErrorKind::invalidFormat, kInvalidFormat, seenStatus);
     case ApiFailure::unexpected:
         break;
     }
     if (!silent)
         ApiService::showErrorSnackbar(ApiService::_localized(m.unexpectedText));
-    throw ApiException(m.unexpected);
+    throw ApiException::ofKind(ApiErrorKind::unexpected, m.unexpected, seenStatus);
 }
 
 // The status and error rules every call applies to a reply that arrived.
@@ -140,11 +143,12 @@ QJsonObject judge(const RawReply &raw, const Messages &m, bool silent)
     case ApiReply::Verdict::Kind::ok:
         break;
     case ApiReply::Verdict::Kind::failure:
-        fail(v.failure, m, silent);
+        fail(v.failure, m, silent, raw.status);
     case ApiReply::Verdict::Kind::refused: {
         if (!silent)
             ApiService::showErrorSnackbar(v.message ? *v.message : ApiService::_localized(m.errorOccurredText));
         ApiException refused(v.message.value_or(m.errorOccurred), raw.status, std::move(v.data));
+        refused.seenStatus = raw.status;
         refused.retryAfterMs = ApiService::retryAfterMs(raw.retryAfter);
         throw refused;
     }
@@ -152,7 +156,7 @@ QJsonObject judge(const RawReply &raw, const Messages &m, bool silent)
         const QString text = v.message.value_or(m.errorOccurred);
         if (!silent)
             ApiService::showErrorSnackbar(text);
-        throw ApiException(text);
+        throw ApiException::ofKind(ApiErrorKind::replyError, text, raw.status);
     }
     }
     return v.reply;
@@ -206,20 +210,49 @@ ApiException::ApiException(QString message_, std::optional<int> statusCode_, std
     : message(std::move(message_))
     , statusCode(statusCode_)
     , data(std::move(data_))
+    , kind(statusCode_ ? ApiErrorKind::refused : ApiErrorKind::unexpected)
+    , seenStatus(statusCode_)
     , m_what(message.toUtf8())
 {
+}
+
+ApiException ApiException::ofKind(ApiErrorKind kind, QString message, std::optional<int> seenStatus)
+{
+    ApiException e(std::move(message));
+    e.kind = kind;
+    e.seenStatus = seenStatus;
+    return e;
+}
+
+bool ApiException::isUnreachable() const
+{
+    switch (kind) {
+    case ApiErrorKind::offline:
+    case ApiErrorKind::timeout:
+        return true;
+    case ApiErrorKind::invalidFormat:
+    case ApiErrorKind::unexpected:
+        return !seenStatus || *seenStatus >= 500;
+    case ApiErrorKind::refused:
+    case ApiErrorKind::replyError:
+    case ApiErrorKind::rejected:
+    case ApiErrorKind::notSent:
+        break;
+    }
+    return false;
 }
 
 ApiException ApiException::timedOut(QString message)
 {
     ApiException e(std::move(message));
+    e.kind = ApiErrorKind::timeout;
     e.m_timeout = true;
     return e;
 }
 
 bool ApiException::isOffline() const
 {
-    return !statusCode && message == kNoInternet;
+    return kind == ApiErrorKind::offline || (!statusCode && message == kNoInternet);
 }
 
 QNetworkAccessManager &ApiService::network()
@@ -337,7 +370,7 @@ QString ApiService::pathSegment(const QString &identifier)
     // the request to another path (or, empty, to the list it is part of).
     if (identifier.isEmpty() || identifier == QLatin1String(".") || identifier == QLatin1String("..")) {
         Diag::line(QStringLiteral("[API] refused the path segment \"") + identifier + QStringLiteral("\""));
-        throwFailure(ApiFailure::unexpected);
+        throw ApiException::ofKind(ApiErrorKind::notSent, jsonMessages().unexpected);
     }
     return QString::fromLatin1(QUrl::toPercentEncoding(identifier));
 }

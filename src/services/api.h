@@ -14,6 +14,11 @@
 
 class QNetworkAccessManager;
 
+// How a server call failed. `refused`: a status above 399 with a JSON body; `replyError`: a
+// reply that reports an error; `rejected`: a reply without the success its caller needs;
+// `notSent`: the request was refused before it left (an identifier that names nothing).
+enum class ApiErrorKind { refused, offline, timeout, invalidFormat, unexpected, replyError, rejected, notSent };
+
 // The one error type of server calls.
 class ApiException : public std::exception
 {
@@ -28,6 +33,16 @@ public:
     std::optional<QJsonObject> data;
     // The reply's Retry-After as a wait from the moment it arrived, when it gave one.
     std::optional<qint64> retryAfterMs;
+    // The failure's kind, and the HTTP status of any reply that arrived (also when
+    // `statusCode` stays absent, as for a 2xx reply reporting an error or a non-JSON body).
+    ApiErrorKind kind = ApiErrorKind::unexpected;
+    std::optional<int> seenStatus;
+
+    // No usable answer came from the server: no reply, a lost connection, a time-out or a
+    // 5xx reply whose body is not JSON. Only these may fall back to working offline; every
+    // other failure is the server's answer and reaches the caller.
+    bool isUnreachable() const;
+    static ApiException ofKind(ApiErrorKind kind, QString message, std::optional<int> seenStatus = std::nullopt);
 
     // The request never reached the server ("No internet connection", no status).
     bool isOffline() const;

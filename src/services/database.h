@@ -93,6 +93,19 @@ public:
     QCoro::Task<QList<FileFolder>> getFileFolders();
     QCoro::Task<> insertFileFolders(QList<FileFolder> folders);
     QCoro::Task<> deleteFileFolder(QString folderUgid);
+    // A server listing in one transaction: the listed rows written, and the rows of the
+    // listed place (one folder's files, or every folder) without a queued operation that
+    // the listing no longer names deleted.
+    QCoro::Task<> reconcileCloudFiles(std::optional<QString> folderUgid, QList<CloudFile> files);
+    QCoro::Task<> reconcileFileFolders(QList<FileFolder> folders);
+    // Queue rows and the provisional rows they stand for, in one transaction: a crash keeps
+    // both or neither. Answers the queue rows' ids.
+    struct QueuedRow {
+        QString opType;
+        QString payload;
+        std::optional<QString> localFilePath;
+    };
+    QCoro::Task<QList<qint64>> queueWithCloudFiles(QList<QueuedRow> ops, QList<CloudFile> files);
 
     // The cloud-file queue's rows, oldest first, as string-keyed maps. One statement each,
     // without the busy and damage retries: the queue keeps its rows on a failure.

@@ -4,6 +4,8 @@
 #include "app/rooms.h"
 #include "app/tavora_app.h"
 #include "features/cloud_files/ui/my_cloud_widget.h"
+
+#include <QLabel>
 #include "features/pdf_editor/ui/pdf_editor_screen.h"
 #include "l10n/app_localizations.h"
 #include "l10n/current_texts.h"
@@ -173,9 +175,9 @@ TEST_F(DesktopFilesTest, FilesSharedBeforeSignInWaitForTheHomeScreenAndTheDriveP
     auto *page = qobject_cast<MyCloudWidget *>(home->tabScreen(1));
     ASSERT_NE(page, nullptr);
     const QString uploading = CurrentTexts::of(page).cloudUploading();
-    EXPECT_TRUE(TestEnv::waitUntil([&] { return page->note() == uploading; }));
+    EXPECT_TRUE(TestEnv::waitUntil([&] { return page->statusLabel()->text().contains(uploading); }));
     EXPECT_TRUE(ShareIntakeService::queued().isEmpty());
-    EXPECT_TRUE(TestEnv::waitUntil([&] { return page->note().isEmpty(); }, 8000));
+    EXPECT_TRUE(TestEnv::waitUntil([&] { return !page->statusLabel()->text().contains(uploading); }, 8000));
     EXPECT_EQ(server.count(QStringLiteral("POST"), QStringLiteral("/v1/file-folder/files")), 1);
 }
 

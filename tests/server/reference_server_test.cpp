@@ -280,16 +280,28 @@ TEST_F(ReferenceServerRun, AFaultFileItCannotFollowStopsTheServerBeforeItListens
     EXPECT_EQ(call(followed.port(), QStringLiteral("GET"), QStringLiteral("/v1/box/list/all"), token).status, 200) << "once, as counted";
 }
 
-TEST_F(ReferenceServerRun, TheDriveStartsWithItsSampleFileAtTheTopLevel)
+TEST_F(ReferenceServerRun, TheDriveStartsWithItsSampleFilesAndAFolderOfThem)
 {
     const QString token = server.printToken();
     const QJsonArray files = call(server.port(), QStringLiteral("GET"), QStringLiteral("/v1/file-folder/files"), token)
                                  .json().value(QStringLiteral("data")).toObject().value(QStringLiteral("files")).toArray();
-    ASSERT_EQ(files.size(), 1);
-    const QJsonObject file = files.first().toObject();
+    ASSERT_EQ(files.size(), 2);
+    const QJsonObject file = files.at(1).toObject();
+    EXPECT_EQ(files.at(0).toObject().value(QStringLiteral("original_filename")).toString(), QStringLiteral("Reading list.md"));
     EXPECT_EQ(file.value(QStringLiteral("original_filename")).toString(), QStringLiteral("Sample lecture.pdf"));
     EXPECT_EQ(file.value(QStringLiteral("file_type")).toString(), QStringLiteral("pdf"));
     EXPECT_TRUE(file.value(QStringLiteral("folder_ugid")).isNull());
+
+    const QJsonArray folders = call(server.port(), QStringLiteral("GET"), QStringLiteral("/v1/file-folder"), token)
+                                   .json().value(QStringLiteral("data")).toObject().value(QStringLiteral("folders")).toArray();
+    ASSERT_EQ(folders.size(), 1);
+    const QString biology = folders.first().toObject().value(QStringLiteral("folder_ugid")).toString();
+    const QJsonArray inside = call(server.port(), QStringLiteral("GET"), QStringLiteral("/v1/file-folder/files?folderUgid=") + biology, token)
+                                  .json().value(QStringLiteral("data")).toObject().value(QStringLiteral("files")).toArray();
+    EXPECT_EQ(inside.size(), 2);
+    const QString pdf = file.value(QStringLiteral("file_ugid")).toString();
+    EXPECT_TRUE(call(server.port(), QStringLiteral("GET"), QStringLiteral("/v1/file-folder/files/") + pdf + QStringLiteral("/proxy"), token)
+                    .body.startsWith("%PDF"));
 }
 
 TEST_F(ReferenceServerRun, HandsOutTheThemePacksTheBuildMadeAndTheSampleLearnersActiveDays)

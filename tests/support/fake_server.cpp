@@ -5,6 +5,7 @@
 #include "support/test_env.h"
 
 #include <QNetworkAccessManager>
+#include <QHash>
 #include <QNetworkReply>
 
 #include <httplib.h>
@@ -41,6 +42,13 @@ QString targetOf(QUrl url)
         format |= QUrl::NormalizePathSegments;
     return QString::fromLatin1(url.toEncoded(format));
 }
+
+} // namespace
+
+namespace {
+
+void writeChunked(httplib::Response &res, const FakeServer::Chunked &reply, std::function<bool()> stopping);
+qint64 countBody(const httplib::Request &req, const httplib::ContentReader &reader);
 
 } // namespace
 
@@ -102,6 +110,35 @@ struct FakeServer::Impl {
             if (e.method.compare(request.method, Qt::CaseInsensitive) == 0 && e.path == request.path)
                 return e;
         return std::nullopt;
+    }
+    struct ChunkedRoute {
+        QString method, path;
+        FakeServer::Chunked reply;
+    };
+    QList<ChunkedRoute> chunked;
+    QList<QPair<QString, QString>> countedRoutes;
+    QHash<QString, qint64> counted; // "METHOD path" -> bytes
+
+    std::optional<FakeServer::Chunked> chunkedFor(const Request &request)
+    {
+        std::lock_guard lock(mutex);
+        for (const ChunkedRoute &c : chunked)
+            if (c.method.compare(request.method, Qt::CaseInsensitive) == 0 && c.path == request.path)
+                return c.reply;
+        return std::nullopt;
+    }
+    bool isCounted(const std::string &method, const std::string &path)
+    {
+        std::lock_guard lock(mutex);
+        for (const auto &[m, p] : countedRoutes)
+            if (m.compare(QString::fromStdString(method), Qt::CaseInsensitive) == 0 && p.toStdString() == path)
+                return true;
+        return false;
+    }
+    bool isStopping()
+    {
+        std::lock_guard lock(mutex);
+        return stopping;
     }
     QObject watcher;                // sees the app's replies end; destroyed first
 
@@ -189,6 +226,10 @@ FakeServer::FakeServer()
                                              });
             return;
         }
+        if (const std::optional<FakeServer::Chunked> chunks = d->chunkedFor(request)) {
+            writeChunked(res, *chunks, [impl = d.get()] { return impl->isStopping(); });
+            return;
+        }
         if (answer.delayMs > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(answer.delayMs));
         if (answer.heldBy && d->holdBack(answer.heldBy))
@@ -206,7 +247,16 @@ FakeServer::FakeServer()
     };
     // Multipart bodies come back together in the order of their parts, so that tests see
     // them as the app sent them.
-    auto withBody = [handle](const httplib::Request &req, httplib::Response &res, const httplib::ContentReader &reader) {
+    auto withBody = [this, handle](const httplib::Request &req, httplib::Response &res, const httplib::ContentReader &reader) {
+        if (d->isCounted(req.method, req.path)) {
+            const qint64 total = countBody(req, reader);
+            {
+                std::lock_guard lock(d->mutex);
+                d->counted[QString::fromStdString(req.method) + QLatin1Char(' ') + QString::fromStdString(req.path)] += total;
+            }
+            handle(req, res, QByteArray());
+            return;
+        }
         const QByteArray body = HttpWire::bodyOf(req, reader);
         handle(req, res, body);
     };
@@ -307,4 +357,60 @@ void FakeServer::onEndless(const QString &method, const QString &path, const QBy
     std::lock_guard lock(d->mutex);
     d->endless.removeIf([&](const Impl::Endless &e) { return e.method == method && e.path == path; });
     d->endless.append({method, path, prefix, filler, chunkDelayMs, contentType});
+}
+
+namespace {
+
+void writeChunked(httplib::Response &res, const FakeServer::Chunked &reply, std::function<bool()> stopping)
+{
+    res.status = reply.status;
+    auto next = std::make_shared<qsizetype>(0);
+    res.set_chunked_content_provider(reply.contentType.toStdString(), [reply, next, stopping](size_t, httplib::DataSink &sink) {
+        if (*next == reply.stallAfter) {
+            // Silent, but never past the server's own end.
+            for (int waited = 0; waited < reply.stallMs && !stopping(); waited += 10)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (*next >= reply.chunks.size() || stopping()) {
+            sink.done();
+            return true;
+        }
+        const QByteArray &piece = reply.chunks.at((*next)++);
+        return sink.write(piece.constData(), size_t(piece.size()));
+    });
+}
+
+qint64 countBody(const httplib::Request &req, const httplib::ContentReader &reader)
+{
+    qint64 total = 0;
+    auto add = [&total](const char *, size_t length) {
+        total += qint64(length);
+        return true;
+    };
+    if (req.is_multipart_form_data())
+        reader([](const httplib::MultipartFormData &) { return true; }, add);
+    else
+        reader(add);
+    return total;
+}
+
+} // namespace
+
+void FakeServer::onChunked(const QString &method, const QString &path, Chunked reply)
+{
+    std::lock_guard lock(d->mutex);
+    d->chunked.removeIf([&](const Impl::ChunkedRoute &c) { return c.method == method && c.path == path; });
+    d->chunked.append({method, path, std::move(reply)});
+}
+
+void FakeServer::countBodies(const QString &method, const QString &path)
+{
+    std::lock_guard lock(d->mutex);
+    d->countedRoutes.append({method, path});
+}
+
+qint64 FakeServer::countedBytes(const QString &method, const QString &path) const
+{
+    std::lock_guard lock(d->mutex);
+    return d->counted.value(method.toUpper() + QLatin1Char(' ') + path);
 }

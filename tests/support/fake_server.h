@@ -43,6 +43,21 @@ public:
     // any request; it wins over the routes above for its path.
     void onEndless(const QString &method, const QString &path, const QByteArray &prefix, const QByteArray &filler,
                    int chunkDelayMs = 0, const QString &contentType = QStringLiteral("application/octet-stream"));
+    // A route whose body goes out chunk by chunk without a Content-Length; after the
+    // `stallAfter`-th chunk (none: never) the server stays silent for `stallMs` (or until it
+    // stops) before the rest. Logged as any request; it wins over the routes above.
+    struct Chunked {
+        int status = 200;
+        QList<QByteArray> chunks;
+        int stallAfter = -1;
+        int stallMs = 0;
+        QString contentType = QStringLiteral("application/octet-stream");
+    };
+    void onChunked(const QString &method, const QString &path, Chunked reply);
+    // Request bodies to this path are counted while they arrive and never kept: the log
+    // holds an empty body, countedBytes() the total. For bodies too large to hold.
+    void countBodies(const QString &method, const QString &path);
+    qint64 countedBytes(const QString &method, const QString &path) const;
     // Answers for requests no route matches (404 JSON by default).
     void setFallback(Handler handler);
 

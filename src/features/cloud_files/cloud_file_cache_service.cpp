@@ -1,29 +1,58 @@
 #include "features/cloud_files/cloud_file_cache_service.h"
 
+#include "features/cloud_files/file_folder_service.h"
 #include "platform/directories.h"
+#include "services/api.h"
+#include "services/database.h"
+#include "services/outbox.h"
+#include "services/session.h"
+#include "utils/clock.h"
 #include "utils/detached.h"
 #include "utils/diag.h"
-#include "utils/file_type_util.h"
+#include "utils/reset_registry.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
+#include <QStorageInfo>
 
+#include <cstdio>
 #include <stdexcept>
 
 namespace {
 
 const QString kTag = QStringLiteral("[CloudCache] ");
 
-// One path segment; never hidden, since hidden names are the cache's temporary files.
-QString safeName(const QString &text)
+// What the runs of this process remember.
+struct Memory {
+    QSet<QString> failed;            // answered 404 or 410
+    QHash<QString, qint64> failedAt; // another failure, when
+    QSet<QString> downloadedSizes;   // "<id>_<size>"
+    bool running = false;
+    CloudFileCacheService::Limits limits;
+};
+
+Memory &memory()
 {
-    QString name = FileTypeUtil::sanitizeSegment(text);
-    if (name.startsWith(u'.'))
-        name.prepend(u'_');
-    return name;
+    static Memory m;
+    [[maybe_unused]] static const bool reset = ResetRegistry::add(ResetRegistry::Stage::session, QStringLiteral("CloudFileCacheService"), [] {
+        memory() = Memory();
+        CloudFileCacheService::pendingCount().set(0);
+    });
+    return m;
+}
+
+qint64 freeBytesOf(const QString &dir)
+{
+    const Memory &m = memory();
+    if (m.limits.freeBytes)
+        return m.limits.freeBytes(dir);
+    return QStorageInfo(dir).bytesAvailable();
 }
 
 // Whether `name` is a cached copy named `prefix`, the upload time and the extension: another
@@ -41,7 +70,53 @@ bool isCopyNamed(const QString &name, const QString &prefix)
     return i > digits && (i == name.size() || name.at(i) == u'.');
 }
 
+void ensureInside(const QString &path)
+{
+    if (!CloudFileCacheService::_insideCache(path))
+        throw std::runtime_error("a cache path left the cache folder");
+}
+
+// Renames over whatever has the target's name (a link is replaced, never followed).
+bool replaceInto(const QString &from, const QString &to)
+{
+    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+qint64 epochMsOf(const std::optional<QDateTime> &time)
+{
+    if (!time || !time->isValid())
+        return 0;
+    QDateTime t = *time;
+    if (t.timeSpec() == Qt::LocalTime)
+        t = QDateTime(t.date(), t.time(), Qt::UTC);
+    return t.toMSecsSinceEpoch();
+}
+
 } // namespace
+
+void CachePendingCount::set(int value)
+{
+    if (m_value == value)
+        return;
+    m_value = value;
+    Q_EMIT changed(value);
+}
+
+CachePendingCount &CloudFileCacheService::pendingCount()
+{
+    static CachePendingCount count;
+    return count;
+}
+
+void CloudFileCacheService::_setLimits(Limits limits)
+{
+    memory().limits = std::move(limits);
+}
+
+const CloudFileCacheService::Limits &CloudFileCacheService::limits()
+{
+    return memory().limits;
+}
 
 QString CloudFileCacheService::_cacheDir()
 {
@@ -53,20 +128,48 @@ QString CloudFileCacheService::_cacheDir()
 
 QString CloudFileCacheService::_ext(const QString &name)
 {
+    static const QRegularExpression kExt(QStringLiteral("^\\.[a-z0-9]{1,10}$"));
     const qsizetype dot = name.lastIndexOf(u'.');
-    return dot < 0 ? QString() : name.mid(dot).toLower();
+    if (dot < 0)
+        return QString();
+    const QString ext = name.mid(dot).toLower();
+    return kExt.match(ext).hasMatch() ? ext : QString();
+}
+
+QString CloudFileCacheService::_idPart(const QString &fileUgid)
+{
+    static const QRegularExpression kPlain(QStringLiteral("^[A-Za-z0-9_-]{1,128}$"));
+    if (kPlain.match(fileUgid).hasMatch())
+        return fileUgid;
+    return QStringLiteral("h")
+        + QString::fromLatin1(QCryptographicHash::hash(fileUgid.toUtf8(), QCryptographicHash::Sha256).toHex().left(40));
 }
 
 QString CloudFileCacheService::_key(const CloudFile &file)
 {
-    const qint64 ms = file.timeUploaded && file.timeUploaded->isValid() ? file.timeUploaded->toMSecsSinceEpoch() : 0;
-    return safeName(file.fileUgid + QLatin1Char('_') + QString::number(ms) + _ext(file.originalFilename));
+    return _idPart(file.fileUgid) + QLatin1Char('_') + QString::number(epochMsOf(file.timeUploaded)) + _ext(file.originalFilename);
+}
+
+QString CloudFileCacheService::_previewKey(const CloudFile &file)
+{
+    return _idPart(file.fileUgid) + QLatin1Char('_') + QString::number(epochMsOf(file.timeUploaded))
+        + QStringLiteral(".preview.pdf");
 }
 
 QString CloudFileCacheService::_annotationsFile(const QString &fileUgid)
 {
-    return QDir(_cacheDir()).filePath(QStringLiteral("annotations/")
-                                      + safeName(fileUgid + QStringLiteral(".json")));
+    return QDir(_cacheDir()).filePath(QStringLiteral("annotations/") + _idPart(fileUgid) + QStringLiteral(".json"));
+}
+
+bool CloudFileCacheService::_insideCache(const QString &path)
+{
+    const QFileInfo entry(path);
+    const QString name = entry.fileName();
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return false;
+    const QString parent = QFileInfo(entry.absolutePath()).canonicalFilePath();
+    const QString cache = QFileInfo(_cacheDir()).canonicalFilePath();
+    return !parent.isEmpty() && parent == cache;
 }
 
 std::optional<QString> CloudFileCacheService::getCachedPath(const CloudFile &file)
@@ -74,6 +177,14 @@ std::optional<QString> CloudFileCacheService::getCachedPath(const CloudFile &fil
     if (file.fileUgid.startsWith(QLatin1String("local_")))
         return std::nullopt;
     const QString path = QDir(_cacheDir()).filePath(_key(file));
+    if (!QFileInfo(path).isFile())
+        return std::nullopt;
+    return path;
+}
+
+std::optional<QString> CloudFileCacheService::getCachedPreviewPath(const CloudFile &file)
+{
+    const QString path = QDir(_cacheDir()).filePath(_previewKey(file));
     if (!QFileInfo(path).isFile())
         return std::nullopt;
     return path;
@@ -89,9 +200,9 @@ QCoro::Task<> CloudFileCacheService::evictContent(QString fileUgid)
 {
     try {
         const QDir dir(_cacheDir());
-        const QString prefix = safeName(fileUgid + QLatin1Char('_'));
-        for (const QFileInfo &entry : dir.entryInfoList(QDir::Files | QDir::NoDotAndDotDot))
-            if (isCopyNamed(entry.fileName(), prefix))
+        const QString prefix = _idPart(fileUgid) + QLatin1Char('_');
+        for (const QFileInfo &entry : dir.entryInfoList(QDir::Files | QDir::System | QDir::NoDotAndDotDot))
+            if (isCopyNamed(entry.fileName(), prefix) && _insideCache(entry.filePath()))
                 QFile::remove(entry.filePath());
     } catch (...) {
         Diag::line(kTag + QStringLiteral("evict failed: ") + Detached::describe(std::current_exception()));
@@ -116,23 +227,25 @@ QCoro::Task<> CloudFileCacheService::adoptFile(CloudFile file, QString localFile
     try {
         const QDir dir(_cacheDir());
         const QString target = dir.filePath(_key(file));
+        const QString temp = dir.filePath(QLatin1Char('.') + _key(file) + QStringLiteral(".adopt"));
+        ensureInside(target);
+        ensureInside(temp);
         if (QFileInfo::exists(target)) {
             if (!keepSource)
                 QFile::remove(localFile);
             co_return;
         }
-        if (keepSource) {
-            const QString temp = dir.filePath(QLatin1Char('.') + _key(file) + QStringLiteral(".adopt"));
-            QFile::remove(temp);
-            if (!QFile::copy(localFile, temp) || !QFile::rename(temp, target))
-                throw std::runtime_error("copy into the cache failed");
+        if (!keepSource && QFile::rename(localFile, target))
             co_return;
+        // A copy is made under the hidden name, so a crash never leaves half a file under
+        // the key.
+        QFile::remove(temp);
+        if (!QFile::copy(localFile, temp) || !replaceInto(temp, target)) {
+            QFile::remove(temp);
+            throw std::runtime_error("copy into the cache failed");
         }
-        if (!QFile::rename(localFile, target)) {
-            if (!QFile::copy(localFile, target))
-                throw std::runtime_error("move into the cache failed");
+        if (!keepSource)
             QFile::remove(localFile);
-        }
     } catch (...) {
         Diag::line(kTag + QStringLiteral("adopt failed: ") + Detached::describe(std::current_exception()));
     }
@@ -156,7 +269,179 @@ QCoro::Task<QList<PdfAnnotation>> CloudFileCacheService::decodeAnnotationsFile(Q
     co_return out;
 }
 
-QCoro::Task<> CloudFileCacheService::syncAll(Progress)
+QCoro::Task<CloudFileCacheService::DownloadResult> CloudFileCacheService::_download(CloudFile file, bool preview)
 {
+    try {
+        QUrl url = FileFolderService::getFileProxyUrl(file.fileUgid);
+        if (preview)
+            url.setQuery(QStringLiteral("preview=pdf"));
+        const QDir dir(_cacheDir());
+        const QString name = preview ? _previewKey(file) : _key(file);
+        const QString target = dir.filePath(name);
+        const QString part = dir.filePath(QLatin1Char('.') + name + QStringLiteral(".part"));
+        ensureInside(target);
+        ensureInside(part);
+        const int status = co_await FileFolderService::streamToFile(url, part, kHeadTimeoutMs);
+        if (status == 404 || status == 410)
+            co_return DownloadResult::gone;
+        if (status < 200 || status > 299)
+            co_return DownloadResult::failed;
+        ensureInside(target);
+        if (!replaceInto(part, target)) {
+            QFile::remove(part);
+            throw std::runtime_error("the download cannot take its name");
+        }
+        co_return DownloadResult::ok;
+    } catch (...) {
+        const std::exception_ptr error = std::current_exception();
+        Diag::line(kTag + QStringLiteral("download ") + file.fileUgid + QStringLiteral(" failed: ") + Detached::describe(error));
+        try {
+            std::rethrow_exception(error);
+        } catch (const ApiException &e) {
+            if (e.isUnreachable())
+                co_return DownloadResult::offline;
+        } catch (...) {
+        }
+    }
+    co_return DownloadResult::failed;
+}
+
+bool CloudFileCacheService::_pdfSizeChanged(const CloudFile &file, const QString &cachedPath, const QSet<QString> &pendingEdits)
+{
+    if (file.fileType.toLower() != QLatin1String("pdf") || file.fileSizeBytes <= 0 || pendingEdits.contains(file.fileUgid))
+        return false;
+    if (memory().downloadedSizes.contains(file.fileUgid + QLatin1Char('_') + QString::number(file.fileSizeBytes)))
+        return false;
+    const QFileInfo info(cachedPath);
+    if (!info.exists())
+        return false;
+    return info.size() != file.fileSizeBytes;
+}
+
+QList<CloudFile> CloudFileCacheService::_withinCap(const QList<CloudFile> &newestFirst, const QSet<QString> &pendingEdits,
+                                                   qint64 capBytes)
+{
+    QList<CloudFile> kept;
+    qint64 total = 0;
+    for (const CloudFile &f : newestFirst)
+        if (pendingEdits.contains(f.fileUgid)) {
+            total += std::max<qint64>(0, f.fileSizeBytes);
+            kept.append(f);
+        }
+    for (const CloudFile &f : newestFirst) {
+        if (pendingEdits.contains(f.fileUgid))
+            continue;
+        const qint64 size = std::max<qint64>(0, f.fileSizeBytes);
+        if (total + size > capBytes)
+            continue;
+        total += size;
+        kept.append(f);
+    }
+    return kept;
+}
+
+namespace {
+
+// The run's body; its caller keeps the running mark and the count.
+QCoro::Task<> mirror(CloudFileCacheService::Progress onProgress)
+{
+    using C = CloudFileCacheService;
+    Memory &m = memory();
+    const QDir dir(C::_cacheDir());
+    QList<CloudFile> rows;
+    try {
+        rows = co_await DatabaseService::instance().getCloudFiles(std::nullopt, true);
+    } catch (...) {
+        Diag::line(kTag + QStringLiteral("db read failed, skipping sync: ") + Detached::describe(std::current_exception()));
+        co_return;
+    }
+    QList<CloudFile> records;
+    for (const CloudFile &f : rows)
+        if (!f.pendingOp)
+            records.append(f);
+    const QSet<QString> edits = co_await OutboxService::pendingEditUgids();
+    const QList<CloudFile> kept = C::_withinCap(records, edits, m.limits.capBytes);
+
+    QSet<QString> expected;
+    for (const CloudFile &f : kept)
+        expected << C::_key(f) << C::_previewKey(f);
+    for (const QFileInfo &entry : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+        if (!expected.contains(entry.fileName()) && C::_insideCache(entry.filePath()))
+            QFile::remove(entry.filePath());
+
+    const qint64 now = Clock::instance().nowMs();
+    QList<CloudFile> planned;
+    for (const CloudFile &f : kept) {
+        if (m.failed.contains(f.fileUgid))
+            continue;
+        if (m.failedAt.contains(f.fileUgid) && now - m.failedAt.value(f.fileUgid) < C::kRetryAfterMs)
+            continue;
+        const std::optional<QString> cached = C::getCachedPath(f);
+        if (cached && !C::_pdfSizeChanged(f, *cached, edits))
+            continue;
+        planned.append(f);
+    }
+    C::pendingCount().set(int(planned.size()));
+    for (qsizetype i = 0; i < planned.size(); ++i) {
+        const CloudFile &f = planned.at(i);
+        if (onProgress)
+            onProgress(QStringLiteral("Downloading file %1/%2").arg(i + 1).arg(planned.size()));
+        if (freeBytesOf(dir.path()) - std::max<qint64>(0, f.fileSizeBytes) < m.limits.floorBytes) {
+            Diag::line(kTag + QStringLiteral("free space below the floor, mirror stopped"));
+            break;
+        }
+        const C::DownloadResult result = co_await C::_download(f, false);
+        if (result == C::DownloadResult::offline)
+            break;
+        if (result == C::DownloadResult::failed) {
+            m.failedAt.insert(f.fileUgid, Clock::instance().nowMs());
+            break;
+        }
+        if (result == C::DownloadResult::ok) {
+            m.downloadedSizes.insert(f.fileUgid + QLatin1Char('_') + QString::number(f.fileSizeBytes));
+            if (f.usesDocPreview())
+                co_await C::_download(f, true);
+        } else {
+            m.failed.insert(f.fileUgid);
+        }
+        C::pendingCount().set(C::pendingCount().value() - 1);
+    }
+    if (!planned.isEmpty() && onProgress)
+        onProgress(QStringLiteral("Downloads complete"));
+}
+
+} // namespace
+
+QCoro::Task<> CloudFileCacheService::syncAll(Progress onProgress)
+{
+    Memory &m = memory();
+    if (Session::token().value_or(QString()).isEmpty() || m.running)
+        co_return;
+    m.running = true;
+    try {
+        co_await mirror(std::move(onProgress));
+    } catch (...) {
+        Diag::line(kTag + QStringLiteral("syncAll failed: ") + Detached::describe(std::current_exception()));
+    }
+    pendingCount().set(0);
+    memory().running = false;
+}
+
+QCoro::Task<> CloudFileCacheService::wipeAll()
+{
+    try {
+        const QString dir = QDir(Directories::appSupport()).filePath(QStringLiteral("cloud_cache"));
+        if (QFileInfo::exists(dir) && !QDir(dir).removeRecursively())
+            throw std::runtime_error("the cache folder could not be deleted");
+    } catch (...) {
+        Diag::line(kTag + QStringLiteral("wipeAll failed: ") + Detached::describe(std::current_exception()));
+    }
+    Memory &m = memory();
+    const Limits limits = m.limits;
+    const bool running = m.running;
+    m = Memory();
+    m.limits = limits;
+    m.running = running;
+    pendingCount().set(0);
     co_return;
 }

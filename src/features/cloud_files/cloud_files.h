@@ -1,6 +1,8 @@
 #pragma once
 
+#include "features/cloud_files/storage_info.h"
 #include "models/cloud_file.h"
+#include "models/file_folder.h"
 #include "utils/async_lock.h"
 
 #include <QCoroTask>
@@ -9,37 +11,123 @@
 #include <QSet>
 #include <QStringList>
 
+#include <exception>
 #include <optional>
 
-// Stands in for the cloud drive's state until the cloud drive arrives: no files or folders to
-// show, but uploads run (into the top level, the only folder it shows) with their progress.
+class ClockTimer;
+
+// One step of the path from the drive's top level to the folder shown.
+struct BreadcrumbItem {
+    std::optional<QString> folderUgid; // none for the top level
+    QString folderName;
+};
+
+enum class FileSortBy { date, name, size };
+
+// The cloud drive's app-wide state: every folder and file the app knows, the path being
+// browsed, the sort and filter of the file list, the selection, queued PDF edits, storage
+// use and upload progress. Loads from the local tables first, then from the server; file
+// operations fall back to a local change plus a queued operation when the server cannot be
+// reached.
 class CloudFilesProvider : public QObject
 {
     Q_OBJECT
 public:
-    using QObject::QObject;
+    static constexpr qint64 kOutboxDebounceMs = 600;
+    static constexpr int kUploadBatch = 10;
+
+    explicit CloudFilesProvider(QObject *parent = nullptr);
+    ~CloudFilesProvider() override;
 
     QCoro::Task<> initialize();
+    // One refresh at a time; a call during one runs once more after it.
     QCoro::Task<> refreshAll();
-    void resetForLogout();
+    QCoro::Task<> refreshPendingEdits();
 
-    // Uploads a batch into `folderUgid` (the folder shown, so far the top level) after the
-    // batches before it; an identical batch already running answers an empty list.
-    QCoro::Task<QList<CloudFile>> uploadFiles(QStringList files, std::optional<QString> folderUgid = std::nullopt);
-    // 0 to 1 while a batch uploads; none otherwise.
+    const QList<FileFolder> &folders() const { return m_folders; }
+    const QList<CloudFile> &files() const { return m_files; }
+    const std::optional<StorageInfo> &storageInfo() const { return m_storageInfo; }
+    bool isLoading() const { return m_isLoading; }
+    const QList<BreadcrumbItem> &breadcrumbs() const { return m_breadcrumbs; }
+    FileSortBy sortBy() const { return m_sortBy; }
+    const std::optional<QString> &filterType() const { return m_filterType; }
+    const QSet<QString> &pendingEditUgids() const { return m_pendingEditUgids; }
+    // In the order the files were selected.
+    const QStringList &selectedUgids() const { return m_selected; }
     std::optional<double> uploadProgress() const { return m_uploadProgress; }
     bool isUploading() const { return m_uploadProgress.has_value(); }
-    // The folder the drive shows; none is the top level.
-    std::optional<QString> currentFolderUgid() const { return std::nullopt; }
+
+    std::optional<QString> currentFolderUgid() const;
+    QList<CloudFile> filteredFiles() const;
+    QList<FileFolder> childFolders() const;
+    bool wouldNestInsideItself(const QString &folderUgid, const std::optional<QString> &targetUgid) const;
+    bool isPendingEdit(const QString &fileUgid) const { return m_pendingEditUgids.contains(fileUgid); }
+    std::optional<CloudFile> fileById(const QString &fileUgid) const;
+
+    // Navigation notifies at once and again when the folder's files are loaded.
+    QCoro::Task<> navigateToFolder(QString folderUgid, QString folderName);
+    QCoro::Task<> navigateBack();
+    QCoro::Task<> navigateToBreadcrumb(int index);
+    void setSortBy(FileSortBy sortBy);
+    void setFilterType(std::optional<QString> filterType);
+    void setSelection(const QStringList &fileUgids);
+    void toggleSelected(const QString &fileUgid);
+    void clearSelection();
+
+    QCoro::Task<bool> renameFile(QString fileUgid, QString newName);
+    QCoro::Task<bool> moveFile(QString fileUgid, std::optional<QString> folderUgid);
+    QCoro::Task<bool> deleteFile(QString fileUgid);
+    // The upload queue: batches run one after another; a batch identical to one still
+    // queued or running, or one queued before a sign-out, answers an empty list.
+    QCoro::Task<QList<CloudFile>> uploadFiles(QStringList files, std::optional<QString> folderUgid);
+    QCoro::Task<QList<CloudFile>> uploadFiles(QStringList files) { return uploadFiles(std::move(files), currentFolderUgid()); }
+
+    void resetForLogout();
+
+    // Pieces of the operations, public so their rules can be tested on their own.
+    QCoro::Task<QList<CloudFile>> _uploadNow(QStringList files, std::optional<QString> folderUgid);
+    QCoro::Task<QList<CloudFile>> _queueUploads(QStringList files, QStringList names, std::optional<QString> folderUgid,
+                                                bool maybeSent = false);
+    QCoro::Task<> _adoptUploaded(QList<CloudFile> uploaded, QStringList files, QStringList names);
+    QString _sourceOf(const QString &fileUgid) const;
+    // A failure that never reached the server: only these fall back to working offline.
+    static bool _isOffline(std::exception_ptr error);
+    static QString _provisionalId(qint64 micros, int serial);
 
 Q_SIGNALS:
     void changed();
 
 private:
+    QCoro::Task<> refreshAllInner();
+    QCoro::Task<> hydrateFromDb();
+    QCoro::Task<> loadFolders();
+    QCoro::Task<> loadFiles();
+    QCoro::Task<> loadStorageInfo();
+    void kickBackgroundSync();
+    void onOutboxChanged();
+    QCoro::Task<> afterNavigation();
     void setProgress(std::optional<double> progress);
+    // The rows the change writes to the local table.
+    QList<CloudFile> applyRename(const QString &fileUgid, const QString &newName);
+    QList<CloudFile> applyMove(const QString &fileUgid, const std::optional<QString> &folderUgid);
+    static QCoro::Task<> writeRows(QList<CloudFile> rows);
+    void removeFile(const QString &fileUgid);
+    QCoro::Task<> queueOp(QString opType, QJsonObject payload);
 
-    AsyncLock m_uploads;
-    QSet<QString> m_runningBatches;
+    QList<FileFolder> m_folders;
+    QList<CloudFile> m_files;
+    std::optional<StorageInfo> m_storageInfo;
+    bool m_isLoading = false;
+    QList<BreadcrumbItem> m_breadcrumbs{BreadcrumbItem{}};
+    FileSortBy m_sortBy = FileSortBy::date;
+    std::optional<QString> m_filterType;
+    QSet<QString> m_pendingEditUgids;
+    QStringList m_selected;
+    bool m_refreshing = false;
+    bool m_refreshAgain = false;
     std::optional<double> m_uploadProgress;
+    AsyncLock m_uploadChain;
+    QSet<QString> m_inFlightUploads;
     int m_generation = 0;
+    ClockTimer *m_outboxDebounce = nullptr;
 };

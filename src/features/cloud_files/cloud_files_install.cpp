@@ -26,6 +26,10 @@ void install()
     WipeSteps::add(WipeStage::stateObjects, 30, QStringLiteral("CloudFilesProvider.resetForLogout"),
                    WipeSteps::ifMade<CloudFilesProvider>([](CloudFilesProvider &files) { files.resetForLogout(); }));
 
+    // Before the staged uploads go: the local copies of the account's files.
+    WipeSteps::add(WipeStage::cloudFiles, 10, QStringLiteral("CloudFileCacheService.wipeAll"),
+                   [] { return CloudFileCacheService::wipeAll(); });
+
     // Copying a file can take minutes and wins over the drive's own deadline.
     RestDeadlines::add(10, QStringLiteral("/files/copy"), 300'000);
     RestDeadlines::add(70, QStringLiteral("/file-folder"), 20'000);

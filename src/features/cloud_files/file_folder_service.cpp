@@ -1,21 +1,30 @@
 #include "features/cloud_files/file_folder_service.h"
 
+#include "platform/app_config.h"
+#include "platform/directories.h"
 #include "services/api.h"
 #include "services/database.h"
 #include "services/rest_deadlines.h"
+#include "services/session.h"
 #include "utils/clock.h"
 #include "utils/detached.h"
 #include "utils/diag.h"
 #include "utils/file_type_util.h"
 #include "utils/reply_wait.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QHttpMultiPart>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QCoroNetworkReply>
 #include <QNetworkAccessManager>
+#include <QRegularExpression>
+#include <QUrlQuery>
+
+#include <cstdio>
 
 #include <algorithm>
 #include <memory>
@@ -27,12 +36,13 @@ const QString kTag = QStringLiteral("[FileFolderService] ");
 
 QString filePath(const QString &fileUgid, const char *suffix = "")
 {
-    return QStringLiteral("/v1/file-folder/files/") + ApiService::pathSegment(fileUgid) + QLatin1String(suffix);
+    return QStringLiteral("/v1/file-folder/files/") + ApiService::pathSegment(FileFolderService::checkedId(fileUgid))
+        + QLatin1String(suffix);
 }
 
 QString folderPath(const QString &folderUgid)
 {
-    return QStringLiteral("/v1/file-folder/") + ApiService::pathSegment(folderUgid);
+    return QStringLiteral("/v1/file-folder/") + ApiService::pathSegment(FileFolderService::checkedId(folderUgid));
 }
 
 // Runs a JSON request; a failure is logged with `what` and raised again.
@@ -109,22 +119,153 @@ bool isSuccess(int status)
     return status >= 200 && status <= 299;
 }
 
+// The list under `data.<key>`, else a top-level `<key>`; none when neither is a list.
+std::optional<QJsonArray> listIn(const QJsonObject &reply, const QString &key)
+{
+    const QJsonValue data = reply.value(QStringLiteral("data"));
+    const QJsonValue list = data.isObject() ? data.toObject().value(key) : reply.value(key);
+    if (!list.isArray())
+        return std::nullopt;
+    return list.toArray();
+}
+
 } // namespace
+
+QString FileFolderService::checkedId(const QString &identifier)
+{
+    bool control = false;
+    for (const QChar c : identifier)
+        control = control || c.category() == QChar::Other_Control;
+    if (identifier.isEmpty() || identifier == QLatin1String(".") || identifier == QLatin1String("..") || control) {
+        Diag::line(kTag + QStringLiteral("refused an identifier that names nothing"));
+        throw ApiException::ofKind(ApiErrorKind::notSent, QStringLiteral("An unexpected error occurred"));
+    }
+    return identifier;
+}
 
 QCoro::Task<QList<FileFolder>> FileFolderService::getFolders()
 {
-    co_return QList<FileFolder>();
+    try {
+        const QJsonObject reply = co_await ApiService::get(QStringLiteral("/v1/file-folder"));
+        const std::optional<QJsonArray> list = listIn(reply, QStringLiteral("folders"));
+        if (!list)
+            co_return QList<FileFolder>();
+        const QList<FileFolder> folders = FileFolder::listFromJson(*list, kTag);
+        co_await DatabaseService::instance().reconcileFileFolders(folders);
+        co_return folders;
+    } catch (...) {
+        Diag::line(kTag + QStringLiteral("Error getting folders: ") + Detached::describe(std::current_exception()));
+    }
+    co_return co_await DatabaseService::instance().getFileFolders();
 }
 
-QCoro::Task<> FileFolderService::syncAllFiles(Progress)
+QCoro::Task<QList<CloudFile>> FileFolderService::getFiles(std::optional<QString> folderUgid)
 {
-    co_return;
+    try {
+        QString path = QStringLiteral("/v1/file-folder/files");
+        if (folderUgid) {
+            QUrlQuery query;
+            query.addQueryItem(QStringLiteral("folderUgid"), QString::fromLatin1(QUrl::toPercentEncoding(checkedId(*folderUgid))));
+            path += QLatin1Char('?') + query.toString(QUrl::FullyEncoded);
+        }
+        const QJsonObject reply = co_await ApiService::get(path);
+        const std::optional<QJsonArray> list = listIn(reply, QStringLiteral("files"));
+        if (!list)
+            co_return QList<CloudFile>();
+        const QList<CloudFile> files = CloudFile::listFromJson(*list, kTag);
+        co_await DatabaseService::instance().reconcileCloudFiles(folderUgid, files);
+        co_return files;
+    } catch (...) {
+        Diag::line(kTag + QStringLiteral("Error getting files: ") + Detached::describe(std::current_exception()));
+    }
+    co_return co_await DatabaseService::instance().getCloudFiles(folderUgid);
+}
+
+QCoro::Task<> FileFolderService::syncAllFiles(Progress onProgress)
+{
+    auto report = [&onProgress](const QString &text) {
+        if (onProgress)
+            onProgress(text);
+    };
+    try {
+        report(QStringLiteral("Syncing cloud files (root)"));
+        co_await getFiles(std::nullopt);
+        QList<FileFolder> folders;
+        const QList<FileFolder> rows = co_await DatabaseService::instance().getFileFolders();
+        for (const FileFolder &f : rows)
+            if (!f.pendingOp && !f.folderUgid.startsWith(QLatin1String("local_")))
+                folders.append(f);
+        for (qsizetype i = 0; i < folders.size(); ++i) {
+            report(QStringLiteral("Syncing folder %1/%2").arg(i + 1).arg(folders.size()));
+            co_await getFiles(folders.at(i).folderUgid);
+        }
+        if (!folders.isEmpty())
+            report(QStringLiteral("Cloud synced"));
+    } catch (...) {
+        Diag::line(kTag + QStringLiteral("syncAllFiles failed: ") + Detached::describe(std::current_exception()));
+    }
+}
+
+QCoro::Task<std::optional<StorageInfo>> FileFolderService::getStorageInfo()
+{
+    try {
+        const QJsonObject reply = co_await ApiService::get(QStringLiteral("/v1/file-folder/storage"));
+        const QJsonValue data = reply.value(QStringLiteral("data"));
+        if (data.isObject())
+            co_return StorageInfo::fromJson(data.toObject());
+    } catch (...) {
+        Diag::line(kTag + QStringLiteral("Error getting storage info: ") + Detached::describe(std::current_exception()));
+    }
+    co_return std::nullopt;
+}
+
+QUrl FileFolderService::getFileProxyUrl(const QString &fileUgid)
+{
+    return QUrl(AppConfig::instance().baseUrl() + filePath(checkedId(fileUgid), "/proxy"));
+}
+
+QString FileFolderService::tempDownloadDir()
+{
+    return QDir(Directories::temporary()).filePath(QStringLiteral("tavo_dl"));
+}
+
+QCoro::Task<std::optional<QString>> FileFolderService::downloadToTemp(QString fileUgid, QString name, bool previewPdf)
+{
+    try {
+        QUrl url = getFileProxyUrl(fileUgid);
+        if (previewPdf)
+            url.setQuery(QStringLiteral("preview=pdf"));
+        const QString given = QFileInfo(name).fileName();
+        if (given.isEmpty() || given == QLatin1String(".") || given == QLatin1String(".."))
+            throw std::invalid_argument("the download has no usable name");
+        const QString base = FileTypeUtil::sanitizeSegment(given);
+        const QString dir = tempDownloadDir();
+        if (!Directories::ensure(dir))
+            throw std::runtime_error("the download folder cannot be made");
+        const QString target = QDir(dir).filePath(base);
+        const QString part = QDir(dir).filePath(QLatin1Char('.') + base + QStringLiteral(".part"));
+        const int status = co_await streamToFile(url, part, kTempHeadTimeoutMs);
+        if (status < 200 || status > 299)
+            co_return std::nullopt;
+        // A rename replaces whatever has the name, a link included, and follows none.
+        if (::rename(QFile::encodeName(part).constData(), QFile::encodeName(target).constData()) != 0) {
+            QFile::remove(part);
+            throw std::runtime_error("the download cannot take its name");
+        }
+        co_return target;
+    } catch (...) {
+        Diag::line(kTag + QStringLiteral("Error downloading file: ") + Detached::describe(std::current_exception()));
+    }
+    co_return std::nullopt;
 }
 
 bool FileFolderService::_ok(const QJsonObject &reply)
 {
+    // "success" as a word of its own, or the start of one ("successfully"): "Unsuccessful"
+    // is a refusal.
+    static const QRegularExpression kWord(QStringLiteral("(^|[^a-z])success"), QRegularExpression::CaseInsensitiveOption);
     const QJsonValue message = reply.value(QStringLiteral("message"));
-    if (message.isString() && message.toString().toLower().contains(QLatin1String("success")))
+    if (message.isString() && kWord.match(message.toString()).hasMatch())
         return true;
     return reply.value(QStringLiteral("status")).toString() == QLatin1String("success");
 }
@@ -252,4 +393,105 @@ QCoro::Task<bool> FileFolderService::saveAnnotations(QString fileUgid, QList<Pdf
         list.append(a.toJson());
     const QJsonObject body{{QStringLiteral("annotations"), list}};
     co_return _ok(co_await ApiService::get(filePath(fileUgid, "/annotations"), QJsonValue(body), QStringLiteral("PUT")));
+}
+
+namespace {
+
+// One streamed download: the body goes to the file as it comes, in pieces no larger than
+// the reply's read buffer.
+struct Stream {
+    QFile file;
+    int status = 0;
+    bool headLate = false;
+    bool stalled = false;
+    bool writeFailed = false;
+    bool opened = false;
+};
+
+void drain(Stream &s, QNetworkReply *reply)
+{
+    while (reply->bytesAvailable() > 0) {
+        const QByteArray chunk = reply->read(FileFolderService::kReadBufferBytes);
+        if (chunk.isEmpty())
+            break;
+        if (!s.opened || s.writeFailed)
+            continue;
+        if (s.file.write(chunk) != chunk.size()) {
+            s.writeFailed = true;
+            reply->abort();
+        }
+    }
+}
+
+} // namespace
+
+QCoro::Task<int> FileFolderService::streamToFile(QUrl uri, QString filePath, qint64 headTimeoutMs)
+{
+    QNetworkRequest request(uri);
+    request.setRawHeader("Authorization", "Bearer " + Session::token().value_or(QString()).toUtf8());
+    request.setRawHeader("Cache-Control", "deviceid=" + Session::deviceId().value_or(QString()).toUtf8());
+    OwnedReply reply(ApiService::network().get(request));
+    reply->setReadBufferSize(kReadBufferBytes);
+    auto s = std::make_shared<Stream>();
+    s->file.setFileName(filePath);
+
+    ClockTimer *head = Clock::instance().createTimer(reply.get());
+    head->setSingleShot(true);
+    ClockTimer *stall = Clock::instance().createTimer(reply.get());
+    stall->setSingleShot(true);
+    QNetworkReply *raw = reply.get();
+    QObject::connect(head, &ClockTimer::timeout, raw, [s, raw] {
+        s->headLate = true;
+        raw->abort();
+    });
+    QObject::connect(stall, &ClockTimer::timeout, raw, [s, raw] {
+        s->stalled = true;
+        raw->abort();
+    });
+    QObject::connect(raw, &QNetworkReply::metaDataChanged, raw, [s, raw, head, stall] {
+        if (s->status != 0)
+            return;
+        head->stop();
+        s->status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (isSuccess(s->status)) {
+            // Whatever has the name goes first (a link too), and the file is made anew.
+            QFile::remove(s->file.fileName());
+            // Unbuffered: what arrived is on the disk, never held back in memory.
+            s->opened = s->file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered);
+            if (!s->opened) {
+                s->writeFailed = true;
+                raw->abort();
+                return;
+            }
+        }
+        stall->start(kStallMs);
+    });
+    QObject::connect(raw, &QIODevice::readyRead, raw, [s, raw, stall] {
+        if (stall->isActive())
+            stall->start(kStallMs);
+        drain(*s, raw);
+    });
+    head->start(headTimeoutMs);
+    if (!raw->isFinished())
+        co_await qCoro(raw).waitForFinished();
+    head->stop();
+    stall->stop();
+    drain(*s, raw);
+
+    const std::optional<ApiFailure> failure = ApiService::failureOf(raw->error(), s->headLate || s->stalled);
+    const bool failed = failure || s->writeFailed || (s->opened && !s->file.flush());
+    if (s->opened) {
+        s->file.close();
+        if (failed)
+            s->file.remove();
+    }
+    if (s->writeFailed)
+        throw std::runtime_error("the download could not be written");
+    if (failure) {
+        // The body of a refusal is only discarded; its failures do not count.
+        if (s->status != 0 && !isSuccess(s->status) && !s->headLate)
+            co_return s->status;
+        ApiService::throwFailure(*failure);
+    }
+    co_return s->status;
 }

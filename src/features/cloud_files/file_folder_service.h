@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/cloud_files/storage_info.h"
 #include "features/pdf_editor/pdf_annotation.h"
 #include "models/cloud_file.h"
 #include "models/file_folder.h"
@@ -9,6 +10,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include <functional>
 #include <optional>
@@ -24,11 +26,34 @@ public:
 
     using Progress = std::function<void(const QString &)>;
 
-    // Stand in until the cloud drive lands: no folders and no files.
-    // The server's folders into the local table; the local table when the server fails.
+    static constexpr qint64 kStallMs = 60'000;
+    static constexpr qint64 kTempHeadTimeoutMs = 120'000;
+    // The most of a download body held in memory at once.
+    static constexpr qint64 kReadBufferBytes = 256 * 1024;
+
+    // The server's folders, also written to the local table: the rows it no longer lists
+    // go, except those with a queued operation. When the server cannot be read, the table.
     static QCoro::Task<QList<FileFolder>> getFolders();
+    // One folder's files (the top level without one), reconciled the same way.
+    static QCoro::Task<QList<CloudFile>> getFiles(std::optional<QString> folderUgid = std::nullopt);
     // Every folder's files into the local table, reporting "Syncing folder i/n".
     static QCoro::Task<> syncAllFiles(Progress onProgress);
+    // None when the server gives none or fails.
+    static QCoro::Task<std::optional<StorageInfo>> getStorageInfo();
+
+    static QUrl getFileProxyUrl(const QString &fileUgid);
+    // GETs `uri` with the session's headers into `filePath` as the body arrives, holding at
+    // most kReadBufferBytes of it. The head must come within `headTimeoutMs` and the body may
+    // not stall for kStallMs. Answers the status; a status outside 2xx leaves the file alone.
+    // A failed transfer deletes what it wrote. The file is made anew, never through a link.
+    static QCoro::Task<int> streamToFile(QUrl uri, QString filePath, qint64 headTimeoutMs);
+    // The file in "tavo_dl" of the app's private temporary folder, or none.
+    static QCoro::Task<std::optional<QString>> downloadToTemp(QString fileUgid, QString name, bool previewPdf = false);
+    static QString tempDownloadDir();
+
+    // Raises the not-sent failure for an identifier that names nothing: empty, "." or "..",
+    // or holding a control character.
+    static QString checkedId(const QString &identifier);
 
     static QCoro::Task<std::optional<FileFolder>> createFolder(QString name, QString color,
                                                                std::optional<QString> parentUgid);
@@ -47,7 +72,7 @@ public:
     static QCoro::Task<> updateFileContent(QString fileUgid, QString filePath);
     static QCoro::Task<bool> saveAnnotations(QString fileUgid, QList<PdfAnnotation> annotations);
 
-    // A changing request succeeded: its message contains "success" in any case, or its
-    // status is "success".
+    // A changing request succeeded: its message holds the word "success" (or one beginning
+    // with it, in any case), or its status is "success".
     static bool _ok(const QJsonObject &reply);
 };

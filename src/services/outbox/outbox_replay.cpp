@@ -54,8 +54,12 @@ Kind kindOf(std::exception_ptr error)
         // The session is not accepted now; the row waits untouched for a valid one.
         if (ReplayRules::isSessionRefused(e))
             return Kind::auth;
-        if (!e.statusCode)
+        // No usable answer: tried again later. An answer that reports an error, or one
+        // that is not JSON below 500, is the server's refusal.
+        if (e.isUnreachable())
             return Kind::retriable;
+        if (!e.statusCode)
+            return Kind::final;
         const int status = *e.statusCode;
         if (status >= 500 || status == 408 || status == 429)
             return Kind::retriable;
@@ -320,6 +324,13 @@ QCoro::Task<> upload(Attempt &attempt)
     }
 }
 
+// A reply without success is the server's refusal of the operation, not its completion.
+void accepted(bool ok)
+{
+    if (!ok)
+        throw ApiException::ofKind(ApiErrorKind::rejected, QStringLiteral("the server did not accept the operation"), 200);
+}
+
 QCoro::Task<> execute(Attempt &attempt)
 {
     const QString &type = attempt.row.opType;
@@ -336,20 +347,20 @@ QCoro::Task<> execute(Attempt &attempt)
         // Nothing of it reached the server, or what did concerns an item being removed.
         OutboxService::_deleteStaged(staged);
     } else if (type == OutboxOp::updateFolder) {
-        co_await FileFolderService::updateFolder(required(p, folderUgid), required(p, QStringLiteral("name")),
-                                                 required(p, QStringLiteral("color")));
+        accepted(co_await FileFolderService::updateFolder(required(p, folderUgid), required(p, QStringLiteral("name")),
+                                                          required(p, QStringLiteral("color"))));
     } else if (type == OutboxOp::moveFolder) {
-        co_await FileFolderService::moveFolder(required(p, folderUgid), nullable(p, QStringLiteral("parentFolderUgid")));
+        accepted(co_await FileFolderService::moveFolder(required(p, folderUgid), nullable(p, QStringLiteral("parentFolderUgid"))));
     } else if (type == OutboxOp::deleteFolder) {
-        co_await FileFolderService::deleteFolder(required(p, folderUgid));
+        accepted(co_await FileFolderService::deleteFolder(required(p, folderUgid)));
     } else if (type == OutboxOp::renameFile) {
-        co_await FileFolderService::renameFile(required(p, fileUgid), required(p, QStringLiteral("newName")),
-                                               nullable(p, QStringLiteral("source")).value_or(QString()));
+        accepted(co_await FileFolderService::renameFile(required(p, fileUgid), required(p, QStringLiteral("newName")),
+                                                        nullable(p, QStringLiteral("source")).value_or(QString())));
     } else if (type == OutboxOp::moveFile) {
-        co_await FileFolderService::moveFile(required(p, fileUgid), nullable(p, folderUgid),
-                                             nullable(p, QStringLiteral("source")).value_or(QString()));
+        accepted(co_await FileFolderService::moveFile(required(p, fileUgid), nullable(p, folderUgid),
+                                                      nullable(p, QStringLiteral("source")).value_or(QString())));
     } else if (type == OutboxOp::deleteFile) {
-        co_await FileFolderService::deleteFile(required(p, fileUgid));
+        accepted(co_await FileFolderService::deleteFile(required(p, fileUgid)));
     } else if (type == OutboxOp::replaceFile) {
         const QString content = OutboxService::_stagedFile(staged);
         const qint64 size = QFileInfo(content).size();
@@ -369,6 +380,21 @@ QCoro::Task<> execute(Attempt &attempt)
 }
 
 enum class Next { goOn, stop };
+
+// The REST client shows refusals that carry a status; a reply without success shows nothing
+// there, so the queue tells the user the change did not take.
+void showRefusal(const QString &opType, std::exception_ptr error)
+{
+    if (OutboxOp::isEdit(opType))
+        return;
+    try {
+        std::rethrow_exception(error);
+    } catch (const ApiException &e) {
+        if (e.kind == ApiErrorKind::rejected)
+            ToastService::showError(nullptr, CurrentTexts::of().errorOccurred());
+    } catch (...) {
+    }
+}
 
 QCoro::Task<> removeRow(Row row)
 {
@@ -416,6 +442,7 @@ QCoro::Task<Next> afterFailure(Row row, bool mayHaveReachedServer, std::exceptio
         break;
     }
     Diag::line(kTag + row.opType + QStringLiteral(" dropped: ") + why);
+    showRefusal(row.opType, error);
     const bool lost = co_await OutboxService::_rollback(row.opType, row.payload, row.localFilePath, error);
     if (lost)
         *editsLost = true;

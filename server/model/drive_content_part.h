@@ -1,0 +1,26 @@
+#pragma once
+
+#include "server/model/server_model.h"
+
+#include <QMap>
+#include <QStringList>
+
+// The drive's reading side over DrivePart's files: a file's bytes behind its proxy, the
+// storage use, and the items added to playlists.
+class DriveContentPart : public ServerModel::Part
+{
+public:
+    static constexpr qint64 kLimitBytes = qint64(5) * 1024 * 1024 * 1024;
+
+    explicit DriveContentPart(ServerModel &model);
+
+    QStringList playlistItems(const QString &playlistUgid) const;
+
+private:
+    ServerModel::Response proxy(const ServerModel::Call &call) const;
+    ServerModel::Response storage(const ServerModel::Call &call) const;
+    ServerModel::Response addItems(const ServerModel::Call &call);
+
+    ServerModel &m_model;
+    QMap<QString, QStringList> m_playlists;
+};

@@ -1,0 +1,55 @@
+#include "features/cloud_files/ui/drive_targets.h"
+
+#include "utils/diag.h"
+#include "utils/reset_registry.h"
+
+namespace {
+
+void notYet(const char *what)
+{
+    Diag::line(QStringLiteral("[CloudFiles] ") + QLatin1String(what) + QStringLiteral(" is not available yet"));
+}
+
+DriveTargets standIns()
+{
+    DriveTargets t;
+    t.openImageViewer = [](QWidget *, const CloudFile &) { notYet("the image viewer"); };
+    t.playFolderAudio = [](QWidget *, CloudFilesProvider &, const CloudFile &) { notYet("the audio player"); };
+    t.playVideo = [](QWidget *, const CloudFile &) { notYet("the video player"); };
+    t.openPdf = [](QWidget *, const CloudFile &, bool) -> QCoro::Task<> {
+        notYet("the PDF screen");
+        co_return;
+    };
+    t.showPreview = [](QWidget *, const CloudFile &, bool) -> QCoro::Task<> {
+        notYet("the file preview");
+        co_return;
+    };
+    t.showPlaylistPicker = [](QWidget *, bool) -> QCoro::Task<std::optional<QString>> {
+        notYet("the playlist picker");
+        co_return std::nullopt;
+    };
+    t.showMoveDialog = [](QWidget *, bool, QList<FileFolder>, std::optional<QString>, DriveTargets::MoveCallback) -> QCoro::Task<> {
+        notYet("the move dialog");
+        co_return;
+    };
+    t.share = [](QWidget *, QString, QRect) -> QCoro::Task<> {
+        notYet("the share panel");
+        co_return;
+    };
+    return t;
+}
+
+} // namespace
+
+DriveTargets &DriveTargets::instance()
+{
+    static DriveTargets targets = standIns();
+    [[maybe_unused]] static const bool reset =
+        ResetRegistry::add(ResetRegistry::Stage::rooms, QStringLiteral("DriveTargets"), [] { DriveTargets::reset(); });
+    return targets;
+}
+
+void DriveTargets::reset()
+{
+    instance() = standIns();
+}
