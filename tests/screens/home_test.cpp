@@ -201,8 +201,9 @@ TEST_F(HomeScreenTest, FullSyncRunsOncePerTokenAndProcessWithItsCounter)
 
     open();
     ASSERT_TRUE(TestEnv::waitUntil([&] { return ended == 1; }, 10000));
-    // The deck download counts its decks; the overlay shows the counter, then the general text.
-    EXPECT_EQ(overlay, (QStringList{"Syncing…", "Syncing 1/2…", "Syncing 2/2…", "Syncing…"}));
+    // The deck download counts its decks; the overlay shows the counter, then the general text
+    // (for the later steps, and once more for the cloud files of the top level).
+    EXPECT_EQ(overlay, (QStringList{"Syncing…", "Syncing 1/2…", "Syncing 2/2…", "Syncing…", "Syncing…"}));
     EXPECT_FALSE(SyncOverlayService::isShown());
     EXPECT_EQ(HomeScreen::lastFullySyncedToken(), tokenOf());
 

@@ -33,7 +33,11 @@ public:
         setMinimumHeight(52);
         setAttribute(Qt::WA_Hover);
         auto *row = new QHBoxLayout(this);
-        row->setContentsMargins(20 + 44, 4, 20, 4);
+        // The label starts after the icon tile, on the reading side.
+        if (parent->layoutDirection() == Qt::RightToLeft)
+            row->setContentsMargins(20, 4, 20 + 44, 4);
+        else
+            row->setContentsMargins(20 + 44, 4, 20, 4);
         auto *label = new QLabel(item.label, this);
         label->setTextFormat(Qt::PlainText);
         label->setFont(palette.font(15, QFont::Medium));
