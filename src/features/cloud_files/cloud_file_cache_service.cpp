@@ -365,9 +365,19 @@ QCoro::Task<> mirror(CloudFileCacheService::Progress onProgress)
     QSet<QString> expected;
     for (const CloudFile &f : kept)
         expected << C::_key(f) << C::_previewKey(f);
-    for (const QFileInfo &entry : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
-        if (!expected.contains(entry.fileName()) && C::_insideCache(entry.filePath()))
-            QFile::remove(entry.filePath());
+    // One listing serves the clean-up and the plan; the folder is resolved once, and each
+    // entry is a plain name inside it.
+    const QString canonical = QFileInfo(dir.path()).canonicalFilePath();
+    QSet<QString> present;
+    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        if (expected.contains(name)) {
+            present.insert(name);
+            continue;
+        }
+        const QString path = dir.filePath(name);
+        if (!canonical.isEmpty() && QFileInfo(QFileInfo(path).absolutePath()).canonicalFilePath() == canonical)
+            QFile::remove(path);
+    }
 
     const qint64 now = Clock::instance().nowMs();
     QList<CloudFile> planned;
@@ -376,8 +386,7 @@ QCoro::Task<> mirror(CloudFileCacheService::Progress onProgress)
             continue;
         if (m.failedAt.contains(f.fileUgid) && now - m.failedAt.value(f.fileUgid) < C::kRetryAfterMs)
             continue;
-        const std::optional<QString> cached = C::getCachedPath(f);
-        if (cached && !C::_pdfSizeChanged(f, *cached, edits))
+        if (present.contains(C::_key(f)) && !C::_pdfSizeChanged(f, dir.filePath(C::_key(f)), edits))
             continue;
         planned.append(f);
     }
