@@ -323,3 +323,27 @@ TEST_F(FileFolderServiceTest, SyncingAllFilesListsTheTopLevelAndEveryServerFolde
                                     QStringLiteral("Syncing folder 2/2"), QStringLiteral("Cloud synced")}));
     EXPECT_EQ(runTask(db().getCloudFiles()).size(), 3);
 }
+
+TEST_F(FileFolderServiceTest, ALargeUploadGoesOutWholeFromItsFile)
+{
+    const QString path = QDir(Directories::appSupport()).filePath(QStringLiteral("big.pdf"));
+    {
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write("%PDF-1.4\n");
+        const QByteArray block(1024 * 1024, 'x');
+        for (int i = 0; i < 24; ++i)
+            f.write(block);
+    }
+    server.countBodies(QStringLiteral("POST"), QStringLiteral("/v1/file-folder/files"));
+    server.on(QStringLiteral("POST"), QStringLiteral("/v1/file-folder/files"),
+              Response::json(QJsonObject{{QStringLiteral("data"), QJsonObject{{QStringLiteral("files"), QJsonArray{fileJson(QStringLiteral("big"))}}}}}));
+    QList<double> progress;
+    const QList<CloudFile> made = runTask(FileFolderService::uploadFiles({path}, std::nullopt, std::nullopt,
+                                                                         [&](double p) { progress << p; }));
+    EXPECT_EQ(made.size(), 1);
+    EXPECT_GT(server.countedBytes(QStringLiteral("POST"), QStringLiteral("/v1/file-folder/files")), qint64(24) * 1024 * 1024);
+    ASSERT_FALSE(progress.isEmpty());
+    EXPECT_DOUBLE_EQ(progress.last(), 1.0);
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+}
