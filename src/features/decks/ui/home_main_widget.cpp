@@ -150,7 +150,9 @@ HomeMainWidget::HomeMainWidget(std::function<void()> openLibrary, QWidget *paren
 {
     setObjectName(QStringLiteral("homeMain"));
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
+    // The phone home's floating menu covers the tab's lowest kMenuClearance pixels; the list ends
+    // above it, so the last deck can be scrolled into sight.
+    column->setContentsMargins(0, 0, 0, kMenuClearance);
     column->setSpacing(0);
     m_actionRow->setContentsMargins(16, 16, 16, 16);
     m_actionRow->setSpacing(16);
