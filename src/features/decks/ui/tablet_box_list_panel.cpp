@@ -525,6 +525,9 @@ void TabletBoxListPanel::rebuildChips()
             selectCategory(key);
         });
         row->addWidget(chip);
+        // Shown now, not after the next turn of the event loop, so the row's size counts it:
+        // the scroll area keeps the row at the size it is given here.
+        chip->show();
     }
     m_chipRow->setLayoutDirection(DeckLook::direction());
     m_chipRow->adjustSize();

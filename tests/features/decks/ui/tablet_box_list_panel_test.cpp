@@ -423,6 +423,26 @@ TEST_F(TabletPanelTest, TheArchiveViewRestoresADeckAndStaysOpen)
     EXPECT_TRUE(decks.contains("a1"));
 }
 
+TEST_F(TabletPanelTest, TheSubjectChipsStayInSightAfterATapSoAllLeadsBackFromTheArchive)
+{
+    put("b1", "Alpha", "2025-01-01");
+    auto *panel = openPanel();
+    ASSERT_TRUE(listed(panel, {"Alpha"}));
+    panel->_toggleCategoryMenu();
+    TestEnv::pump(400);
+    auto inSight = [&](const char *key) {
+        QAbstractButton *chip = panel->categoryChip(QLatin1String(key));
+        return chip && chip->isVisible() && !chip->visibleRegion().isEmpty();
+    };
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return inSight("Archive"); }));
+    QTest::mouseClick(panel->categoryChip("Archive"), Qt::LeftButton);
+    ASSERT_EQ(panel->selectedCategory(), "Archive");
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return inSight("All"); })) << "the chips went out of sight";
+    QTest::mouseClick(panel->categoryChip("All"), Qt::LeftButton);
+    EXPECT_EQ(panel->selectedCategory(), "All");
+    EXPECT_TRUE(listed(panel, {"Alpha"}));
+}
+
 TEST_F(TabletPanelTest, OnlyTheOpenDeckPlaysItsClipAndAPictureNameOutsideTheSubjectsReadsNothing)
 {
     runTask(AppState::get<ThemeProvider>().setTheme("anime"));
