@@ -568,6 +568,9 @@ void TabletBoxListPanel::rebuildFolders()
         all->setObjectName(QStringLiteral("folder_all"));
         row->addWidget(all);
     }
+    // As with the subject chips: shown before the row takes its size.
+    for (QWidget *child : m_folderRow->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        child->show();
     // The row runs right to left in a right-to-left language.
     m_folderRow->setLayoutDirection(DeckLook::direction());
     m_folderRow->adjustSize();

@@ -423,17 +423,23 @@ TEST_F(TabletPanelTest, TheArchiveViewRestoresADeckAndStaysOpen)
     EXPECT_TRUE(decks.contains("a1"));
 }
 
-TEST_F(TabletPanelTest, TheSubjectChipsStayInSightAfterATapSoAllLeadsBackFromTheArchive)
+TEST_F(TabletPanelTest, TheChipsStayInSightAfterATapSoAllLeadsBackFromTheArchiveAndFromAFolder)
 {
     put("b1", "Alpha", "2025-01-01");
     auto *panel = openPanel();
     ASSERT_TRUE(listed(panel, {"Alpha"}));
+    const std::optional<Folder> made = runTask(panel->_handleCreateFolder("Lang", "#22c55e"));
+    ASSERT_TRUE(made);
     panel->_toggleCategoryMenu();
     TestEnv::pump(400);
-    auto inSight = [&](const char *key) {
-        QAbstractButton *chip = panel->categoryChip(QLatin1String(key));
-        return chip && chip->isVisible() && !chip->visibleRegion().isEmpty();
-    };
+    auto seen = [](QWidget *w) { return w && w->isVisible() && !w->visibleRegion().isEmpty(); };
+    auto inSight = [&](const char *key) { return seen(panel->categoryChip(QLatin1String(key))); };
+    // A folder chip tapped rebuilds its row; the show-all chip must still be there to tap.
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return seen(panel->folderChip(made->folderUgid)); }));
+    QTest::mouseClick(panel->folderChip(made->folderUgid), Qt::LeftButton);
+    ASSERT_EQ(panel->selectedFolderUgid(), made->folderUgid);
+    EXPECT_TRUE(TestEnv::waitUntil([&] { return seen(panel->folderChip(std::nullopt)); })) << "the folder chips went out of sight";
+    panel->selectFolder(std::nullopt);
     ASSERT_TRUE(TestEnv::waitUntil([&] { return inSight("Archive"); }));
     QTest::mouseClick(panel->categoryChip("Archive"), Qt::LeftButton);
     ASSERT_EQ(panel->selectedCategory(), "Archive");
