@@ -22,6 +22,7 @@
 #include "toolkit/long_press.h"
 #include "toolkit/navigator.h"
 #include "toolkit/pull_to_refresh.h"
+#include "toolkit/sideways_wheel.h"
 #include "toolkit/route.h"
 #include "toolkit/swipe_pager.h"
 #include "utils/colors.h"
@@ -76,6 +77,7 @@ QScrollArea *sideways(QWidget *parent, int height, const char *name)
     bar->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     bar->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     bar->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    SidewaysWheel::install(bar);
     bar->hide();
     return bar;
 }

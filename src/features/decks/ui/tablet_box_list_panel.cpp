@@ -25,6 +25,7 @@
 #include "toolkit/desktop_reorder_drag_listener.h"
 #include "widgets/common/theme_video_player.h"
 #include "toolkit/icons.h"
+#include "toolkit/sideways_wheel.h"
 #include "utils/app_state.h"
 #include "utils/colors.h"
 #include "utils/detached.h"
@@ -357,6 +358,7 @@ QScrollArea *rowArea(QWidget *content)
     area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; } QScrollArea > QWidget > QWidget { background: transparent; }"));
     area->viewport()->setAutoFillBackground(false);
     content->setAutoFillBackground(false);
+    SidewaysWheel::install(area);
     return area;
 }
 
