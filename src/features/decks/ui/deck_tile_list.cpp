@@ -297,8 +297,10 @@ DeckTileList::DeckTileList(DeckTileDelegate::Kind kind, QWidget *parent)
     setAutoFillBackground(false);
     setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
 
-    m_longPress = new LongPress(viewport());
     m_slide = new SlideReveal(this, [this](const QModelIndex &index, QWidget *p) { return makePanel(index, p); });
+    // Made after the slide so its filter runs first: a slide swallows its moves, and a hold that
+    // never saw the finger move would open the options sheet in the middle of a slow slide.
+    m_longPress = new LongPress(viewport());
     m_handles = new HandleReorder(this, [this](const QModelIndex &index) {
         return m_reorder ? m_delegate->handleRect(visualRect(index)) : QRect();
     });

@@ -447,6 +447,8 @@ void FieldBox::showBoxOptions()
                        : new DeckSheetCard(DeckLook::navyCard, Colors::withOpacity(DeckLook::navyBorder, 0.3), 1, sheet);
     outer->addWidget(card);
     QVBoxLayout *body = card->body();
+    // The card draws its edge where its body starts: texts and rows keep clear of it.
+    body->setContentsMargins(20, 0, 20, 0);
     body->addSpacing(20);
     auto *name = new DeckText(title());
     name->setObjectName(QStringLiteral("title"));

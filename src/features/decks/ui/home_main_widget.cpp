@@ -22,6 +22,7 @@
 #include "toolkit/long_press.h"
 #include "toolkit/navigator.h"
 #include "toolkit/pull_to_refresh.h"
+#include "toolkit/sideways_wheel.h"
 #include "toolkit/route.h"
 #include "toolkit/swipe_pager.h"
 #include "utils/colors.h"
@@ -76,6 +77,7 @@ QScrollArea *sideways(QWidget *parent, int height, const char *name)
     bar->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     bar->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     bar->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    SidewaysWheel::install(bar);
     bar->hide();
     return bar;
 }
@@ -150,7 +152,9 @@ HomeMainWidget::HomeMainWidget(std::function<void()> openLibrary, QWidget *paren
 {
     setObjectName(QStringLiteral("homeMain"));
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
+    // The phone home's floating menu covers the tab's lowest kMenuClearance pixels; the list ends
+    // above it, so the last deck can be scrolled into sight.
+    column->setContentsMargins(0, 0, 0, kMenuClearance);
     column->setSpacing(0);
     m_actionRow->setContentsMargins(16, 16, 16, 16);
     m_actionRow->setSpacing(16);

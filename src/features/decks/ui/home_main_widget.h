@@ -33,6 +33,9 @@ class HomeMainWidget : public QWidget
 {
     Q_OBJECT
 public:
+    // The height of the phone home's floating menu (its ModernMenu) over the tab's foot.
+    static constexpr int kMenuClearance = 115;
+
     explicit HomeMainWidget(std::function<void()> openLibrary, QWidget *parent = nullptr);
     ~HomeMainWidget() override;
 

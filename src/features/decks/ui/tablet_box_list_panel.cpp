@@ -25,6 +25,7 @@
 #include "toolkit/desktop_reorder_drag_listener.h"
 #include "widgets/common/theme_video_player.h"
 #include "toolkit/icons.h"
+#include "toolkit/sideways_wheel.h"
 #include "utils/app_state.h"
 #include "utils/colors.h"
 #include "utils/detached.h"
@@ -357,6 +358,7 @@ QScrollArea *rowArea(QWidget *content)
     area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; } QScrollArea > QWidget > QWidget { background: transparent; }"));
     area->viewport()->setAutoFillBackground(false);
     content->setAutoFillBackground(false);
+    SidewaysWheel::install(area);
     return area;
 }
 
@@ -525,6 +527,9 @@ void TabletBoxListPanel::rebuildChips()
             selectCategory(key);
         });
         row->addWidget(chip);
+        // Shown now, not after the next turn of the event loop, so the row's size counts it:
+        // the scroll area keeps the row at the size it is given here.
+        chip->show();
     }
     m_chipRow->setLayoutDirection(DeckLook::direction());
     m_chipRow->adjustSize();
@@ -565,6 +570,9 @@ void TabletBoxListPanel::rebuildFolders()
         all->setObjectName(QStringLiteral("folder_all"));
         row->addWidget(all);
     }
+    // As with the subject chips: shown before the row takes its size.
+    for (QWidget *child : m_folderRow->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        child->show();
     // The row runs right to left in a right-to-left language.
     m_folderRow->setLayoutDirection(DeckLook::direction());
     m_folderRow->adjustSize();

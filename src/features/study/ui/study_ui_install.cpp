@@ -1,6 +1,7 @@
 #include "features/study/ui/study_ui_install.h"
 
 #include "features/study/speech_engine.h"
+#include "features/study/threaded_speech_engine.h"
 #include "features/study/ui/qt_speech_engine.h"
 #include "features/study/ui/review_option_box.h"
 #include "features/study/ui/stable_image_widget.h"
@@ -11,7 +12,8 @@ namespace StudyUiInstall {
 
 void install()
 {
-    SpeechEngine::setMaker([] { return std::make_unique<QtSpeechEngine>(); });
+    // The speech service answers on its own thread, so a stuck one never holds the window.
+    SpeechEngine::setMaker([] { return std::make_unique<ThreadedSpeechEngine>([] { return std::make_unique<QtSpeechEngine>(); }); });
     // The review setup is the host's whole page; it closes that page itself.
     NamedModules::add(QStringLiteral("review"), [](const NamedModules::Request &r) -> QWidget * {
         return new ReviewOptionBox(r.args.value(QStringLiteral("boxUgid")).toString(), r.args.value(QStringLiteral("theme")).toString(),

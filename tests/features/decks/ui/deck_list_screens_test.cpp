@@ -3,6 +3,7 @@
 #include "features/decks/deck_list_sync.h"
 #include "features/decks/ui/deck_actions.h"
 #include "features/decks/ui/deck_list_view.h"
+#include "features/decks/ui/deck_tile_list.h"
 #include "features/decks/ui/field_box.h"
 #include "features/decks/ui/home_main_widget.h"
 #include "features/decks/ui/sync_overlay_service.h"
@@ -25,11 +26,13 @@
 #include "toolkit/route.h"
 #include "utils/app_state.h"
 #include "utils/refresh_ticks.h"
+#include "widgets/menu/modern_menu.h"
 
 #include <QJsonArray>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -184,6 +187,28 @@ TEST_F(SyncOverlayTest, ThePillSpansTheScreenNearItsTopWithItsBottomAt18PercentO
 }
 
 // Pictures for a person to look at; written only when a folder is given.
+TEST_F(DeckListScreenTest, ThePhoneListScrollsItsLastDeckAboveTheFloatingMenu)
+{
+    for (int i = 1; i <= 6; ++i)
+        put(QStringLiteral("b%1").arg(i), QStringLiteral("Deck %1").arg(i), QStringLiteral("2025-01-0%1").arg(i));
+    Preferences::instance().setBool("has_synced_before", true);
+    HomeRegistry::replace(HomeEvent::firstFrame, QStringLiteral("reengagementDialog"), [](HomeHost &) {});
+    auto *home = new HomeScreen(3);
+    RunTask::startTask(app->navigator()->push(new PageRoute(home, "home")));
+    auto *tab = home->findChild<HomeMainWidget *>();
+    ASSERT_NE(tab, nullptr);
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return tab->list()->titles().size() == 6 && !tab->sync()->isLoading(); }));
+    auto *menu = home->findChild<ModernMenu *>();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(menu->isVisible());
+    DeckTileList *list = tab->list();
+    list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+    TestEnv::pump(50);
+    const QRect last = list->rowRect(5);
+    const int bottom = list->viewport()->mapTo(home, last.bottomLeft()).y();
+    EXPECT_LE(bottom, menu->geometry().top()) << "the last deck stays under the menu";
+}
+
 TEST_F(DeckListScreenTest, ScreenshotsOfTheDeckListAndTheSyncOverlay)
 {
     const QString dir = Screenshots::folder(QStringLiteral("deck_list"));

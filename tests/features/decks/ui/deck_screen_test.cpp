@@ -4,6 +4,7 @@
 #include "features/decks/ui/field_box.h"
 #include "features/decks/ui/main_button.h"
 #include "features/decks/ui/main_content_widget.h"
+#include "features/decks/ui/deck_look.h"
 #include "features/decks/ui/deck_screens_fixture.h"
 #include "platform/preferences.h"
 #include "server/model/deck_settings_part.h"
@@ -189,6 +190,29 @@ TEST_F(DeckScreenTest, ADeckWithoutStatusIsBlueAndUnlockedAndAnEmptyDeckHasNoCou
     FieldBox *empty = open(deck("d2", "Empty", 0));
     EXPECT_EQ(empty->countdown(), nullptr);
     EXPECT_EQ(empty->body()->content(), MainContentWidget::Content::empty);
+}
+
+TEST_F(DeckScreenTest, TheOptionsSheetKeepsItsTitleAndRowsClearOfItsCardsEdges)
+{
+    setOnline(true);
+    const QJsonObject box = deck("d1", "Genetics");
+    store(box);
+    FieldBox *page = open(box);
+    page->showBoxOptions();
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return current()->content() != page; }));
+    TestEnv::pump(50);
+    QWidget *sheet = current()->content();
+    auto *card = sheet->findChild<DeckSheetCard *>();
+    ASSERT_NE(card, nullptr);
+    // Where the card paints its rounded box.
+    const QRect drawn = card->rect().adjusted(16, 0, -16, -16);
+    for (const char *name : {"title", "edit", "archive", "delete"}) {
+        auto *w = sheet->findChild<QWidget *>(QLatin1String(name));
+        ASSERT_NE(w, nullptr) << name;
+        const QRect at(w->mapTo(card, QPoint(0, 0)), w->size());
+        EXPECT_GE(at.left() - drawn.left(), 12) << name;
+        EXPECT_GE(drawn.right() - at.right(), 12) << name;
+    }
 }
 
 TEST_F(DeckScreenTest, DeletingADeckAsksFirstAndKeepsItWhenTheServerRefuses)

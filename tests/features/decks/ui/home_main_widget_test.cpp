@@ -117,13 +117,17 @@ protected:
                       type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(w, &e);
     }
-    static void slide(DeckTileList *list, int row)
+    // holdMs: how long the finger rests half-way, as a slow slide does.
+    static void slide(DeckTileList *list, int row, int holdMs = 0)
     {
         const QRect r = list->rowRect(row);
         const QPoint from(r.right() - 30, r.top() + 40);
         mouse(list->viewport(), QEvent::MouseButtonPress, from);
-        for (int i = 1; i <= 4; ++i)
+        for (int i = 1; i <= 4; ++i) {
             mouse(list->viewport(), QEvent::MouseMove, from - QPoint(30 * i, 0));
+            if (i == 2 && holdMs > 0)
+                QTest::qWait(holdMs);
+        }
         mouse(list->viewport(), QEvent::MouseButtonRelease, from - QPoint(120, 0));
     }
     static void rightClick(DeckTileList *list, int row)
@@ -344,6 +348,17 @@ TEST_F(HomeMainWidgetTest, TilesSlideOnlyWithTheMenuClosedAndTheirDeleteLeavesOt
     press(inCurrent("cancel"));
     ASSERT_TRUE(waitForRoute("screen"));
     EXPECT_EQ(server.count("DELETE", "/v1/box"), 0);
+}
+
+TEST_F(HomeMainWidgetTest, ASlideSlowerThanAHoldOpensItsPanelAndNoOptionsSheet)
+{
+    put("b1", "Alpha", "2025-01-01");
+    HomeMainWidget *tab = openTab();
+    ASSERT_TRUE(listed(tab, {"Alpha"}));
+    slide(tab->list(), 0, LongPress::kHoldMs + 200);
+    TestEnv::pump(100);
+    EXPECT_TRUE(tab->list()->slide()->openIndex().isValid());
+    EXPECT_EQ(routeNames(), (QStringList{"blank", "screen"})) << "a finger that moved is no long press";
 }
 
 TEST_F(HomeMainWidgetTest, TheOptionsSheetOffersFiveRowsAndArchiveClosesItBeforeAsking)

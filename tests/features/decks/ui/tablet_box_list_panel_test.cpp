@@ -41,6 +41,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <QWheelEvent>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -421,6 +423,55 @@ TEST_F(TabletPanelTest, TheArchiveViewRestoresADeckAndStaysOpen)
     EXPECT_EQ(calls, QStringList{"changed"});
     EXPECT_EQ(panel->selectedCategory(), "Archive");
     EXPECT_TRUE(decks.contains("a1"));
+}
+
+TEST_F(TabletPanelTest, TheChipsStayInSightAfterATapSoAllLeadsBackFromTheArchiveAndFromAFolder)
+{
+    put("b1", "Alpha", "2025-01-01");
+    auto *panel = openPanel();
+    ASSERT_TRUE(listed(panel, {"Alpha"}));
+    const std::optional<Folder> made = runTask(panel->_handleCreateFolder("Lang", "#22c55e"));
+    ASSERT_TRUE(made);
+    panel->_toggleCategoryMenu();
+    TestEnv::pump(400);
+    auto seen = [](QWidget *w) { return w && w->isVisible() && !w->visibleRegion().isEmpty(); };
+    auto inSight = [&](const char *key) { return seen(panel->categoryChip(QLatin1String(key))); };
+    // A folder chip tapped rebuilds its row; the show-all chip must still be there to tap.
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return seen(panel->folderChip(made->folderUgid)); }));
+    QTest::mouseClick(panel->folderChip(made->folderUgid), Qt::LeftButton);
+    ASSERT_EQ(panel->selectedFolderUgid(), made->folderUgid);
+    EXPECT_TRUE(TestEnv::waitUntil([&] { return seen(panel->folderChip(std::nullopt)); })) << "the folder chips went out of sight";
+    panel->selectFolder(std::nullopt);
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return inSight("Archive"); }));
+    QTest::mouseClick(panel->categoryChip("Archive"), Qt::LeftButton);
+    ASSERT_EQ(panel->selectedCategory(), "Archive");
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return inSight("All"); })) << "the chips went out of sight";
+    QTest::mouseClick(panel->categoryChip("All"), Qt::LeftButton);
+    EXPECT_EQ(panel->selectedCategory(), "All");
+    EXPECT_TRUE(listed(panel, {"Alpha"}));
+}
+
+TEST_F(TabletPanelTest, TheOrdinaryWheelBringsTheFolderChipsPastTheEdgeIntoSight)
+{
+    put("b1", "Alpha", "2025-01-01");
+    auto *panel = openPanel();
+    ASSERT_TRUE(listed(panel, {"Alpha"}));
+    for (const char *name : {"Languages and more", "Exams of the spring"})
+        ASSERT_TRUE(runTask(panel->_handleCreateFolder(QLatin1String(name), "#22c55e")));
+    panel->_toggleCategoryMenu();
+    TestEnv::pump(400);
+    QWidget *all = panel->folderChip(std::nullopt);
+    ASSERT_NE(all, nullptr);
+    ASSERT_TRUE(all->visibleRegion().isEmpty()) << "the show-all chip starts past the edge";
+    // A wheel made by hand does not climb to the parents as a real one does: it goes to the
+    // row's viewport, where a real one arrives from the chip under the pointer.
+    QWidget *viewport = all->parentWidget()->parentWidget();
+    for (int i = 0; i < 20 && all->visibleRegion().isEmpty(); ++i) {
+        const QPointF at(10, 10);
+        QWheelEvent e(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &e);
+    }
+    EXPECT_FALSE(all->visibleRegion().isEmpty());
 }
 
 TEST_F(TabletPanelTest, OnlyTheOpenDeckPlaysItsClipAndAPictureNameOutsideTheSubjectsReadsNothing)
