@@ -218,7 +218,8 @@ QCoro::Task<> LibrarySideView::decode(QString base64, int maxHeight)
             return std::nullopt;
         QImage image;
         image.loadFromData(*bytes);
-        if (!image.isNull() && image.height() > maxHeight * dpr)
+        // Fitted into its box whole, larger or smaller.
+        if (!image.isNull())
             image = image.scaledToHeight(qRound(maxHeight * dpr), Qt::SmoothTransformation);
         return image;
     };
@@ -294,7 +295,7 @@ LibraryDetailsPanel::LibraryDetailsPanel(LibraryState &state, DeckDetails detail
 
     auto *body = new QWidget;
     auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
+    column->setContentsMargins(0, 0, 14, 0);
     column->setSpacing(14);
     if (!m_details.note.isEmpty()) {
         auto *note = new QWidget(body);
@@ -354,7 +355,7 @@ LibraryDetailsPanel::LibraryDetailsPanel(LibraryState &state, DeckDetails detail
             auto *grid = new QGridLayout(gridBox);
             grid->setContentsMargins(0, 0, 0, 0);
             grid->setSpacing(16);
-            const int cell = (width - 48 - 16) / 2;
+            const int cell = (width - 48 - 16 - 14) / 2;
             const int n = std::min<qsizetype>(6, m_details.samples.size());
             for (int i = 0; i < n; ++i) {
                 QWidget *card = sampleCard(m_details.samples[i], true, cell);

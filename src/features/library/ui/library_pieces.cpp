@@ -17,6 +17,8 @@
 
 namespace {
 
+// The painters below place every part for the reading side themselves, so each paints left to
+// right and its alignments mean what they say.
 enum Role { kindRole = Qt::UserRole + 1, deckRole };
 
 void drawText(QPainter &p, const QRectF &r, const QString &text, const QFont &font, const QColor &colour, int flags,
@@ -69,6 +71,7 @@ QSize LibraryPill::sizeHint() const
 void LibraryPill::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
+    p.setLayoutDirection(Qt::LeftToRight);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
     const qreal radius = r.height() / 2;
@@ -120,10 +123,12 @@ LibrarySubjectTile::LibrarySubjectTile(const QString &subject, bool marked, doub
 void LibrarySubjectTile::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
+    p.setLayoutDirection(Qt::LeftToRight);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     const QColor accent = LibraryLook::subjectAccent(LibraryRules::accentIndex(text()));
-    const QColor marked = m_look.paper() ? QColor(0x8D6E63) : QColor(0xFF9800);
+    // The phone marks in orange (brown on paper), the tablet in the subject's own accent.
+    const QColor marked = m_aspect < 1.15 ? accent : m_look.paper() ? QColor(0x8D6E63) : QColor(0xFF9800);
     const QRectF r = QRectF(rect()).adjusted(2, 2, -2, -2);
     QColor fill = m_marked ? marked : m_look.panel();
     if (m_marked)
@@ -248,6 +253,7 @@ LibrarySpinner::LibrarySpinner(const QColor &colour, int side, QWidget *parent)
 void LibrarySpinner::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
+    p.setLayoutDirection(Qt::LeftToRight);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(rect()).adjusted(3, 3, -3, -3);
     QPen pen(m_colour, 3, Qt::SolidLine, Qt::RoundCap);
@@ -367,6 +373,7 @@ void LibraryBanner::resizeEvent(QResizeEvent *)
 void LibraryBanner::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
+    p.setLayoutDirection(Qt::LeftToRight);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRectF r(rect());
@@ -432,10 +439,12 @@ void LibraryBanner::paintEvent(QPaintEvent *)
 
     const QColor ink = m_look.paper() ? QColor(0x4E342E) : QColor(Qt::white);
     const int align = (m_look.rtl ? Qt::AlignRight : Qt::AlignLeft);
-    const QFont titleFont = m_look.font(m_phone ? 28 : 22, QFont::Bold, true);
+    // Flower only on the phone's banner; the tablet keeps the language's family.
+    const QFont titleFont = m_look.font(m_phone ? 28 : 22, QFont::Bold, m_phone);
     const QRectF titleRect(textStart, y, textEnd - textStart, m_countLine ? badgeSide * 0.6 : badgeSide);
     if (!m_look.paper()) {
-        drawText(p, titleRect.translated(0, 2), m_subject, titleFont, QColor(0, 0, 0, 110), align | Qt::AlignVCenter);
+        drawText(p, titleRect.translated(0, 2), m_subject, titleFont, QColor(0, 0, 0, 110),
+                 align | (m_countLine ? Qt::AlignBottom : Qt::AlignVCenter));
     }
     drawText(p, titleRect, m_subject, titleFont, ink, align | (m_countLine ? Qt::AlignBottom : Qt::AlignVCenter));
     if (m_countLine) {
@@ -473,6 +482,7 @@ public:
     void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         p->save();
+        p->setLayoutDirection(Qt::LeftToRight);
         p->setRenderHint(QPainter::Antialiasing);
         const RowKind kind = RowKind(index.data(kindRole).toInt());
         const QRectF r = QRectF(option.rect).adjusted(16, 6, -16, -6);
@@ -515,7 +525,7 @@ public:
         qreal lead = inner.left(), trail = inner.right();
         auto chip = [&](const QString &icon, const QString &text, bool leading, bool tinted) {
             const QFont f = m_look.font(12, QFont::DemiBold);
-            const qreal w = 30 + QFontMetricsF(f).horizontalAdvance(text);
+            const qreal w = 38 + QFontMetricsF(f).horizontalAdvance(text);
             const bool atLeft = leading != rtl;
             const QRectF c(atLeft ? lead : trail - w, inner.center().y() - 15, w, 30);
             QColor bg = tinted ? QColor(0x6366F1) : m_look.panel();
@@ -697,6 +707,7 @@ public:
     void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         p->save();
+        p->setLayoutDirection(Qt::LeftToRight);
         p->setRenderHint(QPainter::Antialiasing);
         const QString name = index.data().toString();
         const bool marked = name == m_marked;

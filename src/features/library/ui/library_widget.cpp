@@ -54,7 +54,7 @@ QScrollArea *scroller(QWidget *inner, Qt::Orientation orientation)
     if (orientation == Qt::Vertical)
         area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     else
-        area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff), area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     return area;
 }

@@ -21,6 +21,8 @@
 #include "utils/detached.h"
 
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -306,6 +308,9 @@ TEST_F(LibraryWidgetTest, ScreenshotsOfTheLibrary)
         QTest::mouseClick(find<LibraryDeckList>("libraryDeckList")->viewport(), Qt::LeftButton, {},
                           find<LibraryDeckList>("libraryDeckList")->deckRect(0).center());
         ASSERT_TRUE(TestEnv::waitUntil([&] { return currentRoute() == "libraryDetails"; }));
+        // The phone's carousel turned to the sample with a picture next to one with a formula.
+        if (auto *carousel = widget->details()->findChild<QScrollArea *>("libraryCarousel"))
+            carousel->horizontalScrollBar()->setValue(qRound(l.size.width() * 0.75 + 14) * 3);
         save("details", look);
         navigator()->pop();
         TestEnv::pump(100);
