@@ -68,6 +68,8 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
+        // Icon then text, centred: placed by hand in either reading direction.
+        p.setLayoutDirection(Qt::LeftToRight);
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
         p.setBrush(m_look.accentGradient(r));
