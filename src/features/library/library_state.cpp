@@ -148,8 +148,8 @@ void LibraryState::chooseCategory(const QString &category, bool emptyDecks)
 
 QCoro::Task<> LibraryState::chooseSubject(QString subject)
 {
+    // One update with the load's first one, which follows at once.
     m_selectedSubject = subject;
-    Q_EMIT changed();
     co_await loadSharedBoxes(subject);
 }
 

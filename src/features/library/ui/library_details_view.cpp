@@ -80,10 +80,13 @@ protected:
         const QFont f = m_look.font(16, QFont::DemiBold, true);
         const qreal w = QFontMetricsF(f).horizontalAdvance(text()) + 30;
         const qreal x = r.center().x() - w / 2;
-        Icons::paint(p, QRectF(x, r.center().y() - 11, 22, 22), QStringLiteral("round/add"), Qt::white);
+        // The icon leads on the reading side.
+        const qreal iconX = m_look.rtl ? x + w - 22 : x;
+        const qreal textX = m_look.rtl ? x : x + 30;
+        Icons::paint(p, QRectF(iconX, r.center().y() - 11, 22, 22), QStringLiteral("round/add"), Qt::white);
         p.setFont(f);
         p.setPen(Qt::white);
-        p.drawText(QRectF(x + 30, r.top(), w, r.height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+        p.drawText(QRectF(textX, r.top(), w - 30, r.height()), Qt::AlignVCenter | Qt::AlignLeft, text());
     }
 
 private:

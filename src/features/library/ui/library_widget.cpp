@@ -130,7 +130,7 @@ LibraryWidget::LibraryWidget(QWidget *parent)
     , m_state(new LibraryState(this, this))
 {
     setObjectName(QStringLiteral("library"));
-    connect(m_state, &LibraryState::changed, this, &LibraryWidget::rebuild);
+    connect(m_state, &LibraryState::changed, this, &LibraryWidget::scheduleRebuild);
     connect(m_state, &LibraryState::animated, this, &LibraryWidget::animate);
     Appearance::follow(this, [this] { rebuild(); });
     m_face = faceFor(size());
@@ -174,8 +174,20 @@ void LibraryWidget::paintEvent(QPaintEvent *)
     p.fillRect(rect(), look.background(rect()));
 }
 
+void LibraryWidget::scheduleRebuild()
+{
+    if (m_rebuildQueued)
+        return;
+    m_rebuildQueued = true;
+    QMetaObject::invokeMethod(this, [this] {
+        if (m_rebuildQueued)
+            rebuild();
+    }, Qt::QueuedConnection);
+}
+
 void LibraryWidget::rebuild()
 {
+    m_rebuildQueued = false;
     if (m_browseScroll)
         m_browseScrollValue = m_browseScroll->verticalScrollBar()->value();
     if (m_body) {

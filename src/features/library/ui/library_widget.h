@@ -39,6 +39,8 @@ protected:
 private:
     Face faceFor(QSize size) const;
     void rebuild();
+    // Changes that come together build the page once, on the next turn of the event loop.
+    void scheduleRebuild();
     void animate();
     QWidget *buildPhone();
     QWidget *phoneLanguageSection(bool large);
@@ -57,6 +59,7 @@ private:
 
     LibraryState *m_state;
     Face m_face = Face::phone;
+    bool m_rebuildQueued = false;
     QWidget *m_body = nullptr;
     QPointer<QWidget> m_chooserLayer;
     QPointer<QWidget> m_browseLayer;
