@@ -74,6 +74,9 @@ ROOM_EDGES = [
     ("platform/", "utils/reset_registry.h"),
     # The outbox replays cloud-file operations through the drive's own calls.
     ("services/outbox/", "features/cloud_files"),
+    # The library reads sample cards aloud through the study room's speech engine.
+    ("features/library/", "features/study/speech_engine.h"),
+    ("features/library/", "features/study/tts_utils.h"),
     # The legal pages, opened from sign-in, wear the entry screens' look.
     ("features/settings/ui/", "widgets/login/entry_art.h"),
 ]

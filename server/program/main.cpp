@@ -11,6 +11,7 @@
 #include "server/model/google_part.h"
 #include "server/model/http_wire.h"
 #include "server/model/legal_pages_part.h"
+#include "server/model/library_part.h"
 #include "server/model/version_part.h"
 #include "server/model/progress_part.h"
 #include "server/model/server_model.h"
@@ -190,6 +191,7 @@ int main(int argc, char **argv)
     for (const QString &problem : SampleData::load(model, options.sample))
         std::cerr << "tavora_server: sample deck skipped: " << problem.toStdString() << std::endl;
     model.use<CardImagesPart>().addSampleDeck();
+    model.use<LibraryPart>().addSampleLibrary();
 
     if (options.printToken) {
         std::cout << accounts.sessionToken(SampleData::kLearner, QStringLiteral("reference-cli")).toStdString() << std::endl;

@@ -5,6 +5,7 @@
 #include "features/cloud_files/ui/cloud_files_ui_install.h"
 #include "features/decks/decks_install.h"
 #include "features/decks/ui/decks_ui_install.h"
+#include "features/library/library_install.h"
 #include "features/library/ui/library_ui_install.h"
 #include "features/notebooks/notebooks_install.h"
 #include "features/notebooks/ui/notebooks_ui_install.h"
@@ -53,7 +54,7 @@ const Room kRooms[] = {
     {DecksInstall::install, DecksUiInstall::install},
     {StudyInstall::install, StudyUiInstall::install},
     {AiInstall::install, nullptr},
-    {nullptr, LibraryUiInstall::install},
+    {LibraryInstall::install, LibraryUiInstall::install},
     {CloudFilesInstall::install, CloudFilesUiInstall::install},
     {PdfEditorInstall::install, PdfEditorUiInstall::install},
     {NotebooksInstall::install, NotebooksUiInstall::install},

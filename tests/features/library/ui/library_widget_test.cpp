@@ -1,0 +1,327 @@
+#include "app/rooms.h"
+#include "app/tavora_app.h"
+#include "features/library/library_state.h"
+#include "features/library/ui/library_details_view.h"
+#include "features/library/ui/library_pieces.h"
+#include "features/library/ui/library_widget.h"
+#include "features/study/fake_speech_engine.h"
+#include "providers/locale.h"
+#include "providers/theme.h"
+#include "screens/home.h"
+#include "server/model/library_part.h"
+#include "server/model/server_model.h"
+#include "support/recording_toasts.h"
+#include "support/run_task.h"
+#include "support/screenshots.h"
+#include "support/signed_in_server_test.h"
+#include "support/test_env.h"
+#include "toolkit/navigator.h"
+#include "toolkit/route.h"
+#include "utils/app_state.h"
+#include "utils/detached.h"
+
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Face = LibraryWidget::Face;
+
+class LibraryWidgetTest : public SignedInServerTest
+{
+protected:
+    void SetUp() override
+    {
+        SignedInServerTest::SetUp();
+        Route::setAnimationsEnabled(false);
+        Rooms::installAll(StartValues{});
+        // After the rooms, whose install gives the real engine.
+        speech = FakeSpeechEngine::install();
+        library.addSampleLibrary();
+        app = std::make_unique<TavoraApp>();
+        app->resize(390, 844);
+        app->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(app.get()));
+        open();
+    }
+    void TearDown() override
+    {
+        app.reset();
+        TestEnv::pump();
+        SignedInServerTest::TearDown();
+    }
+
+    void open()
+    {
+        widget = new LibraryWidget;
+        app->navigator()->replace(new PageRoute(widget, QStringLiteral("library")));
+        TestEnv::pump();
+    }
+    Navigator *navigator() const { return app->navigator(); }
+    QString currentRoute() const { return navigator()->current() ? navigator()->current()->name() : QString(); }
+    void resize(QSize size)
+    {
+        app->resize(size);
+        TestEnv::pump(50);
+    }
+    QStringList messages() const
+    {
+        QStringList out;
+        for (QLabel *l : widget->findChildren<QLabel *>(QStringLiteral("libraryMessage")))
+            if (l->isVisibleTo(widget))
+                out << l->text();
+        return out;
+    }
+    template<typename W>
+    W *find(const QString &name) const
+    {
+        for (W *w : widget->findChildren<W *>(name))
+            if (w->isVisibleTo(widget))
+                return w;
+        return nullptr;
+    }
+    template<typename W>
+    W *button(const QString &text) const
+    {
+        for (W *w : widget->findChildren<W *>())
+            if (w->isVisibleTo(widget) && w->text() == text)
+                return w;
+        return nullptr;
+    }
+    void click(QAbstractButton *b)
+    {
+        ASSERT_TRUE(b);
+        QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+        TestEnv::pump(50);
+    }
+    bool waitIdle()
+    {
+        return TestEnv::waitUntil([&] { return !widget->state().isLoadingCategories() && !widget->state().isLoadingBoxes(); });
+    }
+    // English, Science, Math.
+    void chooseMath()
+    {
+        click(find<QAbstractButton>("libraryLanguage_English"));
+        ASSERT_TRUE(waitIdle());
+        widget->state().chooseCategory("Science", true);
+        TestEnv::pump(50);
+        click(button<LibrarySubjectTile>("Math"));
+        ASSERT_TRUE(TestEnv::waitUntil([&] { return !widget->state().sharedBoxes().isEmpty(); }));
+        TestEnv::pump(50);
+    }
+
+    ServerModel model{server};
+    LibraryPart &library = model.use<LibraryPart>();
+    std::shared_ptr<SpeechLog> speech;
+    std::unique_ptr<TavoraApp> app;
+    QPointer<LibraryWidget> widget;
+};
+
+} // namespace
+
+TEST_F(LibraryWidgetTest, TheWindowsShapePicksTheLayoutAndResizingKeepsEveryChoice)
+{
+    resize({1000, 800});
+    chooseMath();
+    const struct {
+        QSize size;
+        Face face;
+    } cases[] = {
+        {{1000, 800}, Face::landscape}, {{800, 1000}, Face::portrait}, {{800, 800}, Face::portrait},
+        {{390, 844}, Face::phone},      {{1280, 800}, Face::landscape},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.size.width());
+        resize(c.size);
+        EXPECT_EQ(widget->face(), c.face);
+        EXPECT_EQ(widget->state().selectedLanguage(), "English");
+        EXPECT_EQ(widget->state().selectedCategory(), "Science");
+        EXPECT_EQ(widget->state().selectedSubject(), "Math");
+        LibraryDeckList *list = find<LibraryDeckList>("libraryDeckList");
+        ASSERT_TRUE(list);
+        EXPECT_EQ(list->model()->rowCount() > 0, true);
+    }
+    // Still usable after the round trip: another subject loads.
+    click(button<LibrarySubjectTile>("Physics"));
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(widget->state().selectedSubject(), "Physics");
+}
+
+TEST_F(LibraryWidgetTest, TheTabletSaysWhatIsMissingAtEachStep)
+{
+    library.setCategories("fr", {});
+    library.setCategories("es", QJsonObject{{"Idiomas", QJsonArray{}}});
+    resize({1000, 800});
+    EXPECT_EQ(messages(), QStringList({"Select a language first", "Select a category first", "Select a subject to view decks"}));
+    click(find<QAbstractButton>("libraryLanguage_French"));
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(messages(), QStringList({"No categories available", "Select a category first", "Select a subject to view decks"}));
+    click(find<QAbstractButton>("libraryLanguage_Spanish"));
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(messages(), QStringList({"No subjects available", "Select a subject to view decks"}));
+    resize({800, 1000});
+    EXPECT_EQ(messages(), QStringList({"Select a subject to view decks"}));
+    EXPECT_FALSE(find<QWidget>("librarySubjectStrip"));
+
+    library.setDecks("en", "Science", "Biology", {});
+    click(find<QAbstractButton>("libraryLanguage_English"));
+    ASSERT_TRUE(waitIdle());
+    widget->state().chooseCategory("Science", false);
+    TestEnv::pump(50);
+    click(button<LibraryPill>("Biology"));
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(messages(), QStringList({"No decks found"}));
+}
+
+TEST_F(LibraryWidgetTest, GermanCannotBePickedAndPersianShowsOnlyUnderPersian)
+{
+    QAbstractButton *german = find<QAbstractButton>("libraryLanguage_German");
+    ASSERT_TRUE(german);
+    EXPECT_FALSE(german->isEnabled());
+    click(german);
+    EXPECT_FALSE(widget->state().hasChosenLanguage());
+    EXPECT_FALSE(find<QAbstractButton>("libraryLanguage_Persian"));
+
+    runTask(AppState::get<LocaleProvider>().setLocale("fa"));
+    open();
+    ASSERT_TRUE(find<QAbstractButton>("libraryLanguage_Persian"));
+    click(find<QAbstractButton>("libraryLanguage_Persian"));
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(widget->state().categories().first().first, "زبان");
+    runTask(AppState::get<LocaleProvider>().setLocale("en"));
+}
+
+TEST_F(LibraryWidgetTest, APhoneCopyLeavesTheDecksTabAloneOnTheStack)
+{
+    chooseMath();
+    LibraryDeckList *list = find<LibraryDeckList>("libraryDeckList");
+    ASSERT_TRUE(list);
+    EXPECT_TRUE(list->isGrouped());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->deckRect(0).center());
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return currentRoute() == "libraryDetails"; }));
+    LibraryDetailsPanel *details = widget->details();
+    ASSERT_TRUE(details);
+    EXPECT_EQ(details->sampleCount(), 8);
+    EXPECT_TRUE(details->speakers().isEmpty());
+    RecordingToasts toasts;
+    QTest::mouseClick(details->addButton(), Qt::LeftButton);
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return currentRoute() == "home"; }));
+    EXPECT_EQ(navigator()->routes().size(), 1);
+    auto *home = qobject_cast<HomeScreen *>(navigator()->current()->content());
+    ASSERT_TRUE(home);
+    EXPECT_EQ(home->currentIndex(), 3);
+    EXPECT_EQ(toasts.texts(), QStringList{"Successfully added \"Algebra Essentials\" to home"});
+    EXPECT_EQ(library.copies(), QStringList{"library-copy-1"});
+}
+
+TEST_F(LibraryWidgetTest, TheTabletsWaitingViewClosesOnceEvenWithoutDetails)
+{
+    resize({1000, 800});
+    chooseMath();
+    server.on("GET", "/v1/box/shared/library/item/info/shared-007", FakeServer::Response::json({{"message", "Success"}}));
+    RecordingToasts toasts;
+    LibraryDeckList *list = find<LibraryDeckList>("libraryDeckList");
+    ASSERT_TRUE(list);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->deckRect(0).center());
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return !toasts.shown.isEmpty(); }));
+    TestEnv::pump(100);
+    EXPECT_EQ(currentRoute(), "library");
+    EXPECT_EQ(navigator()->routes().size(), 1);
+    EXPECT_EQ(toasts.texts(), QStringList{"Something went wrong"});
+
+    // The next deck opens as usual: nothing of the first attempt is left open.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->deckRect(1).center());
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return currentRoute() == "libraryDetails"; }));
+    EXPECT_EQ(navigator()->routes().size(), 2);
+    ASSERT_TRUE(widget->details());
+    EXPECT_EQ(widget->details()->sampleCount(), 6);
+    QTest::mouseClick(widget->details()->closeButton(), Qt::LeftButton);
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return currentRoute() == "library"; }));
+}
+
+TEST_F(LibraryWidgetTest, ATapOnTheSideBeingReadStopsIt)
+{
+    resize({1000, 800});
+    click(find<QAbstractButton>("libraryLanguage_English"));
+    ASSERT_TRUE(waitIdle());
+    widget->state().chooseCategory("Languages", true);
+    TestEnv::pump(50);
+    click(button<LibrarySubjectTile>("German Basics"));
+    ASSERT_TRUE(waitIdle());
+    LibraryDeckList *list = find<LibraryDeckList>("libraryDeckList");
+    ASSERT_TRUE(list);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->deckRect(0).center());
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return currentRoute() == "libraryDetails"; }));
+    LibraryDetailsPanel *details = widget->details();
+    ASSERT_TRUE(details);
+    ASSERT_EQ(details->speakers().size(), 4);
+    LibrarySpeakerButton *first = details->speakers().first();
+    QTest::mouseClick(first, Qt::LeftButton);
+    EXPECT_TRUE(first->isPlaying());
+    EXPECT_EQ(speech->spoken, QStringList{"der Apfel"});
+    EXPECT_EQ(speech->locales.last(), "de-DE");
+    QTest::mouseClick(first, Qt::LeftButton);
+    EXPECT_FALSE(first->isPlaying());
+    EXPECT_EQ(speech->stops, 1);
+}
+
+// Pictures for a person to look at; written only when a folder is given.
+TEST_F(LibraryWidgetTest, ScreenshotsOfTheLibrary)
+{
+    const QString dir = Screenshots::folder(QStringLiteral("library"));
+    if (dir.isEmpty())
+        GTEST_SKIP() << "set TAVORA_SCREENSHOT_DIR to write the pictures";
+    auto save = [&](const QString &what, const QString &look) {
+        TestEnv::pump(400);
+        app->grab().save(QStringLiteral("%1/%2_%3.png").arg(dir, what, look));
+    };
+    struct Look {
+        QString theme, language;
+        QSize size;
+    };
+    QList<Look> looks;
+    for (const QString theme : {"default", "papercraft", "anime", "fantasy"})
+        for (const QSize size : {QSize(390, 844), QSize(1280, 800), QSize(800, 1000)})
+            looks.append({theme, "en", size});
+    looks.append({"default", "fa", QSize(390, 844)});
+    looks.append({"default", "fa", QSize(1280, 800)});
+    for (const Look &l : looks) {
+        runTask(AppState::get<ThemeProvider>().setTheme(l.theme));
+        runTask(AppState::get<LocaleProvider>().setLocale(l.language));
+        resize(l.size);
+        open();
+        const QString look = QStringLiteral("%1_%2_%3x%4").arg(l.theme, l.language).arg(l.size.width()).arg(l.size.height());
+        const bool fa = l.language == "fa";
+        save("chooser", look);
+        click(find<QAbstractButton>(fa ? "libraryLanguage_Persian" : "libraryLanguage_English"));
+        ASSERT_TRUE(waitIdle());
+        TestEnv::pump(1200);
+        widget->state().chooseCategory(fa ? "علوم" : "Science", true);
+        save("browsing", look);
+        Detached::start(widget->state().chooseSubject(fa ? "ریاضی" : "Math"), "[Test] ");
+        ASSERT_TRUE(waitIdle());
+        save("decks_grouped", look);
+        QTest::mouseClick(find<LibraryDeckList>("libraryDeckList")->viewport(), Qt::LeftButton, {},
+                          find<LibraryDeckList>("libraryDeckList")->deckRect(0).center());
+        ASSERT_TRUE(TestEnv::waitUntil([&] { return currentRoute() == "libraryDetails"; }));
+        // The phone's carousel turned to the sample with a picture next to one with a formula.
+        if (auto *carousel = widget->details()->findChild<QScrollArea *>("libraryCarousel"))
+            carousel->horizontalScrollBar()->setValue(qRound(l.size.width() * 0.75 + 14) * 3);
+        save("details", look);
+        navigator()->pop();
+        TestEnv::pump(100);
+        Detached::start(widget->state().chooseSubject(fa ? "فیزیک" : "Physics"), "[Test] ");
+        ASSERT_TRUE(waitIdle());
+        save("decks_flat", look);
+        widget->state().chooseCategory(fa ? "علوم" : "Science", true);
+        Detached::start(widget->state().chooseSubject(fa ? "شیمی" : "Biology"), "[Test] ");
+        ASSERT_TRUE(waitIdle());
+        save("decks_empty", look);
+    }
+    runTask(AppState::get<ThemeProvider>().setTheme("default"));
+    runTask(AppState::get<LocaleProvider>().setLocale("en"));
+}
