@@ -16,7 +16,6 @@
 #include "widgets/common/theme_video_player.h"
 
 #include <QEvent>
-#include <QGraphicsOpacityEffect>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegion>
@@ -320,9 +319,9 @@ void MainContentWidget::rebuild()
         stack->setObjectName(QStringLiteral("clip_") + subject);
         stack->setGeometry(m_area->rect());
         auto *pie = new PieChartPainter(sections, mode, !anime, anime, size, stack);
-        auto *fade = new QGraphicsOpacityEffect(pie);
-        fade->setOpacity(0.8);
-        pie->setGraphicsEffect(fade);
+        // At 80 % as one picture: an opacity effect would draw the chart afresh whenever
+        // anything over it repaints.
+        pie->setPaintOpacity(0.8);
         stack->place(pie);
         chart = stack;
         break;
