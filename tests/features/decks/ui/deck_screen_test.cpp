@@ -1,5 +1,6 @@
 #include "features/decks/ui/action_buttons_layout.h"
 #include "features/decks/ui/confirmation_sheet.h"
+#include "features/decks/ui/deck_tablet_header.h"
 #include "features/decks/ui/dialog_handler_box.h"
 #include "features/decks/ui/field_box.h"
 #include "features/decks/ui/main_button.h"
@@ -280,4 +281,33 @@ TEST_F(DeckScreenTest, OnlyTheBackArrowReportsAChange)
     page->backButton()->click();
     ASSERT_TRUE(waitForRoute(QStringLiteral("blank")));
     EXPECT_EQ(changed, 1);
+}
+
+TEST_F(DeckScreenTest, BesideTheTabletListTheHeaderIsACardWithoutAWayBackAndSwitchesLive)
+{
+    setOnline(true);
+    app->resize(1180, 820);
+    TestEnv::pump(50);
+    QJsonObject box = deck("d1", "Photosynthesis and the light reactions of every green plant on the planet, explained");
+    box.insert("sections", QJsonObject{{"section_one", 2}, {"section_4", 3}});
+    FieldBox *page = open(box);
+    DeckTabletHeader *card = page->tabletHeader();
+    ASSERT_TRUE(card->isVisible());
+    EXPECT_FALSE(page->phoneHeader()->isVisible());
+    EXPECT_FALSE(page->backButton()->isVisibleTo(page)) << "no way back beside the list";
+    EXPECT_EQ(card->title(), box.value("box_title").toString());
+    EXPECT_EQ(card->percentText(), QString::number(qRound(page->progress())) + QLatin1Char('%'));
+    EXPECT_LE(card->barRect().width(), DeckTabletHeader::kMaxBarWidth);
+    EXPECT_EQ(card->cardRect().top(), DeckTabletHeader::kTopMargin);
+    // The title is cut before the options button.
+    EXPECT_LT(card->titleRect().right(), card->optionsButton()->geometry().left());
+    card->optionsButton()->click();
+    ASSERT_TRUE(waitForRoute(QStringLiteral("deck_options")));
+    navigator()->pop();
+    ASSERT_TRUE(waitForRoute(QStringLiteral("deck")));
+
+    // Narrowed to a phone, the phone header with its back arrow takes over.
+    app->resize(390, 844);
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return page->phoneHeader()->isVisible(); }));
+    EXPECT_FALSE(card->isVisible());
 }
