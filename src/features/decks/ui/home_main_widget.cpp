@@ -18,6 +18,7 @@
 #include "l10n/current_texts.h"
 #include "platform/haptics.h"
 #include "services/box_order.h"
+#include "toolkit/animation_controller.h"
 #include "toolkit/icons.h"
 #include "toolkit/long_press.h"
 #include "toolkit/navigator.h"
@@ -139,8 +140,8 @@ HomeMainWidget::HomeMainWidget(std::function<void()> openLibrary, QWidget *paren
     , m_actionBar(new QWidget(this))
     , m_actionRow(new QHBoxLayout(m_actionBar))
     , m_arrow(new QVariantAnimation(this))
-    , m_categoryBar(sideways(this, 50, "categoryBar"))
-    , m_folderBar(sideways(this, 40, "folderBar"))
+    , m_categoryBar(sideways(this, kCategoryBarHeight, "categoryBar"))
+    , m_folderBar(sideways(this, kFolderBarHeight, "folderBar"))
     , m_area(new QStackedWidget(this))
     , m_spinner(new BusySpinner(QColor(0xFF9F7DFF), 36))
     , m_pager(new SwipePager)
@@ -189,6 +190,15 @@ HomeMainWidget::HomeMainWidget(std::function<void()> openLibrary, QWidget *paren
             m_menu->setIcon(QIcon(pm.transformed(QTransform().rotate(m_arrowTurn * 360), Qt::SmoothTransformation)));
         }
     });
+
+    // The category and folder bars grow in and shrink out with the menu.
+    m_barsGrow = new AnimationController(this, kBarsMs);
+    connect(m_barsGrow, &AnimationController::valueChanged, this, &HomeMainWidget::placeBars);
+    m_scrollUp = new QVariantAnimation(this);
+    m_scrollUp->setDuration(kScrollUpMs);
+    m_scrollUp->setEasingCurve(QEasingCurve::OutCubic);
+    connect(m_scrollUp, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant &v) { m_list->verticalScrollBar()->setValue(v.toInt()); });
 
     connect(m_sync, &DeckListSync::overlayShowRequested, this,
             [this](const QString &message) { SyncOverlayService::show(this, message); });
@@ -315,8 +325,7 @@ void HomeMainWidget::rebuild()
     m_list->setSlideEnabled(!m_menuOpen);
     m_pager->setSwipeEnabled(m_menuOpen);
     rebuildActionBar();
-    m_categoryBar->setVisible(m_menuOpen);
-    m_folderBar->setVisible(m_menuOpen);
+    placeBars();
     if (m_menuOpen) {
         rebuildCategoryBar();
         rebuildFolderBar();
@@ -543,7 +552,30 @@ void HomeMainWidget::toggleCategoryMenu()
     m_arrow->stop();
     m_arrow->setDirection(m_menuOpen ? QAbstractAnimation::Forward : QAbstractAnimation::Backward);
     m_arrow->start();
+    m_barsGrow->animateTo(m_menuOpen ? 1.0 : 0.0, Route::animationsEnabled() ? kBarsMs : 0, QEasingCurve::InOutCubic);
     rebuild();
+}
+
+void HomeMainWidget::placeBars()
+{
+    const double grown = m_barsGrow->value();
+    m_categoryBar->setFixedHeight(qRound(kCategoryBarHeight * grown));
+    m_folderBar->setFixedHeight(qRound(kFolderBarHeight * grown));
+    m_categoryBar->setVisible(grown > 0);
+    m_folderBar->setVisible(grown > 0);
+}
+
+void HomeMainWidget::scrollListToTop()
+{
+    m_scrollUp->stop();
+    QScrollBar *bar = m_list->verticalScrollBar();
+    if (!Route::animationsEnabled() || bar->value() == bar->minimum()) {
+        bar->setValue(bar->minimum());
+        return;
+    }
+    m_scrollUp->setStartValue(bar->value());
+    m_scrollUp->setEndValue(bar->minimum());
+    m_scrollUp->start();
 }
 
 void HomeMainWidget::setReorderMode(bool on)
@@ -694,7 +726,7 @@ void HomeMainWidget::onBoxTap(const QJsonObject &deck)
         if (!self)
             return;
         Detached::start(self->m_sync->fetchBoxes(false), kTag);
-        self->m_list->scrollToTop();
+        self->scrollListToTop();
     };
     Detached::start(nav->push(new PageRoute(new FieldBox(deck, onChanged, [] {}), QStringLiteral("deck"))), kTag);
 }

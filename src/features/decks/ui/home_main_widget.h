@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 
+class AnimationController;
 class BusySpinner;
 class DeckListSync;
 class DeckTileList;
@@ -33,6 +34,11 @@ class HomeMainWidget : public QWidget
 {
     Q_OBJECT
 public:
+    static constexpr int kCategoryBarHeight = 50;
+    static constexpr int kFolderBarHeight = 40;
+    static constexpr int kBarsMs = 300;
+    static constexpr int kScrollUpMs = 300;
+
     explicit HomeMainWidget(std::function<void()> openLibrary, QWidget *parent = nullptr);
     ~HomeMainWidget() override;
 
@@ -61,6 +67,8 @@ public:
     // Empty for all decks.
     void selectFolder(const QString &folderUgid);
     void toggleCategoryMenu();
+    // After a deck screen reported a change: the list eases back to its top over 300 ms.
+    void scrollListToTop();
     void setReorderMode(bool on);
     // After a delete, archive or unarchive.
     void onRefresh();
@@ -96,6 +104,7 @@ private:
     void rebuildCategoryBar();
     void rebuildFolderBar();
     void rebuildPages();
+    void placeBars();
     void syncChanged();
     void pageChanged(int page);
     void restartFetch();
@@ -121,6 +130,8 @@ private:
     QVariantAnimation *m_arrow;
     qreal m_arrowTurn = 0;
     int m_builtBar = -1; // the action bar built: 0 normal, 1 reorder
+    AnimationController *m_barsGrow = nullptr;
+    QVariantAnimation *m_scrollUp = nullptr;
     QScrollArea *m_categoryBar;
     QScrollArea *m_folderBar;
     QStackedWidget *m_area;
