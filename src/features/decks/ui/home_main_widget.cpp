@@ -536,7 +536,7 @@ void HomeMainWidget::onCategorySelected(const QString &category)
         Detached::start(m_sync->fetchArchivedBoxes(), kTag);
     const int page = int(m_categories.indexOf(category));
     if (page >= 0 && page != m_pager->currentIndex())
-        m_pager->setCurrentIndex(page);
+        m_pager->slideTo(page, Route::animationsEnabled() ? kPageSlideMs : 0);
     rebuild();
 }
 

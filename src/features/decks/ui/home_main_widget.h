@@ -38,6 +38,7 @@ public:
     static constexpr int kFolderBarHeight = 40;
     static constexpr int kBarsMs = 300;
     static constexpr int kScrollUpMs = 300;
+    static constexpr int kPageSlideMs = 300;
 
     explicit HomeMainWidget(std::function<void()> openLibrary, QWidget *parent = nullptr);
     ~HomeMainWidget() override;

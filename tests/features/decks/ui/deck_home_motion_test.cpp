@@ -14,6 +14,7 @@
 #include "support/test_env.h"
 #include "toolkit/navigator.h"
 #include "toolkit/route.h"
+#include "toolkit/swipe_pager.h"
 
 #include <QScrollArea>
 #include <QScrollBar>
@@ -52,8 +53,8 @@ protected:
             decks.addDeck({{"id", i + 1},
                            {"box_ugid", QStringLiteral("b%1").arg(i)},
                            {"box_title", QStringLiteral("Deck %1").arg(i)},
-                           {"box_image", "math"},
-                           {"box_theme", "math"},
+                           {"box_image", i % 2 ? "math" : "biology"},
+                           {"box_theme", i % 2 ? "math" : "biology"},
                            {"last_update", "s1"},
                            {"time_created", QStringLiteral("2025-01-%1").arg(i % 28 + 1, 2, 10, QLatin1Char('0'))}},
                           {});
@@ -130,4 +131,36 @@ TEST_F(DeckHomeMotion, AChangedDeckEasesTheListBackToItsTop)
     bar->setValue(bar->maximum());
     tab->scrollListToTop();
     EXPECT_EQ(bar->value(), 0);
+}
+
+TEST_F(DeckHomeMotion, AChipTapSlidesToItsPageOverThreeHundredMilliseconds)
+{
+    HomeMainWidget *tab = openTab(4);
+    tab->toggleCategoryMenu();
+    SwipePager *pager = tab->pager();
+    ASSERT_GE(pager->count(), 3);
+    const int from = pager->currentIndex();
+    Route::setAnimationsEnabled(true);
+    {
+        AnimationClock frames(clock, tab);
+        tab->onCategorySelected(QStringLiteral("math"));
+        const int page = pager->currentIndex();
+        ASSERT_NE(page, from) << "the page turns at once, so the list shows the chosen category";
+        QWidget *shown = pager->page(page);
+        EXPECT_NEAR(pager->slideProgress(), 0.0, 0.01);
+        EXPECT_EQ(shown->x(), page > from ? pager->width() : -pager->width()) << "the new page waits beside the old";
+        frames.run(150);
+        EXPECT_NEAR(pager->slideProgress(), 0.5, 0.08);
+        EXPECT_GT(std::abs(shown->x()), pager->width() / 4);
+        EXPECT_LT(std::abs(shown->x()), pager->width() * 3 / 4);
+        frames.run(160);
+        TestEnv::pump(20);
+        EXPECT_EQ(pager->slideProgress(), -1.0);
+        EXPECT_EQ(shown->x(), 0);
+    }
+    // Without motion the page just turns.
+    Route::setAnimationsEnabled(false);
+    tab->onCategorySelected(QStringLiteral("All"));
+    EXPECT_EQ(pager->slideProgress(), -1.0);
+    EXPECT_EQ(pager->currentWidget()->x(), 0);
 }
