@@ -81,11 +81,24 @@ QScrollArea *sideways(QWidget *parent, int height, const char *name)
     return bar;
 }
 
-// Right click on a folder chip edits the folder, as its long press does.
+// Right click on a folder chip edits the folder, as its long press does. A chip whose selection
+// changed takes its new look over 200 ms from where it stood.
 class FolderChip : public QPushButton
 {
 public:
-    using QPushButton::QPushButton;
+    static constexpr int kLookMs = 200;
+
+    FolderChip(const QString &text, QColor colour, bool paper, bool selected, bool wasSelected)
+        : QPushButton(text)
+        , m_colour(colour)
+        , m_paper(paper)
+        , m_look(new AnimationController(this, kLookMs))
+    {
+        m_look->setValue(wasSelected ? 1.0 : 0.0);
+        connect(m_look, &AnimationController::valueChanged, this, &FolderChip::restyle);
+        restyle();
+        m_look->animateTo(selected ? 1.0 : 0.0, Route::animationsEnabled() ? kLookMs : 0);
+    }
     std::function<void()> onEdit;
 
 protected:
@@ -96,6 +109,26 @@ protected:
             event->accept();
         }
     }
+
+private:
+    void restyle()
+    {
+        const qreal t = m_look->value();
+        setProperty("selectedLook", t);
+        const QColor idleBorder = m_paper ? Colors::withOpacity(QColor(0xFFBEB5A0), 0.4) : Colors::withOpacity(Qt::white, 0.15);
+        const QColor idleInk = m_paper ? Colors::withOpacity(QColor(0xFF8B4513), 0.8) : Colors::withOpacity(Qt::white, 0.7);
+        const QColor border = Colors::lerp(idleBorder, Colors::withOpacity(m_colour, 0.6), t);
+        const QColor fill = Colors::lerp(Colors::withOpacity(m_colour, 0), Colors::withOpacity(m_colour, 0.15), t);
+        const QColor ink = Colors::lerp(idleInk, m_colour, t);
+        setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; background: %2; color: %3; border-radius: 16px; "
+                                     "font-size: 12px; font-weight: %4; padding: 0 12px; }")
+                          .arg(border.name(QColor::HexArgb), fill.name(QColor::HexArgb), ink.name(QColor::HexArgb))
+                          .arg(t >= 0.5 ? 600 : 400));
+    }
+
+    QColor m_colour;
+    bool m_paper;
+    AnimationController *m_look;
 };
 
 QCoro::Task<> refreshVia(QPointer<HomeMainWidget> tab)
@@ -473,22 +506,15 @@ void HomeMainWidget::rebuildFolderBar()
         QString text = label;
         if (!allButton && count > 0)
             text += QStringLiteral(" (%1)").arg(count);
-        auto *c = new FolderChip(plain(text));
+        const bool wasSelected = m_folderBarBuilt ? (allButton ? m_folderBarBuiltFor.isEmpty() : m_folderBarBuiltFor == name.mid(7))
+                                                  : selected;
+        auto *c = new FolderChip(plain(text), colour, paper, selected, wasSelected);
         c->setObjectName(name);
         c->setCursor(Qt::PointingHandCursor);
         if (!allButton)
             c->setIcon(QIcon(dot(colour, devicePixelRatioF())));
         c->setIconSize(QSize(8, 8));
         c->setFixedHeight(32);
-        const QString border = selected ? Colors::withOpacity(colour, 0.6).name(QColor::HexArgb)
-                                        : (paper ? Colors::withOpacity(QColor(0xFFBEB5A0), 0.4) : Colors::withOpacity(Qt::white, 0.15)).name(QColor::HexArgb);
-        const QString fill = selected ? Colors::withOpacity(colour, 0.15).name(QColor::HexArgb) : QStringLiteral("transparent");
-        const QString ink = selected ? colour.name()
-                                     : (paper ? Colors::withOpacity(QColor(0xFF8B4513), 0.8) : Colors::withOpacity(Qt::white, 0.7)).name(QColor::HexArgb);
-        c->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; background: %2; color: %3; border-radius: 16px; "
-                                        "font-size: 12px; font-weight: %4; padding: 0 12px; }")
-                             .arg(border, fill, ink)
-                             .arg(selected ? 600 : 400));
         line->addWidget(c);
         return c;
     };
@@ -515,6 +541,8 @@ void HomeMainWidget::rebuildFolderBar()
     }
     line->addStretch(1);
     m_folderBar->setWidget(row);
+    m_folderBarBuilt = true;
+    m_folderBarBuiltFor = m_folder;
 }
 
 void HomeMainWidget::paintEvent(QPaintEvent *)

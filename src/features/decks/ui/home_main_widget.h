@@ -135,6 +135,9 @@ private:
     QVariantAnimation *m_scrollUp = nullptr;
     QScrollArea *m_categoryBar;
     QScrollArea *m_folderBar;
+    // The folder the folder bar was last built for: a chip whose selection changed eases to it.
+    bool m_folderBarBuilt = false;
+    QString m_folderBarBuiltFor;
     QStackedWidget *m_area;
     BusySpinner *m_spinner;
     SwipePager *m_pager;

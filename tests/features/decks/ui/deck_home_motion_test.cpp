@@ -5,6 +5,7 @@
 #include "app/rooms.h"
 #include "app/tavora_app.h"
 #include "platform/preferences.h"
+#include "server/model/deck_editing_part.h"
 #include "server/model/decks_part.h"
 #include "server/model/server_model.h"
 #include "support/animation_clock.h"
@@ -70,6 +71,7 @@ protected:
     std::unique_ptr<TavoraApp> app;
     ServerModel model{server};
     DecksPart &decks = model.use<DecksPart>();
+    DeckEditingPart &folders = model.use<DeckEditingPart>();
 };
 
 } // namespace
@@ -163,4 +165,35 @@ TEST_F(DeckHomeMotion, AChipTapSlidesToItsPageOverThreeHundredMilliseconds)
     tab->onCategorySelected(QStringLiteral("All"));
     EXPECT_EQ(pager->slideProgress(), -1.0);
     EXPECT_EQ(pager->currentWidget()->x(), 0);
+}
+
+TEST_F(DeckHomeMotion, AFolderChipEasesToItsNewLookOverTwoHundredMillisecondsOrAtOnceWithoutMotion)
+{
+    const QString f1 = folders.addFolder("Exams", "#ec4899");
+    HomeMainWidget *tab = openTab(2);
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return tab->folders().size() == 1; }));
+    tab->toggleCategoryMenu();
+    const auto look = [&](const QString &chip) {
+        QWidget *w = tab->folderBar()->findChild<QWidget *>(chip);
+        return w ? w->property("selectedLook").toDouble() : -1.0;
+    };
+    const QString folderChip = QStringLiteral("folder:") + f1;
+    EXPECT_EQ(look(folderChip), 0.0);
+    EXPECT_EQ(look("folderAll"), 1.0) << "all decks are shown at first, without a fade";
+
+    Route::setAnimationsEnabled(true);
+    {
+        AnimationClock frames(clock, tab);
+        tab->selectFolder(f1);
+        frames.run(100);
+        EXPECT_NEAR(look(folderChip), 0.5, 0.1);
+        EXPECT_NEAR(look("folderAll"), 0.5, 0.1);
+        frames.run(110);
+        EXPECT_EQ(look(folderChip), 1.0);
+        EXPECT_EQ(look("folderAll"), 0.0);
+    }
+    Route::setAnimationsEnabled(false);
+    tab->selectFolder(QString());
+    EXPECT_EQ(look("folderAll"), 1.0);
+    EXPECT_EQ(look(folderChip), 0.0);
 }
