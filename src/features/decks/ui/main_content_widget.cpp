@@ -107,12 +107,12 @@ public:
         m_subject = subject;
         setObjectName(QStringLiteral("clip_") + subject);
         makePlayer();
-        m_fade = new ArtFade(last, this);
-        m_fade->setObjectName(QStringLiteral("clipFade"));
+        auto *fade = new ArtFade(last, this);
+        fade->setObjectName(QStringLiteral("clipFade"));
+        m_fade = fade;
         place(pie);
-        m_fade->show();
-        const int ms = Route::animationsEnabled() ? kCrossFadeMs : 0;
-        m_fade->run(ms);
+        fade->show();
+        fade->run(Route::animationsEnabled() ? kCrossFadeMs : 0);
     }
 
     void place(QWidget *pie)
@@ -203,7 +203,8 @@ private:
     QColor m_glow;
     QString m_subject;
     ThemeVideoPlayer *m_player = nullptr;
-    QPointer<ArtFade> m_fade;
+    // A QWidget pointer: it is read while the fade may be on its way out.
+    QPointer<QWidget> m_fade;
 };
 
 } // namespace
