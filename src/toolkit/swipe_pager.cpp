@@ -1,8 +1,71 @@
 #include "toolkit/swipe_pager.h"
 
+#include "toolkit/animation_controller.h"
+
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPointer>
+#include <QPainter>
 #include <QStackedLayout>
+
+namespace {
+
+// The page that was shown, as a picture moving out, while the new page itself moves in beside
+// it; the two never overlap. Gone, with the page back in place, when the slide ends.
+class PageSlide : public QWidget
+{
+public:
+    PageSlide(QPixmap from, QWidget *to, bool toTheLeft, int durationMs, QWidget *parent)
+        : QWidget(parent)
+        , m_from(std::move(from))
+        , m_to(to)
+        , m_sign(toTheLeft ? -1 : 1)
+        , m_run(new AnimationController(this, durationMs))
+    {
+        setObjectName(QStringLiteral("pageSlide"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        connect(m_run, &AnimationController::valueChanged, this, &PageSlide::step);
+        connect(m_run, &AnimationController::completed, this, [this] {
+            if (m_to)
+                m_to->move(0, 0);
+            deleteLater();
+        });
+    }
+    ~PageSlide() override
+    {
+        if (m_to)
+            m_to->move(0, 0);
+    }
+    void start()
+    {
+        step();
+        m_run->animateTo(1.0, m_run->duration(), QEasingCurve::InOutCubic);
+    }
+    double progress() const { return m_run->value(); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.drawPixmap(m_sign * shift(), 0, m_from);
+    }
+
+private:
+    int shift() const { return qRound(width() * m_run->value()); }
+    void step()
+    {
+        if (m_to)
+            m_to->move(-m_sign * (width() - shift()), 0);
+        update();
+    }
+
+    QPixmap m_from;
+    QPointer<QWidget> m_to;
+    int m_sign;
+    AnimationController *m_run;
+};
+
+} // namespace
 
 SwipePager::SwipePager(QWidget *parent)
     : QWidget(parent)
@@ -47,6 +110,39 @@ void SwipePager::setCurrentIndex(int index)
 {
     if (index >= 0 && index < count())
         m_stack->setCurrentIndex(index);
+}
+
+void SwipePager::slideTo(int index, int durationMs)
+{
+    const int from = currentIndex();
+    if (index < 0 || index >= count() || index == from)
+        return;
+    delete m_slide;
+    QWidget *old = currentWidget();
+    const QPixmap before = durationMs > 0 && old && isVisible() ? old->grab() : QPixmap();
+    setCurrentIndex(index);
+    if (before.isNull())
+        return;
+    QWidget *now = currentWidget();
+    // The next page lies to the right (to the left in a right-to-left layout).
+    const bool next = index > from;
+    const bool toTheLeft = (layoutDirection() == Qt::RightToLeft) ? !next : next;
+    auto *slide = new PageSlide(before, now, toTheLeft, durationMs, this);
+    slide->setGeometry(rect());
+    slide->show();
+    slide->raise();
+    m_slide = slide;
+    slide->start();
+}
+
+double SwipePager::slideProgress() const
+{
+    return m_slide ? static_cast<const PageSlide *>(m_slide.data())->progress() : -1;
+}
+
+QWidget *SwipePager::currentWidget() const
+{
+    return m_stack->currentWidget();
 }
 
 bool SwipePager::eventFilter(QObject *watched, QEvent *event)

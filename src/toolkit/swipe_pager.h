@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class AnimationController;
 class QStackedLayout;
 
 // Pages side by side, one shown at a time: a sideways swipe anywhere over the pager (past a
@@ -24,7 +25,13 @@ public:
     int count() const;
     int currentIndex() const;
     QWidget *page(int index) const;
+    QWidget *currentWidget() const;
     void setCurrentIndex(int index);
+    // Turns to `index` at once (currentChanged as for setCurrentIndex), then slides the page
+    // that was shown out and the new one in over `durationMs` (ease-in-out); 0 only turns.
+    void slideTo(int index, int durationMs);
+    // The slide under way from 0 to 1, or -1 when none runs.
+    double slideProgress() const;
     void setSwipeEnabled(bool enabled) { m_swipeEnabled = enabled; }
     bool swipeEnabled() const { return m_swipeEnabled; }
 
@@ -37,6 +44,7 @@ protected:
 
 private:
     QStackedLayout *m_stack;
+    QPointer<QWidget> m_slide;
     bool m_swipeEnabled = true;
     bool m_tracking = false;
     bool m_swiping = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "toolkit/idle_pausable_loops.h"
 #include "utils/idle_gate.h"
 
 #include <QEventLoop>
@@ -32,10 +33,13 @@ inline double cpuOver(int ms)
     return cpuSeconds() - start;
 }
 
+// Until the screen is at rest: the user counts as idle, and the loops have settled over their
+// 300 ms (with a frame to spare), so the stretch measured after it holds no settling.
 inline void waitIdle()
 {
     while (IdleGate::isActive())
         run(200);
+    run(IdlePausableLoops::kSettleMs + 200);
 }
 
 } // namespace IdleCpu

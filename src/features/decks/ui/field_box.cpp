@@ -8,6 +8,7 @@
 #include "features/decks/ui/archive_box_modal.h"
 #include "features/decks/ui/confirmation_sheet.h"
 #include "features/decks/ui/deck_look.h"
+#include "features/decks/ui/deck_tablet_header.h"
 #include "features/decks/ui/fancy_option_button.h"
 #include "features/decks/ui/floating_fantasy_elements.h"
 #include "features/decks/ui/main_button.h"
@@ -194,6 +195,13 @@ FieldBox::FieldBox(QJsonObject deck, std::function<void()> onChanged, std::funct
     progressRow->addStretch(1);
     headerColumn->addLayout(progressRow);
     column->addWidget(m_header);
+    m_tabletHeader = new DeckTabletHeader(this);
+    m_tabletHeader->hide();
+    connect(m_tabletHeader, &DeckTabletHeader::optionsTapped, this, [this] {
+        Haptics::lightImpact();
+        showBoxOptions();
+    });
+    column->addWidget(m_tabletHeader);
 
     column->addStretch(1);
     m_body = new MainContentWidget(m_deck, boxInfo(), boxStatus(), this);
@@ -307,6 +315,10 @@ void FieldBox::rereadLook()
     const QPixmap arrow = Icons::pixmap(QStringLiteral("round/arrow_back"), QSizeF(32, 32), ink, 2.0);
     m_back->setIcon(QIcon(DeckLook::rtl() ? arrow.transformed(QTransform().scale(-1, 1)) : arrow));
     const bool tablet = DeviceHelper::isTablet(this);
+    // Beside the tablet's deck list the header is a card without a way back.
+    m_wasTablet = tablet;
+    m_header->setVisible(!tablet);
+    m_tabletHeader->setVisible(tablet);
     m_options->setIcon(QIcon(Icons::pixmap(tablet ? QStringLiteral("round/more_vert") : QStringLiteral("round/grid_view"),
                                            QSizeF(24, 24), ink, 2.0)));
     m_options->setStyleSheet(paper ? QStringLiteral("QToolButton { background: #FFF8E1; border: 2px solid rgba(205,133,63,0.7); border-radius: 12px; }")
@@ -342,6 +354,7 @@ void FieldBox::rebuild()
     m_title->setText(title());
     const double pct = progress();
     m_percent->setText(QString::number(qRound(pct)) + QLatin1Char('%'));
+    m_tabletHeader->setDeck(title(), pct);
     const bool paper = DeckLook::papercraft();
     m_bar->set(pct / 100, paper ? DeckLook::paperBrown : QColor(0xFF40E0D0),
                paper ? Colors::withOpacity(QColor(0xFFE8DCC0), 0.3) : Colors::withOpacity(Qt::white, 0.24), paper ? 6 : 4);
@@ -587,6 +600,9 @@ void FieldBox::paintEvent(QPaintEvent *)
 void FieldBox::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    // A desktop window resized across the tablet width switches headers live.
+    if (DeviceHelper::isTablet(this) != m_wasTablet)
+        rereadLook();
     if (m_paper)
         m_paper->setGeometry(rect());
     if (m_fantasy)

@@ -11,6 +11,7 @@
 #include <functional>
 
 class ActionButtonsLayout;
+class DeckTabletHeader;
 class DeckText;
 class FloatingFantasyElements;
 class MainButton;
@@ -52,6 +53,9 @@ public:
     TimeTillTest *countdown() const { return m_countdown; }
     QToolButton *backButton() const { return m_back; }
     QToolButton *optionsButton() const { return m_options; }
+    // The header card beside the tablet's deck list (shown instead of the phone header there).
+    DeckTabletHeader *tabletHeader() const { return m_tabletHeader; }
+    QWidget *phoneHeader() const { return m_header; }
     FloatingFantasyElements *fantasyLayer() const { return m_fantasy; }
 
     // The options sheet's actions, as its buttons run them.
@@ -86,6 +90,8 @@ private:
     DeckText *m_percent;
     class ProgressBar *m_bar;
     QWidget *m_header;
+    DeckTabletHeader *m_tabletHeader;
+    bool m_wasTablet = false;
     QToolButton *m_back;
     QToolButton *m_options;
     MainContentWidget *m_body;

@@ -20,10 +20,13 @@ FloatingFantasyElements::FloatingFantasyElements(QString themeMode, QWidget *par
         connect(controller, &AnimationController::valueChanged, this, [this, i](double value) {
             m_opacities[i] = value;
             updateShape(i);
+            if (value <= 0)
+                PostFrame::nextTurn(this, [this] { sleepIfSettled(); });
         });
         connect(controller, &AnimationController::completed, this, [this, i] {
             if (auto next = std::exchange(m_onFadeEnd[i], {}))
                 next();
+            PostFrame::nextTurn(this, [this] { sleepIfSettled(); });
         });
         m_controllers[i] = controller;
     }
@@ -91,6 +94,25 @@ void FloatingFantasyElements::updateShape(int slot)
     update(QRectF(e.position.x() - reach, e.position.y() - reach, 2 * reach, 2 * reach).toAlignedRect());
 }
 
+void FloatingFantasyElements::sleepIfSettled()
+{
+    if (m_sleeping || IdleGate::isActive())
+        return;
+    for (int i = 0; i < kShapes; ++i)
+        if (m_opacities[i] > 0 || m_controllers[i]->isAnimating())
+            return;
+    m_sleeping = true;
+    hide();
+}
+
+void FloatingFantasyElements::wake()
+{
+    if (!m_sleeping)
+        return;
+    m_sleeping = false;
+    show();
+}
+
 bool FloatingFantasyElements::stillRunning(int slot, int generation) const
 {
     return m_generations[slot] == generation && IdleGate::isActive();
@@ -103,6 +125,7 @@ void FloatingFantasyElements::startSingleAnimation(int slot)
         if (!stillRunning(slot, g))
             return;
         ++m_fadeIns[slot];
+        wake();
         m_onFadeEnd[slot] = [this, slot, g] {
             if (!stillRunning(slot, g))
                 return;

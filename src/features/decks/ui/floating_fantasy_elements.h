@@ -40,6 +40,8 @@ public:
     // How many fade-ins and fade-outs slot `slot` has begun (for the screen's tests).
     int fadeIns(int slot) const { return m_fadeIns[slot]; }
     int fadeOuts(int slot) const { return m_fadeOuts[slot]; }
+    // Hidden because every shape has faded while the user is idle.
+    bool isSleeping() const { return m_sleeping; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -52,6 +54,11 @@ private:
     void updateShape(int slot);
     void startSingleAnimation(int slot);
     bool stillRunning(int slot, int generation) const;
+    // With every shape faded while the user is idle the layer hides: a hidden layer is not
+    // painted again over whatever repaints beneath it (the countdown's second). The first
+    // fade-in shows it again.
+    void sleepIfSettled();
+    void wake();
 
     QString m_themeMode;
     QRandomGenerator m_random;
@@ -64,4 +71,5 @@ private:
     // What each slot does when its running fade ends; cleared when the step is taken.
     std::array<std::function<void()>, kShapes> m_onFadeEnd{};
     IdlePausableLoops *m_loops = nullptr;
+    bool m_sleeping = false;
 };

@@ -18,6 +18,7 @@
 #include "l10n/current_texts.h"
 #include "platform/haptics.h"
 #include "services/box_order.h"
+#include "toolkit/animation_controller.h"
 #include "toolkit/icons.h"
 #include "toolkit/long_press.h"
 #include "toolkit/navigator.h"
@@ -82,11 +83,24 @@ QScrollArea *sideways(QWidget *parent, int height, const char *name)
     return bar;
 }
 
-// Right click on a folder chip edits the folder, as its long press does.
+// Right click on a folder chip edits the folder, as its long press does. A chip whose selection
+// changed takes its new look over 200 ms from where it stood.
 class FolderChip : public QPushButton
 {
 public:
-    using QPushButton::QPushButton;
+    static constexpr int kLookMs = 200;
+
+    FolderChip(const QString &text, QColor colour, bool paper, bool selected, bool wasSelected)
+        : QPushButton(text)
+        , m_colour(colour)
+        , m_paper(paper)
+        , m_look(new AnimationController(this, kLookMs))
+    {
+        m_look->setValue(wasSelected ? 1.0 : 0.0);
+        connect(m_look, &AnimationController::valueChanged, this, &FolderChip::restyle);
+        restyle();
+        m_look->animateTo(selected ? 1.0 : 0.0, Route::animationsEnabled() ? kLookMs : 0);
+    }
     std::function<void()> onEdit;
 
 protected:
@@ -97,6 +111,26 @@ protected:
             event->accept();
         }
     }
+
+private:
+    void restyle()
+    {
+        const qreal t = m_look->value();
+        setProperty("selectedLook", t);
+        const QColor idleBorder = m_paper ? Colors::withOpacity(QColor(0xFFBEB5A0), 0.4) : Colors::withOpacity(Qt::white, 0.15);
+        const QColor idleInk = m_paper ? Colors::withOpacity(QColor(0xFF8B4513), 0.8) : Colors::withOpacity(Qt::white, 0.7);
+        const QColor border = Colors::lerp(idleBorder, Colors::withOpacity(m_colour, 0.6), t);
+        const QColor fill = Colors::lerp(Colors::withOpacity(m_colour, 0), Colors::withOpacity(m_colour, 0.15), t);
+        const QColor ink = Colors::lerp(idleInk, m_colour, t);
+        setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; background: %2; color: %3; border-radius: 16px; "
+                                     "font-size: 12px; font-weight: %4; padding: 0 12px; }")
+                          .arg(border.name(QColor::HexArgb), fill.name(QColor::HexArgb), ink.name(QColor::HexArgb))
+                          .arg(t >= 0.5 ? 600 : 400));
+    }
+
+    QColor m_colour;
+    bool m_paper;
+    AnimationController *m_look;
 };
 
 QCoro::Task<> refreshVia(QPointer<HomeMainWidget> tab)
@@ -141,8 +175,8 @@ HomeMainWidget::HomeMainWidget(std::function<void()> openLibrary, QWidget *paren
     , m_actionBar(new QWidget(this))
     , m_actionRow(new QHBoxLayout(m_actionBar))
     , m_arrow(new QVariantAnimation(this))
-    , m_categoryBar(sideways(this, 50, "categoryBar"))
-    , m_folderBar(sideways(this, 40, "folderBar"))
+    , m_categoryBar(sideways(this, kCategoryBarHeight, "categoryBar"))
+    , m_folderBar(sideways(this, kFolderBarHeight, "folderBar"))
     , m_area(new QStackedWidget(this))
     , m_spinner(new BusySpinner(QColor(0xFF9F7DFF), 36))
     , m_pager(new SwipePager)
@@ -193,6 +227,15 @@ HomeMainWidget::HomeMainWidget(std::function<void()> openLibrary, QWidget *paren
             m_menu->setIcon(QIcon(pm.transformed(QTransform().rotate(m_arrowTurn * 360), Qt::SmoothTransformation)));
         }
     });
+
+    // The category and folder bars grow in and shrink out with the menu.
+    m_barsGrow = new AnimationController(this, kBarsMs);
+    connect(m_barsGrow, &AnimationController::valueChanged, this, &HomeMainWidget::placeBars);
+    m_scrollUp = new QVariantAnimation(this);
+    m_scrollUp->setDuration(kScrollUpMs);
+    m_scrollUp->setEasingCurve(QEasingCurve::OutCubic);
+    connect(m_scrollUp, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant &v) { m_list->verticalScrollBar()->setValue(v.toInt()); });
 
     connect(m_sync, &DeckListSync::overlayShowRequested, this,
             [this](const QString &message) { SyncOverlayService::show(this, message); });
@@ -319,8 +362,7 @@ void HomeMainWidget::rebuild()
     m_list->setSlideEnabled(!m_menuOpen);
     m_pager->setSwipeEnabled(m_menuOpen);
     rebuildActionBar();
-    m_categoryBar->setVisible(m_menuOpen);
-    m_folderBar->setVisible(m_menuOpen);
+    placeBars();
     if (m_menuOpen) {
         rebuildCategoryBar();
         rebuildFolderBar();
@@ -468,22 +510,15 @@ void HomeMainWidget::rebuildFolderBar()
         QString text = label;
         if (!allButton && count > 0)
             text += QStringLiteral(" (%1)").arg(count);
-        auto *c = new FolderChip(plain(text));
+        const bool wasSelected = m_folderBarBuilt ? (allButton ? m_folderBarBuiltFor.isEmpty() : m_folderBarBuiltFor == name.mid(7))
+                                                  : selected;
+        auto *c = new FolderChip(plain(text), colour, paper, selected, wasSelected);
         c->setObjectName(name);
         c->setCursor(Qt::PointingHandCursor);
         if (!allButton)
             c->setIcon(QIcon(dot(colour, devicePixelRatioF())));
         c->setIconSize(QSize(8, 8));
         c->setFixedHeight(32);
-        const QString border = selected ? Colors::withOpacity(colour, 0.6).name(QColor::HexArgb)
-                                        : (paper ? Colors::withOpacity(QColor(0xFFBEB5A0), 0.4) : Colors::withOpacity(Qt::white, 0.15)).name(QColor::HexArgb);
-        const QString fill = selected ? Colors::withOpacity(colour, 0.15).name(QColor::HexArgb) : QStringLiteral("transparent");
-        const QString ink = selected ? colour.name()
-                                     : (paper ? Colors::withOpacity(QColor(0xFF8B4513), 0.8) : Colors::withOpacity(Qt::white, 0.7)).name(QColor::HexArgb);
-        c->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; background: %2; color: %3; border-radius: 16px; "
-                                        "font-size: 12px; font-weight: %4; padding: 0 12px; }")
-                             .arg(border, fill, ink)
-                             .arg(selected ? 600 : 400));
         line->addWidget(c);
         return c;
     };
@@ -510,6 +545,8 @@ void HomeMainWidget::rebuildFolderBar()
     }
     line->addStretch(1);
     m_folderBar->setWidget(row);
+    m_folderBarBuilt = true;
+    m_folderBarBuiltFor = m_folder;
 }
 
 void HomeMainWidget::paintEvent(QPaintEvent *)
@@ -531,7 +568,7 @@ void HomeMainWidget::onCategorySelected(const QString &category)
         Detached::start(m_sync->fetchArchivedBoxes(), kTag);
     const int page = int(m_categories.indexOf(category));
     if (page >= 0 && page != m_pager->currentIndex())
-        m_pager->setCurrentIndex(page);
+        m_pager->slideTo(page, Route::animationsEnabled() ? kPageSlideMs : 0);
     rebuild();
 }
 
@@ -547,7 +584,30 @@ void HomeMainWidget::toggleCategoryMenu()
     m_arrow->stop();
     m_arrow->setDirection(m_menuOpen ? QAbstractAnimation::Forward : QAbstractAnimation::Backward);
     m_arrow->start();
+    m_barsGrow->animateTo(m_menuOpen ? 1.0 : 0.0, Route::animationsEnabled() ? kBarsMs : 0, QEasingCurve::InOutCubic);
     rebuild();
+}
+
+void HomeMainWidget::placeBars()
+{
+    const double grown = m_barsGrow->value();
+    m_categoryBar->setFixedHeight(qRound(kCategoryBarHeight * grown));
+    m_folderBar->setFixedHeight(qRound(kFolderBarHeight * grown));
+    m_categoryBar->setVisible(grown > 0);
+    m_folderBar->setVisible(grown > 0);
+}
+
+void HomeMainWidget::scrollListToTop()
+{
+    m_scrollUp->stop();
+    QScrollBar *bar = m_list->verticalScrollBar();
+    if (!Route::animationsEnabled() || bar->value() == bar->minimum()) {
+        bar->setValue(bar->minimum());
+        return;
+    }
+    m_scrollUp->setStartValue(bar->value());
+    m_scrollUp->setEndValue(bar->minimum());
+    m_scrollUp->start();
 }
 
 void HomeMainWidget::setReorderMode(bool on)
@@ -698,7 +758,7 @@ void HomeMainWidget::onBoxTap(const QJsonObject &deck)
         if (!self)
             return;
         Detached::start(self->m_sync->fetchBoxes(false), kTag);
-        self->m_list->scrollToTop();
+        self->scrollListToTop();
     };
     Detached::start(nav->push(new PageRoute(new FieldBox(deck, onChanged, [] {}), QStringLiteral("deck"))), kTag);
 }

@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 
+class AnimationController;
 class BusySpinner;
 class DeckListSync;
 class DeckTileList;
@@ -35,6 +36,11 @@ class HomeMainWidget : public QWidget
 public:
     // The height of the phone home's floating menu (its ModernMenu) over the tab's foot.
     static constexpr int kMenuClearance = 115;
+    static constexpr int kCategoryBarHeight = 50;
+    static constexpr int kFolderBarHeight = 40;
+    static constexpr int kBarsMs = 300;
+    static constexpr int kScrollUpMs = 300;
+    static constexpr int kPageSlideMs = 300;
 
     explicit HomeMainWidget(std::function<void()> openLibrary, QWidget *parent = nullptr);
     ~HomeMainWidget() override;
@@ -64,6 +70,8 @@ public:
     // Empty for all decks.
     void selectFolder(const QString &folderUgid);
     void toggleCategoryMenu();
+    // After a deck screen reported a change: the list eases back to its top over 300 ms.
+    void scrollListToTop();
     void setReorderMode(bool on);
     // After a delete, archive or unarchive.
     void onRefresh();
@@ -99,6 +107,7 @@ private:
     void rebuildCategoryBar();
     void rebuildFolderBar();
     void rebuildPages();
+    void placeBars();
     void syncChanged();
     void pageChanged(int page);
     void restartFetch();
@@ -124,8 +133,13 @@ private:
     QVariantAnimation *m_arrow;
     qreal m_arrowTurn = 0;
     int m_builtBar = -1; // the action bar built: 0 normal, 1 reorder
+    AnimationController *m_barsGrow = nullptr;
+    QVariantAnimation *m_scrollUp = nullptr;
     QScrollArea *m_categoryBar;
     QScrollArea *m_folderBar;
+    // The folder the folder bar was last built for: a chip whose selection changed eases to it.
+    bool m_folderBarBuilt = false;
+    QString m_folderBarBuiltFor;
     QStackedWidget *m_area;
     BusySpinner *m_spinner;
     SwipePager *m_pager;

@@ -6,9 +6,11 @@
 #include "features/decks/ui/papercraft_chart_widget.h"
 #include "features/decks/ui/pie_chart_painter.h"
 #include "providers/theme.h"
+#include "toolkit/animation_controller.h"
 #include "toolkit/appearance.h"
 #include "toolkit/icons.h"
 #include "toolkit/paint_effects.h"
+#include "toolkit/route.h"
 #include "toolkit/window_device_helper.h"
 #include "utils/app_state.h"
 #include "utils/colors.h"
@@ -16,9 +18,9 @@
 #include "widgets/common/theme_video_player.h"
 
 #include <QEvent>
-#include <QGraphicsOpacityEffect>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QRegion>
 #include <QVBoxLayout>
 
@@ -28,6 +30,42 @@ QString themeName()
 {
     return AppState::isDeclared<ThemeProvider>() ? AppState::get<ThemeProvider>().currentTheme() : QStringLiteral("default");
 }
+
+constexpr int kCrossFadeMs = 300;
+
+// The last picture of the clip that is going, fading out over the new one; gone at the end.
+class ArtFade : public QWidget
+{
+public:
+    ArtFade(QPixmap picture, QWidget *parent)
+        : QWidget(parent)
+        , m_picture(std::move(picture))
+        , m_fade(new AnimationController(this, kCrossFadeMs))
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_fade->setValue(1.0);
+        setProperty("opacity", 1.0);
+        connect(m_fade, &AnimationController::valueChanged, this, [this](double v) {
+            setProperty("opacity", v);
+            update();
+        });
+        connect(m_fade, &AnimationController::completed, this, &QObject::deleteLater);
+    }
+    void run(int ms) { m_fade->animateTo(0.0, ms, QEasingCurve::Linear); }
+    double opacity() const { return m_fade->value(); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setOpacity(m_fade->value());
+        p.drawPixmap(0, 0, m_picture);
+    }
+
+private:
+    QPixmap m_picture;
+    AnimationController *m_fade;
+};
 
 // The glow and the framed clip behind the chart on phone fantasy and anime.
 class ArtStack : public QWidget
@@ -41,29 +79,60 @@ public:
         , m_glow(FieldBoxThemeUtils::getThemeGlowColor(themeMode, anime))
     {
         setAttribute(Qt::WA_TransparentForMouseEvents, false);
-        // Only a known subject names a clip; anything else would reach into the pack by path.
-        if (SubjectsData::isSubjectKey(subject)) {
-            m_player = new ThemeVideoPlayer(themeName(), subject + QStringLiteral(".mp4"), this);
-            m_player->setObjectName(QStringLiteral("video_") + subject);
-            m_player->setAttribute(Qt::WA_TransparentForMouseEvents);
-        }
+        setObjectName(QStringLiteral("clip_") + subject);
+        m_subject = subject;
+        makePlayer();
     }
 
     QWidget *player() const { return m_player; }
     int artSide() const { return m_art; }
+    QString subject() const { return m_subject; }
+
+    // A new subject fades in over 300 ms: the old clip's last picture lies over the new
+    // player and fades away, so the two cross without an effect on the live clip.
+    void setSubject(const QString &subject, QWidget *pie)
+    {
+        if (subject == m_subject)
+            return;
+        QPixmap last(QSize(m_art, m_art) * devicePixelRatioF());
+        last.setDevicePixelRatio(devicePixelRatioF());
+        last.fill(QColor(0xFF0A1628));
+        if (m_player) {
+            QPainter p(&last);
+            m_player->render(&p);
+        }
+        delete m_player;
+        m_player = nullptr;
+        delete m_fade;
+        m_subject = subject;
+        setObjectName(QStringLiteral("clip_") + subject);
+        makePlayer();
+        auto *fade = new ArtFade(last, this);
+        fade->setObjectName(QStringLiteral("clipFade"));
+        m_fade = fade;
+        place(pie);
+        fade->show();
+        fade->run(Route::animationsEnabled() ? kCrossFadeMs : 0);
+    }
 
     void place(QWidget *pie)
     {
         const QPoint c = rect().center();
         const QRect art(c.x() - m_art / 2, c.y() - m_art / 2, m_art, m_art);
+        QPainterPath shape;
+        if (m_anime)
+            shape.addRoundedRect(QRectF(0, 0, m_art, m_art), 25, 25);
+        else
+            shape.addEllipse(QRectF(0, 0, m_art, m_art));
+        const QRegion mask(shape.toFillPolygon().toPolygon());
         if (m_player) {
             m_player->setGeometry(art);
-            QPainterPath shape;
-            if (m_anime)
-                shape.addRoundedRect(QRectF(0, 0, m_art, m_art), 25, 25);
-            else
-                shape.addEllipse(QRectF(0, 0, m_art, m_art));
-            m_player->setMask(QRegion(shape.toFillPolygon().toPolygon()));
+            m_player->setMask(mask);
+        }
+        if (m_fade) {
+            m_fade->setGeometry(art);
+            m_fade->setMask(mask);
+            m_fade->raise();
         }
         if (pie) {
             const int box = m_anime ? m_art : m_chart;
@@ -115,11 +184,27 @@ protected:
     }
 
 private:
+    void makePlayer()
+    {
+        // Only a known subject names a clip; anything else would reach into the pack by path.
+        if (!SubjectsData::isSubjectKey(m_subject))
+            return;
+        m_player = new ThemeVideoPlayer(themeName(), m_subject + QStringLiteral(".mp4"), this);
+        m_player->setObjectName(QStringLiteral("video_") + m_subject);
+        m_player->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_player->show();
+        if (m_fade)
+            m_fade->raise();
+    }
+
     bool m_anime;
     int m_chart;
     int m_art;
     QColor m_glow;
+    QString m_subject;
     ThemeVideoPlayer *m_player = nullptr;
+    // A QWidget pointer: it is read while the fade may be on its way out.
+    QPointer<QWidget> m_fade;
 };
 
 } // namespace
@@ -284,8 +369,11 @@ void MainContentWidget::rebuild()
     else if (!tablet && (look == ThemeLook::fantasy || look == ThemeLook::anime))
         content = Content::artStack;
     const QString subject = m_boxInfo.value(QStringLiteral("boxImage")).toString();
-    const QString key = QStringLiteral("%1|%2|%3|%4").arg(int(content)).arg(size).arg(theme, subject);
+    // The art stack keeps itself across a subject change and cross-fades to the new clip.
+    const QString key = QStringLiteral("%1|%2|%3|%4").arg(int(content)).arg(size).arg(theme, content == Content::artStack ? QString() : subject);
     if (key == m_builtKey && m_chart) {
+        if (auto *stack = dynamic_cast<ArtStack *>(m_chart))
+            stack->setSubject(subject, stack->findChild<PieChartPainter *>());
         if (auto *paper = m_chart->findChild<PapercraftChartWidget *>())
             paper->setSections(sections);
         if (auto *pie = m_chart->findChild<PieChartPainter *>())
@@ -320,9 +408,9 @@ void MainContentWidget::rebuild()
         stack->setObjectName(QStringLiteral("clip_") + subject);
         stack->setGeometry(m_area->rect());
         auto *pie = new PieChartPainter(sections, mode, !anime, anime, size, stack);
-        auto *fade = new QGraphicsOpacityEffect(pie);
-        fade->setOpacity(0.8);
-        pie->setGraphicsEffect(fade);
+        // At 80 % as one picture: an opacity effect would draw the chart afresh whenever
+        // anything over it repaints.
+        pie->setPaintOpacity(0.8);
         stack->place(pie);
         chart = stack;
         break;

@@ -84,7 +84,7 @@ PieChartPainter::PieChartPainter(QJsonObject sections, QString themeMode, bool i
 {
     setFixedSize(m_size, m_size);
     setMouseTracking(false);
-    connect(m_intro, &AnimationController::valueChanged, this, qOverload<>(&QWidget::update));
+    connect(m_intro, &AnimationController::valueChanged, this, &PieChartPainter::changed);
     m_intro->forward();
 }
 
@@ -96,6 +96,18 @@ void PieChartPainter::setInputs(QJsonObject sections, QString themeMode, bool is
     m_isAnime = isAnime;
     m_size = size;
     setFixedSize(m_size, m_size);
+    changed();
+}
+
+void PieChartPainter::setPaintOpacity(double opacity)
+{
+    m_paintOpacity = qBound(0.0, opacity, 1.0);
+    changed();
+}
+
+void PieChartPainter::changed()
+{
+    m_picture = QPixmap();
     update();
 }
 
@@ -191,6 +203,26 @@ QPointF PieChartPainter::sliceCentre(int index) const
 void PieChartPainter::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
+    if (m_paintOpacity >= 1.0) {
+        ++m_renders;
+        paintChart(p);
+        return;
+    }
+    const qreal dpr = devicePixelRatioF();
+    if (m_picture.isNull() || m_picture.size() != size() * dpr) {
+        m_picture = QPixmap(size() * dpr);
+        m_picture.setDevicePixelRatio(dpr);
+        m_picture.fill(Qt::transparent);
+        QPainter into(&m_picture);
+        ++m_renders;
+        paintChart(into);
+    }
+    p.setOpacity(m_paintOpacity);
+    p.drawPixmap(0, 0, m_picture);
+}
+
+void PieChartPainter::paintChart(QPainter &p)
+{
     p.setRenderHint(QPainter::Antialiasing);
     const QPointF c(width() / 2.0, height() / 2.0);
     const bool overClip = m_isFantasy || m_isAnime;
@@ -259,7 +291,7 @@ void PieChartPainter::mousePressEvent(QMouseEvent *event)
     m_touchedIndex = sliceAt(event->position());
     if (m_touchedIndex >= 0)
         showTooltip(m_touchedIndex);
-    update();
+    changed();
 }
 
 void PieChartPainter::release()
@@ -267,7 +299,7 @@ void PieChartPainter::release()
     if (m_touchedIndex == -1)
         return;
     m_touchedIndex = -1;
-    update();
+    changed();
 }
 
 void PieChartPainter::mouseReleaseEvent(QMouseEvent *)

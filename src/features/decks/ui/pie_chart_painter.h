@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QJsonObject>
+#include <QPixmap>
 #include <QPointF>
 #include <QWidget>
 
@@ -40,6 +41,14 @@ public:
 
     QSize sizeHint() const override { return {m_size, m_size}; }
 
+    // Draws the whole chart at `opacity` from one picture of it, kept until the chart changes:
+    // over a clip the slices and their strokes fade as one, and a repaint of something above
+    // the chart only copies the picture.
+    void setPaintOpacity(double opacity);
+    double paintOpacity() const { return m_paintOpacity; }
+    // How many times the chart was drawn afresh (for the screen's tests).
+    int renders() const { return m_renders; }
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -54,6 +63,9 @@ private:
     qreal startAngle() const;
     void showTooltip(int index);
     void release();
+    void paintChart(QPainter &p);
+    // A change to what the chart shows: the kept picture goes.
+    void changed();
 
     QJsonObject m_sections;
     QString m_themeMode;
@@ -62,4 +74,7 @@ private:
     int m_size;
     int m_touchedIndex = -1;
     AnimationController *m_intro;
+    double m_paintOpacity = 1.0;
+    QPixmap m_picture;
+    int m_renders = 0;
 };

@@ -21,6 +21,7 @@
 #include "services/database/deck_rows.h"
 #include "services/toast.h"
 #include "toolkit/animation_controller.h"
+#include "toolkit/route.h"
 #include "toolkit/appearance.h"
 #include "toolkit/desktop_reorder_drag_listener.h"
 #include "widgets/common/theme_video_player.h"
@@ -47,6 +48,8 @@
 #include <QVariantAnimation>
 
 namespace {
+
+constexpr int kChipMs = 200;
 
 const QString kTag = QStringLiteral("[TabletBoxListPanel] ");
 const QString kArchive = QStringLiteral("Archive");
@@ -188,15 +191,24 @@ private:
 class FolderChip : public QWidget
 {
 public:
-    FolderChip(std::optional<Folder> folder, const QString &label, bool selected, std::function<void()> onSelect,
-               std::function<void()> onEdit, QWidget *parent)
+    FolderChip(std::optional<Folder> folder, const QString &label, bool selected, bool wasSelected,
+               std::function<void()> onSelect, std::function<void()> onEdit, QWidget *parent)
         : QWidget(parent)
         , m_folder(std::move(folder))
         , m_label(label)
         , m_selected(selected)
         , m_onSelect(std::move(onSelect))
         , m_onEdit(std::move(onEdit))
+        , m_look(new AnimationController(this, kChipMs))
     {
+        // A chip whose selection changed takes its new look over 200 ms, from where it was.
+        m_look->setValue(wasSelected ? 1.0 : 0.0);
+        connect(m_look, &AnimationController::valueChanged, this, [this](double v) {
+            setProperty("selectedLook", v);
+            update();
+        });
+        setProperty("selectedLook", m_look->value());
+        m_look->animateTo(selected ? 1.0 : 0.0, Route::animationsEnabled() ? kChipMs : 0);
         setCursor(Qt::PointingHandCursor);
         setFont(panelFont(13, QFont::Normal));
         setFixedHeight(34);
@@ -263,9 +275,10 @@ protected:
         const bool pc = paper();
         const QColor colour = m_folder ? m_folder->color() : kShowAllGreen;
         const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        p.setBrush(m_selected ? Colors::withOpacity(colour, 0.15) : QColor(Qt::transparent));
-        p.setPen(QPen(m_selected ? Colors::withOpacity(colour, 0.6)
-                                 : (pc ? Colors::withOpacity(QColor(0xFFBEB5A0), 0.4) : Colors::withOpacity(Qt::white, 0.15)),
+        const qreal t = m_look->value();
+        p.setBrush(Colors::lerp(Colors::withOpacity(colour, 0), Colors::withOpacity(colour, 0.15), t));
+        p.setPen(QPen(Colors::lerp(pc ? Colors::withOpacity(QColor(0xFFBEB5A0), 0.4) : Colors::withOpacity(Qt::white, 0.15),
+                                   Colors::withOpacity(colour, 0.6), t),
                       1));
         p.drawRoundedRect(box, 17, 17);
         const bool rtl = layoutDirection() == Qt::RightToLeft;
@@ -286,12 +299,12 @@ protected:
         f.setWeight(m_selected ? QFont::DemiBold : QFont::Normal);
         p.setFont(f);
         const QFontMetricsF m(f);
-        p.setPen(m_selected ? colour : (pc ? Colors::withOpacity(QColor(0xFF8B4513), 0.8) : Colors::withOpacity(Qt::white, 0.7)));
+        p.setPen(Colors::lerp(pc ? Colors::withOpacity(QColor(0xFF8B4513), 0.8) : Colors::withOpacity(Qt::white, 0.7), colour, t));
         p.drawText(advance(m.horizontalAdvance(m_label) + 1), Qt::AlignCenter | Qt::TextSingleLine, m_label);
         if (m_folder && m_folder->boxesCount > 0) {
             advance(4);
-            p.setPen(m_selected ? Colors::withOpacity(colour, 0.7)
-                                : (pc ? Colors::withOpacity(QColor(0xFF8B4513), 0.5) : Colors::withOpacity(Qt::white, 0.4)));
+            p.setPen(Colors::lerp(pc ? Colors::withOpacity(QColor(0xFF8B4513), 0.5) : Colors::withOpacity(Qt::white, 0.4),
+                                  Colors::withOpacity(colour, 0.7), t));
             p.drawText(advance(m.horizontalAdvance(countText()) + 1), Qt::AlignCenter | Qt::TextSingleLine, countText());
         }
         if (m_folder) {
@@ -309,6 +322,7 @@ private:
     bool m_selected;
     std::function<void()> m_onSelect;
     std::function<void()> m_onEdit;
+    AnimationController *m_look;
     QTimer m_hold;
     bool m_held = false;
 };
@@ -560,12 +574,15 @@ void TabletBoxListPanel::rebuildFolders()
         for (const Folder &folder : m_folders) {
             const QString ugid = folder.folderUgid;
             auto *chip = new FolderChip(
-                folder, folder.folderName, m_selectedFolderUgid == ugid, [this, ugid] { selectFolder(ugid); },
+                folder, folder.folderName, m_selectedFolderUgid == ugid,
+                m_chipsBuilt ? m_chipsBuiltFor == std::optional<QString>(ugid) : m_selectedFolderUgid == ugid,
+                [this, ugid] { selectFolder(ugid); },
                 [this, folder] { Detached::start(openFolderSheet(folder), kTag); }, m_folderRow);
             chip->setObjectName(QStringLiteral("folder_") + ugid);
             row->addWidget(chip);
         }
         auto *all = new FolderChip(std::nullopt, texts.folderShowAll(), !m_selectedFolderUgid,
+                                   m_chipsBuilt ? !m_chipsBuiltFor : !m_selectedFolderUgid,
                                    [this] { selectFolder(std::nullopt); }, {}, m_folderRow);
         all->setObjectName(QStringLiteral("folder_all"));
         row->addWidget(all);
@@ -573,6 +590,8 @@ void TabletBoxListPanel::rebuildFolders()
     // As with the subject chips: shown before the row takes its size.
     for (QWidget *child : m_folderRow->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
         child->show();
+    m_chipsBuiltFor = m_selectedFolderUgid;
+    m_chipsBuilt = true;
     // The row runs right to left in a right-to-left language.
     m_folderRow->setLayoutDirection(DeckLook::direction());
     m_folderRow->adjustSize();

@@ -109,6 +109,9 @@ private:
     bool m_isCategoryMenuOpen = false;
     QList<Folder> m_folders;
     std::optional<QString> m_selectedFolderUgid;
+    // The selection the folder chips were last built for: a chip that changed eases to its look.
+    std::optional<QString> m_chipsBuiltFor;
+    bool m_chipsBuilt = false;
 
     QAbstractButton *m_newDeck = nullptr;
     QAbstractButton *m_menuButton = nullptr;

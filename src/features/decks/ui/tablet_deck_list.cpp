@@ -8,6 +8,7 @@
 #include "toolkit/appearance.h"
 #include "toolkit/desktop_reorder_drag_listener.h"
 #include "toolkit/icons.h"
+#include "toolkit/route.h"
 #include "utils/colors.h"
 #include "widgets/common/theme_look.h"
 #include "widgets/common/theme_video_player.h"
@@ -180,12 +181,12 @@ void paintPicture(QPainter &p, const QRectF &card, const QJsonObject &deck, cons
     p.restore();
 }
 
-void paintCardShadow(QPainter &p, const QRectF &card, const Look &look, bool open, qreal lift)
+void paintCardShadow(QPainter &p, const QRectF &card, const Look &look, qreal open, qreal lift)
 {
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    const qreal strength = look.paper() ? 0.04 : (open ? 0.15 : 0.08);
-    const int layers = open && !look.paper() ? 6 : 4;
+    const qreal strength = look.paper() ? 0.04 : 0.08 + (0.15 - 0.08) * open;
+    const int layers = look.paper() ? 4 : 4 + qRound(2 * open);
     for (int i = layers; i > 0; --i) {
         p.setBrush(QColor(0, 0, 0, int(255 * strength / layers)));
         p.drawRoundedRect(card.adjusted(-i, -i + 2, i, i + 2), kRadius + i, kRadius + i);
@@ -199,19 +200,19 @@ void paintCardShadow(QPainter &p, const QRectF &card, const Look &look, bool ope
     }
 }
 
-void paintTile(QPainter &p, const QRectF &card, const QJsonObject &deck, const Look &look, bool open, bool clipPlays,
+void paintTile(QPainter &p, const QRectF &card, const QJsonObject &deck, const Look &look, qreal open, bool clipPlays,
                qreal lift, Qt::LayoutDirection dir)
 {
     paintCardShadow(p, card, look, open, lift);
     paintPicture(p, card, deck, look);
     if (!clipPlays)
         paintStrips(p, card, deck, look, dir);
-    if (open && look.look == ThemeLook::standard) {
+    if (open > 0 && look.look == ThemeLook::standard) {
         p.setRenderHint(QPainter::Antialiasing);
         p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(Colors::withOpacity(kViolet, 0.7), 3));
+        p.setPen(QPen(Colors::withOpacity(kViolet, 0.7 * open), 3));
         p.drawRoundedRect(card.adjusted(1.5, 1.5, -1.5, -1.5), kRadius, kRadius);
-        p.setPen(QPen(Colors::withOpacity(kViolet, 0.1), 4));
+        p.setPen(QPen(Colors::withOpacity(kViolet, 0.1 * open), 4));
         p.drawRoundedRect(card.adjusted(5, 5, -5, -5), kRadius - 4, kRadius - 4);
     }
 }
@@ -291,7 +292,12 @@ public:
                 p->setOpacity(0.25);
             const bool open = isOpen(deck);
             const bool plays = open && m_list->clip() != nullptr;
-            paintCached(*p, card, deck, look, open, plays, option.direction, m_list->artShown(index.row()) != "loading");
+            const qreal openness = m_list->openness(DeckRecord::text(deck, "box_ugid"));
+            // A tile whose decoration is on its way is drawn afresh at each step.
+            if (openness > 0 && openness < 1)
+                paintTile(*p, card, deck, look, openness, plays, 0, option.direction);
+            else
+                paintCached(*p, card, deck, look, open, plays, option.direction, m_list->artShown(index.row()) != "loading");
         }
         p->restore();
     }
@@ -405,7 +411,12 @@ TabletDeckList::TabletDeckList(QWidget *parent)
     , m_model(new TabletDeckModel(this))
     , m_reorder(new DesktopReorderDragListener(this))
     , m_lift(new QVariantAnimation(this))
+    , m_openFade(new QVariantAnimation(this))
 {
+    m_openFade->setDuration(kDecorationMs);
+    m_openFade->setStartValue(0.0);
+    m_openFade->setEndValue(1.0);
+    connect(m_openFade, &QVariantAnimation::valueChanged, viewport(), qOverload<>(&QWidget::update));
     setModel(m_model);
     setItemDelegate(new TileDelegate(this));
     setFrameShape(QFrame::NoFrame);
@@ -462,9 +473,26 @@ void TabletDeckList::setDecks(QList<QJsonObject> decks, Mode mode)
 void TabletDeckList::setOpenDeck(const QString &boxUgid)
 {
     static_cast<TileDelegate *>(itemDelegate())->m_open = boxUgid;
+    if (boxUgid != m_open) {
+        m_wasOpen = m_open;
+        m_openFade->stop();
+        if (Route::animationsEnabled())
+            m_openFade->start();
+    }
     m_open = boxUgid;
     placeClip();
     viewport()->update();
+}
+
+qreal TabletDeckList::openness(const QString &boxUgid) const
+{
+    const bool fading = m_openFade->state() == QAbstractAnimation::Running;
+    const qreal t = fading ? m_openFade->currentValue().toReal() : 1.0;
+    if (!m_open.isEmpty() && boxUgid == m_open)
+        return t;
+    if (fading && !m_wasOpen.isEmpty() && boxUgid == m_wasOpen)
+        return 1.0 - t;
+    return 0.0;
 }
 
 QStringList TabletDeckList::titles() const

@@ -29,7 +29,12 @@ public:
     explicit TabletDeckList(QWidget *parent = nullptr);
 
     void setDecks(QList<QJsonObject> decks, Mode mode);
+    // The open deck's tile takes its stronger shadow (and, on the default look, its border)
+    // over 200 ms while the tile it leaves gives them back.
     void setOpenDeck(const QString &boxUgid);
+    static constexpr int kDecorationMs = 200;
+    // How far the tile of `boxUgid` wears the open deck's decoration, 0 to 1.
+    qreal openness(const QString &boxUgid) const;
     const QList<QJsonObject> &decks() const;
     Mode mode() const { return m_mode; }
     QStringList titles() const;
@@ -66,6 +71,8 @@ private:
     DesktopReorderDragListener *m_reorder;
     Mode m_mode = Mode::decks;
     QString m_open;
+    QString m_wasOpen;
+    QVariantAnimation *m_openFade;
     QPointer<ThemeVideoPlayer> m_clip;
     QPointer<QWidget> m_clipHolder;
     QTimer m_longPress;

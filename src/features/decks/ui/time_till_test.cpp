@@ -57,6 +57,28 @@ QPainterPath halfPill(const QRectF &r, qreal radius, bool roundLeft)
     return path;
 }
 
+// The text's width with every digit as wide as the font's widest: the pill keeps its size
+// while the seconds run, so a second repaints only the digits.
+int steadyWidth(const QFont &font, const QString &text)
+{
+    const QFontMetrics metrics(font);
+    QChar widest[2] = {u'0', QChar(u'\u06F0')};
+    for (int i = 1; i < 10; ++i) {
+        if (metrics.horizontalAdvance(QChar(u'0' + i)) > metrics.horizontalAdvance(widest[0]))
+            widest[0] = QChar(u'0' + i);
+        if (metrics.horizontalAdvance(QChar(u'\u06F0' + i)) > metrics.horizontalAdvance(widest[1]))
+            widest[1] = QChar(u'\u06F0' + i);
+    }
+    QString steady = text;
+    for (QChar &c : steady) {
+        if (c >= u'0' && c <= u'9')
+            c = widest[0];
+        else if (c >= u'\u06F0' && c <= u'\u06F9')
+            c = widest[1];
+    }
+    return metrics.horizontalAdvance(steady);
+}
+
 } // namespace
 
 struct TimeTillTest::Look {
@@ -82,6 +104,10 @@ TimeTillTest::TimeTillTest(Inputs inputs, std::function<void()> onRefresh, QWidg
 void TimeTillTest::setInputs(const Inputs &inputs)
 {
     const bool sameCountdown = inputs.timeLastFinish == m_in.timeLastFinish && inputs.testTimeInterval == m_in.testTimeInterval;
+    // The screen hands the same inputs on at each of its builds; they change nothing drawn.
+    if (sameCountdown && inputs.boxUgid == m_in.boxUgid && inputs.themeName == m_in.themeName
+        && inputs.isLocked == m_in.isLocked && inputs.hasReserveCards == m_in.hasReserveCards)
+        return;
     m_in = inputs;
     if (sameCountdown) {
         applyShape();
@@ -190,8 +216,26 @@ void TimeTillTest::tick()
         becomeReady(false);
         return;
     }
+    const QRect pill = statusHalf();
+    const QRect text = textRect();
     m_remainingTime = TestCountdown::remaining(*m_next, now);
-    applyShape();
+    // A second that leaves the pill as wide as it was repaints only its digits: the whole row
+    // would redraw the screen's background and the layers over it every second.
+    if (statusHalf() == pill)
+        update(text.united(textRect()));
+    else
+        applyShape();
+}
+
+QRect TimeTillTest::textRect() const
+{
+    const QRect status = statusHalf();
+    const QFont font = ThemeLooks::labelFont(look().fontLook, 14, QFont::Medium);
+    const int textWidth = steadyWidth(font, statusText());
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    // Past the icon and its gap, from the leading edge; a pixel more each side for antialiasing.
+    const int x = rtl ? status.right() - 14 - 18 - 8 - textWidth : status.left() + 14 + 18 + 8;
+    return QRect(x - 1, status.top() + 1, textWidth + 3, status.height() - 2);
 }
 
 void TimeTillTest::stopTimer()
@@ -271,7 +315,7 @@ TimeTillTest::Look TimeTillTest::look() const
 QRect TimeTillTest::statusHalf() const
 {
     const QFont font = ThemeLooks::labelFont(look().fontLook, 14, QFont::Medium);
-    const int textWidth = QFontMetrics(font).horizontalAdvance(statusText());
+    const int textWidth = steadyWidth(font, statusText());
     const int statusWidth = 14 + 18 + 8 + textWidth + 8 + 14 + 14;
     const int left = (width() - statusWidth - kSettingsWidth) / 2;
     const int top = (height() - kPillHeight) / 2;
@@ -325,7 +369,7 @@ void TimeTillTest::paintEvent(QPaintEvent *)
                                          : QStringLiteral("round/timer");
     const QString text = statusText();
     const QFont font = ThemeLooks::labelFont(l.fontLook, 14, QFont::Medium);
-    const int textWidth = QFontMetrics(font).horizontalAdvance(text);
+    const int textWidth = steadyWidth(font, text);
     const qreal y = status.center().y();
     qreal x = rtl ? status.right() - 14 - 18 : status.left() + 14;
     Icons::paint(p, QRectF(x, y - 9, 18, 18), icon, l.icon);

@@ -42,6 +42,8 @@ public:
     bool isTicking() const;
     QRect statusHalf() const;
     QRect settingsHalf() const;
+    // Where the status text is drawn inside the status half.
+    QRect textRect() const;
 
     // What a tap on each half does.
     void openIntervalSheet();

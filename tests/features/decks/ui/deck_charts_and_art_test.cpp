@@ -93,6 +93,42 @@ TEST_F(DeckChartsAndArt, EachTooltipGoesOneSecondAfterItsOwnTap)
     EXPECT_TRUE(tooltips().isEmpty());
 }
 
+TEST_F(DeckChartsAndArt, AChartOverAClipIsDrawnOnceAtEightyPercentWhileWhatLiesOverItRepaints)
+{
+    const QJsonObject sections{{"section_one", 5}, {"section_3", 5}};
+    auto *pie = stage->add(new PieChartPainter(sections, QStringLiteral("yellow"), true, false, 300), Qt::AlignHCenter);
+    auto *solid = stage->add(new PieChartPainter(sections, QStringLiteral("yellow"), true, false, 300), Qt::AlignHCenter);
+    pie->setPaintOpacity(0.8);
+    TestEnv::pump(PieChartPainter::kIntroMs + 200);
+    // A slice's pixel shows through at 80 % of the full chart's cover.
+    const QPoint at = pie->sliceCentre(0).toPoint();
+    QImage faded(pie->size(), QImage::Format_ARGB32_Premultiplied);
+    faded.fill(Qt::transparent);
+    pie->render(&faded, QPoint(), QRegion(), QWidget::DrawChildren);
+    QImage full(solid->size(), QImage::Format_ARGB32_Premultiplied);
+    full.fill(Qt::transparent);
+    solid->render(&full, QPoint(), QRegion(), QWidget::DrawChildren);
+    ASSERT_GT(qAlpha(full.pixel(at)), 0);
+    EXPECT_NEAR(qAlpha(faded.pixel(at)), 0.8 * qAlpha(full.pixel(at)), 3);
+
+    // Something over the chart repaints again and again: the chart's picture is only copied.
+    auto *above = new QLabel(QStringLiteral("over"), pie->parentWidget());
+    above->setGeometry(QRect(pie->geometry().center(), QSize(80, 30)));
+    above->show();
+    TestEnv::pump(30);
+    const int renders = pie->renders();
+    for (int i = 0; i < 5; ++i) {
+        above->setText(QStringLiteral("over %1").arg(i));
+        above->repaint();
+    }
+    EXPECT_EQ(pie->renders(), renders);
+    // A touch changes what the chart shows: drawn afresh once.
+    QTest::mousePress(pie, Qt::LeftButton, {}, pie->sliceCentre(1).toPoint());
+    pie->repaint();
+    above->repaint();
+    EXPECT_EQ(pie->renders(), renders + 1);
+}
+
 TEST_F(DeckChartsAndArt, BackdropFollowsTheThemeMode)
 {
     const std::pair<const char *, std::pair<QRgb, QRgb>> cases[] = {

@@ -22,16 +22,33 @@ protected:
             TestEnv::pump(50);
         }
     }
-    void openDeck(const QJsonObject &box)
+    FieldBox *openDeck(const QJsonObject &box)
     {
-        RunTask::startTask(navigator()->push(new PageRoute(new FieldBox(box, {}, {}), QStringLiteral("deck"))));
+        auto *page = new FieldBox(box, {}, {});
+        RunTask::startTask(navigator()->push(new PageRoute(page, QStringLiteral("deck"))));
+        waitForRoute(QStringLiteral("deck"));
+        return page;
+    }
+    // The deck's options sheet and its delete sheet over the screen, each closed again.
+    void saveSheets(FieldBox *page, const QString &dir, const QString &look)
+    {
+        page->showBoxOptions();
+        waitForRoute(QStringLiteral("deck_options"));
+        save(dir, QStringLiteral("options_sheet"), look);
+        navigator()->pop();
+        waitForRoute(QStringLiteral("deck"));
+        page->deleteDeck();
+        TestEnv::waitUntil([&] { return current()->content() != page; });
+        save(dir, QStringLiteral("delete_sheet"), look);
+        navigator()->pop();
         waitForRoute(QStringLiteral("deck"));
     }
 };
 
 } // namespace
 
-// The deck screen at each level, empty and offline, in every look, for a person to look at.
+// The deck screen at each level, empty and offline, with its options and delete sheets, in every
+// look, for a person to look at.
 TEST_F(DeckScreenPictures, ScreenshotsOfTheDeckScreen)
 {
     const QString dir = Screenshots::folder(QStringLiteral("deck_screen"));
@@ -68,9 +85,10 @@ TEST_F(DeckScreenPictures, ScreenshotsOfTheDeckScreen)
             QJsonObject atLevel = box;
             atLevel.insert("boxStatus", *level ? QJsonObject{{"mainButtonLevel", level}} : QJsonObject{});
             serverDecks.addDeck(atLevel, {});
-            openDeck(atLevel);
+            FieldBox *page = openDeck(atLevel);
             save(dir, QStringLiteral("deck_%1").arg(*level ? QLatin1String(level) : QLatin1String("none")), look);
             if (QLatin1String(level) == QLatin1String("Start")) {
+                saveSheets(page, dir, look);
                 setOnline(false);
                 save(dir, QStringLiteral("deck_offline"), look);
                 setOnline(true);

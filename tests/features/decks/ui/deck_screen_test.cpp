@@ -1,10 +1,12 @@
 #include "features/decks/ui/action_buttons_layout.h"
 #include "features/decks/ui/confirmation_sheet.h"
+#include "features/decks/ui/deck_tablet_header.h"
 #include "features/decks/ui/dialog_handler_box.h"
 #include "features/decks/ui/field_box.h"
 #include "features/decks/ui/main_button.h"
 #include "features/decks/ui/main_content_widget.h"
 #include "features/decks/ui/deck_look.h"
+#include "features/decks/ui/time_till_test.h"
 #include "features/decks/ui/deck_screens_fixture.h"
 #include "platform/preferences.h"
 #include "server/model/deck_settings_part.h"
@@ -304,4 +306,106 @@ TEST_F(DeckScreenTest, OnlyTheBackArrowReportsAChange)
     page->backButton()->click();
     ASSERT_TRUE(waitForRoute(QStringLiteral("blank")));
     EXPECT_EQ(changed, 1);
+}
+
+TEST_F(DeckScreenTest, BesideTheTabletListTheHeaderIsACardWithoutAWayBackAndSwitchesLive)
+{
+    setOnline(true);
+    app->resize(1180, 820);
+    TestEnv::pump(50);
+    QJsonObject box = deck("d1", "Photosynthesis and the light reactions of every green plant on the planet, explained");
+    box.insert("sections", QJsonObject{{"section_one", 2}, {"section_4", 3}});
+    FieldBox *page = open(box);
+    DeckTabletHeader *card = page->tabletHeader();
+    ASSERT_TRUE(card->isVisible());
+    EXPECT_FALSE(page->phoneHeader()->isVisible());
+    EXPECT_FALSE(page->backButton()->isVisibleTo(page)) << "no way back beside the list";
+    EXPECT_EQ(card->title(), box.value("box_title").toString());
+    EXPECT_EQ(card->percentText(), QString::number(qRound(page->progress())) + QLatin1Char('%'));
+    EXPECT_LE(card->barRect().width(), DeckTabletHeader::kMaxBarWidth);
+    EXPECT_EQ(card->cardRect().top(), DeckTabletHeader::kTopMargin);
+    // The title is cut before the options button.
+    EXPECT_LT(card->titleRect().right(), card->optionsButton()->geometry().left());
+    card->optionsButton()->click();
+    ASSERT_TRUE(waitForRoute(QStringLiteral("deck_options")));
+    navigator()->pop();
+    ASSERT_TRUE(waitForRoute(QStringLiteral("deck")));
+
+    // Narrowed to a phone, the phone header with its back arrow takes over.
+    app->resize(390, 844);
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return page->phoneHeader()->isVisible(); }));
+    EXPECT_FALSE(card->isVisible());
+}
+
+TEST_F(DeckScreenTest, AnIdThatNamesNoDeckSendsNoCountRequest)
+{
+    for (const char *id : {"", ".", ".."}) {
+        server.clearLog();
+        QJsonObject box = deck(QString::fromLatin1(id), "Genetics");
+        box.insert("position_one_cards_count", 9);
+        OnlineMainButton start(QStringLiteral("Start"), box, {}, {});
+        ASSERT_TRUE(TestEnv::waitUntil([&] { return !start.isLoadingCount(); })) << id;
+        TestEnv::pump(50);
+        const QList<FakeServer::Request> sent = server.requests();
+        for (const FakeServer::Request &r : sent)
+            EXPECT_FALSE(r.path.startsWith(QLatin1String("/v1/test"))) << "\"" << id << "\" sent " << r.path.toStdString();
+        EXPECT_EQ(start.cardCount(), 9) << id << ": the badge keeps the deck's own count";
+    }
+}
+
+TEST_F(DeckScreenTest, EachRefreshAtContinueFetchesTheCountAgainButNeverTwoAtOnce)
+{
+    const auto cards = [](int n) {
+        QJsonArray list;
+        for (int i = 0; i < n; ++i)
+            list.append(QJsonObject{{"card_ugid", QString::number(i)}});
+        return list;
+    };
+    FakeServer::Response held = FakeServer::Response::held(FakeServer::Response::json({{"data", cards(12)}}));
+    std::shared_ptr<HttpGate> gate = held.heldBy;
+    server.on("GET", "/v1/test/start/d1", held);
+    QJsonObject box = deck("d1", "Genetics");
+    box.insert("position_one_cards_count", 30);
+    box.insert("last_update", "2026-03-02T07:00:00.000");
+    OnlineMainButton button(QStringLiteral("Continue"), box, {}, {});
+    ASSERT_TRUE(server.waitForRequests("GET", "/v1/test/start/d1", 1));
+
+    // A refresh lands while the first request is out: it starts none of its own.
+    box.insert("last_update", "2026-03-02T07:00:05.000");
+    button.setInputs(QStringLiteral("Continue"), box, {});
+    TestEnv::pump(50);
+    EXPECT_EQ(server.count("GET", "/v1/test/start/d1"), 1);
+    EXPECT_EQ(button.cardCount(), 30) << "the cleared count shows the deck's own meanwhile";
+    gate->release();
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return !button.isLoadingCount(); }));
+    EXPECT_EQ(button.cardCount(), 12) << "the request in flight gives the count";
+
+    // The next refresh stamps the deck again: the count is asked for again at the same level.
+    server.on("GET", "/v1/test/start/d1", FakeServer::Response::json({{"data", cards(7)}}));
+    box.insert("last_update", "2026-03-02T07:01:00.000");
+    button.setInputs(QStringLiteral("Continue"), box, {});
+    ASSERT_TRUE(server.waitForRequests("GET", "/v1/test/start/d1", 2));
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return !button.isLoadingCount(); }));
+    EXPECT_EQ(button.cardCount(), 7);
+    // A build with the same stamp asks nothing.
+    button.setInputs(QStringLiteral("Continue"), box, {});
+    TestEnv::pump(50);
+    EXPECT_EQ(server.count("GET", "/v1/test/start/d1"), 2);
+}
+
+TEST_F(DeckScreenTest, TheCountdownComesBackOnceTheAppIsOnlineAgain)
+{
+    setOnline(true);
+    QJsonObject box = deck("d1", "Genetics");
+    box.insert("time_last_finish", "2026-03-02T07:00:00.000Z");
+    box.insert("test_time_interval", 24);
+    serverDecks.addDeck(box, {});
+    FieldBox *page = open(box);
+    ASSERT_NE(page->countdown(), nullptr);
+    setOnline(false);
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return page->countdown() == nullptr; }));
+    setOnline(true);
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return page->countdown() != nullptr; })) << "without reopening the screen";
+    EXPECT_TRUE(TestEnv::waitUntil([&] { return page->countdown()->isVisible(); }));
+    EXPECT_EQ(page->countdown()->inputs().timeLastFinish, box.value("time_last_finish").toString());
 }

@@ -16,6 +16,8 @@
 #include "services/box_order.h"
 #include "services/database.h"
 #include "services/theme_download.h"
+#include "support/animation_clock.h"
+#include "support/fake_clock.h"
 #include "support/fault_vfs.h"
 #include "support/recording_toasts.h"
 #include "support/run_task.h"
@@ -590,3 +592,36 @@ TEST_F(TabletPanelTest, ScreenshotsOfThePanelItsMenuAndTheDeleteDialog)
 }
 
 } // namespace
+
+TEST_F(TabletPanelTest, AFolderChipEasesToItsNewLookOverTwoHundredMillisecondsOrAtOnceWithoutMotion)
+{
+    FakeClock clock;
+    const QString f1 = editing.addFolder("Exams", "#ec4899");
+    put("b1", "Alpha", "2025-01-01", {{"folder_ugid", f1}});
+    auto *panel = openPanel();
+    ASSERT_TRUE(listed(panel, {"Alpha"}));
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return panel->folderChip(f1) != nullptr; }));
+    panel->_toggleCategoryMenu();
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return panel->folderChip(f1)->isVisible(); }));
+    const auto look = [&](const std::optional<QString> &ugid) { return panel->folderChip(ugid)->property("selectedLook").toDouble(); };
+    EXPECT_EQ(look(f1), 0.0);
+    EXPECT_EQ(look(std::nullopt), 1.0) << "all decks are shown at first, without a fade";
+
+    Route::setAnimationsEnabled(true);
+    {
+        AnimationClock frames(clock, panel);
+        panel->selectFolder(f1);
+        // The new chips show on the next turn; their looks start from there.
+        TestEnv::pump(10);
+        frames.run(100);
+        EXPECT_NEAR(look(f1), 0.5, 0.1);
+        EXPECT_NEAR(look(std::nullopt), 0.5, 0.1);
+        frames.run(110);
+        EXPECT_EQ(look(f1), 1.0);
+        EXPECT_EQ(look(std::nullopt), 0.0);
+    }
+    Route::setAnimationsEnabled(false);
+    panel->selectFolder(std::nullopt);
+    EXPECT_EQ(look(std::nullopt), 1.0);
+    EXPECT_EQ(look(f1), 0.0);
+}
