@@ -74,6 +74,8 @@ ROOM_EDGES = [
     ("platform/", "utils/reset_registry.h"),
     # The outbox replays cloud-file operations through the drive's own calls.
     ("services/outbox/", "features/cloud_files"),
+    # A session reads the deck's swap and shuffle settings the deck screen keeps.
+    ("features/study/", "features/decks/test_settings.h"),
     # The legal pages, opened from sign-in, wear the entry screens' look.
     ("features/settings/ui/", "widgets/login/entry_art.h"),
 ]
