@@ -127,6 +127,11 @@ TEST(PrepareCards, SwappingExchangesEveryPlainCardsSidesAndKeepsTheServersSides)
         EXPECT_EQ(CardRecord::serverBottom(now), was.value("card_bottom").toString());
     }
     EXPECT_EQ(prepareCards(received, false, std::nullopt, false), received) << "no swap: as received";
+
+    QJsonObject claimed = plain("c6");
+    claimed.insert("server_card_top", "forged");
+    const QJsonObject kept = prepareCards({claimed}, false, std::nullopt, false).value(0);
+    EXPECT_EQ(CardRecord::serverTop(kept), kept.value("card_top").toString()) << "the session's own keys never come from the server";
 }
 
 TEST(PrepareCards, AReloadKeepsTheEarlierOrderPutsNewCardsLastAndNeverShuffles)
