@@ -262,3 +262,22 @@ TEST_F(SessionAnswersTest, ColourChangesToOneCardGoOneAtATimeAndTheServerEndsWit
     EXPECT_EQ(server.requestsTo("PUT", "/v1/card").value(1).json().value("cardColor"), R"(["#FF5252","#4CAF50","#2196F3"])");
     EXPECT_EQ(decks.cardRecords("b1")[0].value("cardColor").toArray(), (QJsonArray{"#FF5252", "#4CAF50", "#2196F3"}));
 }
+
+TEST_F(SessionAnswersTest, AFailedColourRequestKeepsTheTagsInTheSessionAndLocallyWithTheClientsToast)
+{
+    runTask(DatabaseService::instance().saveCards("b1", {plainCard("c1")}));
+    MainModuleState &s = open("Study");
+    ASSERT_TRUE(settled());
+    model.failNext("PUT", "/v1/card", Fault::serverError);
+    DiagCapture log;
+    s._handleColorTagChanged({"#9C27B0"});
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return !toasts.shown.isEmpty(); }));
+    TestEnv::finishDetached();
+    EXPECT_EQ(toasts.shown.size(), 1);
+    EXPECT_EQ(toasts.shown[0].icon, ToastIcon::error);
+    EXPECT_EQ(CardRecord::colors(*s.currentCard()), QStringList{"#9C27B0"});
+    EXPECT_EQ(runTask(DatabaseService::instance().getCardsForBox("b1"))[0].value("cardColor"), (QJsonArray{"#9C27B0"}));
+    EXPECT_FALSE(decks.cardRecords("b1")[0].contains("cardColor")) << "the server keeps its old tags";
+    EXPECT_EQ(server.count("PUT", "/v1/card"), 1) << "nothing is retried or queued";
+    EXPECT_TRUE(log.contains("=== [updateCardColor] ERROR ==="));
+}
