@@ -29,9 +29,12 @@ StudyPart::Response StudyPart::updateCard(const Call &call)
     const QString box = body.value(QStringLiteral("boxUgid")).toString();
     const QString ugid = body.value(QStringLiteral("cardUgid")).toString();
     std::optional<QJsonArray> colors;
-    if (body.contains(QStringLiteral("cardColor"))) {
-        // The tags come as the JSON text of a list.
-        const QJsonDocument doc = QJsonDocument::fromJson(body.value(QStringLiteral("cardColor")).toString().toUtf8());
+    const QJsonValue color = body.value(QStringLiteral("cardColor"));
+    if (color.isArray()) {
+        colors = color.toArray();
+    } else if (!color.isUndefined()) {
+        // The app sends the tags as the JSON text of a list.
+        const QJsonDocument doc = QJsonDocument::fromJson(color.toString().toUtf8());
         if (!doc.isArray())
             return ServerModel::refused(400, QStringLiteral("cardColor must be a JSON list"));
         colors = doc.array();
