@@ -77,6 +77,8 @@ ROOM_EDGES = [
     # The library reads sample cards aloud through the study room's speech engine.
     ("features/library/", "features/study/speech_engine.h"),
     ("features/library/", "features/study/tts_utils.h"),
+    # A session reads the deck's swap and shuffle settings the deck screen keeps.
+    ("features/study/", "features/decks/test_settings.h"),
     # The legal pages, opened from sign-in, wear the entry screens' look.
     ("features/settings/ui/", "widgets/login/entry_art.h"),
 ]
