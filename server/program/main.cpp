@@ -7,6 +7,7 @@
 #include "server/model/card_images_part.h"
 #include "server/model/decks_part.h"
 #include "server/model/drive_part.h"
+#include "server/model/media_part.h"
 #include "server/model/google_part.h"
 #include "server/model/http_wire.h"
 #include "server/model/legal_pages_part.h"
@@ -169,6 +170,7 @@ int main(int argc, char **argv)
     model.use<DeckArchivePart>();
     model.use<TestAnswersPart>();
     model.use<DrivePart>();
+    model.use<MediaPart>();
     model.use<ProgressPart>();
     model.use<LegalPagesPart>();
     model.use<VersionPart>();

@@ -1,6 +1,7 @@
 #include "support/fake_server.h"
 
 #include "services/api.h"
+#include "server/model/http_ranges.h"
 #include "server/model/http_wire.h"
 #include "support/test_env.h"
 
@@ -307,4 +308,11 @@ void FakeServer::onEndless(const QString &method, const QString &path, const QBy
     std::lock_guard lock(d->mutex);
     d->endless.removeIf([&](const Impl::Endless &e) { return e.method == method && e.path == path; });
     d->endless.append({method, path, prefix, filler, chunkDelayMs, contentType});
+}
+
+void FakeServer::onRanged(const QString &method, const QString &path, const QByteArray &content, const QString &contentType)
+{
+    on(method, path, Handler([content, contentType](const Request &request) {
+        return HttpRanges::reply(request, content, contentType);
+    }));
 }

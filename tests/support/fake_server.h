@@ -43,6 +43,10 @@ public:
     // any request; it wins over the routes above for its path.
     void onEndless(const QString &method, const QString &path, const QByteArray &prefix, const QByteArray &filler,
                    int chunkDelayMs = 0, const QString &contentType = QStringLiteral("application/octet-stream"));
+    // A route serving `content` by byte ranges (HttpRanges): the slice a Range asks for with
+    // 206, 416 past the end, the whole body without one.
+    void onRanged(const QString &method, const QString &path, const QByteArray &content,
+                  const QString &contentType = QStringLiteral("application/octet-stream"));
     // Answers for requests no route matches (404 JSON by default).
     void setFallback(Handler handler);
 
