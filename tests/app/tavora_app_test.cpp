@@ -23,6 +23,7 @@
 #include "support/qt_printers.h"
 #include "support/run_task.h"
 #include "support/test_media.h"
+#include "utils/detached.h"
 #include "support/test_env.h"
 #include "toolkit/appearance.h"
 #include "toolkit/navigator.h"
@@ -198,7 +199,9 @@ TEST_F(TavoraAppTest, MiniPlayerBandComesAndGoesWithTheCurrentAudioFile)
     EXPECT_FALSE(bar->isVisible());
 
     AudioPlayerProvider &audio = AppState::get<AudioPlayerProvider>();
-    runTask(audio.playFile(TestMedia::file(QStringLiteral("f_31"), QStringLiteral("Lecture 3.wav"), TestMedia::wav(3000), true)));
+    // The file is current as soon as it is asked for; the screens are not given a turn meanwhile.
+    Detached::start(audio.playFile(TestMedia::file(QStringLiteral("f_31"), QStringLiteral("Lecture 3.wav"), TestMedia::wav(3000), true)),
+                    QStringLiteral("[Test] "));
     ASSERT_TRUE(audio.hasCurrentFile());
     EXPECT_EQ(app->topPadding(), 60);
     EXPECT_EQ(screenRect(), app->rect().adjusted(0, 60, 0, 0));
