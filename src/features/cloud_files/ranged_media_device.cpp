@@ -4,7 +4,10 @@
 #include "utils/clock.h"
 #include "utils/diag.h"
 
+#include <QEventLoop>
 #include <QNetworkAccessManager>
+#include <QTimer>
+#include <QtConcurrent>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -23,6 +26,52 @@ std::optional<std::pair<qint64, qint64>> contentRange(const QByteArray &header)
         return std::nullopt;
     const qint64 total = m.captured(3) == QLatin1String("*") ? -1 : m.captured(3).toLongLong();
     return std::pair{m.captured(1).toLongLong(), total};
+}
+
+struct Piece {
+    int status = 0;
+    QByteArray contentRange;
+    QByteArray body;
+    QString error;
+};
+
+// One bounded range fetched on a worker thread with a network of its own, so the caller can
+// wait for it while its own thread is blocked.
+Piece fetchPiece(const QUrl &url, const MediaHeaders &headers, qint64 first, qint64 last, int deadlineMs)
+{
+    QNetworkAccessManager network;
+    QNetworkRequest request(url);
+    for (const auto &[name, value] : headers)
+        request.setRawHeader(name, value);
+    request.setRawHeader("Range", "bytes=" + QByteArray::number(first) + "-" + QByteArray::number(last));
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    QNetworkReply *reply = network.get(request);
+    Piece piece;
+    QEventLoop loop;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, reply, &QNetworkReply::abort);
+    // A server that ignores ranges sends everything: only what was asked is kept.
+    const qint64 most = last - first + 1;
+    QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&] {
+        if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200 && piece.body.size() >= first + most)
+            reply->abort();
+        else
+            piece.body += reply->readAll();
+    });
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    deadline.start(deadlineMs);
+    if (!reply->isFinished())
+        loop.exec();
+    piece.body += reply->readAll();
+    piece.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    piece.contentRange = reply->rawHeader("Content-Range");
+    if (piece.status == 200)
+        piece.body = piece.body.mid(first, most);
+    else if (reply->error() != QNetworkReply::NoError)
+        piece.error = reply->errorString();
+    delete reply;
+    return piece;
 }
 
 } // namespace
@@ -71,6 +120,8 @@ QCoro::Task<> RangedMediaDevice::start()
 
 qint64 RangedMediaDevice::bytesAvailable() const
 {
+    // The player asks before each read and takes no bytes for the end of the file.
+    const_cast<RangedMediaDevice *>(this)->fillGap();
     const qint64 at = pos();
     if (at < m_bufferStart || at >= bufferEnd())
         return 0;
@@ -92,8 +143,11 @@ bool RangedMediaDevice::seek(qint64 at)
     const bool held = at >= m_bufferStart && at <= bufferEnd();
     // Just past what arrived, on a range still running: its bytes come soon enough.
     const bool coming = m_reply && at > bufferEnd() && at - bufferEnd() <= kReadAhead;
-    if (!held && !coming && (m_size < 0 || at < m_size))
+    if (!held && !coming && (m_size < 0 || at < m_size)) {
+        // Reads after a jump start with a small piece again.
+        m_gapPiece = kGapPiece;
         fetchFrom(at);
+    }
     else if (held)
         pull();
     return true;
@@ -132,6 +186,39 @@ qint64 RangedMediaDevice::readData(char *data, qint64 maxSize)
         }, Qt::QueuedConnection);
     }
     return n;
+}
+
+void RangedMediaDevice::fillGap()
+{
+    const qint64 at = pos();
+    if (!isOpen() || m_failed || m_size < 0 || at >= m_size)
+        return;
+    if (at >= m_bufferStart && at < bufferEnd())
+        return;
+    const qint64 last = std::min(at + m_gapPiece, m_size) - 1;
+    m_gapPiece = std::min(2 * m_gapPiece, kGapPieceMost);
+    const Piece piece = QtConcurrent::run(fetchPiece, m_url, m_headers, at, last, kGapDeadlineMs).result();
+    const auto range = contentRange(piece.contentRange);
+    const bool fits = (piece.status == 206 && range && range->first == at) || piece.status == 200;
+    if (!fits || piece.body.isEmpty()) {
+        fail(piece.error.isEmpty() ? QStringLiteral("the server answered %1").arg(piece.status) : piece.error,
+             piece.status ? std::optional<int>(piece.status) : std::nullopt);
+        return;
+    }
+    // A running range that was about to bring these bytes goes on, skipping them.
+    const bool continues = m_reply && at == bufferEnd() && m_headSeen;
+    if (at == bufferEnd() && !m_buffer.isEmpty()) {
+        m_buffer.append(piece.body);
+    } else {
+        m_buffer = piece.body;
+        m_bufferStart = at;
+    }
+    if (continues)
+        m_skip += piece.body.size();
+    else if (bufferEnd() < m_size)
+        fetchFrom(bufferEnd(), true);
+    else
+        dropReply();
 }
 
 void RangedMediaDevice::fetchFrom(qint64 offset, bool keepBuffer)
@@ -213,7 +300,6 @@ void RangedMediaDevice::pull()
 {
     if (!m_reply || !takeHead() || !m_reply)
         return;
-    const qint64 before = bufferEnd();
     while (m_reply->bytesAvailable() > 0) {
         if (m_skip > 0) {
             m_skip -= m_reply->skip(m_skip);
@@ -227,8 +313,8 @@ void RangedMediaDevice::pull()
             break;
         m_buffer.append(piece);
     }
-    if (bufferEnd() > before && pos() >= m_bufferStart && pos() < bufferEnd())
-        Q_EMIT readyRead();
+    // No readyRead(): the player's source reads a seekable device whenever it needs bytes and
+    // takes a signal without a request for an empty read, which ends the stream.
 }
 
 void RangedMediaDevice::onFinished()

@@ -13,9 +13,11 @@ class ClockTimer;
 
 // A server file as a seekable device for the media player, read by ranged GETs that carry the
 // session's headers (the player's own network source sends none, and no local port is
-// opened for it). It holds a bounded window around the read position: a seek inside it costs
-// nothing, one outside starts a new range there. Reads never block; readyRead() says when
-// bytes at the position arrived.
+// opened for it). It holds a bounded window around the read position, filled ahead by one
+// running range: a seek inside it costs nothing, one outside starts a new range there.
+// The player reads a seekable device as it reads a file, taking no bytes for its end; so a
+// read that finds nothing at the position fetches a piece there at once, waiting for it, and
+// readyRead() is never emitted.
 class RangedMediaDevice : public QIODevice
 {
     Q_OBJECT
@@ -28,6 +30,11 @@ public:
     static constexpr qint64 kKeepBehind = qint64(256) * 1024;
     // Ranges started again after a connection broke mid-body, before the device gives up.
     static constexpr int kRetries = 2;
+    // What a read that finds nothing fetches, doubling while reads keep outrunning the window
+    // up to kGapPieceMost, and how long it may wait (real time: the player's thread waits).
+    static constexpr qint64 kGapPiece = qint64(256) * 1024;
+    static constexpr qint64 kGapPieceMost = qint64(4) * 1024 * 1024;
+    static constexpr int kGapDeadlineMs = 15'000;
 
     RangedMediaDevice(QUrl url, MediaHeaders headers, QObject *parent = nullptr);
     ~RangedMediaDevice() override;
@@ -44,7 +51,7 @@ public:
     void close() override;
 
     bool hasFailed() const { return m_failed; }
-    // Bytes held in memory now.
+    // Bytes held in memory now: at most the window, the bytes kept behind and one piece.
     qint64 bufferedBytes() const { return m_buffer.size(); }
 
 Q_SIGNALS:
@@ -64,6 +71,8 @@ private:
     void pull();
     void onFinished();
     void fail(const QString &reason, std::optional<int> status = std::nullopt);
+    // Fetches the piece at the position when the window has nothing there.
+    void fillGap();
 
     QUrl m_url;
     MediaHeaders m_headers;
@@ -80,6 +89,7 @@ private:
     std::optional<int> m_failedStatus;
     QString m_failure;
     int m_retriesLeft = kRetries;
+    qint64 m_gapPiece = kGapPiece;
     ClockTimer *m_deadline = nullptr;
     // Settles once the first head arrived or the device failed.
     Completer<bool> m_opened;

@@ -109,6 +109,30 @@ TEST_F(AudioPlayerTest, UncachedFilesStreamWithBothHeadersAndCachedOnesPlayFromD
     EXPECT_EQ(server.count(QStringLiteral("GET"), proxyPath(QStringLiteral("srv_cached"))), 0) << "played from its copy";
 }
 
+TEST_F(AudioPlayerTest, ASeekFarIntoAStreamedFileAsksForARangeFromThereAndPlaysOn)
+{
+    // Five minutes at 16 kHz: some 9.6 MB, far more than the device holds.
+    const QByteArray content = TestMedia::wav(300'000, 16000);
+    server.onRanged(QStringLiteral("GET"), proxyPath("long"), content, QStringLiteral("audio/wav"));
+    runTask(audio->playFile(TestMedia::file("long", "long.wav", content)));
+    ASSERT_TRUE(settlesPlaying(true));
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return audio->duration() > 290'000; }));
+
+    audio->seekTo(250'000);
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return audio->position() >= 250'000 && audio->isPlaying(); }, 8000));
+    const qint64 from = 44 + qint64(16000) * 2 * 249, to = 44 + qint64(16000) * 2 * 251;
+    auto asked = [&] {
+        for (const FakeServer::Request &r : server.requestsTo(QStringLiteral("GET"), proxyPath("long"))) {
+            const qint64 start = r.header(QStringLiteral("Range")).mid(6).section(u'-', 0, 0).toLongLong();
+            if (start >= from && start <= to)
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(TestEnv::waitUntil(asked)) << "a range starts about where the seek landed";
+    EXPECT_TRUE(TestEnv::waitUntil([&] { return audio->position() >= 250'500; }, 8000)) << "and plays on from there";
+}
+
 TEST_F(AudioPlayerTest, TheStartIndexIsClampedIntoTheList)
 {
     const QList<CloudFile> files{cached("a"), cached("b"), cached("c")};

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -73,7 +74,11 @@ TEST_F(RangedMediaDeviceTest, EveryRangeCarriesTheSessionHeaders)
         EXPECT_EQ(r.header(QStringLiteral("Cache-Control")), QStringLiteral("deviceid=") + kDeviceId);
         EXPECT_TRUE(r.header(QStringLiteral("Range")).startsWith(QStringLiteral("bytes="))) << r.header(QStringLiteral("Range")).toStdString();
     }
-    EXPECT_EQ(ranges(), (QStringList{QStringLiteral("bytes=0-"), QStringLiteral("bytes=%1-").arg(content.size() - 100)}));
+    EXPECT_EQ(ranges().constFirst(), QStringLiteral("bytes=0-"));
+    const QStringList asked = ranges();
+    EXPECT_TRUE(std::any_of(asked.cbegin(), asked.cend(), [&](const QString &r) {
+        return r.startsWith(QStringLiteral("bytes=%1-").arg(content.size() - 100));
+    })) << asked.join(u' ').toStdString();
 }
 
 TEST_F(RangedMediaDeviceTest, WithoutASessionTheHeadersKeepOnlyTheirPrefixes)
@@ -102,15 +107,15 @@ TEST_F(RangedMediaDeviceTest, SeeksOutsideTheWindowStartARangeWhereTheyLand)
     struct Step {
         const char *what;
         qint64 to;
-        QString newRange; // empty: no new request
+        bool newRange; // whether the seek asks the server for a range starting there
     };
     const Step steps[] = {
-        {"back to the start, still held", 0, QString()},
-        {"ahead inside the window", window / 2, QString()},
-        {"beyond the window", 3 * window, QStringLiteral("bytes=%1-").arg(3 * window)},
-        {"far back, dropped from the window", 1000, QStringLiteral("bytes=1000-")},
-        {"back to where that range began", 1000, QString()},
-        {"the last bytes", content.size() - 10, QStringLiteral("bytes=%1-").arg(content.size() - 10)},
+        {"back to the start, still held", 0, false},
+        {"ahead inside the window", window / 2, false},
+        {"beyond the window", 3 * window, true},
+        {"far back, dropped from the window", 1000, true},
+        {"back to where that range began", 1000, false},
+        {"the last bytes", content.size() - 10, true},
     };
     for (const Step &step : steps) {
         SCOPED_TRACE(step.what);
@@ -121,10 +126,14 @@ TEST_F(RangedMediaDeviceTest, SeeksOutsideTheWindowStartARangeWhereTheyLand)
         EXPECT_EQ(d->pos(), step.to + got.size());
         TestEnv::pump(20);
         const QStringList after = ranges().mid(before);
-        if (step.newRange.isEmpty())
+        if (!step.newRange) {
             EXPECT_TRUE(after.isEmpty()) << after.join(u' ').toStdString();
-        else
-            EXPECT_EQ(after, QStringList{step.newRange});
+            continue;
+        }
+        ASSERT_FALSE(after.isEmpty());
+        EXPECT_TRUE(after.constFirst().startsWith(QStringLiteral("bytes=%1-").arg(step.to))) << after.join(u' ').toStdString();
+        for (const QString &range : after)
+            EXPECT_GE(range.mid(6).section(u'-', 0, 0).toLongLong(), step.to) << "nothing before the seek is asked again";
     }
     EXPECT_TRUE(d->atEnd());
     EXPECT_FALSE(d->seek(content.size() + 1)) << "no seeking past the end";
@@ -143,8 +152,8 @@ TEST_F(RangedMediaDeviceTest, ReadingAWholeFileHoldsOnlyTheWindow)
         most = std::max(most, d->bufferedBytes());
     }
     EXPECT_EQ(all, content);
-    EXPECT_LE(most, RangedMediaDevice::kReadAhead + RangedMediaDevice::kKeepBehind + 64 * 1024);
-    EXPECT_EQ(ranges(), QStringList{QStringLiteral("bytes=0-")}) << "one range read straight through";
+    EXPECT_LE(most, RangedMediaDevice::kReadAhead + RangedMediaDevice::kKeepBehind + RangedMediaDevice::kGapPieceMost);
+    EXPECT_EQ(ranges().constFirst(), QStringLiteral("bytes=0-"));
 }
 
 TEST_F(RangedMediaDeviceTest, AServerThatIgnoresRangesIsReadFromWhereTheSeekLanded)
