@@ -14,6 +14,7 @@ PACKAGES=(
   clang-14 libclang-rt-14-dev libheif-dev qpdf poppler-utils
   gstreamer1.0-plugins-good gstreamer1.0-libav gstreamer1.0-tools
   qt6-speech-speechd-plugin speech-dispatcher speech-dispatcher-espeak-ng
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
 )
 
 tavora_root() {

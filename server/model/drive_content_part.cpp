@@ -1,6 +1,7 @@
 #include "server/model/drive_content_part.h"
 
 #include "server/model/drive_part.h"
+#include "server/model/media_part.h"
 
 #include <QJsonArray>
 
@@ -8,8 +9,8 @@ DriveContentPart::DriveContentPart(ServerModel &model)
     : m_model(model)
 {
     model.use<DrivePart>();
+    model.use<MediaPart>();
     model.route(QStringLiteral("GET"), QStringLiteral("/v1/file-folder/storage"), [this](const ServerModel::Call &c) { return storage(c); });
-    model.route(QStringLiteral("GET"), QStringLiteral("/v1/file-folder/files/*"), [this](const ServerModel::Call &c) { return proxy(c); });
     model.route(QStringLiteral("POST"), QStringLiteral("/v1/file-folder/playlists/*"), [this](const ServerModel::Call &c) { return addItems(c); });
 }
 
@@ -17,18 +18,6 @@ QStringList DriveContentPart::playlistItems(const QString &playlistUgid) const
 {
     auto lock = m_model.lock();
     return m_playlists.value(playlistUgid);
-}
-
-ServerModel::Response DriveContentPart::proxy(const ServerModel::Call &call) const
-{
-    if (call.segment(1) != QLatin1String("proxy") || !call.segment(2).isEmpty())
-        return ServerModel::refused(404, QStringLiteral("No such route"));
-    for (const DrivePart::File &f : m_model.use<DrivePart>().files())
-        if (f.ugid == call.segment(0)) {
-            const QString type = f.mimeType.isEmpty() ? QStringLiteral("application/octet-stream") : f.mimeType;
-            return ServerModel::Response::text(f.content, 200, type);
-        }
-    return ServerModel::refused(404, QStringLiteral("File not found"));
 }
 
 ServerModel::Response DriveContentPart::storage(const ServerModel::Call &) const

@@ -5,8 +5,8 @@
 #include <QMap>
 #include <QStringList>
 
-// The drive's reading side over DrivePart's files: a file's bytes behind its proxy, the
-// storage use, and the items added to playlists.
+// The drive's reading side over DrivePart's files: the storage use and the items added to
+// playlists. A file's bytes behind its proxy come from MediaPart, which this part brings in.
 class DriveContentPart : public ServerModel::Part
 {
 public:
@@ -17,7 +17,6 @@ public:
     QStringList playlistItems(const QString &playlistUgid) const;
 
 private:
-    ServerModel::Response proxy(const ServerModel::Call &call) const;
     ServerModel::Response storage(const ServerModel::Call &call) const;
     ServerModel::Response addItems(const ServerModel::Call &call);
 

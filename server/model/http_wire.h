@@ -8,6 +8,7 @@
 namespace HttpWire {
 
 // The request as it came, its multipart body put back together in the order of its parts.
+// httplib no longer applies the request's Range to the reply: a route does (HttpRanges).
 HttpRequest requestOf(const httplib::Request &req, const QByteArray &body);
 QByteArray bodyOf(const httplib::Request &req, const httplib::ContentReader &reader);
 // Writes `answer` into `res`.

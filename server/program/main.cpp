@@ -8,6 +8,7 @@
 #include "server/model/decks_part.h"
 #include "server/model/drive_content_part.h"
 #include "server/model/drive_part.h"
+#include "server/model/media_part.h"
 #include "server/model/google_part.h"
 #include "server/model/http_wire.h"
 #include "server/model/legal_pages_part.h"
@@ -173,6 +174,7 @@ int main(int argc, char **argv)
     model.use<TestAnswersPart>();
     model.use<DrivePart>();
     model.use<DriveContentPart>();
+    model.use<MediaPart>();
     model.use<ProgressPart>();
     model.use<LegalPagesPart>();
     model.use<VersionPart>();

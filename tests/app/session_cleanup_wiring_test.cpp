@@ -9,6 +9,7 @@
 #include "support/fake_clock.h"
 #include "support/run_task.h"
 #include "support/session_token.h"
+#include "support/test_media.h"
 #include "support/test_env.h"
 #include "utils/app_state.h"
 
@@ -31,7 +32,8 @@ protected:
 TEST_F(SessionCleanupWiringTest, LogoutStopsThePlayerThatWasMadeAndMakesNoOtherState)
 {
     AudioPlayerProvider &audio = AppState::get<AudioPlayerProvider>();
-    audio.setCurrentFile(QStringLiteral("f1"), QStringLiteral("talk.mp3"));
+    runTask(audio.playFile(TestMedia::file(QStringLiteral("f1"), QStringLiteral("talk.wav"), TestMedia::wav(3000), true)));
+    ASSERT_TRUE(audio.hasCurrentFile());
 
     runTask(SessionCleanupService::wipe(nullptr));
 

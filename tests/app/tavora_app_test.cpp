@@ -22,6 +22,8 @@
 #include "support/fake_server.h"
 #include "support/qt_printers.h"
 #include "support/run_task.h"
+#include "support/test_media.h"
+#include "utils/detached.h"
 #include "support/test_env.h"
 #include "toolkit/appearance.h"
 #include "toolkit/navigator.h"
@@ -197,12 +199,15 @@ TEST_F(TavoraAppTest, MiniPlayerBandComesAndGoesWithTheCurrentAudioFile)
     EXPECT_FALSE(bar->isVisible());
 
     AudioPlayerProvider &audio = AppState::get<AudioPlayerProvider>();
-    audio.setCurrentFile(QStringLiteral("f_31"), QStringLiteral("Lecture 3.mp3"));
+    // The file is current as soon as it is asked for; the screens are not given a turn meanwhile.
+    Detached::start(audio.playFile(TestMedia::file(QStringLiteral("f_31"), QStringLiteral("Lecture 3.wav"), TestMedia::wav(3000), true)),
+                    QStringLiteral("[Test] "));
+    ASSERT_TRUE(audio.hasCurrentFile());
     EXPECT_EQ(app->topPadding(), 60);
     EXPECT_EQ(screenRect(), app->rect().adjusted(0, 60, 0, 0));
     EXPECT_TRUE(bar->isVisible());
     EXPECT_EQ(bar->geometry(), QRect(0, 0, app->width(), 60));
-    EXPECT_TRUE(bar->findChild<QLabel *>()->text().contains(QStringLiteral("Lecture 3.mp3")));
+    EXPECT_TRUE(bar->findChild<QLabel *>()->text().contains(QStringLiteral("Lecture 3.wav")));
 
     app->resize(900, 700);
     EXPECT_EQ(screenRect(), QRect(0, 60, 900, 640));

@@ -280,17 +280,20 @@ TEST_F(ReferenceServerRun, AFaultFileItCannotFollowStopsTheServerBeforeItListens
     EXPECT_EQ(call(followed.port(), QStringLiteral("GET"), QStringLiteral("/v1/box/list/all"), token).status, 200) << "once, as counted";
 }
 
-TEST_F(ReferenceServerRun, TheDriveStartsWithItsSampleFilesAndAFolderOfThem)
+TEST_F(ReferenceServerRun, TheDriveStartsWithItsSampleFilesAndAFolderAndServesTheirBytesByRanges)
 {
     const QString token = server.printToken();
     const QJsonArray files = call(server.port(), QStringLiteral("GET"), QStringLiteral("/v1/file-folder/files"), token)
                                  .json().value(QStringLiteral("data")).toObject().value(QStringLiteral("files")).toArray();
-    ASSERT_EQ(files.size(), 2);
-    const QJsonObject file = files.at(1).toObject();
-    EXPECT_EQ(files.at(0).toObject().value(QStringLiteral("original_filename")).toString(), QStringLiteral("Reading list.md"));
-    EXPECT_EQ(file.value(QStringLiteral("original_filename")).toString(), QStringLiteral("Sample lecture.pdf"));
-    EXPECT_EQ(file.value(QStringLiteral("file_type")).toString(), QStringLiteral("pdf"));
-    EXPECT_TRUE(file.value(QStringLiteral("folder_ugid")).isNull());
+    QStringList names;
+    for (const QJsonValue &v : files) {
+        names << v.toObject().value(QStringLiteral("original_filename")).toString();
+        EXPECT_TRUE(v.toObject().value(QStringLiteral("folder_ugid")).isNull());
+    }
+    ASSERT_EQ(names, (QStringList{QStringLiteral("Reading list.md"), QStringLiteral("Sample clip.mkv"),
+                                  QStringLiteral("Sample lecture.pdf"), QStringLiteral("Sample tone.wav")}));
+    const QJsonObject pdf = files.at(2).toObject();
+    EXPECT_EQ(pdf.value(QStringLiteral("file_type")).toString(), QStringLiteral("pdf"));
 
     const QJsonArray folders = call(server.port(), QStringLiteral("GET"), QStringLiteral("/v1/file-folder"), token)
                                    .json().value(QStringLiteral("data")).toObject().value(QStringLiteral("folders")).toArray();
@@ -299,9 +302,19 @@ TEST_F(ReferenceServerRun, TheDriveStartsWithItsSampleFilesAndAFolderOfThem)
     const QJsonArray inside = call(server.port(), QStringLiteral("GET"), QStringLiteral("/v1/file-folder/files?folderUgid=") + biology, token)
                                   .json().value(QStringLiteral("data")).toObject().value(QStringLiteral("files")).toArray();
     EXPECT_EQ(inside.size(), 2);
-    const QString pdf = file.value(QStringLiteral("file_ugid")).toString();
-    EXPECT_TRUE(call(server.port(), QStringLiteral("GET"), QStringLiteral("/v1/file-folder/files/") + pdf + QStringLiteral("/proxy"), token)
-                    .body.startsWith("%PDF"));
+    const QString pdfProxy = QStringLiteral("/v1/file-folder/files/") + pdf.value(QStringLiteral("file_ugid")).toString() + QStringLiteral("/proxy");
+    EXPECT_TRUE(call(server.port(), QStringLiteral("GET"), pdfProxy, token).body.startsWith("%PDF"));
+
+    const QJsonObject tone = files.at(3).toObject();
+    const QString proxy = QStringLiteral("/v1/file-folder/files/") + tone.value(QStringLiteral("file_ugid")).toString() + QStringLiteral("/proxy");
+    const qint64 size = tone.value(QStringLiteral("file_size_bytes")).toInteger();
+    const auto ranged = call(server.port(), QStringLiteral("GET"), proxy, token, QByteArray(), {{QStringLiteral("Range"), QStringLiteral("bytes=0-3")}});
+    EXPECT_EQ(ranged.status, 206);
+    EXPECT_EQ(ranged.body, QByteArray("RIFF"));
+    const auto whole = call(server.port(), QStringLiteral("GET"), proxy, token);
+    EXPECT_EQ(whole.status, 200);
+    EXPECT_EQ(whole.body.size(), size);
+    EXPECT_EQ(call(server.port(), QStringLiteral("GET"), proxy).status, 400) << "only with the session";
 }
 
 TEST_F(ReferenceServerRun, HandsOutTheThemePacksTheBuildMadeAndTheSampleLearnersActiveDays)

@@ -1,6 +1,7 @@
 #include "support/fake_server.h"
 
 #include "services/api.h"
+#include "server/model/http_ranges.h"
 #include "server/model/http_wire.h"
 #include "support/test_env.h"
 
@@ -413,4 +414,11 @@ qint64 FakeServer::countedBytes(const QString &method, const QString &path) cons
 {
     std::lock_guard lock(d->mutex);
     return d->counted.value(method.toUpper() + QLatin1Char(' ') + path);
+}
+
+void FakeServer::onRanged(const QString &method, const QString &path, const QByteArray &content, const QString &contentType)
+{
+    on(method, path, Handler([content, contentType](const Request &request) {
+        return HttpRanges::reply(request, content, contentType);
+    }));
 }

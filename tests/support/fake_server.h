@@ -58,6 +58,10 @@ public:
     // holds an empty body, countedBytes() the total. For bodies too large to hold.
     void countBodies(const QString &method, const QString &path);
     qint64 countedBytes(const QString &method, const QString &path) const;
+    // A route serving `content` by byte ranges (HttpRanges): the slice a Range asks for with
+    // 206, 416 past the end, the whole body without one.
+    void onRanged(const QString &method, const QString &path, const QByteArray &content,
+                  const QString &contentType = QStringLiteral("application/octet-stream"));
     // Answers for requests no route matches (404 JSON by default).
     void setFallback(Handler handler);
 

@@ -13,6 +13,7 @@
 #include "services/version_check.h"
 #include "toolkit/named_routes.h"
 #include "toolkit/route.h"
+#include "toolkit/save_copy_dialog.h"
 #include "utils/detached.h"
 #include "utils/quit_work.h"
 
@@ -69,6 +70,7 @@ void install()
 {
     addRoutes();
     addHomeDuties();
+    SaveCopyDialog::install();
 }
 
 } // namespace ShellUiInstall

@@ -1,0 +1,237 @@
+#include "features/cloud_files/media_queue_player.h"
+
+#include "features/cloud_files/ranged_media_device.h"
+#include "utils/detached.h"
+
+#include <QAudioOutput>
+#include <QPointer>
+#include <QVideoSink>
+
+#include <stdexcept>
+
+namespace {
+
+const QString kTag = QStringLiteral("[AudioPlayer] ");
+
+} // namespace
+
+MediaQueuePlayer::MediaQueuePlayer(QObject *parent)
+    : QueuePlayer(parent)
+    , m_player(new QMediaPlayer(this))
+    , m_output(new QAudioOutput(this))
+{
+    m_player->setAudioOutput(m_output);
+    connect(m_player, &QMediaPlayer::mediaStatusChanged, this, &MediaQueuePlayer::onStatus);
+    connect(m_player, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error error, const QString &text) {
+        if (error == QMediaPlayer::NoError)
+            return;
+        m_loadError = text.isEmpty() ? QStringLiteral("the media cannot be played") : text;
+        m_loadSettled.complete(false);
+    });
+    connect(m_player, &QMediaPlayer::positionChanged, this, &MediaQueuePlayer::positionChanged);
+    connect(m_player, &QMediaPlayer::durationChanged, this, [this](qint64 ms) {
+        Q_EMIT durationChanged(ms > 0 ? std::optional<qint64>(ms) : std::nullopt);
+    });
+}
+
+MediaQueuePlayer::~MediaQueuePlayer()
+{
+    // A load still waiting ends as replaced.
+    ++m_loadToken;
+    m_loadSettled.complete(false);
+    m_player->disconnect(this);
+    m_player->stop();
+    m_player->setSourceDevice(nullptr);
+}
+
+std::optional<int> MediaQueuePlayer::currentIndex() const
+{
+    if (m_index < 0 || m_index >= m_items.size())
+        return std::nullopt;
+    return m_index;
+}
+
+void MediaQueuePlayer::setVideoSink(QVideoSink *sink)
+{
+    m_player->setVideoSink(sink);
+}
+
+QCoro::Task<> MediaQueuePlayer::setQueue(QList<MediaItem> items, int startIndex)
+{
+    m_items = std::move(items);
+    m_index = std::clamp(startIndex, 0, std::max(0, int(m_items.size()) - 1));
+    Q_EMIT currentIndexChanged(currentIndex());
+    co_await load(m_index);
+}
+
+QCoro::Task<> MediaQueuePlayer::load(int index)
+{
+    const int token = ++m_loadToken;
+    // An older load still waiting sees it was replaced.
+    m_loadSettled.complete(false);
+    m_loadSettled = Completer<bool>();
+    const Completer<bool> settled = m_loadSettled;
+    QPointer<MediaQueuePlayer> self(this);
+    m_loadError.clear();
+    setProcessing(Processing::loading);
+    m_player->stop();
+    m_player->setSourceDevice(nullptr);
+    releaseDevice();
+    if (index < 0 || index >= m_items.size())
+        throw std::runtime_error("no item to load");
+    const MediaItem item = m_items.at(index);
+    if (item.isLocal()) {
+        m_player->setSource(QUrl::fromLocalFile(*item.localPath));
+    } else {
+        auto device = std::make_unique<RangedMediaDevice>(item.url, item.headers);
+        RangedMediaDevice *opening = device.get();
+        m_device = std::move(device);
+        try {
+            co_await opening->start();
+        } catch (...) {
+            if (self && token == m_loadToken)
+                setProcessing(Processing::idle);
+            throw;
+        }
+        if (!self || token != m_loadToken)
+            throw LoadInterrupted();
+        connect(opening, &RangedMediaDevice::failed, this, [this](const QString &reason) {
+            if (m_processing != Processing::completed && m_processing != Processing::idle)
+                Q_EMIT playbackFailed(reason);
+        });
+        m_player->setSourceDevice(opening, item.url);
+    }
+    if (m_processing != Processing::loading || !m_loadError.isEmpty())
+        m_loadSettled.complete(true);
+    co_await settled.wait();
+    if (!self || token != m_loadToken)
+        throw LoadInterrupted();
+    if (!m_loadError.isEmpty()) {
+        setProcessing(Processing::idle);
+        throw std::runtime_error(m_loadError.toStdString());
+    }
+    if (m_playing)
+        m_player->play();
+}
+
+namespace {
+
+// A load nobody awaits: its failure is the player's to report.
+QCoro::Task<> reportFailure(QPointer<MediaQueuePlayer> self, QCoro::Task<> loading)
+{
+    try {
+        co_await std::move(loading);
+    } catch (const QueuePlayer::LoadInterrupted &) {
+    } catch (const std::exception &error) {
+        if (self)
+            Q_EMIT self->playbackFailed(QString::fromUtf8(error.what()));
+    }
+}
+
+} // namespace
+
+void MediaQueuePlayer::loadLater(int index)
+{
+    Detached::start(reportFailure(QPointer<MediaQueuePlayer>(this), load(index)), kTag);
+}
+
+void MediaQueuePlayer::onStatus(QMediaPlayer::MediaStatus status)
+{
+    switch (status) {
+    case QMediaPlayer::NoMedia: break;
+    case QMediaPlayer::LoadingMedia: setProcessing(Processing::loading); break;
+    case QMediaPlayer::LoadedMedia:
+    case QMediaPlayer::BufferedMedia: setProcessing(Processing::ready); break;
+    case QMediaPlayer::StalledMedia:
+    case QMediaPlayer::BufferingMedia: setProcessing(Processing::buffering); break;
+    case QMediaPlayer::InvalidMedia:
+        if (m_loadError.isEmpty())
+            m_loadError = QStringLiteral("the media cannot be played");
+        m_loadSettled.complete(false);
+        break;
+    case QMediaPlayer::EndOfMedia:
+        if (const std::optional<int> next = nextIndex()) {
+            m_index = *next;
+            Q_EMIT currentIndexChanged(m_index);
+            loadLater(m_index);
+        } else {
+            setProcessing(Processing::completed);
+        }
+        break;
+    }
+    if (m_processing != Processing::loading)
+        m_loadSettled.complete(true);
+}
+
+void MediaQueuePlayer::setProcessing(Processing processing)
+{
+    if (processing == m_processing)
+        return;
+    m_processing = processing;
+    Q_EMIT playerStateChanged(m_playing, m_processing);
+}
+
+QCoro::Task<> MediaQueuePlayer::setSpeed(double speed)
+{
+    m_player->setPlaybackRate(speed);
+    co_return;
+}
+
+QCoro::Task<> MediaQueuePlayer::play()
+{
+    m_playing = true;
+    if (m_processing != Processing::loading && m_processing != Processing::idle)
+        m_player->play();
+    Q_EMIT playerStateChanged(m_playing, m_processing);
+    co_return;
+}
+
+void MediaQueuePlayer::pause()
+{
+    m_playing = false;
+    m_player->pause();
+    Q_EMIT playerStateChanged(m_playing, m_processing);
+}
+
+QCoro::Task<> MediaQueuePlayer::stop()
+{
+    ++m_loadToken;
+    m_playing = false;
+    m_items.clear();
+    m_index = -1;
+    m_player->stop();
+    m_player->setSourceDevice(nullptr);
+    releaseDevice();
+    m_processing = Processing::idle;
+    m_loadSettled.complete(false);
+    Q_EMIT playerStateChanged(m_playing, m_processing);
+    Q_EMIT currentIndexChanged(std::nullopt);
+    co_return;
+}
+
+void MediaQueuePlayer::seek(qint64 positionMs)
+{
+    if (m_processing == Processing::completed)
+        setProcessing(Processing::ready);
+    m_player->setPosition(std::max<qint64>(0, positionMs));
+}
+
+void MediaQueuePlayer::seekToIndex(int index)
+{
+    if (index < 0 || index >= m_items.size())
+        return;
+    if (index == m_index) {
+        seek(0);
+        return;
+    }
+    m_index = index;
+    Q_EMIT currentIndexChanged(m_index);
+    loadLater(m_index);
+}
+
+void MediaQueuePlayer::releaseDevice()
+{
+    // The player may still touch it until the new source is set; it goes on the next turn.
+    if (m_device)
+        m_device.release()->deleteLater();
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "features/cloud_files/queue_player.h"
+#include "utils/completer.h"
+
+#include <QMediaPlayer>
+
+#include <memory>
+
+class QAudioOutput;
+class QVideoSink;
+class RangedMediaDevice;
+
+// The queue over one QMediaPlayer: the current item's file, or its server bytes through a
+// RangedMediaDevice; at an item's end the next one loads and goes on playing.
+class MediaQueuePlayer : public QueuePlayer
+{
+    Q_OBJECT
+public:
+    explicit MediaQueuePlayer(QObject *parent = nullptr);
+    ~MediaQueuePlayer() override;
+
+    QCoro::Task<> setQueue(QList<MediaItem> items, int startIndex) override;
+    QCoro::Task<> setSpeed(double speed) override;
+    QCoro::Task<> play() override;
+    void pause() override;
+    QCoro::Task<> stop() override;
+    void seek(qint64 positionMs) override;
+    void seekToIndex(int index) override;
+
+    bool playing() const override { return m_playing; }
+    Processing processingState() const override { return m_processing; }
+    std::optional<int> currentIndex() const override;
+    int count() const override { return int(m_items.size()); }
+
+    QMediaPlayer *mediaPlayer() const { return m_player; }
+    // Frames of a video go here (the video screen shows them).
+    void setVideoSink(QVideoSink *sink);
+
+private:
+    QCoro::Task<> load(int index);
+    void loadLater(int index);
+    void onStatus(QMediaPlayer::MediaStatus status);
+    void setProcessing(Processing processing);
+    void releaseDevice();
+
+    QMediaPlayer *m_player;
+    QAudioOutput *m_output;
+    QList<MediaItem> m_items;
+    int m_index = -1;
+    int m_loadToken = 0;
+    bool m_playing = false;
+    Processing m_processing = Processing::idle;
+    std::unique_ptr<RangedMediaDevice> m_device;
+    QString m_loadError;
+    // Settles the running load: its media loaded, failed, or was replaced.
+    Completer<bool> m_loadSettled;
+};

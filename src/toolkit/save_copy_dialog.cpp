@@ -1,0 +1,40 @@
+#include "toolkit/save_copy_dialog.h"
+
+#include "platform/share_sheet.h"
+
+#include <QApplication>
+#include <QCoroSignal>
+#include <QDir>
+#include <QFileDialog>
+#include <QPointer>
+#include <QStandardPaths>
+
+namespace SaveCopyDialog {
+
+namespace {
+
+QCoro::Task<std::optional<QString>> ask(QString suggestedName, QRect)
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    if (folder.isEmpty())
+        folder = QDir::homePath();
+    QPointer<QFileDialog> dialog(new QFileDialog(QApplication::activeWindow(), ShareSheet::kTitle, folder));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->selectFile(suggestedName);
+    dialog->open();
+    const int result = co_await qCoro(dialog.data(), &QFileDialog::finished);
+    if (!dialog || result != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+        co_return std::nullopt;
+    co_return dialog->selectedFiles().constFirst();
+}
+
+} // namespace
+
+void install()
+{
+    ShareSheet::setChooser(ask);
+}
+
+} // namespace SaveCopyDialog
