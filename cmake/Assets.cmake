@@ -21,7 +21,8 @@ set(TAVORA_ICONS
   round/swap_vert round/folder round/folder_off round/folder_open round/add_box
   round/cloud_download round/chevron_left round/fast_forward round/star_border round/tune
   filled/add_circle filled/play_circle round/more_vert round/pause round/volume_up round/stop
-  round/lightbulb round/warning round/keyboard_arrow_up)
+  round/lightbulb round/warning round/keyboard_arrow_up
+  round/visibility round/visibility_off round/layers round/record_voice_over round/label round/arrow_upward round/arrow_forward round/cancel round/refresh round/cloud_upload round/cloud_queue)
 
 function(tavora_add_assets target)
   file(GLOB_RECURSE own CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/assets/*")
