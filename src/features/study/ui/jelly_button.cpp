@@ -37,8 +37,7 @@ JellyButton::JellyButton(QString icon, QColor color, std::function<void()> onTap
     , m_ctrl(new UnboundedAnimation(this))
 {
     setCursor(Qt::PointingHandCursor);
-    // Room around the circle for its glow and squash.
-    setFixedSize(kDiameter + 48, kDiameter + 48);
+    setFixedSize(kDiameter + 2 * kMargin, kDiameter + 2 * kMargin);
     connect(m_ctrl, &UnboundedAnimation::valueChanged, this, qOverload<>(&QWidget::update));
 }
 
@@ -119,10 +118,20 @@ void JellyButton::paintEvent(QPaintEvent *)
     p.scale(1 + 0.22 * v, 1 - 0.28 * v);
     const double r = kDiameter / 2.0;
     const QRectF circle(-r, -r, 2 * r, 2 * r);
-    PaintEffects::paintShadows(p, circle, r,
-                               {BoxShadow{alpha(Qt::black, 0.28), QPointF(0, 5), 10, 0},
-                                BoxShadow{alpha(m_color, 0.6), QPointF(0, 6), glow(v), spread(v)},
-                                BoxShadow{alpha(m_color, 0.22), QPointF(0, 2), 55, 10}});
+    // The halo and the glow fade out within the button's own margin, so no edge of them shows.
+    auto glowRing = [&p, r](QColor color, QPointF offset, double reach) {
+        QRadialGradient g(offset, r + reach);
+        g.setColorAt(0, color);
+        g.setColorAt(r / (r + reach), color);
+        g.setColorAt(1, alpha(color, 0));
+        p.setPen(Qt::NoPen);
+        p.setBrush(g);
+        p.drawEllipse(offset, r + reach, r + reach);
+    };
+    const double room = kMargin - 2;
+    glowRing(alpha(m_color, 0.22), QPointF(0, 2), room);
+    glowRing(alpha(m_color, 0.6 * 0.6), QPointF(0, 6), std::min(room - 6, glow(v) / 2 + spread(v)));
+    PaintEffects::paintShadow(p, circle, r, BoxShadow{alpha(Qt::black, 0.28), QPointF(0, 5), 10, 0});
     // Centre (-0.3, -0.5) in half sides; the radius a share of the whole side.
     QRadialGradient fill(QPointF(-0.3 * r, -0.5 * r), 0.85 * 2 * r);
     fill.setColorAt(0, mix(m_color, Qt::white, 0.45));

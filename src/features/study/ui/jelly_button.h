@@ -15,6 +15,8 @@ class JellyButton : public QWidget
     Q_OBJECT
 public:
     static constexpr int kDiameter = 64;
+    // Room around the circle for its glow and its squash.
+    static constexpr int kMargin = 24;
     static constexpr int kPressMs = 110;
     static constexpr double kStiffness = 180;
     static constexpr double kDamping = 12;

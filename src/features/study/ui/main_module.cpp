@@ -373,6 +373,7 @@ QWidget *MainModule::buildTestArea()
     params.progress = m_progress;
     params.enabled = !options;
     params.isPapercraft = StudyLook::papercraft();
+    params.flightParent = this;
     params.knowLabel = CurrentTexts::of(this).hintIKnow();
     params.dontKnowLabel = CurrentTexts::of(this).hintIDontKnow();
     params.onCommit = [self](bool know, QPointF star) {

@@ -450,7 +450,7 @@ QWidget *buildStudyView(QWidget *context, StudyPanelController *panel, int cardI
         if (edit)
             edit(top, bottom);
     };
-    column->addWidget(StudyToolbar::buildToolbar(boxTheme, view, cardIndex, card.value(QStringLiteral("test_failed_counter")).toInteger(0),
+    column->addWidget(StudyToolbar::buildToolbar(boxTheme, context, cardIndex, card.value(QStringLiteral("test_failed_counter")).toInteger(0),
                                                  false, actions.aiTutor, speech ? actions.speakBack : std::function<void()>(),
                                                  speech ? actions.speakFront : std::function<void()>(), int(cards.size()), options));
     auto *area = new QVBoxLayout;

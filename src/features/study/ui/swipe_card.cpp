@@ -41,6 +41,40 @@ QColor withAlpha(QColor c, double a)
 
 } // namespace
 
+// Paints the card above the screen's body, so a dragged or flying card is not cut at the
+// card area's edge; it takes no pointer.
+class SwipeFlightLayer : public QWidget
+{
+public:
+    SwipeFlightLayer(SwipeCard *card, QWidget *parent)
+        : QWidget(parent)
+        , m_card(card)
+    {
+        setObjectName(QStringLiteral("swipeFlight"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        parent->installEventFilter(this);
+        setGeometry(parent->rect());
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize)
+            setGeometry(parentWidget()->rect());
+        return false;
+    }
+    void paintEvent(QPaintEvent *) override
+    {
+        if (!m_card)
+            return;
+        QPainter painter(this);
+        m_card->paintCard(painter, QPointF(m_card->mapTo(parentWidget(), QPoint(0, 0))));
+    }
+
+private:
+    QPointer<SwipeCard> m_card;
+};
+
 void ProgressValue::setValue(double value)
 {
     if (value == m_value)
@@ -98,11 +132,14 @@ SwipeCard::SwipeCard(Params params, QWidget *parent)
         m_overlay->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
     setController(m_params.controller);
+    if (m_params.flightParent)
+        m_flight = new SwipeFlightLayer(this, m_params.flightParent);
     placeChildren();
 }
 
 SwipeCard::~SwipeCard()
 {
+    delete m_flight.data();
     // A fly-out cut short by closing calls nobody: the card is no longer shown.
     for (UnboundedAnimation *a : {m_x, m_y, m_flip, m_fade})
         a->disconnect(this);
@@ -229,6 +266,13 @@ void SwipeCard::resizeEvent(QResizeEvent *event)
     m_frontLayer = m_backLayer = m_peekLayer = QPixmap();
     m_shadows.clear();
     placeChildren();
+}
+
+void SwipeCard::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    if (m_flight)
+        m_flight->hide();
 }
 
 bool SwipeCard::eventFilter(QObject *watched, QEvent *event)
@@ -504,6 +548,11 @@ void SwipeCard::onMotion()
 {
     placeChildren();
     update();
+    if (m_flight) {
+        m_flight->setVisible(!atRest() && isVisible());
+        m_flight->raise();
+        m_flight->update();
+    }
 }
 
 QPixmap SwipeCard::shadowFor(double t)
@@ -576,8 +625,16 @@ void SwipeCard::paintFeedback(QPainter &painter, const QRectF &card, double p)
 
 void SwipeCard::paintEvent(QPaintEvent *)
 {
+    if (m_flight)
+        return;
     QPainter painter(this);
+    paintCard(painter, QPointF(0, 0));
+}
+
+void SwipeCard::paintCard(QPainter &painter, QPointF origin)
+{
     painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(origin);
     const QRectF card(0, 0, width(), height());
     const double w = areaWidth();
     const double x = m_x->value();

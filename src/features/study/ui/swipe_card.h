@@ -73,6 +73,9 @@ public:
         std::function<void(bool know, QPointF starPosition)> onCommit;
         std::function<void(bool know)> onFlyOutComplete;
         std::function<void(bool flipped)> onFlipChanged;
+        // Where the moving card is painted, so it can leave the card area (the screen's body);
+        // none: the card area itself.
+        QWidget *flightParent = nullptr;
     };
 
     static constexpr double kStiffness = 420;
@@ -123,6 +126,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -142,6 +146,9 @@ private:
     QPixmap shadowFor(double t);
     QPointF starPosition(bool know) const;
     void paintFeedback(QPainter &painter, const QRectF &card, double p);
+    friend class SwipeFlightLayer;
+    // The card, its shadow, the peek and the feedback, with the card area's top left at origin.
+    void paintCard(QPainter &painter, QPointF origin);
     // Pointer handling shared by the card's own events and those of its faces.
     bool handlePress(QMouseEvent *event, QWidget *target);
     bool handleMove(QMouseEvent *event);
@@ -155,6 +162,7 @@ private:
     QPointer<QWidget> m_back;
     // The screen may let go of its controller before this card goes.
     QPointer<SwipeCardController> m_controller;
+    QPointer<QWidget> m_flight;
     UnboundedAnimation *m_x;
     UnboundedAnimation *m_y;
     UnboundedAnimation *m_flip;

@@ -409,7 +409,7 @@ QWidget *buildTestView(QWidget *context, int cardIndex, const QList<QJsonObject>
     const QJsonObject card = cardIndex >= 0 && cardIndex < cards.size() ? cards[cardIndex] : QJsonObject();
     const qint64 failed = card.value(QStringLiteral("test_failed_counter")).toInteger(0);
     const bool speech = TtsUtils::isLanguageSupported(boxTheme);
-    column->addWidget(StudyToolbar::buildToolbar(boxTheme, view, cardIndex, failed, true, actions.aiTutor,
+    column->addWidget(StudyToolbar::buildToolbar(boxTheme, context, cardIndex, failed, true, actions.aiTutor,
                                                  speech ? actions.speakBack : std::function<void()>(),
                                                  speech ? actions.speakFront : std::function<void()>(), int(cards.size())));
     auto *area = new QVBoxLayout;

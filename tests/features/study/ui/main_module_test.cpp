@@ -45,8 +45,14 @@ protected:
     // serve the cards whole.
     void putDeck(const QString &ugid, const QList<QJsonObject> &cards)
     {
-        serverDecks.addDeck(deck(ugid, QStringLiteral("Genetics")), cards);
-        store(deck(ugid, QStringLiteral("Genetics")));
+        QJsonObject record = deck(ugid, QStringLiteral("Genetics"));
+        record.insert(QStringLiteral("total_cards_count"), int(cards.size()));
+        record.insert(QStringLiteral("id"), 1);
+        record.insert(QStringLiteral("boxStatus"), QJsonObject{{QStringLiteral("mainButtonLevel"), QStringLiteral("Start")}});
+        record.insert(QStringLiteral("box_image"), QStringLiteral("english"));
+        record.insert(QStringLiteral("last_update"), QStringLiteral("s1"));
+        serverDecks.addDeck(record, cards);
+        store(record);
         QJsonArray list;
         for (const QJsonObject &c : cards)
             list.append(c);
@@ -246,6 +252,7 @@ TEST_F(MainModuleTest, ClosingDuringTheFlyOutKeepsTheAnswerAndCallsNothingLate)
 TEST_F(MainModuleTest, FromTheDecksTabThroughAWholeTestAndAStudyDeck)
 {
     Preferences::instance().setBool("has_synced_before", true);
+    setOnline(true);
     putDeck(QStringLiteral("d1"), threeCards());
     auto *tab = new HomeMainWidget([] {});
     RunTask::startTask(navigator()->push(new PageRoute(tab, QStringLiteral("screen"))));
@@ -254,7 +261,8 @@ TEST_F(MainModuleTest, FromTheDecksTabThroughAWholeTestAndAStudyDeck)
     ASSERT_TRUE(waitForRoute(QStringLiteral("deck")));
     auto *deckPage = qobject_cast<FieldBox *>(current()->content());
     ASSERT_NE(deckPage, nullptr);
-    ASSERT_TRUE(TestEnv::waitUntil([&] { return deckPage->mainButton() && deckPage->mainButton()->button(); }, 8000));
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return deckPage->mainButton() && deckPage->mainButton()->button(); }, 8000))
+        << QJsonDocument(deckPage->deck()).toJson().toStdString();
     OnlineMainButton *main = deckPage->mainButton()->button();
     QTest::mouseClick(main, Qt::LeftButton, {}, main->buttonRect().center().toPoint());
     ASSERT_TRUE(waitForRoute(QString::fromLatin1(DialogHandlerBox::kRouteName)));
