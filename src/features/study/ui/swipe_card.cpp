@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScopeGuard>
 
 #include <cmath>
 #include <numbers>
@@ -201,6 +202,11 @@ bool SwipeCard::atRest() const
 
 void SwipeCard::placeChildren()
 {
+    // Picturing a face lays it out, which may resize this card again.
+    if (m_placing)
+        return;
+    m_placing = true;
+    const auto done = qScopeGuard([this] { m_placing = false; });
     const QRect area = rect();
     const bool rest = atRest();
     const bool backShows = m_flip->value() >= 0.5;

@@ -184,6 +184,7 @@ private:
     QPointF m_pressLocal;
     QElapsedTimer m_clock;
     bool m_pressWasDrag = false;
+    bool m_placing = false;
     QPixmap m_frontLayer;
     QPixmap m_backLayer;
     QPixmap m_peekLayer;
