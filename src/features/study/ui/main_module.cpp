@@ -232,6 +232,8 @@ void MainModule::rebuild()
     m_content = buildView();
     layout()->addWidget(m_content);
     m_content->show();
+    if (m_stars)
+        m_stars->raise();
 }
 
 QWidget *MainModule::buildView()
@@ -239,7 +241,8 @@ QWidget *MainModule::buildView()
     const MainModuleState &s = *m_state;
     const AppLocalizations &t = CurrentTexts::of(this);
     const bool paper = StudyLook::papercraft();
-    m_stars = nullptr;
+    if (m_stars && !(s.isTest() && !s.isLoading() && !s.savingPrevious() && !s.cards().isEmpty()))
+        m_stars->hide();
     if (s.isLoading()) {
         if (s.reportShown()) {
             m_view = View::empty;
@@ -340,9 +343,15 @@ QWidget *MainModule::buildView()
     }
     QWidget *view = TestViewBuilder::buildTestView(this, s.currentIndex(), s.cards(), s.boxTheme(), buildTestArea(), actions,
                                                    s.optionAnswered(), parsed ? parsed->optionsSide : std::nullopt, s.selectedOption());
-    auto *stars = new FlyingStarOverlay(view);
-    m_stars = stars;
-    return stars;
+    // One star layer for the whole test, above every card's view, so stars outlive the card.
+    if (!m_stars) {
+        m_stars = new FlyingStarOverlay(nullptr, this);
+        m_stars->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_stars->setGeometry(rect());
+    }
+    m_stars->show();
+    m_stars->raise();
+    return view;
 }
 
 QWidget *MainModule::buildTestArea()
@@ -494,8 +503,8 @@ QWidget *MainModule::savingPreviousView()
     retry->setIcon(QIcon(Icons::pixmap(QStringLiteral("round/refresh"), QSizeF(18, 18), Qt::white, devicePixelRatioF())));
     retry->setCursor(Qt::PointingHandCursor);
     retry->setMinimumHeight(40);
-    retry->setStyleSheet(paper ? QStringLiteral("QPushButton{background:#6D4C41;color:white;border-radius:20px;padding:0 20px;}")
-                               : QStringLiteral("QPushButton{background:#9F7DFF;color:white;border-radius:20px;padding:0 20px;}"));
+    retry->setStyleSheet(paper ? QStringLiteral("QPushButton{background:#6D4C41;color:white;border:none;border-radius:20px;padding:0 20px;}")
+                               : QStringLiteral("QPushButton{background:#9F7DFF;color:white;border:none;border-radius:20px;padding:0 20px;}"));
     QPointer<MainModule> self(this);
     connect(retry, &QPushButton::clicked, this, [self] {
         if (self)
@@ -697,6 +706,13 @@ void MainModule::close(bool runOnClose)
         m_onClose();
     if (m_closeHost)
         m_closeHost();
+}
+
+void MainModule::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_stars)
+        m_stars->setGeometry(rect());
 }
 
 bool MainModule::eventFilter(QObject *watched, QEvent *event)
