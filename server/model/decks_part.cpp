@@ -88,6 +88,27 @@ QStringList DecksPart::cards(const QString &ugid) const
     return out;
 }
 
+QList<QJsonObject> DecksPart::cardRecords(const QString &ugid) const
+{
+    auto lock = m_model.lock();
+    const Deck *deck = find(ugid);
+    return deck ? deck->cards : QList<QJsonObject>();
+}
+
+bool DecksPart::editCard(const QString &deck, const QString &card, const std::function<void(QJsonObject &record)> &edit)
+{
+    auto lock = m_model.lock();
+    const auto found = m_decks.find(deck);
+    if (found == m_decks.end())
+        return false;
+    for (QJsonObject &record : found->cards)
+        if (record.value(QStringLiteral("card_ugid")).toString() == card) {
+            edit(record);
+            return true;
+        }
+    return false;
+}
+
 QJsonObject DecksPart::record(const QString &ugid) const
 {
     auto lock = m_model.lock();

@@ -35,6 +35,10 @@ public:
     // Takes a deck out of the archived list; none when it is not there.
     std::optional<std::pair<QJsonObject, QList<QJsonObject>>> takeArchived(const QString &ugid);
     QStringList cards(const QString &ugid) const;
+    // The deck's card records, in order.
+    QList<QJsonObject> cardRecords(const QString &ugid) const;
+    // Changes one card of a deck in place; false when there is no such deck or card.
+    bool editCard(const QString &deck, const QString &card, const std::function<void(QJsonObject &record)> &edit);
     QJsonObject record(const QString &ugid) const;
 
     // Another room's fields on each deck of the list, such as the state of its test.

@@ -77,6 +77,9 @@ TestAnswersPart::Response TestAnswersPart::answer(const Call &call)
     d.answers.append(Answer{card, call.rest, body.value(QStringLiteral("isNight")).toBool(), call.account});
     d.events << QStringLiteral("answer:") + card;
     d.open.remove(card);
+    d.testAnswers += 1;
+    if (call.rest == QLatin1String("dontknow"))
+        d.testDontKnows += 1;
     return ServerModel::ok();
 }
 
@@ -91,8 +94,11 @@ TestAnswersPart::Response TestAnswersPart::finish(const Call &call)
     d.events << QStringLiteral("finish");
     d.timeLastFinish = QStringLiteral("2026-03-02T10:00:%1.000Z").arg(++m_clockTicks, 2, 10, QLatin1Char('0'));
     d.open.clear();
-    const QJsonArray report{QJsonObject{{QStringLiteral("countCarryTempOne"), d.answers.size()},
-                                        {QStringLiteral("countPositionOne"), 0}}};
+    // The test's own answers: the don't-knows went back to level 1.
+    const QJsonArray report{QJsonObject{{QStringLiteral("countCarryTempOne"), d.testAnswers},
+                                        {QStringLiteral("countPositionOne"), d.testDontKnows}}};
+    d.testAnswers = 0;
+    d.testDontKnows = 0;
     return ServerModel::okList(report);
 }
 
@@ -103,9 +109,10 @@ TestAnswersPart::Response TestAnswersPart::start(const Call &call) const
         return ServerModel::refused(404, QStringLiteral("Box not found!"));
     const Deck d = deck(box);
     QJsonArray list;
-    for (const QString &card : m_decks.cards(box))
-        if (d.open.contains(card))
-            list.append(QJsonObject{{QStringLiteral("card_ugid"), card}});
+    // The cards' whole records, as a test shows them.
+    for (const QJsonObject &card : m_decks.cardRecords(box))
+        if (d.open.contains(card.value(QStringLiteral("card_ugid")).toString()))
+            list.append(card);
     return ServerModel::okList(list);
 }
 

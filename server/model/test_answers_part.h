@@ -27,6 +27,8 @@ public:
         int finishes = 0;
         bool finished = false;
         QString timeLastFinish; // empty: never finished
+        int testAnswers = 0;    // answers since the last finish
+        int testDontKnows = 0;
     };
 
     explicit TestAnswersPart(ServerModel &model);

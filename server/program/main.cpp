@@ -13,6 +13,7 @@
 #include "server/model/version_part.h"
 #include "server/model/progress_part.h"
 #include "server/model/server_model.h"
+#include "server/model/study_part.h"
 #include "server/model/test_answers_part.h"
 #include "server/model/themes_part.h"
 #include "server/program/fault_file.h"
@@ -174,6 +175,7 @@ int main(int argc, char **argv)
     model.use<VersionPart>();
     model.use<ThemesPart>().setRoot(options.themes);
     model.use<DeckSettingsPart>();
+    model.use<StudyPart>();
 
     std::unique_ptr<JournalStore> store;
     try {

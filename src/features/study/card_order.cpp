@@ -11,10 +11,14 @@
 
 QList<QJsonObject> prepareCards(QList<QJsonObject> cards, bool flip, std::optional<QStringList> previousOrder, bool shuffle)
 {
-    if (flip)
-        for (QJsonObject &card : cards)
-            if (!ParsedCard::fromCard(card).isOptionsCard())
-                card = CardRecord::swapped(card);
+    for (QJsonObject &card : cards) {
+        // The session's own keys never come from the server; a list that carries them is not
+        // trusted to name the sides the server stores.
+        card.remove(CardRecord::kServerTop);
+        card.remove(CardRecord::kServerBottom);
+        if (flip && !ParsedCard::fromCard(card).isOptionsCard())
+            card = CardRecord::swapped(card);
+    }
 
     if (!previousOrder) {
         if (shuffle) {

@@ -4,6 +4,7 @@
 
 #include <QJsonObject>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -33,11 +34,14 @@ ReportValues ReportValues::read(const QJsonValue &report)
     ReportValues values;
     values.total = countOf(first, QStringLiteral("countCarryTempOne"));
     values.toReview = countOf(first, QStringLiteral("countPositionOne"));
-    values.known = values.total - values.toReview;
+    // In 64 bits: counts from the server may lie anywhere in the integers' range.
+    const qint64 known = static_cast<qint64>(values.total) - values.toReview;
+    values.known = static_cast<int>(std::clamp<qint64>(known, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
     values.perfect = values.toReview == 0;
-    values.share = values.total >= 1 ? static_cast<double>(values.known) / values.total : 0.0;
+    values.share = values.total >= 1 ? static_cast<double>(known) / values.total : 0.0;
     // Whole numbers, so two of three gives 66 and not 66.999… rounded.
-    values.percent = values.total >= 1 ? static_cast<int>((static_cast<qint64>(values.known) * 100) / values.total) : 0;
+    const qint64 percent = values.total >= 1 ? known * 100 / values.total : 0;
+    values.percent = static_cast<int>(std::clamp<qint64>(percent, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
     if (list.size() > 1 && list.at(1).isObject()) {
         const QJsonObject second = list.at(1).toObject();
         if (second.contains(QStringLiteral("updateCount"))) {
