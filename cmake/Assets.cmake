@@ -23,7 +23,8 @@ set(TAVORA_ICONS
   filled/add_circle filled/play_circle round/more_vert round/pause round/volume_up round/stop
   round/lightbulb round/warning round/keyboard_arrow_up
   round/open_in_new round/playlist_add round/drive_file_move round/share round/delete_outline round/upload round/audiotrack round/movie round/description
-  round/graphic_eq round/info round/inbox round/category round/layers round/arrow_forward)
+  round/graphic_eq round/info round/inbox round/category round/layers round/arrow_forward
+  round/visibility round/visibility_off round/record_voice_over round/label round/arrow_upward round/cancel round/refresh round/cloud_upload round/cloud_queue)
 
 function(tavora_add_assets target)
   file(GLOB_RECURSE own CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/assets/*")

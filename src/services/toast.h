@@ -8,7 +8,7 @@
 
 #include <optional>
 
-enum class ToastIcon { none, error, success, offline, syncProblem, sync, lock };
+enum class ToastIcon { none, error, success, offline, syncProblem, sync, lock, tip };
 
 struct ToastRequest {
     // The screen the caller runs in; null means the root window.

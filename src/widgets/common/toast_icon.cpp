@@ -86,6 +86,12 @@ void ToastIconWidget::paintEvent(QPaintEvent *)
         p.setBrush(Qt::white);
         p.drawRoundedRect(QRectF(6, 11, 12, 9), 2, 2);
         break;
+    case ToastIcon::tip:
+        // A light bulb: the glass over its base.
+        p.drawEllipse(QRectF(7, 3.5, 10, 10));
+        p.drawLine(QPointF(10, 16.5), QPointF(14, 16.5));
+        p.drawLine(QPointF(10.5, 19.5), QPointF(13.5, 19.5));
+        break;
     case ToastIcon::none:
         break;
     }

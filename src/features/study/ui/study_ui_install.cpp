@@ -3,10 +3,13 @@
 #include "features/study/speech_engine.h"
 #include "features/study/threaded_speech_engine.h"
 #include "features/study/ui/qt_speech_engine.h"
+#include "features/study/ui/main_module.h"
 #include "features/study/ui/review_option_box.h"
 #include "features/study/ui/stable_image_widget.h"
 #include "services/wipe_steps.h"
+#include "platform/reduce_motion.h"
 #include "toolkit/named_modules.h"
+#include "utils/detached.h"
 
 namespace StudyUiInstall {
 
@@ -14,6 +17,13 @@ void install()
 {
     // The speech service answers on its own thread, so a stuck one never holds the window.
     SpeechEngine::setMaker([] { return std::make_unique<ThreadedSpeechEngine>([] { return std::make_unique<QtSpeechEngine>(); }); });
+    Detached::start(ReduceMotion::refresh(), QStringLiteral("[Motion] "));
+    // The session over one deck, in place of the host's stand-in.
+    NamedModules::add(QStringLiteral("main"), [](const NamedModules::Request &r) -> QWidget * {
+        const QString mode = r.args.value(QStringLiteral("mode")).toString();
+        return new MainModule(r.args.value(QStringLiteral("boxUgid")).toString(), r.args.value(QStringLiteral("theme")).toString(),
+                              mode.isEmpty() ? QStringLiteral("Study") : mode, r.onClose, r.closeHost);
+    });
     // The review setup is the host's whole page; it closes that page itself.
     NamedModules::add(QStringLiteral("review"), [](const NamedModules::Request &r) -> QWidget * {
         return new ReviewOptionBox(r.args.value(QStringLiteral("boxUgid")).toString(), r.args.value(QStringLiteral("theme")).toString(),
