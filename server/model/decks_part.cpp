@@ -88,6 +88,23 @@ QStringList DecksPart::cards(const QString &ugid) const
     return out;
 }
 
+QList<QJsonObject> DecksPart::cardRecords(const QString &ugid) const
+{
+    auto lock = m_model.lock();
+    const Deck *deck = find(ugid);
+    return deck ? deck->cards : QList<QJsonObject>();
+}
+
+std::optional<QString> DecksPart::deckOfCard(const QString &cardUgid) const
+{
+    auto lock = m_model.lock();
+    for (auto it = m_decks.cbegin(); it != m_decks.cend(); ++it)
+        for (const QJsonObject &card : it->cards)
+            if (card.value(QStringLiteral("card_ugid")).toString() == cardUgid)
+                return it.key();
+    return std::nullopt;
+}
+
 QJsonObject DecksPart::record(const QString &ugid) const
 {
     auto lock = m_model.lock();

@@ -35,6 +35,9 @@ public:
     // Takes a deck out of the archived list; none when it is not there.
     std::optional<std::pair<QJsonObject, QList<QJsonObject>>> takeArchived(const QString &ugid);
     QStringList cards(const QString &ugid) const;
+    QList<QJsonObject> cardRecords(const QString &ugid) const;
+    // The deck in the list that holds the card; none when no deck does.
+    std::optional<QString> deckOfCard(const QString &cardUgid) const;
     QJsonObject record(const QString &ugid) const;
 
     // Another room's fields on each deck of the list, such as the state of its test.

@@ -4,6 +4,7 @@
 #include "server/model/deck_editing_part.h"
 #include "server/model/deck_archive_part.h"
 #include "server/model/deck_settings_part.h"
+#include "server/model/card_editing_part.h"
 #include "server/model/card_images_part.h"
 #include "server/model/decks_part.h"
 #include "server/model/drive_part.h"
@@ -174,6 +175,7 @@ int main(int argc, char **argv)
     model.use<VersionPart>();
     model.use<ThemesPart>().setRoot(options.themes);
     model.use<DeckSettingsPart>();
+    model.use<CardEditingPart>();
 
     std::unique_ptr<JournalStore> store;
     try {
