@@ -21,7 +21,8 @@ set(TAVORA_ICONS
   round/swap_vert round/folder round/folder_off round/folder_open round/add_box
   round/cloud_download round/chevron_left round/fast_forward round/star_border round/tune
   filled/add_circle filled/play_circle round/more_vert round/pause round/volume_up round/stop
-  round/lightbulb round/warning round/keyboard_arrow_up)
+  round/lightbulb round/warning round/keyboard_arrow_up
+  round/content_cut round/broken_image round/bar_chart round/filter_list round/photo_camera round/add_photo_alternate round/keyboard_hide round/search round/warning_amber)
 
 function(tavora_add_assets target)
   file(GLOB_RECURSE own CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/assets/*")

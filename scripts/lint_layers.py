@@ -74,6 +74,8 @@ ROOM_EDGES = [
     ("platform/", "utils/reset_registry.h"),
     # The outbox replays cloud-file operations through the drive's own calls.
     ("services/outbox/", "features/cloud_files"),
+    # The card list and the editor show card pictures through the study room's image loader.
+    ("features/card_editing/ui/", "features/study/image_loader_service.h"),
     # The legal pages, opened from sign-in, wear the entry screens' look.
     ("features/settings/ui/", "widgets/login/entry_art.h"),
 ]
