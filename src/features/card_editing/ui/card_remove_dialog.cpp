@@ -167,7 +167,8 @@ CardRemoveDialog::CardRemoveDialog(const QString &front, const QString &back, QW
 
 QSize CardRemoveDialog::sizeHint() const
 {
-    const int width = 360;
+    // Narrow enough for a phone, so the wrapped previews get the height they were measured at.
+    const int width = 320;
     return QSize(width, layout()->hasHeightForWidth() ? layout()->heightForWidth(width) : layout()->sizeHint().height());
 }
 

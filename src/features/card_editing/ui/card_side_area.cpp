@@ -95,6 +95,9 @@ CardSideArea::CardSideArea(CardEditorState &state, CardEditorState::Side side, b
 {
     const bool front = side == CardEditorState::Side::front;
     setObjectName(front ? QStringLiteral("front") : QStringLiteral("back"));
+    // The paper sheet keeps its margin on the left in every language; the text keeps its own direction.
+    if (papercraft)
+        setLayoutDirection(Qt::LeftToRight);
     const AppLocalizations &t = CurrentTexts::of(parent);
     const QColor ink = papercraft ? QColor(0xFF3E2723) : QColor(Qt::white);
     const QColor accent = papercraft ? CardEditingLook::paperBrown : (front ? CardEditingLook::cyan : CardEditingLook::blue);
@@ -117,8 +120,11 @@ CardSideArea::CardSideArea(CardEditorState &state, CardEditorState::Side side, b
     label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(accent.name()));
     label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     top->addWidget(label, 1, Qt::AlignTop);
-    auto *buttons = papercraft ? static_cast<QBoxLayout *>(new QVBoxLayout) : new QHBoxLayout;
+    // Papercraft: a column at the top right over the paper; standard: a row in the top line.
+    m_buttons = papercraft ? new QWidget(this) : nullptr;
+    auto *buttons = papercraft ? static_cast<QBoxLayout *>(new QVBoxLayout(m_buttons)) : new QHBoxLayout;
     buttons->setSpacing(6);
+    buttons->setContentsMargins(0, 0, 0, 0);
     if (front) {
         m_aiAnswer = sideButton(QStringLiteral("ai_answer"), QStringLiteral("round/auto_awesome"), QColor(0xFFE873F5));
         m_aiImage = sideButton(QStringLiteral("ai_image"), QStringLiteral("round/image"), QColor(0xFF42D0F4));
@@ -130,9 +136,8 @@ CardSideArea::CardSideArea(CardEditorState &state, CardEditorState::Side side, b
     m_pick = sideButton(QStringLiteral("pick_image"), QStringLiteral("round/photo_camera"), QColor(0xFF9F7DFF));
     buttons->addWidget(m_pick);
     connect(m_pick, &QToolButton::clicked, this, &CardSideArea::pickRequested);
-    if (papercraft)
-        buttons->addStretch(1);
-    top->addLayout(buttons);
+    if (!papercraft)
+        top->addLayout(buttons);
 
     m_field = new CardTextField(state, side, this);
     m_field->setObjectName(QStringLiteral("field"));
@@ -151,7 +156,7 @@ CardSideArea::CardSideArea(CardEditorState &state, CardEditorState::Side side, b
         // The paper look: header, the field right of the margin, the picture strip at the bottom.
         col->addLayout(top);
         auto *body = new QHBoxLayout;
-        body->setContentsMargins(int(PaperLinesPainter::kLeft) - 8, 0, 0, 0);
+        body->setContentsMargins(int(PaperLinesPainter::kLeft) - 8, 0, 40, 0);
         body->addWidget(m_field, 1);
         col->addLayout(body, 1);
         m_imageHolder->setFixedHeight(132);
@@ -279,6 +284,14 @@ void CardSideArea::resizeEvent(QResizeEvent *)
 {
     if (m_overlay)
         m_overlay->setGeometry(rect());
+    if (m_buttons) {
+        m_buttons->adjustSize();
+        const int x = layoutDirection() == Qt::RightToLeft ? 10 : width() - m_buttons->width() - 10;
+        m_buttons->move(x, 10);
+        m_buttons->raise();
+        if (m_overlay && m_overlay->isVisible())
+            m_overlay->raise();
+    }
     if (m_removeImage && m_imageBox)
         m_removeImage->move(m_imageBox->width() - 28, 4);
 }

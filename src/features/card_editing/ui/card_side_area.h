@@ -67,6 +67,7 @@ private:
     QWidget *m_imageBox = nullptr;
     QToolButton *m_removeImage = nullptr;
     QWidget *m_overlay = nullptr;
+    QWidget *m_buttons = nullptr;
     QByteArray m_shownBytes;
     std::optional<QString> m_shownValue;
     bool m_hover = false;

@@ -16,6 +16,7 @@
 #include "utils/detached.h"
 
 #include <QAction>
+#include <QScopeGuard>
 #include <QEasingCurve>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -355,10 +356,11 @@ void ManageModule::build()
     m_chipScroll = new QScrollArea(content);
     m_chipScroll->setObjectName(QStringLiteral("chip_row"));
     m_chipScroll->setMaximumWidth(280);
-    m_chipScroll->setFixedHeight(44);
+    m_chipScroll->setFixedHeight(40);
     m_chipScroll->setFrameShape(QFrame::NoFrame);
     m_chipScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_chipScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Scrolls sideways by wheel or drag; a bar would take half the row's height.
+    m_chipScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_chipScroll->setWidgetResizable(true);
     m_chipScroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     m_chips = new QWidget;
@@ -517,6 +519,10 @@ void ManageModule::syncChips()
         row->addWidget(b);
         b->show();
     };
+    auto fit = qScopeGuard([this, row] {
+        row->activate();
+        m_chipScroll->setFixedWidth(std::min(280, m_chips->sizeHint().width() + 2));
+    });
     if (selected > 0)
         chip(QStringLiteral("chip_clear"), QStringLiteral("✕ ") + t.manageClear(), QColor(0xFFEF4444), false, [this] { m_state->clearAllFilters(); });
     for (const auto &[key, count] : sections) {

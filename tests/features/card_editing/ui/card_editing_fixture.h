@@ -2,6 +2,8 @@
 
 #include "app/rooms.h"
 #include "app/tavora_app.h"
+#include "features/card_editing/card_list_state.h"
+#include "features/card_editing/card_side.h"
 #include "features/card_editing/ui/add_edit_cards_module.h"
 #include "features/card_editing/ui/manage_module.h"
 #include "providers/connection.h"
