@@ -101,6 +101,8 @@ int main(int argc, char **argv)
     QList<QString> texts;
     for (const QJsonObject &card : state.allCards())
         texts << (CardSide::decode(CardRecord::top(card)).text + QLatin1Char(' ') + CardSide::decode(CardRecord::bottom(card)).text).toLower();
+    // The first search after a read also makes the cards' plain texts, once for the read.
+    const double first = timeMs([&] { state.performSearch(QStringLiteral("wi")); });
     std::vector<double> searches, scans;
     for (const QString query : {QStringLiteral("montain"), QStringLiteral("ocean"), QStringLiteral("red apple")}) {
         for (int n = 2; n <= query.size(); ++n) {
@@ -117,5 +119,6 @@ int main(int argc, char **argv)
     BenchReport::figure("card search keystroke over 50,000 cards, p95 (vs a QString::contains scan)", percentile(searches, 0.95),
                         percentile(scans, 0.95), "ms");
     BenchReport::figure("card search keystroke over 50,000 cards, p95 (vs a 16 ms frame)", percentile(searches, 0.95), 16.0, "ms", 1.0);
+    BenchReport::figure("card search first keystroke after a reload of 50,000 cards (vs a 16 ms frame)", first, 16.0, "ms");
     return 0;
 }

@@ -93,10 +93,10 @@ QCoro::Task<> CardListState::loadCardsFromLocal()
     if (!self || m_disposed)
         co_return;
     m_allCards = std::move(cards);
-    m_texts.clear();
-    m_textsMade = false;
+    m_index.reset();
     m_displayed.clear();
     m_results.clear();
+    m_scores.clear();
     m_loaded = 0;
     m_loading = false;
     m_statisticsLoaded = false;
@@ -145,8 +145,12 @@ void CardListState::loadMoreCards(bool initial)
     }
     const QList<QJsonObject> list = currentList();
     const int end = std::min<int>(m_loaded + kPageSize, int(list.size()));
-    for (int i = m_loaded; i < end; ++i)
-        m_displayed.append(list.at(i));
+    for (int i = m_loaded; i < end; ++i) {
+        QJsonObject card = list.at(i);
+        if (m_searching && size_t(i) < m_scores.size())
+            card.insert(QStringLiteral("_searchScore"), m_scores[size_t(i)]);
+        m_displayed.append(card);
+    }
     m_loaded = std::max(end, m_loaded);
     Q_EMIT changed();
 }
@@ -175,30 +179,33 @@ void CardListState::submit(const QString &text)
     performSearch(text);
 }
 
-const QList<QString> &CardListState::searchTexts()
+const CardSearch::Index &CardListState::searchIndex()
 {
-    if (!m_textsMade) {
-        m_texts.clear();
-        m_texts.reserve(m_allCards.size());
+    if (!m_index) {
+        QList<QString> texts;
+        texts.reserve(m_allCards.size());
         for (const QJsonObject &card : m_allCards)
-            m_texts.append(CardSearch::searchText(card));
-        m_textsMade = true;
+            texts.append(CardSearch::searchText(card));
+        m_index.emplace(std::move(texts));
     }
-    return m_texts;
+    return *m_index;
 }
 
 void CardListState::runSearch()
 {
-    if (m_selected.isEmpty()) {
-        m_results = CardSearch::search(m_allCards, searchTexts(), m_query);
-        return;
+    // The chosen sections' cards keep the order of all cards, so filtering the whole ranking
+    // ranks them as searching them alone would.
+    const std::vector<CardSearch::Ranked> ranked = searchIndex().rank(m_query);
+    m_results.clear();
+    m_scores.clear();
+    for (const CardSearch::Ranked &r : ranked) {
+        const QJsonObject &card = m_allCards.at(r.index);
+        if (!m_selected.isEmpty() && !m_selected.contains(CardSections::keyOf(card)))
+            continue;
+        // Shared copies; a record takes its "_searchScore" when it is shown.
+        m_results.append(card);
+        m_scores.push_back(r.score);
     }
-    const QList<QJsonObject> input = filteredCards();
-    QList<QString> texts;
-    texts.reserve(input.size());
-    for (const QJsonObject &card : input)
-        texts.append(CardSearch::searchText(card));
-    m_results = CardSearch::search(input, texts, m_query);
 }
 
 void CardListState::performSearch(const QString &text)

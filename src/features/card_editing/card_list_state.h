@@ -1,5 +1,7 @@
 #pragma once
 
+#include "features/card_editing/card_search.h"
+
 #include <QCoroTask>
 #include <QJsonObject>
 #include <QList>
@@ -8,6 +10,9 @@
 #include <QPointer>
 #include <QSet>
 #include <QString>
+
+#include <optional>
+#include <vector>
 
 class ClockTimer;
 
@@ -79,20 +84,22 @@ Q_SIGNALS:
 
 private:
     QList<QJsonObject> filteredCards() const;
-    const QList<QString> &searchTexts();
+    const CardSearch::Index &searchIndex();
     void applyFilter();
     void runSearch();
 
     QString m_boxUgid;
     QList<QJsonObject> m_allCards;
-    QList<QString> m_texts; // lower-cased search texts of m_allCards, made on first search after a read
-    bool m_textsMade = false;
+    // The lower-cased search texts of m_allCards, made on the first search after a read.
+    std::optional<CardSearch::Index> m_index;
     QList<QJsonObject> m_displayed;
     int m_loaded = 0;
     bool m_loading = true;
     bool m_searching = false;
     QString m_query;
     QList<QJsonObject> m_results;
+    std::vector<double> m_scores; // of m_results
+
     QSet<QString> m_selected;
     QList<QPair<QString, int>> m_counts;
     bool m_statisticsLoaded = false;

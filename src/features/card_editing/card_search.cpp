@@ -4,6 +4,7 @@
 #include "utils/ai_markdown.h"
 
 #include <QJsonDocument>
+#include <QHash>
 #include <QJsonParseError>
 #include <QRegularExpression>
 #include <QTextCharFormat>
@@ -71,10 +72,23 @@ double singleWordScore(const QString &t, const QString &q)
         return 0;
     const int low = int(q.size()) - 2;
     const int high = int(q.size()) + 3;
-    for (const Word &w : wordsOf(t)) {
-        if (w.length < 2 || w.length < low || w.length > high)
+    // Walks the words in place; only those inside the length window build a table.
+    int start = -1;
+    for (int i = 0; i <= t.size(); ++i) {
+        const bool word = i < t.size() && isWordChar(t.at(i));
+        if (word) {
+            if (start < 0)
+                start = i;
             continue;
-        const double similarity = CardSearch::levenshteinSimilarity(t.mid(w.start, w.length), q);
+        }
+        if (start < 0)
+            continue;
+        const int length = i - start;
+        const int from = start;
+        start = -1;
+        if (length < 2 || length < low || length > high)
+            continue;
+        const double similarity = CardSearch::similarity(QStringView(t).mid(from, length), QStringView(q));
         if (similarity >= CardSearch::kSimilarity)
             return std::min(1.0, similarity + CardSearch::kBonus);
     }
@@ -119,38 +133,67 @@ QString searchText(const QJsonObject &card)
         .toLower();
 }
 
+namespace {
+
+// The query as every card's score needs it, made once per search.
+struct Prepared {
+    QString q;
+    bool several = false;
+    QStringList words; // the significant words of a several-word query
+};
+
+Prepared prepare(const QString &query)
+{
+    Prepared p;
+    p.q = query.toLower().trimmed();
+    p.several = std::any_of(p.q.cbegin(), p.q.cend(), [](QChar c) { return c.isSpace(); });
+    if (p.several)
+        for (const QString &word : spaceSplit(p.q))
+            if (word.size() >= 2)
+                p.words << word;
+    return p;
+}
+
+double score(const QString &t, const Prepared &p)
+{
+    if (p.q.isEmpty() || t.isEmpty())
+        return 0;
+    if (!p.several)
+        return singleWordScore(t, p.q);
+    if (p.words.isEmpty())
+        return 1.0;
+    double sum = 0;
+    for (const QString &word : p.words) {
+        const double s = singleWordScore(t, word);
+        if (s < CardSearch::kSimilarity)
+            return 0; // every significant word must match
+        sum += s;
+    }
+    return sum / double(p.words.size());
+}
+
+} // namespace
+
 double fuzzyScore(const QString &loweredText, const QString &query)
 {
-    const QString q = query.toLower().trimmed();
-    if (q.isEmpty() || loweredText.isEmpty())
-        return 0;
-    if (!std::any_of(q.cbegin(), q.cend(), [](QChar c) { return c.isSpace(); }))
-        return singleWordScore(loweredText, q);
-    int significant = 0;
-    int matched = 0;
-    double sum = 0;
-    for (const QString &word : spaceSplit(q)) {
-        if (word.size() < 2)
-            continue;
-        ++significant;
-        const double score = singleWordScore(loweredText, word);
-        if (score >= kSimilarity) {
-            ++matched;
-            sum += score;
-        }
-    }
-    if (matched != significant)
-        return 0;
-    return significant == 0 ? 1.0 : sum / matched;
+    return score(loweredText, prepare(query));
 }
 
 double levenshteinSimilarity(const QString &a, const QString &b)
+{
+    return similarity(QStringView(a), QStringView(b));
+}
+
+double similarity(QStringView a, QStringView b)
 {
     if (a == b)
         return 1.0;
     if (a.isEmpty() || b.isEmpty())
         return 0.0;
-    std::vector<int> previous(b.size() + 1), current(b.size() + 1);
+    // Two rows of the usual table, kept between calls: a search compares many short words.
+    thread_local std::vector<int> previous, current;
+    previous.assign(size_t(b.size() + 1), 0);
+    current.assign(size_t(b.size() + 1), 0);
     for (int j = 0; j <= b.size(); ++j)
         previous[j] = j;
     for (int i = 1; i <= a.size(); ++i) {
@@ -164,22 +207,113 @@ double levenshteinSimilarity(const QString &a, const QString &b)
     return 1.0 - double(previous[b.size()]) / double(std::max(a.size(), b.size()));
 }
 
-QList<QJsonObject> search(const QList<QJsonObject> &cards, const QList<QString> &texts, const QString &query)
+std::vector<Ranked> rank(const QList<QString> &texts, const QString &query)
 {
-    struct Scored {
-        int index;
-        double score;
-    };
-    std::vector<Scored> scored;
-    for (int i = 0; i < cards.size() && i < texts.size(); ++i) {
-        const double score = fuzzyScore(texts.at(i), query);
+    const Prepared prepared = prepare(query);
+    std::vector<Ranked> scored;
+    for (int i = 0; i < texts.size(); ++i) {
+        const double s = score(texts.at(i), prepared);
+        if (s >= kListedScore)
+            scored.push_back({i, s});
+    }
+    std::stable_sort(scored.begin(), scored.end(), [](const Ranked &x, const Ranked &y) { return x.score > y.score; });
+    return scored;
+}
+
+Index::Index(QList<QString> texts)
+    : m_texts(std::move(texts))
+{
+    QHash<QStringView, int> ids;
+    m_starts.reserve(size_t(m_texts.size() + 1));
+    for (const QString &t : m_texts) {
+        m_starts.push_back(qsizetype(m_wordIds.size()));
+        for (const Word &w : wordsOf(t)) {
+            if (w.length < 2)
+                continue;
+            const QStringView word = QStringView(t).mid(w.start, w.length);
+            auto found = ids.constFind(word);
+            if (found == ids.constEnd()) {
+                m_words.append(word.toString());
+                found = ids.insert(QStringView(m_words.last()), int(m_words.size() - 1));
+            }
+            m_wordIds.push_back(*found);
+        }
+    }
+    m_starts.push_back(qsizetype(m_wordIds.size()));
+}
+
+std::vector<float> Index::similarities(const QString &q) const
+{
+    // -1 for a word outside the length window.
+    std::vector<float> out(size_t(m_words.size()), -1.f);
+    const int low = int(q.size()) - 2;
+    const int high = int(q.size()) + 3;
+    if (q.size() < 3)
+        return out;
+    for (int i = 0; i < m_words.size(); ++i) {
+        const int length = int(m_words.at(i).size());
+        if (length >= low && length <= high)
+            out[size_t(i)] = float(similarity(QStringView(m_words.at(i)), QStringView(q)));
+    }
+    return out;
+}
+
+double Index::wordScore(int card, const QString &q, const std::vector<float> &similarities) const
+{
+    if (m_texts.at(card).contains(q))
+        return 1.0;
+    if (q.size() < 3)
+        return 0;
+    for (qsizetype k = m_starts[size_t(card)]; k < m_starts[size_t(card) + 1]; ++k) {
+        const float s = similarities[size_t(m_wordIds[size_t(k)])];
+        if (s >= float(kSimilarity)) {
+            // The same figure the table gives, not the stored float.
+            const QString &word = m_words.at(m_wordIds[size_t(k)]);
+            return std::min(1.0, similarity(QStringView(word), QStringView(q)) + kBonus);
+        }
+    }
+    return 0;
+}
+
+std::vector<Ranked> Index::rank(const QString &query) const
+{
+    const Prepared p = prepare(query);
+    std::vector<Ranked> scored;
+    if (p.q.isEmpty())
+        return scored;
+    const QStringList words = p.several ? p.words : QStringList{p.q};
+    std::vector<std::vector<float>> tables;
+    for (const QString &w : words)
+        tables.push_back(similarities(w));
+    for (int i = 0; i < m_texts.size(); ++i) {
+        if (m_texts.at(i).isEmpty())
+            continue;
+        double score = 1.0;
+        if (!words.isEmpty()) {
+            double sum = 0;
+            bool all = true;
+            for (int w = 0; w < words.size() && all; ++w) {
+                const double s = wordScore(i, words.at(w), tables[size_t(w)]);
+                all = s >= (p.several ? kSimilarity : kListedScore);
+                sum += s;
+            }
+            if (!all)
+                continue;
+            score = sum / double(words.size());
+        }
         if (score >= kListedScore)
             scored.push_back({i, score});
     }
-    std::stable_sort(scored.begin(), scored.end(), [](const Scored &x, const Scored &y) { return x.score > y.score; });
+    std::stable_sort(scored.begin(), scored.end(), [](const Ranked &x, const Ranked &y) { return x.score > y.score; });
+    return scored;
+}
+
+QList<QJsonObject> search(const QList<QJsonObject> &cards, const QList<QString> &texts, const QString &query)
+{
+    std::vector<Ranked> scored = rank(texts.size() > cards.size() ? texts.mid(0, cards.size()) : texts, query);
     QList<QJsonObject> out;
     out.reserve(qsizetype(scored.size()));
-    for (const Scored &s : scored) {
+    for (const Ranked &s : scored) {
         QJsonObject copy = cards.at(s.index);
         copy.insert(QStringLiteral("_searchScore"), s.score);
         out.append(copy);

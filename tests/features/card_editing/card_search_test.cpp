@@ -129,3 +129,19 @@ TEST(CardSide, EachSideIsReadAloneAndWrittenTextFirst)
     EXPECT_EQ(CardSide::preview(QString(50, 'a')), QString(50, 'a'));
     EXPECT_EQ(CardSide::preview(QString(51, 'a')), QString(50, 'a') + "...");
 }
+
+TEST(CardSearch, TheWordIndexRanksAsTheScanDoes)
+{
+    const QList<QString> texts{"apple pie and a cat", "pineapple", "red car apple", "a cat sat", "",
+                               "привет мир", "aple tart", "catalogue of cats", "x y z", "banana split"};
+    for (const char *query : {"aple", "cats", "cut", "apple", "pineapple", "red apple", "a b", "ap", "превет", "an",
+                              "catz", "banan", "  ", "x"}) {
+        const auto scan = CardSearch::rank(texts, query);
+        const auto indexed = CardSearch::Index(texts).rank(query);
+        ASSERT_EQ(scan.size(), indexed.size()) << query;
+        for (size_t i = 0; i < scan.size(); ++i) {
+            EXPECT_EQ(scan[i].index, indexed[i].index) << query;
+            EXPECT_DOUBLE_EQ(scan[i].score, indexed[i].score) << query;
+        }
+    }
+}
