@@ -101,6 +101,9 @@ QCoro::Task<bool> CardEditorState::save()
     }
     QPointer<CardEditorState> self(this);
     const bool isNewCard = isNew();
+    // The card's writes finish even when the editor closes meanwhile; they read only these.
+    const QString box = m_params.boxUgid;
+    const QString cardUgid = m_params.cardUgid.value_or(QString());
     m_saving = true;
     Q_EMIT changed();
     bool ok = false;
@@ -117,8 +120,8 @@ QCoro::Task<bool> CardEditorState::save()
         const QJsonObject body{
             {QStringLiteral("cardTop"), frontJson},
             {QStringLiteral("cardBottom"), backJson},
-            {QStringLiteral("boxUgid"), m_params.boxUgid},
-            {QStringLiteral("cardUgid"), m_params.cardUgid.value_or(QString())},
+            {QStringLiteral("boxUgid"), box},
+            {QStringLiteral("cardUgid"), cardUgid},
         };
         const QString method = isNewCard ? QStringLiteral("POST") : QStringLiteral("PUT");
         const QString path = QStringLiteral("/v1/card");
@@ -127,7 +130,7 @@ QCoro::Task<bool> CardEditorState::save()
             const QString now = QDateTime::fromMSecsSinceEpoch(Clock::instance().nowMs()).toString(Qt::ISODateWithMs);
             const QJsonObject row{
                 {QStringLiteral("card_ugid"), newCardId(reply, Clock::instance().nowMs())},
-                {QStringLiteral("box_ugid"), m_params.boxUgid},
+                {QStringLiteral("box_ugid"), box},
                 {QStringLiteral("card_top"), frontJson},
                 {QStringLiteral("card_bottom"), backJson},
                 {QStringLiteral("card_position"), 1},
@@ -139,14 +142,14 @@ QCoro::Task<bool> CardEditorState::save()
             };
             try {
                 const QList<QJsonObject> rows{row};
-                co_await DatabaseService::instance().saveCards(m_params.boxUgid, rows);
+                co_await DatabaseService::instance().saveCards(box, rows);
             } catch (const std::exception &e) {
                 Diag::line(kTag + QStringLiteral("local insert failed: ") + QString::fromUtf8(e.what()));
             }
         } else {
             // The server holds the change; the next refresh of the list repairs a row left behind.
             try {
-                co_await DatabaseService::instance().updateCardContent(m_params.cardUgid.value_or(QString()), frontJson, backJson);
+                co_await DatabaseService::instance().updateCardContent(cardUgid, frontJson, backJson);
             } catch (const std::exception &e) {
                 Diag::line(kTag + QStringLiteral("local update failed after the server took it: ") + QString::fromUtf8(e.what()));
             }

@@ -115,8 +115,11 @@ QCoro::Task<> CardListState::loadCardsFromLocal()
 QCoro::Task<> CardListState::syncWithServer()
 {
     QPointer<CardListState> self(this);
+    // A closed screen's refresh still writes what it fetched, so nothing of it is read from
+    // the state once it waits.
+    const QString box = m_boxUgid;
     try {
-        const QJsonObject reply = co_await ApiService::get(QStringLiteral("/v1/card/list/") + ApiService::pathSegment(m_boxUgid));
+        const QJsonObject reply = co_await ApiService::get(QStringLiteral("/v1/card/list/") + ApiService::pathSegment(box));
         const QJsonValue data = reply.value(QStringLiteral("data"));
         if (data.isNull() || data.isUndefined())
             co_return;
@@ -127,7 +130,7 @@ QCoro::Task<> CardListState::syncWithServer()
         for (const QJsonValue &card : list.toArray())
             if (card.isObject())
                 cards.append(card.toObject());
-        co_await DatabaseService::instance().replaceCardsForBox(m_boxUgid, cards);
+        co_await DatabaseService::instance().replaceCardsForBox(box, cards);
     } catch (const std::exception &e) {
         Diag::line(kTag + QStringLiteral("refresh failed: ") + QString::fromUtf8(e.what()));
         co_return;
