@@ -109,6 +109,16 @@ bool DecksPart::editCard(const QString &deck, const QString &card, const std::fu
     return false;
 }
 
+std::optional<QString> DecksPart::deckOfCard(const QString &cardUgid) const
+{
+    auto lock = m_model.lock();
+    for (auto it = m_decks.cbegin(); it != m_decks.cend(); ++it)
+        for (const QJsonObject &card : it->cards)
+            if (card.value(QStringLiteral("card_ugid")).toString() == cardUgid)
+                return it.key();
+    return std::nullopt;
+}
+
 QJsonObject DecksPart::record(const QString &ugid) const
 {
     auto lock = m_model.lock();

@@ -39,6 +39,8 @@ public:
     QList<QJsonObject> cardRecords(const QString &ugid) const;
     // Changes one card of a deck in place; false when there is no such deck or card.
     bool editCard(const QString &deck, const QString &card, const std::function<void(QJsonObject &record)> &edit);
+    // The deck in the list that holds the card; none when no deck does.
+    std::optional<QString> deckOfCard(const QString &cardUgid) const;
     QJsonObject record(const QString &ugid) const;
 
     // Another room's fields on each deck of the list, such as the state of its test.

@@ -4,8 +4,8 @@
 
 class DecksPart;
 
-// The server's side of a study session and of a card's colour tags: a deck's study list (all
-// of its cards) and PUT /v1/card, which keeps the sides and tags it is sent on the deck's card.
+// The server's side of a study session: a deck's study list (all of its cards). Colour tags
+// reach the card through CardEditingPart's PUT /v1/card, which this part brings in.
 class StudyPart : public ServerModel::Part
 {
 public:
@@ -16,7 +16,6 @@ private:
     using Response = ServerModel::Response;
 
     Response studyList(const Call &call) const;
-    Response updateCard(const Call &call);
 
     DecksPart &m_decks;
 };

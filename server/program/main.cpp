@@ -4,6 +4,7 @@
 #include "server/model/deck_editing_part.h"
 #include "server/model/deck_archive_part.h"
 #include "server/model/deck_settings_part.h"
+#include "server/model/card_editing_part.h"
 #include "server/model/card_images_part.h"
 #include "server/model/decks_part.h"
 #include "server/model/drive_content_part.h"
@@ -181,6 +182,7 @@ int main(int argc, char **argv)
     model.use<ThemesPart>().setRoot(options.themes);
     model.use<DeckSettingsPart>();
     model.use<StudyPart>();
+    model.use<CardEditingPart>();
 
     std::unique_ptr<JournalStore> store;
     try {

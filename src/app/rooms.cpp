@@ -1,6 +1,7 @@
 #include "app/rooms.h"
 
 #include "features/ai/ai_install.h"
+#include "features/card_editing/ui/card_editing_ui_install.h"
 #include "features/cloud_files/cloud_files_install.h"
 #include "features/cloud_files/ui/cloud_files_ui_install.h"
 #include "features/decks/decks_install.h"
@@ -49,10 +50,11 @@ struct Room {
     Install ui;   // pages, routes, home duties (tavora_ui); none when the room has none
 };
 
-// The app's order of building. Card editing declares nothing of its own yet.
+// The app's order of building.
 const Room kRooms[] = {
     {DecksInstall::install, DecksUiInstall::install},
     {StudyInstall::install, StudyUiInstall::install},
+    {nullptr, CardEditingUiInstall::install},
     {AiInstall::install, nullptr},
     {LibraryInstall::install, LibraryUiInstall::install},
     {CloudFilesInstall::install, CloudFilesUiInstall::install},

@@ -6,6 +6,7 @@
 #include "toolkit/named_modules.h"
 #include "toolkit/named_routes.h"
 
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -173,6 +174,9 @@ TEST_F(DialogHandlerBoxTest, ModulesGetTheEmptyTitleFirstAndTheStoredOneWhenItAr
 TEST_F(DialogHandlerBoxTest, SavingAnEditedCardClosesTheHostOnceAndANewCardKeepsItOpen)
 {
     store(deck(QStringLiteral("d1"), QStringLiteral("Genetics")));
+    server.on(QStringLiteral("PUT"), QStringLiteral("/v1/card"), FakeServer::Response::json({{"message", "Card updated"}}));
+    server.on(QStringLiteral("POST"), QStringLiteral("/v1/card"),
+              FakeServer::Response::json({{"message", "Card created"}, {"data", QJsonObject{{"card_ugid", "c2"}}}}));
     {
         DialogHandlerBox::Args edit = args(QStringLiteral("addedit"));
         edit.cardTop = QStringLiteral(R"({"text":"Gene"})");
@@ -189,6 +193,7 @@ TEST_F(DialogHandlerBoxTest, SavingAnEditedCardClosesTheHostOnceAndANewCardKeeps
         ASSERT_TRUE(hostGone());
         TestEnv::pump(300);
         EXPECT_EQ(closes, 1);
+        EXPECT_EQ(server.count(QStringLiteral("PUT"), QStringLiteral("/v1/card")), 1) << "the second tap came during the save";
         EXPECT_EQ(routeNames(), QStringList{QStringLiteral("blank")});
     }
     {
@@ -196,7 +201,10 @@ TEST_F(DialogHandlerBoxTest, SavingAnEditedCardClosesTheHostOnceAndANewCardKeeps
         DialogHandlerBox *host = open(args(QStringLiteral("addedit")));
         ASSERT_TRUE(TestEnv::waitUntil([&] { return !host->isLoadingTitle(); }));
         EXPECT_EQ(host->shownTitle(), QStringLiteral("Add to Genetics"));
+        for (QPlainTextEdit *field : host->body()->findChildren<QPlainTextEdit *>())
+            field->setPlainText(QStringLiteral("Allele"));
         QTest::mouseClick(host->body()->findChild<QPushButton *>(QStringLiteral("save")), Qt::LeftButton);
+        ASSERT_TRUE(server.waitForRequests(QStringLiteral("POST"), QStringLiteral("/v1/card"), 1));
         TestEnv::pump(300);
         EXPECT_EQ(current()->content(), host) << "a new card keeps the editor open";
         EXPECT_EQ(closes, 0);

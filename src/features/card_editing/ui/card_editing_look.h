@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QWidget>
+
+class QVariantAnimation;
+
+// What the card list and the card editor share of their looks: papercraft against every other
+// theme, read when a screen is built, and the card text's font.
+namespace CardEditingLook {
+
+bool papercraft();
+bool rtl();
+Qt::LayoutDirection direction();
+// Labels: papercraft's paper family, else the app's label family.
+QFont font(qreal pixelSize, int weight = QFont::Normal);
+// Card text: the card family (papercraft: its paper family) with the Arabic-script fallback.
+QFont cardFont(qreal pixelSize);
+// The card surface of the theme in force.
+QColor cardBackground();
+
+inline const QColor paperCream{0xFFFFF8E1};
+inline const QColor paperBrown{0xFF8B4513};
+inline const QColor paperPeru{0xFFCD853F};
+inline const QColor navy{0xFF0F2346};
+inline const QColor navyDeep{0xFF0A1628};
+inline const QColor navyBorder{0xFF1E3A5F};
+inline const QColor cyan{0xFF42EAD8};
+inline const QColor blue{0xFF3B82F6};
+
+} // namespace CardEditingLook
+
+// A small turning arc.
+class CardSpinner : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit CardSpinner(QColor color, int diameter, QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    QColor m_color;
+    QVariantAnimation *m_turn;
+};
