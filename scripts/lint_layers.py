@@ -79,6 +79,8 @@ ROOM_EDGES = [
     ("features/library/", "features/study/tts_utils.h"),
     # A session reads the deck's swap and shuffle settings the deck screen keeps.
     ("features/study/", "features/decks/test_settings.h"),
+    # The card list and the editor read cards through the session's card record.
+    ("features/card_editing/", "features/study/card_record.h"),
     # The card list and the editor show card pictures through the study room's image loader.
     ("features/card_editing/ui/", "features/study/image_loader_service.h"),
     # The legal pages, opened from sign-in, wear the entry screens' look.

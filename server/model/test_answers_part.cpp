@@ -2,6 +2,7 @@
 
 #include "server/model/decks_part.h"
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -17,11 +18,24 @@ TestAnswersPart::TestAnswersPart(ServerModel &model)
     m_decks.addListFields([this](const QString &ugid, QJsonObject &entry) {
         const Deck d = m_held.value(ugid);
         const bool running = !d.finished && !d.answers.isEmpty();
-        entry.insert(QStringLiteral("boxStatus"), QJsonObject{{QStringLiteral("mainButtonLevel"),
-                                                               running ? QStringLiteral("Continue") : QStringLiteral("Start")}});
+        const QString level = running ? QStringLiteral("Continue")
+                              : d.finished && !intervalPassed(d.timeLastFinish, entry) ? QStringLiteral("Study")
+                                                                                      : QStringLiteral("Start");
+        entry.insert(QStringLiteral("boxStatus"), QJsonObject{{QStringLiteral("mainButtonLevel"), level}});
         entry.insert(QStringLiteral("time_last_finish"),
                      d.timeLastFinish.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(d.timeLastFinish));
     });
+}
+
+bool TestAnswersPart::intervalPassed(const QString &timeLastFinish, const QJsonObject &entry)
+{
+    // After a finished test the deck is studied until its interval (hours, 24 unless the deck
+    // names one) has passed; then a new test can start.
+    const QDateTime finished = QDateTime::fromString(timeLastFinish, Qt::ISODateWithMs);
+    if (!finished.isValid())
+        return true;
+    const int hours = entry.value(QStringLiteral("test_time_interval")).toInt(24);
+    return QDateTime::currentDateTimeUtc() >= finished.addSecs(qint64(hours > 0 ? hours : 24) * 3600);
 }
 
 void TestAnswersPart::seedAnswer(const QString &deck, const QString &card)
@@ -92,7 +106,7 @@ TestAnswersPart::Response TestAnswersPart::finish(const Call &call)
     d.finishes += 1;
     d.finished = true;
     d.events << QStringLiteral("finish");
-    d.timeLastFinish = QStringLiteral("2026-03-02T10:00:%1.000Z").arg(++m_clockTicks, 2, 10, QLatin1Char('0'));
+    d.timeLastFinish = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
     d.open.clear();
     // The test's own answers: the don't-knows went back to level 1.
     const QJsonArray report{QJsonObject{{QStringLiteral("countCarryTempOne"), d.testAnswers},

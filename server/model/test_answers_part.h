@@ -2,6 +2,7 @@
 
 #include "server/model/server_model.h"
 
+#include <QJsonObject>
 #include <QList>
 #include <QMap>
 #include <QSet>
@@ -43,6 +44,9 @@ private:
     using Call = ServerModel::Call;
     using Response = ServerModel::Response;
 
+    // Whether a deck whose test ended at `timeLastFinish` may start a new one; `entry` is
+    // its list record, which may name its interval.
+    static bool intervalPassed(const QString &timeLastFinish, const QJsonObject &entry);
     Deck untested(const QString &ugid) const;
     Deck &held(const QString &ugid);
     Response answer(const Call &call);
@@ -53,5 +57,4 @@ private:
     ServerModel &m_model;
     DecksPart &m_decks;
     QMap<QString, Deck> m_held;
-    int m_clockTicks = 0;
 };

@@ -7,6 +7,7 @@
 #include "server/model/progress_part.h"
 #include "server/model/test_answers_part.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -92,8 +93,11 @@ QStringList load(ServerModel &model, const QString &folder)
         const QJsonObject deck = doc.object();
         const QString ugid = QStringLiteral("sample-") + QFileInfo(name).completeBaseName();
         const QList<QJsonObject> cards = cardsOf(ugid, deck);
-        // The first deck waits for its test; the others had theirs a day ago.
-        const QString lastFinish = first ? QString() : QStringLiteral("2026-01-06T18:30:00.000Z");
+        // The first deck waits for its test, the second had its test three hours ago and is
+        // studied until its interval has passed; the others are due again.
+        const QString lastFinish = first    ? QString()
+                                   : id == 1 ? QDateTime::currentDateTimeUtc().addSecs(-3 * 3600).toString(Qt::ISODateWithMs)
+                                             : QStringLiteral("2026-01-06T18:30:00.000Z");
         decks.addDeck(boxRecord(++id, ugid, deck, cards.size(), lastFinish), cards);
         if (!first)
             tests.seedFinished(ugid, lastFinish);

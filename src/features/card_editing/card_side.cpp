@@ -39,22 +39,3 @@ QString CardSide::preview(const QString &text)
 {
     return text.size() > 50 ? text.left(50) + QStringLiteral("...") : text;
 }
-
-namespace CardRecord {
-
-QString ugid(const QJsonObject &card)
-{
-    return card.value(QStringLiteral("card_ugid")).toString();
-}
-
-QString top(const QJsonObject &card)
-{
-    return card.value(QStringLiteral("card_top")).toString();
-}
-
-QString bottom(const QJsonObject &card)
-{
-    return card.value(QStringLiteral("card_bottom")).toString();
-}
-
-} // namespace CardRecord

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "features/study/card_record.h"
+
 #include <QJsonObject>
 #include <QString>
 
@@ -25,9 +27,3 @@ struct CardSide {
     static QString preview(const QString &text);
 };
 
-// The text fields a card record carries, empty when missing.
-namespace CardRecord {
-QString ugid(const QJsonObject &card);
-QString top(const QJsonObject &card);
-QString bottom(const QJsonObject &card);
-} // namespace CardRecord
