@@ -120,6 +120,8 @@ const QList<SampleSubject> &sampleSubjects()
 LibraryPart::LibraryPart(ServerModel &model)
     : m_model(model)
 {
+    // A copy lands among the learner's decks.
+    model.use<DecksPart>();
     model.route(QStringLiteral("GET"), QStringLiteral("/v1/box/shared/library/category/list/*"),
                 [this](const ServerModel::Call &c) { return categories(c); });
     model.route(QStringLiteral("GET"), QStringLiteral("/v1/box/shared/list/*"), [this](const ServerModel::Call &c) { return decks(c); });

@@ -270,15 +270,17 @@ ServerModel::Response ServerModel::failure(Fault fault) const
 ServerModel::Response ServerModel::apply(const Request &request, const QString &account, bool journaled)
 {
     std::lock_guard lock(m_mutex);
-    const Routed *best = find(request);
-    if (!best)
+    const Routed *found = find(request);
+    if (!found)
         return refused(404, QStringLiteral("No such route"));
-    const QString rest = best->path.endsWith(u'*') ? request.path.mid(best->path.size() - 1) : QString();
-    Response r = best->route(Call{request, account, rest});
+    // A copy: a handler may bring in a part on first use, whose routes grow the list.
+    const Routed best = *found;
+    const QString rest = best.path.endsWith(u'*') ? request.path.mid(best.path.size() - 1) : QString();
+    Response r = best.route(Call{request, account, rest});
     if (r.status >= 400)
         return r;
     m_applied << request.method + QLatin1Char(' ') + request.path;
-    const bool changes = best->kept && (best->open || request.method.compare(QLatin1String("GET"), Qt::CaseInsensitive) != 0);
+    const bool changes = best.kept && (best.open || request.method.compare(QLatin1String("GET"), Qt::CaseInsensitive) != 0);
     if (journaled && changes && m_journal) {
         try {
             m_journal(request, account);

@@ -242,8 +242,11 @@ void anime(QPainter &p, qreal w, qreal h)
                                branch.pointAtPercent(0.95) + QPointF(r * 1.2, r * 1.3), twig.pointAtPercent(1.0),
                                twig.pointAtPercent(0.6) + QPointF(0, r), branch.pointAtPercent(0.3) + QPointF(0, r * 0.8)};
     qreal turn = 10;
-    for (const QPointF &f : flowers)
-        blossom(p, f, r * (0.75 + 0.25 * qSin(turn)), turn += 37);
+    for (const QPointF &f : flowers) {
+        const qreal size = r * (0.75 + 0.25 * qSin(turn));
+        turn += 37;
+        blossom(p, f, size, turn);
+    }
 
     const int petals = qMax(10, int(w * h / 20000));
     for (int i = 0; i < petals; ++i) {

@@ -104,7 +104,7 @@ int main(int argc, char **argv)
     // The first search after a read also makes the cards' plain texts, once for the read.
     const double first = timeMs([&] { state.performSearch(QStringLiteral("wi")); });
     std::vector<double> searches, scans;
-    for (const QString query : {QStringLiteral("montain"), QStringLiteral("ocean"), QStringLiteral("red apple")}) {
+    for (const QString &query : {QStringLiteral("montain"), QStringLiteral("ocean"), QStringLiteral("red apple")}) {
         for (int n = 2; n <= query.size(); ++n) {
             const QString typed = query.left(n);
             searches.push_back(timeMs([&] { state.performSearch(typed); }));

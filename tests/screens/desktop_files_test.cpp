@@ -151,7 +151,8 @@ TEST_F(DesktopFilesTest, AFailedUploadShowsTheServersMessageInTheUsersWordsAndKe
     ShareIntakeService::add({mine, staged});
 
     ASSERT_TRUE(TestEnv::waitUntil([&] { return toasts.texts().contains(quotaText); }));
-    const ToastRequest &shown = toasts.shown.last();
+    // The upload's own progress toasts may come before or after it.
+    const ToastRequest shown = toasts.shown.at(toasts.texts().indexOf(quotaText));
     EXPECT_EQ(shown.icon, ToastIcon::error);
     EXPECT_EQ(shown.durationMs, 5000);
     TestEnv::pump(50);

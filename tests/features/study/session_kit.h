@@ -100,7 +100,8 @@ protected:
     bool advanceUntil(const std::function<bool()> &condition, qint64 stepMs = 500, int steps = 400)
     {
         for (int i = 0; i < steps; ++i) {
-            TestEnv::pump(5);
+            // Real time for the loopback round trips between the steps (slow under sanitizers).
+            TestEnv::pump(20);
             if (condition())
                 return true;
             clock.advance(stepMs);

@@ -131,7 +131,9 @@ TEST_F(OutboxReplayTest, EachFailureKindLeavesTheHeadAsItShould)
         auto pass = RunTask::startTask(OutboxService::process(true));
         if (c.fault == Fault::timeoutBeforeApply) {
             ASSERT_TRUE(server.waitForRequests(QStringLiteral("POST"), QStringLiteral("/v1/file-folder/files"), 1));
-            clock.advance(300'001);
+            // Exactly to the deadline: the row may park while the deadline's timer fires, and
+            // the wait below is read against the same moment either way.
+            clock.advance(300'000);
         }
         ASSERT_TRUE(RunTask::waitFor(pass, 10000));
         ASSERT_FALSE(pass->error);

@@ -7,7 +7,6 @@
 #include "l10n/current_texts.h"
 #include "platform/haptics.h"
 #include "providers/connection.h"
-#include "providers/theme.h"
 #include "services/api.h"
 #include "services/test_sync.h"
 #include "services/toast.h"
@@ -61,11 +60,6 @@ LevelLook lookOf(const std::optional<QString> &level)
     if (level == QLatin1String("Study"))
         return {{QColor(0xFF1A9E9E), QColor(0xFF389E7A)}, {QColor(0xFF26C6DA), QColor(0xFF4DB6AC)}, {}};
     return {{QColor(0xFF1A53CC), QColor(0xFF4285F4)}, {QColor(0xFF448AFF), QColor(0xFF82B1FF)}, {}};
-}
-
-QString themeName()
-{
-    return AppState::isDeclared<ThemeProvider>() ? AppState::get<ThemeProvider>().currentTheme() : QStringLiteral("default");
 }
 
 void shadowedRoundRect(QPainter &p, const QRectF &r, qreal radius, QColor colour, QPointF offset, qreal blur, qreal spread)

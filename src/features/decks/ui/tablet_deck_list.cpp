@@ -410,8 +410,8 @@ TabletDeckList::TabletDeckList(QWidget *parent)
     : QListView(parent)
     , m_model(new TabletDeckModel(this))
     , m_reorder(new DesktopReorderDragListener(this))
-    , m_lift(new QVariantAnimation(this))
     , m_openFade(new QVariantAnimation(this))
+    , m_lift(new QVariantAnimation(this))
 {
     m_openFade->setDuration(kDecorationMs);
     m_openFade->setStartValue(0.0);

@@ -113,8 +113,9 @@ protected:
         openHost(QStringLiteral("manage"));
         auto *list = current()->content()->findChild<ManageModule *>();
         EXPECT_NE(list, nullptr);
-        if (list)
+        if (list) {
             EXPECT_TRUE(TestEnv::waitUntil([&] { return !list->state().isLoading(); }));
+        }
         return list;
     }
     template<typename W>

@@ -75,7 +75,7 @@ TEST_F(CardEditingPictures, ScreenshotsOfTheCardListAndTheEditor)
         QSize size;
     };
     QList<Look> looks;
-    for (const QString theme : {QStringLiteral("default"), QStringLiteral("papercraft"), QStringLiteral("anime"), QStringLiteral("fantasy")})
+    for (const QString &theme : {QStringLiteral("default"), QStringLiteral("papercraft"), QStringLiteral("anime"), QStringLiteral("fantasy")})
         for (const QSize size : {QSize(390, 844), QSize(1180, 820)})
             looks.append({theme, QStringLiteral("en"), size});
     looks.append({QStringLiteral("default"), QStringLiteral("fa"), QSize(390, 844)});

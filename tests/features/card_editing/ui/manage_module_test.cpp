@@ -126,8 +126,9 @@ TEST_F(ManageModuleTest, RemovalAsksFirstAndTellsHowItEnded)
         EXPECT_EQ(labelText(dialog, "back_preview"), "back");
         click(c.confirm ? static_cast<QWidget *>(dialog->removeButton()) : dialog->cancelButton());
         ASSERT_TRUE(waitForRoute(QStringLiteral("deck_module_host"))) << c.name;
-        if (c.confirm)
+        if (c.confirm) {
             ASSERT_TRUE(TestEnv::waitUntil([&] { return !toasts.shown.isEmpty(); })) << c.name;
+        }
         TestEnv::pump(50);
         EXPECT_EQ(server.count("DELETE", "/v1/card"), c.confirm ? 1 : 0) << c.name;
         EXPECT_EQ(toasts.texts().value(toasts.texts().size() - 1), c.toast) << c.name;

@@ -34,7 +34,7 @@ public:
         column->setContentsMargins(16, 24, 16, 16);
         RunTask::startTask(navigator->push(new PageRoute(page, QStringLiteral("deck"))));
         window.show();
-        QTest::qWaitForWindowExposed(&window);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
         TestEnv::pump();
     }
     ~DeckStage()
