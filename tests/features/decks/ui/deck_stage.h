@@ -12,6 +12,8 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <gtest/gtest.h>
+
 // A window as the deck screen stands in: a navigator with one page, an overlay host above it.
 // Widgets under test go into the page's column.
 class DeckStage
