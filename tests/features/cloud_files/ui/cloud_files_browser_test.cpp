@@ -374,8 +374,17 @@ TEST_F(CloudFilesBrowserTest, TheInterimListShowsThePathFoldersFilesAndProgress)
     ASSERT_TRUE(TestEnv::waitUntil([&] { return rowsShown() == QStringList{"Cell notes.txt"}; }));
     ASSERT_EQ(page->breadcrumbButtons().size(), 2);
     EXPECT_EQ(page->breadcrumbButtons().at(1)->text(), QStringLiteral("Biology"));
+    const auto separatorsShown = [&] {
+        int n = 0;
+        for (QLabel *label : page->findChildren<QLabel *>())
+            n += label->text() == QStringLiteral("›") && label->isVisible();
+        return n;
+    };
+    EXPECT_EQ(separatorsShown(), 1);
     QTest::mouseClick(page->breadcrumbButtons().at(0), Qt::LeftButton);
     ASSERT_TRUE(TestEnv::waitUntil([&] { return rowsShown() == QStringList{"Biology", "Reading list.md"}; }));
+    // Back at the top the path is the root alone, with no separator left after it.
+    EXPECT_EQ(separatorsShown(), 0);
 
     CloudFileCacheService::pendingCount().set(4);
     EXPECT_TRUE(page->statusLabel()->text().contains(CurrentTexts::of(page).cloudSyncingCount("4")));
