@@ -1,5 +1,6 @@
 #include "app/rooms.h"
 #include "app/tavora_app.h"
+#include "features/cloud_files/audio_player.h"
 #include "features/cloud_files/cloud_file_cache_service.h"
 #include "features/cloud_files/cloud_files.h"
 #include "features/cloud_files/playlist_service.h"
@@ -188,6 +189,29 @@ TEST_F(CloudFilesBrowserTest, ATapOpensAFileTheWayItsKindNeeds)
             EXPECT_EQ(calls, QStringList{c.call}) << c.file.originalFilename.toStdString();
         }
     }
+}
+
+TEST_F(CloudFilesBrowserTest, TappingAudioInTheAppQueuesTheFoldersAudioFromTheTappedFile)
+{
+    // The app's own targets, not the recording ones.
+    DriveTargets::reset();
+    driveModel.addFile("A talk.wav", QByteArray(2000, 'a'));
+    driveModel.addFile("Notes.txt", "n");
+    driveModel.addFile("B talk.mp3", QByteArray(2000, 'b'));
+    runTask(drive().refreshAll());
+    TestEnv::pump();
+    const QStringList rows = rowsShown();
+    const int tapped = int(rows.indexOf(QStringLiteral("B talk.mp3")));
+    ASSERT_GE(tapped, 0);
+    page->activateRow(tapped, Qt::NoModifier);
+    AudioPlayerProvider &audio = AppState::get<AudioPlayerProvider>();
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return audio.hasCurrentFile(); }));
+    EXPECT_EQ(audio.currentFileName(), QStringLiteral("B talk.mp3"));
+    QStringList queued;
+    for (const CloudFile &f : audio.queue())
+        queued << f.originalFilename;
+    EXPECT_EQ(queued, (QStringList{"A talk.wav", "B talk.mp3"}));
+    runTask(audio.stop());
 }
 
 TEST_F(CloudFilesBrowserTest, TheSelectionKeyTogglesAndAPlainTapFirstClearsTheSelection)
