@@ -1,5 +1,9 @@
 #include "features/cloud_files/ui/drive_targets.h"
 
+#include "features/cloud_files/audio_player.h"
+#include "features/cloud_files/cloud_files.h"
+#include "utils/app_state.h"
+#include "utils/detached.h"
 #include "utils/diag.h"
 #include "utils/reset_registry.h"
 
@@ -14,7 +18,14 @@ DriveTargets standIns()
 {
     DriveTargets t;
     t.openImageViewer = [](QWidget *, const CloudFile &) { notYet("the image viewer"); };
-    t.playFolderAudio = [](QWidget *, CloudFilesProvider &, const CloudFile &) { notYet("the audio player"); };
+    // The audio of the listing shown is the queue, in its order.
+    t.playFolderAudio = [](QWidget *, CloudFilesProvider &provider, const CloudFile &tapped) {
+        QList<CloudFile> audio;
+        for (const CloudFile &f : provider.filteredFiles())
+            if (f.fileCategory() == QLatin1String("audio"))
+                audio << f;
+        Detached::start(AppState::get<AudioPlayerProvider>().playFolderAudio(std::move(audio), tapped), QStringLiteral("[CloudFiles] "));
+    };
     t.playVideo = [](QWidget *, const CloudFile &) { notYet("the video player"); };
     t.openPdf = [](QWidget *, const CloudFile &, bool) -> QCoro::Task<> {
         notYet("the PDF screen");

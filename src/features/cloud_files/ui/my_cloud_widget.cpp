@@ -181,10 +181,12 @@ void MyCloudWidget::reread()
 
 void MyCloudWidget::rebuildBreadcrumb()
 {
-    qDeleteAll(m_crumbs);
     m_crumbs.clear();
-    while (QLayoutItem *item = m_breadcrumb->takeAt(0))
+    // The separators go with the buttons: a layout item's delete leaves its widget on the page.
+    while (QLayoutItem *item = m_breadcrumb->takeAt(0)) {
+        delete item->widget();
         delete item;
+    }
     const QColor ink = inkOf();
     QList<BreadcrumbItem> path = m_drive ? m_drive->breadcrumbs() : QList<BreadcrumbItem>{BreadcrumbItem{}};
     for (int i = 0; i < path.size(); ++i) {

@@ -1,5 +1,6 @@
 #include "app/rooms.h"
 #include "app/tavora_app.h"
+#include "features/cloud_files/audio_player.h"
 #include "features/cloud_files/cloud_file_cache_service.h"
 #include "features/cloud_files/cloud_files.h"
 #include "features/cloud_files/playlist_service.h"
@@ -190,6 +191,29 @@ TEST_F(CloudFilesBrowserTest, ATapOpensAFileTheWayItsKindNeeds)
     }
 }
 
+TEST_F(CloudFilesBrowserTest, TappingAudioInTheAppQueuesTheFoldersAudioFromTheTappedFile)
+{
+    // The app's own targets, not the recording ones.
+    DriveTargets::reset();
+    driveModel.addFile("A talk.wav", QByteArray(2000, 'a'));
+    driveModel.addFile("Notes.txt", "n");
+    driveModel.addFile("B talk.mp3", QByteArray(2000, 'b'));
+    runTask(drive().refreshAll());
+    TestEnv::pump();
+    const QStringList rows = rowsShown();
+    const int tapped = int(rows.indexOf(QStringLiteral("B talk.mp3")));
+    ASSERT_GE(tapped, 0);
+    page->activateRow(tapped, Qt::NoModifier);
+    AudioPlayerProvider &audio = AppState::get<AudioPlayerProvider>();
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return audio.hasCurrentFile(); }));
+    EXPECT_EQ(audio.currentFileName(), QStringLiteral("B talk.mp3"));
+    QStringList queued;
+    for (const CloudFile &f : audio.queue())
+        queued << f.originalFilename;
+    EXPECT_EQ(queued, (QStringList{"A talk.wav", "B talk.mp3"}));
+    runTask(audio.stop());
+}
+
 TEST_F(CloudFilesBrowserTest, TheSelectionKeyTogglesAndAPlainTapFirstClearsTheSelection)
 {
     const CloudFile f = fileOf("p", "paper.pdf");
@@ -374,8 +398,17 @@ TEST_F(CloudFilesBrowserTest, TheInterimListShowsThePathFoldersFilesAndProgress)
     ASSERT_TRUE(TestEnv::waitUntil([&] { return rowsShown() == QStringList{"Cell notes.txt"}; }));
     ASSERT_EQ(page->breadcrumbButtons().size(), 2);
     EXPECT_EQ(page->breadcrumbButtons().at(1)->text(), QStringLiteral("Biology"));
+    const auto separatorsShown = [&] {
+        int n = 0;
+        for (QLabel *label : page->findChildren<QLabel *>())
+            n += label->text() == QStringLiteral("›") && label->isVisible();
+        return n;
+    };
+    EXPECT_EQ(separatorsShown(), 1);
     QTest::mouseClick(page->breadcrumbButtons().at(0), Qt::LeftButton);
     ASSERT_TRUE(TestEnv::waitUntil([&] { return rowsShown() == QStringList{"Biology", "Reading list.md"}; }));
+    // Back at the top the path is the root alone, with no separator left after it.
+    EXPECT_EQ(separatorsShown(), 0);
 
     CloudFileCacheService::pendingCount().set(4);
     EXPECT_TRUE(page->statusLabel()->text().contains(CurrentTexts::of(page).cloudSyncingCount("4")));
