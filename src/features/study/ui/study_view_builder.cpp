@@ -109,8 +109,11 @@ public:
         , m_papercraft(papercraft)
     {
         setObjectName(QStringLiteral("answer_panel"));
-        if (m_answer)
+        // A face kept aside for a neighbouring card comes back hidden.
+        if (m_answer) {
             m_answer->setParent(this);
+            m_answer->show();
+        }
         // The top strip takes the pointer for the panel, whatever the answer does below it.
         m_grip = new QWidget(this);
         m_grip->setObjectName(QStringLiteral("panelGrip"));
@@ -289,8 +292,10 @@ StudyCardArea::StudyCardArea(StudyPanelController *panel, QWidget *question, QWi
     , m_papercraft(StudyLook::papercraft())
 {
     setObjectName(QStringLiteral("studyCardArea"));
-    if (m_question)
+    if (m_question) {
         m_question->setParent(this);
+        m_question->show();
+    }
     m_panelBox = new AnswerPanelBox(answer, m_papercraft, this);
     m_hint = new RevealHint(m_papercraft, this);
     m_panelBox->installEventFilter(this);
