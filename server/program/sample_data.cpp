@@ -41,6 +41,14 @@ QJsonObject boxRecord(int id, const QString &ugid, const QJsonObject &file, qsiz
     };
 }
 
+// A card side as the app stores it: a JSON text with the side's text and no image. The sample
+// files hold the bare texts.
+QString sideText(const QJsonValue &text)
+{
+    const QJsonObject side{{QStringLiteral("text"), text.toString()}, {QStringLiteral("image"), QJsonValue(QJsonValue::Null)}};
+    return QString::fromUtf8(QJsonDocument(side).toJson(QJsonDocument::Compact));
+}
+
 QList<QJsonObject> cardsOf(const QString &ugid, const QJsonObject &file)
 {
     QList<QJsonObject> cards;
@@ -50,8 +58,8 @@ QList<QJsonObject> cardsOf(const QString &ugid, const QJsonObject &file)
         cards.append(QJsonObject{
             {QStringLiteral("card_ugid"), QStringLiteral("%1-%2").arg(ugid).arg(i + 1, 2, 10, QLatin1Char('0'))},
             {QStringLiteral("box_ugid"), ugid},
-            {QStringLiteral("card_top"), card.value(QStringLiteral("card_top")).toString()},
-            {QStringLiteral("card_bottom"), card.value(QStringLiteral("card_bottom")).toString()},
+            {QStringLiteral("card_top"), sideText(card.value(QStringLiteral("card_top")))},
+            {QStringLiteral("card_bottom"), sideText(card.value(QStringLiteral("card_bottom")))},
             {QStringLiteral("card_position"), 1},
             {QStringLiteral("test_failed_counter"), 0},
             {QStringLiteral("carry_temp"), 0},

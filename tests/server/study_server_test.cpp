@@ -1,6 +1,9 @@
 // The reference server's side of a session: a sample deck's study and test lists carry the
-// cards as a session shows them, and the colour tags a session sends are kept through a restart.
+// cards as a session shows them (sides it can read), and the colour tags a session sends are
+// kept through a restart.
 #include "server/reference_server_kit.h"
+
+#include "features/study/parsed_card.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -51,4 +54,26 @@ TEST(StudyServer, ServesTheSampleDecksSessionListsAndKeepsColourTagsThroughARest
     ASSERT_FALSE(after.isEmpty());
     EXPECT_EQ(after.at(0).toObject().value("cardColor").toArray(), (QJsonArray{"#FF5252", "#2196F3"}));
     EXPECT_EQ(after.at(0).toObject().value("card_top"), first.value("card_top"));
+}
+
+TEST(StudyServer, EverySampleCardShowsItsQuestionAndAnswerInASession)
+{
+    ReferenceKit::ServerProcess server;
+    ASSERT_TRUE(server.start()) << server.output().toStdString();
+    const QString token = server.printToken();
+    const QJsonObject decks[] = {
+        {{"deck", "sample-en"}, {"question", "What is the derivative of $x^n$?"}},
+        {{"deck", "sample-ar"}, {"question", QString::fromUtf8("ما نص **قانون نيوتن الأول**؟")}},
+    };
+    for (const QJsonObject &deck : decks) {
+        const QString ugid = deck.value("deck").toString();
+        const QJsonArray study = dataOf(call(server.port(), "GET", "/v1/test/study/" + ugid, token));
+        ASSERT_FALSE(study.isEmpty()) << ugid.toStdString();
+        EXPECT_EQ(ParsedCard::fromCard(study.at(0).toObject()).frontText.toStdString(), deck.value("question").toString().toStdString());
+        for (const QJsonValue &card : study) {
+            const ParsedCard parsed = ParsedCard::fromCard(card.toObject());
+            EXPECT_FALSE(parsed.frontText.isEmpty()) << ugid.toStdString();
+            EXPECT_FALSE(parsed.backText.isEmpty()) << ugid.toStdString();
+        }
+    }
 }

@@ -60,10 +60,21 @@ public:
         m_ease->stop();
         m_ease->start();
     }
+    bool drawn() const { return m_drawn; }
+    // Out of sight but still there: a drag that began on the hint keeps its pointer.
+    void setDrawn(bool drawn)
+    {
+        if (drawn != m_drawn) {
+            m_drawn = drawn;
+            update();
+        }
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
+        if (!m_drawn)
+            return;
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         QLinearGradient g(0, 0, 0, height());
@@ -84,6 +95,7 @@ protected:
 
 private:
     bool m_papercraft;
+    bool m_drawn = true;
     QVariantAnimation *m_ease;
 };
 
@@ -97,8 +109,11 @@ public:
         , m_papercraft(papercraft)
     {
         setObjectName(QStringLiteral("answer_panel"));
-        if (m_answer)
+        // A face kept aside for a neighbouring card comes back hidden.
+        if (m_answer) {
             m_answer->setParent(this);
+            m_answer->show();
+        }
         // The top strip takes the pointer for the panel, whatever the answer does below it.
         m_grip = new QWidget(this);
         m_grip->setObjectName(QStringLiteral("panelGrip"));
@@ -277,8 +292,10 @@ StudyCardArea::StudyCardArea(StudyPanelController *panel, QWidget *question, QWi
     , m_papercraft(StudyLook::papercraft())
 {
     setObjectName(QStringLiteral("studyCardArea"));
-    if (m_question)
+    if (m_question) {
         m_question->setParent(this);
+        m_question->show();
+    }
     m_panelBox = new AnswerPanelBox(answer, m_papercraft, this);
     m_hint = new RevealHint(m_papercraft, this);
     m_panelBox->installEventFilter(this);
@@ -300,9 +317,13 @@ void StudyCardArea::relayout()
         m_question->setGeometry(1, 1, width() - 2, int(std::lround(PanelRules::questionHeight(p, h))) - 2);
     m_panelBox->setGeometry(0, int(std::lround(0.2 * h + p * h)), width(), int(std::lround(0.8 * h)));
     const bool hint = PanelRules::hintShown(p);
-    if (hint && m_hint->isHidden())
-        static_cast<RevealHint *>(m_hint)->comeIntoView();
-    m_hint->setVisible(hint);
+    auto *revealHint = static_cast<RevealHint *>(m_hint);
+    if (hint && (m_hint->isHidden() || !revealHint->drawn()))
+        revealHint->comeIntoView();
+    revealHint->setDrawn(hint);
+    // Hiding the widget under a held press would take the drag's pointer away from it, and the
+    // panel would stop where the hint went out of sight.
+    m_hint->setVisible(hint || (m_pressed && m_pressOn == m_hint));
     m_hint->setGeometry(0, height() - 48, width(), 48);
     m_hint->raise();
 }
@@ -356,10 +377,13 @@ bool StudyCardArea::eventFilter(QObject *watched, QEvent *event)
         if (!m_pressed)
             break;
         m_pressed = false;
-        if (m_moved)
+        if (m_moved) {
+            // The hint kept only for the drag goes now.
+            relayout();
             m_panel->_onDragEnd(m_velocity);
-        else if (m_pressOn == m_hint && m_onToggle)
+        } else if (m_pressOn == m_hint && m_onToggle) {
             m_onToggle();
+        }
         return true;
     }
     default:

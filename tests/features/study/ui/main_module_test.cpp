@@ -211,7 +211,7 @@ TEST_F(MainModuleTest, EscapeWaitsWhileASheetIsAboveTheSession)
     EXPECT_TRUE(events().isEmpty()) << "leaving early queues no finish";
 }
 
-TEST_F(MainModuleTest, StudyArrowsWalkTheCardsInARing)
+TEST_F(MainModuleTest, StudyArrowsWalkTheCardsInARingAndACardSeenAgainShowsItsFaces)
 {
     putDeck(QStringLiteral("d1"), threeCards());
     MainModule *m = open(QStringLiteral("Study"));
@@ -225,6 +225,16 @@ TEST_F(MainModuleTest, StudyArrowsWalkTheCardsInARing)
     click(m->findChild<QWidget *>(QStringLiteral("studyNext")));
     EXPECT_EQ(m->state()->currentIndex(), 1);
     EXPECT_LE(m->builtFaces(), 6) << "study faces further than one card away are dropped";
+    // The first card's faces were kept aside while its neighbour showed; back in view they show.
+    const int builds = m->faceBuilds();
+    key(Qt::Key_Left);
+    ASSERT_EQ(m->state()->currentIndex(), 0);
+    EXPECT_EQ(m->faceBuilds(), builds) << "a neighbour's faces are kept, not built again";
+    for (const char *face : {"study_face_0_front", "study_face_0_back"}) {
+        auto *w = m->findChild<QWidget *>(QLatin1String(face));
+        ASSERT_NE(w, nullptr) << face;
+        EXPECT_TRUE(w->isVisible()) << face;
+    }
     key(Qt::Key_Escape);
     ASSERT_TRUE(hostGone());
     EXPECT_EQ(closes, 1);

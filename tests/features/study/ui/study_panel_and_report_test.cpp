@@ -15,6 +15,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -167,6 +168,30 @@ TEST_F(StudyPanelTest, TheQuestionShrinksAndTheHintShowsByThePanelsPlace)
     EXPECT_FALSE(area->revealHint()->isVisible());
     panel->slide()->setValue(0.5);
     EXPECT_EQ(area->questionFace()->height(), 500 - 2);
+}
+
+TEST_F(StudyPanelTest, ADragUpFromTheHintFollowsThePointerPastWhereTheHintGoesAndOpensTheAnswer)
+{
+    AnimationClock frames(clock, window.get());
+    auto *area = new StudyCardArea(panel, new QLabel(QStringLiteral("question")), new QLabel(QStringLiteral("answer")), {}, window.get());
+    area->setGeometry(0, 0, 350, 500);
+    area->show();
+    TestEnv::pump();
+    ASSERT_TRUE(area->revealHint()->isVisible());
+
+    // Through the window, as a real pointer: the press's widget keeps the moves only while shown.
+    QWindow *w = window->windowHandle();
+    QTest::mousePress(w, Qt::LeftButton, {}, QPoint(175, 480));
+    for (int y = 470; y >= 200; y -= 30)
+        QTest::mouseMove(w, QPoint(175, y));
+    EXPECT_NEAR(panel->value(), 0.44, 0.01) << "the panel stays under the pointer after the hint is out of sight";
+    EXPECT_EQ(area->answerPanel()->y(), 100 + 220);
+    QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(175, 200));
+    settle(frames);
+    EXPECT_LT(panel->value(), 0.5);
+    EXPECT_TRUE(panel->answerVisible());
+    EXPECT_FALSE(panel->isDragging());
+    EXPECT_FALSE(area->revealHint()->isVisible());
 }
 
 TEST(StudyViewColours, ACardsTagsAreItsTextEntries)
