@@ -58,6 +58,25 @@ QFont fontWithXHeight(int target)
     return font;
 }
 
+// Letter spacing pulls apart the joined letters of cursive scripts, so such runs go without it.
+bool joinsLetters(const QString &text)
+{
+    for (const QChar c : text) {
+        switch (c.script()) {
+        case QChar::Script_Arabic:
+        case QChar::Script_Syriac:
+        case QChar::Script_Nko:
+        case QChar::Script_Mongolian:
+        case QChar::Script_Mandaic:
+        case QChar::Script_Adlam:
+            return true;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
 QTextCharFormat charFormat(const RunStyle &style)
 {
     QTextCharFormat f;
@@ -135,7 +154,10 @@ private:
         QString t = text;
         t.replace(u'\n', QChar::LineSeparator);
         const int position = m_cursor.position();
-        m_cursor.insertText(t, charFormat(style));
+        RunStyle shown = style;
+        if (shown.letterSpacing && joinsLetters(t))
+            shown.letterSpacing.reset();
+        m_cursor.insertText(t, charFormat(shown));
         if (style.background) {
             const QFontMetricsF metrics(style.font());
             m_objects.highlights.push_back(

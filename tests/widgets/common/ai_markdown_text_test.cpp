@@ -157,6 +157,25 @@ TEST(AiMarkdownTextTest, InlineCodeHasItsBackgroundBehindItsRunOnly)
     EXPECT_GT(inRun.lightness(), pastLine.lightness());
 }
 
+TEST(AiMarkdownTextTest, ArabicKeepsItsLettersJoinedUnderLetterSpacingAndLatinIsSpaced)
+{
+    const auto picture = [](const QString &text, std::optional<double> spacing) {
+        TextStyle style = styleOf(18);
+        style.letterSpacing = spacing;
+        AiMarkdownText w(text, style);
+        w.resize(300, w.heightForWidth(300));
+        QImage image(w.size(), QImage::Format_ARGB32);
+        image.fill(Qt::black);
+        w.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        return image;
+    };
+    const QString arabic = QStringLiteral("\u0646\u0635 \u0642\u0627\u0646\u0648\u0646 \u0627\u0644\u062D\u0631\u0643\u0629");
+    EXPECT_EQ(picture(arabic, 0.3), picture(arabic, std::nullopt)) << "the same joined word as without spacing";
+    EXPECT_EQ(picture(QStringLiteral("**\u0642\u0627\u0646\u0648\u0646**"), 0.3),
+              picture(QStringLiteral("**\u0642\u0627\u0646\u0648\u0646**"), std::nullopt));
+    EXPECT_NE(picture(QStringLiteral("Newton's law"), 3.0), picture(QStringLiteral("Newton's law"), std::nullopt));
+}
+
 TEST(AiMarkdownTextTest, TexThatDoesNotParseShowsItsSource)
 {
     AiMarkdownText inlineBad(QStringLiteral("see $\\frac{a}{$ here"), styleOf(14));
