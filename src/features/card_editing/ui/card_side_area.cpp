@@ -8,6 +8,7 @@
 #include "toolkit/icons.h"
 #include "toolkit/navigator.h"
 #include "toolkit/route.h"
+#include "utils/ai_markdown.h"
 #include "utils/detached.h"
 #include "widgets/common/paper_lines_painter.h"
 
@@ -17,6 +18,7 @@
 #include <QPainter>
 #include <QTextBlockFormat>
 #include <QTextCursor>
+#include <QTextOption>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -62,6 +64,18 @@ CardTextField::CardTextField(CardEditorState &state, CardEditorState::Side side,
     , m_state(state)
     , m_side(side)
 {
+    // Each side reads in the direction of its own script, whatever the app's language; the
+    // plain layout only places a line on the right when told so outright.
+    connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        const Qt::LayoutDirection direction = AiMarkdown::resolveDirection(toPlainText(), Qt::LeftToRight);
+        QTextOption option = document()->defaultTextOption();
+        if (option.textDirection() == direction && (option.alignment() & Qt::AlignAbsolute))
+            return;
+        option.setTextDirection(direction);
+        option.setAlignment((direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute);
+        document()->setDefaultTextOption(option);
+        document()->markContentsDirty(0, document()->characterCount());
+    });
 }
 
 bool CardTextField::canInsertFromMimeData(const QMimeData *source) const

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
+#include <QTextCursor>
 #include <QToolButton>
 #include <QUrl>
 
@@ -179,6 +180,50 @@ TEST_F(AddEditCardsModuleTest, ThePaperLookHasItsOwnLayout)
         EXPECT_EQ(e->side(Side::back)->field()->placeholderText(), c.backHint);
         EXPECT_NE(e->side(Side::front)->aiAnswerButton(), nullptr);
         EXPECT_EQ(e->side(Side::back)->aiAnswerButton(), nullptr) << "the AI helps only the front";
+        backToBlank();
+    }
+}
+
+TEST_F(AddEditCardsModuleTest, EachSideStartsOnTheSideItsScriptIsReadFrom)
+{
+    struct Case {
+        const char *name;
+        QString text;
+        bool fromRight;
+    };
+    const Case cases[] = {
+        {"Arabic", QString::fromUtf8("ما نص قانون نيوتن الأول؟"), true},
+        {"Persian", QString::fromUtf8("جغرافیای جهان"), true},
+        {"English", "What is force?", false},
+    };
+    for (const Case &c : cases) {
+        openHost(QStringLiteral("addedit"),
+                 {{"cardTop", side(c.text)}, {"cardBottom", side("Back text")}, {"cardUgid", "c1"}});
+        auto *e = current()->content()->findChild<AddEditCardsModule *>();
+        ASSERT_NE(e, nullptr) << c.name;
+        CardTextField *field = e->side(Side::front)->field();
+        // Where the white letters of the side are drawn, as a share of the field's width.
+        const auto inked = [field] {
+            const QImage shot = field->viewport()->grab().toImage();
+            int left = shot.width(), right = -1;
+            for (int y = 0; y < shot.height(); ++y)
+                for (int x = 0; x < shot.width(); ++x)
+                    if (qGray(shot.pixel(x, y)) > 200) {
+                        left = std::min(left, x);
+                        right = std::max(right, x);
+                    }
+            return std::pair{double(left) / shot.width(), double(right) / shot.width()};
+        };
+        const auto fromRight = [&] { return inked().second > 0.9 && inked().first > 0.2; };
+        const auto fromLeft = [&] { return inked().first < 0.1 && inked().second < 0.8; };
+        EXPECT_TRUE(c.fromRight ? fromRight() : fromLeft())
+            << c.name << ": ink from " << inked().first << " to " << inked().second;
+
+        // Typed over with the other script, the side turns to it.
+        field->selectAll();
+        field->insertPlainText(c.fromRight ? QStringLiteral("Energy") : QString::fromUtf8("الطاقة"));
+        EXPECT_TRUE(c.fromRight ? fromLeft() : fromRight())
+            << c.name << " retyped: ink from " << inked().first << " to " << inked().second;
         backToBlank();
     }
 }
