@@ -2,6 +2,7 @@
 
 #include "server/model/decks_part.h"
 
+#include <QDateTime>
 #include <QJsonDocument>
 #include <QUrl>
 
@@ -264,7 +265,8 @@ ServerModel::Response LibraryPart::copy(const ServerModel::Call &call)
                                          {QStringLiteral("box_title"), record.value(QStringLiteral("box_title"))},
                                          {QStringLiteral("box_theme"), theme},
                                          {QStringLiteral("box_image"), theme},
-                                         {QStringLiteral("time_created"), QStringLiteral("2026-01-05T09:00:00.000Z")},
+                                         // Made now: the learner's list puts its newest deck first.
+                                         {QStringLiteral("time_created"), QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)},
                                          {QStringLiteral("time_last_finish"), QJsonValue(QJsonValue::Null)},
                                          {QStringLiteral("last_update"), QStringLiteral("2026-01-05T09:00:00.000Z")},
                                          {QStringLiteral("position_one_cards_count"), cards.size()},

@@ -25,8 +25,9 @@ QString segment(const QString &name)
 } // namespace
 
 // A fresh reference server offers the library in every language the app lists, and a copied
-// deck stays in the learner's decks, once, after the server was killed and started again.
-TEST(LibraryServer, TheSampleLibraryIsBrowsableAndACopyOutlivesARestart)
+// deck is the newest of the learner's decks and stays in them, once, after the server was killed
+// and started again.
+TEST(LibraryServer, TheSampleLibraryIsBrowsableAndACopyIsTheNewestDeckAndOutlivesARestart)
 {
     ReferenceKit::ServerProcess server;
     ASSERT_TRUE(server.start()) << server.output().toStdString();
@@ -66,6 +67,19 @@ TEST(LibraryServer, TheSampleLibraryIsBrowsableAndACopyOutlivesARestart)
     EXPECT_EQ(copy.json().value("status").toInt(), 200);
     const QStringList before = ugidsOf(call(port, "GET", "/v1/box/list/all", token).json().value("data").toArray());
     EXPECT_EQ(before.count("library-copy-1"), 1);
+    // The learner's list shows the newest deck first, by this text; a fresh copy leads it.
+    QString copyCreated;
+    QStringList othersCreated;
+    for (const QJsonValue &d : call(port, "GET", "/v1/box/list/all", token).json().value("data").toArray()) {
+        const QString created = d.toObject().value("time_created").toString();
+        if (d.toObject().value("box_ugid").toString() == "library-copy-1")
+            copyCreated = created;
+        else
+            othersCreated << created;
+    }
+    ASSERT_FALSE(othersCreated.isEmpty());
+    for (const QString &other : othersCreated)
+        EXPECT_GT(copyCreated, other) << "the copy is newer than every other deck";
 
     server.kill();
     ASSERT_TRUE(server.start(port)) << server.output().toStdString();

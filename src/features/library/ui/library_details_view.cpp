@@ -8,6 +8,7 @@
 #include "l10n/current_texts.h"
 #include "services/text.h"
 #include "toolkit/icons.h"
+#include "toolkit/sideways_wheel.h"
 #include "utils/detached.h"
 #include "utils/theme_translations.h"
 #include "widgets/common/ai_markdown_text.h"
@@ -389,6 +390,8 @@ LibraryDetailsPanel::LibraryDetailsPanel(LibraryState &state, DeckDetails detail
             carousel->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
             carousel->setFixedHeight(296);
             carousel->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+            // A plain mouse wheel reaches the samples past the edge too.
+            SidewaysWheel::install(carousel);
             column->addWidget(carousel);
         }
     }

@@ -15,6 +15,7 @@
 #include "toolkit/named_routes.h"
 #include "toolkit/navigator.h"
 #include "toolkit/route.h"
+#include "toolkit/sideways_wheel.h"
 #include "toolkit/window_device_helper.h"
 #include "utils/detached.h"
 
@@ -51,10 +52,13 @@ QScrollArea *scroller(QWidget *inner, Qt::Orientation orientation)
     area->setWidget(inner);
     area->setWidgetResizable(true);
     area->setFrameShape(QFrame::NoFrame);
-    if (orientation == Qt::Vertical)
+    if (orientation == Qt::Vertical) {
         area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    else
+    } else {
         area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff), area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        // The chips past the edge are reached with a plain mouse wheel too.
+        SidewaysWheel::install(area);
+    }
     area->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     return area;
 }

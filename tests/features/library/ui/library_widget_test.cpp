@@ -20,10 +20,12 @@
 #include "utils/app_state.h"
 #include "utils/detached.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -216,6 +218,45 @@ TEST_F(LibraryWidgetTest, APhoneCopyLeavesTheDecksTabAloneOnTheStack)
     EXPECT_EQ(home->currentIndex(), 3);
     EXPECT_EQ(toasts.texts(), QStringList{"Successfully added \"Algebra Essentials\" to home"});
     EXPECT_EQ(library.copies(), QStringList{"library-copy-1"});
+}
+
+// A plain mouse has no sideways wheel: the up-and-down wheel over a sideways row reaches what lies
+// past its edge.
+TEST_F(LibraryWidgetTest, TheOrdinaryWheelReachesTheLanguagesAndSamplesPastThePhonesEdge)
+{
+    // Sent to the viewport, where a real wheel arrives from the chip or card under the pointer.
+    auto wheelToTheEnd = [](QScrollArea *area) {
+        QScrollBar *bar = area->horizontalScrollBar();
+        for (int i = 0; i < 40 && bar->value() < bar->maximum(); ++i) {
+            const QPointF at(40, 20);
+            QWheelEvent e(at, area->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+            QApplication::sendEvent(area->viewport(), &e);
+        }
+    };
+    QAbstractButton *last = nullptr;
+    for (QAbstractButton *b : widget->findChildren<QAbstractButton *>())
+        if (b->objectName().startsWith("libraryLanguage_") && b->isVisibleTo(widget))
+            last = b;
+    ASSERT_TRUE(last);
+    auto *row = qobject_cast<QScrollArea *>(last->parentWidget()->parentWidget()->parentWidget());
+    ASSERT_TRUE(row);
+    auto whole = [&] { return row->viewport()->rect().contains(QRect(last->mapTo(row->viewport(), QPoint()), last->size())); };
+    ASSERT_FALSE(whole()) << "the last language starts cut by the edge";
+    wheelToTheEnd(row);
+    EXPECT_TRUE(whole()) << "the last language comes whole into sight";
+
+    chooseMath();
+    LibraryDeckList *list = find<LibraryDeckList>("libraryDeckList");
+    ASSERT_TRUE(list);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->deckRect(0).center());
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return currentRoute() == "libraryDetails"; }));
+    auto *carousel = widget->details()->findChild<QScrollArea *>("libraryCarousel");
+    ASSERT_TRUE(carousel);
+    ASSERT_GT(carousel->horizontalScrollBar()->maximum(), 0) << "the samples reach past the edge";
+    wheelToTheEnd(carousel);
+    EXPECT_EQ(carousel->horizontalScrollBar()->value(), carousel->horizontalScrollBar()->maximum())
+        << "the last sample comes into sight";
 }
 
 TEST_F(LibraryWidgetTest, TheTabletsWaitingViewClosesOnceEvenWithoutDetails)
