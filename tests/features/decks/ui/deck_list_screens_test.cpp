@@ -202,11 +202,14 @@ TEST_F(DeckListScreenTest, ThePhoneListScrollsItsLastDeckAboveTheFloatingMenu)
     ASSERT_NE(menu, nullptr);
     ASSERT_TRUE(menu->isVisible());
     DeckTileList *list = tab->list();
-    list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
-    TestEnv::pump(50);
-    const QRect last = list->rowRect(5);
-    const int bottom = list->viewport()->mapTo(home, last.bottomLeft()).y();
-    EXPECT_LE(bottom, menu->geometry().top()) << "the last deck stays under the menu";
+    // Scrolled to its end once the list has settled (a finished sync eases it back to the top).
+    const auto lastBottom = [&] {
+        list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+        TestEnv::pump(20);
+        return list->viewport()->mapTo(home, list->rowRect(5).bottomLeft()).y();
+    };
+    TestEnv::waitUntil([&] { return lastBottom() <= menu->geometry().top(); }, 3000);
+    EXPECT_LE(lastBottom(), menu->geometry().top()) << "the last deck stays clear of the menu";
 }
 
 TEST_F(DeckListScreenTest, ScreenshotsOfTheDeckListAndTheSyncOverlay)
