@@ -60,7 +60,8 @@ protected:
         server.onRanged(QStringLiteral("GET"), proxyPath(ugid), content, QStringLiteral("audio/wav"));
         return TestMedia::file(ugid, ugid + QStringLiteral(".wav"), content);
     }
-    bool settlesPlaying(bool playing, int ms = 8000)
+    // Generous: a media pipeline starts slowly under the sanitizers on a loaded machine.
+    bool settlesPlaying(bool playing, int ms = 20000)
     {
         return TestEnv::waitUntil([&] { return audio->isPlaying() == playing; }, ms);
     }

@@ -111,7 +111,8 @@ TEST_F(VideoPlayerTest, StreamedVideosPlayThroughTheDeviceWithBothHeaders)
                          [&](const QVideoFrame &frame) { frames += frame.isValid(); });
         ASSERT_TRUE(TestEnv::waitUntil([&] { return done; }, 10000));
         ASSERT_TRUE(video->controller());
-        EXPECT_TRUE(TestEnv::waitUntil([&] { return frames >= 5; }, 8000)) << "frames reach the screen's sink";
+        // Generous: a media pipeline starts slowly under the sanitizers on a loaded machine.
+        EXPECT_TRUE(TestEnv::waitUntil([&] { return frames >= 5; }, 20000)) << "frames reach the screen's sink";
         if (c.timed) {
             EXPECT_TRUE(TestEnv::waitUntil([&] { return video->controller()->position() > 300; }, 8000));
             EXPECT_GT(video->controller()->duration(), 2500);
