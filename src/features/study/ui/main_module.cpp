@@ -534,25 +534,21 @@ QString MainModule::shownSide() const
 
 void MainModule::_handleTtsButtonTap()
 {
-    const QJsonObject *card = m_state->currentCard();
-    if (!card)
-        return;
-    QPointer<MainModule> self(this);
-    Detached::start(TtsUtils::speakText(CardRecord::top(*card), m_state->boxTheme(),
-                                        [self] {
-                                            if (self)
-                                                self->refreshSpeechButtons();
-                                        }),
-                    kTag);
+    speakSide(CardRecord::top);
 }
 
 void MainModule::_handleTtsBackButtonTap()
+{
+    speakSide(CardRecord::bottom);
+}
+
+void MainModule::speakSide(QString (*side)(const QJsonObject &))
 {
     const QJsonObject *card = m_state->currentCard();
     if (!card)
         return;
     QPointer<MainModule> self(this);
-    Detached::start(TtsUtils::speakText(CardRecord::bottom(*card), m_state->boxTheme(),
+    Detached::start(TtsUtils::speakText(side(*card), m_state->boxTheme(),
                                         [self] {
                                             if (self)
                                                 self->refreshSpeechButtons();

@@ -70,6 +70,8 @@ private:
     void showReport(const QJsonArray &report, const ReportValues &values);
     void close(bool runOnClose);
     void refreshSpeechButtons();
+    // Reads the current card's side aloud in the deck's voice.
+    void speakSide(QString (*side)(const QJsonObject &));
 
     MainModuleState *m_state;
     std::function<void()> m_onClose;
