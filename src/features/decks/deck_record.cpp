@@ -48,4 +48,18 @@ QJsonObject fromServer(QJsonObject deck)
     return deck;
 }
 
+QColor levelColour(const QJsonObject &deck)
+{
+    const QString level = deck.value(QStringLiteral("boxStatus")).toObject().value(QStringLiteral("mainButtonLevel")).toString();
+    if (level == QLatin1String("Continue"))
+        return QColor(0xFFCC2644);
+    if (level == QLatin1String("Study"))
+        return QColor(0xFF389E7A);
+    if (level == QLatin1String("Start"))
+        return QColor(0xFFFFD700);
+    if (level == QLatin1String("Update"))
+        return QColor(0xFF4285F4);
+    return {};
+}
+
 } // namespace DeckRecord

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
@@ -26,5 +27,9 @@ double progress(const QJsonObject &deck);
 // A record as the app keeps it from the server: `test_positions` sent as its JSON text
 // becomes its list (an unreadable text the empty list); everything else stays as sent.
 QJsonObject fromServer(QJsonObject deck);
+
+// The colour of the dot a deck's main-button level shows on its tile; invalid for none of
+// the four levels.
+QColor levelColour(const QJsonObject &deck);
 
 } // namespace DeckRecord

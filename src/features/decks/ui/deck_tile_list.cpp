@@ -36,20 +36,6 @@ QRect mirrored(const QRect &r, const QRect &within, bool rtl)
     return QRect(within.left() + within.right() - r.right(), r.top(), r.width(), r.height());
 }
 
-QColor levelColour(const QJsonObject &deck)
-{
-    const QString level = deck.value(QStringLiteral("boxStatus")).toObject().value(QStringLiteral("mainButtonLevel")).toString();
-    if (level == QLatin1String("Continue"))
-        return QColor(0xFFCC2644);
-    if (level == QLatin1String("Study"))
-        return QColor(0xFF389E7A);
-    if (level == QLatin1String("Start"))
-        return QColor(0xFFFFD700);
-    if (level == QLatin1String("Update"))
-        return QColor(0xFF4285F4);
-    return {};
-}
-
 } // namespace
 
 // ---- model
@@ -186,7 +172,7 @@ void DeckTileDelegate::paintTile(QPainter *p, QRect tile, const QJsonObject &dec
     const double progress = DeckRecord::progress(deck);
     const QString percent = QString::number(qRound(progress)) + QLatin1Char('%');
     const QString title = DeckRecord::text(deck, "box_title");
-    const QColor dot = levelColour(deck);
+    const QColor dot = DeckRecord::levelColour(deck);
     const bool rtl = m_view->layoutDirection() == Qt::RightToLeft;
     const int pad = 12;
     if (standard) {

@@ -32,20 +32,6 @@ const QColor kPaperShadow(0xFF8B7355);
 const QColor kRestoreGreen(0xFF66BB6A);
 constexpr qreal kRadius = 16;
 
-QColor levelColour(const QJsonObject &deck)
-{
-    const QString level = deck.value(QStringLiteral("boxStatus")).toObject().value(QStringLiteral("mainButtonLevel")).toString();
-    if (level == QLatin1String("Continue"))
-        return QColor(0xFFCC2644);
-    if (level == QLatin1String("Study"))
-        return QColor(0xFF389E7A);
-    if (level == QLatin1String("Start"))
-        return QColor(0xFFFFD700);
-    if (level == QLatin1String("Update"))
-        return QColor(0xFF4285F4);
-    return {};
-}
-
 struct Look {
     QString theme;
     ThemeLook look;
@@ -106,7 +92,7 @@ void paintStrips(QPainter &p, const QRectF &card, const QJsonObject &deck, const
     const QFont font = titleFont(look);
     p.setFont(font);
     const QFontMetricsF metrics(font);
-    const QColor dot = levelColour(deck);
+    const QColor dot = DeckRecord::levelColour(deck);
     const qreal dotSpace = dot.isValid() ? 18 : 0;
     const qreal room = card.width() - 28 - dotSpace;
     const QString shown = metrics.elidedText(title, rtl ? Qt::ElideLeft : Qt::ElideRight, room);
