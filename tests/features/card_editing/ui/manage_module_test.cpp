@@ -40,17 +40,28 @@ protected:
 TEST_F(ManageModuleTest, PagesGrowByFiveAsTheListScrollsToItsEnd)
 {
     seed(numbered(12));
+    // The background refresh starts the list again from its first page; kept out here so the
+    // pages counted are the scrolls' alone.
+    server.on("GET", "/v1/card/list/" + kDeck, FakeServer::Response::text("down", 503));
     ManageModule *list = openList();
     ASSERT_TRUE(TestEnv::waitUntil([&] { return entries(list) == 5; }));
-    std::vector<int> counts{entries(list)};
-    for (int i = 0; i < 3; ++i) {
+    // Each scroll to the end brings one more page; wait for it rather than a fixed pause,
+    // which a loaded machine can outrun.
+    auto scrollToEnd = [&] {
         QScrollBar *bar = list->list()->verticalScrollBar();
-        TestEnv::pump(50);
         bar->setValue(bar->maximum());
-        TestEnv::pump(50);
-        counts.push_back(entries(list));
+    };
+    for (int expected : {10, 12}) {
+        // Scrolled again on each poll: the bar's end moves only once the new page is laid out.
+        EXPECT_TRUE(TestEnv::waitUntil([&] {
+            scrollToEnd();
+            return entries(list) >= expected;
+        })) << "expected " << expected;
+        EXPECT_EQ(entries(list), expected);
     }
-    EXPECT_EQ(counts, (std::vector<int>{5, 10, 12, 12}));
+    scrollToEnd();
+    TestEnv::pump(200);
+    EXPECT_EQ(entries(list), 12);
     EXPECT_EQ(labelText(list, "count"), "12 " + en->libraryCards());
     backToBlank();
 }
