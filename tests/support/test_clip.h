@@ -11,4 +11,8 @@ namespace TestClip {
 QString make(const QString &path, int frames = 30, int width = 64, int height = 48,
              const QString &pattern = QStringLiteral("ball"));
 
+// The same as H.264 with true frame times (the MPEG-4 encoder here writes none, which leaves the
+// clip without a length and stalls a streamed demuxer now and then).
+QString makeTimed(const QString &path, int frames = 30, int width = 64, int height = 48);
+
 } // namespace TestClip

@@ -84,7 +84,7 @@ TEST_F(VideoPlayerTest, StreamedVideosPlayThroughTheDeviceWithBothHeaders)
 {
     QTemporaryDir dir;
     const QString mp4 = dir.filePath("clip.mp4");
-    const QString made = TestClip::make(mp4, 30);
+    const QString made = TestClip::makeTimed(mp4, 90);
     ASSERT_TRUE(made.isEmpty()) << made.toStdString();
     QFile mp4File(mp4);
     ASSERT_TRUE(mp4File.open(QIODevice::ReadOnly));
@@ -94,20 +94,13 @@ TEST_F(VideoPlayerTest, StreamedVideosPlayThroughTheDeviceWithBothHeaders)
         const char *what;
         QString ugid;
         QByteArray content;
-        bool timed; // whether its times are true (the test source's MP4 has none)
     };
     const Case cases[] = {
-        {"a Matroska clip with sound", "srv_mkv", s_clip, true},
-        {"an MP4 of the test source", "srv_mp4", mp4Bytes, false},
+        {"a Matroska clip with sound", "srv_mkv", s_clip},
+        {"an MP4 of the test source", "srv_mp4", mp4Bytes},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-#if defined(__SANITIZE_ADDRESS__)
-        // The untimed MP4 stalls GStreamer's demuxer now and then at the sanitizers' pace; the
-        // plain build plays it, and the timed clip below plays in both.
-        if (!c.timed)
-            continue;
-#endif
         server.onRanged(QStringLiteral("GET"), proxyPath(c.ugid), c.content);
         bool done = false;
         auto playing = playLater(video.get(), TestMedia::file(c.ugid, c.ugid + ".video", c.content), &done);
@@ -119,10 +112,8 @@ TEST_F(VideoPlayerTest, StreamedVideosPlayThroughTheDeviceWithBothHeaders)
         ASSERT_TRUE(video->controller());
         // Generous: a media pipeline starts slowly under the sanitizers on a loaded machine.
         EXPECT_TRUE(TestEnv::waitUntil([&] { return frames >= 5; }, 20000)) << "frames reach the screen's sink";
-        if (c.timed) {
-            EXPECT_TRUE(TestEnv::waitUntil([&] { return video->controller()->position() > 300; }, 8000));
-            EXPECT_GT(video->controller()->duration(), 2500);
-        }
+        EXPECT_TRUE(TestEnv::waitUntil([&] { return video->controller()->position() > 300; }, 8000));
+        EXPECT_GT(video->controller()->duration(), 2500);
         const QList<FakeServer::Request> sent = server.requestsTo(QStringLiteral("GET"), proxyPath(c.ugid));
         ASSERT_FALSE(sent.isEmpty());
         for (const FakeServer::Request &r : sent) {
