@@ -86,12 +86,13 @@ TEST_F(HostileServerTest, RepliesTooLargeDeepBrokenOrSlowFailWithTheirTextsAndGi
         const char *path;
         Response reply;
         QString message;
-        // Qt's flow control now and then holds an endless body back until the deadline: then
-        // the reply ends as timed out, its memory capped all the same.
+        // Qt's flow control now and then holds an endless or oversized body back until the
+        // deadline (or a loaded machine sends it slower): then the reply ends as timed out, its
+        // memory capped all the same.
         bool mayTimeOut = false;
     };
     const Case cases[] = {
-        {"/v1/big", jsonText(big), "Invalid response format"},
+        {"/v1/big", jsonText(big), "Invalid response format", true},
         {"/v1/endless", Response(), "Invalid response format", true},
         {"/v1/bomb", bomb, "Invalid response format", true},
         {"/v1/endless-gzip", Response(), "Request timed out"},

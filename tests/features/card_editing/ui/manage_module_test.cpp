@@ -137,12 +137,13 @@ TEST_F(ManageModuleTest, RemovalAsksFirstAndTellsHowItEnded)
         EXPECT_EQ(labelText(dialog, "back_preview"), "back");
         click(c.confirm ? static_cast<QWidget *>(dialog->removeButton()) : dialog->cancelButton());
         ASSERT_TRUE(waitForRoute(QStringLiteral("deck_module_host"))) << c.name;
-        if (c.confirm) {
-            ASSERT_TRUE(TestEnv::waitUntil([&] { return !toasts.shown.isEmpty(); })) << c.name;
-        }
+        // The request's own error toast (the 404's "gone") may come first; the screen's word is last.
+        const auto lastToast = [&] { return toasts.texts().value(toasts.texts().size() - 1); };
+        if (c.confirm)
+            TestEnv::waitUntil([&] { return lastToast() == c.toast; });
         TestEnv::pump(50);
         EXPECT_EQ(server.count("DELETE", "/v1/card"), c.confirm ? 1 : 0) << c.name;
-        EXPECT_EQ(toasts.texts().value(toasts.texts().size() - 1), c.toast) << c.name;
+        EXPECT_EQ(lastToast(), c.toast) << c.name;
         EXPECT_TRUE(TestEnv::waitUntil([&] { return entries(list) == (c.gone ? 1 : 2); })) << c.name;
         backToBlank();
     }

@@ -292,9 +292,11 @@ TEST_F(LibraryWidgetTest, ATapOnTheSideBeingReadStopsIt)
     widget->state().chooseCategory("Languages", true);
     TestEnv::pump(50);
     click(button<LibrarySubjectTile>("German Basics"));
-    ASSERT_TRUE(waitIdle());
-    LibraryDeckList *list = find<LibraryDeckList>("libraryDeckList");
-    ASSERT_TRUE(list);
+    LibraryDeckList *list = nullptr;
+    ASSERT_TRUE(TestEnv::waitUntil([&] {
+        list = find<LibraryDeckList>("libraryDeckList");
+        return !widget->state().isLoadingBoxes() && list && list->model()->rowCount() > 0;
+    }));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->deckRect(0).center());
     ASSERT_TRUE(TestEnv::waitUntil([&] { return currentRoute() == "libraryDetails"; }));
     LibraryDetailsPanel *details = widget->details();
