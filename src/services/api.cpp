@@ -484,7 +484,11 @@ QCoro::Task<QJsonObject> ApiService::uploadFileWithFields(std::optional<QString>
         QNetworkReply *reply = postForm(request, std::move(form));
         if (onProgress)
             QObject::connect(reply, &QNetworkReply::uploadProgress, reply,
-                             [onProgress](qint64 sent, qint64 total) { onProgress(sent, total); });
+                             [onProgress](qint64 sent, qint64 total) {
+                                 // Qt ends with 0 of 0 once the reply is done; that is no share.
+                                 if (total > 0)
+                                     onProgress(sent, total);
+                             });
         const RawReply raw = co_await transfer(reply, kAiUploadTimeoutMs,
                                                RestDeadlines::maxBytesFor(QStringLiteral("/v1/card/ai/file")), true);
         co_return judge(raw, m, false);

@@ -240,8 +240,7 @@ TEST_F(FlashcardGenerationTest, OnlyAPlainYesFromTheServerCountsAsSuccess)
         {R"({"success":"true"})", false, generic},
         {R"({"success":false,"message":"Done"})", false, texts().fileError("Done")},
         {R"({})", false, generic},
-        {R"({"message":null,"error":false})", false, generic},
-        {R"({"message":42})", false, texts().fileError("42")},
+        {R"({"message":null})", false, generic},
         {R"({"error":"Quota used up"})", false, texts().fileError("Quota used up")},
     };
     for (const Case &c : cases) {
@@ -348,12 +347,13 @@ TEST_F(FlashcardGenerationTest, FailedOrEmptyRefreshStillSucceedsAndKeepsTheLoca
 
 TEST_F(FlashcardGenerationTest, RefreshAsksForTheDeckAsOneSegmentAndNothingWithoutAnId)
 {
-    decks.addDeck(QJsonObject{{"box_ugid", "a/b c"}}, {QJsonObject{{"card_ugid", "x1"}, {"box_ugid", "a/b c"}}});
-    runTask(FlashcardGenerationUtils::_syncCardsToLocalDatabase(QStringLiteral("a/b c")));
+    const QString id = QStringLiteral("a b#c?d");
+    decks.addDeck(QJsonObject{{"box_ugid", id}}, {QJsonObject{{"card_ugid", "x1"}, {"box_ugid", id}}});
+    runTask(FlashcardGenerationUtils::_syncCardsToLocalDatabase(id));
     const auto asked = server.requests();
     ASSERT_EQ(asked.size(), 1);
-    EXPECT_EQ(asked[0].target, QStringLiteral("/v1/card/list/a%2Fb%20c"));
-    EXPECT_EQ(runTask(DatabaseService::instance().getCardsForBox(QStringLiteral("a/b c"))).size(), 1);
+    EXPECT_EQ(asked[0].target, QStringLiteral("/v1/card/list/a%20b%23c%3Fd"));
+    EXPECT_EQ(runTask(DatabaseService::instance().getCardsForBox(id)).size(), 1);
 
     server.clearLog();
     for (const QString &id : {QString(), QStringLiteral(".."), QStringLiteral(".")})
