@@ -197,12 +197,6 @@ QNetworkReply *postForm(const QNetworkRequest &request, std::unique_ptr<QHttpMul
     return reply;
 }
 
-QByteArray fieldText(const QVariant &value)
-{
-    if (value.typeId() == QMetaType::QVariantMap || value.typeId() == QMetaType::QVariantList)
-        return encode(QJsonValue::fromVariant(value));
-    return value.toString().toUtf8();
-}
 
 } // namespace
 
@@ -471,21 +465,31 @@ QCoro::Task<QJsonObject> ApiService::deleteCard(QString cardUgid)
     co_return co_await get(QStringLiteral("/v1/card"), QJsonValue(body), QStringLiteral("DELETE"));
 }
 
-QCoro::Task<QJsonObject> ApiService::uploadFileWithFields(std::optional<QString> filePath, QVariantMap fields)
+QCoro::Task<QJsonObject> ApiService::uploadFileWithFields(std::optional<QString> filePath, FormFields fields,
+                                                          SendProgress onProgress)
 {
     const Messages &m = aiUploadMessages();
     auto attempt = [&]() -> QCoro::Task<QJsonObject> {
         const QNetworkRequest request = sessionRequest(QStringLiteral("/v1/card/ai/file"), false);
         auto form = std::make_unique<QHttpMultiPart>(QHttpMultiPart::FormDataType);
-        if (filePath)
-            appendFile(*form, *filePath, contentTypeFor(*filePath));
-        for (auto it = fields.cbegin(); it != fields.cend(); ++it) {
+        for (const auto &[name, value] : std::as_const(fields)) {
             QHttpPart field;
-            field.setRawHeader("Content-Disposition", "form-data; name=\"" + it.key().toUtf8() + "\"");
-            field.setBody(fieldText(it.value()));
+            field.setRawHeader("Content-Disposition", "form-data; name=\"" + dispositionName(name) + "\"");
+            field.setBody(value.toUtf8());
             form->append(field);
         }
-        const RawReply raw = co_await transfer(postForm(request, std::move(form)), kAiUploadTimeoutMs,
+        // Last, so a server reading the form as it arrives knows every field before the file.
+        if (filePath)
+            appendFile(*form, *filePath, contentTypeFor(*filePath));
+        QNetworkReply *reply = postForm(request, std::move(form));
+        if (onProgress)
+            QObject::connect(reply, &QNetworkReply::uploadProgress, reply,
+                             [onProgress](qint64 sent, qint64 total) {
+                                 // Qt ends with 0 of 0 once the reply is done; that is no share.
+                                 if (total > 0)
+                                     onProgress(sent, total);
+                             });
+        const RawReply raw = co_await transfer(reply, kAiUploadTimeoutMs,
                                                RestDeadlines::maxBytesFor(QStringLiteral("/v1/card/ai/file")), true);
         co_return judge(raw, m, false);
     };

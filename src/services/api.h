@@ -5,11 +5,14 @@
 #include <QCoroTask>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QList>
 #include <QNetworkReply>
+#include <QPair>
 #include <QString>
 #include <QVariantMap>
 
 #include <exception>
+#include <functional>
 #include <optional>
 
 class QNetworkAccessManager;
@@ -76,7 +79,13 @@ public:
     static QCoro::Task<QJsonObject> get(QString path, std::optional<QJsonValue> body = std::nullopt,
                                         QString method = QStringLiteral("GET"), bool silent = false);
     static QCoro::Task<QJsonObject> deleteCard(QString cardUgid);
-    static QCoro::Task<QJsonObject> uploadFileWithFields(std::optional<QString> filePath, QVariantMap fields);
+    // A form's text fields, sent in this order.
+    using FormFields = QList<QPair<QString, QString>>;
+    // Bytes of the request body sent so far, and its whole size.
+    using SendProgress = std::function<void(qint64 sent, qint64 total)>;
+    // The fields in the caller's order, then the file (streamed from disk) as the last part.
+    static QCoro::Task<QJsonObject> uploadFileWithFields(std::optional<QString> filePath, FormFields fields,
+                                                         SendProgress onProgress = {});
     static QCoro::Task<QJsonObject> uploadFile(QString path, QString filePath);
 
     static void showErrorSnackbar(const QString &text);

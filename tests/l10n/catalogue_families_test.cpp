@@ -21,6 +21,7 @@ TEST(CatalogueFamilies, EachFamilyHoldsAllOfItsKeys)
         {QStringLiteral("card_editing"), 69},
         {QStringLiteral("focus"), 109},
         {QStringLiteral("ai"), 89},
+        {QStringLiteral("ai_request"), 1},
         {QStringLiteral("library"), 24},
         {QStringLiteral("cloud_files"), 65},
         {QStringLiteral("notebooks"), 62},
@@ -39,7 +40,8 @@ TEST(CatalogueFamilies, EachFamilyHoldsAllOfItsKeys)
 }
 
 // The message families hold 1,157 keys. The desktop build adds a few keys of its own for what
-// only it shows (the browser step of sign-in, start-up failures, why a theme pack failed); they are listed here so that a
+// only it shows (the browser step of sign-in, start-up failures, why a theme pack failed, a
+// chosen PDF or image gone before it was sent); they are listed here so that a
 // key added or lost anywhere else shows up as a changed total.
 TEST(CatalogueFamilies, AllMessageKeysExistInSixteenLanguages)
 {
@@ -47,7 +49,7 @@ TEST(CatalogueFamilies, AllMessageKeysExistInSixteenLanguages)
         QStringLiteral("loginBrowserDone"),    QStringLiteral("loginBrowserFailed"),
         QStringLiteral("loginBrowserWaiting"), QStringLiteral("startupDatabaseError"),
         QStringLiteral("startupKeychainError"), QStringLiteral("themeDownloadTooManyMissing"),
-        QStringLiteral("themeDownloadFailed"),
+        QStringLiteral("themeDownloadFailed"), QStringLiteral("aiSourceFileNotFound"),
     };
     int familyKeys = 0;
     QSet<QString> seenDesktopKeys;

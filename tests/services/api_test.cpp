@@ -557,13 +557,13 @@ TEST_F(UploadTest, AiUploadWithoutFileSendsOnlyFieldsAndThreeHeaders)
 {
     server.on(QStringLiteral("POST"), QStringLiteral("/v1/card/ai/file"), Response::json(object(R"({"data":{"n":3}})")));
     const QJsonObject reply = runTask(ApiService::uploadFileWithFields(
-        std::nullopt, {{QStringLiteral("text"), QStringLiteral("photosynthesis")}, {QStringLiteral("count"), 3}}));
+        std::nullopt, {{QStringLiteral("text"), QStringLiteral("photosynthesis")}, {QStringLiteral("count"), QStringLiteral("3")}}));
     EXPECT_EQ(reply, object(R"({"data":{"n":3}})"));
     const auto sent = server.requestsTo(QStringLiteral("POST"), QStringLiteral("/v1/card/ai/file"));
     ASSERT_EQ(sent.size(), 1);
     EXPECT_TRUE(sent[0].multipartFiles().isEmpty());
-    EXPECT_EQ(sent[0].multipartFields(), (QList<QPair<QString, QString>>{{QStringLiteral("count"), QStringLiteral("3")},
-                                                                         {QStringLiteral("text"), QStringLiteral("photosynthesis")}}));
+    EXPECT_EQ(sent[0].multipartFields(), (QList<QPair<QString, QString>>{{QStringLiteral("text"), QStringLiteral("photosynthesis")},
+                                                                         {QStringLiteral("count"), QStringLiteral("3")}}));
     EXPECT_EQ(sent[0].header(QStringLiteral("Authorization")), QStringLiteral("Bearer ") + tokenOf());
     EXPECT_EQ(sent[0].header(QStringLiteral("Accept")), QStringLiteral("application/json"));
     EXPECT_EQ(sent[0].header(QStringLiteral("Cache-Control")), QStringLiteral("deviceid=device-1"));
