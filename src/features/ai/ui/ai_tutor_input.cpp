@@ -243,7 +243,8 @@ Qt::LayoutDirection AiTutorInput::fieldDirection() const
 void AiTutorInput::refresh()
 {
     const Qt::LayoutDirection direction = fieldDirection();
-    if (m_field->layoutDirection() != direction) {
+    if (!m_direction || *m_direction != direction) {
+        m_direction = direction;
         m_field->setLayoutDirection(direction);
         QTextOption option = m_field->document()->defaultTextOption();
         option.setTextDirection(direction);

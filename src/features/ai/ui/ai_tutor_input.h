@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QVariantAnimation;
@@ -64,6 +65,7 @@ private:
     bool m_shownOnce = false;
     bool m_limiting = false;
     QString m_preedit;
+    std::optional<Qt::LayoutDirection> m_direction;
     QTextEdit *m_field;
     QLabel *m_counter;
     QAbstractButton *m_send;

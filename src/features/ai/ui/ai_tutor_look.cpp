@@ -16,15 +16,15 @@ Palette palette()
 {
     switch (ThemeLooks::current()) {
     case ThemeLook::papercraft:
-        return {QColor(0xFF3B2A24), QColor(0xFF231915), QColor(0x4DF5C16C), QColor(0xFFFFCC80)};
+        return {QColor(0xFF3B2A24), QColor(0xFF231915), QColor::fromRgba(0x26F5C16C), QColor(0xFFFFCC80)};
     case ThemeLook::anime:
-        return {QColor(0xFF2A1740), QColor(0xFF140B24), QColor(0x4DF472B6), QColor(0xFFF9A8D4)};
+        return {QColor(0xFF2A1740), QColor(0xFF140B24), QColor::fromRgba(0x2EF472B6), QColor(0xFFF9A8D4)};
     case ThemeLook::fantasy:
-        return {QColor(0xFF0F2A2E), QColor(0xFF08161A), QColor(0x4D34D399), QColor(0xFF6EE7B7)};
+        return {QColor(0xFF0F2A2E), QColor(0xFF08161A), QColor::fromRgba(0x2634D399), QColor(0xFF6EE7B7)};
     case ThemeLook::standard:
         break;
     }
-    return {QColor(0xFF141B3A), QColor(0xFF0A0F24), QColor(0x4D22D3EE), linkBlue};
+    return {QColor(0xFF141B3A), QColor(0xFF0A0F24), QColor::fromRgba(0x2E22D3EE), linkBlue};
 }
 
 QColor white(qreal opacity)
@@ -83,7 +83,8 @@ AiTutorChip::AiTutorChip(const QString &text, qreal px, bool rtl, bool pill, QWi
 QSize AiTutorChip::sizeHint() const
 {
     const QFontMetricsF fm(font());
-    const int w = int(std::ceil(fm.horizontalAdvance(text()) + 2 * kPadX + 1));
+    // Room for rounding: a hint a hair short would wrap the last word out of sight.
+    const int w = int(std::ceil(fm.horizontalAdvance(text()) + 2 * kPadX + 4));
     return {w, heightForWidth(w)};
 }
 
@@ -117,7 +118,7 @@ void AiTutorChip::paintEvent(QPaintEvent *)
     QTextOption option(m_rtl ? Qt::AlignRight : Qt::AlignLeft);
     option.setTextDirection(m_rtl ? Qt::RightToLeft : Qt::LeftToRight);
     option.setWrapMode(QTextOption::WordWrap);
-    const QRectF tr = textRect(r);
+    const QRectF tr = textRect(rect());
     const QFontMetricsF fm(font());
     // One line centres; wrapped lines start from the reading side.
     if (fm.horizontalAdvance(text()) <= tr.width() + 0.5)
@@ -162,12 +163,17 @@ int AiTutorWrap::heightForWidth(int width) const
     return place(width, false);
 }
 
-QSize AiTutorWrap::sizeHint() const
+int AiTutorWrap::naturalWidth() const
 {
     int w = 0;
     for (QWidget *c : m_items)
         w += c->sizeHint().width() + m_spacing;
-    w = qMin(w, 560);
+    return qMax(0, w - m_spacing);
+}
+
+QSize AiTutorWrap::sizeHint() const
+{
+    const int w = qMin(naturalWidth(), 560);
     return {w, heightForWidth(w)};
 }
 

@@ -68,6 +68,8 @@ public:
     AiTutorWrap(int spacing, bool centred, QWidget *parent = nullptr);
     void add(QWidget *child);
     QList<QWidget *> items() const { return m_items; }
+    // Every item on one row.
+    int naturalWidth() const;
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;

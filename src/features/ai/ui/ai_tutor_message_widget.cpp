@@ -171,7 +171,8 @@ AiTutorMessageWidget::Placement AiTutorMessageWidget::placeAt(int width) const
                        : QRect(p.bubble.left(), timeY, timeSize.width(), timeSize.height());
     p.height = p.time.bottom() + 1;
     if (showsSuggestions()) {
-        const int chipsW = bubbleMax;
+        // As wide as the chips need, so that right-to-left chips stay by the bubble.
+        const int chipsW = qMin(bubbleMax, m_chips->naturalWidth());
         const int chipsH = m_chips->heightForWidth(chipsW);
         p.chips = QRect(p.bubble.left(), p.height + 8, chipsW, chipsH);
         p.height = p.chips.bottom() + 1;

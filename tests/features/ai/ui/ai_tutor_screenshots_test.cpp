@@ -47,6 +47,7 @@ TEST_F(AiTutorSheetTest, ScreenshotsOfTheTutorSheet)
         save(QStringLiteral("waiting"), 450);
         held.heldBy->release();
         ASSERT_TRUE(answered(sheet, 2));
+        server.on("POST", "/v1/aitutor/chat", model.handler());
         save(QStringLiteral("chips"), 500);
 
         model.failNext("POST", "/v1/aitutor/chat", ServerModel::Fault::serverError);
@@ -60,7 +61,5 @@ TEST_F(AiTutorSheetTest, ScreenshotsOfTheTutorSheet)
         click(sheet->closeButton());
         ASSERT_TRUE(RunTask::waitFor(closed));
         toasts.shown.clear();
-        // Routes added by the test's server.on stay; the model answers again next round.
-        server.on("POST", "/v1/aitutor/chat", model.handler());
     }
 }
