@@ -3,6 +3,7 @@
 #include "platform/preferences.h"
 #include "providers/locale.h"
 #include "providers/theme.h"
+#include "services/toast.h"
 #include "support/screenshots.h"
 #include "utils/app_state.h"
 
@@ -60,6 +61,8 @@ TEST_F(AiTutorSheetTest, ScreenshotsOfTheTutorSheet)
 
         click(sheet->closeButton());
         ASSERT_TRUE(RunTask::waitFor(closed));
+        // The failed turn's toast would still show over the next look's welcome.
+        ToastService::_hideCurrentToast();
         toasts.shown.clear();
     }
 }
