@@ -255,7 +255,6 @@ void AiTutorInput::refresh()
     m_counter->setText(counter);
     m_counter->setVisible(!counter.isEmpty());
     static_cast<SendButton *>(m_send)->setState(canSend(), m_loading);
-    m_send->setAccessibleDescription(canSend() ? QString() : QStringLiteral("disabled"));
     fitHeight();
 }
 
