@@ -26,6 +26,7 @@ set(TAVORA_ICONS
   round/open_in_new round/playlist_add round/drive_file_move round/share round/delete_outline round/upload round/audiotrack round/movie round/description
   round/graphic_eq round/info round/inbox round/category round/layers round/arrow_forward
   round/visibility round/visibility_off round/record_voice_over round/label round/arrow_upward round/cancel round/refresh round/cloud_upload round/cloud_queue
+  round/person round/content_copy round/send
   round/content_cut round/broken_image round/bar_chart round/filter_list round/photo_camera round/add_photo_alternate round/keyboard_hide round/search round/warning_amber)
 
 function(tavora_add_assets target)

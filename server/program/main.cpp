@@ -1,5 +1,6 @@
 // The reference server: a stand-in of the REST server on loopback, with sample content and
 // its own Google sign-in page, keeping its state in a SQLite file under its data folder.
+#include "server/model/ai_tutor_part.h"
 #include "server/model/account_part.h"
 #include "server/model/ai_cards_part.h"
 #include "server/model/deck_editing_part.h"
@@ -185,6 +186,7 @@ int main(int argc, char **argv)
     model.use<StudyPart>();
     model.use<CardEditingPart>();
     model.use<AiCardsPart>();
+    model.use<AiTutorPart>();
 
     std::unique_ptr<JournalStore> store;
     try {

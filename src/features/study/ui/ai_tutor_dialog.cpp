@@ -1,6 +1,7 @@
 #include "features/study/ui/ai_tutor_dialog.h"
 
 #include "toolkit/modal_route.h"
+#include "toolkit/named_routes.h"
 #include "utils/reset_registry.h"
 #include "widgets/common/stand_in_page.h"
 
@@ -24,6 +25,16 @@ QCoro::Task<> show(QString boxTheme, QString cardBottom, QString cardTop, QWidge
     if (opener()) {
         Opener open = opener();
         co_await open(context, std::move(request));
+        co_return;
+    }
+    // The AI room adds the tutor's sheet under this name; the stand-in covers a build without it.
+    const QString route = QStringLiteral("ai_tutor");
+    if (NamedRoutes::has(route)) {
+        const QVariantMap args{{QStringLiteral("cardTop"), request.cardTop},
+                               {QStringLiteral("cardBottom"), request.cardBottom},
+                               {QStringLiteral("noteTheme"), request.boxTheme},
+                               {QStringLiteral("languageCode"), request.languageCode}};
+        co_await NamedRoutes::push(context, route, args);
         co_return;
     }
     auto *sheet = new StandInPage(QStringLiteral("round/auto_awesome"), QStringLiteral("AI Tutor"));

@@ -7,9 +7,10 @@
 
 class QWidget;
 
-// The AI tutor's chat about one card, as a bottom sheet over the session. Until the tutor's
-// own sheet is added (`setOpener`), a sheet that names it stands in; either way the sides go
-// as stored and the call completes when the sheet closes.
+// The AI tutor's chat about one card, as a bottom sheet over the session: the AI room's route
+// "ai_tutor" (args cardTop, cardBottom, noteTheme, languageCode), opened by name; without it
+// a sheet that names the tutor stands in. The sides go as stored and the call completes when
+// the sheet closes. Tests replace the whole opening with `setOpener`.
 namespace AiTutorDialog {
 
 struct Request {
@@ -21,7 +22,7 @@ struct Request {
 using Opener = std::function<QCoro::Task<>(QWidget *context, Request request)>;
 
 QCoro::Task<> show(QString boxTheme, QString cardBottom, QString cardTop, QWidget *context, QString languageCode);
-// The tutor's real sheet (and tests' recorder); an empty one brings the stand-in back.
+// Tests' recorder; an empty one opens the route again.
 void setOpener(Opener opener);
 
 } // namespace AiTutorDialog

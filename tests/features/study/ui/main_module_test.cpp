@@ -18,6 +18,7 @@
 
 #include <QAbstractButton>
 #include <QJsonArray>
+#include <QLabel>
 
 namespace {
 
@@ -189,6 +190,9 @@ TEST_F(MainModuleTest, EscapeWaitsWhileASheetIsAboveTheSession)
     ASSERT_TRUE(showing(m, MainModule::View::test));
     click(m->findChild<QWidget *>(QStringLiteral("aiTutorButton")));
     ASSERT_TRUE(waitForRoute(QStringLiteral("ai_tutor")));
+    auto *title = current()->content()->findChild<QLabel *>(QStringLiteral("aiTutorTitle"));
+    ASSERT_NE(title, nullptr) << "the AI room's sheet, not a stand-in";
+    EXPECT_EQ(title->text(), QStringLiteral("AI Tutor"));
     key(Qt::Key_Escape);
     ASSERT_TRUE(waitForRoute(QString::fromLatin1(DialogHandlerBox::kRouteName))) << "Escape closed the sheet, not the session";
     EXPECT_EQ(closes, 0);

@@ -1,0 +1,38 @@
+#include "features/ai/ui/ai_ui_install.h"
+
+#include "features/ai/ui/ai_tutor_sheet.h"
+#include "toolkit/modal_route.h"
+#include "toolkit/named_routes.h"
+
+#include <QPointer>
+
+namespace AiUiInstall {
+
+void install()
+{
+    // Args: cardTop, cardBottom (as stored), noteTheme, languageCode.
+    NamedRoutes::add(QStringLiteral("ai_tutor"), [](const NamedRoutes::Request &request) -> Route * {
+        const QVariantMap &a = request.args;
+        AiTutorChat::Card card{a.value(QStringLiteral("cardTop")).toString(), a.value(QStringLiteral("cardBottom")).toString(),
+                               a.value(QStringLiteral("noteTheme")).toString()};
+        auto *sheet = new AiTutorSheet(std::move(card), a.value(QStringLiteral("languageCode")).toString(), {});
+        SheetOptions options;
+        options.name = QStringLiteral("ai_tutor");
+        options.isScrollControlled = true;
+        options.backgroundColor = QColor(Qt::transparent);
+        options.barrierColor = QColor(0, 0, 0, 77);
+        // Wider windows: the sheet spans the window instead of the usual measure.
+        const QWidget *window = request.context ? request.context->window() : nullptr;
+        if (window && window->width() > 600)
+            options.maxWidth = window->width();
+        auto *route = new BottomSheetRoute(sheet, options);
+        QPointer<BottomSheetRoute> guard(route);
+        sheet->setOnClose([guard] {
+            if (guard)
+                guard->close();
+        });
+        return route;
+    });
+}
+
+} // namespace AiUiInstall
