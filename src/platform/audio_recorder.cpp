@@ -4,6 +4,7 @@
 #include "utils/diag.h"
 #include "utils/reset_registry.h"
 
+#include <QAudioDevice>
 #include <QAudioInput>
 #include <QCoreApplication>
 #include <QCoroTimer>
@@ -18,13 +19,17 @@
 #include <QPointer>
 #include <QTemporaryFile>
 #include <QTimer>
+#include <QUrl>
 
 namespace {
 
 const QString kTag = QStringLiteral("[Recorder] ");
 
-// GStreamer takes its time under the sanitizers and on a loaded machine.
-constexpr int kStartMs = 20000;
+// GStreamer takes its time under the sanitizers and on a loaded machine: the first sound
+// comes within 2 s here, or never.
+constexpr int kFirstSoundMs = 10000;
+constexpr int kStartAttempts = 3;
+constexpr size_t kMinFrames = 3; // 70 ms
 constexpr int kStopMs = 30000;
 // A discarded recording's files go at the latest this long after close().
 constexpr int kDiscardMs = 30000;
@@ -98,7 +103,7 @@ QString unavailableReason()
 {
     if (QMediaDevices::audioInputs().isEmpty())
         return QStringLiteral("No microphone was found.");
-    const QMediaFormat mp4(QMediaFormat::Mpeg4Audio);
+    QMediaFormat mp4(QMediaFormat::Mpeg4Audio);
     if (!mp4.supportedAudioCodecs(QMediaFormat::Encode).contains(QMediaFormat::AudioCodec::AAC))
         return QStringLiteral("No AAC audio encoder is installed.");
     return {};
@@ -141,70 +146,42 @@ public:
         if (target.exists() || target.isSymLink())
             throw AudioRecorderError("The recording's file already exists.");
 
-        auto take = std::make_unique<Take>();
-        // Reserves a name of its own beside the target; the backend writes over it.
-        QTemporaryFile reserve(target.absolutePath() + QStringLiteral("/.") + target.completeBaseName()
-                               + QStringLiteral(".XXXXXX.m4a"));
-        reserve.setAutoRemove(false);
-        if (!reserve.open())
-            throw AudioRecorderError(("Cannot write the recording: " + reserve.errorString()).toStdString());
-        take->partPath = reserve.fileName();
-        reserve.close();
-
-        QMediaFormat format(QMediaFormat::Mpeg4Audio);
-        format.setAudioCodec(QMediaFormat::AudioCodec::AAC);
-        QMediaRecorder &recorder = take->recorder;
-        recorder.setMediaFormat(format);
-        // Qt 6.4's GStreamer backend leaves these to the encoder and the source; a later Qt
-        // that applies them gets them.
-        if (settings.bitRate > 0) {
-            recorder.setEncodingMode(QMediaRecorder::ConstantBitRateEncoding);
-            recorder.setAudioBitRate(settings.bitRate);
-        }
-        if (settings.sampleRate > 0)
-            recorder.setAudioSampleRate(settings.sampleRate);
-        if (settings.channels > 0)
-            recorder.setAudioChannelCount(settings.channels);
-        recorder.setOutputLocation(QUrl::fromLocalFile(take->partPath));
-
-        Take *raw = take.get();
-        connect(&recorder, &QMediaRecorder::durationChanged, this, [this, raw](qint64 ms) {
-            if (m_take.get() == raw)
-                emit durationChanged(ms);
-        });
-        connect(&recorder, &QMediaRecorder::errorOccurred, this, [this, raw](QMediaRecorder::Error, const QString &message) {
-            raw->failure = message.isEmpty() ? QStringLiteral("The recording failed.") : message;
-            if (m_take.get() == raw && !m_stopping)
-                failWhileRecording();
-        });
-
-        m_take = std::move(take);
-        m_paused = false;
-        m_stopping = false;
         m_target = path;
         m_container = settings.container;
         m_lastDuration = 0;
-        recorder.record();
-
+        m_lastFailure.clear();
         QPointer<MediaRecorder> self(this);
-        const QDeadlineTimer deadline(kStartMs);
-        while (true) {
-            if (!self || m_take.get() != raw)
-                throw AudioRecorderError("The recording was discarded.");
-            if (!raw->failure.isEmpty()) {
-                const QString failure = raw->failure;
-                discard(std::move(m_take));
-                throw AudioRecorderError(failure.toStdString());
+        for (int attempt = 1;; ++attempt) {
+            Take *raw = beginTake(target, settings);
+            // Started once the first sound is in: now and then Qt 6.4's GStreamer pipeline
+            // reports recording and never delivers any, and a fresh one does.
+            const QDeadlineTimer deadline(kFirstSoundMs);
+            while (true) {
+                if (!self)
+                    throw AudioRecorderError("The recording was discarded.");
+                if (m_take.get() != raw) {
+                    // Closed, or failed (and then already dropped) while starting.
+                    const QString why = m_lastFailure.isEmpty() ? QStringLiteral("The recording was discarded.") : m_lastFailure;
+                    throw AudioRecorderError(why.toStdString());
+                }
+                if (!raw->failure.isEmpty()) {
+                    const QString failure = raw->failure;
+                    discard(endTake());
+                    throw AudioRecorderError(failure.toStdString());
+                }
+                if (raw->recorder.duration() > 0) {
+                    Diag::line(kTag + QStringLiteral("recording"));
+                    co_return;
+                }
+                if (deadline.hasExpired())
+                    break;
+                co_await shortWait();
             }
-            if (recorder.recorderState() == QMediaRecorder::RecordingState)
-                break;
-            if (deadline.hasExpired()) {
-                discard(std::move(m_take));
-                throw AudioRecorderError("The recording did not start.");
-            }
-            co_await shortWait();
+            discard(endTake());
+            Diag::line(kTag + QStringLiteral("no sound after %1 ms (attempt %2)").arg(kFirstSoundMs).arg(attempt));
+            if (attempt == kStartAttempts)
+                throw AudioRecorderError("The microphone gave no sound.");
         }
-        Diag::line(kTag + QStringLiteral("recording"));
     }
 
     QCoro::Task<> pause() override
@@ -255,7 +232,9 @@ public:
             throw AudioRecorderError(failure.toStdString());
         QString error;
         const std::optional<Mp4Aac::Track> track = Mp4Aac::read(written, &error);
-        if (track && track->frames.empty())
+        // Stopped before the first sound arrived the backend leaves an empty or index-less file;
+        // a lone frame is no file a player recognises as AAC.
+        if ((track && track->frames.size() < kMinFrames) || (!track && m_lastDuration <= 0))
             error = QStringLiteral("Nothing was recorded.");
         bool placed = false;
         if (error.isEmpty()) {
@@ -289,6 +268,52 @@ public:
     }
 
 private:
+    // A new take recording into a reserved file beside the target.
+    Take *beginTake(const QFileInfo &target, const Settings &settings)
+    {
+        auto take = std::make_unique<Take>();
+        // Reserves a name of its own beside the target; the backend writes over it.
+        QTemporaryFile reserve(target.absolutePath() + QStringLiteral("/.") + target.completeBaseName()
+                               + QStringLiteral(".XXXXXX.m4a"));
+        reserve.setAutoRemove(false);
+        if (!reserve.open())
+            throw AudioRecorderError(("Cannot write the recording: " + reserve.errorString()).toStdString());
+        take->partPath = reserve.fileName();
+        reserve.close();
+
+        QMediaFormat format(QMediaFormat::Mpeg4Audio);
+        format.setAudioCodec(QMediaFormat::AudioCodec::AAC);
+        QMediaRecorder &recorder = take->recorder;
+        recorder.setMediaFormat(format);
+        // Qt 6.4's GStreamer backend leaves these to the encoder and the source; a later Qt
+        // that applies them gets them.
+        if (settings.bitRate > 0) {
+            recorder.setEncodingMode(QMediaRecorder::ConstantBitRateEncoding);
+            recorder.setAudioBitRate(settings.bitRate);
+        }
+        if (settings.sampleRate > 0)
+            recorder.setAudioSampleRate(settings.sampleRate);
+        if (settings.channels > 0)
+            recorder.setAudioChannelCount(settings.channels);
+        recorder.setOutputLocation(QUrl::fromLocalFile(take->partPath));
+
+        Take *raw = take.get();
+        connect(&recorder, &QMediaRecorder::durationChanged, this, [this, raw](qint64 ms) {
+            if (m_take.get() == raw)
+                emit durationChanged(ms);
+        });
+        connect(&recorder, &QMediaRecorder::errorOccurred, this, [this, raw](QMediaRecorder::Error, const QString &message) {
+            raw->failure = message.isEmpty() ? QStringLiteral("The recording failed.") : message;
+            if (m_take.get() == raw && !m_stopping)
+                failWhileRecording();
+        });
+        m_take = std::move(take);
+        m_paused = false;
+        m_stopping = false;
+        recorder.record();
+        return raw;
+    }
+
     std::unique_ptr<Take> endTake()
     {
         m_stopping = false;
@@ -301,6 +326,7 @@ private:
     void failWhileRecording()
     {
         const QString failure = m_take->failure;
+        m_lastFailure = failure;
         m_lastDuration = m_take->recorder.duration();
         discard(endTake());
         Diag::line(kTag + QStringLiteral("failed: ") + failure);
@@ -313,6 +339,7 @@ private:
     bool m_paused = false;
     bool m_stopping = false;
     qint64 m_lastDuration = 0;
+    QString m_lastFailure;
 };
 
 // The seams tests set; the resets between tests bring back the real recorder and permission.

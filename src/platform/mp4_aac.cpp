@@ -327,6 +327,8 @@ bool writeAdts(const QString &mp4Path, const QString &adtsPath, QString *error)
         *error = QStringLiteral("cannot create %1: %2").arg(adtsPath, out.errorString());
         return false;
     }
+    // As private as the MPEG-4 file the recorder reserved.
+    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     auto fail = [&](const QString &why) {
         *error = why;
         out.close();

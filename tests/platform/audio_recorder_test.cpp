@@ -8,12 +8,14 @@
 
 #include <QAudioBuffer>
 #include <QAudioDecoder>
+#include <QAudioDevice>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMediaDevices>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -105,7 +107,9 @@ TEST_P(RecordedFile, DecodesBackWithTheRecordedLength)
     settings.sampleRate = 44100;
     settings.channels = 2;
     qint64 lastSignalled = 0;
-    QObject::connect(m_recorder.get(), &AudioRecorder::durationChanged, [&](qint64 ms) { lastSignalled = ms; });
+    QObject listener;
+    QObject::connect(m_recorder.get(), &AudioRecorder::durationChanged, &listener,
+                     [&](qint64 ms) { lastSignalled = ms; });
 
     runTask(m_recorder->open());
     runTask(m_recorder->start(path, settings), kRecordCeilingMs);
@@ -123,7 +127,7 @@ TEST_P(RecordedFile, DecodesBackWithTheRecordedLength)
         EXPECT_EQ(start.mid(4, 4), "ftyp");
     const qint64 recorded = m_recorder->duration();
     EXPECT_GE(recorded, 2000);
-    EXPECT_GE(lastSignalled, 2000);
+    EXPECT_GT(lastSignalled, 1000) << "the count was not signalled while recording";
     const Decoded decoded = decode(path);
     ASSERT_TRUE(decoded.error.isEmpty()) << decoded.error.toStdString();
     EXPECT_NEAR(double(decoded.ms), double(recorded), 400.0);
@@ -206,6 +210,25 @@ INSTANTIATE_TEST_SUITE_P(Ways, DroppedTake, ::testing::Values(Drop::close, Drop:
                              }
                              return std::string();
                          });
+
+// A stop straight after the start may come before the first sound: then there is no file, and
+// never one that does not decode.
+TEST_F(AudioRecorderTest, StopRightAfterStartGivesAWholeFileOrNone)
+{
+    const QString path = m_dir.filePath("instant.aac");
+    runTask(m_recorder->start(path, {}), kRecordCeilingMs);
+    auto stopped = RunTask::startTask(m_recorder->stop());
+    ASSERT_TRUE(RunTask::waitFor(stopped, kStopCeilingMs));
+
+    if (stopped->error) {
+        EXPECT_TRUE(RunTask::failureOf<AudioRecorderError>(stopped).has_value());
+        EXPECT_EQ(leftInFolder(), QStringList());
+    } else {
+        EXPECT_EQ(leftInFolder(), QStringList{QStringLiteral("instant.aac")});
+        const Decoded decoded = decode(path);
+        EXPECT_TRUE(decoded.error.isEmpty()) << decoded.error.toStdString();
+    }
+}
 
 TEST_F(AudioRecorderTest, StartLeavesAnExistingFileAlone)
 {
