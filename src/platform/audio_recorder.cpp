@@ -219,7 +219,7 @@ public:
             if (raw->recorder.recorderState() == QMediaRecorder::StoppedState || !raw->failure.isEmpty())
                 break;
             if (deadline.hasExpired()) {
-                endTake();
+                discard(endTake());
                 throw AudioRecorderError("The recording did not finish.");
             }
             co_await shortWait();
@@ -228,8 +228,10 @@ public:
         const QString failure = raw->failure;
         const QString written = raw->writtenPath();
         std::unique_ptr<Take> take = endTake();
-        if (!failure.isEmpty())
+        if (!failure.isEmpty()) {
+            take->removeFiles();
             throw AudioRecorderError(failure.toStdString());
+        }
         QString error;
         const std::optional<Mp4Aac::Track> track = Mp4Aac::read(written, &error);
         // Stopped before the first sound arrived the backend leaves an empty or index-less file;
