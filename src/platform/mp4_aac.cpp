@@ -73,12 +73,13 @@ std::vector<Box> children(const QByteArray &data, qint64 from, qint64 to)
     return boxes;
 }
 
-const Box *find(const std::vector<Box> &boxes, const char *type)
+// A copy, so a list made on the spot may go.
+std::optional<Box> find(const std::vector<Box> &boxes, const char *type)
 {
     for (const Box &b : boxes)
         if (b.type == type)
-            return &b;
-    return nullptr;
+            return b;
+    return std::nullopt;
 }
 
 // An MPEG-4 descriptor's length: up to four bytes of seven bits each.
@@ -137,7 +138,7 @@ bool readSampleEntry(const QByteArray &data, const Box &stsd, Track &track)
     if (r.bad)
         return false;
     const auto entries = children(data, r.pos, stsd.end);
-    const Box *mp4a = find(entries, "mp4a");
+    const std::optional<Box> mp4a = find(entries, "mp4a");
     if (!mp4a)
         return false;
     Reader e{data, mp4a->body, mp4a->end};
@@ -150,17 +151,17 @@ bool readSampleEntry(const QByteArray &data, const Box &stsd, Track &track)
         e.skip(36);
     if (e.bad)
         return false;
-    const Box *esds = find(children(data, e.pos, mp4a->end), "esds");
+    const std::optional<Box> esds = find(children(data, e.pos, mp4a->end), "esds");
     return esds && readEsds(data, *esds, track);
 }
 
 // Each frame's place in the file from the sample tables.
 bool readFrames(const QByteArray &data, const std::vector<Box> &stbl, Track &track)
 {
-    const Box *stsz = find(stbl, "stsz");
-    const Box *stsc = find(stbl, "stsc");
-    const Box *stco = find(stbl, "stco");
-    const Box *co64 = find(stbl, "co64");
+    const std::optional<Box> stsz = find(stbl, "stsz");
+    const std::optional<Box> stsc = find(stbl, "stsc");
+    const std::optional<Box> stco = find(stbl, "stco");
+    const std::optional<Box> co64 = find(stbl, "co64");
     if (!stsz || !stsc || (!stco && !co64))
         return false;
 
@@ -172,7 +173,7 @@ bool readFrames(const QByteArray &data, const std::vector<Box> &stbl, Track &tra
     if (sizes.bad || count > kMaxFrames || (fixedSize == 0 && count * 4 > sizes.end - sizes.pos))
         return false;
 
-    const Box *chunkBox = co64 ? co64 : stco;
+    const std::optional<Box> chunkBox = co64 ? co64 : stco;
     const int offsetBytes = co64 ? 8 : 4;
     Reader chunks{data, chunkBox->body + 4, chunkBox->end};
     const qint64 chunkCount = qint64(chunks.take(4));
@@ -222,12 +223,12 @@ bool readFrames(const QByteArray &data, const std::vector<Box> &stbl, Track &tra
 
 bool readTrack(const QByteArray &data, const Box &trak, Track &track)
 {
-    const Box *mdia = find(children(data, trak.body, trak.end), "mdia");
+    const std::optional<Box> mdia = find(children(data, trak.body, trak.end), "mdia");
     if (!mdia)
         return false;
     const auto mdiaBoxes = children(data, mdia->body, mdia->end);
-    const Box *mdhd = find(mdiaBoxes, "mdhd");
-    const Box *minf = find(mdiaBoxes, "minf");
+    const std::optional<Box> mdhd = find(mdiaBoxes, "mdhd");
+    const std::optional<Box> minf = find(mdiaBoxes, "minf");
     if (!mdhd || !minf)
         return false;
     Reader header{data, mdhd->body, mdhd->end};
@@ -239,11 +240,11 @@ bool readTrack(const QByteArray &data, const Box &trak, Track &track)
         return false;
     track.durationMs = duration * 1000 / timescale;
 
-    const Box *stbl = find(children(data, minf->body, minf->end), "stbl");
+    const std::optional<Box> stbl = find(children(data, minf->body, minf->end), "stbl");
     if (!stbl)
         return false;
     const auto stblBoxes = children(data, stbl->body, stbl->end);
-    const Box *stsd = find(stblBoxes, "stsd");
+    const std::optional<Box> stsd = find(stblBoxes, "stsd");
     return stsd && readSampleEntry(data, *stsd, track) && readFrames(data, stblBoxes, track);
 }
 
