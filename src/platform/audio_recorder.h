@@ -22,7 +22,8 @@ class AudioRecorder : public QObject
     Q_OBJECT
 public:
     // What goes into the file: AAC in an ADTS stream (".aac") or in an MPEG-4 container
-    // (".m4a"); zero leaves a figure to the encoder.
+    // (".m4a"); zero leaves a figure to the encoder. Qt 6.4 on GStreamer applies none of the
+    // figures: the file has the encoder's 128 kbit/s and the device's rate and channels.
     struct Settings
     {
         enum class Container { adts, mpeg4 };
@@ -37,7 +38,7 @@ public:
 
     // Ready to record (the input device found, an AAC encoder present).
     virtual QCoro::Task<> open() = 0;
-    // Records into `path`, which must not exist yet.
+    // Records into `path`, which must not exist yet; completes once the first sound is in.
     virtual QCoro::Task<> start(QString path, Settings settings) = 0;
     virtual QCoro::Task<> pause() = 0;
     virtual QCoro::Task<> resume() = 0;
