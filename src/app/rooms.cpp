@@ -1,6 +1,7 @@
 #include "app/rooms.h"
 
 #include "features/ai/ai_install.h"
+#include "features/ai/ui/ai_ui_install.h"
 #include "features/card_editing/ui/card_editing_ui_install.h"
 #include "features/cloud_files/cloud_files_install.h"
 #include "features/cloud_files/ui/cloud_files_ui_install.h"
@@ -55,7 +56,7 @@ const Room kRooms[] = {
     {DecksInstall::install, DecksUiInstall::install},
     {StudyInstall::install, StudyUiInstall::install},
     {nullptr, CardEditingUiInstall::install},
-    {AiInstall::install, nullptr},
+    {AiInstall::install, AiUiInstall::install},
     {LibraryInstall::install, LibraryUiInstall::install},
     {CloudFilesInstall::install, CloudFilesUiInstall::install},
     {PdfEditorInstall::install, PdfEditorUiInstall::install},
