@@ -188,6 +188,9 @@ void AiSourceStep::sync()
     }
     if (m_chip)
         m_chip->setSeconds(m_state.remainingSeconds());
+    // A text set elsewhere (the other layout) shows here too; typing here is already in.
+    if (m_text && m_text->toPlainText() != m_state.textContent())
+        m_text->setPlainText(m_state.textContent());
     const bool busy = m_state.recordingBusy();
     for (QWidget *w : m_otherSources)
         w->setEnabled(!busy);

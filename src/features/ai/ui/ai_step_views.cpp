@@ -38,14 +38,21 @@ public:
     TileGrid(AiWizardState &state, AiChoiceTile::Style style, const QList<TileSpec> &tiles, AiStepViews::GridLook look,
              std::function<QString()> chosen, std::function<void(const QString &)> choose, bool lightTap, QWidget *parent)
         : QScrollArea(parent)
+        , m_look(look)
         , m_chosen(std::move(chosen))
     {
         setWidgetResizable(true);
         setFrameShape(QFrame::NoFrame);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        // The page's own background shows through.
+        QPalette clear = palette();
+        clear.setColor(QPalette::Base, Qt::transparent);
+        clear.setColor(QPalette::Window, Qt::transparent);
+        setPalette(clear);
+        viewport()->setPalette(clear);
         viewport()->setAutoFillBackground(false);
-        setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
         auto *inner = new QWidget(this);
+        inner->setPalette(clear);
         inner->setAutoFillBackground(false);
         auto *grid = new QGridLayout(inner);
         grid->setContentsMargins(0, 0, 4, 0);
@@ -58,13 +65,14 @@ public:
             tile->setIconName(spec.icon);
             tile->setBadgeText(spec.badge);
             tile->setCompact(look.compact);
-            tile->setMinimumHeight(look.compact ? 88 : 118);
             QObject::connect(tile, &QAbstractButton::clicked, tile, [choose, lightTap, value = spec.value] {
                 if (lightTap)
                     Haptics::lightImpact();
                 choose(value);
             });
             grid->addWidget(tile, i / look.columns, i % look.columns);
+            tile->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+            tile->setFixedHeight(look.compact ? 88 : 118);
             m_tiles << tile;
             ++i;
         }
@@ -76,6 +84,22 @@ public:
         sync();
     }
 
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QScrollArea::resizeEvent(event);
+        if (m_look.aspect <= 0)
+            return;
+        // Tablet cards keep their shape: as wide as the column, high by the given ratio.
+        const int w = (viewport()->width() - 4 - m_look.spacing * (m_look.columns - 1)) / m_look.columns;
+        // Shorter when that lets every row show at once.
+        const int rows = (int(m_tiles.size()) + m_look.columns - 1) / m_look.columns;
+        const int fit = (height() - m_look.spacing * (rows - 1)) / qMax(1, rows);
+        const int h = qMax(80, qMin(int(w / m_look.aspect), fit >= 80 ? fit : int(w / m_look.aspect)));
+        for (AiChoiceTile *t : m_tiles)
+            t->setFixedHeight(h);
+    }
+
 private:
     void sync()
     {
@@ -84,6 +108,7 @@ private:
             t->setChosen(t->value() == v);
     }
 
+    AiStepViews::GridLook m_look;
     QList<AiChoiceTile *> m_tiles;
     std::function<QString()> m_chosen;
 };

@@ -19,6 +19,8 @@ struct GridLook
     bool compact = false;
     // Light taps on every tile, not only on the content types.
     bool tapFeedbackEverywhere = false;
+    // Width over height of a tile; none: a fixed height.
+    double aspect = 0;
 };
 
 QWidget *contentTypeGrid(AiWizardState &state, GridLook look, QWidget *parent);

@@ -112,8 +112,15 @@ void AiChoiceTile::paintEvent(QPaintEvent *)
 
     // On a chosen gradient tile the ink turns white, also on paper.
     const QColor ink = m_chosen && typeLook ? QColor(Qt::white) : look.ink;
-    const qreal badge = m_compact ? 30 : 44;
-    const qreal top = r.top() + (m_compact ? 10 : 14);
+    const qreal badge = m_compact ? (r.height() > 120 ? 44 : 30) : (r.height() > 170 ? 64 : 44);
+    const QFont f = look.font(m_compact ? 12 : (r.height() > 170 ? 16 : 14), m_chosen ? QFont::Bold : QFont::DemiBold);
+    const QFontMetricsF fm(f);
+    const qreal textWidth = r.width() - 16;
+    const QStringList lines = AiPieces::twoLines(text(), fm, textWidth);
+    const qreal gapBelowBadge = m_compact ? 6 : 10;
+    // Badge and label stand together in the middle of a tall card.
+    const qreal contentHeight = badge + gapBelowBadge + lines.size() * fm.height();
+    const qreal top = r.top() + qMax<qreal>(m_compact ? 10 : 14, (r.height() - contentHeight) / 2);
     const QRectF circle(r.center().x() - badge / 2, top, badge, badge);
     p.setPen(Qt::NoPen);
     if (typeLook && !m_chosen) {
@@ -136,13 +143,9 @@ void AiChoiceTile::paintEvent(QPaintEvent *)
         p.drawPixmap(QPointF(circle.center().x() - s / 2, circle.center().y() - s / 2),
                      Icons::pixmap(m_icon, QSizeF(s, s), iconColour, devicePixelRatioF()));
     }
-    const QFont f = look.font(m_compact ? 12 : 14, m_chosen ? QFont::Bold : QFont::DemiBold);
     p.setFont(f);
     p.setPen(ink);
-    const QFontMetricsF fm(f);
-    const qreal textWidth = r.width() - 16;
-    const QStringList lines = AiPieces::twoLines(text(), fm, textWidth);
-    qreal y = circle.bottom() + (m_compact ? 6 : 10);
+    qreal y = circle.bottom() + gapBelowBadge;
     for (const QString &line : lines) {
         p.drawText(QRectF(r.left() + 8, y, textWidth, fm.height()), Qt::AlignHCenter | Qt::AlignTop, line);
         y += fm.height();

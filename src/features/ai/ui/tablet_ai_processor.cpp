@@ -321,14 +321,14 @@ void TabletAiProcessor::showStep()
     switch (m_shownStep) {
     case 0:
         m_content = withHeader(QStringLiteral("round/category"), t.aiSelectContentType(), t.aiChooseContentMethod(),
-                               AiStepViews::contentTypeGrid(m_state, {2, 24, false, true}, m_right));
+                               AiStepViews::contentTypeGrid(m_state, {2, 24, false, true, 1.4}, m_right));
         break;
     case 1:
         m_content = new AiSourceStep(m_state, m_right);
         break;
     case 2:
         m_content = withHeader(QStringLiteral("round/language"), t.aiSelectLanguage(), t.aiLanguageQuestion(),
-                               AiStepViews::languageGrid(m_state, {4, 16, true, true}, m_right));
+                               AiStepViews::languageGrid(m_state, {4, 16, true, true, 1.3}, m_right));
         break;
     case 3: {
         AiStepViews::CountLook count{160, 56, QStringLiteral("5 ") + t.aiCards(), QStringLiteral("50 ") + t.aiCards(), true};
@@ -341,7 +341,7 @@ void TabletAiProcessor::showStep()
     }
     default:
         m_content = withHeader(QStringLiteral("round/center_focus_strong"), t.aiSelectFocusArea(), t.aiFocusQuestion(),
-                               AiStepViews::focusGrid(m_state, {3, 20, false, true}, m_right));
+                               AiStepViews::focusGrid(m_state, {3, 20, false, true, 1.2}, m_right));
         break;
     }
     m_content->setObjectName(QStringLiteral("step") + QString::number(m_shownStep));

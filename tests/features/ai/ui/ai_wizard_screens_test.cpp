@@ -138,7 +138,8 @@ TEST_F(AiWizardScreens, ThePickersTakeWhatFitsTheTypeAndRefuseTheRest)
             EXPECT_TRUE(toasts.shown.isEmpty()) << c.what << ": " << toasts.texts().join('|').toStdString();
         } else {
             ASSERT_EQ(toasts.shown.size(), 1) << c.what;
-            EXPECT_EQ(toasts.shown[0].text, c.toast) << c.what;
+            // The catalogue adds a line on what the picker takes.
+            EXPECT_TRUE(toasts.shown[0].text.startsWith(c.toast)) << c.what << ": " << toasts.shown[0].text.toStdString();
             EXPECT_EQ(toasts.shown[0].durationMs, c.toastMs) << c.what;
         }
         if (c.type == QLatin1String("audio") && !c.shownName.isEmpty()) {
