@@ -50,7 +50,8 @@ public:
     {
         m_log.calls << QStringLiteral("stop");
         m_recording = false;
-        co_return m_path;
+        const QString path = m_path;
+        co_return path;
     }
     bool isRecording() const override { return m_recording; }
     bool isPaused() const override { return false; }
