@@ -120,6 +120,8 @@ AiCountdownChip::AiCountdownChip(QWidget *parent)
 {
     setObjectName(QStringLiteral("countdown"));
     setFixedSize(150, 48);
+    // A clock reads left to right in every language.
+    setLayoutDirection(Qt::LeftToRight);
 }
 
 void AiCountdownChip::setSeconds(int seconds)

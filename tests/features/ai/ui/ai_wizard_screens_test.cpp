@@ -10,10 +10,19 @@
 #include "features/decks/ui/dialog_handler_box.h"
 #include "support/fake_clock.h"
 
+#include "platform/share_sheet.h"
+
 #include <QPlainTextEdit>
+#include <QTemporaryDir>
 #include <QSlider>
 
 namespace {
+
+// A chooser's answer, given at once.
+QCoro::Task<std::optional<QString>> answer(std::optional<QString> path)
+{
+    co_return path;
+}
 
 class AiWizardScreens : public AiWizardScreensTest
 {
@@ -295,4 +304,32 @@ TEST_F(AiWizardScreens, FromCloudListsTheDrivesFilesOfTheTypeAndTakesTheDownload
     ASSERT_TRUE(TestEnv::waitUntil([&] { return wizard->state().selectedFile().has_value(); }));
     EXPECT_EQ(shownText(step(wizard), "fileName"), QStringLiteral("Lecture 3.pdf"));
     EXPECT_TRUE(mainButton(wizard)->isEnabled());
+}
+
+TEST_F(AiWizardScreens, ShareSavesACopyOfTheRecordingWhereAskedAndAFailureSaysSo)
+{
+    AiFileProcessorModule *wizard = openWizard();
+    ASSERT_NE(wizard, nullptr);
+    chooseType(wizard, "audio");
+    click(shown(step(wizard), "mic"));
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return wizard->state().isRecording(); }));
+    click(shown(step(wizard), "mic"));
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return wizard->state().selectedFile().has_value(); }));
+    QTemporaryDir out;
+    QString target = out.filePath(QStringLiteral("my talk.aac"));
+    QStringList asked;
+    ShareSheet::setChooser([&](QString name, QRect) {
+        asked << name;
+        return answer(target);
+    });
+    click(shown(step(wizard), "share"));
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return QFileInfo::exists(target); }));
+    EXPECT_EQ(asked, QStringList{QFileInfo(*wizard->state().selectedFile()).fileName()});
+    EXPECT_TRUE(toasts.shown.isEmpty());
+
+    target = out.filePath(QStringLiteral("missing/folder/talk.aac"));
+    click(shown(step(wizard), "share"));
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return !toasts.shown.isEmpty(); }));
+    EXPECT_EQ(toasts.texts(), QStringList{"Failed to share audio"});
+    EXPECT_TRUE(wizard->state().selectedFile().has_value()) << "the file stays chosen";
 }
