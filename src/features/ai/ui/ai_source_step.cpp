@@ -161,7 +161,7 @@ void AiCountdownChip::paintEvent(QPaintEvent *)
     f.setBold(true);
     p.setFont(f);
     p.setPen(c);
-    p.drawText(r.adjusted(44, 0, -12, 0), Qt::AlignVCenter | Qt::AlignLeft, text());
+    p.drawText(r.adjusted(40, 0, -10, 0), Qt::AlignCenter, text());
 }
 
 AiSourceStep::AiSourceStep(AiWizardState &state, QWidget *parent)

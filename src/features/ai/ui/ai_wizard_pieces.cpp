@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QVariantAnimation>
 
 namespace AiPieces {
 
@@ -71,6 +72,22 @@ void AiChoiceTile::setChosen(bool chosen)
     if (m_chosen == chosen)
         return;
     m_chosen = chosen;
+    if (!m_fade) {
+        m_fade = new QVariantAnimation(this);
+        m_fade->setDuration(200);
+        connect(m_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+            m_blend = v.toDouble();
+            update();
+        });
+    }
+    m_fade->stop();
+    m_fade->setStartValue(m_blend);
+    m_fade->setEndValue(chosen ? 1.0 : 0.0);
+    // A tile that is not on screen yet takes its look at once.
+    if (isVisible())
+        m_fade->start();
+    else
+        m_blend = chosen ? 1.0 : 0.0;
     update();
 }
 
@@ -88,7 +105,11 @@ void AiChoiceTile::paintEvent(QPaintEvent *)
     const qreal radius = 16;
     const bool typeLook = m_style == Style::typeGradient;
     const QColor accent = typeLook ? look.typeAccent(m_value) : look.accent;
-    if (m_chosen) {
+    p.setBrush(look.tint(underMouse() ? 0.12 : 0.07));
+    p.setPen(QPen(look.tint(0.2), 1));
+    p.drawRoundedRect(r, radius, radius);
+    if (m_blend > 0) {
+        p.setOpacity(m_blend);
         QColor shadow = accent;
         shadow.setAlphaF(0.3);
         softShadow(p, r, radius, shadow);
@@ -104,14 +125,12 @@ void AiChoiceTile::paintEvent(QPaintEvent *)
             p.setBrush(g);
         }
         p.setPen(QPen(typeLook ? accent.lighter(115) : look.tint(0.7), 2));
-    } else {
-        p.setBrush(look.tint(underMouse() ? 0.12 : 0.07));
-        p.setPen(QPen(look.tint(0.2), 1));
+        p.drawRoundedRect(r, radius, radius);
+        p.setOpacity(1);
     }
-    p.drawRoundedRect(r, radius, radius);
 
     // On a chosen gradient tile the ink turns white, also on paper.
-    const QColor ink = m_chosen && typeLook ? QColor(Qt::white) : look.ink;
+    const QColor ink = m_blend > 0.5 && typeLook ? QColor(Qt::white) : look.ink;
     const qreal badge = m_compact ? (r.height() > 120 ? 44 : 30) : (r.height() > 170 ? 64 : 44);
     const QFont f = look.font(m_compact ? 12 : (r.height() > 170 ? 16 : 14), m_chosen ? QFont::Bold : QFont::DemiBold);
     const QFontMetricsF fm(f);
@@ -123,7 +142,7 @@ void AiChoiceTile::paintEvent(QPaintEvent *)
     const qreal top = r.top() + qMax<qreal>(m_compact ? 10 : 14, (r.height() - contentHeight) / 2);
     const QRectF circle(r.center().x() - badge / 2, top, badge, badge);
     p.setPen(Qt::NoPen);
-    if (typeLook && !m_chosen) {
+    if (typeLook && m_blend <= 0.5) {
         QColor fill = accent;
         fill.setAlphaF(0.22);
         p.setBrush(fill);
@@ -139,7 +158,7 @@ void AiChoiceTile::paintEvent(QPaintEvent *)
         p.drawText(circle, Qt::AlignCenter, m_badge);
     } else if (!m_icon.isEmpty()) {
         const qreal s = badge * 0.55;
-        const QColor iconColour = typeLook && !m_chosen ? accent : ink;
+        const QColor iconColour = typeLook && m_blend <= 0.5 ? accent : ink;
         p.drawPixmap(QPointF(circle.center().x() - s / 2, circle.center().y() - s / 2),
                      Icons::pixmap(m_icon, QSizeF(s, s), iconColour, devicePixelRatioF()));
     }

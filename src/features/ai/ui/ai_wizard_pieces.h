@@ -37,6 +37,9 @@ private:
     QString m_badge;
     bool m_chosen = false;
     bool m_compact = false;
+    // 0 the plain look, 1 the chosen one; a change runs over 200 ms.
+    double m_blend = 0;
+    class QVariantAnimation *m_fade = nullptr;
 };
 
 // The main button: the gradient with its shadow while enabled, a faint one without while not.
