@@ -85,6 +85,8 @@ ROOM_EDGES = [
     ("features/card_editing/ui/", "features/study/image_loader_service.h"),
     # The legal pages, opened from sign-in, wear the entry screens' look.
     ("features/settings/ui/", "widgets/login/entry_art.h"),
+    # Recording pauses the drive's audio player; "From Cloud" lists and downloads drive files.
+    ("features/ai/", "features/cloud_files"),
 ]
 
 WIDGET_MODULES = ["QtWidgets", "QtWebEngineWidgets", "QtMultimediaWidgets", "QtSvgWidgets", "QtPdfWidgets", "QtCharts"]

@@ -301,7 +301,7 @@ TEST_F(ReferenceServerRun, TheDriveStartsWithItsSampleFilesAndAFolderAndServesTh
     const QString biology = folders.first().toObject().value(QStringLiteral("folder_ugid")).toString();
     const QJsonArray inside = call(server.port(), QStringLiteral("GET"), QStringLiteral("/v1/file-folder/files?folderUgid=") + biology, token)
                                   .json().value(QStringLiteral("data")).toObject().value(QStringLiteral("files")).toArray();
-    EXPECT_EQ(inside.size(), 2);
+    EXPECT_EQ(inside.size(), 3) << "two files and the picture the card wizard can take from the drive";
     const QString pdfProxy = QStringLiteral("/v1/file-folder/files/") + pdf.value(QStringLiteral("file_ugid")).toString() + QStringLiteral("/proxy");
     EXPECT_TRUE(call(server.port(), QStringLiteral("GET"), pdfProxy, token).body.startsWith("%PDF"));
 

@@ -1,0 +1,110 @@
+#include "features/ai/ui/ai_wizard_fixture.h"
+
+#include "features/ai/audio_recording_handler.h"
+#include "features/ai/ui/cloud_files_sheet.h"
+#include "features/ai/ui/phone_ai_wizard.h"
+#include "features/ai/ui/tablet_ai_processor.h"
+#include "providers/locale.h"
+#include "providers/theme.h"
+#include "support/screenshots.h"
+#include "utils/app_state.h"
+
+#include <QPlainTextEdit>
+
+namespace {
+
+class AiWizardPictures : public AiWizardScreensTest
+{
+protected:
+    void save(const QString &dir, const QString &what, const QString &look, int ms = 500)
+    {
+        TestEnv::pump(ms);
+        app->grab().save(QStringLiteral("%1/%2_%3.png").arg(dir, what, look));
+    }
+};
+
+} // namespace
+
+// Every step of both layouts and the source step's states in every look, for a person to
+// look at; written only when a folder is given.
+TEST_F(AiWizardPictures, ScreenshotsOfTheCardGenerationWizard)
+{
+    const QString dir = Screenshots::folder(QStringLiteral("ai_wizard"));
+    if (dir.isEmpty())
+        GTEST_SKIP() << "set TAVORA_SCREENSHOT_DIR to write the pictures";
+    drive.addFile(QStringLiteral("Lecture 3.pdf"), QByteArray("%PDF-1.4\n%%EOF\n"));
+    drive.addFile(QStringLiteral("Cell cycle summary.pdf"), QByteArray("%PDF-1.4\n%%EOF\n"));
+    struct Look {
+        QString theme, language;
+        QSize size;
+    };
+    QList<Look> looks;
+    for (const QString &theme : {QStringLiteral("default"), QStringLiteral("papercraft"), QStringLiteral("anime"), QStringLiteral("fantasy")})
+        for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
+            looks.append({theme, QStringLiteral("en"), size});
+    looks.append({QStringLiteral("default"), QStringLiteral("fa"), QSize(390, 844)});
+    looks.append({QStringLiteral("papercraft"), QStringLiteral("fa"), QSize(1280, 800)});
+
+    for (const Look &l : looks) {
+        runTask(AppState::get<ThemeProvider>().setTheme(l.theme));
+        runTask(AppState::get<LocaleProvider>().setLocale(l.language));
+        app->resize(l.size);
+        TestEnv::pump(50);
+        const QString look = QStringLiteral("%1_%2_%3x%4").arg(l.theme, l.language).arg(l.size.width()).arg(l.size.height());
+        AiFileProcessorModule *wizard = openWizard();
+        ASSERT_NE(wizard, nullptr);
+        AiWizardState &state = wizard->state();
+        save(dir, QStringLiteral("step0_type"), look);
+        state.chooseContentType("pdf");
+        save(dir, QStringLiteral("step0_chosen"), look, 300);
+        state.next();
+        save(dir, QStringLiteral("step1_pdf_empty"), look);
+        state.setSelectedFile(QStringLiteral("/home/learner/Documents/Photosynthesis lecture.pdf"));
+        save(dir, QStringLiteral("step1_pdf_picked"), look);
+        state.chooseContentType("audio");
+        save(dir, QStringLiteral("step1_audio_empty"), look);
+        runTask(state.recording().startRecording());
+        save(dir, QStringLiteral("step1_audio_recording"), look);
+        const std::optional<QString> file = runTask(state.recording().stopRecording());
+        if (file)
+            state.setSelectedFile(*file);
+        save(dir, QStringLiteral("step1_audio_ready"), look);
+        state.chooseContentType("text");
+        state.setTextContent(QStringLiteral("Photosynthesis turns light, water and carbon dioxide into sugar and oxygen."));
+        save(dir, QStringLiteral("step1_text"), look);
+        state.chooseContentType("image");
+        save(dir, QStringLiteral("step1_image_empty"), look);
+        auto *cloud = wizard->findChild<QWidget *>(QStringLiteral("fromCloud"));
+        state.chooseContentType("pdf");
+        TestEnv::pump(50);
+        cloud = nullptr;
+        for (QWidget *w : wizard->findChildren<QWidget *>(QStringLiteral("fromCloud")))
+            if (w->isVisible())
+                cloud = w;
+        if (cloud) {
+            click(cloud);
+            if (waitForRoute(QString::fromLatin1(CloudFilesSheet::kRouteName))) {
+                auto *sheet = qobject_cast<CloudFilesSheet *>(current()->content());
+                TestEnv::waitUntil([&] { return sheet && sheet->files().size() >= 2; });
+                if (sheet && !sheet->files().isEmpty())
+                    sheet->toggle(sheet->files()[0].fileUgid);
+                save(dir, QStringLiteral("cloud_sheet"), look);
+                navigator()->pop();
+                TestEnv::pump(100);
+            }
+        }
+        state.setSelectedFile(QStringLiteral("/home/learner/Documents/Photosynthesis lecture.pdf"));
+        state.next();
+        save(dir, QStringLiteral("step2_language"), look);
+        state.setCardLanguage("persian");
+        state.next();
+        save(dir, QStringLiteral("step3_count"), look);
+        state.setCardCount(25);
+        state.next();
+        save(dir, QStringLiteral("step4_focus"), look);
+        state.setFocus("terminology");
+        save(dir, QStringLiteral("step4_chosen"), look, 300);
+        navigator()->pop();
+        TestEnv::pump(100);
+    }
+}
