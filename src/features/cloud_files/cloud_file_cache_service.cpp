@@ -248,9 +248,14 @@ bool CloudFileCacheService::_insideCache(const QString &path)
     const QString name = entry.fileName();
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
         return false;
-    const QString parent = QFileInfo(entry.absolutePath()).canonicalFilePath();
-    const QString cache = QFileInfo(_cacheDir()).canonicalFilePath();
-    return !parent.isEmpty() && parent == cache;
+    const QString folder = entry.absolutePath();
+    const QString parent = QFileInfo(folder).canonicalFilePath();
+    if (parent.isEmpty())
+        return false;
+    // Named by the cache folder's own path, the parent resolves where the folder does; only
+    // another spelling needs the folder resolved too.
+    const QString cache = _cacheDir();
+    return QDir::cleanPath(folder) == QDir::cleanPath(cache) || parent == QFileInfo(cache).canonicalFilePath();
 }
 
 std::optional<QString> CloudFileCacheService::getCachedPath(const CloudFile &file)
