@@ -15,6 +15,7 @@ PACKAGES=(
   gstreamer1.0-plugins-good gstreamer1.0-libav gstreamer1.0-tools
   qt6-speech-speechd-plugin speech-dispatcher speech-dispatcher-espeak-ng
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
+  curl
 )
 
 tavora_root() {

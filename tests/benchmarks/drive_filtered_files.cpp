@@ -70,14 +70,14 @@ int main(int argc, char **argv)
         QElapsedTimer t;
         t.start();
         seen += provider.filteredFiles().size();
-        built.push_back(double(t.nsecsElapsed()) / 1e6);
+        built.push_back(double(t.nsecsElapsed()) / 1e3);
         t.start();
         for (int i = 0; i < 100; ++i)
             seen += provider.filteredFiles().size();
-        reused.push_back(double(t.nsecsElapsed()) / 1e6 / 100);
+        reused.push_back(double(t.nsecsElapsed()) / 1e3 / 100);
     }
     if (seen != qint64(kFiles) * 9 * 101)
         std::fprintf(stderr, "the list held %lld files\n", seen);
-    BenchReport::figure("filteredFiles over 20000 files, a call between changes", median(reused), median(built), "ms", 0.01);
+    BenchReport::figure("filteredFiles over 20000 files, a call between changes", median(reused), median(built), "us", 0.01);
     return 0;
 }
