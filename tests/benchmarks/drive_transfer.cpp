@@ -1,6 +1,6 @@
 // A large file downloaded to disk through the drive's streamed download and uploaded from disk
 // through its upload, each against curl doing the same on the same loopback server (the
-// floor), with how much the process's peak memory rose. 64 MiB by default; `--full` moves
+// floor), with how much the process's peak memory rose (the medians of three rounds). 64 MiB by default; `--full` moves
 // 1 GiB each way.
 #include "benchmarks/bench_report.h"
 #include "features/cloud_files/file_folder_service.h"
@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -49,6 +50,12 @@ void resetPeak()
     QFile clear(QStringLiteral("/proc/self/clear_refs"));
     if (clear.open(QIODevice::WriteOnly))
         clear.write("5");
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.at(values.size() / 2);
 }
 
 double seconds(const QElapsedTimer &t)
@@ -105,37 +112,44 @@ int main(int argc, char **argv)
     const QString url = server.baseUrl() + QStringLiteral("/big");
     const QDir dir(home.path());
 
-    // Download.
+    // Each way three times, taking the median: the machine is shared.
     const QString ours = dir.filePath(QStringLiteral("ours.bin"));
     const QString theirs = dir.filePath(QStringLiteral("theirs.bin"));
-    const double curlDown = curl({QStringLiteral("-o"), theirs, url});
-    QFile::remove(theirs);
-    resetPeak();
-    const qint64 before = peakResident();
-    QElapsedTimer t;
-    t.start();
-    const int status = runTask(FileFolderService::streamToFile(QUrl(url), ours, 30'000), kNoLimitMs);
-    const double down = seconds(t);
-    const qint64 downRise = peakResident() - before;
-    if (status != 200 || QFileInfo(ours).size() != size)
-        std::fprintf(stderr, "the download got %d and %lld bytes\n", status, QFileInfo(ours).size());
-
-    // Upload, from the file just written.
     const QString uploadUrl = server.baseUrl() + QStringLiteral("/v1/file-folder/files");
-    const double curlUp = curl({QStringLiteral("-o"), QStringLiteral("/dev/null"), QStringLiteral("-F"),
-                                QStringLiteral("files=@%1;filename=big.bin").arg(ours), uploadUrl});
-    const qint64 curlCounted = server.countedBytes(QStringLiteral("POST"), QStringLiteral("/v1/file-folder/files"));
-    resetPeak();
-    const qint64 beforeUp = peakResident();
-    t.start();
-    runTask(FileFolderService::uploadFiles({ours}, QStringList{QStringLiteral("big.bin")}), kNoLimitMs);
-    const double up = seconds(t);
-    const qint64 upRise = peakResident() - beforeUp;
-    const qint64 counted = server.countedBytes(QStringLiteral("POST"), QStringLiteral("/v1/file-folder/files")) - curlCounted;
-    if (counted < size)
-        std::fprintf(stderr, "the server counted %lld bytes of the upload\n", counted);
+    std::vector<double> curlDowns, downs, curlUps, ups;
+    qint64 downRise = 0, upRise = 0;
+    for (int round = 0; round < 3; ++round) {
+        curlDowns.push_back(curl({QStringLiteral("-o"), theirs, url}));
+        QFile::remove(theirs);
+        QFile::remove(ours);
+        resetPeak();
+        qint64 before = peakResident();
+        QElapsedTimer t;
+        t.start();
+        const int status = runTask(FileFolderService::streamToFile(QUrl(url), ours, 30'000), kNoLimitMs);
+        downs.push_back(seconds(t));
+        downRise = std::max(downRise, peakResident() - before);
+        if (status != 200 || QFileInfo(ours).size() != size)
+            std::fprintf(stderr, "the download got %d and %lld bytes\n", status, QFileInfo(ours).size());
+
+        // Upload, from the file just written.
+        const qint64 counted = server.countedBytes(QStringLiteral("POST"), QStringLiteral("/v1/file-folder/files"));
+        curlUps.push_back(curl({QStringLiteral("-o"), QStringLiteral("/dev/null"), QStringLiteral("-F"),
+                                QStringLiteral("files=@%1;filename=big.bin").arg(ours), uploadUrl}));
+        const qint64 curlCounted = server.countedBytes(QStringLiteral("POST"), QStringLiteral("/v1/file-folder/files"));
+        resetPeak();
+        before = peakResident();
+        t.start();
+        runTask(FileFolderService::uploadFiles({ours}, QStringList{QStringLiteral("big.bin")}), kNoLimitMs);
+        ups.push_back(seconds(t));
+        upRise = std::max(upRise, peakResident() - before);
+        const qint64 ourCount = server.countedBytes(QStringLiteral("POST"), QStringLiteral("/v1/file-folder/files")) - curlCounted;
+        if (ourCount < size || curlCounted - counted < size)
+            std::fprintf(stderr, "the server counted %lld and %lld bytes of the uploads\n", ourCount, curlCounted - counted);
+    }
     QFile::remove(ours);
 
+    const double down = median(downs), curlDown = median(curlDowns), up = median(ups), curlUp = median(curlUps);
     const QByteArray what = QByteArray(label);
     BenchReport::figure((what + " download to disk, against curl").constData(), down, curlDown, "s", 1.2);
     BenchReport::figure((what + " upload from disk, against curl").constData(), up, curlUp, "s", 1.2);
