@@ -20,6 +20,7 @@ struct HttpRequest {
     QString target;  // path plus "?query" when there is one
     QList<QPair<QString, QString>> headers; // in the order received
     QByteArray body;
+    int peerPort = 0; // the client's port: requests on one connection share it
     QString header(const QString &name) const; // case-insensitive, empty when absent
     QJsonObject json() const { return QJsonDocument::fromJson(body).object(); }
     bool isMultipart() const;

@@ -60,6 +60,7 @@ HttpRequest requestOf(const httplib::Request &req, const QByteArray &body)
     for (const auto &[k, v] : req.headers)
         r.headers.append({QString::fromStdString(k), QString::fromStdString(v)});
     r.body = body;
+    r.peerPort = req.remote_port;
     // Routes that serve files answer a Range themselves (HttpRanges); httplib would cut every
     // reply's body again by it, and keep the status, so its own reading of it is dropped. Its
     // handlers get the request it owns, which it made without const.

@@ -1,10 +1,15 @@
 // The mirror run over 10,000 cached files that are all up to date: it reads the table, plans
 // and cleans up, and fetches nothing. Its floor is one listing of the cache folder with a stat
-// of each entry.
+// of each entry. Then the cold run, with the cache emptied: 10,000 small files fetched from
+// the loopback server, against the same GETs one after another on one kept-alive client.
 #include "benchmarks/bench_report.h"
 #include "features/cloud_files/cloud_file_cache_service.h"
+#include "features/cloud_files/file_folder_service.h"
+#include "platform/app_config.h"
+#include "services/api.h"
 #include "services/database.h"
 #include "services/session.h"
+#include "support/fake_server.h"
 #include "support/run_task.h"
 #include "support/session_token.h"
 #include "support/test_env.h"
@@ -13,11 +18,14 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QNetworkReply>
 #include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -27,6 +35,25 @@ constexpr int kNoLimitMs = 10 * 60 * 1000;
 double ms(const QElapsedTimer &t)
 {
     return double(t.nsecsElapsed()) / 1e6;
+}
+
+// The floor of the cold run: each file's GET in turn on the app's one network, its body read.
+qint64 plainGets(const QList<CloudFile> &rows)
+{
+    qint64 bytes = 0;
+    for (const CloudFile &f : rows) {
+        QNetworkRequest request(FileFolderService::getFileProxyUrl(f.fileUgid));
+        request.setRawHeader("Authorization", "Bearer " + Session::token().value_or(QString()).toUtf8());
+        request.setRawHeader("Cache-Control", "deviceid=" + Session::deviceId().value_or(QString()).toUtf8());
+        QNetworkReply *reply = ApiService::network().get(request);
+        QEventLoop loop;
+        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        if (!reply->isFinished())
+            loop.exec();
+        bytes += reply->readAll().size();
+        delete reply;
+    }
+    return bytes;
 }
 
 } // namespace
@@ -40,6 +67,10 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationName(QStringLiteral("tavora"));
     Diag::setSink([](const QString &) {});
     Session::set(TestToken::forAccount(QStringLiteral("bench")), QStringLiteral("bench-device"));
+    FakeServer server;
+    AppConfig::overrideValue(QStringLiteral("base_url"), server.baseUrl());
+    server.on(QStringLiteral("GET"), QStringLiteral("/v1/file-folder/files/*"),
+              FakeServer::Response::text("contents", 200, QStringLiteral("text/plain")));
 
     QList<CloudFile> rows;
     const QDir cache(CloudFileCacheService::_cacheDir());
@@ -71,6 +102,23 @@ int main(int argc, char **argv)
         run = std::min(run, ms(t));
     }
     BenchReport::figure("mirror plan and clean-up over 10000 cached files", run, floor, "ms", 2.0);
+
+    double getsFloor = 1e9, cold = 1e9;
+    for (int round = 0; round < 2; ++round) {
+        QElapsedTimer t;
+        t.start();
+        if (plainGets(rows) != qint64(kFiles) * 8)
+            std::fprintf(stderr, "the plain GETs came back short\n");
+        getsFloor = std::min(getsFloor, ms(t));
+        for (const QString &name : cache.entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot))
+            QFile::remove(cache.filePath(name));
+        t.start();
+        runTask(CloudFileCacheService::syncAll(), kNoLimitMs);
+        cold = std::min(cold, ms(t));
+        if (cache.entryList(QDir::Files | QDir::NoDotAndDotDot).size() != kFiles)
+            std::fprintf(stderr, "the cold run left %lld files\n", qint64(cache.entryList(QDir::Files).size()));
+    }
+    BenchReport::figure("cold mirror of 10000 small files", cold, getsFloor, "ms", 1.3);
 
     return 0;
 }

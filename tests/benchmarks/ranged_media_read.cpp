@@ -104,7 +104,7 @@ int main(int argc, char **argv)
     // body, which the floor's single GET does not pay.
     BenchReport::figure("64 MiB through the media device, a seek every 8 MiB", median(seeking), floor, "ms");
     BenchReport::figure("most bytes the device held", double(most) / (1 << 20),
-                        double(RangedMediaDevice::kReadAhead + RangedMediaDevice::kKeepBehind + RangedMediaDevice::kGapPieceMost) / (1 << 20),
+                        double(RangedMediaDevice::kMostHeld) / (1 << 20),
                         "MiB", 1.0);
     return 0;
 }

@@ -4,11 +4,13 @@
 #include "platform/directories.h"
 #include "services/api.h"
 #include "services/database.h"
+#include "services/database/database_sql.h"
 #include "services/outbox.h"
 #include "services/session.h"
 #include "utils/clock.h"
 #include "utils/detached.h"
 #include "utils/diag.h"
+#include "utils/iso_time.h"
 #include "utils/reset_registry.h"
 
 #include <QCryptographicHash>
@@ -18,8 +20,9 @@
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QRegularExpression>
 #include <QStorageInfo>
+
+#include <SQLiteCpp/Statement.h>
 
 #include <cstdio>
 #include <stdexcept>
@@ -53,6 +56,73 @@ qint64 freeBytesOf(const QString &dir)
     if (m.limits.freeBytes)
         return m.limits.freeBytes(dir);
     return QStorageInfo(dir).bytesAvailable();
+}
+
+// Free space on the cache's volume for one run. Asking the volume costs a walk of the mount
+// table, so it is asked at the start, after every kAskAgainBytes written, and before a
+// download is refused; in between, what the run wrote is taken off.
+class FreeSpace
+{
+public:
+    static constexpr qint64 kAskAgainBytes = qint64(64) * 1024 * 1024;
+
+    explicit FreeSpace(QString dir)
+        : m_dir(std::move(dir))
+    {
+        ask();
+    }
+    bool allows(qint64 size, qint64 floor)
+    {
+        if (m_written < kAskAgainBytes && m_free - size >= floor)
+            return true;
+        ask();
+        return m_free - size >= floor;
+    }
+    void wrote(qint64 size)
+    {
+        m_free -= size;
+        m_written += size;
+    }
+
+private:
+    void ask()
+    {
+        m_free = freeBytesOf(m_dir);
+        m_written = 0;
+    }
+
+    QString m_dir;
+    qint64 m_free = 0;
+    qint64 m_written = 0;
+};
+
+// The rows the mirror keeps copies of, newest first: those without a queued operation, with
+// only the columns it reads. Read in one statement without the generic row maps, since a run
+// over a large drive spends most of its time here otherwise.
+QList<CloudFile> mirroredRows(SQLite::Database &db)
+{
+    QList<CloudFile> out;
+    if (!DbSql::tableExists(db, DbSql::Table::cloud_file))
+        return out;
+    SQLite::Statement query(db, "SELECT file_ugid, original_filename, file_size_bytes, file_type, time_uploaded "
+                                "FROM cloud_file WHERE pending_op IS NULL ORDER BY time_uploaded DESC");
+    auto text = [&query](int i) { return query.getColumn(i).isNull() ? QString() : DbSql::text(query.getColumn(i)); };
+    while (query.executeStep()) {
+        CloudFile f;
+        f.fileUgid = text(0);
+        f.originalFilename = text(1);
+        const SQLite::Column size = query.getColumn(2);
+        if (size.isInteger())
+            f.fileSizeBytes = size.getInt64();
+        else if (!size.isNull())
+            throw StorageException(QStringLiteral("Column file_size_bytes does not hold an integer"));
+        f.fileType = text(3);
+        const SQLite::Column uploaded = query.getColumn(4);
+        if (uploaded.isText())
+            f.timeUploaded = IsoTime::parse(DbSql::text(uploaded));
+        out.append(std::move(f));
+    }
+    return out;
 }
 
 // Whether `name` is a cached copy named `prefix`, the upload time and the extension: another
@@ -128,18 +198,29 @@ QString CloudFileCacheService::_cacheDir()
 
 QString CloudFileCacheService::_ext(const QString &name)
 {
-    static const QRegularExpression kExt(QStringLiteral("^\\.[a-z0-9]{1,10}$"));
     const qsizetype dot = name.lastIndexOf(u'.');
     if (dot < 0)
         return QString();
     const QString ext = name.mid(dot).toLower();
-    return kExt.match(ext).hasMatch() ? ext : QString();
+    if (ext.size() < 2 || ext.size() > 11)
+        return QString();
+    for (qsizetype i = 1; i < ext.size(); ++i) {
+        const QChar c = ext.at(i);
+        if (!((c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9')))
+            return QString();
+    }
+    return ext;
 }
 
 QString CloudFileCacheService::_idPart(const QString &fileUgid)
 {
-    static const QRegularExpression kPlain(QStringLiteral("^[A-Za-z0-9_-]{1,128}$"));
-    if (kPlain.match(fileUgid).hasMatch())
+    // Checked by hand: the mirror names every row on each run.
+    bool plain = !fileUgid.isEmpty() && fileUgid.size() <= 128;
+    for (qsizetype i = 0; plain && i < fileUgid.size(); ++i) {
+        const QChar c = fileUgid.at(i);
+        plain = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_' || c == u'-';
+    }
+    if (plain)
         return fileUgid;
     return QStringLiteral("h")
         + QString::fromLatin1(QCryptographicHash::hash(fileUgid.toUtf8(), QCryptographicHash::Sha256).toHex().left(40));
@@ -167,9 +248,14 @@ bool CloudFileCacheService::_insideCache(const QString &path)
     const QString name = entry.fileName();
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
         return false;
-    const QString parent = QFileInfo(entry.absolutePath()).canonicalFilePath();
-    const QString cache = QFileInfo(_cacheDir()).canonicalFilePath();
-    return !parent.isEmpty() && parent == cache;
+    const QString folder = entry.absolutePath();
+    const QString parent = QFileInfo(folder).canonicalFilePath();
+    if (parent.isEmpty())
+        return false;
+    // Named by the cache folder's own path, the parent resolves where the folder does; only
+    // another spelling needs the folder resolved too.
+    const QString cache = _cacheDir();
+    return QDir::cleanPath(folder) == QDir::cleanPath(cache) || parent == QFileInfo(cache).canonicalFilePath();
 }
 
 std::optional<QString> CloudFileCacheService::getCachedPath(const CloudFile &file)
@@ -308,7 +394,7 @@ QCoro::Task<CloudFileCacheService::DownloadResult> CloudFileCacheService::_downl
 
 bool CloudFileCacheService::_pdfSizeChanged(const CloudFile &file, const QString &cachedPath, const QSet<QString> &pendingEdits)
 {
-    if (file.fileType.toLower() != QLatin1String("pdf") || file.fileSizeBytes <= 0 || pendingEdits.contains(file.fileUgid))
+    if (file.fileType.compare(QLatin1String("pdf"), Qt::CaseInsensitive) != 0 || file.fileSizeBytes <= 0 || pendingEdits.contains(file.fileUgid))
         return false;
     if (memory().downloadedSizes.contains(file.fileUgid + QLatin1Char('_') + QString::number(file.fileSizeBytes)))
         return false;
@@ -322,6 +408,7 @@ QList<CloudFile> CloudFileCacheService::_withinCap(const QList<CloudFile> &newes
                                                    qint64 capBytes)
 {
     QList<CloudFile> kept;
+    kept.reserve(newestFirst.size());
     qint64 total = 0;
     for (const CloudFile &f : newestFirst)
         if (pendingEdits.contains(f.fileUgid)) {
@@ -348,28 +435,30 @@ QCoro::Task<> mirror(CloudFileCacheService::Progress onProgress)
     using C = CloudFileCacheService;
     Memory &m = memory();
     const QDir dir(C::_cacheDir());
-    QList<CloudFile> rows;
+    QList<CloudFile> records;
     try {
-        rows = co_await DatabaseService::instance().getCloudFiles(std::nullopt, true);
+        auto read = [](SQLite::Database &db) { return mirroredRows(db); };
+        records = co_await DatabaseService::instance().run(std::move(read));
     } catch (...) {
         Diag::line(kTag + QStringLiteral("db read failed, skipping sync: ") + Detached::describe(std::current_exception()));
         co_return;
     }
-    QList<CloudFile> records;
-    for (const CloudFile &f : rows)
-        if (!f.pendingOp)
-            records.append(f);
     const QSet<QString> edits = co_await OutboxService::pendingEditUgids();
     const QList<CloudFile> kept = C::_withinCap(records, edits, m.limits.capBytes);
 
+    QStringList keys;
+    keys.reserve(kept.size());
     QSet<QString> expected;
-    for (const CloudFile &f : kept)
-        expected << C::_key(f) << C::_previewKey(f);
+    expected.reserve(2 * kept.size());
+    for (const CloudFile &f : kept) {
+        keys << C::_key(f);
+        expected << keys.constLast() << C::_previewKey(f);
+    }
     // One listing serves the clean-up and the plan; the folder is resolved once, and each
     // entry is a plain name inside it.
     const QString canonical = QFileInfo(dir.path()).canonicalFilePath();
     QSet<QString> present;
-    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted)) {
         if (expected.contains(name)) {
             present.insert(name);
             continue;
@@ -381,21 +470,24 @@ QCoro::Task<> mirror(CloudFileCacheService::Progress onProgress)
 
     const qint64 now = Clock::instance().nowMs();
     QList<CloudFile> planned;
-    for (const CloudFile &f : kept) {
+    for (qsizetype i = 0; i < kept.size(); ++i) {
+        const CloudFile &f = kept.at(i);
         if (m.failed.contains(f.fileUgid))
             continue;
         if (m.failedAt.contains(f.fileUgid) && now - m.failedAt.value(f.fileUgid) < C::kRetryAfterMs)
             continue;
-        if (present.contains(C::_key(f)) && !C::_pdfSizeChanged(f, dir.filePath(C::_key(f)), edits))
+        if (present.contains(keys.at(i)) && !C::_pdfSizeChanged(f, dir.filePath(keys.at(i)), edits))
             continue;
         planned.append(f);
     }
     C::pendingCount().set(int(planned.size()));
+    FreeSpace space(dir.path());
     for (qsizetype i = 0; i < planned.size(); ++i) {
         const CloudFile &f = planned.at(i);
         if (onProgress)
             onProgress(QStringLiteral("Downloading file %1/%2").arg(i + 1).arg(planned.size()));
-        if (freeBytesOf(dir.path()) - std::max<qint64>(0, f.fileSizeBytes) < m.limits.floorBytes) {
+        const qint64 size = std::max<qint64>(0, f.fileSizeBytes);
+        if (!space.allows(size, m.limits.floorBytes)) {
             Diag::line(kTag + QStringLiteral("free space below the floor, mirror stopped"));
             break;
         }
@@ -407,6 +499,7 @@ QCoro::Task<> mirror(CloudFileCacheService::Progress onProgress)
             break;
         }
         if (result == C::DownloadResult::ok) {
+            space.wrote(size);
             m.downloadedSizes.insert(f.fileUgid + QLatin1Char('_') + QString::number(f.fileSizeBytes));
             if (f.usesDocPreview())
                 co_await C::_download(f, true);

@@ -132,7 +132,7 @@ QCoro::Task<> CloudFilesProvider::hydrateFromDb()
             co_return;
         if (!folders.isEmpty() || !files.isEmpty()) {
             m_folders = folders;
-            m_files = files;
+            editFiles() = files;
             m_isLoading = false;
         }
         if (!m_storageInfo)
@@ -181,7 +181,7 @@ QCoro::Task<> CloudFilesProvider::loadFiles()
     for (const CloudFile &f : local)
         if (f.pendingOp && normalised(f.folderUgid) == folder && !ids.contains(f.fileUgid))
             out.append(f);
-    m_files = out;
+    editFiles() = out;
 }
 
 QCoro::Task<> CloudFilesProvider::loadStorageInfo()
@@ -227,7 +227,21 @@ std::optional<QString> CloudFilesProvider::currentFolderUgid() const
     return m_breadcrumbs.last().folderUgid;
 }
 
+QList<CloudFile> &CloudFilesProvider::editFiles()
+{
+    m_filtered.reset();
+    return m_files;
+}
+
 QList<CloudFile> CloudFilesProvider::filteredFiles() const
+{
+    const std::optional<QString> folder = currentFolderUgid();
+    if (!m_filtered || m_filtered->folder != folder || m_filtered->filter != m_filterType || m_filtered->sort != m_sortBy)
+        m_filtered = Filtered{folder, m_filterType, m_sortBy, buildFilteredFiles()};
+    return m_filtered->files;
+}
+
+QList<CloudFile> CloudFilesProvider::buildFilteredFiles() const
 {
     const std::optional<QString> folder = currentFolderUgid();
     QSet<QString> seen;
@@ -389,7 +403,7 @@ void CloudFilesProvider::setProgress(std::optional<double> progress)
 
 void CloudFilesProvider::resetForLogout()
 {
-    m_files.clear();
+    editFiles().clear();
     m_folders.clear();
     m_selected.clear();
     m_pendingEditUgids.clear();

@@ -58,6 +58,8 @@ public:
     bool isUploading() const { return m_uploadProgress.has_value(); }
 
     std::optional<QString> currentFolderUgid() const;
+    // The current folder's files, filtered and sorted; kept until the files, the folder, the
+    // filter or the sort change.
     QList<CloudFile> filteredFiles() const;
     QList<FileFolder> childFolders() const;
     bool wouldNestInsideItself(const QString &folderUgid, const std::optional<QString> &targetUgid) const;
@@ -113,6 +115,9 @@ private:
     static QCoro::Task<> writeRows(QList<CloudFile> rows);
     void removeFile(const QString &fileUgid);
     QCoro::Task<> queueOp(QString opType, QJsonObject payload);
+    // Every change to the file list goes through here, dropping the filtered list.
+    QList<CloudFile> &editFiles();
+    QList<CloudFile> buildFilteredFiles() const;
 
     QList<FileFolder> m_folders;
     QList<CloudFile> m_files;
@@ -130,4 +135,11 @@ private:
     QSet<QString> m_inFlightUploads;
     int m_generation = 0;
     ClockTimer *m_outboxDebounce = nullptr;
+    struct Filtered {
+        std::optional<QString> folder;
+        std::optional<QString> filter;
+        FileSortBy sort;
+        QList<CloudFile> files;
+    };
+    mutable std::optional<Filtered> m_filtered;
 };

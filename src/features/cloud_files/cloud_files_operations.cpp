@@ -86,7 +86,7 @@ QCoro::Task<> CloudFilesProvider::queueOp(QString opType, QJsonObject payload)
 QList<CloudFile> CloudFilesProvider::applyRename(const QString &fileUgid, const QString &newName)
 {
     QList<CloudFile> rows;
-    for (CloudFile &f : m_files) {
+    for (CloudFile &f : editFiles()) {
         if (f.fileUgid != fileUgid)
             continue;
         f.originalFilename = newName;
@@ -104,7 +104,7 @@ QList<CloudFile> CloudFilesProvider::applyMove(const QString &fileUgid, const st
         file->folderUgid = folderUgid;
         rows.append(*file);
     }
-    m_files.removeIf([&](const CloudFile &f) { return f.fileUgid == fileUgid; });
+    editFiles().removeIf([&](const CloudFile &f) { return f.fileUgid == fileUgid; });
     Q_EMIT changed();
     return rows;
 }
@@ -117,7 +117,7 @@ QCoro::Task<> CloudFilesProvider::writeRows(QList<CloudFile> rows)
 
 void CloudFilesProvider::removeFile(const QString &fileUgid)
 {
-    m_files.removeIf([&](const CloudFile &f) { return f.fileUgid == fileUgid; });
+    editFiles().removeIf([&](const CloudFile &f) { return f.fileUgid == fileUgid; });
     m_selected.removeAll(fileUgid);
 }
 
@@ -302,8 +302,8 @@ QCoro::Task<QList<CloudFile>> CloudFilesProvider::_uploadNow(QStringList files, 
                     f.folderUgid = folderUgid;
                 ids.insert(f.fileUgid);
             }
-            m_files.removeIf([&](const CloudFile &f) { return ids.contains(f.fileUgid); });
-            m_files += made;
+            editFiles().removeIf([&](const CloudFile &f) { return ids.contains(f.fileUgid); });
+            editFiles() += made;
             co_await _adoptUploaded(made, batch, batchNames);
             result += made;
             if (!self)
@@ -373,7 +373,7 @@ QCoro::Task<QList<CloudFile>> CloudFilesProvider::_queueUploads(QStringList file
     // The queue rows and the rows they stand for land together or not at all.
     co_await DatabaseService::instance().queueWithCloudFiles(ops, made);
     if (self) {
-        self->m_files += made;
+        self->editFiles() += made;
         Q_EMIT self->changed();
     }
     co_return made;

@@ -454,10 +454,15 @@ QCoro::Task<int> FileFolderService::streamToFile(QUrl uri, QString filePath, qin
         head->stop();
         s->status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (isSuccess(s->status)) {
-            // Whatever has the name goes first (a link too), and the file is made anew.
-            QFile::remove(s->file.fileName());
-            // Unbuffered: what arrived is on the disk, never held back in memory.
-            s->opened = s->file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered);
+            // The file is made anew; whatever has the name (a link too) goes first, which is
+            // tried only when the name is taken. Unbuffered: what arrived is on the disk,
+            // never held back in memory.
+            const QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered;
+            s->opened = s->file.open(mode);
+            if (!s->opened) {
+                QFile::remove(s->file.fileName());
+                s->opened = s->file.open(mode);
+            }
             if (!s->opened) {
                 s->writeFailed = true;
                 raw->abort();

@@ -2,22 +2,25 @@
 
 #include "features/cloud_files/media_source.h"
 #include "utils/completer.h"
-#include "utils/reply_wait.h"
 
 #include <QCoroTask>
 #include <QIODevice>
-#include <QPointer>
 #include <QUrl>
 
+#include <memory>
+#include <optional>
+
 class ClockTimer;
+class QThread;
 
 // A server file as a seekable device for the media player, read by ranged GETs that carry the
 // session's headers (the player's own network source sends none, and no local port is
-// opened for it). It holds a bounded window around the read position, filled ahead by one
-// running range: a seek inside it costs nothing, one outside starts a new range there.
+// opened for it). A thread of its own streams one open range into a bounded window around
+// the read position over one kept-alive connection: a seek inside the window, or just past
+// it while the range runs, costs nothing; one elsewhere starts a new range there.
 // The player reads a seekable device as it reads a file, taking no bytes for its end; so a
-// read that finds nothing at the position fetches a piece there at once, waiting for it, and
-// readyRead() is never emitted.
+// read that finds nothing at the position waits for the stream to bring it (the player's
+// thread is blocked, the stream's is not), and readyRead() is never emitted.
 class RangedMediaDevice : public QIODevice
 {
     Q_OBJECT
@@ -28,12 +31,13 @@ public:
     static constexpr qint64 kReadAhead = qint64(2) * 1024 * 1024;
     // Bytes kept behind the position, for the short seeks back a demuxer makes.
     static constexpr qint64 kKeepBehind = qint64(256) * 1024;
+    // The window holds pieces of at most this size, dropped whole once behind.
+    static constexpr qint64 kPiece = qint64(64) * 1024;
+    // The most the window holds.
+    static constexpr qint64 kMostHeld = kReadAhead + kKeepBehind + kPiece;
     // Ranges started again after a connection broke mid-body, before the device gives up.
     static constexpr int kRetries = 2;
-    // What a read that finds nothing fetches, doubling while reads keep outrunning the window
-    // up to kGapPieceMost, and how long it may wait (real time: the player's thread waits).
-    static constexpr qint64 kGapPiece = qint64(256) * 1024;
-    static constexpr qint64 kGapPieceMost = qint64(4) * 1024 * 1024;
+    // How long a read that finds nothing may wait (real time: the player's thread waits).
     static constexpr int kGapDeadlineMs = 15'000;
 
     RangedMediaDevice(QUrl url, MediaHeaders headers, QObject *parent = nullptr);
@@ -44,15 +48,15 @@ public:
     QCoro::Task<> start();
 
     bool isSequential() const override { return false; }
-    qint64 size() const override { return m_size < 0 ? 0 : m_size; }
+    qint64 size() const override;
     qint64 bytesAvailable() const override;
     bool atEnd() const override;
     bool seek(qint64 pos) override;
     void close() override;
 
-    bool hasFailed() const { return m_failed; }
-    // Bytes held in memory now: at most the window, the bytes kept behind and one piece.
-    qint64 bufferedBytes() const { return m_buffer.size(); }
+    bool hasFailed() const;
+    // Bytes held in memory now: at most kMostHeld.
+    qint64 bufferedBytes() const;
 
 Q_SIGNALS:
     // The device gave up: reads end here.
@@ -63,33 +67,25 @@ protected:
     qint64 writeData(const char *, qint64) override { return -1; }
 
 private:
-    qint64 bufferEnd() const { return m_bufferStart + m_buffer.size(); }
-    // A new range from `offset`; with `keepBuffer` it continues what the window holds.
-    void fetchFrom(qint64 offset, bool keepBuffer = false);
-    void dropReply();
-    bool takeHead();
-    void pull();
-    void onFinished();
-    void fail(const QString &reason, std::optional<int> status = std::nullopt);
-    // Fetches the piece at the position when the window has nothing there.
-    void fillGap();
+    struct Shared;
+    class Fetcher;
 
-    QUrl m_url;
-    MediaHeaders m_headers;
-    qint64 m_size = -1;
-    QByteArray m_buffer;
-    qint64 m_bufferStart = 0;
-    OwnedReply m_reply;
-    bool m_headSeen = false;
-    qint64 m_replyOffset = 0; // where the running range starts
-    qint64 m_skip = 0; // bytes of a whole-body reply before the offset asked for
-    bool m_failed = false;
-    bool m_deadlineHit = false;
-    bool m_pullQueued = false;
-    std::optional<int> m_failedStatus;
-    QString m_failure;
-    int m_retriesLeft = kRetries;
-    qint64 m_gapPiece = kGapPiece;
+    // A new range from `offset`, dropping the window.
+    void fetchFrom(qint64 offset);
+    // Bytes held at the position, waiting for the stream while it may bring them.
+    qint64 waitForBytes();
+    // Lets the stream read on once the window has room.
+    void poke();
+    void onHead(quint64 generation);
+    void announceFailure();
+    void stopFetcher();
+
+    std::shared_ptr<Shared> m_shared;
+    QThread *m_thread = nullptr;
+    Fetcher *m_fetcher = nullptr;
+    quint64 m_deadlineGeneration = 0;
+    bool m_started = false;
+    bool m_failureAnnounced = false;
     ClockTimer *m_deadline = nullptr;
     // Settles once the first head arrived or the device failed.
     Completer<bool> m_opened;

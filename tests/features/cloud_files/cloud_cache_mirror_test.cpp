@@ -81,6 +81,7 @@ TEST(CloudCacheNames, KeysComeOnlyFromSafeParts)
         {QStringLiteral("abc"), QStringLiteral("x.waytoolongextension"), at, QStringLiteral("abc_123")},
         {QStringLiteral("abc"), QStringLiteral("x.p\u00e9f"), at, QStringLiteral("abc_123")},
         {QStringLiteral("A-b_9"), QStringLiteral("a.mp3"), at, QStringLiteral("A-b_9_123.mp3")},
+        {QStringLiteral("abc"), QStringLiteral("x.pdf\n"), at, QStringLiteral("abc_123")},
     };
     for (const auto &c : cases) {
         CloudFile f;
@@ -91,7 +92,7 @@ TEST(CloudCacheNames, KeysComeOnlyFromSafeParts)
     }
 
     // Identifiers that could move a path, or are too long, are named by their hash.
-    for (const QString &id : {QStringLiteral("../../x"), QStringLiteral(".hidden"), QStringLiteral("a b"), QString(200, u'a')}) {
+    for (const QString &id : {QStringLiteral("../../x"), QStringLiteral(".hidden"), QStringLiteral("a b"), QString(200, u'a'), QStringLiteral("abc\n")}) {
         const QString part = CloudFileCacheService::_idPart(id);
         EXPECT_TRUE(QRegularExpression(QStringLiteral("^h[0-9a-f]{40}$")).match(part).hasMatch()) << id.toStdString();
     }

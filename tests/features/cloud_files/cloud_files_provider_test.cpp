@@ -173,6 +173,46 @@ TEST_F(CloudFilesProviderTest, TheFileListIsFilteredSortedAndFreeOfRepeats)
     }
 }
 
+TEST_F(CloudFilesProviderTest, TheFilteredListIsKeptUntilOneOfItsInputsChanges)
+{
+    const QString folder = drive.addFolder(QStringLiteral("F"));
+    drive.addFile(QStringLiteral("b.pdf"), "xxx");
+    drive.addFile(QStringLiteral("a.mp3"), "xx");
+    drive.addFile(QStringLiteral("inner.pdf"), "x", folder);
+    CloudFilesProvider provider;
+    runTask(provider.refreshAll());
+    provider.setSortBy(FileSortBy::name);
+
+    const struct {
+        const char *what;
+        std::function<void(CloudFilesProvider &)> change;
+        QStringList names;
+    } steps[] = {
+        {"a file added on the server, then a refresh",
+         [&](CloudFilesProvider &p) {
+             drive.addFile(QStringLiteral("c.pdf"), "x");
+             runTask(p.refreshAll());
+         },
+         {"a.mp3", "b.pdf", "c.pdf"}},
+        {"a rename", [](CloudFilesProvider &p) { runTask(p.renameFile(p.filteredFiles().at(1).fileUgid, QStringLiteral("z.pdf"))); },
+         {"a.mp3", "c.pdf", "z.pdf"}},
+        {"the sort", [](CloudFilesProvider &p) { p.setSortBy(FileSortBy::size); }, {"z.pdf", "a.mp3", "c.pdf"}},
+        {"the filter", [](CloudFilesProvider &p) { p.setFilterType(QStringLiteral("audio")); }, {"a.mp3"}},
+        {"a deletion", [](CloudFilesProvider &p) { runTask(p.deleteFile(p.filteredFiles().at(0).fileUgid)); }, {}},
+        {"the filter cleared", [](CloudFilesProvider &p) { p.setFilterType(std::nullopt); }, {"z.pdf", "c.pdf"}},
+        {"the folder", [&](CloudFilesProvider &p) { runTask(p.navigateToFolder(folder, QStringLiteral("F"))); }, {"inner.pdf"}},
+        {"back to the top", [](CloudFilesProvider &p) { runTask(p.navigateBack()); }, {"z.pdf", "c.pdf"}},
+        {"a sign-out", [](CloudFilesProvider &p) { p.resetForLogout(); }, {}},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.what);
+        const QList<CloudFile> before = provider.filteredFiles();
+        EXPECT_EQ(provider.filteredFiles().constData(), before.constData()) << "unchanged inputs reuse the list";
+        step.change(provider);
+        EXPECT_EQ(namesOf(provider.filteredFiles()), step.names);
+    }
+}
+
 TEST_F(CloudFilesProviderTest, SelectionNotifiesOnlyWhenItCan)
 {
     CloudFilesProvider provider;

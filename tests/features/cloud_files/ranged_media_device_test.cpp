@@ -4,6 +4,7 @@
 #include "features/cloud_files/media_source.h"
 #include "features/cloud_files/ranged_media_device.h"
 #include "server/model/drive_part.h"
+#include "server/model/http_ranges.h"
 #include "server/model/media_part.h"
 #include "server/model/server_model.h"
 #include "services/api.h"
@@ -152,8 +153,77 @@ TEST_F(RangedMediaDeviceTest, ReadingAWholeFileHoldsOnlyTheWindow)
         most = std::max(most, d->bufferedBytes());
     }
     EXPECT_EQ(all, content);
-    EXPECT_LE(most, RangedMediaDevice::kReadAhead + RangedMediaDevice::kKeepBehind + RangedMediaDevice::kGapPieceMost);
+    EXPECT_LE(most, RangedMediaDevice::kMostHeld);
     EXPECT_EQ(ranges().constFirst(), QStringLiteral("bytes=0-"));
+}
+
+TEST_F(RangedMediaDeviceTest, ReadsThatOutrunTheStreamWaitOnItsOneRange)
+{
+    // The player reads without letting the event loop turn between reads.
+    const QByteArray content = patterned(4 * RangedMediaDevice::kReadAhead + 999);
+    server.onRanged(QStringLiteral("GET"), kPath, content);
+    auto d = device();
+    runTask(d->start());
+    QByteArray all;
+    QByteArray piece(64 * 1024, Qt::Uninitialized);
+    while (!d->atEnd()) {
+        const qint64 n = d->read(piece.data(), piece.size());
+        ASSERT_GT(n, 0) << "at " << d->pos();
+        all.append(piece.constData(), n);
+    }
+    EXPECT_EQ(all, content);
+    EXPECT_EQ(ranges(), QStringList{QStringLiteral("bytes=0-")});
+}
+
+TEST_F(RangedMediaDeviceTest, ASeekJustPastTheWindowWaitsForItsRunningRange)
+{
+    const qint64 window = RangedMediaDevice::kReadAhead;
+    const QByteArray content = patterned(4 * window);
+    server.onRanged(QStringLiteral("GET"), kPath, content);
+    auto d = device();
+    runTask(d->start());
+    ASSERT_EQ(readSome(*d, 4096), content.left(4096));
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return d->bufferedBytes() >= window; }));
+    const qint64 past = 4096 + window + window / 2;
+    ASSERT_TRUE(d->seek(past));
+    EXPECT_EQ(readSome(*d, 4096), content.mid(past, 4096));
+    EXPECT_EQ(ranges(), QStringList{QStringLiteral("bytes=0-")});
+    EXPECT_LE(d->bufferedBytes(), RangedMediaDevice::kMostHeld);
+}
+
+TEST_F(RangedMediaDeviceTest, RangesAfterOneThatEndedReuseItsConnectionUnlessTheServerClosedIt)
+{
+    const QByteArray content = patterned(3 * RangedMediaDevice::kReadAhead + 4321);
+    for (const bool closes : {false, true}) {
+        SCOPED_TRACE(closes ? "the server closes each connection" : "the server keeps connections");
+        server.clearLog();
+        server.on(QStringLiteral("GET"), kPath, FakeServer::Handler([&, closes](const FakeServer::Request &r) {
+            FakeServer::Response reply = HttpRanges::reply(r, content, QStringLiteral("audio/wav"));
+            if (closes)
+                reply.headers.append({QStringLiteral("Connection"), QStringLiteral("close")});
+            return reply;
+        }));
+        auto d = device();
+        runTask(d->start());
+        QByteArray all;
+        while (!d->atEnd())
+            all += readSome(*d, 64 * 1024);
+        ASSERT_EQ(all, content);
+        // At the end of the file a read answers nothing at once and asks for nothing.
+        EXPECT_EQ(d->bytesAvailable(), 0);
+        EXPECT_TRUE(d->read(100).isEmpty());
+        EXPECT_TRUE(d->seek(content.size()));
+        EXPECT_TRUE(d->atEnd());
+        TestEnv::pump(20);
+        ASSERT_EQ(ranges().size(), 1);
+
+        ASSERT_TRUE(d->seek(10));
+        EXPECT_EQ(readSome(*d, 5000), content.mid(10, 5000));
+        const QList<FakeServer::Request> sent = server.requestsTo(QStringLiteral("GET"), kPath);
+        ASSERT_EQ(sent.size(), 2);
+        EXPECT_EQ(sent.at(1).header(QStringLiteral("Range")), QStringLiteral("bytes=10-"));
+        EXPECT_EQ(sent.at(0).peerPort == sent.at(1).peerPort, !closes) << "ports " << sent.at(0).peerPort << ", " << sent.at(1).peerPort;
+    }
 }
 
 TEST_F(RangedMediaDeviceTest, AServerThatIgnoresRangesIsReadFromWhereTheSeekLanded)
