@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/db_row.h"
+#include "models/record_fields.h"
 
 #include <QString>
 #include <QStringList>
@@ -10,6 +11,8 @@
 #include <SQLiteCpp/Statement.h>
 
 #include <string>
+#include <type_traits>
+#include <vector>
 
 struct sqlite3_stmt;
 
@@ -75,5 +78,41 @@ private:
 
 // Runs a query and collects its rows.
 QList<DbRow> rows(SQLite::Statement &statement);
+
+// The current row's value in column `index` as row() gives it; NULL for a column the result
+// lacks (index -1).
+QVariant value(SQLite::Statement &statement, int index);
+// The result's column of that name (the last one, as row() keeps it); -1 when there is none.
+int columnIndex(SQLite::Statement &statement, QLatin1String name);
+
+// Runs a query and reads each row into a record of `table`, as fromRow(table, row(statement))
+// would, without a map per row: the list of a deck's cards is read this way. Every field of
+// a JSON record with a column writes its key (the field tables' key() does).
+template<typename Record>
+QList<Record> records(SQLite::Statement &statement, const RecordFields::Table<Record> &table)
+{
+    std::vector<int> columns;
+    columns.reserve(table.fields.size());
+    for (const RecordFields::Field<Record> &f : table.fields)
+        columns.push_back(f.column.isEmpty() ? -1 : columnIndex(statement, f.column));
+    // A JSON record starts as a copy of one that has every key: a value then replaces one in
+    // place, where adding the keys one by one would grow and re-sort each record.
+    Record prototype{};
+    if constexpr (std::is_same_v<Record, QJsonObject>)
+        for (const RecordFields::Field<Record> &f : table.fields)
+            if (!f.column.isEmpty())
+                prototype.insert(f.json, QJsonValue(QJsonValue::Null));
+    QList<Record> out;
+    while (statement.executeStep()) {
+        Record record = prototype;
+        for (size_t i = 0; i < table.fields.size(); ++i) {
+            const RecordFields::Field<Record> &f = table.fields[i];
+            if (!f.column.isEmpty())
+                f.readColumn(record, f, value(statement, columns[i]), RecordFields::Where{table.name, f.column});
+        }
+        out.append(std::move(record));
+    }
+    return out;
+}
 
 } // namespace DbSql

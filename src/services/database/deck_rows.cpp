@@ -2,6 +2,7 @@
 
 #include "models/json_read.h"
 #include "models/record_fields.h"
+#include "services/database/database_sql.h"
 
 namespace DeckRows {
 
@@ -106,6 +107,11 @@ QJsonObject boxFromRow(const DbRow &row)
 QJsonObject cardFromRow(const DbRow &row)
 {
     return fromRow(kCard, row);
+}
+
+QList<QJsonObject> cardsFromRows(SQLite::Statement &query)
+{
+    return DbSql::records(query, kCard);
 }
 
 QVariant colorColumn(const QStringList &colors)

@@ -10,6 +10,10 @@
 #include <QStringList>
 #include <QVariantList>
 
+namespace SQLite {
+class Statement;
+}
+
 // The tolerant mappings between the server's deck and card records and the rows of `box`,
 // `archived_box` and `card`: missing or odd values become empty texts, zeros, empty lists or
 // empty objects, never a failure. Both walk the records' field tables (models/record_fields.h).
@@ -38,6 +42,8 @@ QList<QJsonObject> strictCards(const QJsonArray &list, const QString &tag);
 
 QJsonObject boxFromRow(const DbRow &row);
 QJsonObject cardFromRow(const DbRow &row);
+// Every row of a query over `card`, each as cardFromRow reads it.
+QList<QJsonObject> cardsFromRows(SQLite::Statement &query);
 
 // The `card_color` text of a list of colour tags: NULL when the list is empty.
 QVariant colorColumn(const QStringList &colors);
