@@ -3,10 +3,14 @@
 #include <SQLiteCpp/Exception.h>
 
 #include <QStringEncoder>
+#include <QtConcurrent/QtConcurrentMap>
 
 #include <sqlite3.h>
 
+#include <exception>
 #include <memory>
+#include <numeric>
+#include <vector>
 
 namespace DbSql {
 
@@ -121,6 +125,27 @@ QVariant value(SQLite::Statement &statement, int index)
     default:
         return text(column);
     }
+}
+
+void inBlocks(size_t n, size_t block, const std::function<void(size_t, size_t)> &work)
+{
+    if (n <= block) {
+        work(0, n);
+        return;
+    }
+    std::vector<size_t> blocks((n + block - 1) / block);
+    std::vector<std::exception_ptr> errors(blocks.size());
+    std::iota(blocks.begin(), blocks.end(), size_t(0));
+    QtConcurrent::blockingMap(blocks, [&](size_t &index) {
+        try {
+            work(index * block, std::min(n, (index + 1) * block));
+        } catch (...) {
+            errors[index] = std::current_exception();
+        }
+    });
+    for (const std::exception_ptr &error : errors)
+        if (error)
+            std::rethrow_exception(error);
 }
 
 int columnIndex(SQLite::Statement &statement, QLatin1String name)

@@ -212,7 +212,7 @@ TEST_F(DeckTablesTest, CardRecordsMapToRowsAndBack)
 TEST_F(DeckTablesTest, TheCardListReadsOddStoredValuesAsARowReadDoes)
 {
     // The list is read without a map per row; every kind a column can hold must come out as
-    // the row reader gives it.
+    // the row reader gives it, in the same order.
     exec("INSERT INTO card (card_ugid, box_ugid, card_top, card_bottom, card_position, test_failed_counter, last_seen,"
          " carry_temp, is_removed, last_update, card_color) VALUES"
          " ('c1', 'b1', '{\"text\":\"Q\"}', 'plain', 1, 0, '2025-01-01', 0, 0, 'u', '[\"red\"]'),"
@@ -225,6 +225,19 @@ TEST_F(DeckTablesTest, TheCardListReadsOddStoredValuesAsARowReadDoes)
         expected.append(DeckRows::cardFromRow(row));
     ASSERT_EQ(expected.size(), 4);
     EXPECT_EQ(runTask(db().getCardsForBox("b1")), expected);
+
+    // A large deck is made into records by blocks of rows on several threads; each lands in
+    // its own place.
+    QList<QJsonObject> many;
+    for (int i = 0; i < 10'000; ++i)
+        many.append({{"card_ugid", QStringLiteral("m%1").arg(i)}, {"card_top", QStringLiteral("front %1").arg(i)},
+                     {"card_position", 1 + i % 6}, {"cardColor", i % 7 ? QJsonArray() : QJsonArray{"red"}}});
+    runTask(db().replaceCardsForBox("b3", many));
+    expected.clear();
+    for (const DbRow &row : query("SELECT * FROM card WHERE box_ugid = 'b3' ORDER BY card_position ASC"))
+        expected.append(DeckRows::cardFromRow(row));
+    ASSERT_EQ(expected.size(), 10'000);
+    EXPECT_TRUE(runTask(db().getCardsForBox("b3")) == expected);
 }
 
 TEST_F(DeckTablesTest, CardSetsAreReplacedOrMergedPerDeck)
