@@ -2,7 +2,6 @@
 
 #include "models/json_read.h"
 #include "models/record_fields.h"
-#include "services/database/database_sql.h"
 
 namespace DeckRows {
 
@@ -109,9 +108,9 @@ QJsonObject cardFromRow(const DbRow &row)
     return fromRow(kCard, row);
 }
 
-QList<QJsonObject> cardsFromRows(SQLite::Statement &query)
+const RecordFields::Table<QJsonObject> &cardTable()
 {
-    return DbSql::records(query, kCard);
+    return kCard;
 }
 
 QVariant colorColumn(const QStringList &colors)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/db_row.h"
+#include "models/record_fields.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -9,10 +10,6 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
-
-namespace SQLite {
-class Statement;
-}
 
 // The tolerant mappings between the server's deck and card records and the rows of `box`,
 // `archived_box` and `card`: missing or odd values become empty texts, zeros, empty lists or
@@ -42,8 +39,8 @@ QList<QJsonObject> strictCards(const QJsonArray &list, const QString &tag);
 
 QJsonObject boxFromRow(const DbRow &row);
 QJsonObject cardFromRow(const DbRow &row);
-// Every row of a query over `card`, each as cardFromRow reads it.
-QList<QJsonObject> cardsFromRows(SQLite::Statement &query);
+// The card record's field table, for readers that walk the rows themselves.
+const RecordFields::Table<QJsonObject> &cardTable();
 
 // The `card_color` text of a list of colour tags: NULL when the list is empty.
 QVariant colorColumn(const QStringList &colors);
