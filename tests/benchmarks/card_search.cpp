@@ -4,6 +4,7 @@
 // read of the same rows.
 #include "benchmarks/bench_report.h"
 #include "features/card_editing/card_list_state.h"
+#include "features/card_editing/card_search.h"
 #include "features/card_editing/card_side.h"
 #include "services/database.h"
 #include "support/run_task.h"
@@ -14,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QStandardPaths>
+#include <QThread>
 #include <QTemporaryDir>
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -101,8 +103,12 @@ int main(int argc, char **argv)
     QList<QString> texts;
     for (const QJsonObject &card : state.allCards())
         texts << (CardSide::decode(CardRecord::top(card)).text + QLatin1Char(' ') + CardSide::decode(CardRecord::bottom(card)).text).toLower();
-    // The first search after a read also makes the cards' plain texts, once for the read.
+    // A read makes the cards' plain texts off the UI thread; a search that comes before they
+    // are done waits for them. Right after a read, and after the typing delay.
     const double first = timeMs([&] { state.performSearch(QStringLiteral("wi")); });
+    runTask(state.loadCardsFromLocal());
+    QThread::msleep(CardSearch::kDebounceMs);
+    const double afterDelay = timeMs([&] { state.performSearch(QStringLiteral("wi")); });
     std::vector<double> searches, scans;
     for (const QString &query : {QStringLiteral("montain"), QStringLiteral("ocean"), QStringLiteral("red apple")}) {
         for (int n = 2; n <= query.size(); ++n) {
@@ -120,5 +126,7 @@ int main(int argc, char **argv)
                         percentile(scans, 0.95), "ms");
     BenchReport::figure("card search keystroke over 50,000 cards, p95 (vs a 16 ms frame)", percentile(searches, 0.95), 16.0, "ms", 1.0);
     BenchReport::figure("card search first keystroke after a reload of 50,000 cards (vs a 16 ms frame)", first, 16.0, "ms");
+    BenchReport::figure("card search first keystroke 300 ms after a reload of 50,000 cards (vs a 16 ms frame)", afterDelay,
+                        16.0, "ms");
     return 0;
 }

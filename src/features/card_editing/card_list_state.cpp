@@ -10,8 +10,10 @@
 #include "utils/diag.h"
 
 #include <QJsonArray>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 const QString kTag = QStringLiteral("[ManageModule] ");
@@ -28,27 +30,20 @@ bool CardListState::searchPending() const
     return m_debounce && m_debounce->isActive();
 }
 
-QList<QJsonObject> CardListState::filteredCards() const
-{
-    QList<QJsonObject> out;
-    for (const QJsonObject &card : m_allCards)
-        if (m_selected.contains(CardSections::keyOf(card)))
-            out.append(card);
-    return out;
-}
-
 QList<QJsonObject> CardListState::currentList() const
 {
-    if (m_searching)
-        return m_results;
-    if (!m_selected.isEmpty())
-        return filteredCards();
-    return m_allCards;
+    if (listIsAll())
+        return m_allCards;
+    QList<QJsonObject> out;
+    out.reserve(qsizetype(m_list.size()));
+    for (int i : m_list)
+        out.append(m_allCards.at(i));
+    return out;
 }
 
 int CardListState::currentCount() const
 {
-    return int(currentList().size());
+    return listIsAll() ? int(m_allCards.size()) : int(m_list.size());
 }
 
 CardListState::Header CardListState::header() const
@@ -92,19 +87,24 @@ QCoro::Task<> CardListState::loadCardsFromLocal()
     }
     if (!self || m_disposed)
         co_return;
-    m_allCards = std::move(cards);
-    m_index.reset();
+    // What the previous read left is let go off the UI thread: 50,000 records and their index
+    // take tens of milliseconds to free.
+    (void)QtConcurrent::run([old = std::exchange(m_allCards, std::move(cards)), index = std::exchange(m_index, nullptr),
+                       indexing = std::exchange(m_indexing, std::nullopt)] {});
+    startIndexing();
     m_displayed.clear();
-    m_results.clear();
+    m_list.clear();
     m_scores.clear();
     m_loaded = 0;
     m_loading = false;
     m_statisticsLoaded = false;
     m_counts.clear();
     // A search that stays active runs again on the new cards, so it never shows "No cards found"
-    // for cards that are there.
+    // for cards that are there; chosen sections are looked up again the same way.
     if (m_searching && !m_query.isEmpty())
         runSearch();
+    else
+        collectChosenSections();
     loadMoreCards(true);
     // The chip row needs the counts as much as the drawer does.
     if (m_statisticsExpanded || m_filterExpanded)
@@ -146,10 +146,9 @@ void CardListState::loadMoreCards(bool initial)
         m_loaded = 0;
         m_displayed.clear();
     }
-    const QList<QJsonObject> list = currentList();
-    const int end = std::min<int>(m_loaded + kPageSize, int(list.size()));
+    const int end = std::min(m_loaded + kPageSize, currentCount());
     for (int i = m_loaded; i < end; ++i) {
-        QJsonObject card = list.at(i);
+        QJsonObject card = m_allCards.at(listIsAll() ? i : m_list[size_t(i)]);
         if (m_searching && size_t(i) < m_scores.size())
             card.insert(QStringLiteral("_searchScore"), m_scores[size_t(i)]);
         m_displayed.append(card);
@@ -182,14 +181,26 @@ void CardListState::submit(const QString &text)
     performSearch(text);
 }
 
-const CardSearch::Index &CardListState::searchIndex()
+void CardListState::startIndexing()
+{
+    m_index.reset();
+    // The worker reads its own shared copy of the cards; a later read starts another.
+    m_indexing = QtConcurrent::run([cards = m_allCards] {
+        QList<QString> texts;
+        texts.reserve(cards.size());
+        for (const QJsonObject &card : cards)
+            texts.append(CardSearch::searchText(card));
+        return std::make_shared<CardSearch::Index>(std::move(texts));
+    });
+}
+
+CardSearch::Index &CardListState::searchIndex()
 {
     if (!m_index) {
-        QList<QString> texts;
-        texts.reserve(m_allCards.size());
-        for (const QJsonObject &card : m_allCards)
-            texts.append(CardSearch::searchText(card));
-        m_index.emplace(std::move(texts));
+        if (!m_indexing)
+            startIndexing();
+        m_index = m_indexing->result();
+        m_indexing.reset();
     }
     return *m_index;
 }
@@ -199,16 +210,27 @@ void CardListState::runSearch()
     // The chosen sections' cards keep the order of all cards, so filtering the whole ranking
     // ranks them as searching them alone would.
     const std::vector<CardSearch::Ranked> ranked = searchIndex().rank(m_query);
-    m_results.clear();
+    m_list.clear();
     m_scores.clear();
+    m_list.reserve(ranked.size());
+    m_scores.reserve(ranked.size());
     for (const CardSearch::Ranked &r : ranked) {
-        const QJsonObject &card = m_allCards.at(r.index);
-        if (!m_selected.isEmpty() && !m_selected.contains(CardSections::keyOf(card)))
+        if (!m_selected.isEmpty() && !m_selected.contains(CardSections::keyOf(m_allCards.at(r.index))))
             continue;
-        // Shared copies; a record takes its "_searchScore" when it is shown.
-        m_results.append(card);
+        m_list.push_back(r.index);
         m_scores.push_back(r.score);
     }
+}
+
+void CardListState::collectChosenSections()
+{
+    m_list.clear();
+    m_scores.clear();
+    if (m_selected.isEmpty())
+        return;
+    for (int i = 0; i < m_allCards.size(); ++i)
+        if (m_selected.contains(CardSections::keyOf(m_allCards.at(i))))
+            m_list.push_back(i);
 }
 
 void CardListState::performSearch(const QString &text)
@@ -219,7 +241,6 @@ void CardListState::performSearch(const QString &text)
     if (trimmed.isEmpty()) {
         m_searching = false;
         m_query.clear();
-        m_results.clear();
         m_loaded = 0;
         applyFilter();
         return;
@@ -294,6 +315,7 @@ void CardListState::clearAllFilters()
 void CardListState::applyFilter()
 {
     m_searching = false;
+    collectChosenSections();
     m_loaded = 0;
     loadMoreCards(true);
 }

@@ -3,6 +3,7 @@
 #include "features/card_editing/card_search.h"
 
 #include <QCoroTask>
+#include <QFuture>
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
@@ -11,6 +12,7 @@
 #include <QSet>
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -83,22 +85,29 @@ Q_SIGNALS:
     void searchFieldCleared();
 
 private:
-    QList<QJsonObject> filteredCards() const;
-    const CardSearch::Index &searchIndex();
+    // Whether the current list is every card, in their order (no search, no sections chosen).
+    bool listIsAll() const { return !m_searching && m_selected.isEmpty(); }
+    void collectChosenSections();
+    CardSearch::Index &searchIndex();
+    void startIndexing();
     void applyFilter();
     void runSearch();
 
     QString m_boxUgid;
     QList<QJsonObject> m_allCards;
-    // The lower-cased search texts of m_allCards, made on the first search after a read.
-    std::optional<CardSearch::Index> m_index;
+    // The lower-cased search texts of m_allCards: made off the UI thread after each read, and
+    // waited for by a search that comes before they are done.
+    std::shared_ptr<CardSearch::Index> m_index;
+    std::optional<QFuture<std::shared_ptr<CardSearch::Index>>> m_indexing;
     QList<QJsonObject> m_displayed;
     int m_loaded = 0;
     bool m_loading = true;
     bool m_searching = false;
     QString m_query;
-    QList<QJsonObject> m_results;
-    std::vector<double> m_scores; // of m_results
+    // The current list as positions in m_allCards when it is not every card: the search's
+    // ranking or the chosen sections' cards. Only the cards shown are copied.
+    std::vector<int> m_list;
+    std::vector<double> m_scores; // of m_list while searching
 
     QSet<QString> m_selected;
     QList<QPair<QString, int>> m_counts;

@@ -227,84 +227,199 @@ Index::Index(QList<QString> texts)
     m_starts.reserve(size_t(m_texts.size() + 1));
     for (const QString &t : m_texts) {
         m_starts.push_back(qsizetype(m_wordIds.size()));
-        for (const Word &w : wordsOf(t)) {
-            if (w.length < 2)
+        int start = -1;
+        for (int i = 0; i <= t.size(); ++i) {
+            const bool word = i < t.size() && isWordChar(t.at(i));
+            if (word) {
+                if (start < 0)
+                    start = i;
                 continue;
-            const QStringView word = QStringView(t).mid(w.start, w.length);
-            auto found = ids.constFind(word);
+            }
+            if (start < 0)
+                continue;
+            const int length = i - start;
+            const QStringView view = QStringView(t).mid(start, length);
+            start = -1;
+            if (length < 2)
+                continue;
+            auto found = ids.constFind(view);
             if (found == ids.constEnd()) {
-                m_words.append(word.toString());
+                m_words.append(view.toString());
                 found = ids.insert(QStringView(m_words.last()), int(m_words.size() - 1));
             }
             m_wordIds.push_back(*found);
         }
     }
     m_starts.push_back(qsizetype(m_wordIds.size()));
+
+    // Each word's cards, ascending and once each, counted first so one array holds them all.
+    std::vector<int> last(size_t(m_words.size()), -1);
+    m_holderStarts.assign(size_t(m_words.size() + 1), 0);
+    for (int card = 0; card < m_texts.size(); ++card)
+        for (qsizetype k = m_starts[size_t(card)]; k < m_starts[size_t(card) + 1]; ++k) {
+            const int w = m_wordIds[size_t(k)];
+            if (last[size_t(w)] != card) {
+                last[size_t(w)] = card;
+                ++m_holderStarts[size_t(w) + 1];
+            }
+        }
+    for (size_t w = 1; w < m_holderStarts.size(); ++w)
+        m_holderStarts[w] += m_holderStarts[w - 1];
+    m_holders.resize(size_t(m_holderStarts.back()));
+    std::vector<qsizetype> next(m_holderStarts.begin(), m_holderStarts.end() - 1);
+    std::fill(last.begin(), last.end(), -1);
+    for (int card = 0; card < m_texts.size(); ++card)
+        for (qsizetype k = m_starts[size_t(card)]; k < m_starts[size_t(card) + 1]; ++k) {
+            const int w = m_wordIds[size_t(k)];
+            if (last[size_t(w)] != card) {
+                last[size_t(w)] = card;
+                m_holders[size_t(next[size_t(w)]++)] = card;
+            }
+        }
 }
 
-std::vector<float> Index::similarities(const QString &q) const
+void Index::markHolders(int word, std::vector<char> &marks) const
 {
-    // -1 for a word outside the length window.
-    std::vector<float> out(size_t(m_words.size()), -1.f);
+    for (qsizetype k = m_holderStarts[size_t(word)]; k < m_holderStarts[size_t(word) + 1]; ++k)
+        marks[size_t(m_holders[size_t(k)])] = 1;
+}
+
+std::vector<char> Index::containing(const QString &q)
+{
+    std::vector<char> marks(size_t(m_texts.size()), 0);
+    // A match of word characters only lies inside one word of the text, and a word of two
+    // characters or more is a distinct word here.
+    const bool wordQuery = q.size() >= 2 && std::all_of(q.cbegin(), q.cend(), isWordChar);
+    if (wordQuery) {
+        for (int w = 0; w < m_words.size(); ++w)
+            if (m_words.at(w).contains(q))
+                markHolders(w, marks);
+        return marks;
+    }
+    // Any other query is scanned; a text holding it holds every part of it, so the cards
+    // of the longest earlier query it holds are the only ones that can.
+    const Scan *narrowest = nullptr;
+    for (const Scan &scan : m_scans)
+        if (q.contains(scan.q) && (!narrowest || scan.q.size() > narrowest->q.size()))
+            narrowest = &scan;
+    Scan found{q, {}};
+    const auto test = [&](int card) {
+        if (m_texts.at(card).contains(q)) {
+            marks[size_t(card)] = 1;
+            found.cards.push_back(card);
+        }
+    };
+    if (narrowest)
+        for (int card : narrowest->cards)
+            test(card);
+    else
+        for (int card = 0; card < m_texts.size(); ++card)
+            test(card);
+    if (m_scans.size() >= 4)
+        m_scans.erase(m_scans.begin());
+    m_scans.push_back(std::move(found));
+    return marks;
+}
+
+std::vector<double> Index::similarities(const QString &q) const
+{
+    // -1 for a word outside the length window or one that cannot come near enough.
+    std::vector<double> out(size_t(m_words.size()), -1.0);
     const int low = int(q.size()) - 2;
     const int high = int(q.size()) + 3;
     if (q.size() < 3)
         return out;
+    // The characters one side has beyond the other's bound the edit distance from below (the
+    // words are ASCII), so most words are passed over without their table.
+    int queryCounts[128] = {};
+    for (QChar c : q)
+        if (c.unicode() < 128)
+            ++queryCounts[c.unicode()];
     for (int i = 0; i < m_words.size(); ++i) {
-        const int length = int(m_words.at(i).size());
-        if (length >= low && length <= high)
-            out[size_t(i)] = float(similarity(QStringView(m_words.at(i)), QStringView(q)));
+        const QString &word = m_words.at(i);
+        const int length = int(word.size());
+        if (length < low || length > high)
+            continue;
+        int counts[128];
+        std::copy(std::begin(queryCounts), std::end(queryCounts), std::begin(counts));
+        int shared = 0;
+        for (QChar c : word)
+            if (counts[c.unicode() & 127]-- > 0)
+                ++shared;
+        const int bound = std::max(length - shared, int(q.size()) - shared);
+        if (1.0 - double(bound) / double(std::max(length, int(q.size()))) < kSimilarity)
+            continue;
+        out[size_t(i)] = similarity(QStringView(word), QStringView(q));
     }
     return out;
 }
 
-double Index::wordScore(int card, const QString &q, const std::vector<float> &similarities) const
+double Index::nearScore(int card, const std::vector<double> &similarities) const
 {
-    if (m_texts.at(card).contains(q))
-        return 1.0;
-    if (q.size() < 3)
-        return 0;
+    // The first word in the text's order that is near enough decides, as in the scan.
     for (qsizetype k = m_starts[size_t(card)]; k < m_starts[size_t(card) + 1]; ++k) {
-        const float s = similarities[size_t(m_wordIds[size_t(k)])];
-        if (s >= float(kSimilarity)) {
-            // The same figure the table gives, not the stored float.
-            const QString &word = m_words.at(m_wordIds[size_t(k)]);
-            return std::min(1.0, similarity(QStringView(word), QStringView(q)) + kBonus);
-        }
+        const double s = similarities[size_t(m_wordIds[size_t(k)])];
+        if (s >= kSimilarity)
+            return std::min(1.0, s + kBonus);
     }
     return 0;
 }
 
-std::vector<Ranked> Index::rank(const QString &query) const
+std::vector<Ranked> Index::rank(const QString &query)
 {
     const Prepared p = prepare(query);
     std::vector<Ranked> scored;
     if (p.q.isEmpty())
         return scored;
-    const QStringList words = p.several ? p.words : QStringList{p.q};
-    std::vector<std::vector<float>> tables;
-    for (const QString &w : words)
-        tables.push_back(similarities(w));
-    for (int i = 0; i < m_texts.size(); ++i) {
-        if (m_texts.at(i).isEmpty())
-            continue;
-        double score = 1.0;
-        if (!words.isEmpty()) {
-            double sum = 0;
-            bool all = true;
-            for (int w = 0; w < words.size() && all; ++w) {
-                const double s = wordScore(i, words.at(w), tables[size_t(w)]);
-                all = s >= (p.several ? kSimilarity : kListedScore);
-                sum += s;
-            }
-            if (!all)
-                continue;
-            score = sum / double(words.size());
-        }
-        if (score >= kListedScore)
-            scored.push_back({i, score});
+    const size_t n = size_t(m_texts.size());
+    if (p.several && p.words.isEmpty()) {
+        for (size_t i = 0; i < n; ++i)
+            if (!m_texts.at(qsizetype(i)).isEmpty())
+                scored.push_back({int(i), 1.0});
+        return scored;
     }
-    std::stable_sort(scored.begin(), scored.end(), [](const Ranked &x, const Ranked &y) { return x.score > y.score; });
+    const QStringList words = p.several ? p.words : QStringList{p.q};
+    // A card stays while each word is contained (1) or near (0.9 or more), which the several-
+    // word rule (0.75) and the single word's (0.85) both let through.
+    std::vector<char> alive(n, 1);
+    std::vector<double> sums(n, 0.0);
+    for (const QString &w : words) {
+        const std::vector<char> contained = containing(w);
+        std::vector<double> table;
+        std::vector<char> near;
+        if (w.size() >= 3) {
+            table = similarities(w);
+            near.assign(n, 0);
+            for (size_t k = 0; k < table.size(); ++k)
+                if (table[k] >= kSimilarity)
+                    markHolders(int(k), near);
+        }
+        for (size_t i = 0; i < n; ++i) {
+            if (!alive[i])
+                continue;
+            if (contained[i])
+                sums[i] += 1.0;
+            else if (!near.empty() && near[i])
+                sums[i] += nearScore(int(i), table);
+            else
+                alive[i] = 0;
+        }
+    }
+    // Every score is at most 1, so the sort only has to order the others, keeping card order.
+    std::vector<Ranked> rest;
+    for (size_t i = 0; i < n; ++i) {
+        if (!alive[i])
+            continue;
+        const double score = sums[i] / double(words.size());
+        if (score < kListedScore)
+            continue;
+        if (score == 1.0)
+            scored.push_back({int(i), score});
+        else
+            rest.push_back({int(i), score});
+    }
+    std::stable_sort(rest.begin(), rest.end(), [](const Ranked &x, const Ranked &y) { return x.score > y.score; });
+    scored.insert(scored.end(), rest.begin(), rest.end());
     return scored;
 }
 

@@ -35,24 +35,36 @@ struct Ranked {
 };
 std::vector<Ranked> rank(const QList<QString> &texts, const QString &query);
 
-// The search texts of one read with their words numbered: each distinct word is compared
-// with a query word once per search, not once per card that holds it. Ranks exactly as
-// rank() does.
+// The search texts of one read with their words numbered, and for each distinct word the
+// cards that hold it. A query of word characters is looked up among the distinct words, not
+// in every card's text; a word is compared with a query word once per search. Ranks exactly
+// as rank() does.
 class Index
 {
 public:
     explicit Index(QList<QString> texts);
     const QList<QString> &texts() const { return m_texts; }
-    std::vector<Ranked> rank(const QString &query) const;
+    // Not const: a query the words cannot answer is scanned, and the cards that held it are
+    // kept so that a longer query holding it scans only those.
+    std::vector<Ranked> rank(const QString &query);
 
 private:
-    double wordScore(int card, const QString &q, const std::vector<float> &similarities) const;
-    std::vector<float> similarities(const QString &q) const;
+    std::vector<char> containing(const QString &q);
+    std::vector<double> similarities(const QString &q) const;
+    void markHolders(int word, std::vector<char> &marks) const;
+    double nearScore(int card, const std::vector<double> &similarities) const;
 
     QList<QString> m_texts;
     QList<QString> m_words;          // distinct words of two characters or more
     std::vector<int> m_wordIds;      // every card's words in text order
     std::vector<qsizetype> m_starts; // card i's words are m_wordIds[m_starts[i] .. m_starts[i + 1])
+    std::vector<int> m_holders;      // word w is in cards m_holders[m_holderStarts[w] .. m_holderStarts[w + 1])
+    std::vector<qsizetype> m_holderStarts;
+    struct Scan {
+        QString q;
+        std::vector<int> cards;
+    };
+    std::vector<Scan> m_scans; // the last few scanned queries, newest last
 };
 
 // The cards scoring at least 0.85, highest first (equal scores keep the cards' order), each a

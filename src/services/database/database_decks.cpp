@@ -142,10 +142,7 @@ QCoro::Task<QList<QJsonObject>> DatabaseService::getCardsForBox(QString boxUgid)
     auto job = [boxUgid](SQLite::Database &db) {
         SQLite::Statement query(db, "SELECT * FROM card WHERE box_ugid = ? ORDER BY card_position ASC");
         query.bind(1, DbSql::utf8(boxUgid));
-        QList<QJsonObject> out;
-        while (query.executeStep())
-            out.append(DeckRows::cardFromRow(DbSql::row(query)));
-        return out;
+        return DbSql::records(query, DeckRows::cardTable());
     };
     co_return co_await run(std::move(job));
 }

@@ -3,10 +3,14 @@
 #include <SQLiteCpp/Exception.h>
 
 #include <QStringEncoder>
+#include <QtConcurrent/QtConcurrentMap>
 
 #include <sqlite3.h>
 
+#include <exception>
 #include <memory>
+#include <numeric>
+#include <vector>
 
 namespace DbSql {
 
@@ -106,28 +110,58 @@ void exec(SQLite::Database &db, const std::string &sql, const QVariantList &valu
         throw SQLite::Exception(db.getHandle(), rc);
 }
 
+QVariant value(SQLite::Statement &statement, int index)
+{
+    if (index < 0)
+        return QVariant();
+    const SQLite::Column column = statement.getColumn(index);
+    switch (column.getType()) {
+    case SQLITE_INTEGER:
+        return static_cast<qlonglong>(column.getInt64());
+    case SQLITE_FLOAT:
+        return column.getDouble();
+    case SQLITE_NULL:
+        return QVariant();
+    default:
+        return text(column);
+    }
+}
+
+void inBlocks(size_t n, size_t block, const std::function<void(size_t, size_t)> &work)
+{
+    if (n <= block) {
+        work(0, n);
+        return;
+    }
+    std::vector<size_t> blocks((n + block - 1) / block);
+    std::vector<std::exception_ptr> errors(blocks.size());
+    std::iota(blocks.begin(), blocks.end(), size_t(0));
+    QtConcurrent::blockingMap(blocks, [&](size_t &index) {
+        try {
+            work(index * block, std::min(n, (index + 1) * block));
+        } catch (...) {
+            errors[index] = std::current_exception();
+        }
+    });
+    for (const std::exception_ptr &error : errors)
+        if (error)
+            std::rethrow_exception(error);
+}
+
+int columnIndex(SQLite::Statement &statement, QLatin1String name)
+{
+    for (int i = statement.getColumnCount() - 1; i >= 0; --i)
+        if (QLatin1String(statement.getColumnName(i)) == name)
+            return i;
+    return -1;
+}
+
 DbRow row(SQLite::Statement &statement)
 {
     DbRow out;
     const int n = statement.getColumnCount();
-    for (int i = 0; i < n; ++i) {
-        SQLite::Column column = statement.getColumn(i);
-        const QString key = QString::fromUtf8(column.getName());
-        switch (column.getType()) {
-        case SQLITE_INTEGER:
-            out.insert(key, static_cast<qlonglong>(column.getInt64()));
-            break;
-        case SQLITE_FLOAT:
-            out.insert(key, column.getDouble());
-            break;
-        case SQLITE_NULL:
-            out.insert(key, QVariant());
-            break;
-        default:
-            out.insert(key, text(column));
-            break;
-        }
-    }
+    for (int i = 0; i < n; ++i)
+        out.insert(QString::fromUtf8(statement.getColumnName(i)), value(statement, i));
     return out;
 }
 

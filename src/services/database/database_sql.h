@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/db_row.h"
+#include "models/record_fields.h"
 
 #include <QString>
 #include <QStringList>
@@ -9,7 +10,10 @@
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 
+#include <functional>
 #include <string>
+#include <type_traits>
+#include <vector>
 
 struct sqlite3_stmt;
 
@@ -75,5 +79,57 @@ private:
 
 // Runs a query and collects its rows.
 QList<DbRow> rows(SQLite::Statement &statement);
+
+// The current row's value in column `index` as row() gives it; NULL for a column the result
+// lacks (index -1).
+QVariant value(SQLite::Statement &statement, int index);
+// The result's column of that name (the last one, as row() keeps it); -1 when there is none.
+int columnIndex(SQLite::Statement &statement, QLatin1String name);
+
+// Runs work(from, to) over [0, n) in blocks of `block`: on the calling thread when there is one
+// block, else shared by it with the pool's threads. The first failing block's exception is raised.
+void inBlocks(size_t n, size_t block, const std::function<void(size_t, size_t)> &work);
+
+// Runs a query and reads each row into a record of `table`, as fromRow(table, row(statement))
+// would, without a map per row: the list of a deck's cards is read this way. The values are
+// read in order; making records of them is pure work, shared out by blocks of rows. Every
+// field of a JSON record with a column writes its key (the field tables' key() does).
+template<typename Record>
+QList<Record> records(SQLite::Statement &statement, const RecordFields::Table<Record> &table)
+{
+    std::vector<const RecordFields::Field<Record> *> fields;
+    std::vector<int> columns;
+    for (const RecordFields::Field<Record> &f : table.fields)
+        if (!f.column.isEmpty()) {
+            fields.push_back(&f);
+            columns.push_back(columnIndex(statement, f.column));
+        }
+    std::vector<QVariant> values;
+    size_t n = 0;
+    while (statement.executeStep()) {
+        for (int c : columns)
+            values.push_back(value(statement, c));
+        ++n;
+    }
+    // A JSON record starts as a copy of one that has every key: a value then replaces one in
+    // place, where adding the keys one by one would grow and re-sort each record.
+    Record prototype{};
+    if constexpr (std::is_same_v<Record, QJsonObject>)
+        for (const RecordFields::Field<Record> *f : fields)
+            prototype.insert(f->json, QJsonValue(QJsonValue::Null));
+    QList<Record> out(qsizetype(n), prototype);
+    Record *placed = out.data();
+    const size_t width = fields.size();
+    inBlocks(n, 4096, [&](size_t from, size_t to) {
+        for (size_t r = from; r < to; ++r) {
+            Record record = prototype;
+            for (size_t i = 0; i < width; ++i)
+                fields[i]->readColumn(record, *fields[i], values[r * width + i],
+                                      RecordFields::Where{table.name, fields[i]->column});
+            placed[r] = std::move(record);
+        }
+    });
+    return out;
+}
 
 } // namespace DbSql

@@ -108,6 +108,11 @@ QJsonObject cardFromRow(const DbRow &row)
     return fromRow(kCard, row);
 }
 
+const RecordFields::Table<QJsonObject> &cardTable()
+{
+    return kCard;
+}
+
 QVariant colorColumn(const QStringList &colors)
 {
     return Rules::TextList::toColumn(QJsonArray::fromStringList(colors));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/db_row.h"
+#include "models/record_fields.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -38,6 +39,8 @@ QList<QJsonObject> strictCards(const QJsonArray &list, const QString &tag);
 
 QJsonObject boxFromRow(const DbRow &row);
 QJsonObject cardFromRow(const DbRow &row);
+// The card record's field table, for readers that walk the rows themselves.
+const RecordFields::Table<QJsonObject> &cardTable();
 
 // The `card_color` text of a list of colour tags: NULL when the list is empty.
 QVariant colorColumn(const QStringList &colors);

@@ -10,6 +10,7 @@
 #include "services/database.h"
 #include "support/fake_clock.h"
 #include "support/fake_server.h"
+#include "support/fault_vfs.h"
 #include "support/qt_printers.h"
 #include "support/test_env.h"
 #include "support/recording_toasts.h"
@@ -50,6 +51,8 @@ protected:
 
     void SetUp() override
     {
+        // Before the store opens, so a test can make its writes fail.
+        FaultVfs::install();
         SignedInServerTest::SetUp();
         model.use<CardEditingPart>();
         model.use<DecksPart>().addDeck(QJsonObject{{"box_ugid", kDeck}},
@@ -164,6 +167,32 @@ TEST_F(CardEditorStateTest, AnEditKeepsPlainTextSidesAndClosesAHundredMillisecon
     EXPECT_EQ(card.value("card_bottom").toString(), R"({"text":"B","image":"old.jpg"})") << "a kept image goes back unchanged";
     EXPECT_TRUE(model.use<CardEditingPart>().uploads().isEmpty());
     EXPECT_EQ(lastSent("PUT").value("cardUgid").toString(), "c1");
+}
+
+TEST_F(CardEditorStateTest, AnEditTheServerTookIsSavedWhenTheLocalRowCannotBeWritten)
+{
+    FakeClock clock;
+    const QJsonObject stored{{"card_ugid", "c1"}, {"card_top", "plain front"}, {"card_bottom", R"({"text":"B","image":"old.jpg"})"}};
+    runTask(DatabaseService::instance().replaceCardsForBox(kDeck, {stored}));
+    CardEditorState state(edit());
+    state.setText(Side::front, "new front");
+    int saved = 0;
+    QObject::connect(&state, &CardEditorState::saved, [&] { ++saved; });
+    DiagCapture log;
+    bool ok = false;
+    {
+        FaultVfs::Scope full(FaultVfs::Fault::diskFull);
+        ok = runTask(state.save());
+    }
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(toasts.texts(), QStringList{en->cardUpdatedSuccess()}) << "no failure is told for what the server holds";
+    EXPECT_TRUE(log.contains("[AddEditCards] local update failed after the server took it")) << log.lines().join('\n').toStdString();
+    EXPECT_EQ(model.use<CardEditingPart>().card("c1").value("card_top").toString(), CardSide::encode("new front", std::nullopt));
+    const QList<QJsonObject> rows = runTask(DatabaseService::instance().getCardsForBox(kDeck));
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].value("card_top").toString(), "plain front") << "the row waits for the next refresh";
+    clock.advance(100);
+    EXPECT_EQ(saved, 1) << "the editor closes as after any save";
 }
 
 TEST_F(CardEditorStateTest, OnlyNewImagesAreUploadedAndARemovedOneIsSentAsNull)

@@ -137,6 +137,31 @@ TEST_F(CardListStateTest, AReloadRunsTheActiveSearchAgain)
     EXPECT_EQ(ids(state.displayedCards()), (QStringList{"c01", "c03"}));
 }
 
+TEST_F(CardListStateTest, AnEditedCardIsFoundAfterTheReloadAndChosenSectionsAreLookedUpAgain)
+{
+    store({card(1, 1, "яблоко"), card(2, 1, "груша"), card(3, 3, "zebu")});
+    CardListState state(kDeck);
+    runTask(state.loadCardsFromLocal());
+    state.submit("ябл");
+    EXPECT_EQ(ids(state.displayedCards()), QStringList{"c01"});
+    state.submit("zebra");
+    EXPECT_TRUE(state.displayedCards().isEmpty());
+    // The editor saves two cards; the list reads them again when it closes.
+    runTask(DatabaseService::instance().updateCardContent("c02", "яблоня", "answer 2"));
+    runTask(DatabaseService::instance().updateCardContent("c03", "zebra", "answer 3"));
+    runTask(state.loadCardsFromLocal());
+    EXPECT_EQ(ids(state.displayedCards()), QStringList{"c03"}) << "the active search runs on the new texts";
+    state.submit("ябло");
+    EXPECT_EQ(ids(state.displayedCards()), (QStringList{"c01", "c02"})) << "nothing of the last read's search is kept";
+
+    state.toggleFilter("section_3");
+    EXPECT_EQ(ids(state.displayedCards()), QStringList{"c03"});
+    store({card(1, 1, "яблоко"), card(2, 3, "груша"), card(3, 3, "zebra")});
+    runTask(state.loadCardsFromLocal());
+    EXPECT_EQ(state.currentCount(), 2);
+    EXPECT_EQ(ids(state.displayedCards()), (QStringList{"c02", "c03"})) << "a card moved into the chosen section is listed";
+}
+
 TEST_F(CardListStateTest, FiltersNarrowTheListAndEndTheSearch)
 {
     QList<QJsonObject> deck;

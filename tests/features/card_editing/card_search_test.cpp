@@ -145,3 +145,44 @@ TEST(CardSearch, TheWordIndexRanksAsTheScanDoes)
         }
     }
 }
+
+TEST(CardSearch, TheWordIndexRanksAsTheScanDoesKeyByKey)
+{
+    // The index answers word queries from its words and narrows other scans by the last ones,
+    // so queries typed and then erased key by key on one index, and a fresh index after the
+    // texts change, must still rank as a scan of every text does.
+    const char *pieces[] = {"apple", "aple", "apples", "pineapple", "cat", "cats", "catalogue", "red", "a", "b",
+                            "x_1", "x1", "don't", "e-mail", "e-maid", "яблоко", "яблоня", "кот", "42", "r2d2", "ocean", "océan"};
+    QList<QString> texts;
+    for (int i = 0; i < 120; ++i) {
+        QString t;
+        for (int w = 0; w < 1 + (i * 7) % 6; ++w)
+            t += QString::fromUtf8(pieces[(i * 13 + w * 5) % std::size(pieces)]) + QLatin1Char(w % 3 ? ' ' : ',');
+        texts.append(t.trimmed());
+    }
+    texts.append(QString());
+    const char *typed[] = {"apple", "pineaple", "red apple", "don't", "e-mail", "яблоня", "кот а", "x_1", "r2d2",
+                           "océan", "cats cat", "a b", "'t"};
+    const auto expectSame = [](const QList<QString> &texts, CardSearch::Index &index, const QString &query) {
+        const auto scan = CardSearch::rank(texts, query);
+        const auto indexed = index.rank(query);
+        ASSERT_EQ(scan.size(), indexed.size()) << query.toStdString();
+        for (size_t i = 0; i < scan.size(); ++i) {
+            EXPECT_EQ(scan[i].index, indexed[i].index) << query.toStdString();
+            EXPECT_DOUBLE_EQ(scan[i].score, indexed[i].score) << query.toStdString();
+        }
+    };
+    CardSearch::Index index(texts);
+    for (const char *query : typed) {
+        const QString q = QString::fromUtf8(query);
+        for (int n = 1; n <= q.size(); ++n)
+            expectSame(texts, index, q.left(n));
+        for (int n = int(q.size()) - 1; n >= 1; --n)
+            expectSame(texts, index, q.left(n));
+    }
+    // An edit adds the longer word to a text that did not hold the shorter query.
+    texts[1] = QStringLiteral("яблоня e-mail");
+    CardSearch::Index after(texts);
+    for (const char *query : {"ябл", "яблон", "e-m", "e-mail"})
+        expectSame(texts, after, QString::fromUtf8(query));
+}

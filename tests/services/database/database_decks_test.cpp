@@ -1,5 +1,6 @@
 #include "services/database.h"
 
+#include "services/database/deck_rows.h"
 #include "services/store_test_kit.h"
 #include "support/fake_clock.h"
 #include "support/test_env.h"
@@ -206,6 +207,37 @@ TEST_F(DeckTablesTest, CardRecordsMapToRowsAndBack)
     exec("UPDATE card SET card_color = '{\"a\":1}' WHERE card_ugid = 'c2'");
     for (const QJsonObject &card : runTask(db().getCardsForBox("b1")))
         EXPECT_EQ(card.value("cardColor"), QJsonArray());
+}
+
+TEST_F(DeckTablesTest, TheCardListReadsOddStoredValuesAsARowReadDoes)
+{
+    // The list is read without a map per row; every kind a column can hold must come out as
+    // the row reader gives it, in the same order.
+    exec("INSERT INTO card (card_ugid, box_ugid, card_top, card_bottom, card_position, test_failed_counter, last_seen,"
+         " carry_temp, is_removed, last_update, card_color) VALUES"
+         " ('c1', 'b1', '{\"text\":\"Q\"}', 'plain', 1, 0, '2025-01-01', 0, 0, 'u', '[\"red\"]'),"
+         " (7, 'b1', NULL, 12, 2.0, '3', NULL, 2.5, 'x', NULL, 'not json'),"
+         " ('c3', 'b1', x'414243', 1.5, '4', NULL, 5, NULL, 1, 9, '[1]'),"
+         " ('c4', 'b1', '', 'سلام 👋', NULL, 9223372036854775807, '', -1, 0, '', '[]'),"
+         " ('c5', 'b2', 'other deck', '', 1, 0, '', 0, 0, '', NULL)");
+    QList<QJsonObject> expected;
+    for (const DbRow &row : query("SELECT * FROM card WHERE box_ugid = 'b1' ORDER BY card_position ASC"))
+        expected.append(DeckRows::cardFromRow(row));
+    ASSERT_EQ(expected.size(), 4);
+    EXPECT_EQ(runTask(db().getCardsForBox("b1")), expected);
+
+    // A large deck is made into records by blocks of rows on several threads; each lands in
+    // its own place.
+    QList<QJsonObject> many;
+    for (int i = 0; i < 10'000; ++i)
+        many.append({{"card_ugid", QStringLiteral("m%1").arg(i)}, {"card_top", QStringLiteral("front %1").arg(i)},
+                     {"card_position", 1 + i % 6}, {"cardColor", i % 7 ? QJsonArray() : QJsonArray{"red"}}});
+    runTask(db().replaceCardsForBox("b3", many));
+    expected.clear();
+    for (const DbRow &row : query("SELECT * FROM card WHERE box_ugid = 'b3' ORDER BY card_position ASC"))
+        expected.append(DeckRows::cardFromRow(row));
+    ASSERT_EQ(expected.size(), 10'000);
+    EXPECT_TRUE(runTask(db().getCardsForBox("b3")) == expected);
 }
 
 TEST_F(DeckTablesTest, CardSetsAreReplacedOrMergedPerDeck)
