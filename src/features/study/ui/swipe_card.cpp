@@ -18,6 +18,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 using SwipeMath::Decision;
 
@@ -271,6 +272,7 @@ void SwipeCard::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     m_frontLayer = m_backLayer = m_peekLayer = QPixmap();
     m_shadows.clear();
+    m_peekShadowed = m_tinted = Shadowed();
     placeChildren();
 }
 
@@ -592,13 +594,66 @@ QPixmap SwipeCard::shadowFor(double t)
     return picture;
 }
 
-void SwipeCard::paintFeedback(QPainter &painter, const QRectF &card, double p)
+QPixmap SwipeCard::withShadow(const QPixmap &face, double t, Shadowed &cache)
+{
+    const QPixmap shadow = shadowFor(t);
+    if (cache.picture.isNull() || cache.faceKey != face.cacheKey() || cache.shadowKey != shadow.cacheKey()) {
+        const int margin = 60;
+        const qreal dpr = devicePixelRatioF();
+        QPixmap picture(shadow.size());
+        picture.setDevicePixelRatio(dpr);
+        picture.fill(Qt::transparent);
+        {
+            QPainter p(&picture);
+            p.drawPixmap(QPointF(0, 0), shadow);
+            p.drawPixmap(QPointF(margin, margin), face);
+        }
+        cache = {picture, face.cacheKey(), shadow.cacheKey()};
+    }
+    return cache.picture;
+}
+
+QColor SwipeCard::tintFor(double p) const
+{
+    return withAlpha(m_x->value() > 0 ? QColor(0xFF51CF66) : QColor(0xFFFF6B6B), 0.22 * p);
+}
+
+QPixmap SwipeCard::tinted(const QPixmap &face, const QColor &tint)
+{
+    // Keyed by the colour as it is painted, eight bits a channel.
+    if (m_tinted.picture.isNull() || m_tinted.faceKey != face.cacheKey() || m_tinted.shadowKey != qint64(tint.rgba())) {
+        const qreal dpr = face.devicePixelRatio();
+        const QSize pixels = (QSizeF(size() + QSize(2 * kRim, 2 * kRim)) * dpr).toSize();
+        // The last picture's memory serves again: the tint changes on nearly every frame.
+        QPixmap picture = std::exchange(m_tinted.picture, QPixmap());
+        if (picture.size() != pixels)
+            picture = QPixmap(pixels);
+        picture.setDevicePixelRatio(dpr);
+        picture.fill(Qt::transparent);
+        {
+            QPainter p(&picture);
+            p.drawPixmap(QPointF(kRim, kRim), face);
+            if (tint.alpha() > 0) {
+                p.setRenderHint(QPainter::Antialiasing);
+                QPainterPath shape;
+                shape.addRoundedRect(QRectF(kRim, kRim, width(), height()), kRadius, kRadius);
+                p.fillPath(shape, tint);
+            }
+        }
+        m_tinted = {picture, face.cacheKey(), qint64(tint.rgba())};
+    }
+    return m_tinted.picture;
+}
+
+void SwipeCard::paintFeedback(QPainter &painter, const QRectF &card, double p, bool tint)
 {
     const bool right = m_x->value() > 0;
     const QColor color = right ? QColor(0xFF51CF66) : QColor(0xFFFF6B6B);
-    QPainterPath shape;
-    shape.addRoundedRect(card, kRadius, kRadius);
-    painter.fillPath(shape, withAlpha(color, 0.22 * p));
+    if (tint) {
+        QPainterPath shape;
+        shape.addRoundedRect(card, kRadius, kRadius);
+        painter.fillPath(shape, tintFor(p));
+    }
 
     QString label = right ? m_params.knowLabel : m_params.dontKnowLabel;
     QFont font = StudyLook::font(20, 800);
@@ -656,8 +711,7 @@ void SwipeCard::paintCard(QPainter &painter, QPointF origin)
         const double s = 0.94 + 0.06 * p;
         painter.scale(s, s);
         painter.translate(-card.center());
-        painter.drawPixmap(QPointF(-margin, -margin), shadowFor(0));
-        painter.drawPixmap(QPointF(0, 0), layer(m_peek, m_peekLayer));
+        painter.drawPixmap(QPointF(-margin, -margin), withShadow(layer(m_peek, m_peekLayer), 0, m_peekShadowed));
         painter.restore();
     }
 
@@ -671,18 +725,34 @@ void SwipeCard::paintCard(QPainter &painter, QPointF origin)
     double angle = m_flip->value() * std::numbers::pi;
     if (backShows)
         angle -= std::numbers::pi;
-    // The shadow follows the turning card.
-    painter.save();
-    painter.translate(card.center());
-    painter.scale(std::clamp(std::abs(std::cos(angle)), 0.02, 1.0), 1);
-    painter.translate(-card.center());
-    painter.drawPixmap(QPointF(-margin, -margin), shadowFor(p));
-    painter.restore();
+    QWidget *face = backShows && m_back ? m_back.data() : m_front.data();
+    QPixmap &cache = face == m_back ? m_backLayer : m_frontLayer;
+    const bool faceDrawn = !rest && face && !(backShows && !m_back);
+    // Dragged or flying without a turn or a fade, the tint is painted into the face's picture:
+    // one smoothed transformed draw a frame instead of two.
+    const bool flat = faceDrawn && angle == 0 && m_fade->value() == 1;
+    if (flat) {
+        // Unsmoothed outlines let Qt take its fast path for a turned picture. The shadow's edge
+        // is clear margin, where smoothing changes nothing; the face keeps a soft edge from its
+        // clear rim, sampled smoothly as the card is at rest.
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.drawPixmap(QPointF(-margin, -margin), shadowFor(p));
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawPixmap(QPointF(-kRim, -kRim), tinted(layer(face, cache), p > 0 ? tintFor(p) : QColor(Qt::transparent)));
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        painter.setRenderHint(QPainter::Antialiasing);
+    } else {
+        // The shadow follows the turning card.
+        painter.save();
+        painter.translate(card.center());
+        painter.scale(std::clamp(std::abs(std::cos(angle)), 0.02, 1.0), 1);
+        painter.translate(-card.center());
+        painter.drawPixmap(QPointF(-margin, -margin), shadowFor(p));
+        painter.restore();
+    }
 
     if (!rest) {
-        QWidget *face = backShows && m_back ? m_back.data() : m_front.data();
-        QPixmap &cache = face == m_back ? m_backLayer : m_frontLayer;
-        if (face && !(backShows && !m_back)) {
+        if (faceDrawn && !flat) {
             painter.save();
             if (angle != 0) {
                 // A turn about the vertical axis seen in perspective, about the card's centre.
@@ -696,7 +766,7 @@ void SwipeCard::paintCard(QPainter &painter, QPointF origin)
             painter.restore();
         }
         if (p > 0)
-            paintFeedback(painter, card, p);
+            paintFeedback(painter, card, p, !flat);
     }
     painter.restore();
 }
