@@ -563,7 +563,7 @@ void SwipeCard::onMotion()
     }
 }
 
-QPixmap SwipeCard::shadowFor(double t)
+SwipeCard::Shadow SwipeCard::shadowFor(double t)
 {
     const int key = int(std::lround(t * 20));
     auto it = m_shadows.find(key);
@@ -572,43 +572,55 @@ QPixmap SwipeCard::shadowFor(double t)
     const double tq = key / 20.0;
     const int margin = 60;
     const qreal dpr = devicePixelRatioF();
+    QList<BoxShadow> shadows;
+    if (m_params.isPapercraft) {
+        shadows = {BoxShadow{QColor::fromRgbF(0xA1 / 255.0, 0x88 / 255.0, 0x7F / 255.0, 0.3), QPointF(2, 3 * tq + 4), 6 * tq + 8, 1},
+                   BoxShadow{QColor::fromRgbF(0xD7 / 255.0, 0xCC / 255.0, 0xC8 / 255.0, 0.5), QPointF(0, 0), 20, 2}};
+    } else {
+        const double a = 3 * tq + 5;
+        shadows = {BoxShadow{QColor::fromRgbF(0x0F / 255.0, 0x17 / 255.0, 0x2A / 255.0, 0.5), QPointF(0, 0.3 * a), 1.5 * a, 0.1 * a},
+                   BoxShadow{QColor::fromRgbF(0x4E / 255.0, 0xCD / 255.0, 0xC4 / 255.0, 0.1), QPointF(0, 0), 24, 0}};
+    }
     QPixmap picture((size() + QSize(2 * margin, 2 * margin)) * dpr);
     picture.setDevicePixelRatio(dpr);
     picture.fill(Qt::transparent);
+    const QRectF r(margin, margin, width(), height());
+    // Where the blurred pictures reach, as paintShadow places them: the clear margin beyond
+    // is cut off, so a frame blends fewer pixels.
+    QRectF reach = r;
+    for (const BoxShadow &b : shadows) {
+        const qreal m = std::ceil(3 * PaintEffects::blurSigma(b.blur)) + 1;
+        reach |= r.adjusted(-b.spread, -b.spread, b.spread, b.spread).translated(b.offset).adjusted(-m, -m, m, m);
+    }
     {
         QPainter p(&picture);
         p.setRenderHint(QPainter::Antialiasing);
-        const QRectF r(margin, margin, width(), height());
-        if (m_params.isPapercraft) {
-            PaintEffects::paintShadows(p, r, kRadius,
-                                       {BoxShadow{QColor::fromRgbF(0xA1 / 255.0, 0x88 / 255.0, 0x7F / 255.0, 0.3), QPointF(2, 3 * tq + 4), 6 * tq + 8, 1},
-                                        BoxShadow{QColor::fromRgbF(0xD7 / 255.0, 0xCC / 255.0, 0xC8 / 255.0, 0.5), QPointF(0, 0), 20, 2}});
-        } else {
-            const double a = 3 * tq + 5;
-            PaintEffects::paintShadows(p, r, kRadius,
-                                       {BoxShadow{QColor::fromRgbF(0x0F / 255.0, 0x17 / 255.0, 0x2A / 255.0, 0.5), QPointF(0, 0.3 * a), 1.5 * a, 0.1 * a},
-                                        BoxShadow{QColor::fromRgbF(0x4E / 255.0, 0xCD / 255.0, 0xC4 / 255.0, 0.1), QPointF(0, 0), 24, 0}});
-        }
+        PaintEffects::paintShadows(p, r, kRadius, shadows);
     }
-    m_shadows.insert(key, picture);
-    return picture;
+    const QRect pixels = QRect(QPoint(int(std::floor(reach.left() * dpr)) - 2, int(std::floor(reach.top() * dpr)) - 2),
+                               QPoint(int(std::ceil(reach.right() * dpr)) + 2, int(std::ceil(reach.bottom() * dpr)) + 2))
+                             .intersected(QRect(QPoint(0, 0), picture.size()));
+    QPixmap cut = picture.copy(pixels);
+    cut.setDevicePixelRatio(dpr);
+    const Shadow shadow{cut, QPointF(-margin, -margin) + QPointF(pixels.topLeft()) / dpr};
+    m_shadows.insert(key, shadow);
+    return shadow;
 }
 
 QPixmap SwipeCard::withShadow(const QPixmap &face, double t, Shadowed &cache)
 {
-    const QPixmap shadow = shadowFor(t);
-    if (cache.picture.isNull() || cache.faceKey != face.cacheKey() || cache.shadowKey != shadow.cacheKey()) {
-        const int margin = 60;
+    const Shadow shadow = shadowFor(t);
+    if (cache.picture.isNull() || cache.faceKey != face.cacheKey() || cache.shadowKey != shadow.picture.cacheKey()) {
         const qreal dpr = devicePixelRatioF();
-        QPixmap picture(shadow.size());
+        QPixmap picture(shadow.picture.size());
         picture.setDevicePixelRatio(dpr);
         picture.fill(Qt::transparent);
         {
             QPainter p(&picture);
-            p.drawPixmap(QPointF(0, 0), shadow);
-            p.drawPixmap(QPointF(margin, margin), face);
+            p.drawPixmap(QPointF(0, 0), shadow.picture);
+            p.drawPixmap(-shadow.origin, face);
         }
-        cache = {picture, face.cacheKey(), shadow.cacheKey()};
+        cache = {picture, face.cacheKey(), shadow.picture.cacheKey()};
     }
     return cache.picture;
 }
@@ -700,7 +712,6 @@ void SwipeCard::paintCard(QPainter &painter, QPointF origin)
     const double w = areaWidth();
     const double x = m_x->value();
     const double p = SwipeMath::progress(w, x);
-    const int margin = 60;
     const bool rest = atRest();
     painter.setRenderHint(QPainter::SmoothPixmapTransform, rest);
 
@@ -711,7 +722,7 @@ void SwipeCard::paintCard(QPainter &painter, QPointF origin)
         const double s = 0.94 + 0.06 * p;
         painter.scale(s, s);
         painter.translate(-card.center());
-        painter.drawPixmap(QPointF(-margin, -margin), withShadow(layer(m_peek, m_peekLayer), 0, m_peekShadowed));
+        painter.drawPixmap(shadowFor(0).origin, withShadow(layer(m_peek, m_peekLayer), 0, m_peekShadowed));
         painter.restore();
     }
 
@@ -736,7 +747,8 @@ void SwipeCard::paintCard(QPainter &painter, QPointF origin)
         // is clear margin, where smoothing changes nothing; the face keeps a soft edge from its
         // clear rim, sampled smoothly as the card is at rest.
         painter.setRenderHint(QPainter::Antialiasing, false);
-        painter.drawPixmap(QPointF(-margin, -margin), shadowFor(p));
+        const Shadow shadow = shadowFor(p);
+        painter.drawPixmap(shadow.origin, shadow.picture);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.drawPixmap(QPointF(-kRim, -kRim), tinted(layer(face, cache), p > 0 ? tintFor(p) : QColor(Qt::transparent)));
         painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
@@ -747,7 +759,8 @@ void SwipeCard::paintCard(QPainter &painter, QPointF origin)
         painter.translate(card.center());
         painter.scale(std::clamp(std::abs(std::cos(angle)), 0.02, 1.0), 1);
         painter.translate(-card.center());
-        painter.drawPixmap(QPointF(-margin, -margin), shadowFor(p));
+        const Shadow shadow = shadowFor(p);
+        painter.drawPixmap(shadow.origin, shadow.picture);
         painter.restore();
     }
 

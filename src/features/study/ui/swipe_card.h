@@ -143,7 +143,13 @@ private:
     void watch(QObject *object);
     bool atRest() const;
     QPixmap layer(QWidget *face, QPixmap &cache);
-    QPixmap shadowFor(double t);
+    // The card's shadow at drag progress t, cut to where it reaches, and where its top left
+    // lies from the card's.
+    struct Shadow {
+        QPixmap picture;
+        QPointF origin;
+    };
+    Shadow shadowFor(double t);
     // A face's picture over its shadow, made again only when either picture changes.
     struct Shadowed {
         QPixmap picture;
@@ -200,7 +206,7 @@ private:
     QPixmap m_frontLayer;
     QPixmap m_backLayer;
     QPixmap m_peekLayer;
-    QHash<int, QPixmap> m_shadows;
+    QHash<int, Shadow> m_shadows;
     Shadowed m_peekShadowed;
     Shadowed m_tinted;
 };
