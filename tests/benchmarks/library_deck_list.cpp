@@ -120,6 +120,8 @@ int main(int argc, char **argv)
     }
     BenchReport::figure("library: 200 cached decks, tap to painted list, vs a bare QListView", median(tapToList), median(bare),
                         "ms", 1.5);
+    // The later taps find their rows pictured already; the first paints every row it shows.
+    std::printf("(the first tap, before any row was pictured: %.1f ms)\n", tapToList.front());
 
     // Ten sample pictures decode while a 1 ms timer measures the gaps between its turns.
     QJsonArray samples;

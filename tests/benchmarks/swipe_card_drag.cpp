@@ -114,34 +114,37 @@ int main(int argc, char **argv)
         card->dragUpdate(QPointF(100 + (i % 120), 100 + (i % 30)), 16 * i);
         card->repaint();
     }
+    card->dragCancel();
+    TestEnv::pump(400);
+
+    // The floor in a window of its own of the same size, shown beside the card's; its frames
+    // alternate with the drag's, so both meet the same load of a shared machine.
+    PicturesOnly floorView;
+    floorView.front = card->frontFace()->grab();
+    floorView.peek = card->peekFace()->grab();
+    floorView.resize(card->size());
+    floorView.show();
+    TestEnv::pump(100);
+    card->dragStart(QPointF(100, 100), QPointF(100, 100), 0);
     std::vector<double> drag;
+    std::vector<double> floor;
     for (int i = 0; i < kFrames; ++i) {
         QElapsedTimer t;
         t.start();
         card->dragUpdate(QPointF(100 + (i % 120), 100 + (i % 30)), 16 * i);
         card->repaint();
         drag.push_back(double(t.nsecsElapsed()) / 1e6);
-    }
-    card->dragCancel();
-
-    auto *floorView = new PicturesOnly;
-    floorView->front = card->frontFace()->grab();
-    floorView->peek = card->peekFace()->grab();
-    layout->addWidget(floorView);
-    card->hide();
-    TestEnv::pump(100);
-    std::vector<double> floor;
-    for (int i = 0; i < kFrames; ++i) {
-        QElapsedTimer t;
-        t.start();
-        floorView->x = i % 120;
-        floorView->repaint();
+        t.restart();
+        floorView.x = i % 120;
+        floorView.repaint();
         floor.push_back(double(t.nsecsElapsed()) / 1e6);
     }
+    card->dragCancel();
     BenchReport::figure("swipe card drag frame p95", p95(drag), p95(floor), "ms", 1.5);
 
     // The study panel moving its answer up and down over a page of math.
-    floorView->hide();
+    floorView.hide();
+    card->hide();
     StudyPanelController panel(&window);
     auto *answer = new QWidget;
     auto *answerColumn = new QVBoxLayout(answer);

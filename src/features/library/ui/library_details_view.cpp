@@ -7,6 +7,7 @@
 #include "l10n/app_localizations.h"
 #include "l10n/current_texts.h"
 #include "services/text.h"
+#include "toolkit/drag_scroll.h"
 #include "toolkit/icons.h"
 #include "toolkit/sideways_wheel.h"
 #include "utils/detached.h"
@@ -390,8 +391,10 @@ LibraryDetailsPanel::LibraryDetailsPanel(LibraryState &state, DeckDetails detail
             carousel->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
             carousel->setFixedHeight(296);
             carousel->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
-            // A plain mouse wheel reaches the samples past the edge too.
+            // A plain mouse wheel reaches the samples past the edge too, and a mouse drag moves
+            // them as a finger would.
             SidewaysWheel::install(carousel);
+            DragScroll::install(carousel);
             column->addWidget(carousel);
         }
     }

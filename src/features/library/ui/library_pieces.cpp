@@ -5,6 +5,7 @@
 #include "toolkit/icons.h"
 #include "utils/theme_translations.h"
 
+#include <QJsonDocument>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -479,7 +480,42 @@ public:
         return {};
     }
 
+    // A row is painted once into a picture kept in the shared pixmap cache under everything it
+    // shows, so a list opened again, or scrolled back, blits its rows.
     void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const qreal dpr = p->device() ? p->device()->devicePixelRatioF() : 1.0;
+        const QString key = rowKey(option, index, dpr);
+        QPixmap picture;
+        if (!QPixmapCache::find(key, &picture)) {
+            picture = QPixmap((QSizeF(option.rect.size()) * dpr).toSize());
+            picture.setDevicePixelRatio(dpr);
+            picture.fill(Qt::transparent);
+            QPainter rp(&picture);
+            QStyleOptionViewItem at(option);
+            at.rect = QRect(QPoint(0, 0), option.rect.size());
+            paintRow(&rp, at, index);
+            rp.end();
+            QPixmapCache::insert(key, picture);
+        }
+        p->drawPixmap(option.rect.topLeft(), picture);
+    }
+
+private:
+    QString rowKey(const QStyleOptionViewItem &option, const QModelIndex &index, qreal dpr) const
+    {
+        const QJsonObject deck = index.data(deckRole).toJsonObject();
+        const int state = (option.state & QStyle::State_Sunken ? 1 : 0) | (option.state & QStyle::State_MouseOver ? 2 : 0);
+        QStringList parts{QStringLiteral("libraryRow"), QString::number(index.data(kindRole).toInt()), QString::number(state),
+                          QString::number(option.rect.width()), QString::number(option.rect.height()), QString::number(dpr),
+                          QString::number(int(m_look.look)), QString::number(int(m_look.rtl)), AppLanguage::current(),
+                          index.data(Qt::DisplayRole).toString(), index.data(Qt::UserRole + 10).toString()};
+        for (const char *field : {"box_title", "cards_number", "download_number", "box_theme"})
+            parts << QString::fromUtf8(QJsonDocument(QJsonObject{{QString::fromLatin1(field), deck.value(QLatin1String(field))}}).toJson(QJsonDocument::Compact));
+        return parts.join(QChar(0x1F));
+    }
+
+    void paintRow(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const
     {
         p->save();
         p->setLayoutDirection(Qt::LeftToRight);
@@ -591,7 +627,6 @@ public:
         p->restore();
     }
 
-private:
     LibraryLook m_look;
 };
 

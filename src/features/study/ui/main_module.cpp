@@ -33,6 +33,7 @@
 #include "utils/detached.h"
 #include "widgets/common/ai_markdown_text.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QJsonDocument>
 #include <QKeyEvent>
@@ -300,8 +301,15 @@ QWidget *MainModule::buildView()
                 self->m_state->_handleColorTagChanged(colors);
         };
         const int i = s.currentIndex();
-        return StudyViewBuilder::buildStudyView(this, m_panel, i, s.cards(), s.boxTheme(), _studyFace(i, false), _studyFace(i, true),
-                                                actions);
+        QWidget *question = _studyFace(i, false);
+        QWidget *answer = _studyFace(i, true);
+        // The offsets kept across panel moves are this card's; a side that cannot be read has
+        // no scrolling area.
+        m_panel->setCardIndex(i);
+        m_panel->questionScroll().attach(qobject_cast<QAbstractScrollArea *>(question));
+        m_panel->verticalAnswerScroll().attach(qobject_cast<QAbstractScrollArea *>(answer));
+        m_panel->horizontalAnswerScroll().attach(qobject_cast<QAbstractScrollArea *>(answer));
+        return StudyViewBuilder::buildStudyView(this, m_panel, i, s.cards(), s.boxTheme(), question, answer, actions);
     }
     m_view = View::test;
     TestViewBuilder::Actions actions;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/study/panel_rules.h"
+#include "features/study/ui/scroll_position_utils.h"
 
 #include <QObject>
 #include <QPointer>
@@ -30,6 +31,12 @@ public:
     // A freshly loaded card list: lowered and hidden.
     void reset();
 
+    // The session's three scrolling areas and its card index, which key the kept offsets.
+    ScrollController &questionScroll() { return m_questionScroll; }
+    ScrollController &verticalAnswerScroll() { return m_verticalAnswerScroll; }
+    ScrollController &horizontalAnswerScroll() { return m_horizontalAnswerScroll; }
+    void setCardIndex(int index) { m_cardIndex = index; }
+
     void _onDragStart(double globalY);
     void _onDragUpdate(double globalY);
     void _onDragEnd(std::optional<double> velocity);
@@ -40,6 +47,9 @@ public:
     void _releaseGestureLock() { m_gestureLock = GestureLockType::none; }
 
 private:
+    void saveScrollPositions();
+    void restoreScrollPositions(bool withAnswer, double p);
+
     AnimationController *m_slide;
     double m_panelTravel = 0;
     double m_dragStartY = 0;
@@ -48,4 +58,8 @@ private:
     double m_openPosition = PanelRules::kDefaultOpen;
     bool m_answerVisible = false;
     GestureLockType m_gestureLock = GestureLockType::none;
+    ScrollController m_questionScroll;
+    ScrollController m_verticalAnswerScroll;
+    ScrollController m_horizontalAnswerScroll;
+    int m_cardIndex = 0;
 };

@@ -18,6 +18,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 using SwipeMath::Decision;
 
@@ -271,6 +272,7 @@ void SwipeCard::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     m_frontLayer = m_backLayer = m_peekLayer = QPixmap();
     m_shadows.clear();
+    m_peekShadowed = m_tinted = Shadowed();
     placeChildren();
 }
 
@@ -561,7 +563,7 @@ void SwipeCard::onMotion()
     }
 }
 
-QPixmap SwipeCard::shadowFor(double t)
+SwipeCard::Shadow SwipeCard::shadowFor(double t)
 {
     const int key = int(std::lround(t * 20));
     auto it = m_shadows.find(key);
@@ -570,35 +572,100 @@ QPixmap SwipeCard::shadowFor(double t)
     const double tq = key / 20.0;
     const int margin = 60;
     const qreal dpr = devicePixelRatioF();
+    QList<BoxShadow> shadows;
+    if (m_params.isPapercraft) {
+        shadows = {BoxShadow{QColor::fromRgbF(0xA1 / 255.0, 0x88 / 255.0, 0x7F / 255.0, 0.3), QPointF(2, 3 * tq + 4), 6 * tq + 8, 1},
+                   BoxShadow{QColor::fromRgbF(0xD7 / 255.0, 0xCC / 255.0, 0xC8 / 255.0, 0.5), QPointF(0, 0), 20, 2}};
+    } else {
+        const double a = 3 * tq + 5;
+        shadows = {BoxShadow{QColor::fromRgbF(0x0F / 255.0, 0x17 / 255.0, 0x2A / 255.0, 0.5), QPointF(0, 0.3 * a), 1.5 * a, 0.1 * a},
+                   BoxShadow{QColor::fromRgbF(0x4E / 255.0, 0xCD / 255.0, 0xC4 / 255.0, 0.1), QPointF(0, 0), 24, 0}};
+    }
     QPixmap picture((size() + QSize(2 * margin, 2 * margin)) * dpr);
     picture.setDevicePixelRatio(dpr);
     picture.fill(Qt::transparent);
+    const QRectF r(margin, margin, width(), height());
+    // Where the blurred pictures reach, as paintShadow places them: the clear margin beyond
+    // is cut off, so a frame blends fewer pixels.
+    QRectF reach = r;
+    for (const BoxShadow &b : shadows) {
+        const qreal m = std::ceil(3 * PaintEffects::blurSigma(b.blur)) + 1;
+        reach |= r.adjusted(-b.spread, -b.spread, b.spread, b.spread).translated(b.offset).adjusted(-m, -m, m, m);
+    }
     {
         QPainter p(&picture);
         p.setRenderHint(QPainter::Antialiasing);
-        const QRectF r(margin, margin, width(), height());
-        if (m_params.isPapercraft) {
-            PaintEffects::paintShadows(p, r, kRadius,
-                                       {BoxShadow{QColor::fromRgbF(0xA1 / 255.0, 0x88 / 255.0, 0x7F / 255.0, 0.3), QPointF(2, 3 * tq + 4), 6 * tq + 8, 1},
-                                        BoxShadow{QColor::fromRgbF(0xD7 / 255.0, 0xCC / 255.0, 0xC8 / 255.0, 0.5), QPointF(0, 0), 20, 2}});
-        } else {
-            const double a = 3 * tq + 5;
-            PaintEffects::paintShadows(p, r, kRadius,
-                                       {BoxShadow{QColor::fromRgbF(0x0F / 255.0, 0x17 / 255.0, 0x2A / 255.0, 0.5), QPointF(0, 0.3 * a), 1.5 * a, 0.1 * a},
-                                        BoxShadow{QColor::fromRgbF(0x4E / 255.0, 0xCD / 255.0, 0xC4 / 255.0, 0.1), QPointF(0, 0), 24, 0}});
-        }
+        PaintEffects::paintShadows(p, r, kRadius, shadows);
     }
-    m_shadows.insert(key, picture);
-    return picture;
+    const QRect pixels = QRect(QPoint(int(std::floor(reach.left() * dpr)) - 2, int(std::floor(reach.top() * dpr)) - 2),
+                               QPoint(int(std::ceil(reach.right() * dpr)) + 2, int(std::ceil(reach.bottom() * dpr)) + 2))
+                             .intersected(QRect(QPoint(0, 0), picture.size()));
+    QPixmap cut = picture.copy(pixels);
+    cut.setDevicePixelRatio(dpr);
+    const Shadow shadow{cut, QPointF(-margin, -margin) + QPointF(pixels.topLeft()) / dpr};
+    m_shadows.insert(key, shadow);
+    return shadow;
 }
 
-void SwipeCard::paintFeedback(QPainter &painter, const QRectF &card, double p)
+QPixmap SwipeCard::withShadow(const QPixmap &face, double t, Shadowed &cache)
+{
+    const Shadow shadow = shadowFor(t);
+    if (cache.picture.isNull() || cache.faceKey != face.cacheKey() || cache.shadowKey != shadow.picture.cacheKey()) {
+        const qreal dpr = devicePixelRatioF();
+        QPixmap picture(shadow.picture.size());
+        picture.setDevicePixelRatio(dpr);
+        picture.fill(Qt::transparent);
+        {
+            QPainter p(&picture);
+            p.drawPixmap(QPointF(0, 0), shadow.picture);
+            p.drawPixmap(-shadow.origin, face);
+        }
+        cache = {picture, face.cacheKey(), shadow.picture.cacheKey()};
+    }
+    return cache.picture;
+}
+
+QColor SwipeCard::tintFor(double p) const
+{
+    return withAlpha(m_x->value() > 0 ? QColor(0xFF51CF66) : QColor(0xFFFF6B6B), 0.22 * p);
+}
+
+QPixmap SwipeCard::tinted(const QPixmap &face, const QColor &tint)
+{
+    // Keyed by the colour as it is painted, eight bits a channel.
+    if (m_tinted.picture.isNull() || m_tinted.faceKey != face.cacheKey() || m_tinted.shadowKey != qint64(tint.rgba())) {
+        const qreal dpr = face.devicePixelRatio();
+        const QSize pixels = (QSizeF(size() + QSize(2 * kRim, 2 * kRim)) * dpr).toSize();
+        // The last picture's memory serves again: the tint changes on nearly every frame.
+        QPixmap picture = std::exchange(m_tinted.picture, QPixmap());
+        if (picture.size() != pixels)
+            picture = QPixmap(pixels);
+        picture.setDevicePixelRatio(dpr);
+        picture.fill(Qt::transparent);
+        {
+            QPainter p(&picture);
+            p.drawPixmap(QPointF(kRim, kRim), face);
+            if (tint.alpha() > 0) {
+                p.setRenderHint(QPainter::Antialiasing);
+                QPainterPath shape;
+                shape.addRoundedRect(QRectF(kRim, kRim, width(), height()), kRadius, kRadius);
+                p.fillPath(shape, tint);
+            }
+        }
+        m_tinted = {picture, face.cacheKey(), qint64(tint.rgba())};
+    }
+    return m_tinted.picture;
+}
+
+void SwipeCard::paintFeedback(QPainter &painter, const QRectF &card, double p, bool tint)
 {
     const bool right = m_x->value() > 0;
     const QColor color = right ? QColor(0xFF51CF66) : QColor(0xFFFF6B6B);
-    QPainterPath shape;
-    shape.addRoundedRect(card, kRadius, kRadius);
-    painter.fillPath(shape, withAlpha(color, 0.22 * p));
+    if (tint) {
+        QPainterPath shape;
+        shape.addRoundedRect(card, kRadius, kRadius);
+        painter.fillPath(shape, tintFor(p));
+    }
 
     QString label = right ? m_params.knowLabel : m_params.dontKnowLabel;
     QFont font = StudyLook::font(20, 800);
@@ -645,7 +712,6 @@ void SwipeCard::paintCard(QPainter &painter, QPointF origin)
     const double w = areaWidth();
     const double x = m_x->value();
     const double p = SwipeMath::progress(w, x);
-    const int margin = 60;
     const bool rest = atRest();
     painter.setRenderHint(QPainter::SmoothPixmapTransform, rest);
 
@@ -656,8 +722,7 @@ void SwipeCard::paintCard(QPainter &painter, QPointF origin)
         const double s = 0.94 + 0.06 * p;
         painter.scale(s, s);
         painter.translate(-card.center());
-        painter.drawPixmap(QPointF(-margin, -margin), shadowFor(0));
-        painter.drawPixmap(QPointF(0, 0), layer(m_peek, m_peekLayer));
+        painter.drawPixmap(shadowFor(0).origin, withShadow(layer(m_peek, m_peekLayer), 0, m_peekShadowed));
         painter.restore();
     }
 
@@ -671,18 +736,36 @@ void SwipeCard::paintCard(QPainter &painter, QPointF origin)
     double angle = m_flip->value() * std::numbers::pi;
     if (backShows)
         angle -= std::numbers::pi;
-    // The shadow follows the turning card.
-    painter.save();
-    painter.translate(card.center());
-    painter.scale(std::clamp(std::abs(std::cos(angle)), 0.02, 1.0), 1);
-    painter.translate(-card.center());
-    painter.drawPixmap(QPointF(-margin, -margin), shadowFor(p));
-    painter.restore();
+    QWidget *face = backShows && m_back ? m_back.data() : m_front.data();
+    QPixmap &cache = face == m_back ? m_backLayer : m_frontLayer;
+    const bool faceDrawn = !rest && face && !(backShows && !m_back);
+    // Dragged or flying without a turn or a fade, the tint is painted into the face's picture:
+    // one smoothed transformed draw a frame instead of two.
+    const bool flat = faceDrawn && angle == 0 && m_fade->value() == 1;
+    if (flat) {
+        // Unsmoothed outlines let Qt take its fast path for a turned picture. The shadow's edge
+        // is clear margin, where smoothing changes nothing; the face keeps a soft edge from its
+        // clear rim, sampled smoothly as the card is at rest.
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        const Shadow shadow = shadowFor(p);
+        painter.drawPixmap(shadow.origin, shadow.picture);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawPixmap(QPointF(-kRim, -kRim), tinted(layer(face, cache), p > 0 ? tintFor(p) : QColor(Qt::transparent)));
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        painter.setRenderHint(QPainter::Antialiasing);
+    } else {
+        // The shadow follows the turning card.
+        painter.save();
+        painter.translate(card.center());
+        painter.scale(std::clamp(std::abs(std::cos(angle)), 0.02, 1.0), 1);
+        painter.translate(-card.center());
+        const Shadow shadow = shadowFor(p);
+        painter.drawPixmap(shadow.origin, shadow.picture);
+        painter.restore();
+    }
 
     if (!rest) {
-        QWidget *face = backShows && m_back ? m_back.data() : m_front.data();
-        QPixmap &cache = face == m_back ? m_backLayer : m_frontLayer;
-        if (face && !(backShows && !m_back)) {
+        if (faceDrawn && !flat) {
             painter.save();
             if (angle != 0) {
                 // A turn about the vertical axis seen in perspective, about the card's centre.
@@ -696,7 +779,7 @@ void SwipeCard::paintCard(QPainter &painter, QPointF origin)
             painter.restore();
         }
         if (p > 0)
-            paintFeedback(painter, card, p);
+            paintFeedback(painter, card, p, !flat);
     }
     painter.restore();
 }

@@ -143,9 +143,27 @@ private:
     void watch(QObject *object);
     bool atRest() const;
     QPixmap layer(QWidget *face, QPixmap &cache);
-    QPixmap shadowFor(double t);
+    // The card's shadow at drag progress t, cut to where it reaches, and where its top left
+    // lies from the card's.
+    struct Shadow {
+        QPixmap picture;
+        QPointF origin;
+    };
+    Shadow shadowFor(double t);
+    // A face's picture over its shadow, made again only when either picture changes.
+    struct Shadowed {
+        QPixmap picture;
+        qint64 faceKey = 0;
+        qint64 shadowKey = 0;
+    };
+    QPixmap withShadow(const QPixmap &face, double t, Shadowed &cache);
+    // A face's picture in a clear rim of kRim pixels, with the answer's tint as the drag has it.
+    static constexpr int kRim = 1;
+    QPixmap tinted(const QPixmap &face, const QColor &tint);
+    QColor tintFor(double p) const;
     QPointF starPosition(bool know) const;
-    void paintFeedback(QPainter &painter, const QRectF &card, double p);
+    // The tint (unless the card's picture has it already) and the stamp.
+    void paintFeedback(QPainter &painter, const QRectF &card, double p, bool tint);
     friend class SwipeFlightLayer;
     // The card, its shadow, the peek and the feedback, with the card area's top left at origin.
     void paintCard(QPainter &painter, QPointF origin);
@@ -188,5 +206,7 @@ private:
     QPixmap m_frontLayer;
     QPixmap m_backLayer;
     QPixmap m_peekLayer;
-    QHash<int, QPixmap> m_shadows;
+    QHash<int, Shadow> m_shadows;
+    Shadowed m_peekShadowed;
+    Shadowed m_tinted;
 };

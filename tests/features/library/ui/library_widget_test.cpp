@@ -26,6 +26,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -257,6 +258,42 @@ TEST_F(LibraryWidgetTest, TheOrdinaryWheelReachesTheLanguagesAndSamplesPastThePh
     wheelToTheEnd(carousel);
     EXPECT_EQ(carousel->horizontalScrollBar()->value(), carousel->horizontalScrollBar()->maximum())
         << "the last sample comes into sight";
+}
+
+TEST_F(LibraryWidgetTest, AMouseDragMovesTheSampleCarouselAndReadsNothingAloud)
+{
+    click(find<QAbstractButton>("libraryLanguage_English"));
+    ASSERT_TRUE(waitIdle());
+    widget->state().chooseCategory("Languages", true);
+    TestEnv::pump(50);
+    click(button<LibrarySubjectTile>("German Basics"));
+    ASSERT_TRUE(waitIdle());
+    LibraryDeckList *list = find<LibraryDeckList>("libraryDeckList");
+    ASSERT_TRUE(list);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->deckRect(0).center());
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return currentRoute() == "libraryDetails"; }));
+    TestEnv::pump(50);
+    auto *carousel = widget->details()->findChild<QScrollArea *>("libraryCarousel");
+    ASSERT_TRUE(carousel);
+    ASSERT_FALSE(widget->details()->speakers().isEmpty());
+    LibrarySpeakerButton *speaker = widget->details()->speakers().first();
+    QScrollBar *bar = carousel->horizontalScrollBar();
+    ASSERT_GT(bar->maximum(), 150);
+
+    // Pressed on the first sample's speaker and dragged sideways, held, let go.
+    QWindow *w = speaker->window()->windowHandle();
+    const QPoint start = speaker->mapTo(speaker->window(), speaker->rect().center());
+    QTest::mousePress(w, Qt::LeftButton, {}, start);
+    for (int dx = 30; dx <= 150; dx += 30)
+        QTest::mouseMove(w, start - QPoint(dx, 0), 16);
+    EXPECT_EQ(bar->value(), 150) << "the samples follow the pointer";
+    QTest::mouseRelease(w, Qt::LeftButton, {}, start - QPoint(150, 0), 200);
+    TestEnv::pump(50);
+    EXPECT_EQ(bar->value(), 150);
+    EXPECT_FALSE(speaker->isPlaying());
+    EXPECT_TRUE(speech->spoken.isEmpty()) << "the drag is no tap on the speaker";
+    QTest::mouseClick(speaker, Qt::LeftButton);
+    EXPECT_EQ(speech->spoken, QStringList{"der Apfel"}) << "a tap still reads";
 }
 
 TEST_F(LibraryWidgetTest, TheTabletsWaitingViewClosesOnceEvenWithoutDetails)

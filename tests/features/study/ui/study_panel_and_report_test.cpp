@@ -2,6 +2,7 @@
 #include "features/study/ui/answer_pull_handoff.h"
 #include "features/study/ui/confetti.h"
 #include "features/study/ui/report_dialog.h"
+#include "features/study/ui/scroll_position_utils.h"
 #include "features/study/ui/study_panel.h"
 #include "features/study/ui/study_view_builder.h"
 
@@ -12,6 +13,7 @@
 
 #include <QJsonArray>
 #include <QLabel>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
@@ -192,6 +194,79 @@ TEST_F(StudyPanelTest, ADragUpFromTheHintFollowsThePointerPastWhereTheHintGoesAn
     EXPECT_TRUE(panel->answerVisible());
     EXPECT_FALSE(panel->isDragging());
     EXPECT_FALSE(area->revealHint()->isVisible());
+}
+
+// The question shrinks while the answer shows and grows back when the panel goes down, which
+// holds a far-scrolled question at its end; raising the panel again brings it back.
+TEST_F(StudyPanelTest, ScrolledSidesKeepTheirOffsetsAcrossPanelMoves)
+{
+    AnimationClock frames(clock, window.get());
+    auto *question = new QScrollArea;
+    question->setWidgetResizable(true);
+    question->setWidget(tallColumn(2000));
+    auto *answer = new AnswerPullHandoff({}, {}, tallColumn(2000));
+    auto *area = new StudyCardArea(panel, question, answer, {}, window.get());
+    area->setGeometry(0, 0, 350, 500);
+    area->show();
+    panel->setCardIndex(3);
+    panel->questionScroll().attach(question);
+    panel->verticalAnswerScroll().attach(answer);
+    panel->horizontalAnswerScroll().attach(answer);
+    TestEnv::pump();
+    QScrollBar *q = question->verticalScrollBar();
+    QScrollBar *a = answer->verticalScrollBar();
+
+    panel->_toggleAnswerView();
+    settle(frames);
+    TestEnv::pump();
+    ASSERT_DOUBLE_EQ(panel->value(), 0.2);
+    q->setValue(q->maximum());
+    const int farDown = q->value();
+    a->setValue(300);
+
+    panel->_toggleAnswerView();
+    settle(frames);
+    TestEnv::pump();
+    ASSERT_DOUBLE_EQ(panel->value(), 1);
+    EXPECT_LT(q->value(), farDown) << "the full-height question is held at its end";
+    panel->_toggleAnswerView();
+    settle(frames);
+    TestEnv::pump();
+    EXPECT_EQ(q->value(), farDown) << "raised again, the question is where it was read";
+    EXPECT_EQ(a->value(), 300);
+    EXPECT_EQ(ScrollPositionUtils::savedScrollPosition(QStringLiteral("question_scroll_3")), farDown);
+
+    // The answer's offset at a lower open place, then read further at a higher one.
+    panel->_onDragStart(100);
+    panel->_onDragUpdate(100 + 250);
+    panel->_onDragEnd(0.0);
+    settle(frames);
+    ASSERT_DOUBLE_EQ(panel->value(), 0.7);
+    panel->_toggleAnswerView();
+    settle(frames);
+    panel->_toggleAnswerView();
+    settle(frames);
+    panel->_onDragStart(400);
+    panel->_onDragUpdate(400 - 250);
+    panel->_onDragEnd(0.0);
+    settle(frames);
+    ASSERT_DOUBLE_EQ(panel->value(), 0.2);
+    a->setValue(800);
+    // Flung down from the upper half, then dragged back up to rest in the lower half: the
+    // answer is not sent back to the offset it had at the lower place.
+    panel->_onDragStart(300);
+    panel->_onDragUpdate(320);
+    panel->_onDragEnd(1500.0);
+    settle(frames);
+    ASSERT_FALSE(panel->answerVisible());
+    panel->_onDragStart(500);
+    panel->_onDragUpdate(500 - 200);
+    panel->_onDragEnd(0.0);
+    settle(frames);
+    TestEnv::pump();
+    ASSERT_TRUE(panel->answerVisible());
+    ASSERT_DOUBLE_EQ(panel->value(), 0.6);
+    EXPECT_EQ(a->value(), 800);
 }
 
 TEST(StudyViewColours, ACardsTagsAreItsTextEntries)
