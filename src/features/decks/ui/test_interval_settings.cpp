@@ -225,33 +225,29 @@ void TestIntervalSettings::startNow()
 
 QCoro::Task<> TestIntervalSettings::runSave()
 {
-    QPointer<TestIntervalSettings> self(this);
-    const TestIntervalRequests::Outcome outcome =
-        co_await TestIntervalRequests::updateInterval(m_boxUgid, m_selectedInterval);
-    if (!self)
-        co_return;
-    if (m_onIntervalChanged)
-        m_onIntervalChanged();
-    if (!self)
-        co_return;
-    tellOutcome(this, outcome, CurrentTexts::of(this).testIntervalUpdated());
-    m_isSaving = false;
-    refresh();
-    closeOwnRoute(this);
+    return finish(TestIntervalRequests::updateInterval(m_boxUgid, m_selectedInterval), &AppLocalizations::testIntervalUpdated,
+                  &TestIntervalSettings::m_isSaving);
 }
 
 QCoro::Task<> TestIntervalSettings::runStartNow()
 {
+    return finish(TestIntervalRequests::subtractTimeAndStartTest(m_boxUgid), &AppLocalizations::testReady,
+                  &TestIntervalSettings::m_isStartingTest);
+}
+
+QCoro::Task<> TestIntervalSettings::finish(QCoro::Task<TestIntervalRequests::Outcome> request,
+                                           QString (AppLocalizations::*success)() const, bool TestIntervalSettings::*busy)
+{
     QPointer<TestIntervalSettings> self(this);
-    const TestIntervalRequests::Outcome outcome = co_await TestIntervalRequests::subtractTimeAndStartTest(m_boxUgid);
+    const TestIntervalRequests::Outcome outcome = co_await std::move(request);
     if (!self)
         co_return;
     if (m_onIntervalChanged)
         m_onIntervalChanged();
     if (!self)
         co_return;
-    tellOutcome(this, outcome, CurrentTexts::of(this).testReady());
-    m_isStartingTest = false;
+    tellOutcome(this, outcome, (CurrentTexts::of(this).*success)());
+    this->*busy = false;
     refresh();
     closeOwnRoute(this);
 }
