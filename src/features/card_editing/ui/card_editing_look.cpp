@@ -8,26 +8,6 @@
 
 namespace CardEditingLook {
 
-bool papercraft()
-{
-    return ThemeLooks::currentThemeName() == QLatin1String("papercraft");
-}
-
-bool rtl()
-{
-    return AppFonts::_rtl();
-}
-
-Qt::LayoutDirection direction()
-{
-    return rtl() ? Qt::RightToLeft : Qt::LeftToRight;
-}
-
-QFont font(qreal pixelSize, int weight)
-{
-    return ThemeLooks::labelFont(papercraft() ? ThemeLook::papercraft : ThemeLook::standard, pixelSize, weight);
-}
-
 QFont cardFont(qreal pixelSize)
 {
     QFont f;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/common/theme_look.h"
+
 #include <QColor>
 #include <QFont>
 #include <QWidget>
@@ -10,11 +12,11 @@ class QVariantAnimation;
 // theme, read when a screen is built, and the card text's font.
 namespace CardEditingLook {
 
-bool papercraft();
-bool rtl();
-Qt::LayoutDirection direction();
-// Labels: papercraft's paper family, else the app's label family.
-QFont font(qreal pixelSize, int weight = QFont::Normal);
+// The look in force, as every room reads it.
+using ThemeLooks::direction;
+using ThemeLooks::font;
+using ThemeLooks::papercraft;
+using ThemeLooks::rtl;
 // Card text: the card family (papercraft: its paper family) with the Arabic-script fallback.
 QFont cardFont(qreal pixelSize);
 // The card surface of the theme in force.

@@ -1,34 +1,7 @@
 #include "features/study/ui/study_look.h"
 
-#include "config/app_fonts.h"
-#include "widgets/common/theme_look.h"
-
 #include <QPainter>
 #include <QVariantAnimation>
-
-namespace StudyLook {
-
-bool papercraft()
-{
-    return ThemeLooks::currentThemeName() == QLatin1String("papercraft");
-}
-
-bool rtl()
-{
-    return AppFonts::_rtl();
-}
-
-Qt::LayoutDirection direction()
-{
-    return rtl() ? Qt::RightToLeft : Qt::LeftToRight;
-}
-
-QFont font(qreal pixelSize, int weight)
-{
-    return ThemeLooks::labelFont(papercraft() ? ThemeLook::papercraft : ThemeLook::standard, pixelSize, weight);
-}
-
-} // namespace StudyLook
 
 StudySpinner::StudySpinner(QColor color, int diameter, qreal stroke, QWidget *parent)
     : QWidget(parent)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/common/theme_look.h"
+
 #include <QColor>
 #include <QFont>
 #include <QWidget>
@@ -10,11 +12,11 @@ class QVariantAnimation;
 // when a screen is built, and their fonts.
 namespace StudyLook {
 
-bool papercraft();
-bool rtl();
-Qt::LayoutDirection direction();
-// Papercraft writes in its paper family; the other looks in the app's label family.
-QFont font(qreal pixelSize, int weight = QFont::Normal);
+// The look in force, as every room reads it.
+using ThemeLooks::direction;
+using ThemeLooks::font;
+using ThemeLooks::papercraft;
+using ThemeLooks::rtl;
 
 inline const QColor navy{0xFF00123E};
 inline const QColor navyLow{0xFF011A53};
