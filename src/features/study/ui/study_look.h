@@ -1,12 +1,11 @@
 #pragma once
 
+#include "widgets/common/arc_spinner.h"
 #include "widgets/common/theme_look.h"
 
 #include <QColor>
 #include <QFont>
 #include <QWidget>
-
-class QVariantAnimation;
 
 // What the review screens share of their looks: papercraft against every other theme, read
 // when a screen is built, and their fonts.
@@ -31,21 +30,13 @@ inline const QColor violet{0xFF9F7DFF};
 
 } // namespace StudyLook
 
-// A small turning arc.
-class StudySpinner : public QWidget
+// The session screens' spinner, its arc half its stroke and a pixel inside its square.
+class StudySpinner : public ArcSpinner
 {
     Q_OBJECT
 public:
-    explicit StudySpinner(QColor color, int diameter, qreal stroke, QWidget *parent = nullptr);
-    void setColor(QColor color);
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
-
-private:
-    QColor m_color;
-    qreal m_stroke;
-    QVariantAnimation *m_turn;
+    StudySpinner(QColor color, int diameter, qreal stroke, QWidget *parent = nullptr)
+        : ArcSpinner(color, diameter, stroke, stroke / 2 + 1, parent)
+    {
+    }
 };
