@@ -55,28 +55,9 @@ std::optional<QJsonObject> sideObject(const QString &side)
     return doc.object();
 }
 
-// The paper look's background behind every state of the screen.
-class SessionBackground : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        if (!StudyLook::papercraft())
-            return;
-        QPainter p(this);
-        QLinearGradient g(rect().topLeft(), rect().bottomRight());
-        g.setColorAt(0, QColor(0xFFF5F5DC));
-        g.setColorAt(1, QColor(0xFFE8E3D3));
-        p.fillRect(rect(), g);
-    }
-};
-
 QWidget *centred(QWidget *child)
 {
-    auto *box = new SessionBackground;
+    auto *box = new StudyPaperBackground;
     auto *layout = new QVBoxLayout(box);
     layout->addStretch();
     layout->addWidget(child, 0, Qt::AlignHCenter);
@@ -246,7 +227,7 @@ QWidget *MainModule::buildView()
     if (s.isLoading()) {
         if (s.reportShown()) {
             m_view = View::empty;
-            return new SessionBackground;
+            return new StudyPaperBackground;
         }
         m_view = View::spinner;
         auto *spinner = new StudySpinner(paper ? StudyLook::brown : StudyLook::teal, 36, 3);
@@ -481,7 +462,7 @@ QWidget *MainModule::savingPreviousView()
 {
     const AppLocalizations &t = CurrentTexts::of(this);
     const bool paper = StudyLook::papercraft();
-    auto *box = new SessionBackground;
+    auto *box = new StudyPaperBackground;
     box->setObjectName(QStringLiteral("savingPrevious"));
     auto *layout = new QVBoxLayout(box);
     layout->addStretch();

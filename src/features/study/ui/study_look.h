@@ -30,6 +30,16 @@ inline const QColor violet{0xFF9F7DFF};
 
 } // namespace StudyLook
 
+// The session screens' paper background in papercraft; none of its own otherwise.
+class StudyPaperBackground : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
 // The session screens' spinner, its arc half its stroke and a pixel inside its square.
 class StudySpinner : public ArcSpinner
 {
