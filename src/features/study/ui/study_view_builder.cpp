@@ -202,15 +202,7 @@ QWidget *faceColumn(QWidget *context, const QString &side, int cardIndex, const 
     if (!text.isEmpty()) {
         layout->addWidget(CardText::make(text, true, QColor(0xFF4E342E)));
     } else if (image.isEmpty()) {
-        auto *none = new QLabel(CurrentTexts::of(context).reviewNoContent());
-        none->setObjectName(QStringLiteral("noContent"));
-        none->setTextFormat(Qt::PlainText);
-        none->setAlignment(Qt::AlignCenter);
-        QFont f = StudyLook::font(16);
-        f.setItalic(true);
-        none->setFont(f);
-        none->setStyleSheet(QStringLiteral("color:#B0C4DE;background:transparent;"));
-        layout->addWidget(none);
+        layout->addWidget(CardText::noContent(context));
     }
     layout->addSpacing(question ? 175 : 250);
     layout->addStretch();
