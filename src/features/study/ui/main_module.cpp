@@ -55,6 +55,26 @@ std::optional<QJsonObject> sideObject(const QString &side)
     return doc.object();
 }
 
+// The read-aloud and tutor buttons, the same in the study and the test view; the back side
+// reads aloud only where the deck says so.
+template<typename Actions>
+void readAloudAndTutor(Actions &actions, QPointer<MainModule> self, bool readsBack)
+{
+    actions.speakFront = [self] {
+        if (self)
+            self->_handleTtsButtonTap();
+    };
+    if (readsBack)
+        actions.speakBack = [self] {
+            if (self)
+                self->_handleTtsBackButtonTap();
+        };
+    actions.aiTutor = [self] {
+        if (self)
+            self->_handleAiTutorTap();
+    };
+}
+
 QWidget *centred(QWidget *child)
 {
     auto *box = new StudyPaperBackground;
@@ -263,19 +283,7 @@ QWidget *MainModule::buildView()
             if (self)
                 self->m_state->moveToCard(index);
         };
-        actions.speakFront = [self] {
-            if (self)
-                self->_handleTtsButtonTap();
-        };
-        if (s.showBackCardTts())
-            actions.speakBack = [self] {
-                if (self)
-                    self->_handleTtsBackButtonTap();
-            };
-        actions.aiTutor = [self] {
-            if (self)
-                self->_handleAiTutorTap();
-        };
+        readAloudAndTutor(actions, self, s.showBackCardTts());
         actions.colorsChanged = [self](QStringList colors) {
             if (self)
                 self->m_state->_handleColorTagChanged(colors);
@@ -286,19 +294,7 @@ QWidget *MainModule::buildView()
     }
     m_view = View::test;
     TestViewBuilder::Actions actions;
-    actions.speakFront = [self] {
-        if (self)
-            self->_handleTtsButtonTap();
-    };
-    if (s.showBackCardTts())
-        actions.speakBack = [self] {
-            if (self)
-                self->_handleTtsBackButtonTap();
-        };
-    actions.aiTutor = [self] {
-        if (self)
-            self->_handleAiTutorTap();
-    };
+    readAloudAndTutor(actions, self, s.showBackCardTts());
     actions.know = [self] {
         if (self)
             self->m_swipe->swipe(true);
