@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <exception>
+#include <functional>
 #include <optional>
 
 class ClockTimer;
@@ -113,6 +114,11 @@ private:
     static QCoro::Task<> writeRows(QList<CloudFile> rows);
     void removeFile(const QString &fileUgid);
     QCoro::Task<> queueOp(QString opType, QJsonObject payload);
+    // The server first when `viaServer`; when it cannot be reached (or is not asked) the
+    // change goes into the local rows and the queue, and counts as done.
+    QCoro::Task<bool> onServerOrQueued(bool viaServer, std::function<QCoro::Task<bool>()> onServer,
+                                       std::function<QList<CloudFile>()> applyLocally, QString opType,
+                                       QJsonObject payload);
 
     QList<FileFolder> m_folders;
     QList<CloudFile> m_files;
