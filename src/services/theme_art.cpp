@@ -2,6 +2,8 @@
 
 #include "services/theme_download.h"
 
+#include <QImageReader>
+
 namespace ThemeArt {
 
 namespace {
@@ -34,6 +36,20 @@ QStringList candidates(const QString &themeName, const QString &fileName, const 
     if (!fallback.isEmpty())
         found << fallback;
     return found;
+}
+
+Decoded decodeFirst(const QStringList &sources, QSize size, bool cover)
+{
+    for (const QString &source : sources) {
+        QImageReader reader(source);
+        const QSize natural = reader.size();
+        if (natural.isValid() && !size.isEmpty())
+            reader.setScaledSize(natural.scaled(size, cover ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio));
+        QImage image = reader.read();
+        if (!image.isNull())
+            return {source, std::move(image)};
+    }
+    return {};
 }
 
 } // namespace ThemeArt

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QImage>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -14,5 +16,13 @@ QString defaultAsset(const QString &fileName);
 
 // The files to try in order for `fileName` of `themeName`, whose pack lies in `packDir`.
 QStringList candidates(const QString &themeName, const QString &fileName, const QString &packDir);
+
+// The first of `sources` that reads, decoded at the drawn size (covering it, else fitting
+// inside) so a big picture never lands whole; a null image and "" when none reads.
+struct Decoded {
+    QString source;
+    QImage image;
+};
+Decoded decodeFirst(const QStringList &sources, QSize size, bool cover);
 
 } // namespace ThemeArt

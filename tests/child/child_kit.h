@@ -3,6 +3,7 @@
 // What the learner programs share: the scenario's clock, server and signed-in account.
 
 #include "services/api.h"
+#include "services/test_sync.h"
 #include "support/scaled_clock.h"
 #include "support/test_session.h"
 #include "utils/clock.h"
@@ -53,6 +54,28 @@ inline void say(const QString &line)
 {
     std::printf("%s\n", line.toUtf8().constData());
     std::fflush(stdout);
+}
+
+// The answer learners' seed: the run's number in argv[3] and the learner's own in argv[4].
+inline quint32 seedOf(char **argv)
+{
+    return QByteArray(argv[3]).toUInt() * 7919u + QByteArray(argv[4]).toUInt();
+}
+
+// The answer learners' end: sends what the answer queue holds until nothing is left, then
+// says "done".
+inline QCoro::Task<int> emptyAnswerQueue()
+{
+    TestSyncService &queue = TestSyncService::instance();
+    for (;;) {
+        co_await queue.drain();
+        if (queue.snapshot().isEmpty())
+            break;
+        co_await ClockUtil::sleep(1000);
+    }
+    co_await queue.whenWritten();
+    say(QStringLiteral("done"));
+    co_return 0;
 }
 
 // A learner program's main: signs in against the server at argv[1], runs the scenario's clock

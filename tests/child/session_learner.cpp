@@ -60,29 +60,18 @@ QCoro::Task<bool> takeTest(std::mt19937 &rng)
 QCoro::Task<int> learn(quint32 seed)
 {
     std::mt19937 rng(seed);
-    TestSyncService &queue = TestSyncService::instance();
     for (;;) {
         const bool over = co_await takeTest(rng);
         if (over)
             break;
         co_await ClockUtil::sleep(1000);
     }
-    for (;;) {
-        co_await queue.drain();
-        if (queue.snapshot().isEmpty())
-            break;
-        co_await ClockUtil::sleep(1000);
-    }
-    co_await queue.whenWritten();
-    ChildKit::say(QStringLiteral("done"));
-    co_return 0;
+    co_return co_await ChildKit::emptyAnswerQueue();
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    return ChildKit::runLearner(argc, argv, [argv] {
-        return learn(QByteArray(argv[3]).toUInt() * 7919u + QByteArray(argv[4]).toUInt());
-    });
+    return ChildKit::runLearner(argc, argv, [argv] { return learn(ChildKit::seedOf(argv)); });
 }

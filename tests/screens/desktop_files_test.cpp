@@ -16,10 +16,10 @@
 #include "services/reengagement_notification.h"
 #include "services/session_cleanup.h"
 #include "services/share_intake.h"
+#include "support/app_window_test.h"
 #include "support/recording_toasts.h"
 #include "support/run_task.h"
 #include "support/screenshots.h"
-#include "support/signed_in_server_test.h"
 #include "support/test_env.h"
 #include "toolkit/named_routes.h"
 #include "toolkit/navigator.h"
@@ -61,34 +61,23 @@ QString makePdf(const QString &path, int pages)
     return path;
 }
 
-class DesktopFilesTest : public SignedInServerTest
+class DesktopFilesTest : public AppWindowTest
 {
 protected:
     void SetUp() override
     {
-        SignedInServerTest::SetUp();
-        Route::setAnimationsEnabled(false);
         server.on(QStringLiteral("GET"), QStringLiteral("/"), FakeServer::Response::text("ok"));
         server.on(QStringLiteral("GET"), QStringLiteral("/v1/gamification/user/stars"),
                   FakeServer::Response::json(QJsonObject{{"data", 3}}));
-        Rooms::installAll(StartValues{});
+        AppWindowTest::SetUp();
+    }
+    void beforeWindow() override
+    {
         OpenWithNative::install();
         OpenWithService::init();
         NamedRoutes::add(QStringLiteral("login"), [](const NamedRoutes::Request &) -> Route * {
             return new PageRoute(new QWidget, QStringLiteral("login"));
         });
-        app = std::make_unique<TavoraApp>();
-        app->resize(390, 844);
-        app->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(app.get()));
-        app->navigator()->replace(new PageRoute(new QWidget, QStringLiteral("blank")));
-        TestEnv::pump();
-    }
-    void TearDown() override
-    {
-        app.reset();
-        TestEnv::pump();
-        SignedInServerTest::TearDown();
     }
 
     HomeScreen *openHome()
@@ -115,7 +104,6 @@ protected:
     QTemporaryDir files;
     ServerModel model{server};
     DrivePart &drive = model.use<DrivePart>();
-    std::unique_ptr<TavoraApp> app;
 };
 
 } // namespace

@@ -17,11 +17,11 @@
 #include "screens/home_registry.h"
 #include "services/reengagement_notification.h"
 #include "services/session.h"
+#include "support/app_window_test.h"
 #include "support/fake_clock.h"
 #include "support/fake_server.h"
 #include "support/run_task.h"
 #include "support/screenshots.h"
-#include "support/signed_in_server_test.h"
 #include "support/test_env.h"
 #include "toolkit/named_routes.h"
 #include "toolkit/navigator.h"
@@ -39,37 +39,25 @@
 
 namespace {
 
-class HomeScreenTest : public SignedInServerTest
+class HomeScreenTest : public AppWindowTest
 {
 protected:
     void SetUp() override
     {
-        SignedInServerTest::SetUp();
-        Route::setAnimationsEnabled(false);
         server.on(QStringLiteral("GET"), QStringLiteral("/"), FakeServer::Response::text("ok"));
         server.on(QStringLiteral("GET"), QStringLiteral("/v1/gamification/user/stars"),
                   FakeServer::Response::json(QJsonObject{{"data", 3}}));
         server.on(QStringLiteral("PUT"), QStringLiteral("/v1/gamification/profile-theme"),
                   FakeServer::Response::json(QJsonObject{{"message", "success"}}));
-        Rooms::installAll(StartValues{});
+        AppWindowTest::SetUp();
+    }
+    void beforeWindow() override
+    {
         // Sign-in is another test's: here it only counts.
         NamedRoutes::add(QStringLiteral("login"), [this](const NamedRoutes::Request &) -> Route * {
             ++signIns;
             return new PageRoute(new QWidget, QStringLiteral("login"));
         });
-        app = std::make_unique<TavoraApp>();
-        app->resize(390, 844);
-        app->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(app.get()));
-        // The splash would route on its own and replace whatever the test opens on top of it.
-        app->navigator()->replace(new PageRoute(new QWidget, QStringLiteral("blank")));
-        TestEnv::pump();
-    }
-    void TearDown() override
-    {
-        app.reset();
-        TestEnv::pump();
-        SignedInServerTest::TearDown();
     }
 
     HomeScreen *openHome(int tab = 2)
@@ -79,7 +67,6 @@ protected:
         return home;
     }
 
-    std::unique_ptr<TavoraApp> app;
     int signIns = 0;
 };
 

@@ -1,6 +1,12 @@
 #include "support/screenshots.h"
 
+#include "providers/locale.h"
+#include "providers/theme.h"
+#include "support/run_task.h"
+#include "utils/app_state.h"
+
 #include <QDir>
+#include <QWidget>
 
 namespace Screenshots {
 
@@ -12,6 +18,23 @@ QString folder(const QString &subfolder)
     const QString dir = QDir(root).filePath(subfolder);
     QDir().mkpath(dir);
     return dir;
+}
+
+QString Look::apply(QWidget *window) const
+{
+    runTask(AppState::get<ThemeProvider>().setTheme(theme));
+    runTask(AppState::get<LocaleProvider>().setLocale(language));
+    window->resize(size);
+    return QStringLiteral("%1_%2_%3x%4").arg(theme, language).arg(size.width()).arg(size.height());
+}
+
+QList<Look> themesAt(const QList<QSize> &sizes)
+{
+    QList<Look> looks;
+    for (const QString &theme : {QStringLiteral("default"), QStringLiteral("papercraft"), QStringLiteral("anime"), QStringLiteral("fantasy")})
+        for (const QSize &size : sizes)
+            looks.append({theme, QStringLiteral("en"), size});
+    return looks;
 }
 
 } // namespace Screenshots

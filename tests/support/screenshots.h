@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QList>
+#include <QSize>
 #include <QString>
+
+class QWidget;
 
 // Pictures of screens for a person to look at. Every screenshot test writes below the folder
 // that TAVORA_SCREENSHOT_DIR names, in a subfolder of its own, and its name starts with
@@ -10,5 +14,17 @@ namespace Screenshots {
 // The test's subfolder, made when missing; empty when the variable is unset, and then the test
 // writes nothing.
 QString folder(const QString &subfolder);
+
+// One look the pictures are taken in.
+struct Look {
+    QString theme, language;
+    QSize size;
+    // Puts the theme and the language in force and sizes `window`; returns the look's name for
+    // the pictures' file names ("papercraft_ar_390x844").
+    QString apply(QWidget *window) const;
+};
+
+// The four themes in English at each of `sizes`, theme by theme.
+QList<Look> themesAt(const QList<QSize> &sizes);
 
 } // namespace Screenshots

@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <exception>
+#include <functional>
 #include <optional>
 
 class ClockTimer;
@@ -118,6 +119,11 @@ private:
     // Every change to the file list goes through here, dropping the filtered list.
     QList<CloudFile> &editFiles();
     QList<CloudFile> buildFilteredFiles() const;
+    // The server first when `viaServer`; when it cannot be reached (or is not asked) the
+    // change goes into the local rows and the queue, and counts as done.
+    QCoro::Task<bool> onServerOrQueued(bool viaServer, std::function<QCoro::Task<bool>()> onServer,
+                                       std::function<QList<CloudFile>()> applyLocally, QString opType,
+                                       QJsonObject payload);
 
     QList<FileFolder> m_folders;
     QList<CloudFile> m_files;

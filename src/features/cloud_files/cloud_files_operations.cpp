@@ -121,9 +121,32 @@ void CloudFilesProvider::removeFile(const QString &fileUgid)
     m_selected.removeAll(fileUgid);
 }
 
-QCoro::Task<bool> CloudFilesProvider::renameFile(QString fileUgid, QString newName)
+QCoro::Task<bool> CloudFilesProvider::onServerOrQueued(bool viaServer, std::function<QCoro::Task<bool>()> onServer,
+                                                        std::function<QList<CloudFile>()> applyLocally, QString opType,
+                                                        QJsonObject payload)
 {
     QPointer<CloudFilesProvider> self(this);
+    if (viaServer) {
+        std::exception_ptr error;
+        try {
+            const bool ok = co_await onServer();
+            if (ok && self)
+                co_await writeRows(applyLocally());
+            co_return ok;
+        } catch (...) {
+            error = std::current_exception();
+        }
+        if (!_isOffline(error))
+            std::rethrow_exception(error);
+    }
+    if (self)
+        co_await writeRows(applyLocally());
+    co_await queueOp(opType, payload);
+    co_return true;
+}
+
+QCoro::Task<bool> CloudFilesProvider::renameFile(QString fileUgid, QString newName)
+{
     const QString source = _sourceOf(fileUgid);
     QJsonObject payload;
     payload.insert(QStringLiteral("fileUgid"), fileUgid);
@@ -131,50 +154,22 @@ QCoro::Task<bool> CloudFilesProvider::renameFile(QString fileUgid, QString newNa
     payload.insert(QStringLiteral("source"), source);
     // A provisional file exists only in the queue: the queue carries the change to the
     // server with the identifier its upload gets.
-    if (!isProvisional(fileUgid)) {
-        std::exception_ptr error;
-        try {
-            const bool ok = co_await FileFolderService::renameFile(fileUgid, newName, source);
-            if (ok && self)
-                co_await writeRows(self->applyRename(fileUgid, newName));
-            co_return ok;
-        } catch (...) {
-            error = std::current_exception();
-        }
-        if (!_isOffline(error))
-            std::rethrow_exception(error);
-    }
-    if (self)
-        co_await writeRows(self->applyRename(fileUgid, newName));
-    co_await queueOp(OutboxOp::renameFile, payload);
-    co_return true;
+    auto onServer = [fileUgid, newName, source] { return FileFolderService::renameFile(fileUgid, newName, source); };
+    auto applyLocally = [this, fileUgid, newName] { return applyRename(fileUgid, newName); };
+    return onServerOrQueued(!isProvisional(fileUgid), onServer, applyLocally, OutboxOp::renameFile, payload);
 }
 
 QCoro::Task<bool> CloudFilesProvider::moveFile(QString fileUgid, std::optional<QString> folderUgid)
 {
-    QPointer<CloudFilesProvider> self(this);
     const QString source = _sourceOf(fileUgid);
-    if (!isProvisional(fileUgid) && !(folderUgid && isProvisional(*folderUgid))) {
-        std::exception_ptr error;
-        try {
-            const bool ok = co_await FileFolderService::moveFile(fileUgid, folderUgid, source);
-            if (ok && self)
-                co_await writeRows(self->applyMove(fileUgid, folderUgid));
-            co_return ok;
-        } catch (...) {
-            error = std::current_exception();
-        }
-        if (!_isOffline(error))
-            std::rethrow_exception(error);
-    }
-    if (self)
-        co_await writeRows(self->applyMove(fileUgid, folderUgid));
     QJsonObject payload;
     payload.insert(QStringLiteral("fileUgid"), fileUgid);
     payload.insert(QStringLiteral("folderUgid"), orNull(folderUgid));
     payload.insert(QStringLiteral("source"), source);
-    co_await queueOp(OutboxOp::moveFile, payload);
-    co_return true;
+    auto onServer = [fileUgid, folderUgid, source] { return FileFolderService::moveFile(fileUgid, folderUgid, source); };
+    auto applyLocally = [this, fileUgid, folderUgid] { return applyMove(fileUgid, folderUgid); };
+    const bool viaServer = !isProvisional(fileUgid) && !(folderUgid && isProvisional(*folderUgid));
+    return onServerOrQueued(viaServer, onServer, applyLocally, OutboxOp::moveFile, payload);
 }
 
 QCoro::Task<bool> CloudFilesProvider::deleteFile(QString fileUgid)

@@ -13,7 +13,6 @@
 
 #include <QCoroFuture>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QPainter>
 #include <QPixmapCache>
 #include <QtConcurrent/QtConcurrentRun>
@@ -21,26 +20,6 @@
 namespace {
 
 const QString kTag = QStringLiteral("[ThemeArt] ");
-
-struct Decoded {
-    QString source;
-    QImage image;
-};
-
-// Tries each source in turn, decoding at the drawn size so a big picture never lands whole.
-Decoded decodeFirst(const QStringList &sources, QSize size, bool cover)
-{
-    for (const QString &source : sources) {
-        QImageReader reader(source);
-        const QSize natural = reader.size();
-        if (natural.isValid() && !size.isEmpty())
-            reader.setScaledSize(natural.scaled(size, cover ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio));
-        QImage image = reader.read();
-        if (!image.isNull())
-            return {source, std::move(image)};
-    }
-    return {};
-}
 
 const QColor kBoxGrey(158, 158, 158, 77);
 const QColor kSpinnerColour(0xFF9F7DFF);
@@ -170,8 +149,8 @@ QCoro::Task<> ThemeAssetImage::load(QPointer<ThemeAssetImage> self, int generati
         self->update();
         co_return;
     }
-    auto job = [sources, drawn, cover] { return decodeFirst(sources, drawn, cover); };
-    Decoded decoded = co_await QtConcurrent::run(std::move(job));
+    auto job = [sources, drawn, cover] { return ThemeArt::decodeFirst(sources, drawn, cover); };
+    ThemeArt::Decoded decoded = co_await QtConcurrent::run(std::move(job));
     if (!self || self->m_generation != generation)
         co_return;
     self->setLoading(false);

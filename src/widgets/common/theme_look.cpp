@@ -56,4 +56,24 @@ QFont labelFont(ThemeLook look, qreal pixelSize, int weight)
     return font;
 }
 
+bool papercraft()
+{
+    return current() == ThemeLook::papercraft;
+}
+
+bool rtl()
+{
+    return AppFonts::_rtl();
+}
+
+Qt::LayoutDirection direction()
+{
+    return rtl() ? Qt::RightToLeft : Qt::LeftToRight;
+}
+
+QFont font(qreal pixelSize, int weight)
+{
+    return labelFont(papercraft() ? ThemeLook::papercraft : ThemeLook::standard, pixelSize, weight);
+}
+
 } // namespace ThemeLooks

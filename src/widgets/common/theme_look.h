@@ -20,6 +20,14 @@ ThemeLook current();
 // own family.
 QFont labelFont(ThemeLook look, qreal pixelSize, int weight);
 
+// What the rooms' screens read of the look in force when they are built: papercraft against
+// every other theme, the language's direction, and a label in the look's family.
+bool papercraft();
+// The language is written right to left.
+bool rtl();
+Qt::LayoutDirection direction();
+QFont font(qreal pixelSize, int weight = QFont::Normal);
+
 // Colours the looks share.
 inline const QColor brown800{0xFF4E342E};
 inline const QColor grey600{0xFF757575};

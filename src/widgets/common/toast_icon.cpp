@@ -3,6 +3,22 @@
 #include <QPainter>
 #include <QPainterPath>
 
+namespace {
+
+// Two turning arrows on a ring, the sync symbol.
+void turningArrows(QPainter &p)
+{
+    const QRectF ring(4, 4, 16, 16);
+    p.drawArc(ring, 30 * 16, 120 * 16);
+    p.drawArc(ring, 210 * 16, 120 * 16);
+    p.drawLine(QPointF(5.1, 8), QPointF(5.1, 4.5));
+    p.drawLine(QPointF(5.1, 8), QPointF(8.6, 8));
+    p.drawLine(QPointF(18.9, 16), QPointF(18.9, 19.5));
+    p.drawLine(QPointF(18.9, 16), QPointF(15.4, 16));
+}
+
+} // namespace
+
 ToastIconWidget::ToastIconWidget(ToastIcon icon, QWidget *parent)
     : QWidget(parent)
     , m_icon(icon)
@@ -53,30 +69,16 @@ void ToastIconWidget::paintEvent(QPaintEvent *)
     }
     case ToastIcon::syncProblem: {
         // Two turning arrows around an exclamation mark.
-        const QRectF ring(4, 4, 16, 16);
-        p.drawArc(ring, 30 * 16, 120 * 16);
-        p.drawArc(ring, 210 * 16, 120 * 16);
-        p.drawLine(QPointF(5.1, 8), QPointF(5.1, 4.5));
-        p.drawLine(QPointF(5.1, 8), QPointF(8.6, 8));
-        p.drawLine(QPointF(18.9, 16), QPointF(18.9, 19.5));
-        p.drawLine(QPointF(18.9, 16), QPointF(15.4, 16));
+        turningArrows(p);
         p.drawLine(QPointF(12, 8.5), QPointF(12, 12.5));
         p.setPen(Qt::NoPen);
         p.setBrush(Qt::white);
         p.drawEllipse(QPointF(12, 15.5), 1.1, 1.1);
         break;
     }
-    case ToastIcon::sync: {
-        // Two turning arrows.
-        const QRectF ring(4, 4, 16, 16);
-        p.drawArc(ring, 30 * 16, 120 * 16);
-        p.drawArc(ring, 210 * 16, 120 * 16);
-        p.drawLine(QPointF(5.1, 8), QPointF(5.1, 4.5));
-        p.drawLine(QPointF(5.1, 8), QPointF(8.6, 8));
-        p.drawLine(QPointF(18.9, 16), QPointF(18.9, 19.5));
-        p.drawLine(QPointF(18.9, 16), QPointF(15.4, 16));
+    case ToastIcon::sync:
+        turningArrows(p);
         break;
-    }
     case ToastIcon::lock:
         // A padlock: the shackle over the body.
         p.drawArc(QRectF(8, 4, 8, 10), 0, 180 * 16);

@@ -173,11 +173,8 @@ void AiCardGeneratorAnimation::paintCard(QPainter &p, const QPointF &centre) con
 void AiCardGeneratorAnimation::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    p.setOpacity(m_opacity * animated(QStringLiteral("fadeIn")));
+    paintFeatureFrame(p, m_frame);
     const double s = m_scale;
-    m_frame.paint(p, width(), s, font(16 * s, 600, 0.5), font(12 * s, 300, 0.3), animated(QStringLiteral("title")));
     const QPointF box((width() - 300 * s) / 2, m_frame.headerHeight(s));
     p.save();
     p.translate(box);

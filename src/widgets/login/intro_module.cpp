@@ -114,6 +114,15 @@ QFont IntroModule::font(double pixelSize, int weight, double letterSpacing) cons
     return f;
 }
 
+void IntroModule::paintFeatureFrame(QPainter &p, const FeatureFrame &frame) const
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setOpacity(m_opacity * animated(QStringLiteral("fadeIn")));
+    const double s = m_scale;
+    frame.paint(p, width(), s, font(16 * s, 600, 0.5), font(12 * s, 300, 0.3), animated(QStringLiteral("title")));
+}
+
 void IntroModule::repaintOnTicks(const QStringList &except)
 {
     for (auto it = m_controllers.cbegin(); it != m_controllers.cend(); ++it)

@@ -9,6 +9,8 @@
 
 class AnimationController;
 class IdlePausableLoops;
+class QPainter;
+struct FeatureFrame;
 
 // One self-contained part of the sign-in introduction: it plays its script once, its start
 // delay after its first frame, and keeps its loops running (parked while the user is idle)
@@ -47,6 +49,9 @@ protected:
     // Runs once the start delay after the first frame has passed.
     virtual void begin() = 0;
     QFont font(double pixelSize, int weight, double letterSpacing) const;
+    // A feature module's first strokes: the painter smoothed and faded in by "fadeIn" under the
+    // screen's opacity, then `frame`'s title and subtitle.
+    void paintFeatureFrame(QPainter &p, const FeatureFrame &frame) const;
     // Ticks of every controller but the excluded ones call update().
     void repaintOnTicks(const QStringList &except = {});
 

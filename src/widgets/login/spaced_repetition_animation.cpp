@@ -112,11 +112,8 @@ void SpacedRepetitionAnimation::onGraphTick(int index)
 void SpacedRepetitionAnimation::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    p.setOpacity(m_opacity * animated(QStringLiteral("fadeIn")));
+    paintFeatureFrame(p, m_frame);
     const double s = m_scale;
-    m_frame.paint(p, width(), s, font(16 * s, 600, 0.5), font(12 * s, 300, 0.3), animated(QStringLiteral("title")));
     const bool rtl = mirrored();
     for (int i = 0; i < 3; ++i) {
         const QRectF area = graphRect(i);

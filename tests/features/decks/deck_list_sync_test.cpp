@@ -98,6 +98,19 @@ protected:
             out << d.value("box_title").toString();
         return out;
     }
+    // The first deck list the server sends waits for the gate; the later ones answer at once.
+    std::shared_ptr<FakeServer::Gate> holdFirstList()
+    {
+        auto gate = std::make_shared<FakeServer::Gate>();
+        auto lists = std::make_shared<std::atomic<int>>(0);
+        server.on("GET", "/v1/box/list/all", [this, gate, lists](const FakeServer::Request &r) {
+            Response reply = model.handle(r);
+            if (++*lists == 1)
+                reply.heldBy = gate;
+            return reply;
+        });
+        return gate;
+    }
     // A finished first sync of what the server holds now.
     void firstSyncDone()
     {
@@ -389,14 +402,7 @@ TEST_F(DeckListSyncTest, ARunThatBeganBeforeALocalDeleteBringsNothingBack)
     put("keep", "s2");
     put("gone", "s2");
 
-    auto gate = std::make_shared<FakeServer::Gate>();
-    std::atomic<int> lists{0};
-    server.on("GET", "/v1/box/list/all", [&](const FakeServer::Request &r) {
-        Response reply = model.handle(r);
-        if (++lists == 1)
-            reply.heldBy = gate;
-        return reply;
-    });
+    const std::shared_ptr<FakeServer::Gate> gate = holdFirstList();
     DeckListSync sync(DeckListSync::Feedback::none);
     auto first = RunTask::startTask(sync.fetchBoxes(false));
     ASSERT_TRUE(server.waitForRequests("GET", "/v1/box/list/all", 1));
@@ -417,14 +423,7 @@ TEST_F(DeckListSyncTest, ARunThatBeganBeforeALocalDeleteBringsNothingBack)
 TEST_F(DeckListSyncTest, FetchesAskedForDuringARunShareOneMoreRun)
 {
     put("a", "s1");
-    auto gate = std::make_shared<FakeServer::Gate>();
-    std::atomic<int> lists{0};
-    server.on("GET", "/v1/box/list/all", [&](const FakeServer::Request &r) {
-        Response reply = model.handle(r);
-        if (++lists == 1)
-            reply.heldBy = gate;
-        return reply;
-    });
+    const std::shared_ptr<FakeServer::Gate> gate = holdFirstList();
     DeckListSync sync(DeckListSync::Feedback::none);
     auto first = RunTask::startTask(sync.fetchBoxes(false));
     ASSERT_TRUE(server.waitForRequests("GET", "/v1/box/list/all", 1));

@@ -1,20 +1,21 @@
 #pragma once
 
+#include "widgets/common/arc_spinner.h"
+#include "widgets/common/theme_look.h"
+
 #include <QColor>
 #include <QFont>
 #include <QWidget>
-
-class QVariantAnimation;
 
 // What the card list and the card editor share of their looks: papercraft against every other
 // theme, read when a screen is built, and the card text's font.
 namespace CardEditingLook {
 
-bool papercraft();
-bool rtl();
-Qt::LayoutDirection direction();
-// Labels: papercraft's paper family, else the app's label family.
-QFont font(qreal pixelSize, int weight = QFont::Normal);
+// The look in force, as every room reads it.
+using ThemeLooks::direction;
+using ThemeLooks::font;
+using ThemeLooks::papercraft;
+using ThemeLooks::rtl;
 // Card text: the card family (papercraft: its paper family) with the Arabic-script fallback.
 QFont cardFont(qreal pixelSize);
 // The card surface of the theme in force.
@@ -31,19 +32,13 @@ inline const QColor blue{0xFF3B82F6};
 
 } // namespace CardEditingLook
 
-// A small turning arc.
-class CardSpinner : public QWidget
+// The card screens' spinner: a 2.5 stroke, 2 inside its square.
+class CardSpinner : public ArcSpinner
 {
     Q_OBJECT
 public:
-    explicit CardSpinner(QColor color, int diameter, QWidget *parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
-
-private:
-    QColor m_color;
-    QVariantAnimation *m_turn;
+    CardSpinner(QColor color, int diameter, QWidget *parent = nullptr)
+        : ArcSpinner(color, diameter, 2.5, 2, parent)
+    {
+    }
 };

@@ -5,7 +5,6 @@
 #include "l10n/current_texts.h"
 #include "providers/locale.h"
 #include "services/toast.h"
-#include "toolkit/paint_effects.h"
 #include "toolkit/route_context.h"
 #include "utils/detached.h"
 #include "widgets/common/theme_look.h"
@@ -121,21 +120,10 @@ BalanceCardsSettingDialog::BalanceCardsSettingDialog(QString boxUgid, QString th
     }
     column->addSpacing(8);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->setSpacing(12);
-    m_cancel = new GradientButton(QColor(), QColor(), this);
-    m_cancel->setOutlined(m_look.papercraft ? alpha(QColor(0x8B7355), 0.5) : alpha(Qt::white, 0.3), m_look.title);
-    m_cancel->setText(l.commonCancel());
-    m_cancel->setFont(ThemeLooks::labelFont(look, 15, QFont::Medium));
-    connect(m_cancel, &QAbstractButton::clicked, this, [this] { closeOwnRoute(this); });
-    m_save = m_look.papercraft ? new GradientButton(QColor(0xCD853F), QColor(0xDEB887), this)
-                               : new GradientButton(alpha(QColor(0x42EAD8), 0.9), alpha(QColor(0x3B82F6), 0.9), this);
-    m_save->setText(l.testSaveSettings());
-    m_save->setFont(ThemeLooks::labelFont(look, 15, QFont::DemiBold));
+    const SheetButtonRow buttons = SheetButtonRow::add(column, m_look, this);
+    m_cancel = buttons.cancel;
+    m_save = buttons.save;
     connect(m_save, &QAbstractButton::clicked, this, &BalanceCardsSettingDialog::save);
-    buttons->addWidget(m_cancel, 1);
-    buttons->addWidget(m_save, 1);
-    column->addLayout(buttons);
 
     connect(m_settings, &BalanceSettings::changed, this, &BalanceCardsSettingDialog::refresh);
     refresh();
@@ -193,11 +181,5 @@ QCoro::Task<> BalanceCardsSettingDialog::runSave()
 void BalanceCardsSettingDialog::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = QRectF(rect()).adjusted(4, 4, -4, -4);
-    if (m_look.papercraft)
-        PaintEffects::paintShadow(p, r, m_look.radius, BoxShadow{m_look.shadow, QPointF(0, 4), 10, 0});
-    p.setPen(QPen(m_look.border, m_look.borderWidth));
-    p.setBrush(m_look.frame);
-    p.drawRoundedRect(r, m_look.radius, m_look.radius);
+    m_look.paintFrame(p, rect());
 }

@@ -8,27 +8,12 @@
 #include "utils/reset_registry.h"
 
 #include <QCoroFuture>
-#include <QImageReader>
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
 const QString kTag = QStringLiteral("[DeckArt] ");
-
-QImage decodeFirst(const QStringList &sources, QSize size, bool cover)
-{
-    for (const QString &source : sources) {
-        QImageReader reader(source);
-        const QSize natural = reader.size();
-        if (natural.isValid() && !size.isEmpty())
-            reader.setScaledSize(natural.scaled(size, cover ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio));
-        QImage image = reader.read();
-        if (!image.isNull())
-            return image;
-    }
-    return {};
-}
 
 QCoro::Task<> load(QPointer<DeckArtCache> cache, QString key, QString theme, QString subject, QSize size, bool cover,
                    std::function<void(const QString &, QImage)> done)
@@ -39,7 +24,7 @@ QCoro::Task<> load(QPointer<DeckArtCache> cache, QString key, QString theme, QSt
     if (!cache)
         co_return;
     const QStringList sources = ThemeArt::candidates(theme, SubjectsData::artFileName(subject), packDir);
-    auto job = [sources, size, cover] { return decodeFirst(sources, size, cover); };
+    auto job = [sources, size, cover] { return ThemeArt::decodeFirst(sources, size, cover).image; };
     QImage image = co_await QtConcurrent::run(std::move(job));
     if (cache)
         done(key, std::move(image));

@@ -1,37 +1,11 @@
 #include "features/decks/ui/deck_look.h"
 
-#include "config/app_fonts.h"
 #include "utils/colors.h"
-#include "widgets/common/theme_look.h"
 
 #include <QPainter>
 #include <QStyle>
 #include <QTextLayout>
 #include <QVBoxLayout>
-
-namespace DeckLook {
-
-bool papercraft()
-{
-    return ThemeLooks::current() == ThemeLook::papercraft;
-}
-
-bool rtl()
-{
-    return AppFonts::_rtl();
-}
-
-Qt::LayoutDirection direction()
-{
-    return rtl() ? Qt::RightToLeft : Qt::LeftToRight;
-}
-
-QFont font(qreal pixelSize, int weight)
-{
-    return ThemeLooks::labelFont(papercraft() ? ThemeLook::papercraft : ThemeLook::standard, pixelSize, weight);
-}
-
-} // namespace DeckLook
 
 DeckSheetCard::DeckSheetCard(QColor fill, QColor border, qreal borderWidth, QWidget *parent)
     : QWidget(parent)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/common/theme_look.h"
+
 #include <QColor>
 #include <QFont>
 #include <QWidget>
@@ -10,12 +12,11 @@ class QVBoxLayout;
 // their fonts, and the rounded card their sheets stand on.
 namespace DeckLook {
 
-bool papercraft();
-// The language is written right to left.
-bool rtl();
-Qt::LayoutDirection direction();
-// Papercraft writes in its own family; the other looks in the language's font.
-QFont font(qreal pixelSize, int weight = QFont::Normal);
+// The look in force, as every room reads it.
+using ThemeLooks::direction;
+using ThemeLooks::font;
+using ThemeLooks::papercraft;
+using ThemeLooks::rtl;
 
 inline const QColor paperCream{0xFFFFF8E1};
 inline const QColor paperBrown{0xFF8B4513};

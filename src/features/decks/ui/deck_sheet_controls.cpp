@@ -1,11 +1,15 @@
 #include "features/decks/ui/deck_sheet_controls.h"
 
 #include "features/decks/test_countdown.h"
+#include "l10n/app_localizations.h"
+#include "l10n/current_texts.h"
 #include "toolkit/animation_controller.h"
 #include "toolkit/icons.h"
 #include "toolkit/paint_effects.h"
+#include "toolkit/route_context.h"
 #include "widgets/common/theme_look.h"
 
+#include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -41,6 +45,38 @@ DeckSheetLook DeckSheetLook::of(const QString &themeName)
         l.radius = 20;
     }
     return l;
+}
+
+void DeckSheetLook::paintFrame(QPainter &p, const QRect &sheet) const
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(sheet).adjusted(4, 4, -4, -4);
+    if (papercraft)
+        PaintEffects::paintShadow(p, r, radius, BoxShadow{shadow, QPointF(0, 4), 10, 0});
+    p.setPen(QPen(border, borderWidth));
+    p.setBrush(frame);
+    p.drawRoundedRect(r, radius, radius);
+}
+
+SheetButtonRow SheetButtonRow::add(QVBoxLayout *column, const DeckSheetLook &look, QWidget *sheet)
+{
+    const AppLocalizations &l = CurrentTexts::of(sheet);
+    const ThemeLook theme = look.papercraft ? ThemeLook::papercraft : ThemeLook::standard;
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(12);
+    auto *cancel = new GradientButton(QColor(), QColor(), sheet);
+    cancel->setOutlined(look.papercraft ? alpha(QColor(0x8B7355), 0.5) : alpha(Qt::white, 0.3), look.title);
+    cancel->setText(l.commonCancel());
+    cancel->setFont(ThemeLooks::labelFont(theme, 15, QFont::Medium));
+    QObject::connect(cancel, &QAbstractButton::clicked, sheet, [sheet] { closeOwnRoute(sheet); });
+    auto *save = look.papercraft ? new GradientButton(QColor(0xCD853F), QColor(0xDEB887), sheet)
+                                 : new GradientButton(alpha(QColor(0x42EAD8), 0.9), alpha(QColor(0x3B82F6), 0.9), sheet);
+    save->setText(l.testSaveSettings());
+    save->setFont(ThemeLooks::labelFont(theme, 15, QFont::DemiBold));
+    buttons->addWidget(cancel, 1);
+    buttons->addWidget(save, 1);
+    column->addLayout(buttons);
+    return {cancel, save};
 }
 
 GradientButton::GradientButton(QColor from, QColor to, QWidget *parent)

@@ -8,6 +8,9 @@
 #include <functional>
 
 class AnimationController;
+class GradientButton;
+class QPainter;
+class QVBoxLayout;
 
 // The painted controls the deck screen's two settings sheets share: their look is the theme's,
 // their behaviour a plain button's.
@@ -18,6 +21,8 @@ struct DeckSheetLook {
     QColor frame, border, shadow, title, subtitle, accent;
     qreal borderWidth = 1, radius = 20;
     static DeckSheetLook of(const QString &themeName);
+    // The sheet's rounded frame, inset by four pixels, with the papercraft shadow.
+    void paintFrame(QPainter &p, const QRect &sheet) const;
 };
 
 // A filled button with a two-colour gradient, an optional icon, and a small progress circle in
@@ -44,6 +49,14 @@ private:
     std::optional<QColor> m_outline;
     QString m_icon;
     bool m_busy = false;
+};
+
+// The sheets' last row, added to `column`: an outlined cancel that closes the sheet and a filled
+// save beside it, half the width each. What save does is the sheet's.
+struct SheetButtonRow {
+    GradientButton *cancel;
+    GradientButton *save;
+    static SheetButtonRow add(QVBoxLayout *column, const DeckSheetLook &look, QWidget *sheet);
 };
 
 // The 48 × 28 switch: a track and a 22-pixel knob that slides over 200 ms.

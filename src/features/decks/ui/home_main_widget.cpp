@@ -164,6 +164,20 @@ QCoro::Task<bool> updateVia(QPointer<HomeMainWidget> tab, bool editing, QString 
     co_return ok;
 }
 
+// What the deck operations run afterwards: the options sheet closes (when one is open) and the
+// list refreshes while the tab is still there.
+BoxOperations::Hooks refreshing(HomeMainWidget *widget, std::function<void()> closeOptions = {})
+{
+    QPointer<HomeMainWidget> tab(widget);
+    BoxOperations::Hooks hooks;
+    hooks.closeOptions = std::move(closeOptions);
+    hooks.refresh = [tab] {
+        if (tab)
+            tab->onRefresh();
+    };
+    return hooks;
+}
+
 } // namespace
 
 HomeMainWidget::HomeMainWidget(std::function<void()> openLibrary, QWidget *parent)
@@ -252,13 +266,7 @@ HomeMainWidget::HomeMainWidget(std::function<void()> openLibrary, QWidget *paren
     connect(m_list, &DeckTileList::deleteRequested, this, [this](const QJsonObject &deck) { startDelete(deck, {}); });
     connect(m_list, &DeckTileList::dropped, this, [this](int from, int to) { Detached::start(reorderDrop(from, to), kTag); });
     connect(m_archived, &DeckTileList::unarchiveRequested, this, [this](const QString &ugid) {
-        QPointer<HomeMainWidget> tab(this);
-        BoxOperations::Hooks hooks;
-        hooks.refresh = [tab] {
-            if (tab)
-                tab->onRefresh();
-        };
-        Detached::start(BoxOperations::handleUnarchive(this, ugid, hooks), kTag);
+        Detached::start(BoxOperations::handleUnarchive(this, ugid, refreshing(this)), kTag);
     });
     connect(&RefreshTicks::homeMain(), &IntNotifier::valueChanged, this, [this] {
         Diag::line(QStringLiteral("[Boxes] external refresh tick → fetchBoxes"));
@@ -773,26 +781,12 @@ QCoro::Task<> HomeMainWidget::onEditBox(QJsonObject deck)
 
 void HomeMainWidget::startDelete(QJsonObject deck, std::function<void()> closeOptions)
 {
-    QPointer<HomeMainWidget> tab(this);
-    BoxOperations::Hooks hooks;
-    hooks.closeOptions = std::move(closeOptions);
-    hooks.refresh = [tab] {
-        if (tab)
-            tab->onRefresh();
-    };
-    Detached::start(BoxOperations::handleDelete(this, std::move(deck), std::move(hooks)), kTag);
+    Detached::start(BoxOperations::handleDelete(this, std::move(deck), refreshing(this, std::move(closeOptions))), kTag);
 }
 
 void HomeMainWidget::startArchive(QJsonObject deck, std::function<void()> closeOptions)
 {
-    QPointer<HomeMainWidget> tab(this);
-    BoxOperations::Hooks hooks;
-    hooks.closeOptions = std::move(closeOptions);
-    hooks.refresh = [tab] {
-        if (tab)
-            tab->onRefresh();
-    };
-    Detached::start(BoxOperations::handleArchive(this, std::move(deck), std::move(hooks)), kTag);
+    Detached::start(BoxOperations::handleArchive(this, std::move(deck), refreshing(this, std::move(closeOptions))), kTag);
 }
 
 void HomeMainWidget::showBoxOptions(const QJsonObject &deck)

@@ -12,7 +12,6 @@
 #include "utils/detached.h"
 #include "widgets/common/theme_look.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
@@ -169,21 +168,10 @@ TestIntervalSettings::TestIntervalSettings(QString boxUgid, int currentInterval,
     }
     column->addSpacing(8);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->setSpacing(12);
-    m_cancel = new GradientButton(QColor(), QColor(), this);
-    m_cancel->setOutlined(m_look.papercraft ? alpha(QColor(0x8B7355), 0.5) : alpha(Qt::white, 0.3), m_look.title);
-    m_cancel->setText(l.commonCancel());
-    m_cancel->setFont(ThemeLooks::labelFont(look, 15, QFont::Medium));
-    connect(m_cancel, &QAbstractButton::clicked, this, [this] { closeOwnRoute(this); });
-    m_save = m_look.papercraft ? new GradientButton(QColor(0xCD853F), QColor(0xDEB887), this)
-                               : new GradientButton(alpha(QColor(0x42EAD8), 0.9), alpha(QColor(0x3B82F6), 0.9), this);
-    m_save->setText(l.testSaveSettings());
-    m_save->setFont(ThemeLooks::labelFont(look, 15, QFont::DemiBold));
+    const SheetButtonRow buttons = SheetButtonRow::add(column, m_look, this);
+    m_cancel = buttons.cancel;
+    m_save = buttons.save;
     connect(m_save, &QAbstractButton::clicked, this, &TestIntervalSettings::save);
-    buttons->addWidget(m_cancel, 1);
-    buttons->addWidget(m_save, 1);
-    column->addLayout(buttons);
     refresh();
 }
 
@@ -237,33 +225,29 @@ void TestIntervalSettings::startNow()
 
 QCoro::Task<> TestIntervalSettings::runSave()
 {
-    QPointer<TestIntervalSettings> self(this);
-    const TestIntervalRequests::Outcome outcome =
-        co_await TestIntervalRequests::updateInterval(m_boxUgid, m_selectedInterval);
-    if (!self)
-        co_return;
-    if (m_onIntervalChanged)
-        m_onIntervalChanged();
-    if (!self)
-        co_return;
-    tellOutcome(this, outcome, CurrentTexts::of(this).testIntervalUpdated());
-    m_isSaving = false;
-    refresh();
-    closeOwnRoute(this);
+    return finish(TestIntervalRequests::updateInterval(m_boxUgid, m_selectedInterval), &AppLocalizations::testIntervalUpdated,
+                  &TestIntervalSettings::m_isSaving);
 }
 
 QCoro::Task<> TestIntervalSettings::runStartNow()
 {
+    return finish(TestIntervalRequests::subtractTimeAndStartTest(m_boxUgid), &AppLocalizations::testReady,
+                  &TestIntervalSettings::m_isStartingTest);
+}
+
+QCoro::Task<> TestIntervalSettings::finish(QCoro::Task<TestIntervalRequests::Outcome> request,
+                                           QString (AppLocalizations::*success)() const, bool TestIntervalSettings::*busy)
+{
     QPointer<TestIntervalSettings> self(this);
-    const TestIntervalRequests::Outcome outcome = co_await TestIntervalRequests::subtractTimeAndStartTest(m_boxUgid);
+    const TestIntervalRequests::Outcome outcome = co_await std::move(request);
     if (!self)
         co_return;
     if (m_onIntervalChanged)
         m_onIntervalChanged();
     if (!self)
         co_return;
-    tellOutcome(this, outcome, CurrentTexts::of(this).testReady());
-    m_isStartingTest = false;
+    tellOutcome(this, outcome, (CurrentTexts::of(this).*success)());
+    this->*busy = false;
     refresh();
     closeOwnRoute(this);
 }
@@ -271,11 +255,5 @@ QCoro::Task<> TestIntervalSettings::runStartNow()
 void TestIntervalSettings::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = QRectF(rect()).adjusted(4, 4, -4, -4);
-    if (m_look.papercraft)
-        PaintEffects::paintShadow(p, r, m_look.radius, BoxShadow{m_look.shadow, QPointF(0, 4), 10, 0});
-    p.setPen(QPen(m_look.border, m_look.borderWidth));
-    p.setBrush(m_look.frame);
-    p.drawRoundedRect(r, m_look.radius, m_look.radius);
+    m_look.paintFrame(p, rect());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/decks/test_interval_requests.h"
 #include "features/decks/ui/deck_sheet_controls.h"
 
 #include <QCoroTask>
@@ -7,6 +8,8 @@
 #include <QWidget>
 
 #include <functional>
+
+class AppLocalizations;
 
 // The bottom sheet of the deck's test interval: 12, 18 or 24 hours between tests, or the next
 // test due at once. It keeps nothing itself; after either request it reports back and closes.
@@ -35,6 +38,9 @@ private:
     void startNow();
     QCoro::Task<> runSave();
     QCoro::Task<> runStartNow();
+    // Reports back, tells how the request ended, clears `busy` and closes the sheet.
+    QCoro::Task<> finish(QCoro::Task<TestIntervalRequests::Outcome> request, QString (AppLocalizations::*success)() const,
+                         bool TestIntervalSettings::*busy);
     void refresh();
 
     QString m_boxUgid;

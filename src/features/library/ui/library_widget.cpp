@@ -63,14 +63,20 @@ QScrollArea *scroller(QWidget *inner, Qt::Orientation orientation)
     return area;
 }
 
-// A tablet panel: a faint vertical gradient, cream under papercraft.
+// A tablet column: a faint vertical gradient, cream under papercraft, behind its content
+// 20 from the top and 12 from the bottom.
 class LibraryPanelBox : public QWidget
 {
 public:
-    explicit LibraryPanelBox(const LibraryLook &look)
+    LibraryPanelBox(const QString &name, int sides, int spacing, const LibraryLook &look)
         : m_look(look)
+        , m_column(new QVBoxLayout(this))
     {
+        setObjectName(name);
+        m_column->setContentsMargins(sides, 20, sides, 12);
+        m_column->setSpacing(spacing);
     }
+    QVBoxLayout *column() const { return m_column; }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -89,6 +95,7 @@ protected:
 
 private:
     LibraryLook m_look;
+    QVBoxLayout *m_column;
 };
 
 // An icon on the accent gradient, then a title.
@@ -431,11 +438,8 @@ QWidget *LibraryWidget::tabletLeft(bool compact)
 {
     const LibraryLook look = LibraryLook::current();
     const AppLocalizations &texts = CurrentTexts::of(this);
-    auto *panel = new LibraryPanelBox(look);
-    panel->setObjectName(compact ? QStringLiteral("libraryLeftCompact") : QStringLiteral("libraryLeft"));
-    auto *column = new QVBoxLayout(panel);
-    column->setContentsMargins(16, 20, 16, 12);
-    column->setSpacing(12);
+    auto *panel = new LibraryPanelBox(compact ? QStringLiteral("libraryLeftCompact") : QStringLiteral("libraryLeft"), 16, 12, look);
+    QVBoxLayout *column = panel->column();
     column->addWidget(iconHeader(QStringLiteral("round/local_library"), texts.navLibrary(), compact ? 16 : 20, look, true));
     const qreal small = compact ? 11 : 13;
     column->addWidget(textLabel(texts.libraryPrimaryLanguage(), look.font(small, QFont::DemiBold), look.dimText(), Qt::AlignLeading));
@@ -477,11 +481,8 @@ QWidget *LibraryWidget::tabletMiddle()
 {
     const LibraryLook look = LibraryLook::current();
     const AppLocalizations &texts = CurrentTexts::of(this);
-    auto *panel = new LibraryPanelBox(look);
-    panel->setObjectName(QStringLiteral("libraryMiddle"));
-    auto *column = new QVBoxLayout(panel);
-    column->setContentsMargins(16, 20, 16, 12);
-    column->setSpacing(12);
+    auto *panel = new LibraryPanelBox(QStringLiteral("libraryMiddle"), 16, 12, look);
+    QVBoxLayout *column = panel->column();
     const QString category = m_state->selectedCategory();
     column->addWidget(iconHeader(QStringLiteral("round/category"), category.isEmpty() ? texts.librarySelectCategory() : category, 17,
                                  look, false));
@@ -549,11 +550,8 @@ QWidget *LibraryWidget::tabletRight()
 {
     const LibraryLook look = LibraryLook::current();
     const AppLocalizations &texts = CurrentTexts::of(this);
-    auto *panel = new LibraryPanelBox(look);
-    panel->setObjectName(QStringLiteral("libraryRight"));
-    auto *column = new QVBoxLayout(panel);
-    column->setContentsMargins(20, 20, 20, 12);
-    column->setSpacing(14);
+    auto *panel = new LibraryPanelBox(QStringLiteral("libraryRight"), 20, 14, look);
+    QVBoxLayout *column = panel->column();
     const QString subject = m_state->selectedSubject();
     if (!subject.isEmpty()) {
         column->addWidget(new LibraryBanner(m_state->selectedCategory(), subject,

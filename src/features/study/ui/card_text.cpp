@@ -2,7 +2,11 @@
 
 #include "config/app_fonts.h"
 #include "features/study/ui/study_look.h"
+#include "l10n/app_localizations.h"
+#include "l10n/current_texts.h"
 #include "widgets/common/ai_markdown_text.h"
+
+#include <QLabel>
 
 namespace CardText {
 
@@ -53,6 +57,19 @@ AiMarkdownText *make(const QString &text, bool centered, QColor papercraftColor,
                                     AiMarkup::conservative, parent);
     view->setObjectName(QStringLiteral("cardText"));
     return view;
+}
+
+QLabel *noContent(QObject *context)
+{
+    auto *none = new QLabel(CurrentTexts::of(context).reviewNoContent());
+    none->setObjectName(QStringLiteral("noContent"));
+    none->setTextFormat(Qt::PlainText);
+    none->setAlignment(Qt::AlignCenter);
+    QFont f = StudyLook::font(16);
+    f.setItalic(true);
+    none->setFont(f);
+    none->setStyleSheet(QStringLiteral("color:#B0C4DE;background:transparent;"));
+    return none;
 }
 
 } // namespace CardText

@@ -8,6 +8,8 @@
 #include <optional>
 
 class AiMarkdownText;
+class QLabel;
+class QObject;
 class QWidget;
 
 // Card text in the card's typography, shown through the one markdown display that loads no
@@ -22,5 +24,7 @@ TextStyle resolve(const std::optional<TextStyle> &style, QColor papercraftColor,
 QColor accent(bool papercraft);
 AiMarkdownText *make(const QString &text, bool centered, QColor papercraftColor, const std::optional<TextStyle> &style = std::nullopt,
                      QWidget *parent = nullptr);
+// What a card side with neither text nor picture shows: the no-content line, italic.
+QLabel *noContent(QObject *context);
 
 } // namespace CardText

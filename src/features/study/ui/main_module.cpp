@@ -56,28 +56,29 @@ std::optional<QJsonObject> sideObject(const QString &side)
     return doc.object();
 }
 
-// The paper look's background behind every state of the screen.
-class SessionBackground : public QWidget
+// The read-aloud and tutor buttons, the same in the study and the test view; the back side
+// reads aloud only where the deck says so.
+template<typename Actions>
+void readAloudAndTutor(Actions &actions, QPointer<MainModule> self, bool readsBack)
 {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        if (!StudyLook::papercraft())
-            return;
-        QPainter p(this);
-        QLinearGradient g(rect().topLeft(), rect().bottomRight());
-        g.setColorAt(0, QColor(0xFFF5F5DC));
-        g.setColorAt(1, QColor(0xFFE8E3D3));
-        p.fillRect(rect(), g);
-    }
-};
+    actions.speakFront = [self] {
+        if (self)
+            self->_handleTtsButtonTap();
+    };
+    if (readsBack)
+        actions.speakBack = [self] {
+            if (self)
+                self->_handleTtsBackButtonTap();
+        };
+    actions.aiTutor = [self] {
+        if (self)
+            self->_handleAiTutorTap();
+    };
+}
 
 QWidget *centred(QWidget *child)
 {
-    auto *box = new SessionBackground;
+    auto *box = new StudyPaperBackground;
     auto *layout = new QVBoxLayout(box);
     layout->addStretch();
     layout->addWidget(child, 0, Qt::AlignHCenter);
@@ -247,7 +248,7 @@ QWidget *MainModule::buildView()
     if (s.isLoading()) {
         if (s.reportShown()) {
             m_view = View::empty;
-            return new SessionBackground;
+            return new StudyPaperBackground;
         }
         m_view = View::spinner;
         auto *spinner = new StudySpinner(paper ? StudyLook::brown : StudyLook::teal, 36, 3);
@@ -283,19 +284,7 @@ QWidget *MainModule::buildView()
             if (self)
                 self->m_state->moveToCard(index);
         };
-        actions.speakFront = [self] {
-            if (self)
-                self->_handleTtsButtonTap();
-        };
-        if (s.showBackCardTts())
-            actions.speakBack = [self] {
-                if (self)
-                    self->_handleTtsBackButtonTap();
-            };
-        actions.aiTutor = [self] {
-            if (self)
-                self->_handleAiTutorTap();
-        };
+        readAloudAndTutor(actions, self, s.showBackCardTts());
         actions.colorsChanged = [self](QStringList colors) {
             if (self)
                 self->m_state->_handleColorTagChanged(colors);
@@ -313,19 +302,7 @@ QWidget *MainModule::buildView()
     }
     m_view = View::test;
     TestViewBuilder::Actions actions;
-    actions.speakFront = [self] {
-        if (self)
-            self->_handleTtsButtonTap();
-    };
-    if (s.showBackCardTts())
-        actions.speakBack = [self] {
-            if (self)
-                self->_handleTtsBackButtonTap();
-        };
-    actions.aiTutor = [self] {
-        if (self)
-            self->_handleAiTutorTap();
-    };
+    readAloudAndTutor(actions, self, s.showBackCardTts());
     actions.know = [self] {
         if (self)
             self->m_swipe->swipe(true);
@@ -489,7 +466,7 @@ QWidget *MainModule::savingPreviousView()
 {
     const AppLocalizations &t = CurrentTexts::of(this);
     const bool paper = StudyLook::papercraft();
-    auto *box = new SessionBackground;
+    auto *box = new StudyPaperBackground;
     box->setObjectName(QStringLiteral("savingPrevious"));
     auto *layout = new QVBoxLayout(box);
     layout->addStretch();

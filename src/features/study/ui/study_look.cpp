@@ -1,71 +1,14 @@
 #include "features/study/ui/study_look.h"
 
-#include "config/app_fonts.h"
-#include "widgets/common/theme_look.h"
-
 #include <QPainter>
-#include <QVariantAnimation>
 
-namespace StudyLook {
-
-bool papercraft()
+void StudyPaperBackground::paintEvent(QPaintEvent *)
 {
-    return ThemeLooks::currentThemeName() == QLatin1String("papercraft");
-}
-
-bool rtl()
-{
-    return AppFonts::_rtl();
-}
-
-Qt::LayoutDirection direction()
-{
-    return rtl() ? Qt::RightToLeft : Qt::LeftToRight;
-}
-
-QFont font(qreal pixelSize, int weight)
-{
-    return ThemeLooks::labelFont(papercraft() ? ThemeLook::papercraft : ThemeLook::standard, pixelSize, weight);
-}
-
-} // namespace StudyLook
-
-StudySpinner::StudySpinner(QColor color, int diameter, qreal stroke, QWidget *parent)
-    : QWidget(parent)
-    , m_color(color)
-    , m_stroke(stroke)
-    , m_turn(new QVariantAnimation(this))
-{
-    setFixedSize(diameter, diameter);
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_turn->setStartValue(0.0);
-    m_turn->setEndValue(360.0);
-    m_turn->setDuration(900);
-    m_turn->setLoopCount(-1);
-    connect(m_turn, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
-}
-
-void StudySpinner::setColor(QColor color)
-{
-    m_color = color;
-    update();
-}
-
-void StudySpinner::showEvent(QShowEvent *)
-{
-    m_turn->start();
-}
-
-void StudySpinner::hideEvent(QHideEvent *)
-{
-    m_turn->stop();
-}
-
-void StudySpinner::paintEvent(QPaintEvent *)
-{
+    if (!StudyLook::papercraft())
+        return;
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(m_color, m_stroke, Qt::SolidLine, Qt::RoundCap));
-    const qreal inset = m_stroke / 2 + 1;
-    p.drawArc(QRectF(rect()).adjusted(inset, inset, -inset, -inset), int(-m_turn->currentValue().toDouble() * 16), 270 * 16);
+    QLinearGradient g(rect().topLeft(), rect().bottomRight());
+    g.setColorAt(0, StudyLook::beige);
+    g.setColorAt(1, StudyLook::beigeLow);
+    p.fillRect(rect(), g);
 }

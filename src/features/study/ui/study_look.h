@@ -1,20 +1,21 @@
 #pragma once
 
+#include "widgets/common/arc_spinner.h"
+#include "widgets/common/theme_look.h"
+
 #include <QColor>
 #include <QFont>
 #include <QWidget>
-
-class QVariantAnimation;
 
 // What the review screens share of their looks: papercraft against every other theme, read
 // when a screen is built, and their fonts.
 namespace StudyLook {
 
-bool papercraft();
-bool rtl();
-Qt::LayoutDirection direction();
-// Papercraft writes in its paper family; the other looks in the app's label family.
-QFont font(qreal pixelSize, int weight = QFont::Normal);
+// The look in force, as every room reads it.
+using ThemeLooks::direction;
+using ThemeLooks::font;
+using ThemeLooks::papercraft;
+using ThemeLooks::rtl;
 
 inline const QColor navy{0xFF00123E};
 inline const QColor navyLow{0xFF011A53};
@@ -29,21 +30,23 @@ inline const QColor violet{0xFF9F7DFF};
 
 } // namespace StudyLook
 
-// A small turning arc.
-class StudySpinner : public QWidget
+// The session screens' paper background in papercraft; none of its own otherwise.
+class StudyPaperBackground : public QWidget
 {
-    Q_OBJECT
 public:
-    explicit StudySpinner(QColor color, int diameter, qreal stroke, QWidget *parent = nullptr);
-    void setColor(QColor color);
+    using QWidget::QWidget;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
+};
 
-private:
-    QColor m_color;
-    qreal m_stroke;
-    QVariantAnimation *m_turn;
+// The session screens' spinner, its arc half its stroke and a pixel inside its square.
+class StudySpinner : public ArcSpinner
+{
+    Q_OBJECT
+public:
+    StudySpinner(QColor color, int diameter, qreal stroke, QWidget *parent = nullptr)
+        : ArcSpinner(color, diameter, stroke, stroke / 2 + 1, parent)
+    {
+    }
 };

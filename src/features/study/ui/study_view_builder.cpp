@@ -202,15 +202,7 @@ QWidget *faceColumn(QWidget *context, const QString &side, int cardIndex, const 
     if (!text.isEmpty()) {
         layout->addWidget(CardText::make(text, true, QColor(0xFF4E342E)));
     } else if (image.isEmpty()) {
-        auto *none = new QLabel(CurrentTexts::of(context).reviewNoContent());
-        none->setObjectName(QStringLiteral("noContent"));
-        none->setTextFormat(Qt::PlainText);
-        none->setAlignment(Qt::AlignCenter);
-        QFont f = StudyLook::font(16);
-        f.setItalic(true);
-        none->setFont(f);
-        none->setStyleSheet(QStringLiteral("color:#B0C4DE;background:transparent;"));
-        layout->addWidget(none);
+        layout->addWidget(CardText::noContent(context));
     }
     layout->addSpacing(question ? 175 : 250);
     layout->addStretch();
@@ -435,30 +427,11 @@ QStringList _cardColors(const QJsonObject &card)
     return out;
 }
 
-// The study screen's paper background in papercraft; none of its own otherwise.
-class StudyBackground : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        if (!StudyLook::papercraft())
-            return;
-        QPainter p(this);
-        QLinearGradient g(rect().topLeft(), rect().bottomRight());
-        g.setColorAt(0, QColor(0xFFF5F5DC));
-        g.setColorAt(1, QColor(0xFFE8E3D3));
-        p.fillRect(rect(), g);
-    }
-};
-
 QWidget *buildStudyView(QWidget *context, StudyPanelController *panel, int cardIndex, const QList<QJsonObject> &cards,
                         const QString &boxTheme, QWidget *questionFace, QWidget *answerFace, const Actions &actions)
 {
     const AppLocalizations &t = CurrentTexts::of(context);
-    auto *view = new StudyBackground;
+    auto *view = new StudyPaperBackground;
     view->setObjectName(QStringLiteral("studyView"));
     auto *column = new QVBoxLayout(view);
     column->setContentsMargins(0, 4, 0, 0);

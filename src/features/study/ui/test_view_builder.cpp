@@ -328,15 +328,7 @@ QWidget *buildTestCardContent(QWidget *context, const QString &boxUgid, int card
     if (!text.isEmpty()) {
         body = CardText::make(text, true, QColor(0xFF4E342E));
     } else {
-        auto *none = new QLabel(CurrentTexts::of(context).reviewNoContent());
-        none->setObjectName(QStringLiteral("noContent"));
-        none->setTextFormat(Qt::PlainText);
-        none->setAlignment(Qt::AlignCenter);
-        QFont f = StudyLook::font(16);
-        f.setItalic(true);
-        none->setFont(f);
-        none->setStyleSheet(QStringLiteral("color:#B0C4DE;background:transparent;"));
-        body = none;
+        body = CardText::noContent(context);
     }
     auto *textBox = new QVBoxLayout;
     textBox->setContentsMargins(20, 20, 20, 20);

@@ -1,24 +1,17 @@
 #pragma once
 
-#include "app/rooms.h"
-#include "app/tavora_app.h"
 #include "features/card_editing/card_list_state.h"
 #include "features/card_editing/card_side.h"
 #include "features/card_editing/ui/add_edit_cards_module.h"
 #include "features/card_editing/ui/manage_module.h"
-#include "providers/connection.h"
 #include "server/model/card_editing_part.h"
 #include "server/model/decks_part.h"
 #include "server/model/server_model.h"
 #include "services/database.h"
+#include "support/app_window_test.h"
 #include "support/recording_toasts.h"
 #include "support/run_task.h"
-#include "support/signed_in_server_test.h"
-#include "support/test_env.h"
 #include "toolkit/named_routes.h"
-#include "toolkit/navigator.h"
-#include "toolkit/route.h"
-#include "utils/app_state.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -28,46 +21,13 @@
 
 // The app's window signed in against the server model, a blank page at the bottom of its
 // stack, and one deck on the server and in the local store.
-class CardEditingScreensTest : public SignedInServerTest
+class CardEditingScreensTest : public AppWindowTest
 {
 protected:
     static inline const QString kDeck = QStringLiteral("d1");
 
-    void SetUp() override
-    {
-        SignedInServerTest::SetUp();
-        Route::setAnimationsEnabled(false);
-        Rooms::installAll(StartValues{});
-        model.use<CardEditingPart>();
-        app = std::make_unique<TavoraApp>();
-        app->resize(390, 844);
-        app->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(app.get()));
-        screen = new QWidget;
-        app->navigator()->replace(new PageRoute(screen, QStringLiteral("blank")));
-        TestEnv::pump();
-    }
-    void TearDown() override
-    {
-        app.reset();
-        TestEnv::pump();
-        AddEditCardsModule::setFilePicker({});
-        SignedInServerTest::TearDown();
-    }
-
-    Navigator *navigator() const { return app->navigator(); }
-    Route *current() const { return navigator()->current(); }
-    bool waitForRoute(const QString &name) const
-    {
-        return TestEnv::waitUntil([&] { return current() && current()->name() == name; });
-    }
-    void backToBlank()
-    {
-        while (current() && current()->content() != screen) {
-            navigator()->pop();
-            TestEnv::pump(50);
-        }
-    }
+    void beforeWindow() override { model.use<CardEditingPart>(); }
+    void afterWindow() override { AddEditCardsModule::setFilePicker({}); }
 
     static QString side(const QString &text, const QString &image = QString())
     {
@@ -91,14 +51,6 @@ protected:
         serverDecks.addDeck(deck(), cards);
         runTask(DatabaseService::instance().saveBoxes({deck()}));
         runTask(DatabaseService::instance().replaceCardsForBox(kDeck, cards));
-    }
-    void setOnline(bool online)
-    {
-        server.on(QStringLiteral("GET"), QStringLiteral("/"),
-                  online ? FakeServer::Response::text("ok") : FakeServer::Response::text("down", 503));
-        ConnectionProvider &connection = AppState::get<ConnectionProvider>();
-        EXPECT_TRUE(TestEnv::waitUntil([&] { return !connection.probeRunning(); }));
-        connection.setOnline(online);
     }
     // Opens the host on a module the way the deck screen does.
     void openHost(const QString &type, const QVariantMap &more = {})
@@ -136,6 +88,4 @@ protected:
     ServerModel model{server};
     DecksPart &serverDecks = model.use<DecksPart>();
     RecordingToasts toasts;
-    std::unique_ptr<TavoraApp> app;
-    QWidget *screen = nullptr;
 };

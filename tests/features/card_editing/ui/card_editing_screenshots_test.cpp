@@ -4,8 +4,6 @@
 #include "features/card_editing/ui/card_remove_dialog.h"
 #include "features/card_editing/ui/card_side_area.h"
 #include "features/study/image_loader_service.h"
-#include "providers/locale.h"
-#include "providers/theme.h"
 #include "server/model/card_images_part.h"
 #include "support/screenshots.h"
 
@@ -70,22 +68,12 @@ TEST_F(CardEditingPictures, ScreenshotsOfTheCardListAndTheEditor)
     const QString sky = pictureFile("shot_sky.png", QColor(0xFF1E88E5), QColor(0xFF90CAF9));
     const QString leaf = pictureFile("shot_leaf.png", QColor(0xFF2E7D32), QColor(0xFFFFE082));
 
-    struct Look {
-        QString theme, language;
-        QSize size;
-    };
-    QList<Look> looks;
-    for (const QString &theme : {QStringLiteral("default"), QStringLiteral("papercraft"), QStringLiteral("anime"), QStringLiteral("fantasy")})
-        for (const QSize size : {QSize(390, 844), QSize(1180, 820)})
-            looks.append({theme, QStringLiteral("en"), size});
+    QList<Screenshots::Look> looks = Screenshots::themesAt({QSize(390, 844), QSize(1180, 820)});
     looks.append({QStringLiteral("default"), QStringLiteral("fa"), QSize(390, 844)});
     looks.append({QStringLiteral("papercraft"), QStringLiteral("fa"), QSize(1180, 820)});
 
-    for (const Look &l : looks) {
-        runTask(AppState::get<ThemeProvider>().setTheme(l.theme));
-        runTask(AppState::get<LocaleProvider>().setLocale(l.language));
-        app->resize(l.size);
-        const QString look = QStringLiteral("%1_%2_%3x%4").arg(l.theme, l.language).arg(l.size.width()).arg(l.size.height());
+    for (const Screenshots::Look &l : looks) {
+        const QString look = l.apply(app.get());
         const QVariantMap args{{"type", "manage"}, {"boxUgid", pictures}, {"boxTheme", "english"}};
 
         // Loading: the first read has not come back.

@@ -1,17 +1,17 @@
 #include "features/decks/ui/home_main_widget.h"
 
-#include "features/decks/deck_list_sync.h"
-#include "features/decks/ui/deck_tile_list.h"
 #include "app/rooms.h"
 #include "app/tavora_app.h"
+#include "features/decks/deck_list_sync.h"
+#include "features/decks/ui/deck_tile_list.h"
 #include "platform/preferences.h"
 #include "server/model/deck_editing_part.h"
 #include "server/model/decks_part.h"
 #include "server/model/server_model.h"
 #include "support/animation_clock.h"
+#include "support/app_window_test.h"
 #include "support/fake_clock.h"
 #include "support/run_task.h"
-#include "support/signed_in_server_test.h"
 #include "support/test_env.h"
 #include "toolkit/navigator.h"
 #include "toolkit/route.h"
@@ -27,27 +27,9 @@ namespace {
 
 // The deck tab's motions, stepped on a fake clock: each runs its length from where it stood,
 // and with motion off it stands at its end at once.
-class DeckHomeMotion : public SignedInServerTest
+class DeckHomeMotion : public AppWindowTest
 {
 protected:
-    void SetUp() override
-    {
-        SignedInServerTest::SetUp();
-        Rooms::installAll(StartValues{});
-        app = std::make_unique<TavoraApp>();
-        app->resize(390, 844);
-        app->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(app.get()));
-        Route::setAnimationsEnabled(false);
-        app->navigator()->replace(new PageRoute(new QWidget, QStringLiteral("blank")));
-        TestEnv::pump();
-    }
-    void TearDown() override
-    {
-        app.reset();
-        TestEnv::pump();
-        SignedInServerTest::TearDown();
-    }
     HomeMainWidget *openTab(int deckCount)
     {
         for (int i = 0; i < deckCount; ++i)
@@ -68,7 +50,6 @@ protected:
     }
 
     FakeClock clock;
-    std::unique_ptr<TavoraApp> app;
     ServerModel model{server};
     DecksPart &decks = model.use<DecksPart>();
     DeckEditingPart &folders = model.use<DeckEditingPart>();

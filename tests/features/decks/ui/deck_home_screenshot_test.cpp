@@ -6,8 +6,6 @@
 
 #include "features/decks/ui/deck_screens_fixture.h"
 #include "platform/preferences.h"
-#include "providers/locale.h"
-#include "providers/theme.h"
 #include "server/model/deck_editing_part.h"
 #include "support/screenshots.h"
 #include "toolkit/slide_reveal.h"
@@ -65,22 +63,12 @@ TEST_F(DeckHomePictures, ScreenshotsOfThePhoneDeckTabAndItsSheets)
     serverDecks.addArchivedDeck(deck("a2", "Last year's physics"), {});
     Preferences::instance().setBool("has_synced_before", true);
 
-    struct Look {
-        QString theme, language;
-        QSize size;
-    };
-    QList<Look> looks;
-    for (const QString &theme : {QStringLiteral("default"), QStringLiteral("papercraft"), QStringLiteral("anime"), QStringLiteral("fantasy")})
-        for (const QSize size : {QSize(390, 844), QSize(1180, 820)})
-            looks.append({theme, QStringLiteral("en"), size});
+    QList<Screenshots::Look> looks = Screenshots::themesAt({QSize(390, 844), QSize(1180, 820)});
     looks.append({QStringLiteral("default"), QStringLiteral("ar"), QSize(390, 844)});
     looks.append({QStringLiteral("papercraft"), QStringLiteral("ar"), QSize(390, 844)});
 
-    for (const Look &l : looks) {
-        runTask(AppState::get<ThemeProvider>().setTheme(l.theme));
-        runTask(AppState::get<LocaleProvider>().setLocale(l.language));
-        app->resize(l.size);
-        const QString look = QStringLiteral("%1_%2_%3x%4").arg(l.theme, l.language).arg(l.size.width()).arg(l.size.height());
+    for (const Screenshots::Look &l : looks) {
+        const QString look = l.apply(app.get());
         auto *tab = new HomeMainWidget([] {});
         RunTask::startTask(navigator()->push(new PageRoute(tab, QStringLiteral("tab"))));
         ASSERT_TRUE(TestEnv::waitUntil([&] { return !tab->sync()->isLoading() && tab->list()->decks().size() == 8; }));

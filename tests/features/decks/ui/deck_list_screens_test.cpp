@@ -12,14 +12,14 @@
 #include "providers/theme.h"
 #include "screens/home.h"
 #include "screens/home_registry.h"
-#include "services/database.h"
-#include "services/toast.h"
 #include "server/model/deck_archive_part.h"
 #include "server/model/decks_part.h"
 #include "server/model/server_model.h"
+#include "services/database.h"
+#include "services/toast.h"
+#include "support/app_window_test.h"
 #include "support/run_task.h"
 #include "support/screenshots.h"
-#include "support/signed_in_server_test.h"
 #include "support/test_env.h"
 #include "toolkit/navigator.h"
 #include "toolkit/overlay_host.h"
@@ -39,28 +39,9 @@
 
 namespace {
 
-class DeckListScreenTest : public SignedInServerTest
+class DeckListScreenTest : public AppWindowTest
 {
 protected:
-    void SetUp() override
-    {
-        SignedInServerTest::SetUp();
-        Route::setAnimationsEnabled(false);
-        Rooms::installAll(StartValues{});
-        app = std::make_unique<TavoraApp>();
-        app->resize(390, 844);
-        app->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(app.get()));
-        app->navigator()->replace(new PageRoute(new QWidget, QStringLiteral("blank")));
-        TestEnv::pump();
-    }
-    void TearDown() override
-    {
-        app.reset();
-        TestEnv::pump();
-        SignedInServerTest::TearDown();
-    }
-
     void put(const QString &id, const QString &title, const QString &created, int cards = 2)
     {
         QList<QJsonObject> list;
@@ -93,7 +74,6 @@ protected:
                          [this](const QString &m) { overlayMessages << m; });
     }
 
-    std::unique_ptr<TavoraApp> app;
     ServerModel model{server};
     DecksPart &decks = model.use<DecksPart>();
     int ids = 0;

@@ -1,8 +1,6 @@
 #include "features/decks/ui/field_box.h"
 
 #include "features/decks/ui/deck_screens_fixture.h"
-#include "providers/locale.h"
-#include "providers/theme.h"
 #include "support/screenshots.h"
 
 namespace {
@@ -14,13 +12,6 @@ protected:
     {
         TestEnv::pump(500);
         app->grab().save(QStringLiteral("%1/%2_%3.png").arg(dir, what, look));
-    }
-    void backToBlank()
-    {
-        while (current() && current()->content() != screen) {
-            navigator()->pop();
-            TestEnv::pump(50);
-        }
     }
     FieldBox *openDeck(const QJsonObject &box)
     {
@@ -64,22 +55,12 @@ TEST_F(DeckScreenPictures, ScreenshotsOfTheDeckScreen)
     serverDecks.addDeck(box, {});
     const QJsonObject empty = deck(QStringLiteral("d2"), QStringLiteral("Organic chemistry"), 0);
     serverDecks.addDeck(empty, {});
-    struct Look {
-        QString theme, language;
-        QSize size;
-    };
-    QList<Look> looks;
-    for (const QString theme : {QStringLiteral("default"), QStringLiteral("papercraft"), QStringLiteral("anime"), QStringLiteral("fantasy")})
-        for (const QSize size : {QSize(390, 844), QSize(1180, 820)})
-            looks.append({theme, QStringLiteral("en"), size});
+    QList<Screenshots::Look> looks = Screenshots::themesAt({QSize(390, 844), QSize(1180, 820)});
     looks.append({QStringLiteral("default"), QStringLiteral("ar"), QSize(390, 844)});
     looks.append({QStringLiteral("papercraft"), QStringLiteral("ar"), QSize(390, 844)});
 
-    for (const Look &l : looks) {
-        runTask(AppState::get<ThemeProvider>().setTheme(l.theme));
-        runTask(AppState::get<LocaleProvider>().setLocale(l.language));
-        app->resize(l.size);
-        const QString look = QStringLiteral("%1_%2_%3x%4").arg(l.theme, l.language).arg(l.size.width()).arg(l.size.height());
+    for (const Screenshots::Look &l : looks) {
+        const QString look = l.apply(app.get());
         setOnline(true);
         for (const char *level : {"Start", "Continue", "Study", "Update", ""}) {
             QJsonObject atLevel = box;

@@ -28,6 +28,22 @@ protected:
         TestEnv::pump(30);
         return page;
     }
+    // A deck the server and the local store both hold, its screen open online.
+    FieldBox *openKnownDeck()
+    {
+        setOnline(true);
+        const QJsonObject box = deck("d1", "Genetics");
+        store(box);
+        serverDecks.addDeck(box, {});
+        return open(box);
+    }
+    // The delete sheet over `page`, and its confirm button.
+    QAbstractButton *askToDelete(FieldBox *page)
+    {
+        page->deleteDeck();
+        EXPECT_TRUE(TestEnv::waitUntil([&] { return current()->content() != page; }));
+        return current()->content()->findChild<QAbstractButton *>("confirm");
+    }
     static QJsonObject atLevel(QJsonObject box, const char *level)
     {
         box.insert("boxStatus", QJsonObject{{"mainButtonLevel", level}});
@@ -219,15 +235,10 @@ TEST_F(DeckScreenTest, TheOptionsSheetKeepsItsTitleAndRowsClearOfItsCardsEdges)
 
 TEST_F(DeckScreenTest, DeletingADeckAsksFirstAndKeepsItWhenTheServerRefuses)
 {
-    setOnline(true);
-    const QJsonObject box = deck("d1", "Genetics");
-    store(box);
-    serverDecks.addDeck(box, {});
-    FieldBox *page = open(box);
+    FieldBox *page = openKnownDeck();
 
     // Dismissed: nothing leaves.
-    page->deleteDeck();
-    ASSERT_TRUE(TestEnv::waitUntil([&] { return current()->content() != page; }));
+    askToDelete(page);
     navigator()->pop();
     ASSERT_TRUE(waitForRoute(QStringLiteral("deck")));
     TestEnv::pump(20);
@@ -235,9 +246,7 @@ TEST_F(DeckScreenTest, DeletingADeckAsksFirstAndKeepsItWhenTheServerRefuses)
 
     // Refused by the server: the deck stays, locally and on screen.
     server.on("DELETE", "/v1/box", FakeServer::Response::json({{"message", "nope"}}, 500));
-    page->deleteDeck();
-    ASSERT_TRUE(TestEnv::waitUntil([&] { return current()->content() != page; }));
-    auto *yes = current()->content()->findChild<QAbstractButton *>("confirm");
+    QAbstractButton *yes = askToDelete(page);
     ASSERT_NE(yes, nullptr);
     yes->click();
     ASSERT_TRUE(TestEnv::waitUntil([&] { return server.count("DELETE", "/v1/box") == 1; }));
@@ -275,14 +284,7 @@ TEST_F(DeckScreenTest, TheEntryRefreshMarksOfflineOnlyWhenTheServerCannotBeReach
 
 TEST_F(DeckScreenTest, ADeleteTheServerConfirmedClosesTheScreenAndReportsOnce)
 {
-    setOnline(true);
-    const QJsonObject box = deck("d1", "Genetics");
-    store(box);
-    serverDecks.addDeck(box, {});
-    FieldBox *page = open(box);
-    page->deleteDeck();
-    ASSERT_TRUE(TestEnv::waitUntil([&] { return current()->content() != page; }));
-    auto *yes = current()->content()->findChild<QAbstractButton *>("confirm");
+    QAbstractButton *yes = askToDelete(openKnownDeck());
     ASSERT_NE(yes, nullptr);
     yes->click();
     ASSERT_TRUE(waitForRoute(QStringLiteral("blank")));

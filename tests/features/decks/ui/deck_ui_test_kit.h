@@ -7,8 +7,8 @@
 #include "server/model/deck_editing_part.h"
 #include "server/model/decks_part.h"
 #include "server/model/server_model.h"
+#include "support/app_window_test.h"
 #include "support/run_task.h"
-#include "support/signed_in_server_test.h"
 #include "support/test_env.h"
 #include "toolkit/navigator.h"
 #include "toolkit/route.h"
@@ -19,28 +19,10 @@
 #include <memory>
 
 // The app's window over the server model, with a blank page to open the deck screens on.
-class DeckUiTest : public SignedInServerTest
+class DeckUiTest : public AppWindowTest
 {
 protected:
-    void SetUp() override
-    {
-        SignedInServerTest::SetUp();
-        Route::setAnimationsEnabled(false);
-        model.use<DeckEditingPart>();
-        Rooms::installAll(StartValues{});
-        app = std::make_unique<TavoraApp>();
-        app->resize(390, 844);
-        app->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(app.get()));
-        app->navigator()->replace(new PageRoute(new QWidget, QStringLiteral("blank")));
-        TestEnv::pump();
-    }
-    void TearDown() override
-    {
-        app.reset();
-        TestEnv::pump();
-        SignedInServerTest::TearDown();
-    }
+    void beforeWindow() override { model.use<DeckEditingPart>(); }
 
     QWidget *page() const { return app->navigator()->current()->content(); }
     Route *top() const { return app->navigator()->current(); }
@@ -66,5 +48,4 @@ protected:
     }
 
     ServerModel model{server};
-    std::unique_ptr<TavoraApp> app;
 };

@@ -1,13 +1,13 @@
 #include "features/decks/ui/home_main_widget.h"
 
+#include "app/rooms.h"
+#include "app/tavora_app.h"
 #include "features/decks/deck_list_sync.h"
-#include "features/decks/ui/deck_home_sheets.h"
 #include "features/decks/ui/deck_art_cache.h"
+#include "features/decks/ui/deck_home_sheets.h"
 #include "features/decks/ui/deck_tile_list.h"
 #include "features/decks/ui/field_box.h"
 #include "features/decks/ui/sync_overlay_service.h"
-#include "app/rooms.h"
-#include "app/tavora_app.h"
 #include "platform/preferences.h"
 #include "server/model/deck_archive_part.h"
 #include "server/model/deck_editing_part.h"
@@ -15,9 +15,9 @@
 #include "server/model/server_model.h"
 #include "services/box_order.h"
 #include "services/database.h"
+#include "support/app_window_test.h"
 #include "support/recording_toasts.h"
 #include "support/run_task.h"
-#include "support/signed_in_server_test.h"
 #include "support/test_env.h"
 #include "toolkit/handle_reorder.h"
 #include "toolkit/long_press.h"
@@ -43,28 +43,9 @@ const QString kList = QStringLiteral("/v1/box/list/all");
 const QString kArchived = QStringLiteral("/v1/box/list/archived");
 const QString kFolders = QStringLiteral("/v1/folder");
 
-class HomeMainWidgetTest : public SignedInServerTest
+class HomeMainWidgetTest : public AppWindowTest
 {
 protected:
-    void SetUp() override
-    {
-        SignedInServerTest::SetUp();
-        Route::setAnimationsEnabled(false);
-        Rooms::installAll(StartValues{});
-        app = std::make_unique<TavoraApp>();
-        app->resize(390, 844);
-        app->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(app.get()));
-        app->navigator()->replace(new PageRoute(new QWidget, QStringLiteral("blank")));
-        TestEnv::pump();
-    }
-    void TearDown() override
-    {
-        app.reset();
-        TestEnv::pump();
-        SignedInServerTest::TearDown();
-    }
-
     void put(const QString &id, const QString &title, const QString &created, const QString &theme = "math")
     {
         decks.addDeck({{"id", ++ids},
@@ -90,17 +71,6 @@ protected:
         return TestEnv::waitUntil([&] { return !tab->sync()->isLoading() && tab->list()->titles() == titles; });
     }
     QString currentName() const { return app->navigator()->current()->name(); }
-    bool waitForRoute(const QString &name) const
-    {
-        return TestEnv::waitUntil([&] { return currentName() == name; });
-    }
-    QStringList routeNames() const
-    {
-        QStringList out;
-        for (const Route *r : app->navigator()->routes())
-            out << r->name();
-        return out;
-    }
     template<typename T = QAbstractButton>
     T *inCurrent(const QString &name) const
     {
@@ -141,7 +111,6 @@ protected:
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->rowRect(row).center());
     }
 
-    std::unique_ptr<TavoraApp> app;
     ServerModel model{server};
     DecksPart &decks = model.use<DecksPart>();
     DeckEditingPart &folders = model.use<DeckEditingPart>();

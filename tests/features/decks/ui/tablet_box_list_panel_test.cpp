@@ -17,12 +17,12 @@
 #include "services/database.h"
 #include "services/theme_download.h"
 #include "support/animation_clock.h"
+#include "support/app_window_test.h"
 #include "support/fake_clock.h"
 #include "support/fault_vfs.h"
 #include "support/recording_toasts.h"
 #include "support/run_task.h"
 #include "support/screenshots.h"
-#include "support/signed_in_server_test.h"
 #include "support/test_env.h"
 #include "toolkit/desktop_reorder_drag_listener.h"
 #include "toolkit/navigator.h"
@@ -49,28 +49,19 @@
 
 namespace {
 
-class TabletPanelTest : public SignedInServerTest
+class TabletPanelTest : public AppWindowTest
 {
 protected:
     void SetUp() override
     {
         FaultVfs::install();
-        SignedInServerTest::SetUp();
-        Route::setAnimationsEnabled(false);
-        Rooms::installAll(StartValues{});
-        app = std::make_unique<TavoraApp>();
-        app->resize(1180, 820);
-        app->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(app.get()));
-        app->navigator()->replace(new PageRoute(new QWidget, QStringLiteral("blank")));
-        TestEnv::pump();
+        AppWindowTest::SetUp();
     }
+    QSize windowSize() const override { return {1180, 820}; }
     void TearDown() override
     {
         FaultVfs::set(FaultVfs::Fault::none);
-        app.reset();
-        TestEnv::pump();
-        SignedInServerTest::TearDown();
+        AppWindowTest::TearDown();
     }
 
     void put(const QString &id, const QString &title, const QString &created, const QJsonObject &extra = {})
@@ -155,7 +146,6 @@ protected:
         return dialog;
     }
 
-    std::unique_ptr<TavoraApp> app;
     ServerModel model{server};
     DecksPart &decks = model.use<DecksPart>();
     DeckArchivePart &archive = model.use<DeckArchivePart>();

@@ -44,13 +44,6 @@ protected:
         TestEnv::pump(ms);
         app->grab().save(QStringLiteral("%1/%2_%3.png").arg(dir, what, look));
     }
-    void backToBlank()
-    {
-        while (current() && current()->content() != screen) {
-            navigator()->pop();
-            TestEnv::pump(50);
-        }
-    }
     ReviewModule *player(const QList<QJsonObject> &cards, const QString &theme = QStringLiteral("english"))
     {
         const QByteArray bytes = picture(800, 500, QColor(0xFF1E88E5), QColor(0xFF90CAF9));
@@ -82,22 +75,12 @@ TEST_F(ReviewPictures, ScreenshotsOfCardImagesTheReviewSetupAndThePlayer)
         card("c3", "d1", 0, 0), card("c4", "d1", 6, 11), card("c5", "d1", 3, 0),
     };
     serverDecks.addDeck(QJsonObject{{QStringLiteral("box_ugid"), QStringLiteral("d1")}}, cards);
-    struct Look {
-        QString theme, language;
-        QSize size;
-    };
-    QList<Look> looks;
-    for (const QString theme : {QStringLiteral("default"), QStringLiteral("papercraft"), QStringLiteral("anime"), QStringLiteral("fantasy")})
-        for (const QSize size : {QSize(390, 844), QSize(1180, 820)})
-            looks.append({theme, QStringLiteral("en"), size});
+    QList<Screenshots::Look> looks = Screenshots::themesAt({QSize(390, 844), QSize(1180, 820)});
     looks.append({QStringLiteral("default"), QStringLiteral("ar"), QSize(390, 844)});
     looks.append({QStringLiteral("papercraft"), QStringLiteral("ar"), QSize(1180, 820)});
 
-    for (const Look &l : looks) {
-        runTask(AppState::get<ThemeProvider>().setTheme(l.theme));
-        runTask(AppState::get<LocaleProvider>().setLocale(l.language));
-        app->resize(l.size);
-        const QString look = QStringLiteral("%1_%2_%3x%4").arg(l.theme, l.language).arg(l.size.width()).arg(l.size.height());
+    for (const Screenshots::Look &l : looks) {
+        const QString look = l.apply(app.get());
 
         // The setup sheet, two categories picked.
         NamedRoutes::open(screen, QStringLiteral("deck_module_host"),

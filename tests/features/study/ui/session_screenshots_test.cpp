@@ -7,8 +7,6 @@
 #include "features/study/ui/swipe_card.h"
 #include "features/study/ui/test_view_builder.h"
 #include "platform/reduce_motion.h"
-#include "providers/locale.h"
-#include "providers/theme.h"
 #include "server/model/test_answers_part.h"
 #include "services/test_sync.h"
 #include "support/fake_clock.h"
@@ -93,22 +91,12 @@ TEST_F(SessionPictures, ScreenshotsOfTheTestAndStudySessions)
                                  card("o2", "d2", 1, 0)});
     serve(QStringLiteral("d4"), {card("s1", "d4", 1, 0)});
 
-    struct Look {
-        QString theme, language;
-        QSize size;
-    };
-    QList<Look> looks;
-    for (const QString theme : {QStringLiteral("default"), QStringLiteral("papercraft"), QStringLiteral("anime"), QStringLiteral("fantasy")})
-        for (const QSize size : {QSize(390, 844), QSize(1180, 820)})
-            looks.append({theme, QStringLiteral("en"), size});
+    QList<Screenshots::Look> looks = Screenshots::themesAt({QSize(390, 844), QSize(1180, 820)});
     looks.append({QStringLiteral("default"), QStringLiteral("ar"), QSize(390, 844)});
     looks.append({QStringLiteral("papercraft"), QStringLiteral("ar"), QSize(1180, 820)});
 
-    for (const Look &l : looks) {
-        runTask(AppState::get<ThemeProvider>().setTheme(l.theme));
-        runTask(AppState::get<LocaleProvider>().setLocale(l.language));
-        app->resize(l.size);
-        look = QStringLiteral("%1_%2_%3x%4").arg(l.theme, l.language).arg(l.size.width()).arg(l.size.height());
+    for (const Screenshots::Look &l : looks) {
+        look = l.apply(app.get());
         // Each look's ten-card test is a deck of its own: its finish stays queued afterwards.
         const QString tenDeck = QStringLiteral("d3_") + look;
         QList<QJsonObject> ten;

@@ -1,68 +1,34 @@
 #pragma once
 
-#include "app/rooms.h"
-#include "app/tavora_app.h"
 #include "features/study/fake_speech_engine.h"
 #include "platform/haptics.h"
-#include "providers/connection.h"
 #include "server/model/decks_part.h"
 #include "server/model/server_model.h"
 #include "services/database.h"
+#include "support/app_window_test.h"
 #include "support/run_task.h"
-#include "support/signed_in_server_test.h"
-#include "support/test_env.h"
-#include "toolkit/navigator.h"
-#include "toolkit/route.h"
-#include "utils/app_state.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTest>
 
 #include <memory>
 
 // The app's window signed in against the server model, a blank page at the bottom of its
 // stack, a recording speech engine and the taps given.
-class StudyScreensTest : public SignedInServerTest
+class StudyScreensTest : public AppWindowTest
 {
 protected:
-    void SetUp() override
+    void beforeWindow() override
     {
-        SignedInServerTest::SetUp();
-        Route::setAnimationsEnabled(false);
-        Rooms::installAll(StartValues{});
         speech = FakeSpeechEngine::install();
         Haptics::setObserver([this](Haptics::Kind kind) { taps << kind; });
-        app = std::make_unique<TavoraApp>();
-        app->resize(390, 844);
-        app->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(app.get()));
-        screen = new QWidget;
-        app->navigator()->replace(new PageRoute(screen, QStringLiteral("blank")));
-        TestEnv::pump();
     }
-    void TearDown() override
+    void afterWindow() override
     {
-        app.reset();
-        TestEnv::pump();
         Haptics::setObserver({});
         SpeechEngine::setMaker({});
-        SignedInServerTest::TearDown();
     }
 
-    Navigator *navigator() const { return app->navigator(); }
-    Route *current() const { return navigator()->current(); }
-    QStringList routeNames() const
-    {
-        QStringList names;
-        for (const Route *r : navigator()->routes())
-            names << r->name();
-        return names;
-    }
-    bool waitForRoute(const QString &name) const
-    {
-        return TestEnv::waitUntil([&] { return current() && current()->name() == name; });
-    }
     int count(Haptics::Kind kind) const { return int(taps.count(kind)); }
 
     static QString side(const QString &text, const QString &image = QString())
@@ -89,19 +55,9 @@ protected:
         return o;
     }
     static void store(const QJsonObject &box) { runTask(DatabaseService::instance().saveBoxes({box})); }
-    void setOnline(bool online)
-    {
-        server.on(QStringLiteral("GET"), QStringLiteral("/"),
-                  online ? FakeServer::Response::text("ok") : FakeServer::Response::text("down", 503));
-        ConnectionProvider &connection = AppState::get<ConnectionProvider>();
-        EXPECT_TRUE(TestEnv::waitUntil([&] { return !connection.probeRunning(); }));
-        connection.setOnline(online);
-    }
 
     ServerModel model{server};
     DecksPart &serverDecks = model.use<DecksPart>();
-    std::unique_ptr<TavoraApp> app;
-    QWidget *screen = nullptr;
     std::shared_ptr<SpeechLog> speech;
     QList<Haptics::Kind> taps;
 };
