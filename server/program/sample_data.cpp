@@ -42,10 +42,12 @@ QJsonObject boxRecord(int id, const QString &ugid, const QJsonObject &file, qsiz
 }
 
 // A card side as the app stores it: a JSON text with the side's text and no image. The sample
-// files hold the bare texts.
+// files hold the bare texts, or a whole side (an options card's back) as an object.
 QString sideText(const QJsonValue &text)
 {
-    const QJsonObject side{{QStringLiteral("text"), text.toString()}, {QStringLiteral("image"), QJsonValue(QJsonValue::Null)}};
+    QJsonObject side = text.isObject() ? text.toObject() : QJsonObject{{QStringLiteral("text"), text.toString()}};
+    if (!side.contains(QStringLiteral("image")))
+        side.insert(QStringLiteral("image"), QJsonValue(QJsonValue::Null));
     return QString::fromUtf8(QJsonDocument(side).toJson(QJsonDocument::Compact));
 }
 

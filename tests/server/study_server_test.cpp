@@ -70,10 +70,19 @@ TEST(StudyServer, EverySampleCardShowsItsQuestionAndAnswerInASession)
         const QJsonArray study = dataOf(call(server.port(), "GET", "/v1/test/study/" + ugid, token));
         ASSERT_FALSE(study.isEmpty()) << ugid.toStdString();
         EXPECT_EQ(ParsedCard::fromCard(study.at(0).toObject()).frontText.toStdString(), deck.value("question").toString().toStdString());
+        int optionsCards = 0;
         for (const QJsonValue &card : study) {
             const ParsedCard parsed = ParsedCard::fromCard(card.toObject());
             EXPECT_FALSE(parsed.frontText.isEmpty()) << ugid.toStdString();
-            EXPECT_FALSE(parsed.backText.isEmpty()) << ugid.toStdString();
+            if (parsed.isOptionsCard()) {
+                ++optionsCards;
+                EXPECT_EQ(parsed.options().value(parsed.correctOption() - 1), "$e^x$");
+                EXPECT_FALSE(parsed.explanation().isEmpty());
+            } else {
+                EXPECT_FALSE(parsed.backText.isEmpty()) << ugid.toStdString();
+            }
         }
+        // The English deck shows a choice card too.
+        EXPECT_EQ(optionsCards, ugid == "sample-en" ? 1 : 0) << ugid.toStdString();
     }
 }
