@@ -3,6 +3,8 @@
 #include "server/model/decks_part.h"
 
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -90,9 +92,18 @@ ServerModel::Response AiCardsPart::generate(const ServerModel::Call &call)
     const QString focus = fieldOf(fields, QStringLiteral("focus"));
     auto taken = m_decks.take(box);
     QList<QJsonObject> cards = taken->second;
-    int position = 0;
-    for (const QJsonObject &c : std::as_const(cards))
-        position = std::max(position, c.value(QStringLiteral("card_position")).toInt());
+    // A card side as the app stores it: JSON text with the side's text and no picture.
+    const auto side = [](const QString &text) {
+        const QJsonObject o{{QStringLiteral("text"), text}, {QStringLiteral("image"), QJsonValue(QJsonValue::Null)}};
+        return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
+    };
+    // The topic as a phrase, cut at a word's end.
+    QString about = topic.simplified();
+    if (about.size() > 80) {
+        about = about.left(80);
+        const qsizetype space = about.lastIndexOf(QLatin1Char(' '));
+        about = (space > 0 ? about.left(space) : about) + QStringLiteral("…");
+    }
     for (int i = 0; i < count; ++i) {
         const QString word = words.at(i % words.size());
         const QString front = focus.isEmpty() ? QStringLiteral("What does \"%1\" mean here? (%2)").arg(word).arg(i + 1)
@@ -101,14 +112,17 @@ ServerModel::Response AiCardsPart::generate(const ServerModel::Call &call)
         cards.append(QJsonObject{
             {QStringLiteral("card_ugid"), QStringLiteral("ai-card-%1").arg(m_nextCard++)},
             {QStringLiteral("box_ugid"), box},
-            {QStringLiteral("card_top"), front},
-            {QStringLiteral("card_bottom"), QStringLiteral("\"%1\" is one of the key ideas of %2.").arg(word, topic.left(80))},
-            {QStringLiteral("card_position"), ++position},
+            {QStringLiteral("card_top"), side(front)},
+            {QStringLiteral("card_bottom"), side(QStringLiteral("\"%1\" is one of the key ideas of %2.").arg(word, about))},
+            // New cards start in the first box, as every new card does.
+            {QStringLiteral("card_position"), 1},
             {QStringLiteral("test_failed_counter"), 0},
         });
     }
     QJsonObject record = taken->first;
     record.insert(QStringLiteral("total_cards_count"), int(cards.size()));
+    if (record.contains(QStringLiteral("position_one_cards_count")))
+        record.insert(QStringLiteral("position_one_cards_count"), record.value(QStringLiteral("position_one_cards_count")).toInt() + count);
     m_decks.addDeck(record, cards);
     m_generations.append(kept);
     return HttpResponse::json(QJsonObject{{QStringLiteral("success"), true},

@@ -1,5 +1,6 @@
 // The reference server's AI card generation: a generation form writes that many cards into the
 // sample deck, which its card list then holds, also after a restart.
+#include "features/study/parsed_card.h"
 #include "server/reference_server_kit.h"
 
 #include <QJsonArray>
@@ -48,6 +49,21 @@ TEST(AiCardsServer, GenerationFormWritesCardsThatTheDeckListKeepsThroughARestart
     EXPECT_EQ(reply.json().value("success"), QJsonValue(true));
     EXPECT_EQ(reply.json().value("cards_created"), QJsonValue(6));
     EXPECT_EQ(cardsOf(server.port(), token), before + 6);
+    // The new cards read as a session shows them, each in the first box.
+    const QJsonArray list =
+        call(server.port(), "GET", "/v1/card/list/" + kDeck, token).json().value("data").toObject().value("cardsList").toArray();
+    int generated = 0;
+    for (const QJsonValue &value : list) {
+        const QJsonObject card = value.toObject();
+        if (!card.value("card_ugid").toString().startsWith("ai-card-"))
+            continue;
+        ++generated;
+        const ParsedCard parsed = ParsedCard::fromCard(card);
+        EXPECT_FALSE(parsed.frontText.isEmpty());
+        EXPECT_FALSE(parsed.backText.isEmpty());
+        EXPECT_EQ(card.value("card_position").toInt(), 1);
+    }
+    EXPECT_EQ(generated, 6);
     // A form without its file writes nothing.
     EXPECT_EQ(call(server.port(), "POST", "/v1/card/ai/file", token,
                    form({{"boxUgid", kDeck.toUtf8()}, {"fileType", "pdf"}, {"type", "pdf"}, {"cardCount", "6"}}), multipart)

@@ -104,6 +104,8 @@ protected:
         return out;
     }
     const AppLocalizations &texts() const { return CurrentTexts::of(); }
+    // The kept completion holds the presenter that holds it.
+    ~FlashcardGenerationTest() override { presenter->onComplete = nullptr; }
 
     ServerModel model{server};
     DecksPart &decks = model.use<DecksPart>();

@@ -404,11 +404,12 @@ TEST_F(CloudFilesBrowserTest, TheInterimListShowsThePathFoldersFilesAndProgress)
             n += label->text() == QStringLiteral("›") && label->isVisible();
         return n;
     };
-    EXPECT_EQ(separatorsShown(), 1);
+    // The path's pieces are shown once laid out, which a loaded machine reaches a moment later.
+    EXPECT_TRUE(TestEnv::waitUntil([&] { return separatorsShown() == 1; })) << separatorsShown();
     QTest::mouseClick(page->breadcrumbButtons().at(0), Qt::LeftButton);
     ASSERT_TRUE(TestEnv::waitUntil([&] { return rowsShown() == QStringList{"Biology", "Reading list.md"}; }));
     // Back at the top the path is the root alone, with no separator left after it.
-    EXPECT_EQ(separatorsShown(), 0);
+    EXPECT_TRUE(TestEnv::waitUntil([&] { return separatorsShown() == 0; })) << separatorsShown();
 
     CloudFileCacheService::pendingCount().set(4);
     EXPECT_TRUE(page->statusLabel()->text().contains(CurrentTexts::of(page).cloudSyncingCount("4")));
