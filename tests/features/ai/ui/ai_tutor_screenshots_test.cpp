@@ -13,25 +13,15 @@ TEST_F(AiTutorSheetTest, ScreenshotsOfTheTutorSheet)
     const QString dir = Screenshots::folder(QStringLiteral("ai_tutor"));
     if (dir.isEmpty())
         GTEST_SKIP() << "set TAVORA_SCREENSHOT_DIR to write the pictures";
-    struct Look {
-        QString theme, language;
-        QSize size;
-    };
-    QList<Look> looks;
-    for (const QString &theme : {QStringLiteral("default"), QStringLiteral("papercraft"), QStringLiteral("anime"), QStringLiteral("fantasy")})
-        for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
-            looks.append({theme, QStringLiteral("en"), size});
+    QList<Screenshots::Look> looks = Screenshots::themesAt({QSize(390, 844), QSize(1280, 800)});
     looks.append({QStringLiteral("default"), QStringLiteral("fa"), QSize(390, 844)});
     looks.append({QStringLiteral("anime"), QStringLiteral("fa"), QSize(1280, 800)});
 
     const QString front = R"({"text":"What does **photosynthesis** turn light into? Plants, algae and some bacteria use it every day to make their food.","image":null})";
-    for (const Look &l : looks) {
-        runTask(AppState::get<ThemeProvider>().setTheme(l.theme));
-        runTask(AppState::get<LocaleProvider>().setLocale(l.language));
+    for (const Screenshots::Look &l : looks) {
+        const QString look = l.apply(app.get());
         Preferences::instance().setString("ai_language", l.language);
-        app->resize(l.size);
         TestEnv::pump(100);
-        const QString look = QStringLiteral("%1_%2_%3x%4").arg(l.theme, l.language).arg(l.size.width()).arg(l.size.height());
         auto save = [&](const QString &what, int ms = 300) {
             TestEnv::pump(ms);
             app->grab().save(QStringLiteral("%1/%2_%3.png").arg(dir, what, look));

@@ -34,23 +34,13 @@ TEST_F(AiWizardPictures, ScreenshotsOfTheCardGenerationWizard)
         GTEST_SKIP() << "set TAVORA_SCREENSHOT_DIR to write the pictures";
     drive.addFile(QStringLiteral("Lecture 3.pdf"), QByteArray("%PDF-1.4\n%%EOF\n"));
     drive.addFile(QStringLiteral("Cell cycle summary.pdf"), QByteArray("%PDF-1.4\n%%EOF\n"));
-    struct Look {
-        QString theme, language;
-        QSize size;
-    };
-    QList<Look> looks;
-    for (const QString &theme : {QStringLiteral("default"), QStringLiteral("papercraft"), QStringLiteral("anime"), QStringLiteral("fantasy")})
-        for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
-            looks.append({theme, QStringLiteral("en"), size});
+    QList<Screenshots::Look> looks = Screenshots::themesAt({QSize(390, 844), QSize(1280, 800)});
     looks.append({QStringLiteral("default"), QStringLiteral("fa"), QSize(390, 844)});
     looks.append({QStringLiteral("papercraft"), QStringLiteral("fa"), QSize(1280, 800)});
 
-    for (const Look &l : looks) {
-        runTask(AppState::get<ThemeProvider>().setTheme(l.theme));
-        runTask(AppState::get<LocaleProvider>().setLocale(l.language));
-        app->resize(l.size);
+    for (const Screenshots::Look &l : looks) {
+        const QString look = l.apply(app.get());
         TestEnv::pump(50);
-        const QString look = QStringLiteral("%1_%2_%3x%4").arg(l.theme, l.language).arg(l.size.width()).arg(l.size.height());
         AiFileProcessorModule *wizard = openWizard();
         ASSERT_NE(wizard, nullptr);
         AiWizardState &state = wizard->state();

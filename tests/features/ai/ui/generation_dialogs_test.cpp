@@ -278,21 +278,11 @@ TEST_F(GenerationDialogsTest, ScreenshotsOfTheGeneratingAndSuccessDialogs)
     const QString dir = Screenshots::folder(QStringLiteral("ai_generation"));
     if (dir.isEmpty())
         GTEST_SKIP() << "set TAVORA_SCREENSHOT_DIR to write the pictures";
-    struct Look {
-        QString theme, language;
-        QSize size;
-    };
-    QList<Look> looks;
-    for (const QString &theme : {QStringLiteral("default"), QStringLiteral("papercraft"), QStringLiteral("anime"), QStringLiteral("fantasy")})
-        for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
-            looks.append({theme, QStringLiteral("en"), size});
+    QList<Screenshots::Look> looks = Screenshots::themesAt({QSize(390, 844), QSize(1280, 800)});
     looks.append({QStringLiteral("default"), QStringLiteral("fa"), QSize(390, 844)});
     looks.append({QStringLiteral("papercraft"), QStringLiteral("fa"), QSize(1280, 800)});
-    for (const Look &l : looks) {
-        runTask(AppState::get<ThemeProvider>().setTheme(l.theme));
-        runTask(AppState::get<LocaleProvider>().setLocale(l.language));
-        app->resize(l.size);
-        const QString look = QStringLiteral("%1_%2_%3x%4").arg(l.theme, l.language).arg(l.size.width()).arg(l.size.height());
+    for (const Screenshots::Look &l : looks) {
+        const QString look = l.apply(app.get());
         auto presenter = makeGenerationPresenter(openWizard());
         presenter->showProgress();
         presenter->showSendProgress(35, 100);
