@@ -43,6 +43,14 @@ DriveTargets standIns()
         notYet("the move dialog");
         co_return;
     };
+    t.openVoiceRecorder = [](QWidget *, bool) -> QCoro::Task<> {
+        notYet("the voice recorder");
+        co_return;
+    };
+    t.showPlaylists = [](QWidget *, bool) -> QCoro::Task<> {
+        notYet("the playlists sheet");
+        co_return;
+    };
     t.share = [](QWidget *, QString, QRect) -> QCoro::Task<> {
         notYet("the share panel");
         co_return;

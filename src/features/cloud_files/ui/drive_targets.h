@@ -28,6 +28,10 @@ struct DriveTargets {
     std::function<QCoro::Task<std::optional<QString>>(QWidget *, bool isPapercraft)> showPlaylistPicker;
     std::function<QCoro::Task<>(QWidget *, bool isPapercraft, QList<FileFolder>, std::optional<QString> current, MoveCallback)>
         showMoveDialog;
+    // The voice recorder sheet of the add menu; completes when the sheet closes.
+    std::function<QCoro::Task<>(QWidget *, bool isPapercraft)> openVoiceRecorder;
+    // The playlists sheet the breadcrumb bar opens.
+    std::function<QCoro::Task<>(QWidget *, bool isPapercraft)> showPlaylists;
     // Offers one downloaded file to the system's share panel, pointing from `origin`.
     std::function<QCoro::Task<>(QWidget *, QString path, QRect origin)> share;
 
