@@ -48,7 +48,10 @@ StableImageWidget::StableImageWidget(QString image, std::optional<QByteArray> ca
     , m_loader(std::move(loader))
     , m_onTap(std::move(onTap))
 {
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // Narrower than its box when the card is: the height follows the width it gets.
+    QSizePolicy policy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
     setCursor(Qt::PointingHandCursor);
     m_spin = new QVariantAnimation(this);
     m_spin->setStartValue(0.0);
@@ -122,7 +125,6 @@ void StableImageWidget::settleBox()
         m_spin->start();
     else
         m_spin->stop();
-    setFixedSize(sizeHint());
     updateGeometry();
     update();
 }
@@ -132,6 +134,26 @@ QSize StableImageWidget::sizeHint() const
     if (phase() == Phase::shown)
         return QSize(int(std::ceil(m_box.width())) + 2 * kPadding, int(std::ceil(m_box.height())) + 2 * kPadding);
     return QSize(int(std::ceil(m_box.width())), int(std::ceil(m_box.height())));
+}
+
+QSize StableImageWidget::minimumSizeHint() const
+{
+    const int w = std::min(sizeHint().width(), 2 * kPadding + 64);
+    return QSize(w, heightForWidth(w));
+}
+
+double StableImageWidget::scaleAt(int width) const
+{
+    const double pad = phase() == Phase::shown ? 2 * kPadding : 0;
+    if (m_box.width() <= 0 || width <= 0)
+        return 1.0;
+    return std::clamp((width - pad) / m_box.width(), 0.0, 1.0);
+}
+
+int StableImageWidget::heightForWidth(int width) const
+{
+    const double pad = phase() == Phase::shown ? 2 * kPadding : 0;
+    return int(std::ceil(m_box.height() * scaleAt(width) + pad));
 }
 
 QSizeF StableImageWidget::drawnSize() const
@@ -257,7 +279,7 @@ void StableImageWidget::paintEvent(QPaintEvent *)
         }
         return;
     }
-    const QSizeF drawn = drawnSize();
+    const QSizeF drawn = drawnSize() * scaleAt(width());
     const QRectF target(QPointF((width() - drawn.width()) / 2, (height() - drawn.height()) / 2), drawn);
     // A soft shadow under the rounded picture.
     for (int i = 4; i > 0; --i) {

@@ -51,7 +51,9 @@ public:
     static void clearSizeCache();
 
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -61,6 +63,8 @@ private:
     QCoro::Task<> load();
     void showWhenSized(const QByteArray &bytes);
     void settleBox();
+    // How much of the box fits in `width` (1 when all of it does).
+    double scaleAt(int width) const;
 
     QString m_image;
     double m_maxWidth;

@@ -6,6 +6,7 @@
 #include "support/test_env.h"
 
 #include <QBuffer>
+#include <QHBoxLayout>
 #include <QImage>
 #include <QCoroTimer>
 #include <QPixmapCache>
@@ -141,4 +142,29 @@ TEST_F(ImageViewerTest, TheViewerZoomsBetweenItsBoundsAndATapOrTheCloseButtonClo
     EXPECT_EQ(second->closeButton()->geometry().topRight(), QPoint(second->width() - 20 - 1, 50));
     QTest::mouseClick(second->closeButton(), Qt::LeftButton);
     EXPECT_TRUE(RunTask::waitFor(again));
+}
+
+TEST(StableImageWidget, OnACardNarrowerThanItsBoxThePictureShrinksAndStaysCentred)
+{
+    // A phone card leaves less than the box and its padding: the picture must not push the
+    // card's column wider than the card (which shifted it off centre).
+    StableImageWidget::clearSizeCache();
+    QWidget card;
+    auto *row = new QHBoxLayout(&card);
+    row->setContentsMargins(20, 20, 20, 0);
+    row->addStretch();
+    auto *view = new StableImageWidget(QStringLiteral("n1"), png(1000, 500), 300, 250, giving(std::nullopt), {});
+    row->addWidget(view);
+    row->addStretch();
+    for (const int width : {600, 330, 200}) {
+        card.resize(width, 400);
+        card.show();
+        TestEnv::pump(5);
+        const QRect g = view->geometry();
+        EXPECT_LE(g.right(), width - 20) << width;
+        EXPECT_NEAR(g.center().x(), width / 2.0, 1.5) << width;
+        // The picture keeps its proportions inside the padding.
+        const double drawnWidth = std::min(300, g.width() - 2 * StableImageWidget::kPadding);
+        EXPECT_EQ(view->heightForWidth(g.width()), int(std::ceil(drawnWidth / 2 + 2 * StableImageWidget::kPadding))) << width;
+    }
 }
