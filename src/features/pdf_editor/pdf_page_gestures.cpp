@@ -23,7 +23,7 @@ PageTurn turnFor(QPointF d, double distance)
 
 } // namespace
 
-void PdfSwipeTracker::down(PointerKind kind, QPointF position, qint64 timeMs)
+void PdfSwipeTracker::down(PdfPointerKind kind, QPointF position, qint64 timeMs)
 {
     ++m_count;
     if (m_count > 1) {
@@ -45,7 +45,7 @@ PageTurn PdfSwipeTracker::up(QPointF position, qint64 timeMs, const PagingContex
         m_start.reset();
         const bool free = !context.penActive && !context.editOpen && context.zoomScale < kPagingZoomLimit;
         const bool selectionSpared =
-            !context.textSelectable || (m_kind != PointerKind::mouse && timeMs - m_startMs <= kQuickMs);
+            !context.textSelectable || (m_kind != PdfPointerKind::mouse && timeMs - m_startMs <= kQuickMs);
         if (free && selectionSpared)
             turn = turnFor(position - start, kSwipeDistance);
     }
@@ -102,9 +102,9 @@ PageTurn PdfTrackpadTracker::end()
     return turnFor(pan, kTrackpadDistance);
 }
 
-void PdfTapTracker::down(int pointer, PointerKind kind, bool primaryOnly, int page, QPointF position, qint64 timeMs)
+void PdfTapTracker::down(int pointer, PdfPointerKind kind, bool primaryOnly, int page, QPointF position, qint64 timeMs)
 {
-    if (m_pointer || (kind == PointerKind::mouse && !primaryOnly)) {
+    if (m_pointer || (kind == PdfPointerKind::mouse && !primaryOnly)) {
         m_pointer.reset();
         return;
     }
@@ -119,7 +119,7 @@ void PdfTapTracker::move(int pointer, QPointF position)
 {
     if (!m_pointer || *m_pointer != pointer)
         return;
-    const double slop = m_kind == PointerKind::mouse ? 1.0 : 18.0;
+    const double slop = m_kind == PdfPointerKind::mouse ? 1.0 : 18.0;
     if (QLineF(m_down, position).length() > slop)
         m_pointer.reset();
 }

@@ -9,7 +9,7 @@
 // The page area's pointer rules, kept apart from the widgets so each threshold is tested on its
 // own. Positions are global pixels, times milliseconds.
 
-enum class PointerKind { mouse, touch, stylus };
+enum class PdfPointerKind { mouse, touch, stylus };
 enum class PageTurn { none, previous, next };
 
 // What the page area is doing when a gesture ends; a swipe or a trackpad pan turns the page only
@@ -25,7 +25,7 @@ struct PagingContext {
 class PdfSwipeTracker
 {
 public:
-    void down(PointerKind kind, QPointF position, qint64 timeMs);
+    void down(PdfPointerKind kind, QPointF position, qint64 timeMs);
     PageTurn up(QPointF position, qint64 timeMs, const PagingContext &context);
     void cancel();
 
@@ -37,7 +37,7 @@ private:
     int m_count = 0;
     std::optional<QPointF> m_start;
     qint64 m_startMs = 0;
-    PointerKind m_kind = PointerKind::mouse;
+    PdfPointerKind m_kind = PdfPointerKind::mouse;
     bool m_multi = false;
 };
 
@@ -66,7 +66,7 @@ class PdfTapTracker
 {
 public:
     // `primaryOnly`: for a mouse, whether exactly the primary button is pressed.
-    void down(int pointer, PointerKind kind, bool primaryOnly, int page, QPointF position, qint64 timeMs);
+    void down(int pointer, PdfPointerKind kind, bool primaryOnly, int page, QPointF position, qint64 timeMs);
     void move(int pointer, QPointF position);
     // The page tapped, when the up completes a tap.
     std::optional<int> up(int pointer, int page, qint64 timeMs);
@@ -76,7 +76,7 @@ public:
 
 private:
     std::optional<int> m_pointer;
-    PointerKind m_kind = PointerKind::mouse;
+    PdfPointerKind m_kind = PdfPointerKind::mouse;
     int m_page = 0;
     QPointF m_down;
     qint64 m_downMs = 0;

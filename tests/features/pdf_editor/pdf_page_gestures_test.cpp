@@ -11,7 +11,7 @@ PagingContext textTool()
     return PagingContext{false, false, false, 1.0};
 }
 
-PageTurn swipe(PointerKind kind, QPointF d, qint64 ms, const PagingContext &context)
+PageTurn swipe(PdfPointerKind kind, QPointF d, qint64 ms, const PagingContext &context)
 {
     PdfSwipeTracker tracker;
     tracker.down(kind, QPointF(300, 300), 1000);
@@ -32,24 +32,24 @@ TEST(PdfPageGesturesTest, SwipeTurnsOnlyFarEnoughAndSidewaysEnough)
     editing.editOpen = true;
     struct Case {
         const char *what;
-        PointerKind kind;
+        PdfPointerKind kind;
         QPointF d;
         qint64 ms;
         PagingContext context;
         PageTurn turn;
     } cases[] = {
-        {"61 left, 40 down", PointerKind::touch, {-61, 40}, 100, textTool(), PageTurn::next},
-        {"61 left, 41 down", PointerKind::touch, {-61, 41}, 100, textTool(), PageTurn::none},
-        {"60 left", PointerKind::touch, {-60, 0}, 100, textTool(), PageTurn::none},
-        {"61 right", PointerKind::touch, {61, 0}, 100, textTool(), PageTurn::previous},
-        {"mouse with the text tool", PointerKind::mouse, {-120, 0}, 100, textTool(), PageTurn::next},
-        {"slow drag with the text tool", PointerKind::touch, {-120, 0}, 2000, textTool(), PageTurn::next},
-        {"mouse drag that selects text", PointerKind::mouse, {-120, 0}, 100, selectable, PageTurn::none},
-        {"quick finger over selectable text", PointerKind::touch, {-120, 0}, 500, selectable, PageTurn::next},
-        {"slow finger over selectable text", PointerKind::touch, {-120, 0}, 501, selectable, PageTurn::none},
-        {"zoom 1.05", PointerKind::touch, {-120, 0}, 100, zoomed, PageTurn::none},
-        {"pen drawing", PointerKind::touch, {-120, 0}, 100, pen, PageTurn::none},
-        {"note being typed", PointerKind::touch, {-120, 0}, 100, editing, PageTurn::none},
+        {"61 left, 40 down", PdfPointerKind::touch, {-61, 40}, 100, textTool(), PageTurn::next},
+        {"61 left, 41 down", PdfPointerKind::touch, {-61, 41}, 100, textTool(), PageTurn::none},
+        {"60 left", PdfPointerKind::touch, {-60, 0}, 100, textTool(), PageTurn::none},
+        {"61 right", PdfPointerKind::touch, {61, 0}, 100, textTool(), PageTurn::previous},
+        {"mouse with the text tool", PdfPointerKind::mouse, {-120, 0}, 100, textTool(), PageTurn::next},
+        {"slow drag with the text tool", PdfPointerKind::touch, {-120, 0}, 2000, textTool(), PageTurn::next},
+        {"mouse drag that selects text", PdfPointerKind::mouse, {-120, 0}, 100, selectable, PageTurn::none},
+        {"quick finger over selectable text", PdfPointerKind::touch, {-120, 0}, 500, selectable, PageTurn::next},
+        {"slow finger over selectable text", PdfPointerKind::touch, {-120, 0}, 501, selectable, PageTurn::none},
+        {"zoom 1.05", PdfPointerKind::touch, {-120, 0}, 100, zoomed, PageTurn::none},
+        {"pen drawing", PdfPointerKind::touch, {-120, 0}, 100, pen, PageTurn::none},
+        {"note being typed", PdfPointerKind::touch, {-120, 0}, 100, editing, PageTurn::none},
     };
     for (const Case &c : cases)
         EXPECT_EQ(swipe(c.kind, c.d, c.ms, c.context), c.turn) << c.what;
@@ -58,18 +58,18 @@ TEST(PdfPageGesturesTest, SwipeTurnsOnlyFarEnoughAndSidewaysEnough)
 TEST(PdfPageGesturesTest, TwoFingersNeverSwipeAndTheNextGestureStartsClean)
 {
     PdfSwipeTracker tracker;
-    tracker.down(PointerKind::touch, QPointF(300, 300), 0);
-    tracker.down(PointerKind::touch, QPointF(400, 300), 10);
+    tracker.down(PdfPointerKind::touch, QPointF(300, 300), 0);
+    tracker.down(PdfPointerKind::touch, QPointF(400, 300), 10);
     EXPECT_EQ(tracker.up(QPointF(100, 300), 50, textTool()), PageTurn::none);
     EXPECT_EQ(tracker.up(QPointF(200, 300), 60, textTool()), PageTurn::none);
     EXPECT_EQ(tracker.pointersDown(), 0);
     // An up with no down before it cannot go below zero or turn.
     EXPECT_EQ(tracker.up(QPointF(0, 0), 70, textTool()), PageTurn::none);
     EXPECT_EQ(tracker.pointersDown(), 0);
-    tracker.down(PointerKind::touch, QPointF(300, 300), 100);
+    tracker.down(PdfPointerKind::touch, QPointF(300, 300), 100);
     EXPECT_EQ(tracker.up(QPointF(200, 300), 150, textTool()), PageTurn::next);
 
-    tracker.down(PointerKind::touch, QPointF(300, 300), 200);
+    tracker.down(PdfPointerKind::touch, QPointF(300, 300), 200);
     tracker.cancel();
     EXPECT_EQ(tracker.up(QPointF(100, 300), 250, textTool()), PageTurn::none);
 }
@@ -128,22 +128,22 @@ TEST(PdfPageGesturesTest, TapNeedsAStillQuickPrimaryPress)
 {
     struct Case {
         const char *what;
-        PointerKind kind;
+        PdfPointerKind kind;
         bool primaryOnly;
         QPointF move;
         qint64 ms;
         int upPage;
         bool tap;
     } cases[] = {
-        {"click", PointerKind::mouse, true, {0, 0}, 100, 1, true},
-        {"mouse moved 1 pixel", PointerKind::mouse, true, {1, 0}, 100, 1, true},
-        {"mouse moved 2 pixels", PointerKind::mouse, true, {2, 0}, 100, 1, false},
-        {"finger moved 18 pixels", PointerKind::touch, true, {0, 18}, 100, 1, true},
-        {"finger moved 19 pixels", PointerKind::touch, true, {0, 19}, 100, 1, false},
-        {"right click", PointerKind::mouse, false, {0, 0}, 100, 1, false},
-        {"held 500 ms", PointerKind::touch, true, {0, 0}, 500, 1, true},
-        {"held 501 ms", PointerKind::touch, true, {0, 0}, 501, 1, false},
-        {"released on the facing page", PointerKind::mouse, true, {0, 0}, 100, 2, false},
+        {"click", PdfPointerKind::mouse, true, {0, 0}, 100, 1, true},
+        {"mouse moved 1 pixel", PdfPointerKind::mouse, true, {1, 0}, 100, 1, true},
+        {"mouse moved 2 pixels", PdfPointerKind::mouse, true, {2, 0}, 100, 1, false},
+        {"finger moved 18 pixels", PdfPointerKind::touch, true, {0, 18}, 100, 1, true},
+        {"finger moved 19 pixels", PdfPointerKind::touch, true, {0, 19}, 100, 1, false},
+        {"right click", PdfPointerKind::mouse, false, {0, 0}, 100, 1, false},
+        {"held 500 ms", PdfPointerKind::touch, true, {0, 0}, 500, 1, true},
+        {"held 501 ms", PdfPointerKind::touch, true, {0, 0}, 501, 1, false},
+        {"released on the facing page", PdfPointerKind::mouse, true, {0, 0}, 100, 2, false},
     };
     for (const Case &c : cases) {
         PdfTapTracker tracker;
@@ -153,8 +153,8 @@ TEST(PdfPageGesturesTest, TapNeedsAStillQuickPrimaryPress)
     }
 
     PdfTapTracker twoFingers;
-    twoFingers.down(1, PointerKind::touch, true, 1, QPointF(50, 50), 0);
-    twoFingers.down(2, PointerKind::touch, true, 1, QPointF(90, 50), 5);
+    twoFingers.down(1, PdfPointerKind::touch, true, 1, QPointF(50, 50), 0);
+    twoFingers.down(2, PdfPointerKind::touch, true, 1, QPointF(90, 50), 5);
     EXPECT_FALSE(twoFingers.up(1, 1, 50));
     EXPECT_FALSE(twoFingers.up(2, 1, 60));
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QList>
+
 TEST(PdfTileTest, OversizedTileShrinksAboutItsCentreUnderTheCap)
 {
     // Zoom 5 at ratio 2 on a 600 x 800 box, all of it visible.

@@ -2,6 +2,7 @@
 
 #include "features/pdf_editor/ui/pdf_page_image.h"
 #include "features/pdf_editor/ui/pdf_page_stack.h"
+#include "toolkit/adaptive_draggable.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -17,24 +18,21 @@
 
 namespace {
 
-PointerKind kindOf(const QPointerEvent *event)
+PdfPointerKind kindOf(const QPointerEvent *event)
 {
+    // Mouse events made from a finger come from the touch screen whatever device they name.
     if (const auto *mouse = dynamic_cast<const QMouseEvent *>(event); mouse && mouse->source() != Qt::MouseEventNotSynthesized)
-        return PointerKind::touch;
-    const QPointingDevice *device = event->pointingDevice();
-    if (!device)
-        return PointerKind::mouse;
-    switch (device->type()) {
-    case QInputDevice::DeviceType::Mouse:
-    case QInputDevice::DeviceType::TouchPad:
-        return PointerKind::mouse;
-    case QInputDevice::DeviceType::Stylus:
-    case QInputDevice::DeviceType::Airbrush:
-    case QInputDevice::DeviceType::Puck:
-        return PointerKind::stylus;
-    default:
-        return PointerKind::touch;
+        return PdfPointerKind::touch;
+    switch (pointerKindOf(event)) {
+    case PointerKind::mouse:
+        return PdfPointerKind::mouse;
+    case PointerKind::stylus:
+        return PdfPointerKind::stylus;
+    case PointerKind::touch:
+    case PointerKind::other:
+        break;
     }
+    return PdfPointerKind::touch;
 }
 
 // A Ctrl+wheel notch of 120 zooms by this factor.
@@ -364,13 +362,18 @@ bool PdfPageArea::eventFilter(QObject *watched, QEvent *event)
         if (watched == m_watchedWindow)
             observeTouch(static_cast<QTouchEvent *>(event));
         break;
+    // Both propagate to the parents unless accepted, so a handled one is accepted here.
     case QEvent::Wheel:
-        if (watched->isWidgetType())
-            return handleWheel(static_cast<QWheelEvent *>(event));
+        if (watched->isWidgetType() && handleWheel(static_cast<QWheelEvent *>(event))) {
+            event->accept();
+            return true;
+        }
         break;
     case QEvent::NativeGesture:
-        if (watched->isWidgetType())
-            return handleNativeGesture(static_cast<QNativeGestureEvent *>(event));
+        if (watched->isWidgetType() && handleNativeGesture(static_cast<QNativeGestureEvent *>(event))) {
+            event->accept();
+            return true;
+        }
         break;
     default:
         break;
@@ -384,7 +387,7 @@ void PdfPageArea::observePointer(QObject *receiver, QMouseEvent *event)
     if (seen == m_lastSeen)
         return;
     m_lastSeen = seen;
-    const PointerKind kind = kindOf(event);
+    const PdfPointerKind kind = kindOf(event);
     const qint64 ms = qint64(event->timestamp());
     const int page = pageOf(receiver);
     PdfPageStack *stack = page ? pageStack(page) : nullptr;
@@ -392,7 +395,7 @@ void PdfPageArea::observePointer(QObject *receiver, QMouseEvent *event)
     QWidget *notes = stack ? stack->noteLayer() : nullptr;
     const bool onNote = notes && receiver != notes && notes->isAncestorOf(static_cast<QWidget *>(receiver));
     // With touch seen at the window, the synthesized mouse copies would count each finger twice.
-    const bool feedsSwipe = !(m_touchSeen && kind == PointerKind::touch);
+    const bool feedsSwipe = !(m_touchSeen && kind == PdfPointerKind::touch);
 
     switch (event->type()) {
     case QEvent::MouseButtonPress:
@@ -438,7 +441,7 @@ void PdfPageArea::observeTouch(QTouchEvent *event)
     }
     for (const QEventPoint &point : event->points()) {
         if (point.state() == QEventPoint::Pressed && area.contains(point.globalPosition())) {
-            m_swipe.down(PointerKind::touch, point.globalPosition(), ms);
+            m_swipe.down(PdfPointerKind::touch, point.globalPosition(), ms);
             if (m_swipe.pointersDown() > 1)
                 m_tap.cancel();
         } else if (point.state() == QEventPoint::Released && m_swipe.pointersDown() > 0) {
