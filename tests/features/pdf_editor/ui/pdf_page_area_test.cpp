@@ -302,3 +302,21 @@ TEST_F(PdfPageAreaTest, DragPansAZoomedPageWhereTheViewerPans)
     drag(pageWidget(2), QPoint(300, 300), QPoint(40, 0));
     EXPECT_EQ(transform.matrix(), held);
 }
+
+TEST_F(PdfPageAreaTest, OneFingerSwipesAndTwoFingersNever)
+{
+    static QPointingDevice *screen = QTest::createTouchDevice();
+    const QPoint from = pageWidget(2)->mapTo(&window, QPoint(300, 300));
+    QTest::touchEvent(&window, screen).press(0, from);
+    QTest::touchEvent(&window, screen).move(0, from + QPoint(-50, 0));
+    QTest::touchEvent(&window, screen).release(0, from + QPoint(-100, 0));
+    TestEnv::pump();
+    EXPECT_EQ(turns, QList<int>{1});
+
+    turns.clear();
+    QTest::touchEvent(&window, screen).press(0, from).press(1, from + QPoint(0, 80));
+    QTest::touchEvent(&window, screen).move(0, from + QPoint(-100, 0)).move(1, from + QPoint(-100, 80));
+    QTest::touchEvent(&window, screen).release(0, from + QPoint(-150, 0)).release(1, from + QPoint(-150, 80));
+    TestEnv::pump();
+    EXPECT_TRUE(turns.isEmpty()) << "a two-finger gesture is no swipe";
+}
