@@ -3,6 +3,7 @@
 #include "features/pdf_editor/ui/pdf_page_image.h"
 #include "features/pdf_editor/ui/pdf_page_stack.h"
 
+#include "app/rooms.h"
 #include "providers/locale.h"
 #include "support/run_task.h"
 #include "support/screenshots.h"
@@ -82,6 +83,8 @@ TEST(PdfPageViewScreenshotsTest, ScreenshotsOfThePageAreaAndToolbar)
     const QString dir = Screenshots::folder(QStringLiteral("pdf_page_view"));
     if (dir.isEmpty())
         GTEST_SKIP() << "set TAVORA_SCREENSHOT_DIR to write the pictures";
+    // The looks switch themes and languages through the app's state objects.
+    Rooms::installAll(StartValues{});
     const auto renderer = runTask(PdfRenderer::open(handout()));
     const auto source = std::make_shared<PdfRendererSource>(renderer);
     QList<Screenshots::Look> looks = Screenshots::themesAt({QSize(390, 844), QSize(1180, 820)});
