@@ -93,7 +93,7 @@ int main(int argc, char **argv)
     const QString out = dir.filePath(QStringLiteral("out"));
     FakeClock clock;
 
-    std::vector<double> openMs, tileMs;
+    std::vector<double> openMs, readMs, tileMs;
     QSize base;
     QRect region;
     QSize full;
@@ -110,6 +110,7 @@ int main(int argc, char **argv)
         QElapsedTimer timer;
         timer.start();
         auto renderer = runTask(PdfRenderer::openFile(pdf), 60000);
+        readMs.push_back(double(timer.nsecsElapsed()) / 1e6);
         PdfPageAreaInputs in;
         in.document = std::make_shared<PdfRendererSource>(renderer);
         in.page = 1;
@@ -150,6 +151,7 @@ int main(int argc, char **argv)
     }
     std::printf("first page %dx%d; zoom-5 tile %dx%d at (%d, %d) of %dx%d\n", base.width(), base.height(),
                 region.width(), region.height(), region.x(), region.y(), full.width(), full.height());
+    std::printf("of the open, reading the document: %.2f ms\n", median(readMs));
     BenchReport::figure("pdf open to a sharp first page vs pdftoppm -f 1 -l 1", median(openMs), median(popplerOpen),
                         "ms", 1.5);
     BenchReport::figure("pdf zoom-5 tile vs pdftoppm of that region", median(tileMs), median(popplerTile), "ms", 1.2);
