@@ -2,14 +2,12 @@
 
 #include <QString>
 
-#include <optional>
-
-// The text note being written: an existing note's id (none for a new one), its page, its place
-// as page fractions and the text it started with.
+// A text note being written: a new one (with the identifier it will get) or an existing one
+// opened again. The page layer shows the editor in its place.
 struct TextEditSession {
-    std::optional<QString> annotationUgid;
-    int page = 1;
+    QString annotationUgid;
+    int pageNumber = 1;
     double x = 0;
     double y = 0;
-    QString text;
+    QString startText;
 };
