@@ -1,7 +1,10 @@
 #include "features/pdf_editor/ui/pdf_page_area.h"
 
 #include "features/pdf_editor/ui/pdf_page_image.h"
+#include "features/pdf_editor/pdf_page_text_state.h"
+#include "features/pdf_editor/ui/annotation_text_layer.h"
 #include "features/pdf_editor/ui/pdf_page_stack.h"
+#include "features/pdf_editor/ui/pdf_selection_bar_host.h"
 #include "toolkit/adaptive_draggable.h"
 
 #include <QKeyEvent>
@@ -35,6 +38,11 @@ PdfPointerKind kindOf(const QPointerEvent *event)
     return PdfPointerKind::touch;
 }
 
+QCoro::Task<PdfTextLayout::Ptr> noLayout()
+{
+    co_return PdfTextLayout::Ptr();
+}
+
 // A Ctrl+wheel notch of 120 zooms by this factor.
 constexpr double kWheelZoomPerNotch = 1.1;
 
@@ -42,9 +50,17 @@ constexpr double kWheelZoomPerNotch = 1.1;
 
 PdfPageArea::PdfPageArea(QWidget *parent)
     : QWidget(parent)
+    , m_textState(new PdfPageTextState(this))
+    , m_barHost(nullptr)
 {
     setObjectName(QStringLiteral("pdfPageArea"));
     watch(this);
+    // A document without a renderer behind it (a scripted one) has no text to select.
+    m_textState->setLoader([](std::shared_ptr<PdfRenderer> document, int page) {
+        return document ? PdfTextLayout::load(std::move(document), page - 1) : noLayout();
+    });
+    // The bar stands over the pages, outside the zoom, so it keeps its size.
+    m_barHost = new PdfSelectionBarHost(this, m_textState);
 }
 
 PdfPageArea::~PdfPageArea()
@@ -56,7 +72,14 @@ PdfPageArea::~PdfPageArea()
 void PdfPageArea::setInputs(PdfPageAreaInputs inputs)
 {
     const bool toolChanged = inputs.tool != m_in.tool || inputs.canEdit != m_in.canEdit;
+    const bool placeChanged =
+        inputs.page != m_in.page || inputs.spread != m_in.spread || inputs.document != m_in.document;
     m_in = std::move(inputs);
+    // Another page, spread or document, or a tool that draws or writes: the selection goes.
+    if (placeChanged || (m_in.canEdit && m_in.tool != EditorTool::select))
+        m_textState->forgetSelection();
+    // The layouts belong to one document; another one starts them afresh.
+    m_textState->setDocument(m_in.document ? m_in.document->renderer() : nullptr);
     if (m_in.transform != m_listened) {
         if (m_listened)
             disconnect(m_listened, nullptr, this, nullptr);
@@ -97,7 +120,7 @@ QRectF PdfPageArea::pageBox(int page) const
 
 QWidget *PdfPageArea::editTextLayer() const
 {
-    const int editPage = m_in.editSession ? m_in.editSession->page : m_in.page;
+    const int editPage = m_in.editSession ? m_in.editSession->pageNumber : m_in.page;
     PdfPageStack *stack = pageStack(editPage);
     return stack ? stack->noteLayer() : nullptr;
 }
@@ -147,7 +170,7 @@ void PdfPageArea::rebuild()
             watch(stack);
             stack->show();
         }
-        const int editPage = m_in.editSession ? m_in.editSession->page : m_in.page;
+        const int editPage = m_in.editSession ? m_in.editSession->pageNumber : m_in.page;
         stack->setLayerInputs(m_in, box, page == editPage);
     }
     placePages();
@@ -166,6 +189,7 @@ void PdfPageArea::placePages()
 void PdfPageArea::onTransform()
 {
     placePages();
+    m_barHost->follow();
     const bool zoomed = zoomScale() > 1.001;
     setCursor(zoomed && viewerPans() ? Qt::OpenHandCursor : Qt::ArrowCursor);
 }
@@ -277,7 +301,7 @@ void PdfPageArea::panBy(QPointF delta)
 
 PagingContext PdfPageArea::pagingContext() const
 {
-    return PagingContext{penActive(), m_in.editSession.has_value(), textSelectable(), zoomScale()};
+    return PagingContext{penActive(), m_in.editSession != nullptr, textSelectable(), zoomScale()};
 }
 
 void PdfPageArea::turn(PageTurn turn)
@@ -303,8 +327,14 @@ void PdfPageArea::penDown(int page, QPointF fraction)
     m_penDown = true;
     m_strokePage = page;
     m_strokePoints = {AnnotationPoint{fraction.x(), fraction.y()}};
+    m_livePoints = std::make_shared<const QList<AnnotationPoint>>(m_strokePoints);
     if (PdfPageStack *stack = pageStack(page))
-        stack->update();
+        stack->setLivePoints(m_livePoints);
+}
+
+std::shared_ptr<const QList<AnnotationPoint>> PdfPageArea::livePointsFor(int page) const
+{
+    return m_strokePage == page ? m_livePoints : nullptr;
 }
 
 void PdfPageArea::penMove(int page, QPointF fraction)
@@ -315,8 +345,9 @@ void PdfPageArea::penMove(int page, QPointF fraction)
     QList<AnnotationPoint> points = m_strokePoints;
     points.append(AnnotationPoint{fraction.x(), fraction.y()});
     m_strokePoints = std::move(points);
+    m_livePoints = std::make_shared<const QList<AnnotationPoint>>(m_strokePoints);
     if (PdfPageStack *stack = pageStack(page))
-        stack->update();
+        stack->setLivePoints(m_livePoints);
 }
 
 void PdfPageArea::penUp(int page)
@@ -336,9 +367,10 @@ void PdfPageArea::penCancel()
     m_penDown = false;
     m_strokePage.reset();
     m_strokePoints.clear();
+    m_livePoints.reset();
     if (page)
         if (PdfPageStack *stack = pageStack(*page))
-            stack->update();
+            stack->setLivePoints(nullptr);
 }
 
 bool PdfPageArea::eventFilter(QObject *watched, QEvent *event)
@@ -393,7 +425,8 @@ void PdfPageArea::observePointer(QObject *receiver, QMouseEvent *event)
     PdfPageStack *stack = page ? pageStack(page) : nullptr;
     // A press on a note is the note layer's own; it is no tap on the page.
     QWidget *notes = stack ? stack->noteLayer() : nullptr;
-    const bool onNote = notes && receiver != notes && notes->isAncestorOf(static_cast<QWidget *>(receiver));
+    // The note layer's mask lets it see only presses on a note, its delete button or the editor.
+    const bool onNote = notes && (receiver == notes || notes->isAncestorOf(static_cast<QWidget *>(receiver)));
     // With touch seen at the window, the synthesized mouse copies would count each finger twice.
     const bool feedsSwipe = !(m_touchSeen && kind == PdfPointerKind::touch);
 

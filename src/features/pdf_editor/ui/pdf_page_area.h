@@ -16,6 +16,8 @@
 #include <optional>
 
 class PdfPageStack;
+class PdfPageTextState;
+class PdfSelectionBarHost;
 class QKeyEvent;
 class QNativeGestureEvent;
 class QTouchEvent;
@@ -33,7 +35,8 @@ struct PdfPageAreaInputs {
     double strokeWidth = EditorTools::defaultStrokeWidth;
     double fontSize = EditorTools::defaultTextSize;
     std::optional<QString> selectedUgid;
-    std::optional<TextEditSession> editSession;
+    // The open note; another object means another edit.
+    std::shared_ptr<const TextEditSession> editSession;
     QString textPlaceholder;
     PdfZoomTransform *transform = nullptr;
 
@@ -81,6 +84,10 @@ public:
     // The stroke being drawn, for the painter of its page.
     std::optional<int> strokePage() const { return m_strokePage; }
     const QList<AnnotationPoint> &strokePoints() const { return m_strokePoints; }
+    // The stroke's points as the painter of its page takes them; none on the other pages.
+    std::shared_ptr<const QList<AnnotationPoint>> livePointsFor(int page) const;
+    PdfPageTextState *textState() const { return m_textState; }
+    PdfSelectionBarHost *selectionBar() const { return m_barHost; }
 
     bool penActive() const { return m_in.canEdit && m_in.tool == EditorTool::pen; }
     bool viewerPans() const { return !m_in.canEdit || m_in.tool == EditorTool::text; }
@@ -125,6 +132,9 @@ private:
 
     std::optional<int> m_strokePage;
     QList<AnnotationPoint> m_strokePoints;
+    std::shared_ptr<const QList<AnnotationPoint>> m_livePoints;
+    PdfPageTextState *m_textState;
+    PdfSelectionBarHost *m_barHost;
     bool m_penDown = false;
 
     PdfTapTracker m_tap;

@@ -4,7 +4,10 @@
 
 #include <QWidget>
 
+class AnnotationInkLayer;
+class AnnotationTextLayer;
 class PdfPageImage;
+class PdfPageTextSelection;
 
 // One shown page of the page area, its layers from the bottom: the raster, the drawings, the
 // tool's pointer layer, the text selection and the text notes, each filling the page box.
@@ -18,11 +21,15 @@ public:
     int page() const { return m_page; }
     PdfPageImage *image() const { return m_image; }
     QWidget *penLayer() const { return m_pen; }
-    QWidget *noteLayer() const { return m_notes; }
+    AnnotationInkLayer *inkLayer() const { return m_ink; }
+    PdfPageTextSelection *textSelection() const { return m_selection; }
+    AnnotationTextLayer *noteLayer() const { return m_notes; }
     QSizeF boxSize() const { return m_box; }
 
     // `editPage`: the note layer of this page is the one the screen reads an open note from.
     void setLayerInputs(const PdfPageAreaInputs &inputs, QSizeF box, bool editPage);
+    // The stroke being drawn on this page (none when it ends).
+    void setLivePoints(std::shared_ptr<const QList<AnnotationPoint>> points);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -32,6 +39,8 @@ private:
     int m_page;
     QSizeF m_box;
     PdfPageImage *m_image;
+    AnnotationInkLayer *m_ink;
     QWidget *m_pen;
-    QWidget *m_notes = nullptr;
+    PdfPageTextSelection *m_selection;
+    AnnotationTextLayer *m_notes;
 };

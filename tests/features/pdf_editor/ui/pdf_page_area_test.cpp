@@ -1,5 +1,9 @@
 #include "features/pdf_editor/ui/pdf_page_area.h"
 
+#include "features/pdf_editor/ui/annotation_ink_layer.h"
+#include "features/pdf_editor/ui/annotation_text_layer.h"
+#include "features/pdf_editor/ui/pdf_page_text_selection.h"
+
 #include "fake_page_source.h"
 #include "features/pdf_editor/ui/pdf_page_image.h"
 #include "features/pdf_editor/ui/pdf_page_stack.h"
@@ -48,6 +52,14 @@ protected:
         in.onNextPage = [this] { turns.append(1); };
         in.onStrokeCommitted = [this](int p, const QList<AnnotationPoint> &points) { strokes.append({p, points}); };
         in.onPageTap = [this](int p, QPointF at) { taps.append({p, at}); };
+        in.onTextTap = [this](const QString &id) { textTaps.append(id); };
+        in.annotationsOf = [this](int p) {
+            QList<PdfAnnotation> mine;
+            for (const PdfAnnotation &a : annotations)
+                if (a.pageNumber() == p)
+                    mine.append(a);
+            return mine;
+        };
         area->setInputs(std::move(in));
         TestEnv::pump();
     }
@@ -86,10 +98,12 @@ protected:
     bool spread = false;
     EditorTool tool = EditorTool::text;
     bool canEdit = true;
-    std::optional<TextEditSession> edit;
+    std::shared_ptr<const TextEditSession> edit;
     QList<int> turns;
     QList<std::pair<int, QList<AnnotationPoint>>> strokes;
     QList<std::pair<int, QPointF>> taps;
+    QStringList textTaps;
+    QList<PdfAnnotation> annotations;
 };
 
 } // namespace
@@ -153,7 +167,7 @@ TEST_F(PdfPageAreaTest, ZoomedOrEditingAreaNeverSwipes)
     drag(pageWidget(2), QPoint(300, 300), QPoint(-150, 0));
     EXPECT_TRUE(turns.isEmpty());
     area->resetZoom();
-    edit = TextEditSession{std::nullopt, 2, 0.1, 0.1, QString()};
+    edit = std::make_shared<const TextEditSession>(TextEditSession{QStringLiteral("n1"), 2, 0.1, 0.1, QString()});
     apply();
     drag(pageWidget(2), QPoint(300, 300), QPoint(-150, 0));
     EXPECT_TRUE(turns.isEmpty());
@@ -319,4 +333,53 @@ TEST_F(PdfPageAreaTest, OneFingerSwipesAndTwoFingersNever)
     QTest::touchEvent(&window, screen).release(0, from + QPoint(-150, 0)).release(1, from + QPoint(-150, 80));
     TestEnv::pump();
     EXPECT_TRUE(turns.isEmpty()) << "a two-finger gesture is no swipe";
+}
+
+TEST_F(PdfPageAreaTest, EachPageStacksItsOwnInkNotesAndLiveStroke)
+{
+    const PdfAnnotation ink = PdfAnnotation::drawing(QStringLiteral("#00FF00"), 2, {{0.1, 0.1}, {0.2, 0.2}}, 0.006);
+    const PdfAnnotation note = PdfAnnotation::text(QStringLiteral("#EF4444"), 2, QStringLiteral("Remember"), 0.025, 0.5, 0.5);
+    const PdfAnnotation other = PdfAnnotation::drawing(QStringLiteral("#00FF00"), 3, {{0.5, 0.5}, {0.6, 0.6}}, 0.04);
+    annotations = {ink, note, other};
+    spread = true;
+    tool = EditorTool::select;
+    apply();
+    auto stack = [&](int p) { return area->pageStack(p); };
+    EXPECT_EQ(*stack(2)->inkLayer()->input().drawings, QList<PdfAnnotation>{ink});
+    EXPECT_EQ(*stack(3)->inkLayer()->input().drawings, QList<PdfAnnotation>{other});
+    ASSERT_EQ(stack(2)->noteLayer()->input().notes, QList<PdfAnnotation>{note});
+    EXPECT_TRUE(stack(3)->noteLayer()->input().notes.isEmpty());
+    EXPECT_EQ(stack(2)->textSelection()->objectName(), QStringLiteral("page-text-2"));
+    EXPECT_TRUE(stack(2)->textSelection()->isVisibleTo(stack(2))) << "the select tool selects text";
+
+    // A click on the note is the note's: it selects it and is no tap on the page.
+    const auto at = stack(2)->noteLayer()->noteRect(note.annotationUgid());
+    ASSERT_TRUE(at);
+    QTest::mouseClick(stack(2)->noteLayer(), Qt::LeftButton, {}, at->center().toPoint());
+    EXPECT_EQ(textTaps, QStringList{note.annotationUgid()});
+    EXPECT_TRUE(taps.isEmpty());
+
+    // The stroke being drawn reaches its own page's painter only; notes let the pen through.
+    tool = EditorTool::pen;
+    apply();
+    EXPECT_TRUE(stack(2)->noteLayer()->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_FALSE(stack(2)->textSelection()->isVisibleTo(stack(2))) << "the pen draws instead";
+    QTest::mousePress(pen(2), Qt::LeftButton, {}, QPoint(20, 20));
+    QTest::mouseMove(pen(2), QPoint(60, 40));
+    ASSERT_TRUE(stack(2)->inkLayer()->input().livePoints);
+    EXPECT_EQ(stack(2)->inkLayer()->input().livePoints->size(), 2);
+    EXPECT_FALSE(stack(3)->inkLayer()->input().livePoints);
+    QTest::mouseRelease(pen(2), Qt::LeftButton, {}, QPoint(60, 40));
+    EXPECT_FALSE(stack(2)->inkLayer()->input().livePoints);
+    EXPECT_EQ(strokes.size(), 1);
+
+    // The open note's layer is the one the screen reads the typed text from.
+    EXPECT_EQ(area->editTextLayer(), stack(2)->noteLayer()) << "with no edit, the current page's";
+    edit = std::make_shared<const TextEditSession>(TextEditSession{QStringLiteral("n2"), 3, 0.2, 0.3, QStringLiteral("Hi")});
+    tool = EditorTool::text;
+    apply();
+    EXPECT_EQ(area->editTextLayer(), stack(3)->noteLayer());
+    EXPECT_EQ(stack(3)->noteLayer()->input().editSession, edit);
+    EXPECT_FALSE(stack(2)->noteLayer()->input().editSession);
+    EXPECT_TRUE(stack(3)->noteLayer()->input().textMode);
 }

@@ -12,6 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QtMath>
+
+#include <cmath>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
@@ -91,6 +94,15 @@ TEST(PdfPageViewScreenshotsTest, ScreenshotsOfThePageAreaAndToolbar)
     looks.append({QStringLiteral("default"), QStringLiteral("fa"), QSize(390, 844)});
     looks.append({QStringLiteral("default"), QStringLiteral("fa"), QSize(1180, 820)});
 
+    // A highlight over a heading, a circled figure and a note, so the stacked layers show.
+    QList<AnnotationPoint> ring;
+    for (int i = 0; i <= 36; ++i)
+        ring.append({0.5 + 0.23 * std::cos(i * M_PI / 18), 0.87 + 0.075 * std::sin(i * M_PI / 18)});
+    const QList<PdfAnnotation> annotations{
+        PdfAnnotation::drawing(QStringLiteral("#FFFF00"), 1, {{0.09, 0.085}, {0.66, 0.085}}, 0.04),
+        PdfAnnotation::drawing(QStringLiteral("#EF4444"), 1, ring, 0.006),
+        PdfAnnotation::text(QStringLiteral("#A855F7"), 1, QStringLiteral("Learn this for Friday"), 0.025, 0.71, 0.8),
+    };
     Host host;
     PdfZoomTransform transform;
     host.show();
@@ -108,6 +120,7 @@ TEST(PdfPageViewScreenshotsTest, ScreenshotsOfThePageAreaAndToolbar)
             in.color = color;
             in.strokeWidth = width;
             in.transform = &transform;
+            in.annotationsOf = [&annotations](int p) { return p == 1 ? annotations : QList<PdfAnnotation>(); };
             host.area->setInputs(in);
             PdfEditorToolbarInputs bar;
             bar.canEdit = canEdit;
