@@ -1,5 +1,6 @@
 #include "features/pdf_editor/ui/annotation_ink_layer.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 
 AnnotationInkLayer::AnnotationInkLayer(QWidget *parent) : QWidget(parent)
@@ -13,13 +14,25 @@ void AnnotationInkLayer::setInput(AnnotationPainter::Input input)
 {
     const bool changed = AnnotationPainter::shouldRepaint(m_input, input);
     m_input = std::move(input);
-    if (changed)
+    if (changed) {
+        m_picture = QImage();
         update();
+    }
 }
 
-void AnnotationInkLayer::paintEvent(QPaintEvent *)
+void AnnotationInkLayer::paintEvent(QPaintEvent *event)
 {
-    ++m_paints;
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    if (m_picture.size() != pixels) {
+        ++m_paints;
+        m_picture = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        m_picture.setDevicePixelRatio(ratio);
+        m_picture.fill(Qt::transparent);
+        QPainter ink(&m_picture);
+        AnnotationPainter::paint(ink, QSizeF(size()), m_input);
+    }
     QPainter p(this);
-    AnnotationPainter::paint(p, QSizeF(size()), m_input);
+    p.setClipRegion(event->region());
+    p.drawImage(QPointF(0, 0), m_picture);
 }

@@ -2,6 +2,7 @@
 
 #include "features/pdf_editor/annotation_painter.h"
 #include "toolkit/icons.h"
+#include "widgets/common/theme_look.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFrame>
@@ -90,7 +91,6 @@ AnnotationTextLayer::AnnotationTextLayer(QWidget *parent) : QWidget(parent)
     m_field->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_field->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     m_field->document()->setDocumentMargin(0);
-    m_field->setContentsMargins(4, 2, 4, 2);
     connect(m_field, &QPlainTextEdit::textChanged, this, [this] {
         m_editorDirection = noteDirectionOf(m_field->toPlainText());
         placeEditor();
@@ -205,10 +205,11 @@ void AnnotationTextLayer::placeEditor()
     const double boxWidth = std::clamp(natural + 8 + 6, 80.0, maxWidth);
     const QSizeF doc = m_field->document()->documentLayout()->documentSize();
     const int lines = std::max(1, int(std::ceil(doc.height() / std::max(1.0, metrics.lineSpacing()))));
-    const double boxHeight = lines * px * kLineHeight + 4 + 3;
+    const double boxHeight = lines * px * kLineHeight + 4 + 2 + 2;
     const QPointF at(edit.x * w, edit.y * h);
     m_box->setGeometry(QRectF(at, QSizeF(boxWidth, boxHeight)).toAlignedRect());
-    m_field->setGeometry(QRect(QPoint(1, 1), m_box->size() - QSize(2, 2)));
+    // The border's width and a compact inset of 4 by 2 around the text.
+    m_field->setGeometry(QRect(QPoint(1 + 4, 1 + 2), m_box->size() - QSize(2 + 8, 2 + 4)));
     const bool rtl = m_editorDirection == Qt::RightToLeft;
     const int buttonsTop = m_box->geometry().bottom() + 1 + 4;
     const int first = rtl ? m_box->geometry().right() + 1 - kEditButton : m_box->x();
@@ -235,7 +236,8 @@ std::optional<QRectF> AnnotationTextLayer::deleteButtonRect() const
     const std::optional<QRectF> note = noteRect(*m_input.selectedUgid);
     if (!note)
         return std::nullopt;
-    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    // "End" in the app's reading direction.
+    const bool rtl = ThemeLooks::rtl();
     const double left = rtl ? note->left() - 8 : note->right() + 8 - kDeleteSize;
     return QRectF(left, note->top() - 30, kDeleteSize, kDeleteSize);
 }

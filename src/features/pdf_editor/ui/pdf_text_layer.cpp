@@ -2,6 +2,7 @@
 
 #include "l10n/app_localizations.h"
 #include "l10n/current_texts.h"
+#include "widgets/common/theme_look.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -272,6 +273,7 @@ void PdfTextLayer::keyPressEvent(QKeyEvent *event)
 void PdfTextLayer::buildContextMenu(QMenu &menu)
 {
     const AppLocalizations &t = CurrentTexts::of(this);
+    menu.setLayoutDirection(ThemeLooks::direction());
     const bool any = m_selection.selectedContent().has_value();
     QAction *copy = menu.addAction(t.commonCopy(), this, [this] { copySelection(); });
     copy->setObjectName(QStringLiteral("copy"));

@@ -1,3 +1,4 @@
+#include "app/rooms.h"
 #include "features/pdf_editor/engine/pdf_renderer.h"
 #include "features/pdf_editor/pdf_page_text_state.h"
 #include "features/pdf_editor/ui/annotation_ink_layer.h"
@@ -23,9 +24,48 @@
 
 namespace {
 
-// A study page: a heading and a few paragraphs, in English or Persian.
+// A PDF written by hand: one page of Helvetica text, one Tj per line, so that the page's
+// text comes back line by line as most producers write it.
+QByteArray handWritten(const QStringList &lines)
+{
+    QByteArray content = "BT /F1 22 Tf 36 520 Td (Chapter 3: Photosynthesis) Tj /F1 12 Tf 0 -52 Td 18 TL\n";
+    for (int block = 0; block < 3; ++block) {
+        for (const QString &line : lines)
+            content += "(" + line.toLatin1().replace("(", "\\(").replace(")", "\\)") + ") Tj T*\n";
+        content += "0 -22 Td\n";
+    }
+    content += "ET";
+    QList<QByteArray> objects{
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 420 594] /Resources << /Font << /F1 4 0 R >> >> /Contents 5 0 R >>",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
+        "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "\nendstream",
+    };
+    QByteArray pdf = "%PDF-1.4\n";
+    QList<qsizetype> offsets;
+    for (qsizetype i = 0; i < objects.size(); ++i) {
+        offsets.append(pdf.size());
+        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const qsizetype xref = pdf.size();
+    pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (qsizetype offset : offsets)
+        pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+           QByteArray::number(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
+// A study page: a heading and a few paragraphs, in English or Persian (drawn by Qt, which
+// embeds a font that has the Persian letters).
 QByteArray studyPage(bool farsi)
 {
+    if (!farsi)
+        return handWritten({QStringLiteral("Photosynthesis turns light into chemical energy."),
+                            QStringLiteral("Plants, algae and some bacteria use it every day."),
+                            QStringLiteral("In the chloroplast, water is split and oxygen is freed."),
+                            QStringLiteral("The sugar it makes feeds the cell's own work.")});
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -116,6 +156,7 @@ TEST(PdfPageLayersScreenshots, ScreenshotsOfSelectionBarMenuNotesAndStrokes)
     const QString dir = Screenshots::folder(QStringLiteral("pdf_page_layers"));
     if (dir.isEmpty())
         GTEST_SKIP() << "set TAVORA_SCREENSHOT_DIR to write the pictures";
+    Rooms::installAll(StartValues{});
     QList<Screenshots::Look> looks = Screenshots::themesAt({QSize(390, 844), QSize(1180, 820)});
     looks.append({QStringLiteral("default"), QStringLiteral("fa"), QSize(390, 844)});
     looks.append({QStringLiteral("papercraft"), QStringLiteral("fa"), QSize(1180, 820)});
