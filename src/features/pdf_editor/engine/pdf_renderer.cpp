@@ -280,7 +280,8 @@ QCoro::Task<std::shared_ptr<PdfRenderer>> PdfRenderer::openWith(std::shared_ptr<
             Diag::line(QStringLiteral("[PdfRenderer] page boxes unreadable, taken as unturned: ") + e.what());
             doc.geometry.clear();
         }
-        if (int(doc.geometry.size()) != count) {
+        const bool readBoxes = int(doc.geometry.size()) == count;
+        if (!readBoxes) {
             doc.geometry.assign(size_t(count), PdfPageGeometry{});
             for (int i = 0; i < count; ++i) {
                 const QSizeF size = doc.pdf->pagePointSize(i);
@@ -288,9 +289,12 @@ QCoro::Task<std::shared_ptr<PdfRenderer>> PdfRenderer::openWith(std::shared_ptr<
             }
         }
         doc.texts.assign(size_t(count), std::nullopt);
+        // The shown boxes libqpdf read give the sizes PDFium would, without PDFium loading each
+        // page of a long document before the first one can be drawn.
         std::vector<PageInfo> pages(static_cast<size_t>(count));
         for (int i = 0; i < count; ++i)
-            pages[size_t(i)] = PageInfo{doc.pdf->pagePointSize(i), doc.geometry[size_t(i)].rotation};
+            pages[size_t(i)] = PageInfo{readBoxes ? doc.geometry[size_t(i)].shownSize() : doc.pdf->pagePointSize(i),
+                                        doc.geometry[size_t(i)].rotation};
         return pages;
     };
     std::optional<std::vector<PageInfo>> pages = co_await PdfRenderWorker::instance().run(std::move(load));
