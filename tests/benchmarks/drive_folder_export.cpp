@@ -39,7 +39,11 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
     QCoreApplication::setApplicationName(QStringLiteral("tavora"));
-    Diag::setSink([](const QString &) {});
+    // Only a failed export says why.
+    Diag::setSink([](const QString &line) {
+        if (line.contains(QLatin1String("export failed")))
+            std::fprintf(stderr, "%s\n", line.toUtf8().constData());
+    });
 
     // A top folder, 40 folders in it and the rest spread over those.
     QList<FileFolder> folders;

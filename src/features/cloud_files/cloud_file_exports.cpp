@@ -6,10 +6,12 @@
 #include "features/cloud_files/desktop_drag_out.h"
 #include "platform/directories.h"
 #include "services/database.h"
+#include "services/database/database_sql.h"
 #include "utils/clock.h"
 #include "utils/detached.h"
 #include "utils/diag.h"
 #include "utils/file_type_util.h"
+#include "utils/iso_time.h"
 
 #include <QCoroFuture>
 #include <QDir>
@@ -17,6 +19,8 @@
 #include <QHash>
 #include <QSet>
 #include <QtConcurrent/QtConcurrentRun>
+
+#include <SQLiteCpp/Statement.h>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -144,6 +148,11 @@ struct Tree {
     QHash<QString, QList<const CloudFile *>> filesIn;
     QHash<QString, QList<const FileFolder *>> foldersIn;
     QSet<QString> visited; // folder rows naming each other as parents are written once
+    bool requireAll = false; // a file without a copy (or still queued) ends the export
+};
+
+// The export met a file without a cached copy while every file was required.
+struct NotCached {
 };
 
 void fill(Tree &tree, const QString &folderUgid, const QString &dir)
@@ -153,12 +162,17 @@ void fill(Tree &tree, const QString &folderUgid, const QString &dir)
     tree.visited.insert(folderUgid);
     Names names;
     for (const CloudFile *f : tree.filesIn.value(folderUgid)) {
-        if (f->fileUgid.startsWith(QLatin1String("local_")))
+        const bool provisional = f->fileUgid.startsWith(QLatin1String("local_"));
+        if (tree.requireAll && (provisional || f->pendingOp))
+            throw NotCached{};
+        if (provisional)
             continue;
         const QString source = tree.cacheDir + QLatin1Char('/') + CloudFileCacheService::_key(*f);
         const QString name = FileTypeUtil::exportName(f->originalFilename, f->fileType, f->mimeType);
         // A file without a cached copy is skipped and takes no name.
         const int in = openSource(QFile::encodeName(source));
+        if (in < 0 && tree.requireAll)
+            throw NotCached{};
         if (in < 0)
             continue;
         copyInto(in, QFile::encodeName(dir + QLatin1Char('/') + names.unique(name, false)));
@@ -175,14 +189,19 @@ void fill(Tree &tree, const QString &folderUgid, const QString &dir)
 struct Written {
     std::optional<QString> dir;
     QString error; // a file-system failure
+    bool notCached = false;
 };
 
-Written writeTree(FileFolder folder, QList<CloudFile> files, QList<FileFolder> folders, QString base, QString cacheDir)
+void removeTree(const QByteArray &path);
+
+Written writeTree(FileFolder folder, QList<CloudFile> files, QList<FileFolder> folders, QString base, QString cacheDir,
+                  bool requireAll)
 {
     Written out;
     try {
         Tree tree;
         tree.cacheDir = std::move(cacheDir);
+        tree.requireAll = requireAll;
         for (const CloudFile &f : files)
             tree.filesIn[f.folderUgid.value_or(QString())].append(&f);
         for (const FileFolder &f : folders)
@@ -196,6 +215,10 @@ Written writeTree(FileFolder folder, QList<CloudFile> files, QList<FileFolder> f
         out.dir = dir;
     } catch (const FsError &e) {
         out.error = QString::fromStdString(e.what());
+    } catch (const NotCached &) {
+        // What was written so far goes: the folder is not exported at all.
+        out.notCached = true;
+        removeTree(QFile::encodeName(base));
     }
     return out;
 }
@@ -292,12 +315,45 @@ QString prune(const QString &base, qint64 cutoffMs)
     return QString();
 }
 
+// The file rows with only what an export reads, in table order. One statement without the
+// generic row maps: a drive of tens of thousands of files spends most of an export here
+// otherwise.
+QList<CloudFile> exportRows(SQLite::Database &db)
+{
+    QList<CloudFile> out;
+    if (!DbSql::tableExists(db, DbSql::Table::cloud_file))
+        return out;
+    SQLite::Statement query(db, "SELECT file_ugid, original_filename, file_type, mime_type, time_uploaded, folder_ugid, "
+                                "pending_op FROM cloud_file ORDER BY rowid");
+    auto text = [&query](int i) { return query.getColumn(i).isNull() ? QString() : DbSql::text(query.getColumn(i)); };
+    auto optional = [&query, &text](int i) { return query.getColumn(i).isNull() ? std::nullopt : std::optional<QString>(text(i)); };
+    while (query.executeStep()) {
+        CloudFile f;
+        f.fileUgid = text(0);
+        f.originalFilename = text(1);
+        f.fileType = text(2);
+        f.mimeType = text(3);
+        if (query.getColumn(4).isText())
+            f.timeUploaded = IsoTime::parse(text(4));
+        f.folderUgid = optional(5);
+        f.pendingOp = optional(6);
+        out.append(std::move(f));
+    }
+    return out;
+}
+
+QCoro::Task<QList<CloudFile>> readFileRows()
+{
+    auto read = [](SQLite::Database &db) { return exportRows(db); };
+    co_return co_await DatabaseService::instance().run(std::move(read));
+}
+
 } // namespace
 
 QCoro::Task<bool> CloudFileCacheService::isFolderFullyCached(QString folderUgid)
 {
     const QList<FileFolder> folders = co_await DatabaseService::instance().getFileFolders();
-    const QList<CloudFile> files = co_await DatabaseService::instance().getCloudFiles();
+    const QList<CloudFile> files = co_await readFileRows();
     QFuture<bool> checking = QtConcurrent::run(fullyCached, folderUgid, files, folders, _cacheDir());
     co_return co_await checking;
 }
@@ -306,14 +362,16 @@ QCoro::Task<std::optional<QString>> CloudFileCacheService::exportFolderTree(File
 {
     try {
         const QList<FileFolder> folders = co_await DatabaseService::instance().getFileFolders();
-        const QList<CloudFile> files = co_await DatabaseService::instance().getCloudFiles();
-        QFuture<bool> checking = QtConcurrent::run(fullyCached, folder.folderUgid, files, folders, _cacheDir());
-        const bool cached = co_await checking;
-        if (!cached)
-            co_return std::nullopt;
+        const QList<CloudFile> files = co_await readFileRows();
         Detached::start(pruneDragExports(), kTag);
+        // Whether everything is cached is learnt while writing: a file without a copy ends
+        // the export and takes what was written with it, so the copies are looked up once.
         const QString base = DesktopDragOut::makeExportFolder(QStringLiteral("tavo_drag_"));
-        co_return co_await writeFolderTree(folder, files, folders, base);
+        QFuture<Written> running = QtConcurrent::run(writeTree, folder, files, folders, base, _cacheDir(), true);
+        const Written written = co_await running;
+        if (!written.error.isEmpty())
+            Diag::line(kTag + QStringLiteral("folder export failed: ") + written.error);
+        co_return written.dir;
     } catch (...) {
         Diag::line(kTag + QStringLiteral("folder export failed: ") + Detached::describe(std::current_exception()));
     }
@@ -323,7 +381,7 @@ QCoro::Task<std::optional<QString>> CloudFileCacheService::exportFolderTree(File
 QCoro::Task<std::optional<QString>> CloudFileCacheService::writeFolderTree(FileFolder folder, QList<CloudFile> files,
                                                                            QList<FileFolder> folders, QString base)
 {
-    QFuture<Written> running = QtConcurrent::run(writeTree, folder, files, folders, base, _cacheDir());
+    QFuture<Written> running = QtConcurrent::run(writeTree, folder, files, folders, base, _cacheDir(), false);
     const Written written = co_await running;
     if (!written.error.isEmpty())
         Diag::line(kTag + QStringLiteral("folder export failed: ") + written.error);
