@@ -245,10 +245,12 @@ void AudioPlayerProvider::seekTo(qint64 positionMs)
     m_player->seek(positionMs);
 }
 
-void AudioPlayerProvider::cycleSpeed()
+QCoro::Task<> AudioPlayerProvider::cycleSpeed()
 {
     const auto *at = std::find(std::begin(kSpeeds), std::end(kSpeeds), m_speed);
     m_speed = (at == std::end(kSpeeds) || at + 1 == std::end(kSpeeds)) ? kSpeeds[0] : *(at + 1);
-    Detached::start(m_player->setSpeed(m_speed), kTag);
-    Q_EMIT changed();
+    QPointer<AudioPlayerProvider> self(this);
+    co_await m_player->setSpeed(m_speed);
+    if (self)
+        Q_EMIT changed();
 }
