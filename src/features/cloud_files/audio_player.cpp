@@ -99,6 +99,8 @@ QCoro::Task<> AudioPlayerProvider::playQueue(QList<CloudFile> files, int startIn
     m_current = files.at(start);
     m_position = 0;
     m_duration = 0;
+    // The next file's length is news even when it equals the last one's.
+    m_durationSeen = false;
     Q_EMIT changed();
     std::exception_ptr failure;
     try {
@@ -219,6 +221,7 @@ QCoro::Task<> AudioPlayerProvider::stop()
     m_queue.clear();
     m_position = 0;
     m_duration = 0;
+    m_durationSeen = false;
     m_isPlaying = false;
     m_isBuffering = false;
     Q_EMIT changed();

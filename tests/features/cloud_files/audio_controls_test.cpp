@@ -65,6 +65,21 @@ TEST_F(AudioControlsTest, SeekingByAStepStaysWithinTheTrack)
     EXPECT_EQ(player->seeks, QList<qint64>{999'999}) << "a target is passed on as it is";
 }
 
+TEST_F(AudioControlsTest, ANewQueueLearnsItsLengthEvenWhenItEqualsTheLastOne)
+{
+    player->at(1000, 240'000);
+    ASSERT_EQ(audio->duration(), 240'000);
+    for (bool stopFirst : {false, true}) {
+        SCOPED_TRACE(stopFirst ? "after a stop" : "queue replaced");
+        if (stopFirst)
+            runTask(audio->stop());
+        runTask(audio->playQueue({track(stopFirst ? "c" : "b")}));
+        EXPECT_EQ(audio->duration(), 0) << "unknown until the player says";
+        player->at(0, 240'000);
+        EXPECT_EQ(audio->duration(), 240'000);
+    }
+}
+
 TEST_F(AudioControlsTest, SpeedStepsThroughItsListAndIsAnnouncedOnceThePlayerTookIt)
 {
     const double expected[] = {1.25, 1.5, 2.0, 0.5, 0.75, 1.0};

@@ -67,7 +67,10 @@ protected:
         p.setPen(QPen(Colors::withOpacity(QColor(MediaLook::kAccent), 0.7), 1.2));
         p.setBrush(Colors::withOpacity(QColor(MediaLook::kAccent), 0.14));
         p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
-        p.setFont(look.font(13 * k, QFont::DemiBold));
+        QFont f = look.font(13 * k, QFont::DemiBold);
+        // "1x" must not read as a Roman numeral in a small-capitals look.
+        f.setCapitalization(QFont::MixedCase);
+        p.setFont(f);
         p.setPen(look.ink);
         p.drawText(r, Qt::AlignCenter, text());
     }
@@ -175,6 +178,8 @@ AudioPlayerSheet::AudioPlayerSheet(QWidget *parent)
     m_title->setStyleSheet(look.inkCss(look.ink));
     m_title->setMinimumWidth(10);
     m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_caption->setAlignment(startEdge(layoutDirection() == Qt::RightToLeft));
+    m_title->setAlignment(startEdge(layoutDirection() == Qt::RightToLeft));
     texts->addWidget(m_caption);
     texts->addWidget(m_title);
     header->addLayout(texts, 1);
@@ -203,7 +208,11 @@ AudioPlayerSheet::AudioPlayerSheet(QWidget *parent)
             m_audio->seekTo(value);
     });
     column->addWidget(m_seek);
-    auto *times = new QHBoxLayout;
+    // Times run with the bar, left to right, in every language.
+    auto *timesRow = new QWidget(this);
+    timesRow->setLayoutDirection(Qt::LeftToRight);
+    auto *times = new QHBoxLayout(timesRow);
+    times->setContentsMargins(0, 0, 0, 0);
     m_position = new QLabel(this);
     m_position->setObjectName(QStringLiteral("position"));
     m_duration = new QLabel(this);
@@ -216,12 +225,14 @@ AudioPlayerSheet::AudioPlayerSheet(QWidget *parent)
     times->addWidget(m_position);
     times->addStretch(1);
     times->addWidget(m_duration);
-    column->addLayout(times);
+    column->addWidget(timesRow);
 
     // The seven controls, spread evenly and scaled down together on a narrow sheet.
     m_controls = new QWidget(this);
     m_controls->setObjectName(QStringLiteral("controls"));
     m_controls->setFixedHeight(72);
+    // Transport controls keep their order in every language.
+    m_controls->setLayoutDirection(Qt::LeftToRight);
     m_speed = new SpeedChip(m_controls);
     connect(m_speed, &QAbstractButton::clicked, this, [this] { Detached::start(m_audio->cycleSpeed(), kTag); });
     m_previous = new MediaIconButton(QStringLiteral("previous"), QStringLiteral("round/skip_previous"), look.ink, 30, false, m_controls);
@@ -351,11 +362,10 @@ void AudioPlayerSheet::layoutControls()
     for (const QSize &s : sizes)
         used += int(s.width() * scale);
     const double gap = sizes.size() > 1 ? double(width - used) / (sizes.size() - 1) : 0;
-    const bool rtl = layoutDirection() == Qt::RightToLeft;
     double x = 0;
     for (int i = 0; i < row.size(); ++i) {
         const QSize s(int(sizes[i].width() * scale), int(sizes[i].height() * scale));
-        const int left = rtl ? width - int(x) - s.width() : int(x);
+        const int left = int(x);
         row[i]->setGeometry(left, (m_controls->height() - s.height()) / 2, s.width(), s.height());
         x += s.width() + gap;
     }

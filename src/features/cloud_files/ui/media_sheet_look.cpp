@@ -76,6 +76,54 @@ Qt::LayoutDirection mediaDirection()
     return LocaleProvider::isRtlLanguage(LocaleProvider::currentLanguageCode()) ? Qt::RightToLeft : Qt::LeftToRight;
 }
 
+Qt::Alignment startEdge(bool rtl)
+{
+    return Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft);
+}
+
+Qt::Alignment endEdge(bool rtl)
+{
+    return Qt::AlignAbsolute | (rtl ? Qt::AlignLeft : Qt::AlignRight);
+}
+
+SheetFooterButton::SheetFooterButton(const QString &objectName, const QString &icon, const QString &text, const MediaLook &look,
+                                     QWidget *parent)
+    : QAbstractButton(parent)
+    , m_icon(icon)
+    , m_papercraft(look.papercraft)
+{
+    setObjectName(objectName);
+    setText(text);
+    setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_Hover);
+    setMinimumHeight(50);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void SheetFooterButton::paintEvent(QPaintEvent *)
+{
+    const MediaLook look = MediaLook::of(m_papercraft);
+    const QColor accent(MediaLook::kAccent);
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    p.setPen(QPen(Colors::withOpacity(accent, 0.5), 1));
+    p.setBrush(Colors::withOpacity(accent, underMouse() ? 0.24 : 0.14));
+    p.drawRoundedRect(r, 14, 14);
+    const QFont f = look.font(15, QFont::DemiBold);
+    const QFontMetrics fm(f);
+    const int textWidth = qMin(fm.horizontalAdvance(text()), width() - 60);
+    const int total = 20 + 8 + textWidth;
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    const int start = (width() - total) / 2;
+    const QRectF icon(rtl ? start + total - 20 : start, (height() - 20) / 2.0, 20, 20);
+    Icons::paint(p, icon, m_icon, look.papercraft ? QColor(MediaLook::kAccentDeep) : accent);
+    p.setFont(f);
+    p.setPen(look.papercraft ? QColor(MediaLook::kAccentDeep) : accent);
+    const QRect label(rtl ? start : start + 28, 0, textWidth, height());
+    p.drawText(label, Qt::AlignCenter, fm.elidedText(text(), Qt::ElideRight, textWidth));
+}
+
 void relayoutSheet(QWidget *sheet)
 {
     Route *route = sheet ? Route::of(sheet) : nullptr;
@@ -193,7 +241,7 @@ void MediaIconButton::paintEvent(QPaintEvent *)
     p.restore();
     if (!m_caption.isEmpty()) {
         QFont f = font();
-        f.setPixelSize(qMax(6, int(9 * k)));
+        f.setPixelSize(qMax(7, int(10 * k)));
         f.setWeight(QFont::Bold);
         p.setFont(f);
         p.setPen(m_color);

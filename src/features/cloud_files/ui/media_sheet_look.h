@@ -36,6 +36,27 @@ struct MediaLook {
 // The sheets are laid out right to left when the language is, read once as they open.
 Qt::LayoutDirection mediaDirection();
 
+// The reading side's edge, meant as it says whatever the widget's direction.
+Qt::Alignment startEdge(bool rtl);
+Qt::Alignment endEdge(bool rtl);
+
+// A wide button at the bottom of a sheet: an icon and a label centred on a faint accent.
+class SheetFooterButton : public QAbstractButton
+{
+    Q_OBJECT
+public:
+    SheetFooterButton(const QString &objectName, const QString &icon, const QString &text, const MediaLook &look,
+                      QWidget *parent = nullptr);
+    QSize sizeHint() const override { return QSize(240, 50); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString m_icon;
+    bool m_papercraft;
+};
+
 // Tells the route holding `sheet` to place it again after its content changed height.
 void relayoutSheet(QWidget *sheet);
 

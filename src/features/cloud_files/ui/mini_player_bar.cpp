@@ -210,6 +210,7 @@ void MiniPlayerBar::follow()
     if (!current)
         return;
     setLayoutDirection(mediaDirection());
+    m_title->setAlignment(startEdge(layoutDirection() == Qt::RightToLeft) | Qt::AlignVCenter);
     const MediaLook look = MediaLook::of(papercraftNow());
     m_title->setFont(look.font(14, QFont::DemiBold));
     m_title->setStyleSheet(look.inkCss(look.ink));

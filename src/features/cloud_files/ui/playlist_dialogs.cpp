@@ -15,14 +15,15 @@
 
 namespace {
 
-QPushButton *dialogButton(const QString &objectName, const QString &text, const QColor &color, QWidget *parent)
+QPushButton *dialogButton(const QString &objectName, const QString &text, const QColor &color, const MediaLook &look, QWidget *parent)
 {
     auto *b = new QPushButton(text, parent);
+    b->setFont(look.font(15, QFont::DemiBold));
     b->setObjectName(objectName);
     b->setCursor(Qt::PointingHandCursor);
     b->setFlat(true);
     b->setStyleSheet(QStringLiteral("QPushButton { color: rgba(%1, %2, %3, 1); background: transparent; border: none;"
-                                    " padding: 8px 14px; font-weight: 600; }"
+                                    " padding: 8px 14px; }"
                                     "QPushButton:hover { background: rgba(%1, %2, %3, 0.10); border-radius: 8px; }")
                          .arg(color.red())
                          .arg(color.green())
@@ -86,9 +87,9 @@ PlaylistNameDialog::PlaylistNameDialog(bool isPapercraft, const QString &initial
     column->addWidget(m_field);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    auto *cancel = dialogButton(QStringLiteral("cancel"), t.commonCancel(), look.muted(), this);
+    auto *cancel = dialogButton(QStringLiteral("cancel"), t.commonCancel(), look.muted(), look, this);
     // The confirm reads "OK" in every language.
-    auto *ok = dialogButton(QStringLiteral("ok"), QStringLiteral("OK"), QColor(MediaLook::kAccent), this);
+    auto *ok = dialogButton(QStringLiteral("ok"), QStringLiteral("OK"), QColor(MediaLook::kAccent), look, this);
     buttons->addWidget(cancel);
     buttons->addWidget(ok);
     column->addLayout(buttons);
@@ -129,8 +130,8 @@ PlaylistDeleteDialog::PlaylistDeleteDialog(bool isPapercraft, QWidget *parent)
     column->addWidget(text);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    auto *cancel = dialogButton(QStringLiteral("cancel"), t.commonCancel(), look.muted(), this);
-    auto *remove = dialogButton(QStringLiteral("delete"), t.commonDelete(), QColor(MediaLook::kDanger), this);
+    auto *cancel = dialogButton(QStringLiteral("cancel"), t.commonCancel(), look.muted(), look, this);
+    auto *remove = dialogButton(QStringLiteral("delete"), t.commonDelete(), QColor(MediaLook::kDanger), look, this);
     buttons->addWidget(cancel);
     buttons->addWidget(remove);
     column->addLayout(buttons);

@@ -62,13 +62,13 @@ protected:
         const QFont nameFont = m_look.font(15, QFont::Medium);
         p.setFont(nameFont);
         p.setPen(m_look.ink);
-        p.drawText(text, (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
+        p.drawText(text, startEdge(rtl) | Qt::AlignVCenter,
                    QFontMetrics(nameFont).elidedText(m_name, Qt::ElideRight, text.width()));
         if (!m_count.isEmpty()) {
             p.setFont(countFont);
             p.setPen(m_look.muted());
             const QRect end = rtl ? QRect(12, 0, countWidth, height()) : QRect(width() - 12 - countWidth, 0, countWidth, height());
-            p.drawText(end, (rtl ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter, m_count);
+            p.drawText(end, endEdge(rtl) | Qt::AlignVCenter, m_count);
         }
     }
 

@@ -5,6 +5,7 @@
 
 #include <QLabel>
 #include <QPainter>
+#include <QTimer>
 #include <QVBoxLayout>
 
 PlaylistSheetFrame::PlaylistSheetFrame(bool isPapercraft, double share, int topPadding, QWidget *parent)
@@ -72,7 +73,10 @@ ArcSpinner *PlaylistSheetFrame::makeSpinner(QWidget *parent) const
 
 void PlaylistSheetFrame::contentChanged()
 {
+    // The column's cached hint predates the rows just made.
+    m_column->invalidate();
     relayoutSheet(this);
+    QTimer::singleShot(0, this, [this] { relayoutSheet(this); });
 }
 
 void PlaylistSheetFrame::paintEvent(QPaintEvent *)

@@ -58,23 +58,6 @@ SheetOptions sheetOptions(const char *name)
     return options;
 }
 
-// A wide button at the bottom of a sheet: an icon and a label on a faint accent.
-QPushButton *footerButton(const QString &objectName, const QString &icon, const QString &text, const MediaLook &look, QWidget *parent)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(objectName);
-    b->setCursor(Qt::PointingHandCursor);
-    b->setIcon(QIcon(Icons::pixmap(icon, QSizeF(20, 20), QColor(MediaLook::kAccent), 2.0)));
-    b->setIconSize(QSize(20, 20));
-    b->setFont(look.font(15, QFont::DemiBold));
-    b->setMinimumHeight(48);
-    b->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: rgba(129, 140, 248, 0.14);"
-                                    " border: 1px solid rgba(129, 140, 248, 0.45); border-radius: 14px; padding: 0 16px; }"
-                                    "QPushButton:hover { background: rgba(129, 140, 248, 0.24); }")
-                         .arg(QColor(MediaLook::kAccent).name()));
-    return b;
-}
-
 // A title row: an accent icon and the title.
 QWidget *titleRow(const QString &icon, const QString &text, const MediaLook &look, QWidget *parent)
 {
@@ -131,7 +114,7 @@ protected:
         const int textStart = 8 + 42 + 12;
         const int textWidth = width() - textStart - 40;
         const QRect text(rtl ? 40 : textStart, 10, textWidth, height() - 20);
-        const Qt::Alignment side = rtl ? Qt::AlignRight : Qt::AlignLeft;
+        const Qt::Alignment side = startEdge(rtl);
         const QFont nameFont = m_look.font(15, QFont::DemiBold);
         p.setFont(nameFont);
         p.setPen(m_look.ink);
@@ -154,6 +137,41 @@ private:
     QString m_name;
     QString m_count;
     MediaIconButton *m_play;
+};
+
+// The playlist's name with a small pen after it; a tap renames.
+class NameButton : public QAbstractButton
+{
+public:
+    NameButton(const MediaLook &look, QWidget *parent)
+        : QAbstractButton(parent)
+        , m_look(look)
+    {
+        setObjectName(QStringLiteral("rename"));
+        setCursor(Qt::PointingHandCursor);
+        setMinimumHeight(40);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        const QFont f = m_look.font(18, QFont::Bold);
+        const QFontMetrics fm(f);
+        const QString shown = fm.elidedText(text(), Qt::ElideRight, width() - 26);
+        const int w = fm.horizontalAdvance(shown);
+        p.setFont(f);
+        p.setPen(m_look.ink);
+        p.drawText(QRect(0, 0, width(), height()), startEdge(rtl) | Qt::AlignVCenter, shown);
+        const QRectF pen(rtl ? width() - w - 22 : w + 6, (height() - 16) / 2.0, 16, 16);
+        Icons::paint(p, pen, QStringLiteral("round/edit"), m_look.muted());
+    }
+
+private:
+    MediaLook m_look;
 };
 
 constexpr int kTrackRowHeight = 52;
@@ -198,7 +216,7 @@ public:
         const QFont f = m_look.font(14, QFont::Medium);
         p->setFont(f);
         p->setPen(m_look.ink);
-        p->drawText(text, (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
+        p->drawText(text, startEdge(rtl) | Qt::AlignVCenter,
                     QFontMetrics(f).elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, text.width()));
         p->restore();
         // Where the dragged row would land.
@@ -260,8 +278,8 @@ PlaylistsSheet::PlaylistsSheet(bool isPapercraft, int topPadding, QWidget *paren
     m_scroll->setWidget(m_rows);
     m_column->addWidget(m_scroll, 1);
     setBody(m_scroll);
-    auto *create = footerButton(QStringLiteral("newPlaylist"), QStringLiteral("round/add"), t.playlistNew(), look(), this);
-    connect(create, &QPushButton::clicked, this, [this] { Detached::start(this->create(), kTag); });
+    auto *create = new SheetFooterButton(QStringLiteral("newPlaylist"), QStringLiteral("round/add"), t.playlistNew(), look(), this);
+    connect(create, &QAbstractButton::clicked, this, [this] { Detached::start(this->create(), kTag); });
     m_column->addWidget(create);
     showState();
 }
@@ -387,28 +405,9 @@ PlaylistDetailSheet::PlaylistDetailSheet(bool isPapercraft, Playlist playlist, i
     playAll->setFixedSize(46, 46);
     connect(playAll, &QAbstractButton::clicked, this, [this] { Detached::start(this->playAll(), kTag); });
     header->addWidget(playAll);
-    auto *nameButton = new QPushButton(this);
-    nameButton->setObjectName(QStringLiteral("rename"));
-    nameButton->setCursor(Qt::PointingHandCursor);
-    nameButton->setFlat(true);
-    nameButton->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; }"));
-    auto *nameRow = new QHBoxLayout(nameButton);
-    nameRow->setContentsMargins(0, 0, 0, 0);
-    nameRow->setSpacing(6);
-    m_title = makeLabel(QString(), 18, QFont::Bold, look().ink, nameButton);
-    m_title->setObjectName(QStringLiteral("title"));
-    m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    m_title->setAttribute(Qt::WA_TransparentForMouseEvents);
-    nameRow->addWidget(m_title, 1);
-    auto *pen = new QLabel(nameButton);
-    pen->setPixmap(Icons::pixmap(QStringLiteral("round/edit"), QSizeF(16, 16), look().muted(), 2.0));
-    pen->setFixedSize(16, 16);
-    pen->setAttribute(Qt::WA_TransparentForMouseEvents);
-    nameRow->addWidget(pen);
-    nameRow->addStretch(0);
-    nameButton->setMinimumHeight(40);
-    connect(nameButton, &QPushButton::clicked, this, [this] { Detached::start(rename(), kTag); });
-    header->addWidget(nameButton, 1);
+    m_title = new NameButton(look(), this);
+    connect(m_title, &QAbstractButton::clicked, this, [this] { Detached::start(rename(), kTag); });
+    header->addWidget(m_title, 1);
     auto *remove = new MediaIconButton(QStringLiteral("delete"), QStringLiteral("round/delete_outline"), QColor(MediaLook::kDanger), 24, false, this);
     remove->setFixedSize(40, 40);
     remove->setAccessibleName(t.playlistDelete());
@@ -438,8 +437,8 @@ PlaylistDetailSheet::PlaylistDetailSheet(bool isPapercraft, Playlist playlist, i
     m_column->addWidget(m_list, 1);
     setBody(m_list);
 
-    auto *add = footerButton(QStringLiteral("addTracks"), QStringLiteral("round/playlist_add"), t.playlistAddSongs(), look(), this);
-    connect(add, &QPushButton::clicked, this, [this] { Detached::start(addTracks(), kTag); });
+    auto *add = new SheetFooterButton(QStringLiteral("addTracks"), QStringLiteral("round/playlist_add"), t.playlistAddSongs(), look(), this);
+    connect(add, &QAbstractButton::clicked, this, [this] { Detached::start(addTracks(), kTag); });
     m_column->addWidget(add);
     showName();
     showState();
@@ -462,6 +461,7 @@ void PlaylistDetailSheet::showName()
 {
     m_title->setText(m_name);
     m_title->setToolTip(m_name);
+    m_title->update();
 }
 
 void PlaylistDetailSheet::showState()

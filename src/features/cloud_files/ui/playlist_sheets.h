@@ -11,6 +11,7 @@
 #include <optional>
 
 class ArcSpinner;
+class QAbstractButton;
 class DesktopReorderDragListener;
 class QLabel;
 class QListWidget;
@@ -97,7 +98,7 @@ private:
     QString m_name;
     QList<CloudFile> m_tracks;
     bool m_loading = true;
-    QLabel *m_title;
+    QAbstractButton *m_title;
     QListWidget *m_list;
     DesktopReorderDragListener *m_reorder;
     ArcSpinner *m_spinner;
