@@ -22,6 +22,7 @@ set(TAVORA_ICONS
   round/cloud_download round/chevron_left round/fast_forward round/star_border round/tune
   filled/add_circle filled/play_circle round/more_vert round/pause round/volume_up round/stop
   round/lightbulb round/warning round/keyboard_arrow_up
+  round/queue_music round/skip_next round/skip_previous round/replay
   round/psychology round/celebration
   round/open_in_new round/playlist_add round/drive_file_move round/share round/delete_outline round/upload round/audiotrack round/movie round/description
   round/graphic_eq round/info round/inbox round/category round/layers round/arrow_forward

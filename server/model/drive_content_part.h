@@ -2,15 +2,15 @@
 
 #include "server/model/server_model.h"
 
-#include <QMap>
 #include <QStringList>
 
 #include <optional>
 
 class DrivePart;
 
-// The drive's reading side over DrivePart's files: the storage use and the items added to
-// playlists. A file's bytes behind its proxy come from MediaPart, which this part brings in.
+// The drive's reading side over DrivePart's files: the storage use, the files' content and
+// annotations, and the playlists (PlaylistsPart) it brings in. A file's bytes behind its proxy
+// come from MediaPart.
 class DriveContentPart : public ServerModel::Part
 {
 public:
@@ -26,8 +26,6 @@ public:
 
 private:
     ServerModel::Response storage(const ServerModel::Call &call) const;
-    ServerModel::Response addItems(const ServerModel::Call &call);
 
     ServerModel &m_model;
-    QMap<QString, QStringList> m_playlists;
 };

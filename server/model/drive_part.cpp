@@ -251,3 +251,8 @@ DrivePart::Response DrivePart::changeFile(const Call &call)
     }
     return ServerModel::refused(404, QStringLiteral("No such route"));
 }
+
+QJsonObject DrivePart::fileJson(const File &file)
+{
+    return ::fileJson(file);
+}

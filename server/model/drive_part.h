@@ -39,6 +39,8 @@ public:
     QList<File> files() const;
     std::optional<Folder> folderNamed(const QString &name) const;
     std::optional<File> fileNamed(const QString &name) const;
+    // A file as the server's lists give it.
+    static QJsonObject fileJson(const File &file);
 
 private:
     using Call = ServerModel::Call;

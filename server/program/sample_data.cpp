@@ -4,6 +4,7 @@
 #include "server/model/deck_editing_part.h"
 #include "server/model/decks_part.h"
 #include "server/model/drive_part.h"
+#include "server/model/playlists_part.h"
 #include "server/model/progress_part.h"
 #include "server/model/test_answers_part.h"
 
@@ -152,6 +153,7 @@ QStringList load(ServerModel &model, const QString &folder)
     addFiles(driveDir, std::nullopt);
     for (const QString &sub : driveDir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
         addFiles(QDir(driveDir.filePath(sub)), drive.addFolder(sub));
+    model.use<PlaylistsPart>().addSamples();
     return problems;
 }
 

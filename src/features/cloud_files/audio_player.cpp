@@ -99,6 +99,8 @@ QCoro::Task<> AudioPlayerProvider::playQueue(QList<CloudFile> files, int startIn
     m_current = files.at(start);
     m_position = 0;
     m_duration = 0;
+    // The next file's length is news even when it equals the last one's.
+    m_durationSeen = false;
     Q_EMIT changed();
     std::exception_ptr failure;
     try {
@@ -219,6 +221,7 @@ QCoro::Task<> AudioPlayerProvider::stop()
     m_queue.clear();
     m_position = 0;
     m_duration = 0;
+    m_durationSeen = false;
     m_isPlaying = false;
     m_isBuffering = false;
     Q_EMIT changed();
@@ -245,10 +248,12 @@ void AudioPlayerProvider::seekTo(qint64 positionMs)
     m_player->seek(positionMs);
 }
 
-void AudioPlayerProvider::cycleSpeed()
+QCoro::Task<> AudioPlayerProvider::cycleSpeed()
 {
     const auto *at = std::find(std::begin(kSpeeds), std::end(kSpeeds), m_speed);
     m_speed = (at == std::end(kSpeeds) || at + 1 == std::end(kSpeeds)) ? kSpeeds[0] : *(at + 1);
-    Detached::start(m_player->setSpeed(m_speed), kTag);
-    Q_EMIT changed();
+    QPointer<AudioPlayerProvider> self(this);
+    co_await m_player->setSpeed(m_speed);
+    if (self)
+        Q_EMIT changed();
 }

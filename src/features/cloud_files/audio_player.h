@@ -37,9 +37,12 @@ public:
     QCoro::Task<> previous();
     QCoro::Task<> stop();
     QCoro::Task<> pause();
+    // Seeks by a signed step, kept within the track (no upper bound while its length is unknown).
     void seekBy(qint64 offsetMs);
     void seekTo(qint64 positionMs);
-    void cycleSpeed();
+    // The next speed of kSpeeds (one not in the list goes to the first), kept at once and
+    // announced once the player took it.
+    QCoro::Task<> cycleSpeed();
 
     bool hasNext() const { return m_player->nextIndex().has_value(); }
     bool hasPrevious() const { return m_player->previousIndex().has_value(); }

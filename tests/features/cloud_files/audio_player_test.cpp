@@ -302,7 +302,7 @@ TEST_F(AudioPlayerTest, SpeedCyclesThroughItsSteps)
 {
     const double expected[] = {1.25, 1.5, 2.0, 0.5, 0.75, 1.0};
     for (double speed : expected) {
-        audio->cycleSpeed();
+        runTask(audio->cycleSpeed());
         EXPECT_DOUBLE_EQ(audio->speed(), speed);
     }
 }

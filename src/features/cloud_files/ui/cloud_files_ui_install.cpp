@@ -3,6 +3,7 @@
 #include "features/cloud_files/cloud_file_cache_service.h"
 #include "features/cloud_files/cloud_files.h"
 #include "features/cloud_files/file_folder_service.h"
+#include "features/cloud_files/ui/audio_ui_install.h"
 #include "features/cloud_files/ui/my_cloud_widget.h"
 #include "screens/home_registry.h"
 #include "utils/app_state.h"
@@ -46,6 +47,7 @@ namespace CloudFilesUiInstall {
 
 void install()
 {
+    AudioUiInstall::install();
     HomeTabPage cloud;
     cloud.make = [](HomeHost &) { return new MyCloudWidget; };
     cloud.refresh = [](HomeHost &) {

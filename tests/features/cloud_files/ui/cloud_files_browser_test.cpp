@@ -15,6 +15,7 @@
 #include "providers/theme.h"
 #include "server/model/drive_content_part.h"
 #include "server/model/drive_part.h"
+#include "server/model/playlists_part.h"
 #include "services/database.h"
 #include "support/recording_toasts.h"
 #include "support/run_task.h"
@@ -80,6 +81,7 @@ protected:
             calls << QStringLiteral("preview ") + f.fileUgid;
             co_return;
         };
+        model.use<PlaylistsPart>().addPlaylist(QStringLiteral("Lectures"), {}, QStringLiteral("pl1"));
         t.showPlaylistPicker = [this](QWidget *, bool) -> QCoro::Task<std::optional<QString>> {
             calls << QStringLiteral("picker");
             co_return QStringLiteral("pl1");

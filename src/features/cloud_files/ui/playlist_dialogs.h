@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+
+class QLineEdit;
+
+// The playlist name dialog: one field (up to 120 characters) with Cancel and OK; Enter is OK.
+// It answers the text as typed; callers trim it and ignore an empty one.
+class PlaylistNameDialog : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr const char *kRouteName = "playlistNameDialog";
+    static constexpr int kMaxLength = 120;
+
+    PlaylistNameDialog(bool isPapercraft, const QString &initial, QWidget *parent = nullptr);
+    QLineEdit *field() const { return m_field; }
+    QSize sizeHint() const override { return QSize(340, QWidget::sizeHint().height()); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    bool m_papercraft;
+    QLineEdit *m_field;
+};
+
+// "Delete playlist": Cancel answers false, Delete true, a press outside none.
+class PlaylistDeleteDialog : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr const char *kRouteName = "playlistDeleteDialog";
+
+    explicit PlaylistDeleteDialog(bool isPapercraft, QWidget *parent = nullptr);
+    QSize sizeHint() const override { return QSize(340, QWidget::sizeHint().height()); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    bool m_papercraft;
+};
+
+QCoro::Task<std::optional<QString>> promptPlaylistName(QWidget *context, bool isPapercraft, QString initial = QString());
+QCoro::Task<std::optional<bool>> confirmPlaylistDelete(QWidget *context, bool isPapercraft);
