@@ -160,6 +160,11 @@ TEST(CloudTileRulesTest, MetersProgressAndTextFileNames)
         EXPECT_NEAR(percent, m.percent, 1e-9) << m.used << "/" << m.limit;
         EXPECT_EQ(CloudTileRules::meterColor(percent).rgba(), m.color) << m.used << "/" << m.limit;
     }
+    EXPECT_EQ(CloudTileRules::storageBytes(0), QStringLiteral("0 B"));
+    EXPECT_EQ(CloudTileRules::storageBytes(1023), QStringLiteral("1023 B"));
+    EXPECT_EQ(CloudTileRules::storageBytes(1024), QStringLiteral("1 KB"));
+    EXPECT_EQ(CloudTileRules::storageBytes(1048576), QStringLiteral("1.0 MB"));
+    EXPECT_EQ(CloudTileRules::storageBytes(1073741824), QStringLiteral("1.0 GB"));
     EXPECT_EQ(CloudTileRules::progressPercent(0.996), 100);
     EXPECT_EQ(CloudTileRules::progressPercent(0.004), 0);
 
