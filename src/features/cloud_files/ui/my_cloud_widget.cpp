@@ -128,7 +128,7 @@ MyCloudWidget::MyCloudWidget(QWidget *parent)
 
     auto *fabColumn = new QVBoxLayout(m_fabs);
     fabColumn->setContentsMargins(0, 0, 0, 0);
-    fabColumn->setSpacing(10);
+    fabColumn->setSpacing(0); // the glow margins make the 10 pixels between the buttons
     for (GlassFab *fab : {m_rootFab, m_addFab, m_refreshFab})
         fabColumn->addWidget(fab, 0, Qt::AlignHCenter);
     m_rootFab->setObjectName(QStringLiteral("rootFab"));
@@ -228,7 +228,9 @@ void MyCloudWidget::place()
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     m_fabs->adjustSize();
     const QSize fabs = m_fabs->sizeHint();
-    m_fabs->setGeometry(rtl ? 16 : width() - 16 - fabs.width(), height() - 90 - fabs.height(), fabs.width(), fabs.height());
+    // The buttons' glow margins stand outside the 16 and 90 pixels.
+    const int g = GlassFab::kGlow;
+    m_fabs->setGeometry(rtl ? 16 - g : width() - 16 + g - fabs.width(), height() - 90 + g - fabs.height(), fabs.width(), fabs.height());
     m_fabs->raise();
     const int top = m_body->geometry().top();
     m_progress->setGeometry(16, top + 4, width() - 32, m_progress->height());
