@@ -274,9 +274,16 @@ void CloudFilesBrowser::styleRows(const std::optional<QString> &filter, FileSort
 
 void CloudFilesBrowser::buildTiles(CloudFilesProvider &drive)
 {
-    QList<CloudTile> tiles;
     const QList<FileFolder> folders = drive.childFolders();
     const QList<CloudFile> files = drive.filteredFiles();
+    const QSet<QString> selected(drive.selectedUgids().begin(), drive.selectedUgids().end());
+    if (m_model->holds(folders, files)) {
+        // A selection or a queued edit changed: only flags move, no tile is made again.
+        m_model->setFlags(selected, drive.pendingEditUgids());
+        showCurrent(drive, folders.isEmpty() && files.isEmpty());
+        return;
+    }
+    QList<CloudTile> tiles;
     tiles.reserve(folders.size() + files.size());
     for (const FileFolder &f : folders) {
         CloudTile tile;
@@ -284,7 +291,6 @@ void CloudFilesBrowser::buildTiles(CloudFilesProvider &drive)
         tile.folder = f;
         tiles.append(std::move(tile));
     }
-    const QSet<QString> selected(drive.selectedUgids().begin(), drive.selectedUgids().end());
     for (const CloudFile &f : files) {
         CloudTile tile;
         tile.file = f;
@@ -294,6 +300,11 @@ void CloudFilesBrowser::buildTiles(CloudFilesProvider &drive)
     }
     const bool empty = tiles.isEmpty();
     m_model->setTiles(std::move(tiles));
+    showCurrent(drive, empty);
+}
+
+void CloudFilesBrowser::showCurrent(CloudFilesProvider &drive, bool empty)
+{
     if (drive.isLoading() && drive.files().isEmpty() && drive.folders().isEmpty())
         m_stack->setCurrentWidget(m_loading);
     else
