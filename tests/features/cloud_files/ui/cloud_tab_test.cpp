@@ -16,6 +16,7 @@
 #include "l10n/current_texts.h"
 #include "providers/locale.h"
 #include "providers/theme.h"
+#include "server/model/drive_content_part.h"
 #include "server/model/drive_part.h"
 #include "support/recording_toasts.h"
 #include "support/run_task.h"
@@ -120,6 +121,7 @@ protected:
 
     ServerModel model{server};
     DrivePart &driveModel = model.use<DrivePart>();
+    DriveContentPart &content = model.use<DriveContentPart>(); // file bytes and storage use
     std::unique_ptr<TavoraApp> app;
     MyCloudWidget *page = nullptr;
 };
