@@ -10,6 +10,7 @@
 #include "l10n/app_localizations.h"
 #include "l10n/current_texts.h"
 #include "platform/haptics.h"
+#include "providers/locale.h"
 #include "services/toast.h"
 #include "toolkit/appearance.h"
 #include "toolkit/icons.h"
@@ -320,7 +321,9 @@ void CloudFilesBrowser::rebuildCrumbs()
     QStringList shown;
     for (QPushButton *b : m_crumbs)
         shown << b->text();
-    if (shown == names && !m_crumbs.isEmpty() && m_crumbs.first()->property("look").toBool() == m_papercraft)
+    const bool rtl = LocaleProvider::isRtlLanguage(LocaleProvider::currentLanguageCode());
+    if (shown == names && !m_crumbs.isEmpty() && m_crumbs.first()->property("look").toBool() == m_papercraft
+        && m_crumbs.first()->property("rtl").toBool() == rtl)
         return;
     m_crumbs.clear();
     m_separators.clear();
@@ -329,7 +332,6 @@ void CloudFilesBrowser::rebuildCrumbs()
         delete item;
     }
     QWidget *host = m_crumbRow->parentWidget();
-    const bool rtl = layoutDirection() == Qt::RightToLeft;
     for (int i = 0; i < names.size(); ++i) {
         const bool last = i == names.size() - 1;
         if (i > 0) {
@@ -342,6 +344,7 @@ void CloudFilesBrowser::rebuildCrumbs()
         }
         auto *crumb = new QPushButton(names.at(i), host);
         crumb->setProperty("look", m_papercraft);
+        crumb->setProperty("rtl", rtl);
         crumb->setFlat(true);
         crumb->setEnabled(!last);
         crumb->setCursor(last ? Qt::ArrowCursor : Qt::PointingHandCursor);
