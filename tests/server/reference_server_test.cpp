@@ -301,7 +301,17 @@ TEST_F(ReferenceServerRun, TheDriveStartsWithItsSampleFilesAndAFolderAndServesTh
     const QString biology = folders.first().toObject().value(QStringLiteral("folder_ugid")).toString();
     const QJsonArray inside = call(server.port(), QStringLiteral("GET"), QStringLiteral("/v1/file-folder/files?folderUgid=") + biology, token)
                                   .json().value(QStringLiteral("data")).toObject().value(QStringLiteral("files")).toArray();
-    EXPECT_EQ(inside.size(), 3) << "two files and the picture the card wizard can take from the drive";
+    EXPECT_EQ(inside.size(), 4) << "three files and the picture the card wizard can take from the drive";
+    for (const QJsonValue &v : inside) {
+        if (v.toObject().value(QStringLiteral("original_filename")) != QStringLiteral("Glossary.txt"))
+            continue;
+        const QString glossary = QStringLiteral("/v1/file-folder/files/") + v.toObject().value(QStringLiteral("file_ugid")).toString();
+        const ReferenceKit::Reply text = call(server.port(), QStringLiteral("GET"), glossary + QStringLiteral("/content"), token);
+        EXPECT_EQ(text.status, 200);
+        EXPECT_TRUE(QString::fromUtf8(text.body).contains(QStringLiteral("nucléus"))) << "served as UTF-8";
+        const ReferenceKit::Reply notes = call(server.port(), QStringLiteral("GET"), glossary + QStringLiteral("/annotations"), token);
+        EXPECT_TRUE(notes.json().value(QStringLiteral("data")).toObject().value(QStringLiteral("annotations")).isArray());
+    }
     const QString pdfProxy = QStringLiteral("/v1/file-folder/files/") + pdf.value(QStringLiteral("file_ugid")).toString() + QStringLiteral("/proxy");
     EXPECT_TRUE(call(server.port(), QStringLiteral("GET"), pdfProxy, token).body.startsWith("%PDF"));
 
