@@ -580,7 +580,8 @@ QCoro::Task<> CloudFilesBrowser::onFolderMenu(QString folderUgid, QString folder
             const AppLocalizations &t = CurrentTexts::of(self);
             self->showSnack(ok ? t.filesFileMoved(target ? targetName : t.filesCloudRoot()) : t.filesCannotMoveIntoItself(), ok);
         };
-        co_await DriveTargets::instance().showMoveDialog(self, paper, candidates, std::nullopt, move);
+        const std::optional<QString> fromRoot; // the top level is chosen at first
+        co_await DriveTargets::instance().showMoveDialog(self, paper, candidates, fromRoot, move);
     } else if (*action == QLatin1String("delete")) {
         const bool confirmed = co_await DeleteConfirmDialog::show(self, paper, CurrentTexts::of(self).filesDeleteFolderConfirm());
         if (confirmed && self && drive)

@@ -66,6 +66,9 @@ protected:
     void TearDown() override
     {
         CloudDrag::setRunner(nullptr);
+        // The drag-out state's timers belong to a process-wide object: they go while the app is here.
+        DesktopDragOut::reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         app.reset();
         TestEnv::pump();
         SignedInServerTest::TearDown();
@@ -426,7 +429,7 @@ TEST_F(CloudTabTest, DropsFromOutsideUploadAndTheAppsOwnExportsMove)
     EXPECT_FALSE(page->dropOverlayShown());
     EXPECT_EQ(page->browser()->hoveredFolderUgid(), bio);
     page->outsideDrag(std::nullopt, false);
-    DesktopDragOut::reset();
+    operation->complete(Qt::IgnoreAction);
 }
 
 TEST_F(CloudTabTest, AMouseDragOutCarriesTheFileMadeOnlyWhenAsked)
