@@ -4,6 +4,8 @@
 #include "features/cloud_files/cloud_files.h"
 #include "features/cloud_files/file_folder_service.h"
 #include "features/cloud_files/ui/audio_ui_install.h"
+#include "features/cloud_files/ui/drive_targets.h"
+#include "features/cloud_files/ui/move_file_dialog.h"
 #include "features/cloud_files/ui/my_cloud_widget.h"
 #include "screens/home_registry.h"
 #include "utils/app_state.h"
@@ -48,6 +50,10 @@ namespace CloudFilesUiInstall {
 void install()
 {
     AudioUiInstall::install();
+    DriveTargets::instance().showMoveDialog = [](QWidget *context, bool isPapercraft, QList<FileFolder> folders,
+                                                 std::optional<QString> current, DriveTargets::MoveCallback move) {
+        return MoveFileDialog::show(context, isPapercraft, std::move(folders), std::move(current), std::move(move));
+    };
     HomeTabPage cloud;
     cloud.make = [](HomeHost &) { return new MyCloudWidget; };
     cloud.refresh = [](HomeHost &) {

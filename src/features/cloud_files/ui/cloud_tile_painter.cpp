@@ -1,0 +1,231 @@
+#include "features/cloud_files/ui/cloud_tile_painter.h"
+
+#include "features/cloud_files/cloud_tile_rules.h"
+#include "toolkit/icons.h"
+#include "utils/colors.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextLayout>
+
+namespace {
+
+QColor folderColorOf(const FileFolder &f)
+{
+    const QColor c(f.folderColor);
+    return c.isValid() && f.folderColor.size() == 7 && f.folderColor.startsWith(u'#') ? c : QColor(0xFF6366F1);
+}
+
+} // namespace
+
+QRectF CloudTilePainter::menuDotRect(const QRectF &rect, bool rtl)
+{
+    const double x = rtl ? rect.left() + 2 : rect.right() - 2 - kMenuDot;
+    return QRectF(x, rect.top() + 2, kMenuDot, kMenuDot);
+}
+
+QPixmap CloudTilePainter::icon(const QString &name, QColor color, double size, qreal dpr)
+{
+    const QString key = name + QString::number(color.rgba(), 16) + u'@' + QString::number(size) + u'x' + QString::number(dpr);
+    auto it = m_icons.constFind(key);
+    if (it != m_icons.constEnd())
+        return *it;
+    const QPixmap pm = Icons::pixmap(name, QSizeF(size, size), color, dpr);
+    m_icons.insert(key, pm);
+    return pm;
+}
+
+void CloudTilePainter::paintName(QPainter &p, const QRectF &area, const QString &name, double pixel)
+{
+    if (!m_nameFont || m_nameFont->pixelSize() != int(pixel)) {
+        m_nameFont = m_palette.font(pixel, QFont::Medium);
+        m_nameMetrics.emplace(*m_nameFont);
+    }
+    const QFontMetricsF &fm = *m_nameMetrics;
+    p.setFont(*m_nameFont);
+    p.setPen(m_palette.ink);
+    // The name's own script decides its direction.
+    p.setLayoutDirection(name.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+    const double ascent = fm.ascent();
+    const double oneLine = fm.horizontalAdvance(name);
+    if (oneLine <= area.width()) {
+        p.drawText(QPointF(area.left() + (area.width() - oneLine) / 2, area.top() + ascent), name);
+        return;
+    }
+    QTextLayout layout(name, *m_nameFont);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setTextDirection(name.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine first = layout.createLine();
+    first.setLineWidth(area.width());
+    layout.endLayout();
+    const QString firstText = name.mid(0, first.textLength()).trimmed();
+    const QString rest = fm.elidedText(name.mid(first.textLength()).trimmed(), Qt::ElideRight, area.width());
+    const double w1 = fm.horizontalAdvance(firstText);
+    const double w2 = fm.horizontalAdvance(rest);
+    p.drawText(QPointF(area.left() + (area.width() - w1) / 2, area.top() + ascent), firstText);
+    p.drawText(QPointF(area.left() + (area.width() - w2) / 2, area.top() + fm.lineSpacing() + ascent), rest);
+}
+
+void CloudTilePainter::paintBadge(QPainter &p, const QRectF &rect, bool rtl, bool check)
+{
+    const double d = 20;
+    const QRectF r(rtl ? rect.right() - 2 - d : rect.left() + 2, rect.top() + 2, d, d);
+    p.setPen(Qt::NoPen);
+    if (check) {
+        p.setBrush(QColor(kAccent));
+        p.drawEllipse(r);
+        p.drawPixmap(r.adjusted(3, 3, -3, -3).toRect(), icon(QStringLiteral("round/check"), Qt::white, 14, p.device()->devicePixelRatioF()));
+    } else {
+        p.setBrush(Colors::withOpacity(QColor(kPending), 0.18));
+        p.drawEllipse(r);
+        p.drawPixmap(r.adjusted(3, 3, -3, -3).toRect(), icon(QStringLiteral("round/cloud_off"), QColor(kPending), 14, p.device()->devicePixelRatioF()));
+    }
+}
+
+void CloudTilePainter::paintBase(QPainter &p, const QRectF &r, const CloudTile &tile, bool rtl, bool withMenuDot)
+{
+    const qreal dpr = p.device()->devicePixelRatioF();
+    p.setRenderHint(QPainter::Antialiasing);
+    const double box = tile.isFolder ? 52 : kIconBox;
+    const QRectF iconBox(r.center().x() - box / 2, r.top() + 18, box, box);
+    if (tile.isFolder) {
+        const QColor color = folderColorOf(tile.folder);
+        Icons::paintShadow(p, iconBox, QStringLiteral("round/folder"), BoxShadow{Colors::withOpacity(color, 0.45), QPointF(0, 4), 10, 0});
+        p.drawPixmap(iconBox.toRect(), icon(QStringLiteral("round/folder"), color, box, dpr));
+    } else {
+        const CloudTileRules::CategoryLook look = CloudTileRules::lookOf(tile.file.fileCategory());
+        p.setPen(Qt::NoPen);
+        p.setBrush(Colors::withOpacity(look.tileColor, 0.12));
+        p.drawRoundedRect(iconBox, 12, 12);
+        const QRectF glyph = iconBox.adjusted(11, 11, -11, -11);
+        p.drawPixmap(glyph.toRect(), icon(look.icon, look.tileColor, glyph.width(), dpr));
+    }
+    const QRectF nameArea(r.left() + 4, iconBox.bottom() + 8, r.width() - 8, r.bottom() - iconBox.bottom() - 8);
+    paintName(p, nameArea, tile.isFolder ? tile.folder.folderName : tile.file.originalFilename, 12);
+    if (tile.isFolder && tile.folder.filesCount > 0) {
+        p.setFont(m_palette.font(10.5, QFont::Normal));
+        p.setPen(m_palette.muted);
+        const QFontMetricsF fm(p.font());
+        const double y = nameArea.top() + 2 * QFontMetricsF(m_palette.font(12, QFont::Medium)).lineSpacing() + 1;
+        p.drawText(QRectF(r.left(), y, r.width(), fm.height()), Qt::AlignHCenter, QString::number(tile.folder.filesCount));
+    }
+    if (withMenuDot) {
+        const QRectF dot = menuDotRect(r, rtl);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Colors::withOpacity(m_palette.papercraft ? QColor(0xFF795548) : QColor(Qt::white), 0.08));
+        p.drawEllipse(dot);
+        p.drawPixmap(dot.adjusted(4, 4, -4, -4).toRect(), icon(QStringLiteral("round/more_horiz"), m_palette.muted, 14, dpr));
+    }
+}
+
+QPixmap CloudTilePainter::base(const CloudTile &tile, QSizeF size, bool rtl, qreal dpr)
+{
+    const QString key = (tile.isFolder ? QStringLiteral("d") + tile.folder.folderUgid + tile.folder.folderName + tile.folder.folderColor
+                                              + QString::number(tile.folder.filesCount)
+                                        : QStringLiteral("f") + tile.file.fileUgid + tile.file.originalFilename + tile.file.fileType)
+        + u'|' + QString::number(size.width()) + u'x' + QString::number(size.height()) + u'@' + QString::number(dpr) + (rtl ? u'r' : u'l');
+    auto it = m_bases.constFind(key);
+    if (it != m_bases.constEnd())
+        return *it;
+    // A tile seen once is drawn directly, so the first frame makes no pictures.
+    if (!m_seen.contains(key)) {
+        if (m_seen.size() > 3000)
+            m_seen.clear();
+        m_seen.insert(key);
+        return QPixmap();
+    }
+    // The tiles of a few screens are kept; the rest are drawn again when they come back.
+    if (m_bases.size() > 1500)
+        m_bases.clear();
+    QPixmap pm((size * dpr).toSize());
+    pm.setDevicePixelRatio(dpr);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    paintBase(p, QRectF(QPointF(0, 0), size), tile, rtl, true);
+    p.end();
+    m_bases.insert(key, pm);
+    return pm;
+}
+
+QPixmap CloudTilePainter::selectedFrame(QSizeF size, bool rtl, qreal dpr)
+{
+    if (m_selected.isNull() || m_selectedKey != QSizeF(size.width() * (rtl ? -1 : 1), size.height() * dpr)) {
+        m_selectedKey = QSizeF(size.width() * (rtl ? -1 : 1), size.height() * dpr);
+        m_selected = QPixmap((size * dpr).toSize());
+        m_selected.setDevicePixelRatio(dpr);
+        m_selected.fill(Qt::transparent);
+        QPainter p(&m_selected);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r(QPointF(0, 0), size);
+        p.setPen(QPen(Colors::withOpacity(QColor(kAccent), 0.7), 1.5));
+        p.setBrush(Colors::withOpacity(QColor(kAccent), 0.10));
+        p.drawRoundedRect(r.adjusted(0.75, 0.75, -0.75, -0.75), 14, 14);
+        paintBadge(p, r, rtl, true);
+    }
+    return m_selected;
+}
+
+void CloudTilePainter::paint(QPainter &p, const QRectF &rect, const CloudTile &tile, bool rtl, double highlight, bool withMenuDot)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = rect;
+    if (tile.isFolder && highlight > 0) {
+        const double scale = 1.0 + 0.12 * highlight;
+        const QPointF c = r.center();
+        p.translate(c);
+        p.scale(scale, scale);
+        p.translate(-c);
+        p.setPen(QPen(Colors::withOpacity(QColor(kAccent), 0.6 * highlight), 1.5));
+        p.setBrush(Colors::withOpacity(QColor(kAccent), 0.10 * highlight));
+        p.drawRoundedRect(r.adjusted(1, 1, -1, -1), 14, 14);
+    }
+    if (!tile.isFolder && tile.selected)
+        p.drawPixmap(r.topLeft(), selectedFrame(r.size(), rtl, p.device()->devicePixelRatioF()));
+    const QPixmap picture = withMenuDot ? base(tile, r.size(), rtl, p.device()->devicePixelRatioF()) : QPixmap();
+    if (!picture.isNull())
+        p.drawPixmap(r.topLeft(), picture);
+    else
+        paintBase(p, r, tile, rtl, withMenuDot);
+    if (!tile.isFolder && tile.selected)
+        ; // the check mark is part of the selected frame
+    else if (tile.isFolder ? tile.folder.pendingOp.has_value() : (tile.file.pendingOp.has_value() || tile.pendingEdit))
+        paintBadge(p, r, rtl, false);
+    p.restore();
+}
+
+QPixmap CloudTilePainter::dragImage(const CloudTile &tile, QSizeF tileSize, int count, bool rtl, qreal dpr)
+{
+    const double width = 84 * 1.1;
+    const double scale = width / tileSize.width();
+    const QSizeF size(width + 12, tileSize.height() * scale + 12);
+    QPixmap pm((size * dpr).toSize());
+    pm.setDevicePixelRatio(dpr);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setOpacity(0.9);
+    p.translate(0, 12);
+    p.scale(scale, scale);
+    CloudTile shown = tile;
+    shown.selected = false;
+    paint(p, QRectF(QPointF(0, 0), tileSize), shown, rtl, 0, false);
+    p.resetTransform();
+    p.setOpacity(1.0);
+    if (count > 1) {
+        const QString text = QString::number(count);
+        QFont font = m_palette.font(11, QFont::Bold);
+        p.setFont(font);
+        const double w = std::max(22.0, QFontMetricsF(font).horizontalAdvance(text) + 12);
+        const QRectF badge(rtl ? 0 : size.width() - w, 0, w, 22);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(kAccent));
+        p.drawRoundedRect(badge, 11, 11);
+        p.setPen(Qt::white);
+        p.drawText(badge, Qt::AlignCenter, text);
+    }
+    return pm;
+}
