@@ -12,11 +12,10 @@ QList<PdfAnnotation> listOf(int count, const QString &marker)
 {
     QList<PdfAnnotation> out;
     for (int i = 0; i < count; ++i)
-        out.append(PdfAnnotation::fromJson(QJsonObject{{QStringLiteral("id"), QStringLiteral("n%1").arg(i)},
-                                                       {QStringLiteral("page"), i % 40},
-                                                       {QStringLiteral("marker"), marker},
-                                                       // Long, so most of a write's time is the write itself.
-                                                       {QStringLiteral("text"), QString(4096, marker.at(0))}}));
+        out.append(PdfAnnotation(QStringLiteral("n%1").arg(i), 1 + i % 40, PdfAnnotation::kText, PdfAnnotation::kDefaultColor,
+                                 QJsonObject{{QStringLiteral("marker"), marker},
+                                             // Long, so most of a write's time is the write itself.
+                                             {QStringLiteral("text"), QString(4096, marker.at(0))}}));
     return out;
 }
 

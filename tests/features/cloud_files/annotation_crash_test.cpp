@@ -69,8 +69,12 @@ void expectWhole(const QString &path)
     ASSERT_EQ(error.error, QJsonParseError::NoError) << "a half-written list under the final name";
     const QJsonArray list = doc.array();
     ASSERT_EQ(list.size(), kCount);
-    const QString marker = list.first().toObject().value(QStringLiteral("marker")).toString();
-    EXPECT_EQ(list.last().toObject().value(QStringLiteral("marker")).toString(), marker);
+    const auto markerOf = [](const QJsonValue &v) {
+        return v.toObject().value(QStringLiteral("data")).toObject().value(QStringLiteral("marker")).toString();
+    };
+    const QString marker = markerOf(list.first());
+    EXPECT_FALSE(marker.isEmpty());
+    EXPECT_EQ(markerOf(list.last()), marker);
 }
 
 } // namespace

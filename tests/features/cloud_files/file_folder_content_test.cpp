@@ -25,7 +25,8 @@ QList<PdfAnnotation> annotations(std::initializer_list<const char *> ids)
 {
     QList<PdfAnnotation> out;
     for (const char *id : ids)
-        out.append(PdfAnnotation::fromJson(QJsonObject{{QStringLiteral("id"), QString::fromLatin1(id)}, {QStringLiteral("page"), 1}}));
+        out.append(PdfAnnotation(QString::fromLatin1(id), 1, PdfAnnotation::kText, PdfAnnotation::kDefaultColor,
+                                 QJsonObject{{QStringLiteral("text"), QString::fromLatin1(id)}}));
     return out;
 }
 
@@ -33,7 +34,7 @@ QStringList idsOf(const QList<PdfAnnotation> &list)
 {
     QStringList out;
     for (const PdfAnnotation &a : list)
-        out << a.toJson().value(QStringLiteral("id")).toString();
+        out << a.annotationUgid();
     return out;
 }
 

@@ -225,7 +225,10 @@ TEST_F(PlaylistSheetsTest, ThePickerAnswersTheChosenOrTheNewPlaylist)
     EXPECT_EQ(lists.playlists().last().name, QStringLiteral("Fresh"));
 
     auto dismissed = RunTask::startTask(DriveTargets::instance().showPlaylistPicker(screen, false));
-    ASSERT_NE(top<PlaylistPicker>(PlaylistPicker::kRouteName), nullptr);
+    PlaylistPicker *shown = top<PlaylistPicker>(PlaylistPicker::kRouteName);
+    ASSERT_NE(shown, nullptr);
+    // Its load keeps the list it reads; let it land before the kept list is taken away below.
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return !shown->isLoading(); }));
     navigator()->pop();
     ASSERT_TRUE(RunTask::waitFor(dismissed));
     EXPECT_FALSE(dismissed->value->has_value());
