@@ -48,6 +48,12 @@ QJsonArray AiTutorPart::history(const QString &account, const QString &fileUgid)
     return m_history.value(key(account, fileUgid));
 }
 
+void AiTutorPart::addHistory(const QString &account, const QString &fileUgid, const QJsonArray &rows)
+{
+    auto lock = m_model.lock();
+    m_history.insert(key(account, fileUgid), rows);
+}
+
 QStringList AiTutorPart::threads() const
 {
     auto lock = m_model.lock();
