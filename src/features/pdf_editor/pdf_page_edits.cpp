@@ -84,9 +84,8 @@ QCoro::Task<> PdfPageEdits::reorderPagesTo(QList<int> newOrder)
     for (int page : newOrder)
         zeroBased << page - 1;
     Operations ops = m_ops;
-    co_await run(QStringLiteral("reorderPagesTo"),
-                 [ops, zeroBased](QByteArray bytes) { return ops.reorder(std::move(bytes), zeroBased); },
-                 PdfPageRenumbering::reorder(newOrder));
+    Produce produce = [ops, zeroBased](QByteArray bytes) { return ops.reorder(std::move(bytes), zeroBased); };
+    co_await run(QStringLiteral("reorderPagesTo"), std::move(produce), PdfPageRenumbering::reorder(newOrder));
 }
 
 QCoro::Task<> PdfPageEdits::deletePageAt(int page)
@@ -97,9 +96,8 @@ QCoro::Task<> PdfPageEdits::deletePageAt(int page)
         co_return;
     }
     Operations ops = m_ops;
-    co_await run(QStringLiteral("deletePageAt"),
-                 [ops, page](QByteArray bytes) { return ops.deletePage(std::move(bytes), page - 1); },
-                 PdfPageRenumbering::deletion(page, count));
+    Produce produce = [ops, page](QByteArray bytes) { return ops.deletePage(std::move(bytes), page - 1); };
+    co_await run(QStringLiteral("deletePageAt"), std::move(produce), PdfPageRenumbering::deletion(page, count));
 }
 
 QCoro::Task<> PdfPageEdits::insertBlankAt(int index)
@@ -113,11 +111,10 @@ QCoro::Task<> PdfPageEdits::insertBlankAt(int index)
     const QSizeF size = m_document->pageSize(std::clamp(m_currentPage, 1, std::max(count, 1)) - 1);
     Diag::line(kTag + QStringLiteral("insertBlankAt: ref dims %1x%2").arg(size.width()).arg(size.height()));
     Operations ops = m_ops;
-    co_await run(QStringLiteral("insertBlankAt"),
-                 [ops, index, count, size](QByteArray bytes) {
-                     return ops.insertBlank(std::move(bytes), index, count, size.width(), size.height());
-                 },
-                 PdfPageRenumbering::insertion(index));
+    Produce produce = [ops, index, count, size](QByteArray bytes) {
+        return ops.insertBlank(std::move(bytes), index, count, size.width(), size.height());
+    };
+    co_await run(QStringLiteral("insertBlankAt"), std::move(produce), PdfPageRenumbering::insertion(index));
 }
 
 QCoro::Task<> PdfPageEdits::run(QString name, Produce produce, PdfPageRenumbering renumbering)
