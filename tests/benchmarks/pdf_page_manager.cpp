@@ -105,7 +105,7 @@ int main(int argc, char **argv)
     timer.start();
     PdfPageManagerSheet sheet(in, false);
     sheet.resize(390, 590);
-    sheet.show();
+    sheet.QWidget::show();
     if (!waitReady(sheet.grid()))
         return 1;
     const double firstMs = double(timer.nsecsElapsed()) / 1e6;

@@ -44,7 +44,7 @@ const Include kIncludes[] = {
      "#include \"features/ai/ui/ai_tutor_message_widget.h\"", false},
     {"a room's core on another room's widgets a widget folder declares", "features/pdf_editor/pdf_tutor_conversation.cpp",
      "#include \"features/ai/ui/ai_tutor_message_widget.h\"", true},
-    {"a widget folder on another room's widgets it does not declare", "features/pdf_editor/ui/pdf_tutor_sheet.cpp",
+    {"a widget folder on another room's widgets it does not declare", "features/pdf_editor/ui/pdf_tutor_pane.cpp",
      "#include \"features/ai/ui/ai_tutor_sheet.h\"", true},
     {"the app on everything", "app/wiring.cpp", "#include \"features/decks/ui/field_box.h\"\n#include \"shell/shell_install.h\"", false},
 };

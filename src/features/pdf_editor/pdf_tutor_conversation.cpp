@@ -2,6 +2,7 @@
 
 #include "features/ai/ai_tutor_constants.h"
 #include "features/ai/pdf_tutor_service.h"
+#include "l10n/app_localizations.h"
 #include "l10n/current_texts.h"
 #include "platform/preferences.h"
 #include "utils/detached.h"

@@ -4,10 +4,12 @@
 #include "server/model/drive_part.h"
 #include "server/model/reading_position_part.h"
 #include "server/model/server_model.h"
+#include "services/api.h"
 #include "services/session.h"
 #include "support/fake_clock.h"
 #include "support/run_task.h"
 #include "support/signed_in_server_test.h"
+#include "support/test_env.h"
 
 #include <QJsonDocument>
 
@@ -117,23 +119,25 @@ TEST(ReadingPositionKeys, ALocalFileIsKeyedByTheDigestOfItsNameAndSize)
 
 TEST_F(ReadingTrackerTest, TheNewestCopyOpensTheDocumentAndTheOlderOneIsBroughtUpToIt)
 {
+    // `shown`: the page the editor ends on, the newer server page when one comes, else the
+    // opening page (the server may answer before or after the document opened).
     struct Case {
         const char *name;
         std::optional<QJsonObject> local, remote;
         int pageCount;
-        std::optional<int> opening, newer;
+        std::optional<int> shown;
         std::optional<int> storedAfter;
         QList<int> sent;
     };
     const Case cases[] = {
-        {"local newer: opens there and is sent", record(5, 900), record(8, 100), 40, 5, std::nullopt, 5, {5}},
-        {"server newer: opens there and is stored", record(5, 100), record(8, 900), 40, 8, std::nullopt, 8, {}},
-        {"equal times: local, nothing moves", record(5, 500), record(8, 500), 40, 5, std::nullopt, 5, {}},
-        {"server only", std::nullopt, record(8, 900), 40, 8, std::nullopt, 8, {}},
-        {"local only: sent", record(5, 900), std::nullopt, 40, 5, std::nullopt, 5, {5}},
-        {"neither", std::nullopt, std::nullopt, 40, std::nullopt, std::nullopt, std::nullopt, {}},
-        {"beyond the page count: last page", record(30, 900), std::nullopt, 12, 12, std::nullopt, 30, {30}},
-        {"no pages: page 1", record(30, 900), std::nullopt, 0, 1, std::nullopt, 30, {30}},
+        {"local newer: opens there and is sent", record(5, 900), record(8, 100), 40, 5, 5, {5}},
+        {"server newer: moves there and is stored", record(5, 100), record(8, 900), 40, 8, 8, {}},
+        {"equal times: local, nothing moves", record(5, 500), record(8, 500), 40, 5, 5, {}},
+        {"server only", std::nullopt, record(8, 900), 40, 8, 8, {}},
+        {"local only: sent", record(5, 900), std::nullopt, 40, 5, 5, {5}},
+        {"neither", std::nullopt, std::nullopt, 40, std::nullopt, std::nullopt, {}},
+        {"beyond the page count: last page", record(30, 900), std::nullopt, 12, 12, 30, {30}},
+        {"no pages: page 1", record(30, 900), std::nullopt, 0, 1, 30, {30}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -142,9 +146,11 @@ TEST_F(ReadingTrackerTest, TheNewestCopyOpensTheDocumentAndTheOlderOneIsBroughtU
         if (c.local)
             Preferences::instance().setString(kKey, QString::fromUtf8(QJsonDocument(*c.local).toJson()));
         server.on("GET", kPath, c.remote ? reply(*c.remote) : reply(QJsonObject()));
-        auto tracker = started();
-        EXPECT_EQ(runTask(tracker->openingPage(c.pageCount)), c.opening);
-        EXPECT_EQ(runTask(tracker->newerServerPage([&] { return c.pageCount; })), c.newer);
+        auto tracker = PdfReadingTracker::cloud(kFile);
+        tracker->start();
+        const std::optional<int> opening = runTask(tracker->openingPage(c.pageCount));
+        const std::optional<int> newer = runTask(tracker->newerServerPage([&] { return c.pageCount; }));
+        EXPECT_EQ(newer ? newer : opening, c.shown);
         settle();
         EXPECT_EQ(stored() ? std::optional<int>(stored()->page) : std::nullopt, c.storedAfter);
         EXPECT_EQ(sentPages(), c.sent);
@@ -166,7 +172,8 @@ TEST_F(ReadingTrackerTest, AServerPageThatArrivesWhileTheLocalOneIsShownMovesThe
             tracker->pageChanged(4, 40);
         held.heldBy->release();
         ASSERT_TRUE(RunTask::waitFor(newer));
-        EXPECT_EQ(newer->value, moved ? std::nullopt : std::optional<std::optional<int>>(9));
+        ASSERT_TRUE(newer->value);
+        EXPECT_EQ(*newer->value, moved ? std::nullopt : std::optional<int>(9));
     }
 }
 
@@ -184,7 +191,8 @@ TEST_F(ReadingTrackerTest, AServerThatAnswersAfterThreeSecondsMovesNothingButSti
     EXPECT_FALSE(newer->done);
     clock.advance(1);
     ASSERT_TRUE(RunTask::waitFor(newer));
-    EXPECT_EQ(newer->value, std::optional<std::optional<int>>(std::nullopt));
+    ASSERT_TRUE(newer->value);
+    EXPECT_EQ(*newer->value, std::nullopt);
     held.heldBy->release();
     for (int i = 0; i < 200 && (!stored() || stored()->page != 9); ++i)
         settle(10);
@@ -308,6 +316,8 @@ TEST_F(ReadingTrackerTest, AfterSignOutOrAnotherSignInNothingIsStoredOrSent)
 TEST_F(ReadingTrackerTest, TheServerModelKeepsTheNewestPageSoAnotherDeviceOpensOnIt)
 {
     ServerModel model{server};
+    model.addSession(tokenOf(kAccount), kAccount);
+    ReadingPositionPart &positions = model.use<ReadingPositionPart>();
     const QString file = model.use<DrivePart>().addFile(QStringLiteral("Lecture.pdf"), QByteArray("%PDF-1.4"));
     const QString key = QStringLiteral("pdf_reading_pos_") + file;
     {
@@ -317,7 +327,8 @@ TEST_F(ReadingTrackerTest, TheServerModelKeepsTheNewestPageSoAnotherDeviceOpensO
         tracker->pageChanged(6, 10);
         runTask(tracker->flush());
     }
-    EXPECT_EQ(model.use<ReadingPositionPart>().position(kAccount, file)->value("page").toInt(), 6);
+    ASSERT_TRUE(positions.position(kAccount, file));
+    EXPECT_EQ(positions.position(kAccount, file)->value("page").toInt(), 6);
     // Another device: no local copy, an old one of its own sent late is not taken.
     Preferences::instance().remove(key);
     {
@@ -344,5 +355,6 @@ TEST_F(ReadingTrackerTest, AnIdentifierWithASlashStaysOneSegmentOfThePath)
     server.on("GET", "/v1/file-folder/files/*", reply(QJsonObject()));
     auto tracker = PdfReadingTracker::cloud(QStringLiteral("a/b"));
     tracker->start();
-    ASSERT_TRUE(server.waitForRequests("GET", QStringLiteral("/v1/file-folder/files/a%2Fb/reading-position"), 1));
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return !server.requests().isEmpty(); }));
+    EXPECT_EQ(server.requests().first().target, QStringLiteral("/v1/file-folder/files/a%2Fb/reading-position"));
 }

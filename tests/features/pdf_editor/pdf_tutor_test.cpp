@@ -10,6 +10,7 @@
 #include "support/recording_toasts.h"
 #include "support/run_task.h"
 #include "support/signed_in_server_test.h"
+#include "support/test_env.h"
 
 #include <QJsonArray>
 #include <QSignalSpy>
@@ -51,16 +52,12 @@ protected:
     {
         auto c = std::make_unique<PdfTutorConversation>(kFile, language, 3, std::move(extract));
         c->start();
-        for (int i = 0; i < 500 && c->isLoadingHistory(); ++i)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        EXPECT_FALSE(c->isLoadingHistory());
+        EXPECT_TRUE(TestEnv::waitUntil([&] { return !c->isLoadingHistory(); }));
         return c;
     }
     void waitSent(PdfTutorConversation &c)
     {
-        for (int i = 0; i < 500 && c.isSending(); ++i)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        ASSERT_FALSE(c.isSending());
+        ASSERT_TRUE(TestEnv::waitUntil([&] { return !c.isSending(); }));
     }
     RecordingToasts toasts;
 };
@@ -144,6 +141,8 @@ TEST_F(PdfTutorTest, AQuestionCarriesThePageAndTheAnswerLanguageAndItsAnswerFoll
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         ServerModel model{server};
+        model.addSession(tokenOf(kAccount), kAccount);
+        model.use<AiTutorPart>();
         if (c.aiLanguage)
             Preferences::instance().setString("ai_language", *c.aiLanguage);
         else
@@ -218,6 +217,7 @@ TEST_F(PdfTutorTest, ARateLimitAddsNothingWhileAFailureOrAnUnreadablePageAddsThe
 TEST_F(PdfTutorTest, ClearingEmptiesTheConversationOnlyWhenTheServerDeletedIt)
 {
     ServerModel model{server};
+    model.addSession(tokenOf(kAccount), kAccount);
     model.use<AiTutorPart>().addHistory(kAccount, kFile, QJsonArray{QJsonObject{{"role", "user"}, {"content", "Hi"}}});
     auto c = started();
     ASSERT_EQ(c->entries().size(), 1);

@@ -3,6 +3,7 @@
 #include "features/pdf_editor/engine/pdf_renderer.h"
 #include "features/pdf_editor/pdf_page_edits.h"
 #include "features/pdf_editor/ui/pdf_page_grid.h"
+#include "l10n/app_localizations.h"
 #include "l10n/current_texts.h"
 #include "platform/haptics.h"
 #include "services/toast.h"

@@ -4,6 +4,7 @@
 #include "features/ai/ui/ai_tutor_input.h"
 #include "features/ai/ui/ai_tutor_look.h"
 #include "features/ai/ui/ai_tutor_message_widget.h"
+#include "l10n/app_localizations.h"
 #include "l10n/current_texts.h"
 #include "platform/haptics.h"
 #include "toolkit/curves.h"

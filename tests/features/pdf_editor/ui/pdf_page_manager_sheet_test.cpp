@@ -60,9 +60,12 @@ protected:
         const QPoint a = grid->tileRect(from).center();
         const QPoint b = grid->tileRect(to).center();
         QTest::mousePress(grid, Qt::LeftButton, {}, a);
-        for (int i = 1; i <= 5; ++i) {
-            QMouseEvent move(QEvent::MouseMove, a + (b - a) * i / 5, grid->mapToGlobal(a + (b - a) * i / 5),
-                             Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        // Off the tile's centre first, so a drop back on itself is a drag too.
+        QList<QPoint> path{a + QPoint(15, 15)};
+        for (int i = 1; i <= 5; ++i)
+            path << a + (b - a) * i / 5;
+        for (const QPoint &at : path) {
+            QMouseEvent move(QEvent::MouseMove, at, grid->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
             QCoreApplication::sendEvent(grid, &move);
         }
         QTest::mouseRelease(grid, Qt::LeftButton, {}, b);
@@ -185,17 +188,21 @@ TEST_F(PageManagerSheetTest, WhileTheEditorIsBusyOrTheFileIsLockedNothingChanges
         EXPECT_FALSE(sheet->addBeforeChip()->isEnabled());
         EXPECT_FALSE(sheet->addAfterChip()->isEnabled());
         EXPECT_EQ(sheet->lockedNotice()->isVisible(), locked);
-        if (locked)
+        if (locked) {
             EXPECT_EQ(sheet->lockedNotice()->text(),
                       QStringLiteral("This PDF is protected: its pages can't be added, moved or deleted."));
+        }
         click(sheet->addBeforeChip(), sheet->addBeforeChip()->rect().center());
-        click(sheet->grid(), sheet->grid()->badgeRect(2).center());
+        // A locked file has no badges: that corner is the tile's own.
+        if (!locked)
+            click(sheet->grid(), sheet->grid()->badgeRect(2).center());
         drag(sheet->grid(), 1, 3);
         TestEnv::pump(100);
         EXPECT_EQ(current()->name(), QStringLiteral("pdf_page_manager"));
         EXPECT_TRUE(editor.inserts.isEmpty());
         EXPECT_TRUE(editor.deletes.isEmpty());
         EXPECT_TRUE(editor.reorders.isEmpty());
+        EXPECT_TRUE(editor.goTos.empty());
         current()->close();
         ASSERT_TRUE(RunTask::waitFor(closed));
     }

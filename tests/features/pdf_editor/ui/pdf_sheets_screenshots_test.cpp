@@ -35,6 +35,8 @@ protected:
         ToastService::_hideCurrentToast();
     }
 
+    void beforeWindow() override { model.addSession(tokenOf(kAccount), kAccount); }
+
     ServerModel model{server};
 };
 

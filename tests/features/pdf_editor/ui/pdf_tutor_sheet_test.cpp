@@ -50,6 +50,8 @@ protected:
         });
     }
 
+    void beforeWindow() override { model.addSession(tokenOf(kAccount), kAccount); }
+
     ServerModel model{server};
     AiTutorPart &tutor = model.use<AiTutorPart>();
     RecordingToasts toasts;
@@ -60,7 +62,7 @@ protected:
 
 TEST_F(PdfTutorSheetTest, AnEmptyConversationInvitesAQuestionAndInPersianReadsRightToLeft)
 {
-    for (const QString language : {QStringLiteral("en"), QStringLiteral("fa")}) {
+    for (const QString &language : {QStringLiteral("en"), QStringLiteral("fa")}) {
         SCOPED_TRACE(language.toStdString());
         Preferences::instance().remove("ai_language");
         PdfTutorSheet *sheet = open(language);
