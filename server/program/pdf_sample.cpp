@@ -16,7 +16,8 @@ void load(ServerModel &model, const QString &learner)
     if (!lecture)
         return;
     const QString question = QStringLiteral("What is the main idea of this page?");
-    const QString answer = AiTutorPart::answerFor(question, QStringLiteral("page 1"), QStringLiteral("en"));
+    const QString answer = AiTutorPart::answerFor(question, QStringLiteral("page 1"), QStringLiteral("en"))
+                               .replace(QStringLiteral("Quiz me on this card"), QStringLiteral("Quiz me on this page"));
     model.use<AiTutorPart>().addHistory(
         learner, lecture->ugid,
         QJsonArray{QJsonObject{{"role", "user"}, {"content", question}, {"page_number", 1}},

@@ -187,6 +187,7 @@ void PdfPageGrid::renderPage(int page)
 {
     m_inFlight.insert(page, true);
     ++m_rendersStarted;
+    m_tileSize = tileRect(page).size();
     const qreal dpr = devicePixelRatioF();
     const QSize box = (QSizeF(tileRect(page).size()) * dpr).toSize();
     std::shared_ptr<PdfRenderer> document = m_document;
@@ -304,6 +305,14 @@ void PdfPageGrid::paintEvent(QPaintEvent *event)
 void PdfPageGrid::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    if (m_document && pageCount() > 0 && tileRect(1).size() != m_tileSize) {
+        // Pictures made for another tile size would show blurred: make them again.
+        *m_alive = false;
+        m_alive = std::make_shared<bool>(true);
+        m_thumbs.clear();
+        m_inFlight.clear();
+    }
+
     setMinimumHeight(heightForWidth(width()));
     schedule();
 }

@@ -97,4 +97,5 @@ private:
     std::optional<int> m_dragging;
     std::optional<int> m_hover;
     QPoint m_dragAt;
+    QSize m_tileSize;
 };

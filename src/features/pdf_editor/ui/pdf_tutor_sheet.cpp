@@ -162,14 +162,10 @@ QWidget *typingRow(bool rtl, QWidget *parent)
     inner->setSpacing(8);
     inner->addWidget(new TutorEmblem(24, bubble));
     inner->addWidget(new ArcSpinner(AiTutorLook::cyan, 18, 2, 0, bubble));
-    // The tutor's side: the start, or the end when the tutor writes right to left.
-    if (rtl) {
-        layout->addStretch(1);
-        layout->addWidget(bubble);
-    } else {
-        layout->addWidget(bubble);
-        layout->addStretch(1);
-    }
+    // The tutor's side, where its bubbles sit in either direction: the left.
+    Q_UNUSED(rtl);
+    layout->addWidget(bubble);
+    layout->addStretch(1);
     row->setLayoutDirection(Qt::LeftToRight);
     return row;
 }
@@ -343,7 +339,6 @@ void PdfTutorSheet::sync()
             newestAnswer = i;
             break;
         }
-    const bool rtl = c.isRtl();
     QWidget *inner = m_list->widget();
     for (qsizetype i = 0; i < c.entries().size(); ++i) {
         const PdfTutorConversation::Entry &e = c.entries()[i];
@@ -357,14 +352,10 @@ void PdfTutorSheet::sync()
             label->setObjectName(QStringLiteral("pdfTutorEntryPage"));
             label->setProperty("page", *e.page);
             label->setText(t.pdfTutorPageBadge(*e.page));
-            // The end side of the row, the start side when the language runs right to left.
-            if (rtl) {
-                labelRow->addWidget(label);
-                labelRow->addStretch(1);
-            } else {
-                labelRow->addStretch(1);
-                labelRow->addWidget(label);
-            }
+            // Over the learner's bubble, which sits at the right in either direction.
+            labelRow->addStretch(1);
+            labelRow->addWidget(label);
+            labelRow->addSpacing(40);
             row->setLayoutDirection(Qt::LeftToRight);
             column->addLayout(labelRow);
         }
