@@ -197,7 +197,13 @@ void PdfPageGrid::renderPage(int page)
                    int page, QSize box, qreal dpr) -> QCoro::Task<> {
         std::optional<QImage> image;
         try {
-            image = co_await document->thumbnail(page - 1, box);
+            // The tile's size in device pixels, never finer than 72 dots per inch.
+            const QSizeF points = document->pageSize(page - 1);
+            QSizeF fitted = points.scaled(QSizeF(box), Qt::KeepAspectRatio);
+            if (fitted.width() > points.width())
+                fitted = points;
+            const QSize size(std::max(1, int(std::lround(fitted.width()))), std::max(1, int(std::lround(fitted.height()))));
+            image = co_await document->render(page - 1, size);
         } catch (const std::exception &) {
             image = std::nullopt;
         }
