@@ -2,6 +2,7 @@
 
 #include "features/pdf_editor/engine/pdf_renderer.h"
 #include "features/pdf_editor/pdf_page_ops/pdf_page_ops_service.h"
+#include "l10n/app_localizations.h"
 #include "utils/diag.h"
 
 #include <algorithm>
@@ -27,6 +28,11 @@ PdfPageEdits::Operations PdfPageEdits::Operations::standard()
     o.allowsAssembly = &PdfPageOpsService::allowsPageAssembly;
     o.open = [](QByteArray bytes) { return PdfRenderer::open(std::move(bytes)); };
     return o;
+}
+
+QString PdfPageEdits::failureText(Failure failure, const AppLocalizations &texts)
+{
+    return failure == Failure::locked ? texts.pdfEditorPagesLocked() : texts.pdfEditorPageOpFailed();
 }
 
 PdfPageEdits::PdfPageEdits(QByteArray bytes, std::shared_ptr<PdfRenderer> document, int currentPage,

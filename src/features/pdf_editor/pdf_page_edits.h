@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 
+class AppLocalizations;
 class PdfRenderer;
 
 // The page half of an open PDF: its bytes, the renderer's document, the page shown and the
@@ -34,6 +35,9 @@ public:
         std::function<QCoro::Task<std::shared_ptr<PdfRenderer>>(QByteArray)> open;
         static Operations standard();
     };
+
+    // What the editor's toast says of a failure.
+    static QString failureText(Failure failure, const AppLocalizations &texts);
 
     PdfPageEdits(QByteArray bytes, std::shared_ptr<PdfRenderer> document, int currentPage,
                  Operations operations = Operations::standard(), QObject *parent = nullptr);

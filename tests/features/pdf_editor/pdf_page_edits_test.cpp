@@ -2,6 +2,8 @@
 #include "features/pdf_editor/engine/pdf_renderer.h"
 #include "features/pdf_editor/pdf_page_edits.h"
 #include "features/pdf_editor/pdf_page_renumbering.h"
+#include "l10n/app_localizations.h"
+#include "l10n/current_texts.h"
 #include "support/run_task.h"
 
 #include <QSignalSpy>
@@ -183,6 +185,10 @@ TEST(PdfPageEdits, AFileThatForbidsPageAssemblyIsReportedLockedAndNeverRewritten
     EXPECT_EQ(edits.bytes(), locked);
     ASSERT_EQ(failures.count(), 1);
     EXPECT_EQ(failures.at(0).at(0).value<PdfPageEdits::Failure>(), PdfPageEdits::Failure::locked);
+    EXPECT_EQ(PdfPageEdits::failureText(PdfPageEdits::Failure::locked, CurrentTexts::of(nullptr)),
+              QStringLiteral("This PDF is protected: its pages can't be added, moved or deleted."));
+    EXPECT_EQ(PdfPageEdits::failureText(PdfPageEdits::Failure::failed, CurrentTexts::of(nullptr)),
+              QStringLiteral("Couldn't change the pages"));
 
     const QByteArray open = fixture(3);
     PdfPageEdits free(open, runTask(PdfRenderer::open(open)), 1);
