@@ -61,6 +61,15 @@ ROOM_UI_FILES = ["screens/home_registry.h"]
 ROOM_EDGES = [
     # The cloud-file cache keeps a PDF's annotations.
     ("features/cloud_files/", "features/pdf_editor"),
+    # The PDF tutor sheet talks through the AI room's PDF tutor client and shows the AI
+    # tutor's own bubble and input, so both tutors read and behave alike.
+    ("features/pdf_editor/", "features/ai/pdf_tutor_service.h"),
+    ("features/pdf_editor/", "features/ai/ai_tutor_result.h"),
+    ("features/pdf_editor/", "features/ai/ai_tutor_message.h"),
+    ("features/pdf_editor/", "features/ai/ai_tutor_constants.h"),
+    ("features/pdf_editor/ui/", "features/ai/ui/ai_tutor_input.h"),
+    ("features/pdf_editor/ui/", "features/ai/ui/ai_tutor_message_widget.h"),
+    ("features/pdf_editor/ui/", "features/ai/ui/ai_tutor_look.h"),
     # The review reminder reads the week's focus time and the planner's week start.
     ("features/productivity/review/", "features/productivity/focus"),
     ("features/productivity/review/", "features/productivity/planner"),
@@ -159,7 +168,9 @@ def allowed(rel, unit, room, target):
     elif t_unit in LAYERS.get(unit, []):
         return True
     for source, dest in ROOM_EDGES:
-        if matches(rel, source) and target_matches(target, dest) and not (t_room and t_unit.endswith("/ui")):
+        # Another room's widgets only where a widget folder declares them by name.
+        ui_edge = source.endswith("/ui/") and "/ui/" in dest
+        if matches(rel, source) and target_matches(target, dest) and not (t_room and t_unit.endswith("/ui") and not ui_edge):
             return True
     return False
 

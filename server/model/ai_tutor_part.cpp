@@ -48,6 +48,12 @@ QJsonArray AiTutorPart::history(const QString &account, const QString &fileUgid)
     return m_history.value(key(account, fileUgid));
 }
 
+void AiTutorPart::addHistory(const QString &account, const QString &fileUgid, const QJsonArray &rows)
+{
+    auto lock = m_model.lock();
+    m_history.insert(key(account, fileUgid), rows);
+}
+
 QStringList AiTutorPart::threads() const
 {
     auto lock = m_model.lock();
@@ -77,7 +83,9 @@ AiTutorPart::Response AiTutorPart::chat(const Call &call)
         if (file.isEmpty() || page < 1)
             return ServerModel::refused(400, QStringLiteral("File and page are required"));
         const QString pageName = QStringLiteral("page ") + QString::number(page);
-        const QString reply = answerFor(message, pageName, locale);
+        // The follow-ups are about the page, not a card.
+        const QString reply = answerFor(message, pageName, locale)
+                                  .replace(QStringLiteral("Quiz me on this card"), QStringLiteral("Quiz me on this page"));
         QJsonArray &rows = m_history[key(call.account, file)];
         rows.append(QJsonObject{{"role", "user"}, {"content", message}, {"page_number", page}});
         rows.append(QJsonObject{{"role", "model"}, {"content", reply}, {"page_number", page}});

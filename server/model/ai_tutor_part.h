@@ -18,6 +18,8 @@ public:
     QList<QJsonObject> turns() const;
     // The PDF chat of a file, as GET answers it.
     QJsonArray history(const QString &account, const QString &fileUgid) const;
+    // Sample data: a stored PDF chat of `account` about `fileUgid`.
+    void addHistory(const QString &account, const QString &fileUgid, const QJsonArray &rows);
     // The thread identifiers made so far.
     QStringList threads() const;
 

@@ -4,6 +4,26 @@
 #include <QJsonObject>
 #include <QUrl>
 
+#include <optional>
+
+namespace {
+
+// The one path segment a route like "/files/*/reading-position" takes, when `path` matches it.
+std::optional<QString> middleSegment(const QString &route, const QString &path)
+{
+    const qsizetype star = route.indexOf(u'*');
+    const QStringView before = QStringView(route).left(star);
+    const QStringView after = QStringView(route).mid(star + 1);
+    if (path.size() <= before.size() + after.size() || !path.startsWith(before) || !path.endsWith(after))
+        return std::nullopt;
+    const QString middle = path.mid(before.size(), path.size() - before.size() - after.size());
+    if (middle.contains(u'/'))
+        return std::nullopt;
+    return middle;
+}
+
+} // namespace
+
 QString ServerModel::Call::segment(int i) const
 {
     return QUrl::fromPercentEncoding(rest.section(u'/', i, i).toUtf8());
@@ -161,11 +181,19 @@ const ServerModel::Routed *ServerModel::find(const Request &request) const
         if (r.method.compare(request.method, Qt::CaseInsensitive) != 0)
             continue;
         const bool prefix = r.path.endsWith(u'*');
-        const QString stem = prefix ? r.path.chopped(1) : r.path;
-        if (!(prefix ? request.path.startsWith(stem) : request.path == stem))
-            continue;
-        // An exact route beats a prefix of the same length.
-        const qsizetype length = stem.size() * 2 + (prefix ? 0 : 1);
+        qsizetype length = 0;
+        if (!prefix && r.path.contains(u'*')) {
+            if (!middleSegment(r.path, request.path))
+                continue;
+            // One segment between a prefix and a suffix: more precise than the prefix alone.
+            length = (r.path.size() - 1) * 2 + 1;
+        } else {
+            const QString stem = prefix ? r.path.chopped(1) : r.path;
+            if (!(prefix ? request.path.startsWith(stem) : request.path == stem))
+                continue;
+            // An exact route beats a prefix of the same length.
+            length = stem.size() * 2 + (prefix ? 0 : 1);
+        }
         if (length > bestLength) {
             best = &r;
             bestLength = length;
@@ -275,7 +303,9 @@ ServerModel::Response ServerModel::apply(const Request &request, const QString &
         return refused(404, QStringLiteral("No such route"));
     // A copy: a handler may bring in a part on first use, whose routes grow the list.
     const Routed best = *found;
-    const QString rest = best.path.endsWith(u'*') ? request.path.mid(best.path.size() - 1) : QString();
+    const QString rest = best.path.endsWith(u'*') ? request.path.mid(best.path.size() - 1)
+                         : best.path.contains(u'*') ? middleSegment(best.path, request.path).value_or(QString())
+                                                    : QString();
     Response r = best.route(Call{request, account, rest});
     if (r.status >= 400)
         return r;

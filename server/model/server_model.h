@@ -101,7 +101,7 @@ public:
     }
 
     // Parts add their routes as they are made. A path ending in "*" takes every path with that
-    // prefix; the longest matching route wins. A route needs a session; what it applies
+    // prefix, a "*" inside it one path segment there; the longest matching route wins. A route needs a session; what it applies
     // (every method but GET) goes to the journal.
     void route(const QString &method, const QString &path, Route route);
     // A route that needs no session (the ways in). Kept: what it applies goes to the journal.

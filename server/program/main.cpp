@@ -18,12 +18,14 @@
 #include "server/model/library_part.h"
 #include "server/model/version_part.h"
 #include "server/model/progress_part.h"
+#include "server/model/reading_position_part.h"
 #include "server/model/server_model.h"
 #include "server/model/study_part.h"
 #include "server/model/test_answers_part.h"
 #include "server/model/themes_part.h"
 #include "server/program/fault_file.h"
 #include "server/program/journal_store.h"
+#include "server/program/pdf_sample.h"
 #include "server/program/sample_data.h"
 
 #include <QDir>
@@ -187,6 +189,7 @@ int main(int argc, char **argv)
     model.use<CardEditingPart>();
     model.use<AiCardsPart>();
     model.use<AiTutorPart>();
+    model.use<ReadingPositionPart>();
 
     std::unique_ptr<JournalStore> store;
     try {
@@ -202,6 +205,7 @@ int main(int argc, char **argv)
         std::cerr << "tavora_server: sample deck skipped: " << problem.toStdString() << std::endl;
     model.use<CardImagesPart>().addSampleDeck();
     model.use<LibraryPart>().addSampleLibrary();
+    PdfSample::load(model, SampleData::kLearner);
 
     if (options.printToken) {
         std::cout << accounts.sessionToken(SampleData::kLearner, QStringLiteral("reference-cli")).toStdString() << std::endl;

@@ -41,8 +41,9 @@ TEST(CatalogueFamilies, EachFamilyHoldsAllOfItsKeys)
 
 // The message families hold 1,157 keys. The desktop build adds a few keys of its own for what
 // only it shows (the browser step of sign-in, start-up failures, why a theme pack failed, a
-// chosen PDF or image gone before it was sent, a playlist without tracks); they are listed here so that a
-// key added or lost anywhere else shows up as a changed total.
+// chosen PDF or image gone before it was sent, a playlist without tracks, a PDF whose pages
+// may not be changed); they are listed here so that a key added or lost anywhere else shows up
+// as a changed total.
 TEST(CatalogueFamilies, AllMessageKeysExistInSixteenLanguages)
 {
     const QSet<QString> desktopKeys = {
@@ -50,7 +51,7 @@ TEST(CatalogueFamilies, AllMessageKeysExistInSixteenLanguages)
         QStringLiteral("loginBrowserWaiting"), QStringLiteral("startupDatabaseError"),
         QStringLiteral("startupKeychainError"), QStringLiteral("themeDownloadTooManyMissing"),
         QStringLiteral("themeDownloadFailed"), QStringLiteral("aiSourceFileNotFound"),
-        QStringLiteral("playlistNoTracks"),
+        QStringLiteral("playlistNoTracks"), QStringLiteral("pdfEditorPagesLocked"),
     };
     int familyKeys = 0;
     QSet<QString> seenDesktopKeys;

@@ -40,6 +40,12 @@ const Include kIncludes[] = {
      "#include \"features/productivity/focus/focus_provider.h\"", false},
     {"the outbox on the drive it replays to", "services/outbox/replay.cpp", "#include \"features/cloud_files/file_folder_service.h\"", false},
     {"a room's core on a class of QtGui", "features/pdf_editor/pages.cpp", "#include <QImage>\n#include <QAction>", false},
+    {"a widget folder on another room's widgets it declares by name", "features/pdf_editor/ui/pdf_tutor_sheet.cpp",
+     "#include \"features/ai/ui/ai_tutor_message_widget.h\"", false},
+    {"a room's core on another room's widgets a widget folder declares", "features/pdf_editor/pdf_tutor_conversation.cpp",
+     "#include \"features/ai/ui/ai_tutor_message_widget.h\"", true},
+    {"a widget folder on another room's widgets it does not declare", "features/pdf_editor/ui/pdf_tutor_pane.cpp",
+     "#include \"features/ai/ui/ai_tutor_sheet.h\"", true},
     {"the app on everything", "app/wiring.cpp", "#include \"features/decks/ui/field_box.h\"\n#include \"shell/shell_install.h\"", false},
 };
 

@@ -104,3 +104,23 @@ QCoro::Task<QByteArray> PdfPageOpsService::extractSinglePage(QByteArray pdf, int
     };
     return runOp(pdf, std::move(steps), QStringLiteral("[PdfPageOps] extractSinglePage done: outBytes="));
 }
+
+QCoro::Task<bool> PdfPageOpsService::allowsPageAssembly(QByteArray pdf)
+{
+    std::shared_ptr<Pdf> engine = makePdf();
+    std::exception_ptr failure;
+    bool allowed = true;
+    try {
+        PdfTask<std::shared_ptr<PdfDoc>> opening = engine->open(std::make_shared<MemorySource>(pdf));
+        std::shared_ptr<PdfDoc> doc = co_await std::move(opening);
+        allowed = !doc->permissions() || doc->permissions()->assemble;
+        PdfTask<void> closing = doc->dispose();
+        co_await std::move(closing);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    engine->dispose();
+    if (failure)
+        std::rethrow_exception(failure);
+    co_return allowed;
+}

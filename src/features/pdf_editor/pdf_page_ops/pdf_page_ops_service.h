@@ -20,6 +20,9 @@ public:
     static QCoro::Task<QByteArray> insertBlankPage(QByteArray pdf, int index, int pageCount, double width,
                                                    double height);
     static QCoro::Task<QByteArray> extractSinglePage(QByteArray pdf, int index);
+    // False when the document is encrypted without the right to insert, delete or move pages:
+    // changing them would mean writing it again under its own protection.
+    static QCoro::Task<bool> allowsPageAssembly(QByteArray pdf);
 
     // Tests run the operations over a stand-in engine.
     using PdfFactory = std::function<std::shared_ptr<Pdf>()>;

@@ -1,0 +1,229 @@
+#include "features/pdf_editor/pdf_page_edits.h"
+#include "features/pdf_editor/ui/pdf_page_grid.h"
+#include "features/pdf_editor/ui/pdf_page_manager_sheet.h"
+#include "features/pdf_editor/ui/pdf_sheets_fixture.h"
+#include "widgets/common/delete_confirm_dialog.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+
+namespace {
+
+// The editor's side as the sheet sees it, recording what the sheet asks for.
+struct Editor {
+    std::shared_ptr<PdfRenderer> document;
+    int current = 1;
+    bool busy = false;
+    bool locked = false;
+    int version = 0;
+    QList<int> inserts, deletes;
+    QList<QList<int>> reorders;
+    QList<std::pair<int, bool>> goTos;
+
+    PdfPageManagerSheet::Inputs inputs()
+    {
+        PdfPageManagerSheet::Inputs in;
+        in.documentOf = [this] { return document; };
+        in.currentPageOf = [this] { return current; };
+        in.busyOf = [this] { return busy; };
+        in.lockedOf = [this] { return locked; };
+        in.docVersionOf = [this] { return version; };
+        in.onInsertBlank = [this](int i) -> QCoro::Task<> { inserts << i; co_return; };
+        in.onDeletePage = [this](int p) -> QCoro::Task<> { deletes << p; co_return; };
+        in.onReorder = [this](QList<int> o) -> QCoro::Task<> { reorders << o; co_return; };
+        in.onGoToPage = [this](int p, bool r) { goTos.push_back({p, r}); };
+        return in;
+    }
+};
+
+class PageManagerSheetTest : public AppWindowTest
+{
+protected:
+    PdfPageManagerSheet *open(Editor &editor)
+    {
+        closed = RunTask::startTask(PdfPageManagerSheet::show(screen, editor.inputs(), false));
+        if (!waitForRoute(QStringLiteral("pdf_page_manager")))
+            return nullptr;
+        auto *sheet = qobject_cast<PdfPageManagerSheet *>(current()->content());
+        TestEnv::pump(50);
+        return sheet;
+    }
+    static void click(QWidget *w, QPoint at)
+    {
+        QTest::mouseClick(w, Qt::LeftButton, {}, at);
+    }
+    static void drag(PdfPageGrid *grid, int from, int to)
+    {
+        const QPoint a = grid->tileRect(from).center();
+        const QPoint b = grid->tileRect(to).center();
+        QTest::mousePress(grid, Qt::LeftButton, {}, a);
+        // Off the tile's centre first, so a drop back on itself is a drag too.
+        QList<QPoint> path{a + QPoint(15, 15)};
+        for (int i = 1; i <= 5; ++i)
+            path << a + (b - a) * i / 5;
+        for (const QPoint &at : path) {
+            QMouseEvent move(QEvent::MouseMove, at, grid->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(grid, &move);
+        }
+        QTest::mouseRelease(grid, Qt::LeftButton, {}, b);
+    }
+    static bool ready(PdfPageManagerSheet *s)
+    {
+        return TestEnv::waitUntil([s] { return s->grid()->visibleTilesReady(); });
+    }
+
+    RecordingToasts toasts;
+    std::shared_ptr<RunTask::State<void>> closed;
+};
+
+} // namespace
+
+TEST_F(PageManagerSheetTest, OnlyTheTilesInViewAreRenderedAndFarOnesAreDroppedWhileScrolling)
+{
+    Editor editor;
+    editor.document = openedPdf(120);
+    PdfPageManagerSheet *sheet = open(editor);
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->title()->text(), QStringLiteral("Pages"));
+    ASSERT_TRUE(ready(sheet));
+    PdfPageGrid *grid = sheet->grid();
+    const int columns = grid->columns();
+    EXPECT_EQ(columns, 3); // 390 wide: tiles of at most 120
+    const int viewRows = sheet->scrollArea()->viewport()->height() / grid->tileRect(1).height() + 2;
+    // The screen in view and at most one screen below it.
+    EXPECT_LE(grid->rendersStarted(), columns * viewRows * 2);
+    EXPECT_TRUE(grid->hasThumbnail(1));
+    EXPECT_FALSE(grid->hasThumbnail(120));
+
+    QScrollBar *bar = sheet->scrollArea()->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    ASSERT_TRUE(ready(sheet));
+    EXPECT_TRUE(grid->hasThumbnail(120));
+    EXPECT_FALSE(grid->hasThumbnail(1));
+    EXPECT_LE(grid->thumbnailCount(), columns * viewRows * 7);
+}
+
+TEST_F(PageManagerSheetTest, TheChipsAddABlankPageBeforeOrAfterThePageShown)
+{
+    Editor editor;
+    editor.document = openedPdf(5);
+    editor.current = 3;
+    PdfPageManagerSheet *sheet = open(editor);
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->addBeforeChip()->text(), QStringLiteral("Add page before"));
+    click(sheet->addBeforeChip(), sheet->addBeforeChip()->rect().center());
+    click(sheet->addAfterChip(), sheet->addAfterChip()->rect().center());
+    TestEnv::pump(50);
+    EXPECT_EQ(editor.inserts, (QList<int>{2, 3}));
+}
+
+TEST_F(PageManagerSheetTest, DroppingATileOnAnotherMovesItIntoThatPlace)
+{
+    Editor editor;
+    editor.document = openedPdf(5);
+    PdfPageManagerSheet *sheet = open(editor);
+    ASSERT_NE(sheet, nullptr);
+    drag(sheet->grid(), 2, 4);
+    drag(sheet->grid(), 4, 2);
+    drag(sheet->grid(), 3, 3);
+    TestEnv::pump(50);
+    EXPECT_EQ(editor.reorders, (QList<QList<int>>{{1, 3, 4, 2, 5}, {1, 4, 2, 3, 5}}));
+    EXPECT_EQ(PdfPageManagerSheet::dropOrder(5, 1, 5), (QList<int>{5, 1, 2, 3, 4}));
+    EXPECT_TRUE(editor.goTos.empty());
+}
+
+TEST_F(PageManagerSheetTest, TappingATileShowsThatPageAndClosesTheSheet)
+{
+    Editor editor;
+    editor.document = openedPdf(5);
+    PdfPageManagerSheet *sheet = open(editor);
+    ASSERT_NE(sheet, nullptr);
+    click(sheet->grid(), sheet->grid()->tileRect(4).center());
+    ASSERT_TRUE(RunTask::waitFor(closed));
+    ASSERT_EQ(editor.goTos.size(), 1u);
+    EXPECT_EQ(editor.goTos[0], (std::pair<int, bool>{4, true}));
+}
+
+TEST_F(PageManagerSheetTest, DeletingAPageAsksFirstAndTheOnlyPageIsNeverDeleted)
+{
+    Editor editor;
+    editor.document = openedPdf(3);
+    PdfPageManagerSheet *sheet = open(editor);
+    ASSERT_NE(sheet, nullptr);
+    for (bool confirm : {false, true}) {
+        click(sheet->grid(), sheet->grid()->badgeRect(2).center());
+        ASSERT_TRUE(waitForRoute(DeleteConfirmDialog::kRouteName));
+        auto *dialog = qobject_cast<DeleteConfirmDialog *>(current()->content());
+        ASSERT_NE(dialog, nullptr);
+        QPushButton *button = confirm ? dialog->deleteButton() : dialog->cancelButton();
+        click(button, button->rect().center());
+        ASSERT_TRUE(waitForRoute(QStringLiteral("pdf_page_manager")));
+        TestEnv::pump(50);
+    }
+    EXPECT_EQ(editor.deletes, QList<int>{2});
+
+    editor.document = openedPdf(1);
+    editor.version = 1;
+    sheet->rebuild();
+    click(sheet->grid(), sheet->grid()->badgeRect(1).center());
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return !toasts.shown.isEmpty(); }));
+    EXPECT_EQ(toasts.texts().last(), QStringLiteral("You can't delete the last page."));
+    EXPECT_EQ(current()->name(), QStringLiteral("pdf_page_manager"));
+    EXPECT_EQ(editor.deletes, QList<int>{2});
+}
+
+TEST_F(PageManagerSheetTest, WhileTheEditorIsBusyOrTheFileIsLockedNothingChangesThePages)
+{
+    for (bool locked : {false, true}) {
+        SCOPED_TRACE(locked ? "locked" : "busy");
+        Editor editor;
+        editor.document = openedPdf(4);
+        editor.busy = !locked;
+        editor.locked = locked;
+        PdfPageManagerSheet *sheet = open(editor);
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_FALSE(sheet->addBeforeChip()->isEnabled());
+        EXPECT_FALSE(sheet->addAfterChip()->isEnabled());
+        EXPECT_EQ(sheet->lockedNotice()->isVisible(), locked);
+        if (locked) {
+            EXPECT_EQ(sheet->lockedNotice()->text(),
+                      QStringLiteral("This PDF is protected: its pages can't be added, moved or deleted."));
+        }
+        click(sheet->addBeforeChip(), sheet->addBeforeChip()->rect().center());
+        // A locked file has no badges: that corner is the tile's own.
+        if (!locked)
+            click(sheet->grid(), sheet->grid()->badgeRect(2).center());
+        drag(sheet->grid(), 1, 3);
+        TestEnv::pump(100);
+        EXPECT_EQ(current()->name(), QStringLiteral("pdf_page_manager"));
+        EXPECT_TRUE(editor.inserts.isEmpty());
+        EXPECT_TRUE(editor.deletes.isEmpty());
+        EXPECT_TRUE(editor.reorders.isEmpty());
+        EXPECT_TRUE(editor.goTos.empty());
+        current()->close();
+        ASSERT_TRUE(RunTask::waitFor(closed));
+    }
+}
+
+TEST_F(PageManagerSheetTest, OverTheEditorsPageEditsADropReordersTheDocumentAndTheSheetRedraws)
+{
+    const QByteArray bytes = lecturePdf(4);
+    PdfPageEdits edits(bytes, runTask(PdfRenderer::open(bytes)), 1);
+    closed = RunTask::startTask(PdfPageManagerSheet::show(screen, PdfPageManagerSheet::over(&edits, {}), false));
+    ASSERT_TRUE(waitForRoute(QStringLiteral("pdf_page_manager")));
+    auto *sheet = qobject_cast<PdfPageManagerSheet *>(current()->content());
+    ASSERT_TRUE(ready(sheet));
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return edits.pagesLocked().has_value(); }));
+    const std::shared_ptr<PdfRenderer> before = edits.document();
+    drag(sheet->grid(), 1, 4);
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return edits.docVersion() == 1; }, 15000));
+    EXPECT_NE(edits.document(), before);
+    EXPECT_EQ(edits.currentPage(), 4);
+    // The new document's tiles are drawn afresh.
+    ASSERT_TRUE(ready(sheet));
+    EXPECT_TRUE(sheet->grid()->hasThumbnail(1));
+    EXPECT_TRUE(sheet->addBeforeChip()->isEnabled());
+}
