@@ -3,6 +3,7 @@
 #include "features/cloud_files/cloud_file_cache_service.h"
 #include "features/cloud_files/cloud_files.h"
 #include "features/cloud_files/file_folder_service.h"
+#include "features/cloud_files/ui/media_targets.h"
 #include "features/cloud_files/ui/my_cloud_widget.h"
 #include "screens/home_registry.h"
 #include "utils/app_state.h"
@@ -52,6 +53,7 @@ void install()
         Detached::start(AppState::get<CloudFilesProvider>().refreshAll(), QStringLiteral("[TabRefresh] "));
     };
     HomeRegistry::setTab(1, std::move(cloud));
+    MediaTargets::install();
 
     HomeRegistry::add(HomeEvent::firstFrame, 60, QStringLiteral("cloudFilesInitialize"), [](HomeHost &) {
         Diag::line(QStringLiteral("[Home] CloudFilesProvider.initialize() starting"));
