@@ -2,6 +2,7 @@
 
 #include "features/pdf_editor/pdf_annotation.h"
 #include "models/cloud_file.h"
+#include "models/file_folder.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -80,6 +81,34 @@ public:
 
     // A JSON list of annotations; an unreadable file raises.
     static QCoro::Task<QList<PdfAnnotation>> decodeAnnotationsFile(QString localFile);
+
+    // The file's cached annotations. A write goes through a hidden file in the same folder,
+    // flushed and renamed over the old one, so a crash leaves the old list or the new one.
+    // Never fail: failures are logged.
+    static QCoro::Task<> writeAnnotations(QString fileUgid, QList<PdfAnnotation> annotations);
+    // None when nothing is cached or the file cannot be read.
+    static QCoro::Task<std::optional<QList<PdfAnnotation>>> readAnnotations(QString fileUgid);
+    // Puts new content in place of the cached copy in one step (moved with `move`, else
+    // copied); a provisional file is left alone. Never fails.
+    static QCoro::Task<> replaceCached(CloudFile file, QString newContent, bool move = false);
+
+    // Exports for dragging out of the app. Whether the folder and all below it have every
+    // file cached (a queued upload counts as not cached).
+    static QCoro::Task<bool> isFolderFullyCached(QString folderUgid);
+    // The folder's tree from the cached copies, in a new export folder; none when not fully
+    // cached or when writing failed.
+    static QCoro::Task<std::optional<QString>> exportFolderTree(FileFolder folder);
+    // Writes `folder`'s tree under `base` from the given rows; answers the folder's directory,
+    // none on a file-system error.
+    static QCoro::Task<std::optional<QString>> writeFolderTree(FileFolder folder, QList<CloudFile> files,
+                                                               QList<FileFolder> folders, QString base);
+    // One file's export for a drag: its cached copy (or `sourcePath` when given) copied into a
+    // new export folder under its export name, registered with the drag-out state. None when
+    // there is nothing to copy or the copy failed.
+    static QCoro::Task<std::optional<QString>> exportFile(CloudFile file, std::optional<QString> sourcePath = std::nullopt);
+    // Deletes exports older than kDragExportMaxAgeMs; links are deleted, never followed.
+    static QCoro::Task<> pruneDragExports();
+    static constexpr qint64 kDragExportMaxAgeMs = 600'000;
 
     // The mirror run: single-flight, needs a session token. Reports "Downloading file i/n"
     // and "Downloads complete".

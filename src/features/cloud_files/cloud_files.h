@@ -77,6 +77,19 @@ public:
     void toggleSelected(const QString &fileUgid);
     void clearSelection();
 
+    // Folder operations, server first; offline they change the local rows and queue the
+    // operation. The new folder goes into the current folder.
+    QCoro::Task<std::optional<FileFolder>> createFolder(QString name, QString color);
+    QCoro::Task<bool> updateFolder(QString folderUgid, QString name, QString color);
+    // False without asking the server when the move would put the folder inside itself.
+    QCoro::Task<bool> moveFolder(QString folderUgid, std::optional<QString> parentUgid);
+    QCoro::Task<bool> deleteFolder(QString folderUgid);
+    // Moves each file in turn; answers how many moved (a refused or failed one is skipped).
+    QCoro::Task<int> moveFiles(QStringList fileUgids, std::optional<QString> folderUgid);
+    // Uploads `content` as a UTF-8 text file named `name` into the current folder, through
+    // a private temporary folder that is always removed.
+    QCoro::Task<> createTextFile(QString name, QString content);
+
     QCoro::Task<bool> renameFile(QString fileUgid, QString newName);
     QCoro::Task<bool> moveFile(QString fileUgid, std::optional<QString> folderUgid);
     QCoro::Task<bool> deleteFile(QString fileUgid);

@@ -3,6 +3,7 @@
 #include "features/cloud_files/audio_player.h"
 #include "features/cloud_files/cloud_file_cache_service.h"
 #include "features/cloud_files/cloud_files.h"
+#include "features/cloud_files/desktop_drag_out.h"
 #include "features/cloud_files/video_player.h"
 #include "services/account_data.h"
 #include "services/outbox.h"
@@ -29,6 +30,12 @@ void install()
     // Before the staged uploads go: the local copies of the account's files.
     WipeSteps::add(WipeStage::cloudFiles, 10, QStringLiteral("CloudFileCacheService.wipeAll"),
                    [] { return CloudFileCacheService::wipeAll(); });
+
+    // Before the temporary folders go: forget the exports made for this account.
+    WipeSteps::add(WipeStage::tempFiles, 10, QStringLiteral("DesktopDragOut.reset"), []() -> QCoro::Task<> {
+        DesktopDragOut::reset();
+        co_return;
+    });
 
     // Copying a file can take minutes and wins over the drive's own deadline.
     RestDeadlines::add(10, QStringLiteral("/files/copy"), 300'000);

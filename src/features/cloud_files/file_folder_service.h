@@ -71,6 +71,14 @@ public:
     static QCoro::Task<bool> deleteFile(QString fileUgid);
     static QCoro::Task<> updateFileContent(QString fileUgid, QString filePath);
     static QCoro::Task<bool> saveAnnotations(QString fileUgid, QList<PdfAnnotation> annotations);
+    // The server's annotations of the file; failures pass on.
+    static QCoro::Task<QList<PdfAnnotation>> getAnnotations(QString fileUgid);
+    // The file's content as text, none on a refusal, a failure or after 15 seconds.
+    static QCoro::Task<std::optional<QString>> getFileContent(QString fileUgid);
+    static constexpr qint64 kContentTimeoutMs = 15'000;
+    // A body as text: in the charset the content type names when known, else UTF-8, and
+    // Latin-1 only when the body is not valid UTF-8.
+    static QString _decodeText(const QByteArray &body, const QByteArray &contentType);
 
     // A changing request succeeded: its message holds the word "success" (or one beginning
     // with it, in any case), or its status is "success".
