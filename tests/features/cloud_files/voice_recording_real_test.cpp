@@ -1,6 +1,7 @@
 // A real voice note from this machine's capture device (scripts/test starts a private
 // PulseAudio whose null sink feeds it): two seconds recorded and uploaded reach the drive as
 // an MPEG-4 file with an AAC-LC track of that length.
+#include "features/cloud_files/cloud_files_install.h"
 #include "features/cloud_files/voice_recording.h"
 #include "platform/mp4_aac.h"
 #include "server/model/drive_part.h"
@@ -11,6 +12,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QAudioDevice>
 #include <QMediaDevices>
 #include <QTemporaryDir>
 
@@ -21,6 +23,11 @@ namespace {
 class VoiceRecordingRealTest : public SignedInServerTest
 {
 protected:
+    void SetUp() override
+    {
+        SignedInServerTest::SetUp();
+        CloudFilesInstall::install();
+    }
     ServerModel model{server};
     DrivePart &drive = model.use<DrivePart>();
 };

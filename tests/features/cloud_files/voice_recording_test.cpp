@@ -1,8 +1,9 @@
 // The drive's voice note on a fake recorder and the clock seam: only recorded time counts, two
 // hours stop and upload once, an empty file is never sent, and a recording is deleted only
 // once the drive has it; every failed upload keeps it for another try.
-#include "features/cloud_files/cloud_files.h"
 #include "features/cloud_files/media_labels.h"
+#include "features/cloud_files/cloud_files.h"
+#include "features/cloud_files/cloud_files_install.h"
 #include "features/cloud_files/voice_recording.h"
 #include "fake_voice_recorder.h"
 #include "platform/directories.h"
@@ -22,6 +23,8 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 namespace {
 
 using Outcome = VoiceRecording::Outcome;
@@ -33,6 +36,7 @@ protected:
     void SetUp() override
     {
         SignedInServerTest::SetUp();
+        CloudFilesInstall::install();
         clock = std::make_unique<FakeClock>();
         recording = std::make_unique<VoiceRecording>();
     }
@@ -88,8 +92,9 @@ TEST_F(VoiceRecordingTest, RecordsAacIntoAPrivateFolderOfItsOwn)
         << path.fileName().toStdString();
     const QFileInfo folder(path.absolutePath());
     EXPECT_EQ(QFileInfo(folder.absolutePath()).canonicalFilePath(), QFileInfo(Directories::temporary()).canonicalFilePath());
-    EXPECT_EQ(folder.permissions() & 0x0777, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner)
-        << "only the user may look into it";
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(folder.absoluteFilePath()).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0700u) << "only the user may look into it";
     const AudioRecorder::Settings s = recorder.log.settings;
     EXPECT_EQ(s.container, AudioRecorder::Settings::Container::mpeg4);
     EXPECT_EQ(s.bitRate, 128000);

@@ -5,6 +5,7 @@
 #include "features/cloud_files/ui/video_frame_view.h"
 #include "features/cloud_files/video_controller.h"
 #include "features/cloud_files/video_player.h"
+#include "toolkit/back_request.h"
 #include "toolkit/icons.h"
 #include "toolkit/navigator.h"
 #include "toolkit/route.h"
@@ -18,8 +19,8 @@
 #include <QEasingCurve>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPushButton>
@@ -180,6 +181,11 @@ VideoPlayerScreen::VideoPlayerScreen(QWidget *parent)
             showControls();
     });
     connect(m_video, &VideoPlayerProvider::changed, this, &VideoPlayerScreen::follow);
+    // Back never just leaves: the video goes into the overlay and keeps playing.
+    BackRequest::addScope(this, [this](BackRequest::Trigger) {
+        back();
+        return true;
+    });
     follow();
     scheduleHide();
 }
@@ -309,7 +315,7 @@ void VideoPlayerScreen::follow()
     m_view->setSink(controller ? controller->videoSink() : nullptr);
     m_view->setVisible(ready);
     m_spinner->setVisible(!ready);
-    static_cast<ElidedLabel *>(m_title)->setFullText(file ? file->originalFilename.value_or(QString()) : QString());
+    static_cast<ElidedLabel *>(m_title)->setFullText(file ? file->originalFilename : QString());
     if (m_video->isLoading())
         m_playButton->setLook(VideoPlayButton::Look::loading);
     else
@@ -397,10 +403,6 @@ void VideoPlayerScreen::paintEvent(QPaintEvent *)
 
 void VideoPlayerScreen::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::BackButton) {
-        back();
-        return;
-    }
     // Taken, so the release that makes the tap comes here too.
     event->accept();
 }
@@ -432,14 +434,3 @@ void VideoPlayerScreen::mouseDoubleClickEvent(QMouseEvent *event)
     showControls();
 }
 
-void VideoPlayerScreen::keyPressEvent(QKeyEvent *event)
-{
-    // The back keys, until the toolkit's back request routes them here.
-    const bool back = event->key() == Qt::Key_Escape || event->key() == Qt::Key_Back
-        || (event->key() == Qt::Key_Left && event->modifiers() == Qt::AltModifier);
-    if (back && !event->isAutoRepeat()) {
-        this->back();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}

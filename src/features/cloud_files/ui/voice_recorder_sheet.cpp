@@ -9,6 +9,7 @@
 #include "services/server_error_localizer.h"
 #include "services/toast.h"
 #include "toolkit/animation_controller.h"
+#include "toolkit/back_request.h"
 #include "toolkit/idle_pausable_loops.h"
 #include "toolkit/icons.h"
 #include "toolkit/modal_route.h"
@@ -19,7 +20,6 @@
 #include "widgets/common/delete_confirm_dialog.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
@@ -141,7 +141,6 @@ VoiceRecorderSheet::VoiceRecorderSheet(bool isPapercraft, QWidget *parent)
     m_time->setObjectName(QStringLiteral("recorderTime"));
     m_time->setAlignment(Qt::AlignCenter);
     QFont big = palette.font(40, QFont::Bold);
-    big.setFeature(QFont::Tag("tnum"), 1);
     m_time->setFont(big);
     m_time->setStyleSheet(QStringLiteral("color: %1;").arg(DrivePalette::css(ink)));
     column->addWidget(m_time);
@@ -192,6 +191,11 @@ VoiceRecorderSheet::VoiceRecorderSheet(bool isPapercraft, QWidget *parent)
     connect(m_recording, &VoiceRecording::settled, this, &VoiceRecorderSheet::onSettled);
     connect(m_recording, &VoiceRecording::limitReached, this, [this] {
         ToastService::show(this, CurrentTexts::of(this).recorderLimitReached(), ToastIcon::success, 5000);
+    });
+    // Closing with a back key is a discard, asked like the button asks.
+    BackRequest::addScope(this, [this](BackRequest::Trigger) {
+        Detached::start(discard(), kTag);
+        return true;
     });
     follow();
     // Recording starts once the sheet is up.
@@ -291,16 +295,6 @@ void VoiceRecorderSheet::closeSheet()
         return;
     m_closing = true;
     closeOwnRoute(this);
-}
-
-void VoiceRecorderSheet::keyPressEvent(QKeyEvent *event)
-{
-    // Closing with the keyboard is a discard, asked like the button asks.
-    if (event->key() == Qt::Key_Escape && !event->isAutoRepeat()) {
-        Detached::start(discard(), kTag);
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 void VoiceRecorderSheet::showEvent(QShowEvent *event)
