@@ -22,7 +22,8 @@ VideoController::VideoController(MediaItem item, QObject *parent)
         m_duration = ms.value_or(0);
         Q_EMIT valueChanged();
     });
-    connect(m_sink, &QVideoSink::videoSizeChanged, this, &VideoController::valueChanged);
+    // Queued: the sink signals a new size while it holds its own lock, which videoSize() takes.
+    connect(m_sink, &QVideoSink::videoSizeChanged, this, &VideoController::valueChanged, Qt::QueuedConnection);
 }
 
 double VideoController::aspectRatio() const

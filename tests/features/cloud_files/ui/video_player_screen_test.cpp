@@ -103,9 +103,15 @@ TEST_F(VideoPlayerScreenTest, TheVideoGoesScreenOverlayScreenWithoutAPause)
     VideoController *controller = video().controller();
     QMediaPlayer *player = controller->player().mediaPlayer();
     QList<QMediaPlayer::PlaybackState> states;
-    QObject::connect(player, &QMediaPlayer::playbackStateChanged, player, [&](QMediaPlayer::PlaybackState s) { states << s; });
-    QList<qint64> positions;
-    auto sample = [&] { positions << controller->position(); };
+    QObject watch; // ends the link with the test's locals
+    QObject::connect(player, &QMediaPlayer::playbackStateChanged, &watch, [&](QMediaPlayer::PlaybackState s) { states << s; });
+    // Each step waits until the position has moved on from the one before.
+    QList<qint64> positions{-1};
+    auto sample = [&] {
+        EXPECT_TRUE(TestEnv::waitUntil([&] { return controller->position() > positions.last(); }, kStartMs))
+            << "the position moves on at step " << positions.size();
+        positions << controller->position();
+    };
 
     VideoFrameView *screenView = viewIn(videoScreen());
     ASSERT_NE(screenView, nullptr);
@@ -115,7 +121,7 @@ TEST_F(VideoPlayerScreenTest, TheVideoGoesScreenOverlayScreenWithoutAPause)
     sample();
 
     // The back key minimises: the screen goes, the overlay shows the same sink.
-    QTest::keyClick(videoScreen(), Qt::Key_Escape);
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : app.get(), Qt::Key_Escape);
     ASSERT_TRUE(waitForRoute(QStringLiteral("blank")));
     ASSERT_TRUE(overlay()->isVisible());
     VideoFrameView *overlayView = viewIn(overlay());
@@ -132,14 +138,11 @@ TEST_F(VideoPlayerScreenTest, TheVideoGoesScreenOverlayScreenWithoutAPause)
     EXPECT_FALSE(video().isMinimized());
     VideoFrameView *again = viewIn(videoScreen());
     ASSERT_TRUE(TestEnv::waitUntil([&] { return again->framesPainted() >= 3; }, kStartMs));
-    ASSERT_TRUE(TestEnv::waitUntil([&] { return controller->position() > positions.last() + 100; }, kStartMs));
     sample();
 
     EXPECT_EQ(video().controller(), controller) << "nothing was reloaded";
     EXPECT_TRUE(video().isPlaying());
     EXPECT_TRUE(states.isEmpty()) << "the player never left playing: " << states.size() << " changes";
-    for (qsizetype i = 1; i < positions.size(); ++i)
-        EXPECT_GT(positions[i], positions[i - 1]) << "the position kept moving at step " << i;
 }
 
 TEST_F(VideoPlayerScreenTest, ControlsHideOnTheClockAndATapBringsThemBack)

@@ -15,6 +15,7 @@
 #include "support/screenshots.h"
 #include "widgets/common/delete_confirm_dialog.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
@@ -150,13 +151,15 @@ TEST_F(VoiceRecorderSheetTest, ClosingAfterAFailedUploadAsksBeforeTheRecordingGo
     ASSERT_TRUE(TestEnv::waitUntil([&] { return sheet && !sheet->errorText().isEmpty(); }));
     const QString path = recorder.log.path;
 
-    QTest::keyClick(sheet, Qt::Key_Escape);
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : app.get(), Qt::Key_Escape);
     ASSERT_TRUE(TestEnv::waitUntil([&] { return question() != nullptr; }));
     QTest::mouseClick(question()->cancelButton(), Qt::LeftButton);
     ASSERT_TRUE(waitForRoute(QLatin1String(VoiceRecorderSheet::kRouteName)));
     EXPECT_TRUE(QFileInfo::exists(path)) << "kept after Cancel";
+    // The answer reaches the sheet on a later turn of the loop.
+    TestEnv::pump(50);
 
-    QTest::keyClick(sheet, Qt::Key_Escape);
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : app.get(), Qt::Key_Escape);
     ASSERT_TRUE(TestEnv::waitUntil([&] { return question() != nullptr; }));
     QTest::mouseClick(question()->deleteButton(), Qt::LeftButton);
     ASSERT_TRUE(TestEnv::waitUntil([&] { return sheetClosed(); }));
