@@ -14,12 +14,15 @@
 #include "toolkit/icons.h"
 #include "toolkit/modal_route.h"
 #include "toolkit/paint_effects.h"
+#include "toolkit/route.h"
 #include "toolkit/route_context.h"
 #include "utils/detached.h"
 #include "widgets/common/arc_spinner.h"
 #include "widgets/common/delete_confirm_dialog.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
+#include <QResizeEvent>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
@@ -206,6 +209,8 @@ QCoro::Task<> VoiceRecorderSheet::show(QWidget *context, bool isPapercraft)
 {
     SheetOptions options;
     options.isDismissible = false;
+    // Its content is taller than the usual sheet share of a short window.
+    options.isScrollControlled = true;
     options.backgroundColor = QColor(Qt::transparent);
     options.name = QLatin1String(kRouteName);
     co_await showModalBottomSheet(context, new VoiceRecorderSheet(isPapercraft), options);
@@ -280,6 +285,7 @@ void VoiceRecorderSheet::follow()
     m_upload->setEnabled(r.isStarted());
     m_discard->setEnabled(!r.isBusy());
     m_busy->setVisible(r.isBusy());
+    const bool hadError = !m_error->isHidden();
     if (r.uploadFailed()) {
         const AppLocalizations &t = CurrentTexts::of(this);
         m_error->setText(localizeServerError(t, r.error()) + QLatin1Char('\n') + t.recorderUploadKept());
@@ -287,6 +293,12 @@ void VoiceRecorderSheet::follow()
     } else {
         m_error->hide();
     }
+    // The sheet takes the height of its content when placed: place it again for the error.
+    if (hadError != !m_error->isHidden())
+        if (Route *route = Route::of(this)) {
+            QResizeEvent again(route->size(), route->size());
+            QCoreApplication::sendEvent(route, &again);
+        }
 }
 
 void VoiceRecorderSheet::closeSheet()
