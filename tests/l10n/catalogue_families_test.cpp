@@ -23,7 +23,7 @@ TEST(CatalogueFamilies, EachFamilyHoldsAllOfItsKeys)
         {QStringLiteral("ai"), 89},
         {QStringLiteral("ai_request"), 1},
         {QStringLiteral("library"), 24},
-        {QStringLiteral("cloud_files"), 65},
+        {QStringLiteral("cloud_files"), 66},
         {QStringLiteral("notebooks"), 62},
         {QStringLiteral("settings"), 42},
         {QStringLiteral("text_actions"), 41},
@@ -62,7 +62,7 @@ TEST(CatalogueFamilies, AllMessageKeysExistInSixteenLanguages)
         else
             ++familyKeys;
     }
-    EXPECT_EQ(familyKeys, 1157);
+    EXPECT_EQ(familyKeys, 1158);
     EXPECT_EQ(seenDesktopKeys, desktopKeys);
 
     ASSERT_EQ(AppLocalizations::supportedLanguageCodes().size(), 16);

@@ -291,7 +291,8 @@ TEST_F(ReferenceServerRun, TheDriveStartsWithItsSampleFilesAndAFolderAndServesTh
         EXPECT_TRUE(v.toObject().value(QStringLiteral("folder_ugid")).isNull());
     }
     ASSERT_EQ(names, (QStringList{QStringLiteral("Reading list.md"), QStringLiteral("Sample clip.mkv"),
-                                  QStringLiteral("Sample lecture.pdf"), QStringLiteral("Sample tone.wav")}));
+                                  QStringLiteral("Sample lecture.pdf"), QStringLiteral("Sample tone.wav"),
+                                  QStringLiteral("Sample video.mp4")}));
     const QJsonObject pdf = files.at(2).toObject();
     EXPECT_EQ(pdf.value(QStringLiteral("file_type")).toString(), QStringLiteral("pdf"));
 

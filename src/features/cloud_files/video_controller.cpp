@@ -3,6 +3,7 @@
 #include "features/cloud_files/media_queue_player.h"
 
 #include <QPointer>
+#include <QSize>
 #include <QVideoSink>
 
 VideoController::VideoController(MediaItem item, QObject *parent)
@@ -21,6 +22,16 @@ VideoController::VideoController(MediaItem item, QObject *parent)
         m_duration = ms.value_or(0);
         Q_EMIT valueChanged();
     });
+    // Queued: the sink signals a new size while it holds its own lock, which videoSize() takes.
+    connect(m_sink, &QVideoSink::videoSizeChanged, this, &VideoController::valueChanged, Qt::QueuedConnection);
+}
+
+double VideoController::aspectRatio() const
+{
+    const QSize size = m_sink->videoSize();
+    if (!m_initialized || size.width() <= 0 || size.height() <= 0)
+        return 1.0;
+    return double(size.width()) / double(size.height());
 }
 
 VideoController::~VideoController() = default;

@@ -31,6 +31,8 @@ public:
     bool isPlaying() const;
     qint64 position() const { return m_position; }
     qint64 duration() const { return m_duration; }
+    // Width over height of the picture; 1 until it is initialised and has a size.
+    double aspectRatio() const;
     QVideoSink *videoSink() const { return m_sink; }
     MediaQueuePlayer &player() const { return *m_player; }
 

@@ -91,6 +91,8 @@ QCoro::Task<> VideoPlayerProvider::play(CloudFile file)
     }
     m_isLoading = false;
     Q_EMIT changed();
+    if (failed)
+        Q_EMIT playFailed(file.fileUgid);
 }
 
 QCoro::Task<> VideoPlayerProvider::_disposeController()
@@ -161,6 +163,14 @@ void VideoPlayerProvider::minimize()
         return;
     m_isMinimized = true;
     Q_EMIT changed();
+}
+
+void VideoPlayerProvider::dispose()
+{
+    ++m_generation;
+    if (m_controller)
+        Detached::start(_disposeController(), kTag);
+    disconnect(this, nullptr, nullptr, nullptr);
 }
 
 void VideoPlayerProvider::markExpanded()

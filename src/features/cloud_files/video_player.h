@@ -30,6 +30,8 @@ public:
     void cycleSpeed();
     void minimize();
     void markExpanded();
+    // Releases the player without waiting for it, then drops every listener.
+    void dispose();
 
     const std::optional<CloudFile> &current() const { return m_current; }
     VideoController *controller() const { return m_controller.get(); }
@@ -40,6 +42,8 @@ public:
 
 Q_SIGNALS:
     void changed();
+    // The video `play` was asked for could not start (and is no longer current).
+    void playFailed(const QString &fileUgid);
 
 private:
     QCoro::Task<> _disposeController();

@@ -6,6 +6,7 @@
 #include "features/cloud_files/ui/audio_ui_install.h"
 #include "features/cloud_files/ui/drive_targets.h"
 #include "features/cloud_files/ui/move_file_dialog.h"
+#include "features/cloud_files/ui/media_targets.h"
 #include "features/cloud_files/ui/my_cloud_widget.h"
 #include "screens/home_registry.h"
 #include "utils/app_state.h"
@@ -60,6 +61,7 @@ void install()
         Detached::start(AppState::get<CloudFilesProvider>().refreshAll(), QStringLiteral("[TabRefresh] "));
     };
     HomeRegistry::setTab(1, std::move(cloud));
+    MediaTargets::install();
 
     HomeRegistry::add(HomeEvent::firstFrame, 60, QStringLiteral("cloudFilesInitialize"), [](HomeHost &) {
         Diag::line(QStringLiteral("[Home] CloudFilesProvider.initialize() starting"));

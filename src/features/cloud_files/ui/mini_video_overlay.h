@@ -1,12 +1,48 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
-// Stands in for the floating mini video until the video player arrives: nothing plays, so it
-// stays hidden.
+class CircleButton;
+class QGraphicsOpacityEffect;
+class QVariantAnimation;
+class VideoFrameView;
+class VideoPlayerProvider;
+
+// The minimised video, floating above every screen in the bottom corner: a tap brings the
+// full screen back, its play button pauses and resumes, its close button stops the video.
+// The host lays it over the whole window; only its card takes input (a mask), so the screens
+// under it stay usable.
 class MiniVideoOverlay : public QWidget
 {
     Q_OBJECT
 public:
+    static constexpr int kWidth = 220;
+    static constexpr int kRightMargin = 16;
+    static constexpr int kBottomMargin = 90;
+
     explicit MiniVideoOverlay(QWidget *parent = nullptr);
+
+    // Where the card stands in a window of `size` for a picture of `aspectRatio`.
+    static QRect cardRect(const QSize &size, double aspectRatio);
+    QRect card() const { return m_cardRect; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    void follow();
+    void place();
+
+    VideoPlayerProvider *m_video;
+    VideoFrameView *m_view;
+    CircleButton *m_play;
+    CircleButton *m_close;
+    QGraphicsOpacityEffect *m_playFade;
+    QVariantAnimation *m_playAnimation;
+    QRect m_cardRect;
+    bool m_wasPlaying = false;
 };
