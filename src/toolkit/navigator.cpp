@@ -1,5 +1,7 @@
 #include "toolkit/navigator.h"
 
+#include "toolkit/back_request.h"
+
 #include <QApplication>
 #include <QResizeEvent>
 
@@ -15,6 +17,7 @@ bool isInside(const QWidget *widget, const QWidget *ancestor)
 Navigator::Navigator(QWidget *parent)
     : QWidget(parent)
 {
+    BackRequest::install();
 }
 
 Navigator::~Navigator()

@@ -5,6 +5,8 @@
 #include "features/cloud_files/cloud_file_pick.h"
 #include "features/cloud_files/file_folder_service.h"
 #include "features/cloud_files/ui/cloud_files_sheet.h"
+#include "features/cloud_files/ui/drive_targets.h"
+#include "features/cloud_files/ui/move_file_dialog.h"
 #include "features/cloud_files/ui/my_cloud_widget.h"
 #include "screens/home_registry.h"
 #include "toolkit/named_routes.h"
@@ -49,6 +51,10 @@ namespace CloudFilesUiInstall {
 
 void install()
 {
+    DriveTargets::instance().showMoveDialog = [](QWidget *context, bool isPapercraft, QList<FileFolder> folders,
+                                                 std::optional<QString> current, DriveTargets::MoveCallback move) {
+        return MoveFileDialog::show(context, isPapercraft, std::move(folders), std::move(current), std::move(move));
+    };
     HomeTabPage cloud;
     cloud.make = [](HomeHost &) { return new MyCloudWidget; };
     cloud.refresh = [](HomeHost &) {

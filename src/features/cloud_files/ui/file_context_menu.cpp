@@ -35,13 +35,13 @@ public:
         auto *row = new QHBoxLayout(this);
         // The label starts after the icon tile, on the reading side.
         if (parent->layoutDirection() == Qt::RightToLeft)
-            row->setContentsMargins(20, 4, 20 + 44, 4);
+            row->setContentsMargins(20, 4, 20 + 48, 4);
         else
-            row->setContentsMargins(20 + 44, 4, 20, 4);
+            row->setContentsMargins(20 + 48, 4, 20, 4);
         auto *label = new QLabel(item.label, this);
         label->setTextFormat(Qt::PlainText);
-        label->setFont(palette.font(15, QFont::Medium));
-        label->setStyleSheet(QStringLiteral("color: %1;").arg(DrivePalette::css(item.destructive ? palette.danger : palette.ink)));
+        label->setFont(palette.font(14, QFont::DemiBold));
+        label->setStyleSheet(QStringLiteral("color: %1;").arg(DrivePalette::css(item.destructive ? QColor(0xFFEF4444) : palette.ink)));
         row->addWidget(label, 1);
     }
     void activate()
@@ -59,11 +59,8 @@ protected:
         if (underMouse())
             p.fillRect(rect(), Colors::withOpacity(m_palette.ink, 0.06));
         const bool rtl = layoutDirection() == Qt::RightToLeft;
-        const QRectF tile(rtl ? width() - 20 - 34 : 20, (height() - 34) / 2.0, 34, 34);
-        p.setPen(Qt::NoPen);
-        p.setBrush(Colors::withOpacity(m_item.color, 0.16));
-        p.drawRoundedRect(tile, 9, 9);
-        Icons::paint(p, tile.adjusted(7, 7, -7, -7), m_item.icon, m_item.color);
+        const QRectF tile(rtl ? width() - 20 - 36 : 20, (height() - 36) / 2.0, 36, 36);
+        FileContextMenu::paintIconBox(p, tile, m_item.icon, m_item.color);
     }
     void mouseReleaseEvent(QMouseEvent *event) override
     {
@@ -115,6 +112,23 @@ QList<FileContextMenu::Item> FileContextMenu::itemsForSelection(const QWidget *c
     return items;
 }
 
+QList<FileContextMenu::Item> FileContextMenu::itemsForFolder(const QWidget *context)
+{
+    const AppLocalizations &t = CurrentTexts::of(context);
+    QList<Item> items;
+    items.append({QStringLiteral("round/edit"), t.filesRenameFile(), QStringLiteral("rename"), QColor(0xFFFBBF24)});
+    items.append({QStringLiteral("round/drive_file_move"), t.filesMoveTo(), QStringLiteral("move"), QColor(0xFF818CF8)});
+    items.append({QStringLiteral("round/delete_outline"), t.filesDeleteFolder(), QStringLiteral("delete"), QColor(0xFFEF4444), true});
+    return items;
+}
+
+QCoro::Task<std::optional<QString>> FileContextMenu::showForFolder(QWidget *context, bool isPapercraft, QString folderName)
+{
+    const QList<Item> items = itemsForFolder(context);
+    std::optional<QString> chosen = co_await showMenu(context, isPapercraft, folderName, items);
+    co_return chosen;
+}
+
 QCoro::Task<std::optional<QString>> FileContextMenu::showForFile(QWidget *context, bool isPapercraft, bool isAudio, QString title)
 {
     const QList<Item> items = itemsForFile(context, isAudio);
@@ -144,8 +158,8 @@ FileContextMenu::FileContextMenu(bool isPapercraft, const QString &title, const 
         auto *heading = new QLabel(this);
         heading->setObjectName(QStringLiteral("title"));
         heading->setTextFormat(Qt::PlainText);
-        heading->setFont(palette.font(16, QFont::DemiBold));
-        heading->setStyleSheet(QStringLiteral("color: %1; padding: 0 20px 8px 20px;").arg(DrivePalette::css(palette.ink)));
+        heading->setFont(palette.font(13, QFont::DemiBold));
+        heading->setStyleSheet(QStringLiteral("color: %1; padding: 0 20px 8px 20px;").arg(DrivePalette::css(palette.muted)));
         // One line, cut with an ellipsis where it is too long.
         heading->setText(QFontMetrics(heading->font()).elidedText(title, Qt::ElideRight, 340));
         heading->setToolTip(title);
@@ -162,17 +176,47 @@ QSize FileContextMenu::sizeHint() const
 
 void FileContextMenu::paintEvent(QPaintEvent *)
 {
-    const DrivePalette palette = DrivePalette::of(m_papercraft);
     QPainter p(this);
+    paintSheet(p, rect(), m_papercraft);
+}
+
+void FileContextMenu::paintSheet(QPainter &p, const QRect &rect, bool isPapercraft)
+{
+    p.save();
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;
-    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, 20);
-    shape.addRoundedRect(r, 22, 22);
-    p.setPen(QPen(palette.border, 1));
-    p.setBrush(palette.card);
-    p.drawPath(shape);
-    // The grab handle.
+    const QRectF r = QRectF(rect).adjusted(0, 0, 0, 30);
+    shape.addRoundedRect(r, 24, 24);
+    if (isPapercraft) {
+        p.fillPath(shape, QColor(0xFFFAF6F0));
+    } else {
+        QLinearGradient fill(r.topLeft(), r.bottomRight());
+        fill.setColorAt(0, QColor(0xFF283B54));
+        fill.setColorAt(1, QColor(0xFF1B2838));
+        p.fillPath(shape, fill);
+        // A faint light line along the top edge.
+        p.setClipPath(shape);
+        p.setPen(QPen(QColor(255, 255, 255, 28), 1));
+        p.drawLine(QPointF(r.left() + 24, r.top() + 0.5), QPointF(r.right() - 24, r.top() + 0.5));
+        p.setClipping(false);
+    }
     p.setPen(Qt::NoPen);
-    p.setBrush(Colors::withOpacity(palette.ink, 0.25));
-    p.drawRoundedRect(QRectF(width() / 2.0 - 20, 10, 40, 4), 2, 2);
+    p.setBrush(isPapercraft ? QColor(0x405D4037) : QColor(0x40FFFFFF));
+    p.drawRoundedRect(QRectF(rect.width() / 2.0 - 18, 10, 36, 4), 2, 2);
+    p.restore();
+}
+
+void FileContextMenu::paintIconBox(QPainter &p, const QRectF &box, const QString &icon, const QColor &color)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient fill(box.topLeft(), box.bottomRight());
+    fill.setColorAt(0, color.lighter(115));
+    fill.setColorAt(1, color.darker(115));
+    p.setPen(Qt::NoPen);
+    p.setBrush(fill);
+    p.drawRoundedRect(box, box.width() * 0.28, box.width() * 0.28);
+    const double inset = box.width() * 0.24;
+    Icons::paint(p, box.adjusted(inset, inset, -inset, -inset), icon, Qt::white);
+    p.restore();
 }

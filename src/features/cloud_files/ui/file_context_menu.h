@@ -8,6 +8,8 @@
 
 #include <optional>
 
+class QPainter;
+
 // The drive's action menu: a bottom sheet with a grab handle, an optional one-line title and
 // one row per action; a row closes the sheet with its id, dismissing it gives none.
 class FileContextMenu : public QWidget
@@ -29,11 +31,19 @@ public:
     // move, addToPlaylist (when one is audio), delete.
     static QList<Item> itemsForSelection(const QWidget *context, bool anyAudio);
 
+    // rename, move, delete.
+    static QList<Item> itemsForFolder(const QWidget *context);
+    static QCoro::Task<std::optional<QString>> showForFolder(QWidget *context, bool isPapercraft, QString folderName);
     static QCoro::Task<std::optional<QString>> showForFile(QWidget *context, bool isPapercraft, bool isAudio, QString title);
     static QCoro::Task<std::optional<QString>> showForSelection(QWidget *context, bool isPapercraft, int count, bool anyAudio);
 
     FileContextMenu(bool isPapercraft, const QString &title, const QList<Item> &items, QWidget *parent = nullptr);
     QSize sizeHint() const override;
+
+    // The drive's sheet: top corners of 24, cream on paper, else a dark blue gradient, a grab handle.
+    static void paintSheet(QPainter &painter, const QRect &rect, bool isPapercraft);
+    // A rounded box filled with a gradient of `color` holding the icon in white.
+    static void paintIconBox(QPainter &painter, const QRectF &box, const QString &icon, const QColor &color);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -4,6 +4,7 @@
 #include "features/cloud_files/cloud_file_cache_service.h"
 #include "features/cloud_files/cloud_files.h"
 #include "features/cloud_files/playlist_service.h"
+#include "features/cloud_files/ui/cloud_files_browser.h"
 #include "features/cloud_files/ui/cloud_files_browser_actions.h"
 #include "features/cloud_files/ui/drive_targets.h"
 #include "features/cloud_files/ui/file_context_menu.h"
@@ -67,6 +68,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(app.get()));
         page = new MyCloudWidget;
         app->navigator()->replace(new PageRoute(page, QStringLiteral("cloud")));
+        drive();
         TestEnv::pump();
         DriveTargets &t = DriveTargets::instance();
         t.openImageViewer = [this](QWidget *, const CloudFile &f) { calls << QStringLiteral("image ") + f.fileUgid; };
@@ -128,9 +130,19 @@ protected:
     QStringList rowsShown() const
     {
         QStringList out;
-        for (int i = 0; i < page->list()->count(); ++i)
-            out << page->list()->item(i)->text().section(QStringLiteral("  ·  "), 0, 0);
+        if (!page->browser())
+            return out;
+        const CloudGridModel *m = page->browser()->model();
+        for (int i = 0; i < m->rowCount(); ++i)
+            out << m->data(m->index(i), Qt::DisplayRole).toString();
         return out;
+    }
+    // A press and release on the middle of a tile of the grid.
+    void clickTile(int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        CloudGridView *grid = page->browser()->grid();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, modifiers, grid->tileRect(row).center().toPoint());
+        TestEnv::pump();
     }
     static QStringList rowIds(QWidget *menu)
     {
@@ -203,7 +215,7 @@ TEST_F(CloudFilesBrowserTest, TappingAudioInTheAppQueuesTheFoldersAudioFromTheTa
     const QStringList rows = rowsShown();
     const int tapped = int(rows.indexOf(QStringLiteral("B talk.mp3")));
     ASSERT_GE(tapped, 0);
-    page->activateRow(tapped, Qt::NoModifier);
+    clickTile(tapped);
     AudioPlayerProvider &audio = AppState::get<AudioPlayerProvider>();
     ASSERT_TRUE(TestEnv::waitUntil([&] { return audio.hasCurrentFile(); }));
     EXPECT_EQ(audio.currentFileName(), QStringLiteral("B talk.mp3"));
@@ -384,7 +396,7 @@ TEST_F(CloudFilesBrowserTest, ADragCarriesTheVisibleSelectionItIsPartOf)
     EXPECT_EQ(ids(CloudFilesBrowserActions::dragBundleFor(drive(), shown.at(1), shown)), QStringList{"b"});
 }
 
-TEST_F(CloudFilesBrowserTest, TheInterimListShowsThePathFoldersFilesAndProgress)
+TEST_F(CloudFilesBrowserTest, TheGridShowsThePathFoldersFilesAndTheSyncBadge)
 {
     const QString biology = driveModel.addFolder("Biology");
     driveModel.addFile("Reading list.md", "# list");
@@ -392,29 +404,31 @@ TEST_F(CloudFilesBrowserTest, TheInterimListShowsThePathFoldersFilesAndProgress)
     runTask(drive().refreshAll());
     TestEnv::pump();
     EXPECT_EQ(rowsShown(), (QStringList{"Biology", "Reading list.md"}));
-    ASSERT_EQ(page->breadcrumbButtons().size(), 1);
+    ASSERT_EQ(page->browser()->breadcrumbButtons().size(), 1);
 
-    page->activateRow(0, Qt::NoModifier);
+    EXPECT_FALSE(page->browser()->breadcrumbButtons().at(0)->isEnabled()) << "the crumb of the folder shown is not a link";
+    clickTile(0);
     ASSERT_TRUE(TestEnv::waitUntil([&] { return rowsShown() == QStringList{"Cell notes.txt"}; }));
-    ASSERT_EQ(page->breadcrumbButtons().size(), 2);
-    EXPECT_EQ(page->breadcrumbButtons().at(1)->text(), QStringLiteral("Biology"));
+    ASSERT_EQ(page->browser()->breadcrumbButtons().size(), 2);
+    EXPECT_EQ(page->browser()->breadcrumbButtons().at(1)->text(), QStringLiteral("Biology"));
     const auto separatorsShown = [&] {
         int n = 0;
-        for (QLabel *label : page->findChildren<QLabel *>())
-            n += label->text() == QStringLiteral("›") && label->isVisible();
+        for (QLabel *label : page->findChildren<QLabel *>(QStringLiteral("crumbSeparator")))
+            n += label->isVisible();
         return n;
     };
     // The path's pieces are shown once laid out, which a loaded machine reaches a moment later.
     EXPECT_TRUE(TestEnv::waitUntil([&] { return separatorsShown() == 1; })) << separatorsShown();
-    QTest::mouseClick(page->breadcrumbButtons().at(0), Qt::LeftButton);
+    QTest::mouseClick(page->browser()->breadcrumbButtons().at(0), Qt::LeftButton);
     ASSERT_TRUE(TestEnv::waitUntil([&] { return rowsShown() == QStringList{"Biology", "Reading list.md"}; }));
     // Back at the top the path is the root alone, with no separator left after it.
     EXPECT_TRUE(TestEnv::waitUntil([&] { return separatorsShown() == 0; })) << separatorsShown();
 
     CloudFileCacheService::pendingCount().set(4);
-    EXPECT_TRUE(page->statusLabel()->text().contains(CurrentTexts::of(page).cloudSyncingCount("4")));
+    EXPECT_EQ(page->browser()->syncBadge()->text(), CurrentTexts::of(page).cloudSyncingCount("4"));
+    EXPECT_TRUE(page->browser()->syncBadge()->isVisible());
     CloudFileCacheService::pendingCount().set(0);
-    EXPECT_FALSE(page->statusLabel()->isVisible());
+    EXPECT_FALSE(page->browser()->syncBadge()->isVisible());
 }
 
 TEST_F(CloudFilesBrowserTest, ScreenshotsOfTheListMenusRenameAndDelete)

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "features/cloud_files/ui/drive_palette.h"
+#include "models/cloud_file.h"
+#include "models/file_folder.h"
+
+#include <QPixmap>
+#include <QRectF>
+
+class QPainter;
+
+// One tile of the drive's grid as the painter sees it.
+struct CloudTile {
+    bool isFolder = false;
+    FileFolder folder;
+    CloudFile file;
+    bool selected = false;
+    bool pendingEdit = false;
+};
+
+// Paints the drive's file and folder tiles; keeps the tinted icons it drew so a frame of many
+// tiles renders each picture once.
+class CloudTilePainter
+{
+public:
+    static constexpr double kIconBox = 48;
+    static constexpr double kMenuDot = 22;
+    static constexpr QRgb kAccent = 0xFF818CF8;
+    static constexpr QRgb kPending = 0xFFF59E0B;
+
+    explicit CloudTilePainter(const DrivePalette &palette)
+        : m_palette(palette)
+    {
+    }
+
+    // `highlight` is the folder's drop highlight from 0 to 1; `rtl` places the start corner.
+    void paint(QPainter &p, const QRectF &rect, const CloudTile &tile, bool rtl, double highlight = 0, bool withMenuDot = true);
+    // The menu dot's circle in a tile at `rect`.
+    static QRectF menuDotRect(const QRectF &rect, bool rtl);
+    // What a drag shows: the tile without its dot, 84 pixels wide, scaled by 1.1, at 90 %,
+    // with the number of files on a badge when more than one go.
+    QPixmap dragImage(const CloudTile &tile, QSizeF tileSize, int count, bool rtl, qreal dpr);
+
+private:
+    QPixmap icon(const QString &name, QColor color, double size, qreal dpr);
+    void paintName(QPainter &p, const QRectF &area, const QString &name, double pixel);
+    void paintBadge(QPainter &p, const QRectF &rect, bool rtl, bool check);
+
+    DrivePalette m_palette;
+    QHash<QString, QPixmap> m_icons;
+};

@@ -1,0 +1,633 @@
+#include "app/rooms.h"
+#include "app/tavora_app.h"
+#include "features/cloud_files/cloud_files.h"
+#include "features/cloud_files/desktop_drag_out.h"
+#include "features/cloud_files/ui/cloud_add_menu.h"
+#include "features/cloud_files/ui/cloud_drag.h"
+#include "features/cloud_files/ui/cloud_files_browser.h"
+#include "features/cloud_files/ui/cloud_tab_pieces.h"
+#include "features/cloud_files/ui/create_text_file_dialog.h"
+#include "features/cloud_files/ui/drive_targets.h"
+#include "features/cloud_files/ui/file_context_menu.h"
+#include "features/cloud_files/ui/folder_dialog.h"
+#include "features/cloud_files/ui/move_file_dialog.h"
+#include "features/cloud_files/ui/my_cloud_widget.h"
+#include "l10n/app_localizations.h"
+#include "l10n/current_texts.h"
+#include "providers/locale.h"
+#include "providers/theme.h"
+#include "server/model/drive_part.h"
+#include "support/recording_toasts.h"
+#include "support/run_task.h"
+#include "support/screenshots.h"
+#include "support/signed_in_server_test.h"
+#include "support/test_env.h"
+#include "toolkit/modal_route.h"
+#include "toolkit/navigator.h"
+#include "toolkit/route.h"
+#include "utils/app_state.h"
+
+#include <QDir>
+#include <QDrag>
+#include <QDropEvent>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Response = FakeServer::Response;
+
+class CloudTabTest : public SignedInServerTest
+{
+protected:
+    void SetUp() override
+    {
+        SignedInServerTest::SetUp();
+        Route::setAnimationsEnabled(false);
+        Rooms::installAll(StartValues{});
+        app = std::make_unique<TavoraApp>();
+        app->resize(1180, 820);
+        app->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(app.get()));
+        page = new MyCloudWidget;
+        app->navigator()->replace(new PageRoute(page, QStringLiteral("cloud")));
+        drive();
+        TestEnv::pump();
+    }
+    void TearDown() override
+    {
+        CloudDrag::setRunner(nullptr);
+        app.reset();
+        TestEnv::pump();
+        SignedInServerTest::TearDown();
+    }
+
+    CloudFilesProvider &drive() { return AppState::get<CloudFilesProvider>(); }
+    CloudGridView *grid() const { return page->browser()->grid(); }
+    QWidget *top() const
+    {
+        Route *route = app->navigator()->current();
+        return route ? route->content() : nullptr;
+    }
+    template<typename W>
+    W *topAs() const
+    {
+        W *found = nullptr;
+        TestEnv::waitUntil([&] { return (found = qobject_cast<W *>(top())) != nullptr; }, 3000);
+        return found;
+    }
+    void refresh()
+    {
+        runTask(drive().refreshAll());
+        TestEnv::pump();
+    }
+    int rowOf(const QString &name) const
+    {
+        const CloudGridModel *m = page->browser()->model();
+        for (int i = 0; i < m->rowCount(); ++i)
+            if (m->data(m->index(i), Qt::DisplayRole).toString() == name)
+                return i;
+        return -1;
+    }
+    QPoint centreOf(int row) const { return grid()->tileRect(row).center().toPoint(); }
+    QPoint globalCentreOf(int row) const { return grid()->viewport()->mapToGlobal(centreOf(row)); }
+    // A free point of the viewport below the last row.
+    QPoint emptyPoint() const
+    {
+        const CloudGridModel *m = page->browser()->model();
+        return QPoint(30, int(grid()->tileRect(m->rowCount() - 1).bottom()) + 40);
+    }
+    static void drag(QWidget *w, QPoint from, QPoint to)
+    {
+        QTest::mousePress(w, Qt::LeftButton, {}, from);
+        const int steps = 6;
+        for (int i = 1; i <= steps; ++i) {
+            QMouseEvent move(QEvent::MouseMove, QPointF(from + (to - from) * i / steps), w->mapToGlobal(QPointF(from + (to - from) * i / steps)),
+                             Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(w, &move);
+        }
+    }
+    QWidget *keyTarget() const { return QApplication::focusWidget() ? QApplication::focusWidget() : app.get(); }
+    int depth() { return int(drive().breadcrumbs().size()); }
+
+    ServerModel model{server};
+    DrivePart &driveModel = model.use<DrivePart>();
+    std::unique_ptr<TavoraApp> app;
+    MyCloudWidget *page = nullptr;
+};
+
+QStringList sorted(QStringList list)
+{
+    list.sort();
+    return list;
+}
+
+} // namespace
+
+TEST_F(CloudTabTest, TheRubberBandSelectsTheFilesItCrossesAndNeverTheFolders)
+{
+    driveModel.addFolder("Biology");
+    for (int i = 0; i < 12; ++i)
+        driveModel.addFile(QStringLiteral("f%1.pdf").arg(i, 2, 10, QLatin1Char('0')), "x");
+    refresh();
+    drive().setSortBy(FileSortBy::name);
+    TestEnv::pump();
+    const QWidget *vp = grid()->viewport();
+    ASSERT_EQ(rowOf("Biology"), 0);
+
+    // From below the last row up over the whole grid: every file, no folder.
+    QPoint from = emptyPoint();
+    drag(grid()->viewport(), from, QPoint(1, 1));
+    EXPECT_TRUE(grid()->marqueeRect().has_value()) << "the band is drawn while dragging";
+    EXPECT_EQ(drive().selectedUgids().size(), 12);
+    // Back down to below the first row: the first row's files leave the selection again.
+    QMouseEvent back(QEvent::MouseMove, QPointF(from.x(), grid()->tileRect(0).bottom() + 6), vp->mapToGlobal(QPointF(from.x(), grid()->tileRect(0).bottom() + 6)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(grid()->viewport(), &back);
+    const int columns = grid()->gridLayout().columns;
+    EXPECT_EQ(drive().selectedUgids().size(), 12 - (columns - 1)) << "the files of the first row are out";
+    QTest::mouseRelease(grid()->viewport(), Qt::LeftButton, {}, back.position().toPoint());
+    EXPECT_FALSE(grid()->marqueeRect().has_value());
+    EXPECT_EQ(drive().selectedUgids().size(), 12 - (columns - 1)) << "the selection stays after the release";
+
+    // A drag that starts on a tile draws no band; a short click on empty space clears.
+    drive().setSelection({QStringLiteral("keep")});
+    CloudDrag::setRunner([](QDrag *) { return Qt::IgnoreAction; });
+    drag(grid()->viewport(), centreOf(rowOf("f03.pdf")), emptyPoint());
+    QTest::mouseRelease(grid()->viewport(), Qt::LeftButton, {}, emptyPoint());
+    EXPECT_FALSE(grid()->marqueeRect().has_value());
+    EXPECT_EQ(drive().selectedUgids(), QStringList{QStringLiteral("keep")});
+    QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, emptyPoint());
+    EXPECT_TRUE(drive().selectedUgids().isEmpty());
+}
+
+TEST_F(CloudTabTest, TapsMenusAndTheSecondaryClickOnTheGrid)
+{
+    const QString biology = driveModel.addFolder("Biology");
+    driveModel.addFile("paper.pdf", "x");
+    driveModel.addFile("inside.pdf", "x", biology);
+    refresh();
+    QStringList opened;
+    DriveTargets::instance().openPdf = [&](QWidget *, const CloudFile &f, bool) -> QCoro::Task<> {
+        opened << f.originalFilename;
+        co_return;
+    };
+    // Ctrl+click selects; a plain click then clears; a second one opens.
+    const int paper = rowOf("paper.pdf");
+    QTest::mouseClick(grid()->viewport(), Qt::LeftButton, Qt::ControlModifier, centreOf(paper));
+    TestEnv::pump();
+    EXPECT_EQ(drive().selectedUgids().size(), 1);
+    QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, centreOf(paper));
+    TestEnv::pump();
+    EXPECT_TRUE(drive().selectedUgids().isEmpty());
+    QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, centreOf(paper));
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return opened == QStringList{"paper.pdf"}; }));
+
+    // The menu dot opens the file's menu; the folder's dot and right click the folder menu.
+    const bool rtl = grid()->layoutDirection() == Qt::RightToLeft;
+    QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, CloudTilePainter::menuDotRect(grid()->tileRect(paper), rtl).center().toPoint());
+    FileContextMenu *menu = topAs<FileContextMenu>();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->findChild<QLabel *>("title")->text(), QStringLiteral("paper.pdf"));
+    Route::of(menu)->close();
+    TestEnv::pump();
+    QTest::mouseClick(grid()->viewport(), Qt::RightButton, {}, centreOf(rowOf("Biology")));
+    menu = topAs<FileContextMenu>();
+    ASSERT_NE(menu, nullptr);
+    QStringList ids;
+    for (QWidget *w : menu->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        if (!w->objectName().isEmpty() && w->objectName() != QLatin1String("title"))
+            ids << w->objectName();
+    EXPECT_EQ(ids, (QStringList{"rename", "move", "delete"}));
+    EXPECT_EQ(menu->findChild<QLabel *>("title")->text(), QStringLiteral("Biology"));
+    Route::of(menu)->close();
+    TestEnv::pump();
+
+    // A right click on empty space opens the add menu with its five rows in order.
+    QTest::mouseClick(grid()->viewport(), Qt::RightButton, {}, emptyPoint());
+    CloudAddMenu *add = topAs<CloudAddMenu>();
+    ASSERT_NE(add, nullptr);
+    QStringList rows;
+    for (const CloudAddMenu::Row &r : CloudAddMenu::rows(add))
+        rows << r.id;
+    EXPECT_EQ(rows, (QStringList{"upload", "record", "folder", "text", "refresh"}));
+    for (const QString &id : rows)
+        EXPECT_NE(add->findChild<QWidget *>(id), nullptr) << id.toStdString();
+    Route::of(add)->close();
+    TestEnv::pump();
+
+    // A tap on the folder opens it; the back chip and the root button appear.
+    EXPECT_FALSE(page->backChip()->isVisible());
+    QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, centreOf(rowOf("Biology")));
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return rowOf("inside.pdf") == 0; }));
+    EXPECT_TRUE(page->backChip()->isVisible());
+    EXPECT_TRUE(page->rootButton()->isVisible());
+    QTest::mouseClick(page->backChip(), Qt::LeftButton);
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return depth() == 1; }));
+}
+
+TEST_F(CloudTabTest, BackKeysGoUpOneFolderPerFreshPressAndStayOutOfTextFields)
+{
+    const QString a = driveModel.addFolder("A");
+    const QString b = driveModel.addFolder("B", a);
+    driveModel.addFolder("C", b);
+    refresh();
+    const auto into = [&](const QString &id, const QString &name) {
+        runTask(drive().navigateToFolder(id, name));
+        TestEnv::pump();
+    };
+    const QString c = driveModel.folderNamed("C")->ugid;
+    const auto deepest = [&] {
+        runTask(drive().navigateToBreadcrumb(0));
+        into(a, "A");
+        into(b, "B");
+        into(c, "C");
+        ASSERT_EQ(depth(), 4);
+    };
+    struct Gesture {
+        const char *what;
+        std::function<void()> press;
+    };
+    const Gesture gestures[] = {
+        {"Ctrl+[", [&] { QTest::keyClick(keyTarget(), Qt::Key_BracketLeft, Qt::ControlModifier); }},
+        {"Ctrl and the key where [ sits",
+         [&] {
+             QKeyEvent press(QEvent::KeyPress, Qt::Key_Udiaeresis, Qt::ControlModifier, 34, 0, 0, QString());
+             QApplication::sendEvent(keyTarget(), &press);
+         }},
+        {"Ctrl+Up", [&] { QTest::keyClick(keyTarget(), Qt::Key_Up, Qt::ControlModifier); }},
+        {"Alt+Left", [&] { QTest::keyClick(keyTarget(), Qt::Key_Left, Qt::AltModifier); }},
+        {"Escape", [&] { QTest::keyClick(keyTarget(), Qt::Key_Escape); }},
+        {"the mouse's back button", [&] { QTest::mouseClick(grid()->viewport(), Qt::BackButton, {}, QPoint(5, 5)); }},
+    };
+    for (const Gesture &g : gestures) {
+        SCOPED_TRACE(g.what);
+        deepest();
+        g.press();
+        ASSERT_TRUE(TestEnv::waitUntil([&] { return depth() == 3; }));
+        g.press();
+        ASSERT_TRUE(TestEnv::waitUntil([&] { return depth() == 2; })) << "each new press goes one more level";
+    }
+
+    // A held key's repeats do nothing.
+    deepest();
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_BracketLeft, Qt::ControlModifier, QString(), true);
+    QApplication::sendEvent(keyTarget(), &repeat);
+    TestEnv::pump(50);
+    EXPECT_EQ(depth(), 4);
+
+    // Typing in a text field keeps its keys.
+    auto *field = new QLineEdit(page);
+    field->show();
+    field->setFocus();
+    TestEnv::pump();
+    QTest::keyClick(field, Qt::Key_Left, Qt::AltModifier);
+    QTest::keyClick(field, Qt::Key_BracketLeft, Qt::ControlModifier);
+    TestEnv::pump(50);
+    EXPECT_EQ(depth(), 4);
+    delete field;
+
+    // With a sheet over the tab the keys are not the tab's.
+    auto *sheet = new QLabel(QStringLiteral("over"));
+    sheet->setFixedHeight(100);
+    SheetOptions fixed;
+    fixed.isDismissible = false;
+    auto shown = RunTask::startTask(showModalBottomSheet(page, sheet, fixed));
+    TestEnv::pump();
+    QTest::keyClick(keyTarget(), Qt::Key_BracketLeft, Qt::ControlModifier);
+    QTest::mouseClick(app->navigator()->current(), Qt::BackButton, {}, QPoint(5, 5));
+    TestEnv::pump(50);
+    EXPECT_EQ(depth(), 4);
+    EXPECT_FALSE(page->goUp());
+    app->navigator()->current()->close();
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return shown->done; }));
+
+    // At the top there is nothing to go up to and the key passes on.
+    runTask(drive().navigateToBreadcrumb(0));
+    TestEnv::pump();
+    EXPECT_FALSE(page->goUp());
+    EXPECT_FALSE(page->backChip()->isVisible());
+}
+
+TEST_F(CloudTabTest, InAppDropsOnFolderTilesFollowTheNestingRules)
+{
+    const QString bio = driveModel.addFolder("Bio");
+    const QString cells = driveModel.addFolder("Cells", bio);
+    const QString art = driveModel.addFolder("Art");
+    driveModel.addFile("root.pdf", "x");
+    refresh();
+    const auto folderNamed = [&](const QString &name) {
+        for (const FileFolder &f : drive().folders())
+            if (f.folderName == name)
+                return f;
+        return FileFolder{};
+    };
+    const auto takes = [&](const CloudDragPayload &payload, const QString &tileName) {
+        CloudDragMime mime(payload);
+        const QPoint at = centreOf(rowOf(tileName));
+        QDragEnterEvent enter(at, Qt::MoveAction, &mime, Qt::LeftButton, {});
+        QApplication::sendEvent(grid()->viewport(), &enter);
+        QDragMoveEvent move(at, Qt::MoveAction, &mime, Qt::LeftButton, {});
+        QApplication::sendEvent(grid()->viewport(), &move);
+        const bool accepted = move.isAccepted();
+        QDragLeaveEvent leave;
+        QApplication::sendEvent(grid()->viewport(), &leave);
+        return accepted;
+    };
+    CloudDragPayload bioDrag;
+    bioDrag.folder = folderNamed("Bio");
+    EXPECT_FALSE(takes(bioDrag, "Bio")) << "not onto itself";
+    EXPECT_TRUE(takes(bioDrag, "Art"));
+    CloudDragPayload artDrag;
+    artDrag.folder = folderNamed("Art");
+    EXPECT_TRUE(takes(artDrag, "Bio"));
+
+    // Inside Bio: Cells' parent is Bio, and Bio itself is Cells' ancestor.
+    runTask(drive().navigateToBreadcrumb(0));
+    CloudDragPayload files;
+    files.files = {*drive().fileById(driveModel.fileNamed("root.pdf")->ugid)};
+    EXPECT_TRUE(takes(files, "Bio"));
+    CloudDragPayload none;
+    EXPECT_FALSE(takes(none, "Bio")) << "an empty list is refused";
+    CloudFile inBio = files.files.at(0);
+    inBio.folderUgid = bio;
+    CloudDragPayload already;
+    already.files = {inBio};
+    EXPECT_FALSE(takes(already, "Bio")) << "everything is there already";
+    already.files.append(files.files.at(0));
+    EXPECT_TRUE(takes(already, "Bio")) << "one of them lies elsewhere";
+    Q_UNUSED(cells);
+    Q_UNUSED(art);
+}
+
+TEST_F(CloudTabTest, DropsFromOutsideUploadAndTheAppsOwnExportsMove)
+{
+    const QString bio = driveModel.addFolder("Bio");
+    driveModel.addFile("mine.pdf", "m");
+    driveModel.addFile("other.pdf", "o");
+    refresh();
+    QTemporaryDir desk;
+    const auto makeFile = [&](const QString &name) {
+        QFile f(desk.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("%PDF-1.4 outside");
+        return f.fileName();
+    };
+    const QString outside = makeFile("outside.pdf");
+    QDir(desk.path()).mkdir("folder");
+    const QString mineId = driveModel.fileNamed("mine.pdf")->ugid;
+    const QString ownExport = makeFile("mine-export.pdf");
+    DesktopDragOut::registerPath(ownExport, mineId);
+
+    // A mixed drop on the folder tile: the outside file goes up into Bio, the export moves, the
+    // desktop folder is skipped.
+    server.clearLog();
+    const QPoint bioAt = globalCentreOf(rowOf("Bio"));
+    page->outsideDrag(bioAt, true);
+    EXPECT_TRUE(page->dropOverlayShown());
+    EXPECT_EQ(page->browser()->hoveredFolderUgid(), bio) << "the folder under the pointer is lit";
+    runTask(page->onDropDone({outside, desk.filePath("folder"), ownExport}, bioAt));
+    EXPECT_FALSE(page->dropOverlayShown());
+    EXPECT_FALSE(page->browser()->hoveredFolderUgid().has_value());
+    const QList<FakeServer::Request> uploads = server.requestsTo("POST", "/v1/file-folder/files");
+    ASSERT_EQ(uploads.size(), 1);
+    EXPECT_TRUE(uploads.at(0).body.contains("outside.pdf"));
+    EXPECT_FALSE(uploads.at(0).body.contains("mine-export.pdf")) << "an own export is never uploaded again";
+    EXPECT_TRUE(uploads.at(0).body.contains(bio.toUtf8())) << "into the folder under the drop";
+    EXPECT_EQ(driveModel.fileNamed("mine.pdf")->folder, bio) << "the export's file moved instead";
+
+    // On empty space an own export does nothing; outside files go into the folder shown.
+    server.clearLog();
+    const QString otherId = driveModel.fileNamed("other.pdf")->ugid;
+    const QString otherExport = makeFile("other-export.pdf");
+    DesktopDragOut::registerPath(otherExport, otherId);
+    const QPoint empty = grid()->viewport()->mapToGlobal(emptyPoint());
+    runTask(page->onDropDone({otherExport, outside}, empty));
+    EXPECT_FALSE(driveModel.fileNamed("other.pdf")->folder.has_value());
+    const QList<FakeServer::Request> second = server.requestsTo("POST", "/v1/file-folder/files");
+    ASSERT_EQ(second.size(), 1);
+    EXPECT_FALSE(second.at(0).body.contains(bio.toUtf8()));
+
+    // The app's own drag coming back shows no overlay.
+    auto *operation = new DragOperation(page);
+    DesktopDragOut::begin(operation, false);
+    page->outsideDrag(bioAt, true);
+    EXPECT_FALSE(page->dropOverlayShown());
+    EXPECT_EQ(page->browser()->hoveredFolderUgid(), bio);
+    page->outsideDrag(std::nullopt, false);
+    DesktopDragOut::reset();
+}
+
+TEST_F(CloudTabTest, AMouseDragOutCarriesTheFileMadeOnlyWhenAsked)
+{
+    driveModel.addFile("paper.pdf", "%PDF-1.4 paper");
+    refresh();
+    bool sawDragging = false;
+    QString exported;
+    bool exportedBeforeAsked = true;
+    CloudDrag::setRunner([&](QDrag *drag) {
+        sawDragging = DesktopDragOut::dragging();
+        auto *mime = qobject_cast<CloudDragOutMime *>(drag->mimeData());
+        if (!mime)
+            return Qt::IgnoreAction;
+        exportedBeforeAsked = mime->exported();
+        const QList<QUrl> urls = mime->urls();
+        if (!urls.isEmpty())
+            exported = urls.at(0).toLocalFile();
+        return Qt::CopyAction;
+    });
+    const int row = rowOf("paper.pdf");
+    drag(grid()->viewport(), centreOf(row), centreOf(row) + QPoint(30, 30));
+    QTest::mouseRelease(grid()->viewport(), Qt::LeftButton, {}, centreOf(row) + QPoint(30, 30));
+    EXPECT_TRUE(sawDragging) << "the drag-out counts as running once the drag loop is entered";
+    EXPECT_FALSE(exportedBeforeAsked) << "nothing is written before a target asks";
+    ASSERT_FALSE(exported.isEmpty());
+    QFile f(exported);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("%PDF-1.4 paper"));
+    const DesktopDragOut::Ownership own = DesktopDragOut::ownership(exported);
+    EXPECT_TRUE(own.own);
+    EXPECT_EQ(own.fileUgid, driveModel.fileNamed("paper.pdf")->ugid);
+}
+
+TEST_F(CloudTabTest, TheFolderDialogSavesTrimmedNamesAndAFailureKeepsItUsable)
+{
+    EXPECT_EQ(FolderDialog::colorOf(QStringLiteral("not a colour")), 0xFF6366F1u);
+    EXPECT_EQ(FolderDialog::colorToHex(0xFFEC4899), QStringLiteral("#ec4899"));
+    QStringList saved;
+    bool fail = true;
+    auto shown = RunTask::startTask(FolderDialog::show(page, false, std::nullopt, [&](QString name, QString color) -> QCoro::Task<> {
+        saved << name + u' ' + color;
+        if (fail)
+            throw std::runtime_error("disk full");
+        co_return;
+    }));
+    FolderDialog *dialog = topAs<FolderDialog>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->findChild<QLabel *>("title")->text(), CurrentTexts::of(page).filesNewFolder());
+    dialog->nameField()->setText("   ");
+    QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
+    TestEnv::pump(50);
+    EXPECT_TRUE(saved.isEmpty()) << "a name of spaces saves nothing";
+    EXPECT_EQ(top(), dialog);
+
+    RecordingToasts toasts;
+    dialog->nameField()->setText("  Lab notes ");
+    QTest::mouseClick(dialog->swatches().at(2), Qt::LeftButton);
+    QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return !toasts.texts().isEmpty(); }));
+    EXPECT_EQ(saved, QStringList{"Lab notes #ec4899"});
+    EXPECT_EQ(top(), dialog) << "a failed save keeps the dialog";
+    EXPECT_FALSE(dialog->isBusy());
+    EXPECT_EQ(dialog->nameField()->text(), QStringLiteral("  Lab notes "));
+    EXPECT_EQ(dialog->selectedColor(), 0xFFEC4899u);
+
+    fail = false;
+    QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return shown->done; }));
+    EXPECT_EQ(saved.size(), 2);
+}
+
+TEST_F(CloudTabTest, MovingAFolderToTheTopLevelThroughItsMenuSaysRoot)
+{
+    const QString bio = driveModel.addFolder("Bio");
+    const QString cells = driveModel.addFolder("Cells", bio);
+    driveModel.addFolder("Art");
+    refresh();
+    runTask(drive().navigateToFolder(bio, "Bio"));
+    TestEnv::pump();
+    RecordingToasts toasts;
+    auto menu = RunTask::startTask(page->browser()->onFolderMenu(cells, "Cells"));
+    FileContextMenu *sheet = topAs<FileContextMenu>();
+    ASSERT_NE(sheet, nullptr);
+    QTest::mouseClick(sheet->findChild<QWidget *>("move"), Qt::LeftButton);
+    MoveFileDialog *dialog = topAs<MoveFileDialog>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(dialog->selected().has_value()) << "the top level is chosen at first";
+    QStringList offered;
+    for (QWidget *o : dialog->options())
+        offered << o->objectName();
+    EXPECT_EQ(sorted(offered.mid(1)), sorted({bio, driveModel.folderNamed("Art")->ugid})) << "not itself";
+    QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return menu->done; }));
+    EXPECT_FALSE(driveModel.folderNamed("Cells")->parent.has_value());
+    EXPECT_TRUE(toasts.texts().contains(CurrentTexts::of(page).filesFileMoved(CurrentTexts::of(page).filesCloudRoot())));
+}
+
+TEST_F(CloudTabTest, TheTextFileDialogUploadsTheCleanedName)
+{
+    auto shown = RunTask::startTask(CreateTextFileDialog::show(page, false, drive()));
+    CreateTextFileDialog *dialog = topAs<CreateTextFileDialog>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(dialog->confirmButton()->isEnabled()) << "no name, no file";
+    dialog->nameField()->setText(" a/b\\c ");
+    EXPECT_TRUE(dialog->confirmButton()->isEnabled());
+    dialog->contentField()->setPlainText("  first line\n");
+    QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return shown->done; }));
+    ASSERT_TRUE(driveModel.fileNamed("abc.txt").has_value());
+    EXPECT_EQ(driveModel.fileNamed("abc.txt")->content, QByteArray("  first line\n")) << "the content goes as typed";
+}
+
+TEST_F(CloudTabTest, MetersAndTheUploadCard)
+{
+    StorageMeter meter;
+    meter.setInfo(StorageInfo{1048576, 1073741824}, false);
+    EXPECT_EQ(meter.text(), QStringLiteral("1.0 MB / 1.0 GB"));
+    UploadProgressCard card;
+    card.setProgress(0.996, false, "Uploading…");
+    EXPECT_EQ(card.percentText(), QStringLiteral("100%"));
+}
+
+TEST_F(CloudTabTest, ScreenshotsOfTheTabMenusAndDialogs)
+{
+    const QString dir = Screenshots::folder(QStringLiteral("cloud_tab"));
+    if (dir.isEmpty())
+        GTEST_SKIP() << "set TAVORA_SCREENSHOT_DIR to write the pictures";
+    const QString bio = driveModel.addFolder("Biology");
+    driveModel.addFolder("محاضرات");
+    const QString empty = driveModel.addFolder("Empty");
+    driveModel.addFile("Lecture 1 recap.mp3", QByteArray(3'400, 'a'));
+    driveModel.addFile("Cell biology – a very long file name that has to be cut somewhere.pdf", QByteArray(900, 'p'));
+    driveModel.addFile("Essay.docx", "d");
+    driveModel.addFile("Slides.pptx", "s");
+    driveModel.addFile("Photo.png", "i");
+    driveModel.addFile("ملاحظات.txt", "t");
+    driveModel.addFile("Inside.pdf", "x", bio);
+    server.on("GET", "/v1/file-folder/storage", Response::json(QJsonObject{{"data", QJsonObject{{"usedBytes", 734003200}, {"limitBytes", 1073741824}}}}));
+    refresh();
+    QList<Screenshots::Look> looks = Screenshots::themesAt({QSize(390, 844), QSize(1180, 820)});
+    looks.append({QStringLiteral("default"), QStringLiteral("ar"), QSize(1180, 820)});
+    looks.append({QStringLiteral("papercraft"), QStringLiteral("ar"), QSize(390, 844)});
+    const auto shot = [&](const QString &what, const QString &look) {
+        TestEnv::pump(250);
+        app->grab().save(QStringLiteral("%1/%2_%3.png").arg(dir, what, look));
+    };
+    const auto closeTop = [&] {
+        app->navigator()->current()->close();
+        TestEnv::pump(100);
+    };
+    for (const Screenshots::Look &look : looks) {
+        const QString name = look.apply(app.get());
+        runTask(drive().navigateToBreadcrumb(0));
+        drive().clearSelection();
+        shot("tab", name);
+        drive().setSelection({driveModel.fileNamed("Essay.docx")->ugid, driveModel.fileNamed("Photo.png")->ugid});
+        shot("selection", name);
+        drive().clearSelection();
+        // The band half way through a sweep.
+        const QPoint from = emptyPoint();
+        drag(grid()->viewport(), from, QPoint(grid()->viewport()->width() / 2, int(grid()->tileRect(0).center().y())));
+        shot("marquee", name);
+        QTest::mouseRelease(grid()->viewport(), Qt::LeftButton, {}, QPoint(grid()->viewport()->width() / 2, 20));
+        drive().clearSelection();
+        page->outsideDrag(globalCentreOf(rowOf("Biology")), true);
+        TestEnv::pump(200);
+        shot("drop", name);
+        page->outsideDrag(std::nullopt, false);
+
+        auto add = RunTask::startTask(CloudAddMenu::show(page, driveIsPapercraft()));
+        ASSERT_NE(topAs<CloudAddMenu>(), nullptr);
+        shot("add_menu", name);
+        closeTop();
+        auto folderMenu = RunTask::startTask(FileContextMenu::showForFolder(page, driveIsPapercraft(), "Biology"));
+        ASSERT_NE(topAs<FileContextMenu>(), nullptr);
+        shot("folder_menu", name);
+        closeTop();
+        const auto noSave = [](QString, QString) -> QCoro::Task<> { co_return; };
+        auto create = RunTask::startTask(FolderDialog::show(page, driveIsPapercraft(), std::nullopt, noSave));
+        ASSERT_NE(topAs<FolderDialog>(), nullptr);
+        shot("folder_new", name);
+        closeTop();
+        FileFolder edited;
+        for (const FileFolder &f : drive().folders())
+            if (f.folderUgid == bio)
+                edited = f;
+        auto edit = RunTask::startTask(FolderDialog::show(page, driveIsPapercraft(), edited, noSave));
+        ASSERT_NE(topAs<FolderDialog>(), nullptr);
+        shot("folder_edit", name);
+        closeTop();
+        auto move = RunTask::startTask(MoveFileDialog::show(page, driveIsPapercraft(), drive().folders(), bio,
+                                                            [](std::optional<QString>) -> QCoro::Task<> { co_return; }));
+        ASSERT_NE(topAs<MoveFileDialog>(), nullptr);
+        shot("move", name);
+        closeTop();
+        auto text = RunTask::startTask(CreateTextFileDialog::show(page, driveIsPapercraft(), drive()));
+        CreateTextFileDialog *textDialog = topAs<CreateTextFileDialog>();
+        ASSERT_NE(textDialog, nullptr);
+        textDialog->nameField()->setText("Shopping list");
+        textDialog->contentField()->setPlainText("Milk\nBread");
+        shot("text_file", name);
+        closeTop();
+        runTask(drive().navigateToFolder(empty, "Empty"));
+        shot("empty", name);
+    }
+}
