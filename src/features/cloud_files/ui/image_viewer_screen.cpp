@@ -3,6 +3,7 @@
 #include "features/cloud_files/ui/viewer_look.h"
 #include "l10n/app_localizations.h"
 #include "l10n/current_texts.h"
+#include "toolkit/back_request.h"
 #include "toolkit/icons.h"
 #include "toolkit/navigator.h"
 #include "toolkit/route.h"
@@ -201,6 +202,8 @@ ImageViewerScreen::ImageViewerScreen(CloudFile file, QWidget *parent)
         setState(QStringLiteral("image"));
     });
     connect(m_loader, &ProxyImageLoader::failed, this, [this] { setState(QStringLiteral("broken")); });
+    // Escape, Alt+Left and the mouse's back button close the viewer.
+    BackRequest::leaveOnBack(this);
     m_source = m_loader->start(m_file);
     setState(QStringLiteral("wait"));
 }
@@ -232,16 +235,6 @@ void ImageViewerScreen::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.fillRect(rect(), Qt::black);
-}
-
-void ImageViewerScreen::keyPressEvent(QKeyEvent *event)
-{
-    // Until the app's back request exists, Escape closes the viewer here.
-    if (event->key() == Qt::Key_Escape) {
-        close();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 void ImageViewerScreen::close()
