@@ -3,6 +3,7 @@
 #include "app/desktop_hand_over.h"
 #include "app/rooms.h"
 #include "app/tavora_app.h"
+#include "features/cloud_files/ui/cloud_tab_pieces.h"
 #include "features/cloud_files/ui/my_cloud_widget.h"
 
 #include <QLabel>
@@ -163,10 +164,9 @@ TEST_F(DesktopFilesTest, FilesSharedBeforeSignInWaitForTheHomeScreenAndTheDriveP
     ASSERT_TRUE(TestEnv::waitUntil([&] { return home->currentIndex() == 1; }));
     auto *page = qobject_cast<MyCloudWidget *>(home->tabScreen(1));
     ASSERT_NE(page, nullptr);
-    const QString uploading = CurrentTexts::of(page).cloudUploading();
-    EXPECT_TRUE(TestEnv::waitUntil([&] { return page->statusLabel()->text().contains(uploading); }));
+    EXPECT_TRUE(TestEnv::waitUntil([&] { return page->uploadCard()->isVisible(); })) << "the upload's card shows";
     EXPECT_TRUE(ShareIntakeService::queued().isEmpty());
-    EXPECT_TRUE(TestEnv::waitUntil([&] { return !page->statusLabel()->text().contains(uploading); }, 8000));
+    EXPECT_TRUE(TestEnv::waitUntil([&] { return !page->uploadCard()->isVisible(); }, 8000));
     EXPECT_EQ(server.count(QStringLiteral("POST"), QStringLiteral("/v1/file-folder/files")), 1);
 }
 

@@ -11,6 +11,7 @@
 #include "l10n/current_texts.h"
 #include "platform/haptics.h"
 #include "services/toast.h"
+#include "toolkit/appearance.h"
 #include "toolkit/icons.h"
 #include "toolkit/pull_to_refresh.h"
 #include "utils/colors.h"
@@ -178,14 +179,23 @@ CloudFilesBrowser::CloudFilesBrowser(CloudFilesProvider &provider, QWidget *pare
 
     connect(&provider, &CloudFilesProvider::changed, this, [this] { reread(); });
     connect(&CloudFileCacheService::pendingCount(), &CachePendingCount::changed, this, [this] { reread(); });
+    Appearance::follow(this, [this] {
+        m_styled = false;
+        setPapercraft(driveIsPapercraft());
+    });
     setPapercraft(driveIsPapercraft());
 }
 
 void CloudFilesBrowser::setPapercraft(bool papercraft)
 {
+    if (m_styled && papercraft == m_papercraft)
+        return;
+    m_styled = true;
     m_papercraft = papercraft;
     m_palette = DrivePalette::of(papercraft);
     m_view->setPalette(m_palette);
+    m_lookKey.clear();
+    m_home->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
     restyle();
     reread();
 }
@@ -221,9 +231,12 @@ void CloudFilesBrowser::reread()
     CloudFilesProvider &drive = *m_provider;
     const AppLocalizations &t = CurrentTexts::of(this);
     const bool atRoot = drive.breadcrumbs().size() <= 1;
-    m_home->setIcon(QIcon(Icons::pixmap(QStringLiteral("round/home"), QSizeF(20, 20), atRoot ? kAccent : m_palette.muted, devicePixelRatioF())));
+    const QString look = QStringLiteral("%1|%2|%3|%4").arg(atRoot).arg(drive.filterType().value_or(QStringLiteral("-"))).arg(int(drive.sortBy())).arg(m_papercraft);
+    const bool restyleRows = look != m_lookKey;
+    m_lookKey = look;
+    if (restyleRows)
+        m_home->setIcon(QIcon(Icons::pixmap(QStringLiteral("round/home"), QSizeF(20, 20), atRoot ? kAccent : m_palette.muted, devicePixelRatioF())));
     m_home->setCursor(atRoot ? Qt::ArrowCursor : Qt::PointingHandCursor);
-    m_home->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
     rebuildCrumbs();
 
     const int pending = CloudFileCacheService::pendingCount().value();
@@ -232,6 +245,14 @@ void CloudFilesBrowser::reread()
     m_syncText->setText(pending >= 1 ? t.cloudSyncingCount(QString::number(pending)) : QString());
 
     const std::optional<QString> filter = drive.filterType();
+    if (restyleRows)
+        styleRows(filter, drive.sortBy());
+    (void)t;
+    buildTiles(drive);
+}
+
+void CloudFilesBrowser::styleRows(const std::optional<QString> &filter, FileSortBy sortBy)
+{
     static const std::optional<QString> values[] = {std::nullopt, QStringLiteral("pdf"), QStringLiteral("audio"), QStringLiteral("video"),
                                                     QStringLiteral("image"), QStringLiteral("text")};
     for (int i = 0; i < m_chips.size(); ++i) {
@@ -244,12 +265,15 @@ void CloudFilesBrowser::reread()
     }
     const FileSortBy sorts[] = {FileSortBy::date, FileSortBy::name, FileSortBy::size};
     for (int i = 0; i < m_sorts.size(); ++i) {
-        const bool on = sorts[i] == drive.sortBy();
+        const bool on = sorts[i] == sortBy;
         m_sorts.at(i)->setFont(m_palette.font(13, on ? QFont::DemiBold : QFont::Normal));
         m_sorts.at(i)->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; background: transparent; padding: 2px 0; }")
                                          .arg(DrivePalette::css(on ? kAccent : m_palette.muted)));
     }
+}
 
+void CloudFilesBrowser::buildTiles(CloudFilesProvider &drive)
+{
     QList<CloudTile> tiles;
     const QList<FileFolder> folders = drive.childFolders();
     const QList<CloudFile> files = drive.filteredFiles();
@@ -519,10 +543,11 @@ QCoro::Task<> CloudFilesBrowser::onFolderMenu(QString folderUgid, QString folder
     if (*action == QLatin1String("rename")) {
         if (!folder)
             co_return;
-        co_await FolderDialog::show(self, paper, folder, [drive, folderUgid](QString name, QString color) -> QCoro::Task<> {
+        FolderDialog::Save save = [drive, folderUgid](QString name, QString color) -> QCoro::Task<> {
             if (drive)
                 co_await drive->updateFolder(folderUgid, name, color);
-        });
+        };
+        co_await FolderDialog::show(self, paper, folder, save);
     } else if (*action == QLatin1String("move")) {
         QList<FileFolder> candidates;
         for (const FileFolder &f : drive->folders())

@@ -57,6 +57,8 @@ private:
     void reread();
     void rebuildCrumbs();
     void restyle();
+    void styleRows(const std::optional<QString> &filter, FileSortBy sortBy);
+    void buildTiles(CloudFilesProvider &drive);
     void showSnack(const QString &text, bool ok);
 
     void tileTapped(int row, Qt::KeyboardModifiers modifiers) override;
@@ -74,6 +76,8 @@ private:
 
     QPointer<CloudFilesProvider> m_provider;
     bool m_papercraft = false;
+    bool m_styled = false;
+    QString m_lookKey;
     DrivePalette m_palette;
     CloudGridModel *m_model;
     CloudGridView *m_view;

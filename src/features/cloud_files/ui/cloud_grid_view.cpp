@@ -132,9 +132,16 @@ CloudGridLayout CloudGridView::gridLayout() const
     return CloudGridLayout::make(viewport()->width() - 2 * kMargin, m_model->rowCount());
 }
 
+QRectF CloudGridView::toViewport(const QRectF &content) const
+{
+    // Right to left, the first tile stands at the right.
+    const double x = layoutDirection() == Qt::RightToLeft ? viewport()->width() - kMargin - content.right() : content.left() + kMargin;
+    return QRectF(x, content.top() + kTop - verticalScrollBar()->value(), content.width(), content.height());
+}
+
 QRectF CloudGridView::tileRect(int row) const
 {
-    return gridLayout().tileRect(row).translated(kMargin, kTop - verticalScrollBar()->value());
+    return toViewport(gridLayout().tileRect(row));
 }
 
 QRect CloudGridView::globalTileRect(int row) const
@@ -145,7 +152,8 @@ QRect CloudGridView::globalTileRect(int row) const
 
 QPointF CloudGridView::toContent(QPointF p) const
 {
-    return p + QPointF(-kMargin, verticalScrollBar()->value() - kTop);
+    const double x = layoutDirection() == Qt::RightToLeft ? viewport()->width() - kMargin - p.x() : p.x() - kMargin;
+    return QPointF(x, p.y() + verticalScrollBar()->value() - kTop);
 }
 
 int CloudGridView::rowAt(QPointF viewportPoint) const
@@ -166,7 +174,7 @@ std::optional<QRectF> CloudGridView::marqueeRect() const
     const std::optional<QRectF> r = m_marquee.rect();
     if (!r)
         return std::nullopt;
-    return r->translated(kMargin, kTop - verticalScrollBar()->value());
+    return toViewport(*r);
 }
 
 QString CloudGridView::keyOf(int row) const
@@ -203,7 +211,7 @@ void CloudGridView::paintTiles(QPaintEvent *event)
     const QRect dirty = event->rect();
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     for (int row : g.inBand(dirty.top() + offset, dirty.bottom() + offset)) {
-        const QRectF r = g.tileRect(row).translated(kMargin, -offset);
+        const QRectF r = toViewport(g.tileRect(row));
         if (!r.intersects(dirty))
             continue;
         const CloudTile &t = m_model->tile(row);

@@ -98,6 +98,7 @@ protected:
 private:
     void paintTiles(QPaintEvent *event);
     QPointF toContent(QPointF viewportPoint) const;
+    QRectF toViewport(const QRectF &content) const;
     int rowAt(QPointF viewportPoint) const;
     bool onPress(QMouseEvent *event);
     bool onMove(QMouseEvent *event);

@@ -54,7 +54,10 @@ void StorageMeter::paintEvent(QPaintEvent *)
     paintBar(p, QRectF(0, 2, width(), 6), percent / 100.0, CloudTileRules::meterColor(percent), Colors::withOpacity(palette.ink, 0.12));
     p.setFont(palette.font(11, QFont::Normal));
     p.setPen(palette.muted);
-    p.drawText(QRectF(0, 10, width(), 18), Qt::AlignLeft | Qt::AlignVCenter, m_text);
+    // Amounts read left to right in every language.
+    QTextOption option(Qt::AlignLeft | Qt::AlignVCenter);
+    option.setTextDirection(Qt::LeftToRight);
+    p.drawText(QRectF(0, 10, width(), 18), m_text, option);
 }
 
 UploadProgressCard::UploadProgressCard(QWidget *parent)
@@ -107,9 +110,15 @@ GlassFab::GlassFab(const QString &icon, int size, bool primary, QWidget *parent)
     , m_primary(primary)
     , m_press(new AnimationController(this, 120))
 {
-    setFixedSize(size, size);
+    // Room around the button for its glow.
+    setFixedSize(size + 2 * kGlow, size + 2 * kGlow);
     setCursor(Qt::PointingHandCursor);
     connect(m_press, &AnimationController::valueChanged, this, [this] { update(); });
+}
+
+bool GlassFab::hitButton(const QPoint &pos) const
+{
+    return rect().adjusted(kGlow, kGlow, -kGlow, -kGlow).contains(pos);
 }
 
 void GlassFab::mousePressEvent(QMouseEvent *event)
@@ -121,7 +130,7 @@ void GlassFab::mousePressEvent(QMouseEvent *event)
 void GlassFab::mouseReleaseEvent(QMouseEvent *event)
 {
     m_press->animateTo(0.0, 120, QEasingCurve::InOutCubic);
-    if (isDown() && rect().contains(event->position().toPoint()))
+    if (isDown() && hitButton(event->position().toPoint()))
         Haptics::lightImpact();
     QAbstractButton::mouseReleaseEvent(event);
 }
@@ -134,10 +143,10 @@ void GlassFab::paintEvent(QPaintEvent *)
     p.translate(width() / 2.0, height() / 2.0);
     p.scale(scale, scale);
     p.translate(-width() / 2.0, -height() / 2.0);
-    const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
+    const QRectF r = QRectF(rect()).adjusted(kGlow, kGlow, -kGlow, -kGlow);
     const double radius = m_size / 3.0;
     if (m_primary) {
-        PaintEffects::paintShadow(p, r, radius, BoxShadow{Colors::withOpacity(kAccent, 0.45), QPointF(0, 4), 14, 0});
+        PaintEffects::paintShadow(p, r, radius, BoxShadow{Colors::withOpacity(kAccent, 0.45), QPointF(0, 2), 6, 0});
         QLinearGradient fill(r.topLeft(), r.bottomRight());
         fill.setColorAt(0, QColor(0xFF818CF8));
         fill.setColorAt(1, QColor(0xFF6366F1));

@@ -53,10 +53,13 @@ class GlassFab : public QAbstractButton
 {
     Q_OBJECT
 public:
+    static constexpr int kGlow = 5;
+
     GlassFab(const QString &icon, int size, bool primary, QWidget *parent = nullptr);
-    QSize sizeHint() const override { return QSize(m_size, m_size); }
+    QSize sizeHint() const override { return QSize(m_size + 2 * kGlow, m_size + 2 * kGlow); }
 
 protected:
+    bool hitButton(const QPoint &pos) const override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;

@@ -128,7 +128,7 @@ MyCloudWidget::MyCloudWidget(QWidget *parent)
 
     auto *fabColumn = new QVBoxLayout(m_fabs);
     fabColumn->setContentsMargins(0, 0, 0, 0);
-    fabColumn->setSpacing(10);
+    fabColumn->setSpacing(0); // the glow margins make the 10 pixels between the buttons
     for (GlassFab *fab : {m_rootFab, m_addFab, m_refreshFab})
         fabColumn->addWidget(fab, 0, Qt::AlignHCenter);
     m_rootFab->setObjectName(QStringLiteral("rootFab"));
@@ -148,14 +148,14 @@ MyCloudWidget::MyCloudWidget(QWidget *parent)
     qApp->installEventFilter(this);
     // Inside a folder the tab refuses to be left by a back request and goes up instead.
     BackRequest::addScope(this, [this](BackRequest::Trigger) { return goUp(); });
-    Appearance::follow(this, [this] { reread(); });
+    Appearance::follow(this, [this] { restyle(); });
     connect(&DesktopDragOut::instance(), &DesktopDragOut::draggingChanged, this, [this] { reread(); });
     QPointer<MyCloudWidget> self(this);
     AppState::whenMade<CloudFilesProvider>([self](CloudFilesProvider &drive) {
         if (self)
             self->bind(drive);
     });
-    reread();
+    restyle();
 }
 
 void MyCloudWidget::bind(CloudFilesProvider &drive)
@@ -169,10 +169,10 @@ void MyCloudWidget::bind(CloudFilesProvider &drive)
     m_browser->onOutsideDrag = [this](std::optional<QPoint> global, bool entered) { outsideDrag(global, entered); };
     m_browser->onOutsideDrop = [this](QStringList paths, QPoint global) { Detached::start(onDropDone(std::move(paths), global), kTag); };
     connect(&drive, &CloudFilesProvider::changed, this, [this] { reread(); });
-    reread();
+    restyle();
 }
 
-void MyCloudWidget::reread()
+void MyCloudWidget::restyle()
 {
     const AppLocalizations &t = CurrentTexts::of(this);
     setLayoutDirection(LocaleProvider::isRtlLanguage(LocaleProvider::currentLanguageCode()) ? Qt::RightToLeft : Qt::LeftToRight);
@@ -193,7 +193,14 @@ void MyCloudWidget::reread()
     m_back->setStyleSheet(QStringLiteral("QToolButton { background: %1; border: none; border-radius: 10px; }")
                               .arg(DrivePalette::css(Colors::withOpacity(palette.ink, 0.08))));
     static_cast<DropFrame *>(m_overlay)->label = QString(t.cloudUploading()).remove(QStringLiteral("…"));
+    if (m_browser)
+        m_browser->setPapercraft(m_papercraft);
+    reread();
+}
 
+void MyCloudWidget::reread()
+{
+    const AppLocalizations &t = CurrentTexts::of(this);
     const bool inFolder = m_drive && m_drive->breadcrumbs().size() > 1;
     m_back->setVisible(inFolder);
     m_rootFab->setVisible(inFolder);
@@ -205,8 +212,6 @@ void MyCloudWidget::reread()
     m_progress->setVisible(progress.has_value());
     if (progress)
         m_progress->setProgress(*progress, m_papercraft, t.cloudUploading());
-    if (m_browser)
-        m_browser->setPapercraft(m_papercraft);
     if (!isActive())
         setDropOverlay(false);
     place();
@@ -223,7 +228,9 @@ void MyCloudWidget::place()
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     m_fabs->adjustSize();
     const QSize fabs = m_fabs->sizeHint();
-    m_fabs->setGeometry(rtl ? 16 : width() - 16 - fabs.width(), height() - 90 - fabs.height(), fabs.width(), fabs.height());
+    // The buttons' glow margins stand outside the 16 and 90 pixels.
+    const int g = GlassFab::kGlow;
+    m_fabs->setGeometry(rtl ? 16 - g : width() - 16 + g - fabs.width(), height() - 90 + g - fabs.height(), fabs.width(), fabs.height());
     m_fabs->raise();
     const int top = m_body->geometry().top();
     m_progress->setGeometry(16, top + 4, width() - 32, m_progress->height());
@@ -283,10 +290,11 @@ QCoro::Task<> MyCloudWidget::onAddPressed()
     if (*chosen == QLatin1String("upload")) {
         co_await pickAndUpload();
     } else if (*chosen == QLatin1String("folder")) {
-        co_await FolderDialog::show(this, paper, std::nullopt, [drive](QString name, QString color) -> QCoro::Task<> {
+        FolderDialog::Save save = [drive](QString name, QString color) -> QCoro::Task<> {
             if (drive)
                 co_await drive->createFolder(name, color);
-        });
+        };
+        co_await FolderDialog::show(this, paper, std::nullopt, save);
     } else if (*chosen == QLatin1String("text")) {
         co_await CreateTextFileDialog::show(this, paper, *drive);
     } else if (*chosen == QLatin1String("record")) {

@@ -52,6 +52,7 @@ protected:
 
 private:
     void bind(CloudFilesProvider &drive);
+    void restyle();
     void reread();
     bool isActive() const;
     void hoverFolderAt(std::optional<QPoint> global);

@@ -143,13 +143,14 @@ TEST_F(CloudTabTest, TheRubberBandSelectsTheFilesItCrossesAndNeverTheFolders)
     const QWidget *vp = grid()->viewport();
     ASSERT_EQ(rowOf("Biology"), 0);
 
-    // From below the last row up over the whole grid: every file, no folder.
-    QPoint from = emptyPoint();
+    // From below the last row at the far end up over the whole grid: every file, no folder.
+    const QPoint from(grid()->viewport()->width() - 5, emptyPoint().y());
     drag(grid()->viewport(), from, QPoint(1, 1));
     EXPECT_TRUE(grid()->marqueeRect().has_value()) << "the band is drawn while dragging";
     EXPECT_EQ(drive().selectedUgids().size(), 12);
     // Back down to below the first row: the first row's files leave the selection again.
-    QMouseEvent back(QEvent::MouseMove, QPointF(from.x(), grid()->tileRect(0).bottom() + 6), vp->mapToGlobal(QPointF(from.x(), grid()->tileRect(0).bottom() + 6)),
+    const QPointF below(1, grid()->tileRect(0).bottom() + 6);
+    QMouseEvent back(QEvent::MouseMove, below, vp->mapToGlobal(below),
                      Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(grid()->viewport(), &back);
     const int columns = grid()->gridLayout().columns;
