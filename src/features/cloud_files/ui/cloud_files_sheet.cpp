@@ -317,6 +317,10 @@ void CloudFilesSheet::rebuildBreadcrumb()
         delete item;
     }
     m_back->setVisible(m_path.size() > 1);
+    // Back points toward the start of the line.
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    const QPixmap arrow = Icons::pixmap(QStringLiteral("round/arrow_back"), QSizeF(18, 18), Colors::withOpacity(m_look.ink, 0.8), 2.0);
+    m_back->setIcon(QIcon(rtl ? arrow.transformed(QTransform().scale(-1, 1)) : arrow));
     for (int i = 0; i < m_path.size(); ++i) {
         if (i > 0) {
             QLabel *chevron = m_look.icon(QStringLiteral("round/chevron_right"), 16, m_look.muted(), nullptr);

@@ -39,7 +39,7 @@ QPushButton *ViewerLook::filledButton(const QString &text, const QString &iconNa
         b->setIcon(QIcon(Icons::pixmap(iconName, QSizeF(20, 20), Qt::white, 2.0)));
         b->setIconSize(QSize(20, 20));
     }
-    b->setStyleSheet(QStringLiteral("QPushButton { color: white; border: none; border-radius: 12px; padding: 0 22px;"
+    b->setStyleSheet(QStringLiteral("QPushButton { color: white; border: none; border-radius: 12px; padding: 0 22px; min-height: 44px;"
                                     " background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 %1, stop:1 %2); }"
                                     " QPushButton:disabled { color: rgba(255,255,255,0.7); }")
                          .arg(accent.name(), accentEnd.name()));

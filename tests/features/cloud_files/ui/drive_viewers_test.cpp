@@ -520,6 +520,7 @@ TEST_F(DriveViewersTest, ScreenshotsOfThePreviewTheImageViewerAndThePicker)
     QImage leafImage(QSize(320, 200), QImage::Format_RGB32);
     {
         QPainter p(&leafImage);
+        p.setRenderHint(QPainter::Antialiasing);
         QLinearGradient g(0, 0, 320, 200);
         g.setColorAt(0, QColor(0xFF2E7D32));
         g.setColorAt(1, QColor(0xFFC5E1A5));
@@ -558,6 +559,13 @@ TEST_F(DriveViewersTest, ScreenshotsOfThePreviewTheImageViewerAndThePicker)
         TestEnv::pump(300);
         app->grab().save(QStringLiteral("%1/%2_%3.png").arg(dir, what, look));
     };
+    auto popAndWait = [&] {
+        QPointer<QWidget> was = top();
+        if (Route *route = Route::of(was))
+            route->close();
+        TestEnv::waitUntil([&] { return !was || top() != was; });
+        TestEnv::pump(50);
+    };
     for (const Screenshots::Look &l : looks) {
         const QString look = l.apply(app.get());
         TestEnv::pump(50);
@@ -575,12 +583,11 @@ TEST_F(DriveViewersTest, ScreenshotsOfThePreviewTheImageViewerAndThePicker)
         };
         for (const auto &k : kinds) {
             Detached::start(FilePreviewDialog::show(app->navigator(), listed(k.name, bio), paper), QStringLiteral("[Test] "));
-            auto *dialog = waitFor<FilePreviewDialog>();
+            QPointer<FilePreviewDialog> dialog = waitFor<FilePreviewDialog>();
             ASSERT_NE(dialog, nullptr);
-            TestEnv::waitUntil([&] { return shownChild(dialog, QLatin1String(k.ready)) != nullptr; });
+            TestEnv::waitUntil([&] { return !dialog || shownChild(dialog, QLatin1String(k.ready)) != nullptr; });
             save(QLatin1String(k.what), look);
-            app->navigator()->pop();
-            TestEnv::pump(50);
+            popAndWait();
         }
         ImageViewerScreen::open(app->navigator(), listed(QStringLiteral("Leaf diagram.png"), bio));
         auto *viewer = waitFor<ImageViewerScreen>();
@@ -589,8 +596,7 @@ TEST_F(DriveViewersTest, ScreenshotsOfThePreviewTheImageViewerAndThePicker)
         save(QStringLiteral("image_viewer"), look);
         QTest::mouseDClick(viewer->image(), Qt::LeftButton, Qt::NoModifier, QPoint(viewer->width() / 2, viewer->height() / 2));
         save(QStringLiteral("image_viewer_zoomed"), look);
-        app->navigator()->pop();
-        TestEnv::pump(50);
+        popAndWait();
 
         Detached::start(CloudFilesSheet::show(app->navigator(), paper, [](QList<CloudFile>) {}), QStringLiteral("[Test] "));
         auto *sheet = waitFor<CloudFilesSheet>();
@@ -609,7 +615,6 @@ TEST_F(DriveViewersTest, ScreenshotsOfThePreviewTheImageViewerAndThePicker)
             if (f.originalFilename != QLatin1String("Study pack.zip"))
                 sheet->toggle(f.fileUgid);
         save(QStringLiteral("picker_ticks"), look);
-        app->navigator()->pop();
-        TestEnv::pump(50);
+        popAndWait();
     }
 }
