@@ -5,6 +5,20 @@
 
 #include <QJsonArray>
 
+namespace {
+
+QString contentTypeOf(const DrivePart::File &f)
+{
+    if (!f.mimeType.isEmpty())
+        return f.mimeType;
+    const QString ext = f.name.contains(u'.') ? f.name.section(u'.', -1).toLower() : QString();
+    if (ext == QLatin1String("txt") || ext == QLatin1String("md") || ext == QLatin1String("csv"))
+        return QStringLiteral("text/plain; charset=utf-8");
+    return MediaPart::contentTypeFor(f.name);
+}
+
+} // namespace
+
 DriveContentPart::DriveContentPart(ServerModel &model)
     : m_model(model)
 {
@@ -45,4 +59,19 @@ ServerModel::Response DriveContentPart::addItems(const ServerModel::Call &call)
         }
     }
     return ServerModel::ok(QJsonObject{{QStringLiteral("added"), added}}, QStringLiteral("Items added successfully"));
+}
+
+std::optional<ServerModel::Response> DriveContentPart::readFile(const DrivePart &drive, const ServerModel::Call &call)
+{
+    const QString action = call.segment(1);
+    if ((action != QLatin1String("content") && action != QLatin1String("annotations")) || !call.segment(2).isEmpty())
+        return std::nullopt;
+    for (const DrivePart::File &f : drive.files()) {
+        if (f.ugid != call.segment(0))
+            continue;
+        if (action == QLatin1String("annotations"))
+            return ServerModel::ok(QJsonObject{{QStringLiteral("annotations"), f.annotations}});
+        return ServerModel::Response::text(f.content, 200, contentTypeOf(f));
+    }
+    return ServerModel::refused(404, QStringLiteral("File not found"));
 }

@@ -5,6 +5,10 @@
 #include <QMap>
 #include <QStringList>
 
+#include <optional>
+
+class DrivePart;
+
 // The drive's reading side over DrivePart's files: the storage use and the items added to
 // playlists. A file's bytes behind its proxy come from MediaPart, which this part brings in.
 class DriveContentPart : public ServerModel::Part
@@ -15,6 +19,10 @@ public:
     explicit DriveContentPart(ServerModel &model);
 
     QStringList playlistItems(const QString &playlistUgid) const;
+
+    // GET …/files/{id}/content (the bytes, text with its charset) and …/annotations; the
+    // files' GET route hands these over.
+    static std::optional<ServerModel::Response> readFile(const DrivePart &drive, const ServerModel::Call &call);
 
 private:
     ServerModel::Response storage(const ServerModel::Call &call) const;

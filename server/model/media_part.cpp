@@ -1,5 +1,6 @@
 #include "server/model/media_part.h"
 
+#include "server/model/drive_content_part.h"
 #include "server/model/drive_part.h"
 #include "server/model/http_ranges.h"
 
@@ -28,6 +29,8 @@ QString MediaPart::contentTypeFor(const QString &fileName)
 
 ServerModel::Response MediaPart::proxy(const ServerModel::Call &call) const
 {
+    if (std::optional<ServerModel::Response> read = DriveContentPart::readFile(m_model.use<DrivePart>(), call))
+        return *read;
     if (call.segment(1) != QLatin1String("proxy") || !call.segment(2).isEmpty())
         return ServerModel::refused(404, QStringLiteral("No such route"));
     const QString ugid = call.segment(0);

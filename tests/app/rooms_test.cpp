@@ -160,6 +160,7 @@ TEST(RoomsTest, TheRoomsStepsComeTogetherInTheAppsOrder)
     EXPECT_EQ(WipeSteps::names(WipeStage::imageCaches),
               (QStringList{"ImageLoaderService.clearMemoryCache", "ImageLoaderService.clearLocalStorage", "ImageCacheUtils.clearCache",
                            "StableImageWidget.clearSizeCache", "image cache"}));
+    EXPECT_EQ(WipeSteps::names(WipeStage::tempFiles), QStringList{"DesktopDragOut.reset"});
     EXPECT_EQ(WipeSteps::names(WipeStage::todayActive), QStringList{"ActivityStreakService.markTodayAsActive"});
 
     EXPECT_EQ(HomeRegistry::names(HomeEvent::created),

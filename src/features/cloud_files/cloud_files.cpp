@@ -61,6 +61,7 @@ CloudFilesProvider::~CloudFilesProvider()
 
 QCoro::Task<> CloudFilesProvider::initialize()
 {
+    Detached::start(CloudFileCacheService::pruneDragExports(), kTag);
     co_await refreshAll();
 }
 

@@ -88,5 +88,5 @@ private:
     bool m_draggingFolder = false;
     ClockTimer *m_startTimer = nullptr;
     ClockTimer *m_endTimer = nullptr;
-    QObject *m_listening = nullptr; // the link to the running drag's completion
+    QMetaObject::Connection m_link; // to the running drag's completion
 };

@@ -1,0 +1,37 @@
+// Writes a file's cached annotations again and again, a long list of marker "a" and then one
+// of marker "b", so the caller can kill it in the middle of a write. Prints "annotations
+// <file>" and then "started".
+//   annotation_writer <base url> <real start ms> <count> <file id>
+#include "child_kit.h"
+
+#include "features/cloud_files/cloud_file_cache_service.h"
+
+namespace {
+
+QList<PdfAnnotation> listOf(int count, const QString &marker)
+{
+    QList<PdfAnnotation> out;
+    for (int i = 0; i < count; ++i)
+        out.append(PdfAnnotation::fromJson(QJsonObject{{QStringLiteral("id"), QStringLiteral("n%1").arg(i)},
+                                                       {QStringLiteral("page"), i % 40},
+                                                       {QStringLiteral("marker"), marker}}));
+    return out;
+}
+
+QCoro::Task<int> run(int count, QString fileUgid)
+{
+    const QList<PdfAnnotation> a = listOf(count, QStringLiteral("a"));
+    const QList<PdfAnnotation> b = listOf(count, QStringLiteral("b"));
+    ChildKit::say(QStringLiteral("annotations ") + CloudFileCacheService::_annotationsFile(fileUgid));
+    ChildKit::say(QStringLiteral("started"));
+    for (int i = 0; i < 400; ++i)
+        co_await CloudFileCacheService::writeAnnotations(fileUgid, i % 2 ? b : a);
+    co_return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return ChildKit::runLearner(argc, argv, [argv] { return run(QByteArray(argv[3]).toInt(), QString::fromUtf8(argv[4])); });
+}

@@ -1,0 +1,90 @@
+// A process killed while it writes a file's cached annotations leaves the old list readable:
+// the new one takes the name only by its final rename.
+#include "support/fake_server.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kCount = 20000;
+
+struct Outcome {
+    QString file;
+    bool killedMidWrite = false; // a hidden partial was left behind
+};
+
+Outcome killWriter(const QTemporaryDir &home, const QString &baseUrl, int killAfterMs)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral(".local/share")));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral(".config")));
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=") + home.filePath(QStringLiteral("no-bus")));
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationDirPath() + QStringLiteral("/tavora_child_annotation_writer"),
+                {baseUrl, QString::number(QDateTime::currentMSecsSinceEpoch()), QString::number(kCount), QStringLiteral("doc1")});
+    Outcome out;
+    if (!child.waitForStarted(10000))
+        return out;
+    QByteArray said;
+    while (!said.contains("started\n")) {
+        if (!child.waitForReadyRead(20000))
+            break;
+        said += child.readAllStandardOutput();
+    }
+    for (const QByteArray &line : said.split('\n'))
+        if (line.startsWith("annotations "))
+            out.file = QString::fromUtf8(line.mid(12));
+    QThread::msleep(killAfterMs);
+    child.kill();
+    child.waitForFinished(10000);
+    const QFileInfo file(out.file);
+    for (const QFileInfo &entry : file.dir().entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot))
+        out.killedMidWrite = out.killedMidWrite || entry.fileName().startsWith(u'.');
+    return out;
+}
+
+// The list under the final name is whole: every annotation there, all of one write.
+void expectWhole(const QString &path)
+{
+    QFile f(path);
+    if (!f.exists())
+        return; // killed during the very first write: nothing was cached yet
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &error);
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << "a half-written list under the final name";
+    const QJsonArray list = doc.array();
+    ASSERT_EQ(list.size(), kCount);
+    const QString marker = list.first().toObject().value(QStringLiteral("marker")).toString();
+    EXPECT_EQ(list.last().toObject().value(QStringLiteral("marker")).toString(), marker);
+}
+
+} // namespace
+
+TEST(AnnotationCrashTest, AKillDuringAnAnnotationWriteLeavesTheOldListReadable)
+{
+    FakeServer server;
+    QTemporaryDir home;
+    int midWrite = 0;
+    for (int run = 0; run < 8; ++run) {
+        const Outcome o = killWriter(home, server.baseUrl(), 40 + int(QRandomGenerator::global()->bounded(200)));
+        ASSERT_FALSE(o.file.isEmpty());
+        expectWhole(o.file);
+        midWrite += o.killedMidWrite ? 1 : 0;
+    }
+    EXPECT_GT(midWrite, 0) << "some kills landed in the middle of a write";
+}
