@@ -102,6 +102,14 @@ protected:
         Detached::start(FilePreviewDialog::show(app->navigator(), file, false), QStringLiteral("[Test] "));
         return waitFor<FilePreviewDialog>();
     }
+    // Closes the route on top and waits until it has gone.
+    void closeTop()
+    {
+        QPointer<QWidget> was = top();
+        if (Route *route = Route::of(was))
+            route->close();
+        TestEnv::waitUntil([&] { return !was || top() != was; });
+    }
     static QWidget *shownChild(QWidget *root, const QString &name)
     {
         for (QWidget *w : root->findChildren<QWidget *>(name))
@@ -175,8 +183,7 @@ TEST_F(DriveViewersTest, ThePreviewPictureComesFromTheProxyWithTheSessionsHeader
     EXPECT_EQ(asked[0].header(QStringLiteral("Authorization")), QStringLiteral("Bearer ") + tokenOf());
     EXPECT_EQ(asked[0].header(QStringLiteral("Cache-Control")), QStringLiteral("deviceid=") + kDeviceId);
     EXPECT_LE(shownChild(dialog, QStringLiteral("image"))->height(), FilePreviewDialog::kMaxContentHeight);
-    app->navigator()->pop();
-    TestEnv::pump();
+    closeTop();
 
     CloudFile gone = leaf;
     gone.fileUgid = QStringLiteral("no_such_file");
@@ -185,7 +192,7 @@ TEST_F(DriveViewersTest, ThePreviewPictureComesFromTheProxyWithTheSessionsHeader
     EXPECT_TRUE(TestEnv::waitUntil([&] { return shownChild(dialog, QStringLiteral("imageBroken")) != nullptr; }));
 }
 
-TEST_F(DriveViewersTest, TextReadsTheCachedCopyWithoutTheServerAndSaysSoWhenNeitherGivesText)
+TEST_F(DriveViewersTest, TextReadsTheCachedCopyFirstThenTheServersContentInItsCharsetAndSaysSoWhenNeitherGivesText)
 {
     drive.addFile(QStringLiteral("Cell notes.txt"), QByteArray("from the server"));
     const CloudFile notes = listed(QStringLiteral("Cell notes.txt"));
@@ -207,11 +214,21 @@ TEST_F(DriveViewersTest, TextReadsTheCachedCopyWithoutTheServerAndSaysSoWhenNeit
     EXPECT_TRUE(dialog->textView()->isReadOnly());
     EXPECT_TRUE(dialog->textView()->textInteractionFlags() & Qt::TextSelectableByMouse);
     EXPECT_TRUE(server.requestsTo(QStringLiteral("GET"), QStringLiteral("/v1/file-folder/files/") + notes.fileUgid + QStringLiteral("/content")).isEmpty());
-    app->navigator()->pop();
-    TestEnv::pump();
+    closeTop();
+
+    // Without the cached copy the next opening reads the server's content, in its charset.
+    runTask(CloudFileCacheService::evict(notes.fileUgid));
+    const QString latin = QStringLiteral("Caf\u00e9 cr\u00e8me, 25\u00b0C");
+    server.on(QStringLiteral("GET"), QStringLiteral("/v1/file-folder/files/") + notes.fileUgid + QStringLiteral("/content"),
+              Response::text(latin.toLatin1(), 200, QStringLiteral("text/plain; charset=ISO-8859-1")));
+    dialog = preview(notes);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return shownChild(dialog, QStringLiteral("text")) != nullptr; }));
+    EXPECT_EQ(dialog->textView()->toPlainText(), latin);
+    EXPECT_EQ(server.requestsTo(QStringLiteral("GET"), QStringLiteral("/v1/file-folder/files/") + notes.fileUgid + QStringLiteral("/content")).size(), 1);
+    closeTop();
 
     // Neither a cached copy nor the server's content.
-    runTask(CloudFileCacheService::evict(notes.fileUgid));
     server.on(QStringLiteral("GET"), QStringLiteral("/v1/file-folder/files/") + notes.fileUgid + QStringLiteral("/content"),
               Response::json(QJsonObject{{QStringLiteral("message"), QStringLiteral("gone")}}, 404));
     dialog = preview(notes);
@@ -547,11 +564,6 @@ TEST_F(DriveViewersTest, ScreenshotsOfThePreviewTheImageViewerAndThePicker)
     drive.addFile(QStringLiteral("Lecture 1 recap.m4a"), QByteArray(812'000, 'a'), bio);
     drive.addFile(QStringLiteral("Study pack.zip"), QByteArray(40'960, 'z'), bio);
     drive.addFile(QStringLiteral("Lab recording of the osmosis experiment.mkv"), QByteArray(3'500'000, 'v'), bio);
-    // The text preview reads the server's content; the content route may not be in the model yet.
-    const CloudFile notes = listed(QStringLiteral("Cell notes.txt"), bio);
-    server.on(QStringLiteral("GET"), QStringLiteral("/v1/file-folder/files/") + notes.fileUgid + QStringLiteral("/content"),
-              Response::text(drive.fileNamed(QStringLiteral("Cell notes.txt"))->content, 200, QStringLiteral("text/plain; charset=utf-8")));
-
     QList<Screenshots::Look> looks = Screenshots::themesAt({QSize(390, 844), QSize(1180, 820)});
     looks.append({QStringLiteral("default"), QStringLiteral("ar"), QSize(390, 844)});
     looks.append({QStringLiteral("papercraft"), QStringLiteral("ar"), QSize(1180, 820)});
