@@ -24,7 +24,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedLayout>
@@ -241,7 +241,8 @@ QWidget *FilePreviewDialog::buildText()
     m_stack = new QStackedLayout(holder);
     LoadRing *ring = nullptr;
     m_stack->addWidget(waitArea(look, holder, &ring));
-    m_text = new QPlainTextEdit(holder);
+    m_text = new QTextEdit(holder);
+    m_text->setAcceptRichText(false);
     m_text->setObjectName(QStringLiteral("text"));
     m_text->setReadOnly(true);
     m_text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
@@ -251,7 +252,7 @@ QWidget *FilePreviewDialog::buildText()
     mono.setPixelSize(13);
     m_text->setFont(mono);
     m_text->document()->setDocumentMargin(14);
-    m_text->setStyleSheet(QStringLiteral("QPlainTextEdit { color: %1; background: %2; border: none; border-radius: 12px; }")
+    m_text->setStyleSheet(QStringLiteral("QTextEdit { color: %1; background: %2; border: none; border-radius: 12px; }")
                               .arg(DrivePalette::css(look.ink), DrivePalette::css(look.textBox)));
     m_stack->addWidget(m_text);
     QLabel *failed = look.label(CurrentTexts::of(this).commonSomethingWentWrong(), 14, QFont::Normal, holder);
@@ -280,8 +281,10 @@ QCoro::Task<> FilePreviewDialog::loadText()
     QTextBlockFormat format;
     format.setLineHeight(160, QTextBlockFormat::ProportionalHeight);
     cursor.mergeBlockFormat(format);
-    const int lines = m_text->document()->blockCount();
-    const int wanted = int(lines * m_text->fontMetrics().lineSpacing() * 1.6) + 28;
+    // As tall as the text at the width it has, up to the box's limit, beyond which it scrolls.
+    const int width = qMax(200, m_stack->geometry().width());
+    m_text->document()->setTextWidth(width - 4);
+    const int wanted = int(m_text->document()->size().height()) + 4;
     m_text->setFixedHeight(qBound(60, wanted, kMaxContentHeight));
     m_stack->setCurrentIndex(1);
     updateGeometry();

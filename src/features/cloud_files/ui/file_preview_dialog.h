@@ -8,7 +8,7 @@
 #include <QWidget>
 
 class QLabel;
-class QPlainTextEdit;
+class QTextEdit;
 class QPushButton;
 class QStackedLayout;
 class ProxyImageLoader;
@@ -33,7 +33,7 @@ public:
     // The content's parts, named for tests: "image", "imageBroken", "text", "textFailed",
     // "play", "share", "open", "wait".
     QPushButton *actionButton() const { return m_action; }
-    QPlainTextEdit *textView() const { return m_text; }
+    QTextEdit *textView() const { return m_text; }
     bool isBusy() const { return m_busy; }
 
     QSize sizeHint() const override;
@@ -55,7 +55,7 @@ private:
     bool m_papercraft;
     FilePreview::Kind m_kind;
     QStackedLayout *m_stack = nullptr;
-    QPlainTextEdit *m_text = nullptr;
+    QTextEdit *m_text = nullptr;
     QPushButton *m_action = nullptr;
     QPointer<QWidget> m_spinner;
     ProxyImageLoader *m_loader = nullptr;

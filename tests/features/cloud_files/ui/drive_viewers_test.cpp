@@ -29,7 +29,8 @@
 #include <QLabel>
 #include <QNativeGestureEvent>
 #include <QPainter>
-#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextEdit>
 #include <QPointingDevice>
 #include <QPushButton>
 #include <QTest>
@@ -218,13 +219,17 @@ TEST_F(DriveViewersTest, TextReadsTheCachedCopyFirstThenTheServersContentInItsCh
 
     // Without the cached copy the next opening reads the server's content, in its charset.
     runTask(CloudFileCacheService::evict(notes.fileUgid));
-    const QString latin = QStringLiteral("Caf\u00e9 cr\u00e8me, 25\u00b0C");
+    QString latin = QStringLiteral("Caf\u00e9 cr\u00e8me, 25\u00b0C");
+    for (int i = 0; i < 120; ++i)
+        latin += QStringLiteral("\nline ") + QString::number(i);
     server.on(QStringLiteral("GET"), QStringLiteral("/v1/file-folder/files/") + notes.fileUgid + QStringLiteral("/content"),
               Response::text(latin.toLatin1(), 200, QStringLiteral("text/plain; charset=ISO-8859-1")));
     dialog = preview(notes);
     ASSERT_NE(dialog, nullptr);
     ASSERT_TRUE(TestEnv::waitUntil([&] { return shownChild(dialog, QStringLiteral("text")) != nullptr; }));
     EXPECT_EQ(dialog->textView()->toPlainText(), latin);
+    EXPECT_EQ(dialog->textView()->height(), FilePreviewDialog::kMaxContentHeight) << "a long text scrolls inside its box";
+    EXPECT_GT(dialog->textView()->verticalScrollBar()->maximum(), 0);
     EXPECT_EQ(server.requestsTo(QStringLiteral("GET"), QStringLiteral("/v1/file-folder/files/") + notes.fileUgid + QStringLiteral("/content")).size(), 1);
     closeTop();
 
