@@ -332,10 +332,14 @@ void CloudFilesSheet::rebuildBreadcrumb()
         auto *crumb = new QPushButton(i == 0 ? t.filesBreadcrumbRoot() : m_path[i].name);
         crumb->setObjectName(QStringLiteral("crumb_") + QString::number(i));
         crumb->setFlat(true);
-        crumb->setFont(m_look.font(13, last ? QFont::DemiBold : QFont::Medium));
+        const QFont font = m_look.font(13, last ? QFont::DemiBold : QFont::Medium);
+        crumb->setFont(font);
         crumb->setCursor(last ? Qt::ArrowCursor : Qt::PointingHandCursor);
-        crumb->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none; padding: 0 4px; }")
-                                 .arg(DrivePalette::css(last ? m_look.ink : m_look.accent)));
+        // The style sheet names the font too, or the theme's own button font would win.
+        crumb->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none; padding: 0 4px;"
+                                            " font-family: \"%2\"; font-size: 13px; font-weight: %3; }")
+                                 .arg(DrivePalette::css(last ? m_look.ink : m_look.accent), font.family())
+                                 .arg(last ? 600 : 500));
         connect(crumb, &QPushButton::clicked, this, [this, i] { goToCrumb(i); });
         m_crumbs->addWidget(crumb);
     }

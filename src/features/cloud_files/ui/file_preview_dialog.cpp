@@ -81,6 +81,25 @@ private:
     QImage m_image;
 };
 
+// Read-only text as tall as it is at the width it gets, up to the box's limit; then it scrolls.
+class FittedText : public QTextEdit
+{
+public:
+    using QTextEdit::QTextEdit;
+    void fit()
+    {
+        document()->setTextWidth(viewport()->width() > 0 ? viewport()->width() : 400);
+        setFixedHeight(qBound(60, int(document()->size().height()) + 4, FilePreviewDialog::kMaxContentHeight));
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QTextEdit::resizeEvent(event);
+        fit();
+    }
+};
+
 QWidget *waitArea(const ViewerLook &look, QWidget *parent, LoadRing **ring)
 {
     auto *area = new QWidget(parent);
@@ -241,7 +260,7 @@ QWidget *FilePreviewDialog::buildText()
     m_stack = new QStackedLayout(holder);
     LoadRing *ring = nullptr;
     m_stack->addWidget(waitArea(look, holder, &ring));
-    m_text = new QTextEdit(holder);
+    m_text = new FittedText(holder);
     m_text->setAcceptRichText(false);
     m_text->setObjectName(QStringLiteral("text"));
     m_text->setReadOnly(true);
@@ -281,11 +300,7 @@ QCoro::Task<> FilePreviewDialog::loadText()
     QTextBlockFormat format;
     format.setLineHeight(160, QTextBlockFormat::ProportionalHeight);
     cursor.mergeBlockFormat(format);
-    // As tall as the text at the width it has, up to the box's limit, beyond which it scrolls.
-    const int width = qMax(200, m_stack->geometry().width());
-    m_text->document()->setTextWidth(width - 4);
-    const int wanted = int(m_text->document()->size().height()) + 4;
-    m_text->setFixedHeight(qBound(60, wanted, kMaxContentHeight));
+    static_cast<FittedText *>(m_text)->fit();
     m_stack->setCurrentIndex(1);
     updateGeometry();
 }
