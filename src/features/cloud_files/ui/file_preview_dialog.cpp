@@ -31,6 +31,9 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QVBoxLayout>
+#include <QCoreApplication>
+#include <QResizeEvent>
+#include <QTimer>
 
 namespace {
 
@@ -81,6 +84,18 @@ private:
     QImage m_image;
 };
 
+// The dialog's route places it by the size it wants; content that grew asks for a new place.
+void relayoutRoute(QWidget *inside)
+{
+    QPointer<QWidget> alive(inside);
+    QTimer::singleShot(0, inside, [alive] {
+        if (Route *route = alive ? Route::of(alive) : nullptr) {
+            QResizeEvent again(route->size(), route->size());
+            QCoreApplication::sendEvent(route, &again);
+        }
+    });
+}
+
 // Read-only text as tall as it is at the width it gets, up to the box's limit; then it scrolls.
 class FittedText : public QTextEdit
 {
@@ -89,7 +104,11 @@ public:
     void fit()
     {
         document()->setTextWidth(viewport()->width() > 0 ? viewport()->width() : 400);
-        setFixedHeight(qBound(60, int(document()->size().height()) + 4, FilePreviewDialog::kMaxContentHeight));
+        const int h = qBound(60, int(document()->size().height()) + 4, FilePreviewDialog::kMaxContentHeight);
+        if (h == height())
+            return;
+        setFixedHeight(h);
+        relayoutRoute(this);
     }
 
 protected:
@@ -244,9 +263,8 @@ QWidget *FilePreviewDialog::buildImage()
     connect(m_loader, &ProxyImageLoader::loaded, this, [this, picture](const QImage &image) {
         picture->setImage(image);
         m_stack->setCurrentIndex(1);
-        if (Route *route = Route::of(this))
-            route->update();
         updateGeometry();
+        relayoutRoute(this);
     });
     connect(m_loader, &ProxyImageLoader::failed, this, [this] { m_stack->setCurrentIndex(2); });
     m_loader->startFromServer(m_file.fileUgid);
