@@ -301,7 +301,7 @@ TEST_F(ReferenceServerRun, TheDriveStartsWithItsSampleFilesAndAFolderAndServesTh
     const QString biology = folders.first().toObject().value(QStringLiteral("folder_ugid")).toString();
     const QJsonArray inside = call(server.port(), QStringLiteral("GET"), QStringLiteral("/v1/file-folder/files?folderUgid=") + biology, token)
                                   .json().value(QStringLiteral("data")).toObject().value(QStringLiteral("files")).toArray();
-    EXPECT_EQ(inside.size(), 4) << "two files, the picture the card wizard can take from the drive and an archive to share";
+    EXPECT_EQ(inside.size(), 5) << "notes, a glossary, a recording, the picture the card wizard can take from the drive and an archive to share";
     // What the file preview and the image viewer read.
     for (const QJsonValue &v : inside) {
         const QJsonObject f = v.toObject();
