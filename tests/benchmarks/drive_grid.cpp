@@ -45,7 +45,7 @@ QList<CloudTile> tiles()
     return out;
 }
 
-// What the browser does with a band's report: the same tiles with the new selection.
+// What the browser does with a band's report over the same tiles: the new selection's flags.
 class Host : public CloudGridHost
 {
 public:
@@ -55,14 +55,7 @@ public:
     void tileSecondary(int) override {}
     void backgroundMenu() override {}
     void clickedEmptySpace() override {}
-    void marqueeSelected(const QStringList &ids) override
-    {
-        const QSet<QString> chosen(ids.begin(), ids.end());
-        QList<CloudTile> next = model->tiles();
-        for (CloudTile &t : next)
-            t.selected = chosen.contains(t.file.fileUgid);
-        model->setTiles(std::move(next));
-    }
+    void marqueeSelected(const QStringList &ids) override { model->setFlags(QSet<QString>(ids.begin(), ids.end()), {}); }
     QList<CloudFile> dragBundle(int) override { return {}; }
     std::optional<CloudDragOutMime::Export> exportFor(int) override { return std::nullopt; }
     bool accepts(const CloudDragPayload &, const FileFolder &) override { return false; }
@@ -79,7 +72,8 @@ void sweep(QWidget *viewport, QPoint from, QPoint to)
         const QPointF at = QPointF(from) + QPointF(to - from) * (double(i) / kMoves);
         QMouseEvent move(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, {});
         QApplication::sendEvent(viewport, &move);
-        viewport->repaint();
+        // The frame after the move: what each view marked dirty is painted.
+        QApplication::processEvents();
     }
     QMouseEvent release(QEvent::MouseButtonRelease, QPointF(to), viewport->mapToGlobal(QPointF(to)), Qt::LeftButton, Qt::NoButton, {});
     QApplication::sendEvent(viewport, &release);

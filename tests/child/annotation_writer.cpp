@@ -14,7 +14,9 @@ QList<PdfAnnotation> listOf(int count, const QString &marker)
     for (int i = 0; i < count; ++i)
         out.append(PdfAnnotation::fromJson(QJsonObject{{QStringLiteral("id"), QStringLiteral("n%1").arg(i)},
                                                        {QStringLiteral("page"), i % 40},
-                                                       {QStringLiteral("marker"), marker}}));
+                                                       {QStringLiteral("marker"), marker},
+                                                       // Long, so most of a write's time is the write itself.
+                                                       {QStringLiteral("text"), QString(4096, marker.at(0))}}));
     return out;
 }
 

@@ -314,6 +314,16 @@ TEST_F(ReferenceServerRun, TheDriveStartsWithItsSampleFilesAndAFolderAndServesTh
         if (name == QLatin1String("Study pack.zip"))
             EXPECT_TRUE(call(server.port(), QStringLiteral("GET"), base + QStringLiteral("/proxy"), token).body.startsWith("PK"));
     }
+    for (const QJsonValue &v : inside) {
+        if (v.toObject().value(QStringLiteral("original_filename")) != QStringLiteral("Glossary.txt"))
+            continue;
+        const QString glossary = QStringLiteral("/v1/file-folder/files/") + v.toObject().value(QStringLiteral("file_ugid")).toString();
+        const ReferenceKit::Reply text = call(server.port(), QStringLiteral("GET"), glossary + QStringLiteral("/content"), token);
+        EXPECT_EQ(text.status, 200);
+        EXPECT_TRUE(QString::fromUtf8(text.body).contains(QStringLiteral("nucléus"))) << "served as UTF-8";
+        const ReferenceKit::Reply notes = call(server.port(), QStringLiteral("GET"), glossary + QStringLiteral("/annotations"), token);
+        EXPECT_TRUE(notes.json().value(QStringLiteral("data")).toObject().value(QStringLiteral("annotations")).isArray());
+    }
     const QString pdfProxy = QStringLiteral("/v1/file-folder/files/") + pdf.value(QStringLiteral("file_ugid")).toString() + QStringLiteral("/proxy");
     EXPECT_TRUE(call(server.port(), QStringLiteral("GET"), pdfProxy, token).body.startsWith("%PDF"));
 

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int kCount = 20000;
+constexpr int kCount = 2000;
 
 struct Outcome {
     QString file;
@@ -80,7 +80,7 @@ TEST(AnnotationCrashTest, AKillDuringAnAnnotationWriteLeavesTheOldListReadable)
     FakeServer server;
     QTemporaryDir home;
     int midWrite = 0;
-    for (int run = 0; run < 8; ++run) {
+    for (int run = 0; run < 12; ++run) {
         const Outcome o = killWriter(home, server.baseUrl(), 40 + int(QRandomGenerator::global()->bounded(200)));
         ASSERT_FALSE(o.file.isEmpty());
         expectWhole(o.file);

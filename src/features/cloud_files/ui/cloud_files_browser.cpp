@@ -10,6 +10,7 @@
 #include "l10n/app_localizations.h"
 #include "l10n/current_texts.h"
 #include "platform/haptics.h"
+#include "providers/locale.h"
 #include "services/toast.h"
 #include "toolkit/appearance.h"
 #include "toolkit/icons.h"
@@ -274,9 +275,16 @@ void CloudFilesBrowser::styleRows(const std::optional<QString> &filter, FileSort
 
 void CloudFilesBrowser::buildTiles(CloudFilesProvider &drive)
 {
-    QList<CloudTile> tiles;
     const QList<FileFolder> folders = drive.childFolders();
     const QList<CloudFile> files = drive.filteredFiles();
+    const QSet<QString> selected(drive.selectedUgids().begin(), drive.selectedUgids().end());
+    if (m_model->holds(folders, files)) {
+        // A selection or a queued edit changed: only flags move, no tile is made again.
+        m_model->setFlags(selected, drive.pendingEditUgids());
+        showCurrent(drive, folders.isEmpty() && files.isEmpty());
+        return;
+    }
+    QList<CloudTile> tiles;
     tiles.reserve(folders.size() + files.size());
     for (const FileFolder &f : folders) {
         CloudTile tile;
@@ -284,7 +292,6 @@ void CloudFilesBrowser::buildTiles(CloudFilesProvider &drive)
         tile.folder = f;
         tiles.append(std::move(tile));
     }
-    const QSet<QString> selected(drive.selectedUgids().begin(), drive.selectedUgids().end());
     for (const CloudFile &f : files) {
         CloudTile tile;
         tile.file = f;
@@ -294,6 +301,11 @@ void CloudFilesBrowser::buildTiles(CloudFilesProvider &drive)
     }
     const bool empty = tiles.isEmpty();
     m_model->setTiles(std::move(tiles));
+    showCurrent(drive, empty);
+}
+
+void CloudFilesBrowser::showCurrent(CloudFilesProvider &drive, bool empty)
+{
     if (drive.isLoading() && drive.files().isEmpty() && drive.folders().isEmpty())
         m_stack->setCurrentWidget(m_loading);
     else
@@ -309,7 +321,9 @@ void CloudFilesBrowser::rebuildCrumbs()
     QStringList shown;
     for (QPushButton *b : m_crumbs)
         shown << b->text();
-    if (shown == names && !m_crumbs.isEmpty() && m_crumbs.first()->property("look").toBool() == m_papercraft)
+    const bool rtl = LocaleProvider::isRtlLanguage(LocaleProvider::currentLanguageCode());
+    if (shown == names && !m_crumbs.isEmpty() && m_crumbs.first()->property("look").toBool() == m_papercraft
+        && m_crumbs.first()->property("rtl").toBool() == rtl)
         return;
     m_crumbs.clear();
     m_separators.clear();
@@ -318,7 +332,6 @@ void CloudFilesBrowser::rebuildCrumbs()
         delete item;
     }
     QWidget *host = m_crumbRow->parentWidget();
-    const bool rtl = layoutDirection() == Qt::RightToLeft;
     for (int i = 0; i < names.size(); ++i) {
         const bool last = i == names.size() - 1;
         if (i > 0) {
@@ -331,6 +344,7 @@ void CloudFilesBrowser::rebuildCrumbs()
         }
         auto *crumb = new QPushButton(names.at(i), host);
         crumb->setProperty("look", m_papercraft);
+        crumb->setProperty("rtl", rtl);
         crumb->setFlat(true);
         crumb->setEnabled(!last);
         crumb->setCursor(last ? Qt::ArrowCursor : Qt::PointingHandCursor);
@@ -566,7 +580,8 @@ QCoro::Task<> CloudFilesBrowser::onFolderMenu(QString folderUgid, QString folder
             const AppLocalizations &t = CurrentTexts::of(self);
             self->showSnack(ok ? t.filesFileMoved(target ? targetName : t.filesCloudRoot()) : t.filesCannotMoveIntoItself(), ok);
         };
-        co_await DriveTargets::instance().showMoveDialog(self, paper, candidates, std::nullopt, move);
+        const std::optional<QString> fromRoot; // the top level is chosen at first
+        co_await DriveTargets::instance().showMoveDialog(self, paper, candidates, fromRoot, move);
     } else if (*action == QLatin1String("delete")) {
         const bool confirmed = co_await DeleteConfirmDialog::show(self, paper, CurrentTexts::of(self).filesDeleteFolderConfirm());
         if (confirmed && self && drive)

@@ -59,6 +59,7 @@ private:
     void restyle();
     void styleRows(const std::optional<QString> &filter, FileSortBy sortBy);
     void buildTiles(CloudFilesProvider &drive);
+    void showCurrent(CloudFilesProvider &drive, bool empty);
     void showSnack(const QString &text, bool ok);
 
     void tileTapped(int row, Qt::KeyboardModifiers modifiers) override;

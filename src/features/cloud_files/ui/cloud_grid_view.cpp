@@ -43,6 +43,51 @@ QVariant CloudGridModel::data(const QModelIndex &index, int role) const
     }
 }
 
+void CloudGridModel::setFlags(const QSet<QString> &selected, const QSet<QString> &pendingEdits)
+{
+    int first = -1;
+    for (int i = 0; i <= m_tiles.size(); ++i) {
+        bool differs = false;
+        if (i < m_tiles.size() && !m_tiles.at(i).isFolder) {
+            const CloudTile &t = m_tiles.at(i);
+            const bool sel = selected.contains(t.file.fileUgid);
+            const bool edit = pendingEdits.contains(t.file.fileUgid);
+            differs = sel != t.selected || edit != t.pendingEdit;
+            if (differs) {
+                m_tiles[i].selected = sel;
+                m_tiles[i].pendingEdit = edit;
+            }
+        }
+        if (differs && first < 0)
+            first = i;
+        if (!differs && first >= 0) {
+            Q_EMIT dataChanged(index(first), index(i - 1));
+            first = -1;
+        }
+    }
+}
+
+bool CloudGridModel::holds(const QList<FileFolder> &folders, const QList<CloudFile> &files) const
+{
+    if (m_tiles.size() != folders.size() + files.size())
+        return false;
+    for (int i = 0; i < folders.size(); ++i) {
+        const CloudTile &t = m_tiles.at(i);
+        const FileFolder &f = folders.at(i);
+        if (!t.isFolder || t.folder.folderUgid != f.folderUgid || t.folder.folderName != f.folderName || t.folder.folderColor != f.folderColor
+            || t.folder.filesCount != f.filesCount || t.folder.pendingOp != f.pendingOp)
+            return false;
+    }
+    for (int i = 0; i < files.size(); ++i) {
+        const CloudTile &t = m_tiles.at(folders.size() + i);
+        const CloudFile &f = files.at(i);
+        if (t.isFolder || t.file.fileUgid != f.fileUgid || t.file.originalFilename != f.originalFilename || t.file.pendingOp != f.pendingOp
+            || t.file.folderUgid != f.folderUgid || t.file.fileType != f.fileType || t.file.transcodeStatus != f.transcodeStatus)
+            return false;
+    }
+    return true;
+}
+
 void CloudGridModel::setTiles(QList<CloudTile> tiles)
 {
     bool same = tiles.size() == m_tiles.size();
@@ -318,7 +363,8 @@ bool CloudGridView::onRelease(QMouseEvent *event)
     const int row = m_pressRow;
     m_pressRow = -1;
     if (step == CloudMarquee::Step::marqueeEnded) {
-        viewport()->update();
+        viewport()->update(m_lastBand.toAlignedRect().adjusted(-2, -2, 2, 2));
+        m_lastBand = QRectF();
         return true; // not a pull either
     }
     if (step == CloudMarquee::Step::clearSelection)
@@ -357,7 +403,10 @@ void CloudGridView::updateMarquee()
         if (row >= folders)
             ids << m_model->tile(row).file.fileUgid;
     m_host->marqueeSelected(ids);
-    viewport()->update();
+    // Only where the band was and is; the tiles that changed repaint themselves.
+    const QRectF now = *marqueeRect();
+    viewport()->update((now | m_lastBand).toAlignedRect().adjusted(-2, -2, 2, 2));
+    m_lastBand = now;
 }
 
 void CloudGridView::startInAppDrag(int row, bool fromHold)

@@ -29,6 +29,10 @@ public:
 
     // A new list resets the model; the same tiles with other flags only change their rows.
     void setTiles(QList<CloudTile> tiles);
+    // Whether the tiles are these folders and files, in this order, as they were given.
+    bool holds(const QList<FileFolder> &folders, const QList<CloudFile> &files) const;
+    // Only the selection and queued-edit flags change.
+    void setFlags(const QSet<QString> &selected, const QSet<QString> &pendingEdits);
     const QList<CloudTile> &tiles() const { return m_tiles; }
     const CloudTile &tile(int row) const { return m_tiles.at(row); }
     int folderCount() const { return m_folders; }
@@ -131,4 +135,5 @@ private:
     QPoint m_pressGlobal;
     Qt::KeyboardModifiers m_pressModifiers;
     QStringList m_dragged;
+    QRectF m_lastBand;
 };

@@ -37,36 +37,36 @@ QPixmap CloudTilePainter::icon(const QString &name, QColor color, double size, q
 
 void CloudTilePainter::paintName(QPainter &p, const QRectF &area, const QString &name, double pixel)
 {
-    QFont font = m_palette.font(pixel, QFont::Medium);
-    p.setFont(font);
-    const QFontMetricsF fm(font);
-    QTextOption option(Qt::AlignHCenter);
+    if (!m_nameFont || m_nameFont->pixelSize() != int(pixel)) {
+        m_nameFont = m_palette.font(pixel, QFont::Medium);
+        m_nameMetrics.emplace(*m_nameFont);
+    }
+    const QFontMetricsF &fm = *m_nameMetrics;
+    p.setFont(*m_nameFont);
+    p.setPen(m_palette.ink);
     // The name's own script decides its direction.
-    option.setTextDirection(name.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+    p.setLayoutDirection(name.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+    const double ascent = fm.ascent();
+    const double oneLine = fm.horizontalAdvance(name);
+    if (oneLine <= area.width()) {
+        p.drawText(QPointF(area.left() + (area.width() - oneLine) / 2, area.top() + ascent), name);
+        return;
+    }
+    QTextLayout layout(name, *m_nameFont);
+    QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    QTextLayout layout(name, font);
+    option.setTextDirection(name.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
     layout.setTextOption(option);
     layout.beginLayout();
-    double y = 0;
-    QList<QTextLine> lines;
-    for (int i = 0; i < 2; ++i) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid())
-            break;
-        line.setLineWidth(area.width());
-        line.setPosition(QPointF(0, y));
-        y += fm.lineSpacing();
-        lines << line;
-    }
+    QTextLine first = layout.createLine();
+    first.setLineWidth(area.width());
     layout.endLayout();
-    p.setPen(m_palette.ink);
-    for (int i = 0; i < lines.size(); ++i) {
-        const QTextLine &line = lines.at(i);
-        const bool cut = i == lines.size() - 1 && line.textStart() + line.textLength() < name.size();
-        QString text = name.mid(line.textStart(), cut ? -1 : line.textLength());
-        text = fm.elidedText(text.trimmed(), Qt::ElideRight, area.width());
-        p.drawText(QRectF(area.left(), area.top() + line.y(), area.width(), fm.lineSpacing()), text, option);
-    }
+    const QString firstText = name.mid(0, first.textLength()).trimmed();
+    const QString rest = fm.elidedText(name.mid(first.textLength()).trimmed(), Qt::ElideRight, area.width());
+    const double w1 = fm.horizontalAdvance(firstText);
+    const double w2 = fm.horizontalAdvance(rest);
+    p.drawText(QPointF(area.left() + (area.width() - w1) / 2, area.top() + ascent), firstText);
+    p.drawText(QPointF(area.left() + (area.width() - w2) / 2, area.top() + fm.lineSpacing() + ascent), rest);
 }
 
 void CloudTilePainter::paintBadge(QPainter &p, const QRectF &rect, bool rtl, bool check)
@@ -85,32 +85,15 @@ void CloudTilePainter::paintBadge(QPainter &p, const QRectF &rect, bool rtl, boo
     }
 }
 
-void CloudTilePainter::paint(QPainter &p, const QRectF &rect, const CloudTile &tile, bool rtl, double highlight, bool withMenuDot)
+void CloudTilePainter::paintBase(QPainter &p, const QRectF &r, const CloudTile &tile, bool rtl, bool withMenuDot)
 {
     const qreal dpr = p.device()->devicePixelRatioF();
-    p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    QRectF r = rect;
-    if (tile.isFolder && highlight > 0) {
-        const double scale = 1.0 + 0.12 * highlight;
-        const QPointF c = r.center();
-        p.translate(c);
-        p.scale(scale, scale);
-        p.translate(-c);
-        p.setPen(QPen(Colors::withOpacity(QColor(kAccent), 0.6 * highlight), 1.5));
-        p.setBrush(Colors::withOpacity(QColor(kAccent), 0.10 * highlight));
-        p.drawRoundedRect(r.adjusted(1, 1, -1, -1), 14, 14);
-    }
-    if (!tile.isFolder && tile.selected) {
-        p.setPen(QPen(Colors::withOpacity(QColor(kAccent), 0.7), 1.5));
-        p.setBrush(Colors::withOpacity(QColor(kAccent), 0.10));
-        p.drawRoundedRect(r.adjusted(0.75, 0.75, -0.75, -0.75), 14, 14);
-    }
     const double box = tile.isFolder ? 52 : kIconBox;
     const QRectF iconBox(r.center().x() - box / 2, r.top() + 18, box, box);
     if (tile.isFolder) {
         const QColor color = folderColorOf(tile.folder);
-        Icons::paintShadow(p, iconBox, QStringLiteral("round/folder"), BoxShadow{Colors::withOpacity(color, 0.45 + 0.3 * highlight), QPointF(0, 4), 10 + 6 * highlight, 0});
+        Icons::paintShadow(p, iconBox, QStringLiteral("round/folder"), BoxShadow{Colors::withOpacity(color, 0.45), QPointF(0, 4), 10, 0});
         p.drawPixmap(iconBox.toRect(), icon(QStringLiteral("round/folder"), color, box, dpr));
     } else {
         const CloudTileRules::CategoryLook look = CloudTileRules::lookOf(tile.file.fileCategory());
@@ -136,8 +119,79 @@ void CloudTilePainter::paint(QPainter &p, const QRectF &rect, const CloudTile &t
         p.drawEllipse(dot);
         p.drawPixmap(dot.adjusted(4, 4, -4, -4).toRect(), icon(QStringLiteral("round/more_horiz"), m_palette.muted, 14, dpr));
     }
-    if (!tile.isFolder && tile.selected)
+}
+
+QPixmap CloudTilePainter::base(const CloudTile &tile, QSizeF size, bool rtl, qreal dpr)
+{
+    const QString key = (tile.isFolder ? QStringLiteral("d") + tile.folder.folderUgid + tile.folder.folderName + tile.folder.folderColor
+                                              + QString::number(tile.folder.filesCount)
+                                        : QStringLiteral("f") + tile.file.fileUgid + tile.file.originalFilename + tile.file.fileType)
+        + u'|' + QString::number(size.width()) + u'x' + QString::number(size.height()) + u'@' + QString::number(dpr) + (rtl ? u'r' : u'l');
+    auto it = m_bases.constFind(key);
+    if (it != m_bases.constEnd())
+        return *it;
+    // A tile seen once is drawn directly, so the first frame makes no pictures.
+    if (!m_seen.contains(key)) {
+        if (m_seen.size() > 3000)
+            m_seen.clear();
+        m_seen.insert(key);
+        return QPixmap();
+    }
+    // The tiles of a few screens are kept; the rest are drawn again when they come back.
+    if (m_bases.size() > 1500)
+        m_bases.clear();
+    QPixmap pm((size * dpr).toSize());
+    pm.setDevicePixelRatio(dpr);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    paintBase(p, QRectF(QPointF(0, 0), size), tile, rtl, true);
+    p.end();
+    m_bases.insert(key, pm);
+    return pm;
+}
+
+QPixmap CloudTilePainter::selectedFrame(QSizeF size, bool rtl, qreal dpr)
+{
+    if (m_selected.isNull() || m_selectedKey != QSizeF(size.width() * (rtl ? -1 : 1), size.height() * dpr)) {
+        m_selectedKey = QSizeF(size.width() * (rtl ? -1 : 1), size.height() * dpr);
+        m_selected = QPixmap((size * dpr).toSize());
+        m_selected.setDevicePixelRatio(dpr);
+        m_selected.fill(Qt::transparent);
+        QPainter p(&m_selected);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r(QPointF(0, 0), size);
+        p.setPen(QPen(Colors::withOpacity(QColor(kAccent), 0.7), 1.5));
+        p.setBrush(Colors::withOpacity(QColor(kAccent), 0.10));
+        p.drawRoundedRect(r.adjusted(0.75, 0.75, -0.75, -0.75), 14, 14);
         paintBadge(p, r, rtl, true);
+    }
+    return m_selected;
+}
+
+void CloudTilePainter::paint(QPainter &p, const QRectF &rect, const CloudTile &tile, bool rtl, double highlight, bool withMenuDot)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = rect;
+    if (tile.isFolder && highlight > 0) {
+        const double scale = 1.0 + 0.12 * highlight;
+        const QPointF c = r.center();
+        p.translate(c);
+        p.scale(scale, scale);
+        p.translate(-c);
+        p.setPen(QPen(Colors::withOpacity(QColor(kAccent), 0.6 * highlight), 1.5));
+        p.setBrush(Colors::withOpacity(QColor(kAccent), 0.10 * highlight));
+        p.drawRoundedRect(r.adjusted(1, 1, -1, -1), 14, 14);
+    }
+    if (!tile.isFolder && tile.selected)
+        p.drawPixmap(r.topLeft(), selectedFrame(r.size(), rtl, p.device()->devicePixelRatioF()));
+    const QPixmap picture = withMenuDot ? base(tile, r.size(), rtl, p.device()->devicePixelRatioF()) : QPixmap();
+    if (!picture.isNull())
+        p.drawPixmap(r.topLeft(), picture);
+    else
+        paintBase(p, r, tile, rtl, withMenuDot);
+    if (!tile.isFolder && tile.selected)
+        ; // the check mark is part of the selected frame
     else if (tile.isFolder ? tile.folder.pendingOp.has_value() : (tile.file.pendingOp.has_value() || tile.pendingEdit))
         paintBadge(p, r, rtl, false);
     p.restore();

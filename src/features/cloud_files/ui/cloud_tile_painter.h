@@ -4,7 +4,13 @@
 #include "models/cloud_file.h"
 #include "models/file_folder.h"
 
+#include <QFont>
+#include <QFontMetricsF>
+#include <QHash>
 #include <QPixmap>
+#include <QSet>
+
+#include <optional>
 #include <QRectF>
 
 class QPainter;
@@ -42,10 +48,21 @@ public:
     QPixmap dragImage(const CloudTile &tile, QSizeF tileSize, int count, bool rtl, qreal dpr);
 
 private:
+    void paintBase(QPainter &p, const QRectF &rect, const CloudTile &tile, bool rtl, bool withMenuDot);
+    // The tile without its selection, highlight and badges, drawn once.
+    QPixmap base(const CloudTile &tile, QSizeF size, bool rtl, qreal dpr);
+    // The selection's tint, border and check mark, one picture for every selected tile.
+    QPixmap selectedFrame(QSizeF size, bool rtl, qreal dpr);
     QPixmap icon(const QString &name, QColor color, double size, qreal dpr);
     void paintName(QPainter &p, const QRectF &area, const QString &name, double pixel);
     void paintBadge(QPainter &p, const QRectF &rect, bool rtl, bool check);
 
     DrivePalette m_palette;
     QHash<QString, QPixmap> m_icons;
+    QHash<QString, QPixmap> m_bases;
+    QSet<QString> m_seen;
+    std::optional<QFont> m_nameFont;
+    std::optional<QFontMetricsF> m_nameMetrics;
+    QPixmap m_selected;
+    QSizeF m_selectedKey;
 };

@@ -316,7 +316,8 @@ QCoro::Task<> MyCloudWidget::pickAndUpload()
             files << path;
     if (files.isEmpty() || !m_drive)
         co_return;
-    co_await upload(files, m_drive->currentFolderUgid());
+    const std::optional<QString> into = m_drive->currentFolderUgid();
+    co_await upload(files, into);
 }
 
 QCoro::Task<> MyCloudWidget::upload(QStringList files, std::optional<QString> folderUgid)
@@ -407,8 +408,10 @@ QCoro::Task<> MyCloudWidget::onDropDone(QStringList paths, QPoint global)
         if (!self || !drive)
             co_return;
     }
+    // g++ 12 mishandles a conditional inside an awaited call: the folder is named first.
+    const std::optional<QString> into = target ? std::optional<QString>(target->folderUgid) : drive->currentFolderUgid();
     if (!plan.uploads.isEmpty())
-        co_await upload(plan.uploads, target ? std::optional<QString>(target->folderUgid) : drive->currentFolderUgid());
+        co_await upload(plan.uploads, into);
 }
 
 void MyCloudWidget::dragEnterEvent(QDragEnterEvent *event)

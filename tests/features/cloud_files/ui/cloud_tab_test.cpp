@@ -16,6 +16,7 @@
 #include "l10n/current_texts.h"
 #include "providers/locale.h"
 #include "providers/theme.h"
+#include "server/model/drive_content_part.h"
 #include "server/model/drive_part.h"
 #include "support/recording_toasts.h"
 #include "support/run_task.h"
@@ -65,6 +66,9 @@ protected:
     void TearDown() override
     {
         CloudDrag::setRunner(nullptr);
+        // The drag-out state's timers belong to a process-wide object: they go while the app is here.
+        DesktopDragOut::reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         app.reset();
         TestEnv::pump();
         SignedInServerTest::TearDown();
@@ -120,6 +124,7 @@ protected:
 
     ServerModel model{server};
     DrivePart &driveModel = model.use<DrivePart>();
+    DriveContentPart &content = model.use<DriveContentPart>(); // file bytes and storage use
     std::unique_ptr<TavoraApp> app;
     MyCloudWidget *page = nullptr;
 };
@@ -424,7 +429,7 @@ TEST_F(CloudTabTest, DropsFromOutsideUploadAndTheAppsOwnExportsMove)
     EXPECT_FALSE(page->dropOverlayShown());
     EXPECT_EQ(page->browser()->hoveredFolderUgid(), bio);
     page->outsideDrag(std::nullopt, false);
-    DesktopDragOut::reset();
+    operation->complete(Qt::IgnoreAction);
 }
 
 TEST_F(CloudTabTest, AMouseDragOutCarriesTheFileMadeOnlyWhenAsked)
