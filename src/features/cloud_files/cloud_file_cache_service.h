@@ -106,6 +106,11 @@ public:
     // new export folder under its export name, registered with the drag-out state. None when
     // there is nothing to copy or the copy failed.
     static QCoro::Task<std::optional<QString>> exportFile(CloudFile file, std::optional<QString> sourcePath = std::nullopt);
+    // The same two exports at once on the calling thread, for a drag whose data is asked for
+    // inside the platform's drag loop; the folder's rows are the caller's (read beforehand).
+    static std::optional<QString> exportFileNow(const CloudFile &file, std::optional<QString> sourcePath = std::nullopt);
+    static std::optional<QString> exportFolderTreeNow(const FileFolder &folder, const QList<CloudFile> &files,
+                                                      const QList<FileFolder> &folders);
     // Deletes exports older than kDragExportMaxAgeMs; links are deleted, never followed.
     static QCoro::Task<> pruneDragExports();
     static constexpr qint64 kDragExportMaxAgeMs = 600'000;

@@ -388,6 +388,25 @@ QCoro::Task<std::optional<QString>> CloudFileCacheService::writeFolderTree(FileF
     co_return written.dir;
 }
 
+namespace {
+
+// One file's export into a new folder; answers the path, or the failure.
+std::pair<std::optional<QString>, QString> copyExport(const QString &source, const QString &dir, const QString &name)
+{
+    const QString target = QDir(dir).filePath(name);
+    try {
+        if (copyFile(QFile::encodeName(source), QFile::encodeName(target)))
+            return {target, QString()};
+        removeTree(QFile::encodeName(dir));
+        return {std::nullopt, QStringLiteral("the file to export is gone")};
+    } catch (const FsError &e) {
+        removeTree(QFile::encodeName(dir));
+        return {std::nullopt, QString::fromStdString(e.what())};
+    }
+}
+
+} // namespace
+
 QCoro::Task<std::optional<QString>> CloudFileCacheService::exportFile(CloudFile file, std::optional<QString> sourcePath)
 {
     try {
@@ -396,26 +415,52 @@ QCoro::Task<std::optional<QString>> CloudFileCacheService::exportFile(CloudFile 
             co_return std::nullopt;
         Detached::start(pruneDragExports(), kTag);
         const QString dir = DesktopDragOut::makeExportFolder(QStringLiteral("drag_"));
-        const QString target = QDir(dir).filePath(FileTypeUtil::exportName(file.originalFilename, file.fileType, file.mimeType));
-        auto copy = [from = QFile::encodeName(*source), to = QFile::encodeName(target)]() -> QString {
-            try {
-                return copyFile(from, to) ? QString() : QStringLiteral("the file to export is gone");
-            } catch (const FsError &e) {
-                return QString::fromStdString(e.what());
-            }
-        };
-        QFuture<QString> running = QtConcurrent::run(copy);
-        const QString error = co_await running;
-        if (!error.isEmpty()) {
-            removeTree(QFile::encodeName(dir));
-            throw std::runtime_error(error.toStdString());
-        }
-        DesktopDragOut::registerPath(target, file.fileUgid);
-        co_return target;
+        const QString name = FileTypeUtil::exportName(file.originalFilename, file.fileType, file.mimeType);
+        QFuture<std::pair<std::optional<QString>, QString>> running = QtConcurrent::run(copyExport, *source, dir, name);
+        const std::pair<std::optional<QString>, QString> made = co_await running;
+        if (!made.first)
+            throw std::runtime_error(made.second.toStdString());
+        DesktopDragOut::registerPath(*made.first, file.fileUgid);
+        co_return made.first;
     } catch (...) {
         Diag::line(kTag + QStringLiteral("file export failed: ") + Detached::describe(std::current_exception()));
     }
     co_return std::nullopt;
+}
+
+std::optional<QString> CloudFileCacheService::exportFileNow(const CloudFile &file, std::optional<QString> sourcePath)
+{
+    try {
+        const std::optional<QString> source = sourcePath ? sourcePath : getCachedPath(file);
+        if (!source)
+            return std::nullopt;
+        Detached::start(pruneDragExports(), kTag);
+        const QString dir = DesktopDragOut::makeExportFolder(QStringLiteral("drag_"));
+        const auto made = copyExport(*source, dir, FileTypeUtil::exportName(file.originalFilename, file.fileType, file.mimeType));
+        if (!made.first)
+            throw std::runtime_error(made.second.toStdString());
+        DesktopDragOut::registerPath(*made.first, file.fileUgid);
+        return made.first;
+    } catch (...) {
+        Diag::line(kTag + QStringLiteral("file export failed: ") + Detached::describe(std::current_exception()));
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> CloudFileCacheService::exportFolderTreeNow(const FileFolder &folder, const QList<CloudFile> &files,
+                                                                  const QList<FileFolder> &folders)
+{
+    try {
+        Detached::start(pruneDragExports(), kTag);
+        const QString base = DesktopDragOut::makeExportFolder(QStringLiteral("tavo_drag_"));
+        const Written written = writeTree(folder, files, folders, base, _cacheDir(), true);
+        if (!written.error.isEmpty())
+            Diag::line(kTag + QStringLiteral("folder export failed: ") + written.error);
+        return written.dir;
+    } catch (...) {
+        Diag::line(kTag + QStringLiteral("folder export failed: ") + Detached::describe(std::current_exception()));
+    }
+    return std::nullopt;
 }
 
 QCoro::Task<> CloudFileCacheService::pruneDragExports()

@@ -185,6 +185,22 @@ TEST_F(CloudFileExportsTest, ExportsGoIntoNewFoldersOfTheExportsBase)
     EXPECT_TRUE(o.own);
     EXPECT_EQ(o.fileUgid, QStringLiteral("a"));
     EXPECT_FALSE(runTask(CloudFileCacheService::exportFile(file("z", "z.pdf", "top")))) << "nothing cached";
+
+    // At once, as a drag loop asks for the data.
+    const std::optional<QString> now = CloudFileCacheService::exportFileNow(a);
+    ASSERT_TRUE(now);
+    EXPECT_NE(*now, *one) << "a folder of its own";
+    EXPECT_EQ(DesktopDragOut::ownership(*now).fileUgid, QStringLiteral("a"));
+    const QList<FileFolder> folders = runTask(DatabaseService::instance().getFileFolders());
+    const QList<CloudFile> files = runTask(DatabaseService::instance().getCloudFiles());
+    const std::optional<QString> treeNow = CloudFileCacheService::exportFolderTreeNow(top, files, folders);
+    ASSERT_TRUE(treeNow);
+    EXPECT_EQ(treeOf(*treeNow), (QStringList{"a.pdf", "b.pdf"}));
+    QFile::remove(QDir(CloudFileCacheService::_cacheDir()).filePath(CloudFileCacheService::_key(a)));
+    const int before = int(QDir(DesktopDragOut::exportsBase()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+    EXPECT_FALSE(CloudFileCacheService::exportFolderTreeNow(top, files, folders)) << "a's copy went";
+    EXPECT_EQ(QDir(DesktopDragOut::exportsBase()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), before)
+        << "nothing of the refused export stays";
 }
 
 TEST_F(CloudFileExportsTest, PruningDeletesOnlyOldExportsAndNeverFollowsALink)
