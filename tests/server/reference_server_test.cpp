@@ -302,7 +302,19 @@ TEST_F(ReferenceServerRun, TheDriveStartsWithItsSampleFilesAndAFolderAndServesTh
     const QString biology = folders.first().toObject().value(QStringLiteral("folder_ugid")).toString();
     const QJsonArray inside = call(server.port(), QStringLiteral("GET"), QStringLiteral("/v1/file-folder/files?folderUgid=") + biology, token)
                                   .json().value(QStringLiteral("data")).toObject().value(QStringLiteral("files")).toArray();
-    EXPECT_EQ(inside.size(), 4) << "three files and the picture the card wizard can take from the drive";
+    EXPECT_EQ(inside.size(), 5) << "notes, a glossary, a recording, the picture the card wizard can take from the drive and an archive to share";
+    // What the file preview and the image viewer read.
+    for (const QJsonValue &v : inside) {
+        const QJsonObject f = v.toObject();
+        const QString base = QStringLiteral("/v1/file-folder/files/") + f.value(QStringLiteral("file_ugid")).toString();
+        const QString name = f.value(QStringLiteral("original_filename")).toString();
+        if (name == QLatin1String("Cell notes.txt"))
+            EXPECT_TRUE(call(server.port(), QStringLiteral("GET"), base + QStringLiteral("/content"), token).body.startsWith("Cell biology"));
+        if (name == QLatin1String("Leaf diagram.png"))
+            EXPECT_TRUE(call(server.port(), QStringLiteral("GET"), base + QStringLiteral("/proxy"), token).body.startsWith("\x89PNG"));
+        if (name == QLatin1String("Study pack.zip"))
+            EXPECT_TRUE(call(server.port(), QStringLiteral("GET"), base + QStringLiteral("/proxy"), token).body.startsWith("PK"));
+    }
     for (const QJsonValue &v : inside) {
         if (v.toObject().value(QStringLiteral("original_filename")) != QStringLiteral("Glossary.txt"))
             continue;

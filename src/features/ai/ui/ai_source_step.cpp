@@ -6,13 +6,14 @@
 #include "features/ai/ui/ai_file_pickers.h"
 #include "features/ai/ui/ai_wizard_look.h"
 #include "features/ai/ui/ai_wizard_pieces.h"
-#include "features/ai/ui/cloud_files_sheet.h"
+#include "features/cloud_files/cloud_file_pick.h"
 #include "features/cloud_files/file_folder_service.h"
 #include "l10n/app_localizations.h"
 #include "l10n/current_texts.h"
 #include "platform/share_sheet.h"
 #include "services/toast.h"
 #include "toolkit/icons.h"
+#include "toolkit/named_routes.h"
 #include "toolkit/route_context.h"
 #include "utils/colors.h"
 #include "utils/detached.h"
@@ -395,15 +396,13 @@ QCoro::Task<> AiSourceStep::fromCloud()
     const QString type = m_state.contentType();
     const QString filter = type == QLatin1String("pdf") || type == QLatin1String("audio") ? type : QStringLiteral("image");
     QPointer<AiSourceStep> self(this);
-    std::optional<CloudFile> first;
-    auto picked = [&first](QList<CloudFile> files) {
-        if (!files.isEmpty())
-            first = files.first();
-    };
-    co_await CloudFilesSheet::show(this, AiWizardLook::current().papercraft, picked, filter);
-    if (!self || !first)
+    // The drive's picker, by name; the first chosen file is the source.
+    const QVariantMap args{{CloudFilePick::kPapercraft, AiWizardLook::current().papercraft}, {CloudFilePick::kFileTypeFilter, filter}};
+    const QVariant result = co_await NamedRoutes::push(this, CloudFilePick::kRoute, args);
+    const QList<CloudFile> chosen = CloudFilePick::files(result);
+    if (!self || chosen.isEmpty())
         co_return;
-    co_await takeFromCloud(first->fileUgid, first->originalFilename);
+    co_await takeFromCloud(chosen.first().fileUgid, chosen.first().originalFilename);
 }
 
 QCoro::Task<> AiSourceStep::takeFromCloud(QString fileUgid, QString name)

@@ -2,13 +2,16 @@
 
 #include "features/cloud_files/cloud_file_cache_service.h"
 #include "features/cloud_files/cloud_files.h"
+#include "features/cloud_files/cloud_file_pick.h"
 #include "features/cloud_files/file_folder_service.h"
 #include "features/cloud_files/ui/audio_ui_install.h"
+#include "features/cloud_files/ui/cloud_files_sheet.h"
 #include "features/cloud_files/ui/drive_targets.h"
 #include "features/cloud_files/ui/move_file_dialog.h"
 #include "features/cloud_files/ui/media_targets.h"
 #include "features/cloud_files/ui/my_cloud_widget.h"
 #include "screens/home_registry.h"
+#include "toolkit/named_routes.h"
 #include "utils/app_state.h"
 #include "utils/clock.h"
 #include "utils/detached.h"
@@ -68,6 +71,11 @@ void install()
         initializeDrive();
     });
     HomeRegistry::setSharedFilesUpload(uploadShared);
+    NamedRoutes::add(CloudFilePick::kRoute, [](const NamedRoutes::Request &r) {
+        const QString filter = r.args.value(CloudFilePick::kFileTypeFilter).toString();
+        return CloudFilesSheet::makeRoute(r.context, r.args.value(CloudFilePick::kPapercraft).toBool(),
+                                          filter.isEmpty() ? std::nullopt : std::optional<QString>(filter));
+    });
 
     HomeRegistry::addSyncStep(50, QStringLiteral("FileFolderService.getFolders"), getFolders);
     HomeRegistry::addSyncStep(60, QStringLiteral("FileFolderService.syncAllFiles"), [](HomeRegistry::SyncProgress progress) {

@@ -2,6 +2,8 @@
 
 #include "features/cloud_files/audio_player.h"
 #include "features/cloud_files/cloud_files.h"
+#include "features/cloud_files/ui/file_preview_dialog.h"
+#include "features/cloud_files/ui/image_viewer_screen.h"
 #include "utils/app_state.h"
 #include "utils/detached.h"
 #include "utils/diag.h"
@@ -17,7 +19,7 @@ void notYet(const char *what)
 DriveTargets standIns()
 {
     DriveTargets t;
-    t.openImageViewer = [](QWidget *, const CloudFile &) { notYet("the image viewer"); };
+    t.openImageViewer = [](QWidget *context, const CloudFile &file) { ImageViewerScreen::open(context, file); };
     // The audio of the listing shown is the queue, in its order.
     t.playFolderAudio = [](QWidget *, CloudFilesProvider &provider, const CloudFile &tapped) {
         QList<CloudFile> audio;
@@ -31,9 +33,8 @@ DriveTargets standIns()
         notYet("the PDF screen");
         co_return;
     };
-    t.showPreview = [](QWidget *, const CloudFile &, bool) -> QCoro::Task<> {
-        notYet("the file preview");
-        co_return;
+    t.showPreview = [](QWidget *context, const CloudFile &file, bool isPapercraft) -> QCoro::Task<> {
+        return FilePreviewDialog::show(context, file, isPapercraft);
     };
     t.showPlaylistPicker = [](QWidget *, bool) -> QCoro::Task<std::optional<QString>> {
         notYet("the playlist picker");

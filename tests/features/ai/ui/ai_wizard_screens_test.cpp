@@ -3,7 +3,7 @@
 #include "features/ai/audio_recording_handler.h"
 #include "features/ai/ui/ai_source_step.h"
 #include "features/ai/ui/ai_step_views.h"
-#include "features/ai/ui/cloud_files_sheet.h"
+#include "features/cloud_files/ui/cloud_files_sheet.h"
 #include "features/ai/ui/phone_ai_wizard.h"
 #include "features/ai/ui/tablet_ai_processor.h"
 #include "features/decks/ui/add_cards_options_modal.h"
@@ -297,9 +297,9 @@ TEST_F(AiWizardScreens, FromCloudListsTheDrivesFilesOfTheTypeAndTakesTheDownload
     ASSERT_EQ(sheet->files().size(), 1) << "only the PDFs";
     EXPECT_EQ(sheet->files()[0].originalFilename, QStringLiteral("Lecture 3.pdf"));
     auto *confirm = sheet->findChild<QPushButton *>(QStringLiteral("confirm"));
-    EXPECT_FALSE(confirm->isEnabled());
+    EXPECT_FALSE(confirm->isVisible());
     click(sheet->findChild<QWidget *>(QStringLiteral("file_") + sheet->files()[0].fileUgid));
-    EXPECT_EQ(confirm->text(), QStringLiteral("(1)"));
+    EXPECT_EQ(confirm->text(), QStringLiteral("Add Files (1)"));
     click(confirm);
     ASSERT_TRUE(TestEnv::waitUntil([&] { return wizard->state().selectedFile().has_value(); }));
     EXPECT_EQ(shownText(step(wizard), "fileName"), QStringLiteral("Lecture 3.pdf"));

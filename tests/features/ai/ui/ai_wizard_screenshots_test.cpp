@@ -1,7 +1,7 @@
 #include "features/ai/ui/ai_wizard_fixture.h"
 
 #include "features/ai/audio_recording_handler.h"
-#include "features/ai/ui/cloud_files_sheet.h"
+#include "features/cloud_files/ui/cloud_files_sheet.h"
 #include "features/ai/ui/phone_ai_wizard.h"
 #include "features/ai/ui/tablet_ai_processor.h"
 #include "providers/locale.h"
