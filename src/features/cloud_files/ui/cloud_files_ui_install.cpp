@@ -10,6 +10,7 @@
 #include "features/cloud_files/ui/move_file_dialog.h"
 #include "features/cloud_files/ui/media_targets.h"
 #include "features/cloud_files/ui/my_cloud_widget.h"
+#include "features/cloud_files/ui/playlist_sheets.h"
 #include "screens/home_registry.h"
 #include "toolkit/named_routes.h"
 #include "utils/app_state.h"
@@ -65,6 +66,12 @@ void install()
     };
     HomeRegistry::setTab(1, std::move(cloud));
     MediaTargets::install();
+    // A playlist's "Add tracks" ticks its files in the drive's own picker.
+    PlaylistDetailSheet::setFilePicker([](QWidget *context, bool isPapercraft, std::function<void(QList<CloudFile>)> onPicked,
+                                          QString typeFilter) {
+        return CloudFilesSheet::show(context, isPapercraft, std::move(onPicked),
+                                     typeFilter.isEmpty() ? std::nullopt : std::optional<QString>(std::move(typeFilter)));
+    });
 
     HomeRegistry::add(HomeEvent::firstFrame, 60, QStringLiteral("cloudFilesInitialize"), [](HomeHost &) {
         Diag::line(QStringLiteral("[Home] CloudFilesProvider.initialize() starting"));
