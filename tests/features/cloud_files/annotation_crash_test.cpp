@@ -84,7 +84,8 @@ TEST(AnnotationCrashTest, AKillDuringAnAnnotationWriteLeavesTheOldListReadable)
     FakeServer server;
     QTemporaryDir home;
     int midWrite = 0;
-    for (int run = 0; run < 12; ++run) {
+    // Where a kill lands is up to the machine's timing: go on until some landed mid-write.
+    for (int run = 0; run < 80 && (run < 12 || midWrite < 2); ++run) {
         const Outcome o = killWriter(home, server.baseUrl(), 40 + int(QRandomGenerator::global()->bounded(200)));
         ASSERT_FALSE(o.file.isEmpty());
         expectWhole(o.file);
