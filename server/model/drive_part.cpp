@@ -124,13 +124,13 @@ bool DrivePart::folderExists(const std::optional<QString> &ugid) const
 
 void DrivePart::deleteFolderTree(const QString &ugid)
 {
-    m_files.removeIf([&](const File &f) { return f.folder == ugid; });
-    QStringList children;
-    for (const Folder &f : m_folders)
+    // The delete dialog promises that nothing inside is lost: what the folder held moves to the top level.
+    for (File &f : m_files)
+        if (f.folder == ugid)
+            f.folder.reset();
+    for (Folder &f : m_folders)
         if (f.parent == ugid)
-            children << f.ugid;
-    for (const QString &child : children)
-        deleteFolderTree(child);
+            f.parent.reset();
     m_folders.removeIf([&](const Folder &f) { return f.ugid == ugid; });
 }
 

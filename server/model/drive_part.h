@@ -54,7 +54,7 @@ private:
     Response changeFile(const Call &call);
 
     QString nextUgid(const char *kind);
-    void deleteFolderTree(const QString &ugid);
+    void deleteFolderTree(const QString &ugid); // its files and subfolders move to the top level
     bool folderExists(const std::optional<QString> &ugid) const;
 
     ServerModel &m_model;

@@ -184,6 +184,7 @@ TEST_F(CloudFilesFoldersTest, FolderOperationsReachTheServer)
 {
     const QString maths = drive.addFolder(QStringLiteral("Maths"));
     const QString algebra = drive.addFolder(QStringLiteral("Algebra"), maths);
+    drive.addFile(QStringLiteral("Proofs.txt"), QByteArrayLiteral("qed"), maths);
     CloudFilesProvider provider;
     runTask(provider.refreshAll());
     runTask(provider.navigateToFolder(maths, QStringLiteral("Maths")));
@@ -196,6 +197,10 @@ TEST_F(CloudFilesFoldersTest, FolderOperationsReachTheServer)
     EXPECT_EQ(drive.folderNamed(QStringLiteral("Geometry"))->parent, std::nullopt);
     EXPECT_TRUE(runTask(provider.deleteFolder(maths)));
     EXPECT_FALSE(drive.folderNamed(QStringLiteral("Maths")));
+    // What the folder held is kept, at the top level, as the delete dialog says.
+    ASSERT_TRUE(drive.fileNamed(QStringLiteral("Proofs.txt")));
+    EXPECT_EQ(drive.fileNamed(QStringLiteral("Proofs.txt"))->folder, std::nullopt);
+    EXPECT_EQ(drive.folderNamed(QStringLiteral("Linear algebra"))->parent, std::nullopt);
     QStringList names;
     for (const FileFolder &f : provider.folders())
         names << f.folderName;

@@ -1,13 +1,19 @@
 #include "features/cloud_files/ui/drive_targets.h"
 
 #include "features/cloud_files/audio_player.h"
+#include "features/cloud_files/cloud_file_cache_service.h"
 #include "features/cloud_files/cloud_files.h"
+#include "features/cloud_files/file_folder_service.h"
+#include "toolkit/named_routes.h"
 #include "features/cloud_files/ui/file_preview_dialog.h"
 #include "features/cloud_files/ui/image_viewer_screen.h"
 #include "utils/app_state.h"
 #include "utils/detached.h"
 #include "utils/diag.h"
 #include "utils/reset_registry.h"
+
+#include <QPointer>
+#include <QVariantMap>
 
 namespace {
 
@@ -29,9 +35,20 @@ DriveTargets standIns()
         Detached::start(AppState::get<AudioPlayerProvider>().playFolderAudio(std::move(audio), tapped), QStringLiteral("[CloudFiles] "));
     };
     t.playVideo = [](QWidget *, const CloudFile &) { notYet("the video player"); };
-    t.openPdf = [](QWidget *, const CloudFile &, bool) -> QCoro::Task<> {
-        notYet("the PDF screen");
-        co_return;
+    // The PDF screen takes a local file: the cached copy, else a private download.
+    t.openPdf = [](QWidget *context, const CloudFile &tapped, bool previewPdf) -> QCoro::Task<> {
+        const CloudFile file = tapped;
+        QPointer<QWidget> screen(context);
+        std::optional<QString> local = previewPdf ? std::nullopt : CloudFileCacheService::getCachedPath(file);
+        if (!local)
+            local = co_await FileFolderService::downloadToTemp(file.fileUgid, file.originalFilename, previewPdf);
+        if (!local) {
+            Diag::line(QStringLiteral("[CloudFiles] the PDF could not be fetched"));
+            co_return;
+        }
+        const QVariantMap args{{QStringLiteral("path"), *local}, {QStringLiteral("name"), file.originalFilename},
+                               {QStringLiteral("previewPdf"), previewPdf}};
+        NamedRoutes::open(screen, QStringLiteral("pdf_editor"), args, QStringLiteral("[CloudFiles] "));
     };
     t.showPreview = [](QWidget *context, const CloudFile &file, bool isPapercraft) -> QCoro::Task<> {
         return FilePreviewDialog::show(context, file, isPapercraft);
