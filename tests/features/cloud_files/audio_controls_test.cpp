@@ -89,13 +89,12 @@ TEST_F(AudioControlsTest, SpeedStepsThroughItsListAndIsAnnouncedOnceThePlayerToo
 
     int notified = 0;
     QObject::connect(audio.get(), &AudioPlayerProvider::changed, audio.get(), [&] { ++notified; });
-    player->speedGate = std::make_unique<QTimer>();
-    player->speedGate->setSingleShot(true);
+    player->speedGate = std::make_shared<bool>(false);
     auto pending = RunTask::startTask(audio->cycleSpeed());
     TestEnv::pump();
     EXPECT_DOUBLE_EQ(audio->speed(), 1.25) << "kept at once";
     EXPECT_EQ(notified, 0) << "not announced before the player took it";
-    player->speedGate->start(0);
+    *player->speedGate = true;
     ASSERT_TRUE(RunTask::waitFor(pending));
     player->speedGate.reset();
     EXPECT_EQ(notified, 1);

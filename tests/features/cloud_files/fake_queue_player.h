@@ -2,10 +2,11 @@
 
 #include "features/cloud_files/queue_player.h"
 
-#include <QCoroSignal>
+#include <QCoroTimer>
 #include <QList>
 #include <QTimer>
 
+#include <chrono>
 #include <memory>
 
 // A player without sound for the audio screens and rules: it records what it is told and
@@ -24,10 +25,10 @@ public:
     }
     QCoro::Task<> setSpeed(double speed) override
     {
-        if (speedGate) {
-            QTimer *gate = speedGate.get();
-            co_await qCoro(gate, &QTimer::timeout);
-        }
+        // Held until the test opens the gate (a QTimer's private signal cannot be awaited cleanly).
+        const std::shared_ptr<bool> gate = speedGate;
+        while (gate && !*gate)
+            co_await QCoro::sleepFor(std::chrono::milliseconds(1));
         speeds << speed;
     }
     QCoro::Task<> play() override
@@ -69,7 +70,8 @@ public:
     }
 
     // While set, a speed change waits until the gate is started.
-    std::unique_ptr<QTimer> speedGate;
+    // Closed while false; setSpeed waits until it is true.
+    std::shared_ptr<bool> speedGate;
     QList<double> speeds;
     QList<qint64> seeks;
 

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <QKeyEvent>
 #include <QNativeGestureEvent>
 #include <QPointingDevice>
@@ -157,7 +159,8 @@ TEST_F(PdfPageAreaTest, SwipeTurnsAtSixtyOnePixelsSidewaysEnough)
         turns.clear();
         QWidget *target = c.tool == EditorTool::pen ? pen(2) : pageWidget(2);
         drag(target, QPoint(300, 300), c.by);
-        EXPECT_EQ(turns, c.turns) << c.what;
+        // Compared as vectors: Qt 6.4 compares two empty lists through a null pointer.
+        EXPECT_EQ(std::vector<int>(turns.begin(), turns.end()), std::vector<int>(c.turns.begin(), c.turns.end())) << c.what;
     }
 }
 
