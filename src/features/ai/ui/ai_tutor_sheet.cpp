@@ -7,6 +7,7 @@
 #include "toolkit/curves.h"
 #include "toolkit/icons.h"
 #include "toolkit/post_frame.h"
+#include "widgets/common/transparent_scroll.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -212,21 +213,6 @@ QLabel *plainLabel(const QString &text, const QFont &font, const QColor &color, 
     pal.setColor(QPalette::WindowText, color);
     label->setPalette(pal);
     return label;
-}
-
-QScrollArea *transparentScroll(QWidget *parent)
-{
-    auto *area = new QScrollArea(parent);
-    area->setFrameShape(QFrame::NoFrame);
-    area->setWidgetResizable(true);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->setStyleSheet(QStringLiteral(
-        "QScrollArea{background:transparent;} QScrollArea > QWidget > QWidget{background:transparent;}"
-        "QScrollBar:vertical{background:transparent;width:6px;margin:2px;}"
-        "QScrollBar::handle:vertical{background:rgba(255,255,255,40);border-radius:3px;min-height:24px;}"
-        "QScrollBar::add-line,QScrollBar::sub-line{height:0;}"));
-    area->viewport()->setAutoFillBackground(false);
-    return area;
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "toolkit/route.h"
 #include "utils/detached.h"
 #include "widgets/common/arc_spinner.h"
+#include "widgets/common/transparent_scroll.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -44,21 +45,6 @@ QLabel *plainLabel(const QFont &font, const QColor &color, QWidget *parent)
     pal.setColor(QPalette::WindowText, color);
     label->setPalette(pal);
     return label;
-}
-
-QScrollArea *transparentScroll(QWidget *parent)
-{
-    auto *area = new QScrollArea(parent);
-    area->setFrameShape(QFrame::NoFrame);
-    area->setWidgetResizable(true);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->setStyleSheet(QStringLiteral(
-        "QScrollArea{background:transparent;} QScrollArea > QWidget > QWidget{background:transparent;}"
-        "QScrollBar:vertical{background:transparent;width:6px;margin:2px;}"
-        "QScrollBar::handle:vertical{background:rgba(255,255,255,40);border-radius:3px;min-height:24px;}"
-        "QScrollBar::add-line,QScrollBar::sub-line{height:0;}"));
-    area->viewport()->setAutoFillBackground(false);
-    return area;
 }
 
 QToolButton *roundButton(const QString &icon, QWidget *parent)
