@@ -11,6 +11,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <future>
 #include <cmath>
 
 struct PdfRenderer::Document {
@@ -257,6 +258,12 @@ QCoro::Task<std::shared_ptr<PdfRenderer>> PdfRenderer::openWith(std::shared_ptr<
 {
     auto load = [document]() -> std::vector<PageInfo> {
         Document &doc = *document;
+        // libqpdf reads the page boxes on a thread of its own while PDFium opens the document.
+        std::future<std::vector<PdfPageGeometry>> boxes =
+            std::async(std::launch::async, [path = doc.path, bytes = doc.bytes, password = doc.password] {
+                return path.isEmpty() ? PdfPageGeometry::readAll(bytes, password)
+                                      : PdfPageGeometry::readAllFromFile(path, password);
+            });
         doc.pdf = std::make_unique<QPdfDocument>();
         if (!doc.password.isEmpty())
             doc.pdf->setPassword(doc.password);
@@ -274,8 +281,7 @@ QCoro::Task<std::shared_ptr<PdfRenderer>> PdfRenderer::openWith(std::shared_ptr<
         }
         const int count = doc.pdf->pageCount();
         try {
-            doc.geometry = doc.path.isEmpty() ? PdfPageGeometry::readAll(doc.bytes, doc.password)
-                                              : PdfPageGeometry::readAllFromFile(doc.path, doc.password);
+            doc.geometry = boxes.get();
         } catch (const std::exception &e) {
             Diag::line(QStringLiteral("[PdfRenderer] page boxes unreadable, taken as unturned: ") + e.what());
             doc.geometry.clear();
