@@ -183,13 +183,20 @@ QRectF shownBox(const QList<QRectF> &rects, double shownHeight, const PdfPageGeo
 }
 
 // Asking for one character's box makes QtPdf read the whole page again, so a page of n
-// characters would cost n page reads. Instead each distinct character (case folded) is searched
-// for once, which gives the boxes of all its places in text order; a character whose number of
-// places the search does not confirm is read one place at a time.
+// characters would cost n page reads. The page's text comes with one box per text object, and
+// where every object holds one character (writers that place each glyph on its own) those are
+// the characters' boxes, in text order, the blanks having none; the second half read on its
+// own confirms it. Otherwise each distinct character (case folded) is searched for once, which
+// gives the boxes of all its places in text order; a character whose number of places the
+// search does not confirm is read one place at a time.
 struct TextProgress {
     QString text;
     QList<QRectF> boxes;
     double shownHeight = 0;
+    // The page's selection boxes, one per drawn character if each has its own object.
+    QList<QRectF> objectBoxes;
+    QList<qsizetype> drawn;
+    bool objectsToCheck = false;
     std::vector<std::pair<QString, QList<qsizetype>>> searches;
     size_t nextSearch = 0;
     QList<qsizetype> oneByOne;
@@ -223,6 +230,40 @@ void planReading(TextProgress &progress)
         }
         progress.searches[*slot].second.append(i);
     }
+}
+
+// The page's boxes taken one per drawn character, when their number agrees with the text's.
+void planObjectBoxes(const QList<QPolygonF> &bounds, const PdfPageGeometry &geometry, TextProgress &progress)
+{
+    if (progress.inOrder || progress.text.isEmpty())
+        return;
+    for (qsizetype i = 0; i < progress.text.size(); ++i)
+        if (!progress.text.at(i).isSpace())
+            progress.drawn.append(i);
+    if (progress.drawn.isEmpty() || bounds.size() != progress.drawn.size())
+        return;
+    progress.objectBoxes.reserve(bounds.size());
+    for (const QPolygonF &polygon : bounds)
+        progress.objectBoxes.append(shownBox({polygon.boundingRect()}, progress.shownHeight, geometry));
+    progress.objectsToCheck = true;
+}
+
+// True when the second half of the drawn characters, read on its own, starts at the character
+// the page's boxes put there and has one box for each; then every box is in place.
+bool objectBoxesHold(PdfRenderer::Document &doc, int page, TextProgress &progress)
+{
+    progress.objectsToCheck = false;
+    const qsizetype n = progress.drawn.size(), half = n / 2;
+    const int from = int(progress.drawn[half]);
+    const QList<QPolygonF> tail =
+        doc.pdf->getSelectionAtIndex(page, from, int(progress.text.size()) - from).bounds();
+    if (tail.size() != n - half ||
+        shownBox({tail.first().boundingRect()}, progress.shownHeight, doc.geometry[size_t(page)]) !=
+            progress.objectBoxes[half])
+        return false;
+    for (qsizetype k = 0; k < n; ++k)
+        progress.boxes[progress.drawn[k]] = progress.objectBoxes[k];
+    return true;
 }
 
 bool readInOrder(PdfRenderer::Document &doc, int page, TextProgress &progress)
@@ -427,10 +468,15 @@ QCoro::Task<std::optional<PdfPageText>> PdfRenderer::pageText(int page, PdfCance
         Document &doc = *document;
         if (doc.texts[size_t(page)])
             return true;
-        progress->text = doc.pdf->getAllText(page).text();
+        const QPdfSelection all = doc.pdf->getAllText(page);
+        progress->text = all.text();
         progress->shownHeight = doc.pdf->pagePointSize(page).height();
         planReading(*progress);
-        return false;
+        planObjectBoxes(all.bounds(), doc.geometry[size_t(page)], *progress);
+        if (!progress->objectsToCheck || !objectBoxesHold(doc, page, *progress))
+            return false;
+        doc.texts[size_t(page)] = withPlainLineBreaks(*progress);
+        return true;
     };
     std::optional<bool> cached = co_await PdfRenderWorker::instance().run(std::move(start), token);
     if (!cached)

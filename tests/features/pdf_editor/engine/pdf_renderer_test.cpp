@@ -264,24 +264,29 @@ TEST(PdfRendererTest, PageTextHasOneBoxPerUnitAndOneLineFeedPerBreak)
 TEST(PdfRendererTest, CharacterBoxesMatchTheRenderersBoxForEachCharacter)
 {
     // Repeated letters in both cases, punctuation, spaces and a letter whose lower case is two
-    // units (read one place at a time).
+    // units (read one place at a time); glyphs placed one by one, and whole lines shown at once.
     struct Case {
         const char *name;
         QString firstLine;
+        bool wholeLines;
     };
     const Case cases[] = {
-        {"mixed", QStringLiteral("Aa bB, aAbb. \u0130stanbul (x+1)=2")},
-        {"one case", QStringLiteral("zzz yyy zzz")},
+        {"mixed", QStringLiteral("Aa bB, aAbb. \u0130stanbul (x+1)=2"), false},
+        {"one case", QStringLiteral("zzz yyy zzz"), false},
+        {"lines shown at once", QStringLiteral("Aa bB, aAbb. (x+1)=2"), true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        QByteArray bytes = PdfFixtures::drawn(1, kPage, [&c](QPainter &p, int) {
-            QFont font(QStringLiteral("DejaVu Sans"));
-            font.setPixelSize(16);
-            p.setFont(font);
-            p.drawText(QPointF(30, 60), c.firstLine);
-            p.drawText(QPointF(30, 120), QStringLiteral("second line, AAA aaa"));
-        });
+        QByteArray bytes = c.wholeLines
+                               ? PdfFixtures::withContent(kPage, "BT /F1 16 Tf 30 240 Td (" + c.firstLine.toLatin1() +
+                                                                     ") Tj 0 -60 Td (second line, AAA aaa) Tj ET")
+                               : PdfFixtures::drawn(1, kPage, [&c](QPainter &p, int) {
+                                     QFont font(QStringLiteral("DejaVu Sans"));
+                                     font.setPixelSize(16);
+                                     p.setFont(font);
+                                     p.drawText(QPointF(30, 60), c.firstLine);
+                                     p.drawText(QPointF(30, 120), QStringLiteral("second line, AAA aaa"));
+                                 });
         auto renderer = opened(bytes);
         const std::optional<PdfPageText> text = runTask(renderer->pageText(0));
         ASSERT_TRUE(text);
