@@ -125,6 +125,8 @@ int main(int argc, char **argv)
         // Zoom 5 about the centre; the debounce is the test clock's, so only the render counts.
         for (int i = 0; i < 7; ++i)
             area->zoomIn();
+        // The zoom's own relayout and repaint come first; only the tile is timed.
+        QCoreApplication::processEvents();
         timer.restart();
         clock.advance(PdfPageImage::kTileDelayMs);
         if (!waitFor([&] { return image->hasTile(); }))

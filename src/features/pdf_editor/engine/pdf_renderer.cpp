@@ -5,12 +5,14 @@
 
 #include <QBuffer>
 #include <QPdfDocument>
+#include <QPdfDocumentRenderOptions>
 #include <QPdfLink>
 #include <QPdfSearchModel>
 #include <QPdfSelection>
 #include <QHash>
 
 #include <algorithm>
+#include <future>
 #include <cmath>
 
 struct PdfRenderer::Document {
@@ -49,21 +51,29 @@ QString errorText(QPdfDocument::Error error)
     }
 }
 
-// The renderer leaves uncovered pixels transparent (unpremultiplied ARGB); laid over the
-// background in place.
-QImage overBackground(QImage image, QColor background)
+// The renderer leaves uncovered pixels transparent (unpremultiplied ARGB); the part of the
+// image wanted is laid over the background, in place when it is the whole image.
+QImage overBackground(QImage image, QRect part, QColor background)
 {
     if (image.format() != QImage::Format_ARGB32)
         image = image.convertToFormat(QImage::Format_ARGB32);
+    const bool inPlace = part == image.rect();
+    QImage out = inPlace ? std::move(image) : QImage(part.size(), QImage::Format_ARGB32);
+    if (out.isNull())
+        throw PdfRenderError("no memory for the page's image");
+    const QImage &source = inPlace ? out : image;
     const quint32 br = quint32(background.red()), bg = quint32(background.green()), bb = quint32(background.blue());
     const quint32 opaqueBackground = 0xff000000u | (br << 16) | (bg << 8) | bb;
-    for (int y = 0; y < image.height(); ++y) {
-        auto *row = reinterpret_cast<quint32 *>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            const quint32 p = row[x];
+    for (int y = 0; y < part.height(); ++y) {
+        const auto *from = reinterpret_cast<const quint32 *>(source.constScanLine(part.y() + y)) + part.x();
+        auto *row = reinterpret_cast<quint32 *>(out.scanLine(y));
+        for (int x = 0; x < part.width(); ++x) {
+            const quint32 p = from[x];
             const quint32 a = p >> 24;
-            if (a == 255)
+            if (a == 255) {
+                row[x] = p;
                 continue;
+            }
             if (a == 0) {
                 row[x] = opaqueBackground;
                 continue;
@@ -75,8 +85,48 @@ QImage overBackground(QImage image, QColor background)
             row[x] = 0xff000000u | (r << 16) | (g << 8) | b;
         }
     }
-    image.reinterpretAsFormat(QImage::Format_RGB32);
-    return image;
+    out.reinterpretAsFormat(QImage::Format_RGB32);
+    return out;
+}
+
+// QtPdf 6.4 draws a scaled clip rectangle (x, y, cw, ch) into an image of iw x ih pixels at
+// (sw / p) * (floor(p) / p) * ((cw - 1) / iw) pixels per point across (p the shown width in
+// points, sw the scaled width; likewise down), moved by exactly -x and -y. The whole page drawn
+// at fullSize has fullSize / p pixels per point, so a region matches its crop when
+// sw * (cw - 1) * floor(p) = full * iw * p. Both are whole numbers: the pair closest to it.
+struct ClipAxis {
+    int scaled = 0;
+    int clip = 0;
+};
+
+std::optional<ClipAxis> clipAxis(int full, int offset, int length, double points)
+{
+    const double whole = std::floor(points);
+    if (!(whole >= 1) || !std::isfinite(points))
+        return std::nullopt;
+    const double product = double(full) * length * points / whole;
+    // A pixel of the region may then sit this far from its place in the whole page.
+    constexpr double kMostDrift = 0.02;
+    std::optional<ClipAxis> best;
+    double bestDrift = kMostDrift;
+    for (int step = 0; step <= 512; ++step) {
+        for (int sign : {1, -1}) {
+            const int scaled = full + sign * step;
+            if (scaled < 1 || (step == 0 && sign < 0))
+                continue;
+            const double span = std::round(product / scaled);
+            if (span < length || span > 1e6)
+                continue;
+            const double drift = std::abs(scaled * span / product - 1) * (offset + length);
+            if (drift <= bestDrift) {
+                bestDrift = drift;
+                best = ClipAxis{scaled, int(span) + 1};
+            }
+        }
+        if (best && bestDrift < 1e-3)
+            break;
+    }
+    return best;
 }
 
 QImage renderRegion(QPdfDocument &pdf, int page, QSize fullSize, QRect region, QColor background)
@@ -85,14 +135,29 @@ QImage renderRegion(QPdfDocument &pdf, int page, QSize fullSize, QRect region, Q
     region = region.isEmpty() ? whole : region.intersected(whole);
     if (region.isEmpty())
         throw PdfRenderError("the region lies outside the page");
-    // QtPdf 6.4's scaled clip rectangle misplaces and rescales the region by a few pixels,
-    // depending on its size; the region is cut from the whole page drawn at full size instead.
-    QImage raw = pdf.render(page, fullSize);
+    QImage raw;
+    if (region != whole) {
+        // PDFium leaves out what it judges to lie outside the clip by the objects' bounds, which
+        // can fall short of their ink; a margin drawn and cut away keeps the edges whole.
+        const QSizeF points = pdf.pagePointSize(page);
+        const double pixelsPerPoint = points.width() > 0 ? fullSize.width() / points.width() : 1;
+        const int margin = 2 + int(std::ceil(4 * std::max(1.0, pixelsPerPoint)));
+        const QRect drawn = region.adjusted(-margin, -margin, margin, margin).intersected(whole);
+        const std::optional<ClipAxis> across = clipAxis(fullSize.width(), drawn.x(), drawn.width(), points.width());
+        const std::optional<ClipAxis> down = clipAxis(fullSize.height(), drawn.y(), drawn.height(), points.height());
+        if (across && down) {
+            QPdfDocumentRenderOptions options;
+            options.setScaledSize(QSize(across->scaled, down->scaled));
+            options.setScaledClipRect(QRect(drawn.x(), drawn.y(), across->clip, down->clip));
+            raw = pdf.render(page, drawn.size(), options);
+            if (!raw.isNull())
+                return overBackground(std::move(raw), region.translated(-drawn.topLeft()), background);
+        }
+    }
+    raw = pdf.render(page, fullSize);
     if (raw.isNull())
         throw PdfRenderError("the page could not be rendered");
-    if (region != whole)
-        raw = raw.copy(region);
-    return overBackground(std::move(raw), background);
+    return overBackground(std::move(raw), region, background);
 }
 
 QList<QRectF> selectionRects(const QPdfSelection &selection)
@@ -118,13 +183,20 @@ QRectF shownBox(const QList<QRectF> &rects, double shownHeight, const PdfPageGeo
 }
 
 // Asking for one character's box makes QtPdf read the whole page again, so a page of n
-// characters would cost n page reads. Instead each distinct character (case folded) is searched
-// for once, which gives the boxes of all its places in text order; a character whose number of
-// places the search does not confirm is read one place at a time.
+// characters would cost n page reads. The page's text comes with one box per text object, and
+// where every object holds one character (writers that place each glyph on its own) those are
+// the characters' boxes, in text order, the blanks having none; the second half read on its
+// own confirms it. Otherwise each distinct character (case folded) is searched for once, which
+// gives the boxes of all its places in text order; a character whose number of places the
+// search does not confirm is read one place at a time.
 struct TextProgress {
     QString text;
     QList<QRectF> boxes;
     double shownHeight = 0;
+    // The page's selection boxes, one per drawn character if each has its own object.
+    QList<QRectF> objectBoxes;
+    QList<qsizetype> drawn;
+    bool objectsToCheck = false;
     std::vector<std::pair<QString, QList<qsizetype>>> searches;
     size_t nextSearch = 0;
     QList<qsizetype> oneByOne;
@@ -158,6 +230,40 @@ void planReading(TextProgress &progress)
         }
         progress.searches[*slot].second.append(i);
     }
+}
+
+// The page's boxes taken one per drawn character, when their number agrees with the text's.
+void planObjectBoxes(const QList<QPolygonF> &bounds, const PdfPageGeometry &geometry, TextProgress &progress)
+{
+    if (progress.inOrder || progress.text.isEmpty())
+        return;
+    for (qsizetype i = 0; i < progress.text.size(); ++i)
+        if (!progress.text.at(i).isSpace())
+            progress.drawn.append(i);
+    if (progress.drawn.isEmpty() || bounds.size() != progress.drawn.size())
+        return;
+    progress.objectBoxes.reserve(bounds.size());
+    for (const QPolygonF &polygon : bounds)
+        progress.objectBoxes.append(shownBox({polygon.boundingRect()}, progress.shownHeight, geometry));
+    progress.objectsToCheck = true;
+}
+
+// True when the second half of the drawn characters, read on its own, starts at the character
+// the page's boxes put there and has one box for each; then every box is in place.
+bool objectBoxesHold(PdfRenderer::Document &doc, int page, TextProgress &progress)
+{
+    progress.objectsToCheck = false;
+    const qsizetype n = progress.drawn.size(), half = n / 2;
+    const int from = int(progress.drawn[half]);
+    const QList<QPolygonF> tail =
+        doc.pdf->getSelectionAtIndex(page, from, int(progress.text.size()) - from).bounds();
+    if (tail.size() != n - half ||
+        shownBox({tail.first().boundingRect()}, progress.shownHeight, doc.geometry[size_t(page)]) !=
+            progress.objectBoxes[half])
+        return false;
+    for (qsizetype k = 0; k < n; ++k)
+        progress.boxes[progress.drawn[k]] = progress.objectBoxes[k];
+    return true;
 }
 
 bool readInOrder(PdfRenderer::Document &doc, int page, TextProgress &progress)
@@ -257,6 +363,12 @@ QCoro::Task<std::shared_ptr<PdfRenderer>> PdfRenderer::openWith(std::shared_ptr<
 {
     auto load = [document]() -> std::vector<PageInfo> {
         Document &doc = *document;
+        // libqpdf reads the page boxes on a thread of its own while PDFium opens the document.
+        std::future<std::vector<PdfPageGeometry>> boxes =
+            std::async(std::launch::async, [path = doc.path, bytes = doc.bytes, password = doc.password] {
+                return path.isEmpty() ? PdfPageGeometry::readAll(bytes, password)
+                                      : PdfPageGeometry::readAllFromFile(path, password);
+            });
         doc.pdf = std::make_unique<QPdfDocument>();
         if (!doc.password.isEmpty())
             doc.pdf->setPassword(doc.password);
@@ -274,8 +386,7 @@ QCoro::Task<std::shared_ptr<PdfRenderer>> PdfRenderer::openWith(std::shared_ptr<
         }
         const int count = doc.pdf->pageCount();
         try {
-            doc.geometry = doc.path.isEmpty() ? PdfPageGeometry::readAll(doc.bytes, doc.password)
-                                              : PdfPageGeometry::readAllFromFile(doc.path, doc.password);
+            doc.geometry = boxes.get();
         } catch (const std::exception &e) {
             Diag::line(QStringLiteral("[PdfRenderer] page boxes unreadable, taken as unturned: ") + e.what());
             doc.geometry.clear();
@@ -357,10 +468,15 @@ QCoro::Task<std::optional<PdfPageText>> PdfRenderer::pageText(int page, PdfCance
         Document &doc = *document;
         if (doc.texts[size_t(page)])
             return true;
-        progress->text = doc.pdf->getAllText(page).text();
+        const QPdfSelection all = doc.pdf->getAllText(page);
+        progress->text = all.text();
         progress->shownHeight = doc.pdf->pagePointSize(page).height();
         planReading(*progress);
-        return false;
+        planObjectBoxes(all.bounds(), doc.geometry[size_t(page)], *progress);
+        if (!progress->objectsToCheck || !objectBoxesHold(doc, page, *progress))
+            return false;
+        doc.texts[size_t(page)] = withPlainLineBreaks(*progress);
+        return true;
     };
     std::optional<bool> cached = co_await PdfRenderWorker::instance().run(std::move(start), token);
     if (!cached)

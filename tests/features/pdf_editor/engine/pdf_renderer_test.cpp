@@ -55,47 +55,82 @@ QRect inkBounds(const QImage &image)
     return ink;
 }
 
-int largestChannelDifference(const QImage &a, const QImage &b)
+// The share of pixels whose colour differs by more than a quarter of the range in some channel.
+// Glyphs land on whole pixels, so one drawn in a region may sit a pixel from where the whole
+// page put it; a misplaced or rescaled region moves every edge.
+double shareOfDifferentPixels(const QImage &a, const QImage &b)
 {
-    int worst = 0;
+    qint64 different = 0;
     for (int y = 0; y < a.height(); ++y)
         for (int x = 0; x < a.width(); ++x) {
             const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                              std::abs(qBlue(p) - qBlue(q))});
+            if (std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))}) > 64)
+                ++different;
         }
-    return worst;
+    return double(different) / (qint64(a.width()) * a.height());
 }
 
 } // namespace
 
 TEST(PdfRendererTest, RegionEqualsTheSameAreaOfTheFullRender)
 {
+    // Page sizes in whole points and not, turned and cropped; regions from corners to the far
+    // edge at zooms up to five, where a misplaced clip is furthest off.
     struct Case {
+        QSizeF page;
         int rotation;
-        QSize full;
-        QRect region;
+        bool cropped;
+        double zoom;
+        QRect region; // as fractions of the full size, in thousandths
     };
     const Case cases[] = {
-        {0, {800, 600}, {120, 90, 300, 200}},
-        {0, {800, 600}, {0, 0, 800, 600}},
-        {0, {800, 600}, {700, 500, 100, 100}}, // touching the bottom-right corner
-        {0, {1601, 1201}, {333, 777, 1, 1}},
-        {90, {600, 800}, {50, 400, 500, 300}},
-        {180, {800, 600}, {10, 20, 400, 30}},
-        {270, {600, 800}, {250, 0, 350, 800}},
+        {kPage, 0, false, 2, {150, 150, 375, 333}},
+        {kPage, 0, false, 2, {0, 0, 1000, 1000}},
+        {kPage, 0, false, 2, {875, 833, 125, 167}}, // touching the bottom-right corner
+        {kPage, 0, false, 1, {0, 0, 300, 300}},
+        {kPage, 0, false, 4, {208, 647, 0, 0}}, // one pixel
+        {kPage, 0, false, 5, {400, 300, 500, 400}},
+        {kPage, 90, false, 2, {83, 500, 833, 375}},
+        {kPage, 180, false, 1.5, {12, 33, 500, 300}},
+        {kPage, 270, false, 3, {416, 0, 584, 1000}},
+        {{595.276, 841.89}, 0, false, 1.37, {210, 130, 600, 500}},
+        {{595.276, 841.89}, 0, false, 5, {620, 700, 360, 250}},
+        {{595.276, 841.89}, 90, false, 2.5, {300, 400, 650, 500}},
+        {{612.5, 791.3}, 0, true, 3.3, {450, 480, 520, 490}},
+        {{612.5, 791.3}, 270, true, 5, {100, 600, 300, 380}},
     };
-    const QByteArray plain = PdfFixtures::drawn(1, kPage, busyPage);
     for (const Case &c : cases) {
-        SCOPED_TRACE(testing::Message() << "rotation " << c.rotation << " region " << c.region.x() << ","
-                                        << c.region.y() << " " << c.region.width() << "x" << c.region.height());
-        auto renderer = opened(c.rotation ? rotated(plain, c.rotation) : plain);
-        const std::optional<QImage> full = runTask(renderer->render(0, c.full));
-        const std::optional<QImage> region = runTask(renderer->render(0, c.full, c.region));
-        ASSERT_TRUE(full && region);
-        ASSERT_EQ(full->size(), c.full);
-        ASSERT_EQ(region->size(), c.region.size());
-        EXPECT_LE(largestChannelDifference(full->copy(c.region), *region), 2);
+        SCOPED_TRACE(testing::Message() << c.page.width() << "x" << c.page.height() << " rotation " << c.rotation
+                                        << (c.cropped ? " cropped" : "") << " zoom " << c.zoom << " region "
+                                        << c.region.x() << "," << c.region.y() << " " << c.region.width() << "x"
+                                        << c.region.height());
+        const QByteArray plain = PdfFixtures::drawn(1, c.page, [&c](QPainter &p, int) {
+            p.save();
+            p.scale(c.page.width() / kPage.width(), c.page.height() / kPage.height());
+            busyPage(p, 0);
+            p.restore();
+        });
+        const QByteArray bytes = PdfFixtures::edited(plain, [&c](QPDF &pdf) {
+            QPDFObjectHandle page = PdfFixtures::pageObject(pdf, 0);
+            if (c.rotation)
+                page.replaceKey("/Rotate", QPDFObjectHandle::newInteger(c.rotation));
+            if (c.cropped)
+                page.replaceKey("/CropBox", PdfFixtures::rectangle(13.7, 21.3, c.page.width() - 9.1, c.page.height() - 4.4));
+        });
+        auto renderer = opened(bytes);
+        const QSizeF shown = renderer->pageSize(0);
+        const QSize full(int(shown.width() * c.zoom), int(shown.height() * c.zoom));
+        const auto across = [&](int thousandths) { return full.width() * thousandths / 1000; };
+        const auto down = [&](int thousandths) { return full.height() * thousandths / 1000; };
+        const QRect region(QPoint(across(c.region.left()), down(c.region.top())),
+                           QPoint(std::max(across(c.region.left()), across(c.region.left() + c.region.width()) - 1),
+                                  std::max(down(c.region.top()), down(c.region.top() + c.region.height()) - 1)));
+        const std::optional<QImage> whole = runTask(renderer->render(0, full));
+        const std::optional<QImage> part = runTask(renderer->render(0, full, region));
+        ASSERT_TRUE(whole && part);
+        ASSERT_EQ(whole->size(), full);
+        ASSERT_EQ(part->size(), region.size());
+        EXPECT_LE(shareOfDifferentPixels(whole->copy(region), *part), 0.01);
     }
 }
 
@@ -229,24 +264,29 @@ TEST(PdfRendererTest, PageTextHasOneBoxPerUnitAndOneLineFeedPerBreak)
 TEST(PdfRendererTest, CharacterBoxesMatchTheRenderersBoxForEachCharacter)
 {
     // Repeated letters in both cases, punctuation, spaces and a letter whose lower case is two
-    // units (read one place at a time).
+    // units (read one place at a time); glyphs placed one by one, and whole lines shown at once.
     struct Case {
         const char *name;
         QString firstLine;
+        bool wholeLines;
     };
     const Case cases[] = {
-        {"mixed", QStringLiteral("Aa bB, aAbb. \u0130stanbul (x+1)=2")},
-        {"one case", QStringLiteral("zzz yyy zzz")},
+        {"mixed", QStringLiteral("Aa bB, aAbb. \u0130stanbul (x+1)=2"), false},
+        {"one case", QStringLiteral("zzz yyy zzz"), false},
+        {"lines shown at once", QStringLiteral("Aa bB, aAbb. (x+1)=2"), true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        QByteArray bytes = PdfFixtures::drawn(1, kPage, [&c](QPainter &p, int) {
-            QFont font(QStringLiteral("DejaVu Sans"));
-            font.setPixelSize(16);
-            p.setFont(font);
-            p.drawText(QPointF(30, 60), c.firstLine);
-            p.drawText(QPointF(30, 120), QStringLiteral("second line, AAA aaa"));
-        });
+        QByteArray bytes = c.wholeLines
+                               ? PdfFixtures::withContent(kPage, "BT /F1 16 Tf 30 240 Td (" + c.firstLine.toLatin1() +
+                                                                     ") Tj 0 -60 Td (second line, AAA aaa) Tj ET")
+                               : PdfFixtures::drawn(1, kPage, [&c](QPainter &p, int) {
+                                     QFont font(QStringLiteral("DejaVu Sans"));
+                                     font.setPixelSize(16);
+                                     p.setFont(font);
+                                     p.drawText(QPointF(30, 60), c.firstLine);
+                                     p.drawText(QPointF(30, 120), QStringLiteral("second line, AAA aaa"));
+                                 });
         auto renderer = opened(bytes);
         const std::optional<PdfPageText> text = runTask(renderer->pageText(0));
         ASSERT_TRUE(text);
