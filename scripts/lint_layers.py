@@ -61,6 +61,8 @@ ROOM_UI_FILES = ["screens/home_registry.h"]
 ROOM_EDGES = [
     # The cloud-file cache keeps a PDF's annotations.
     ("features/cloud_files/", "features/pdf_editor"),
+    # The PDF editor opens, caches, saves and uploads drive files through the drive's calls.
+    ("features/pdf_editor/", "features/cloud_files"),
     # The PDF tutor sheet talks through the AI room's PDF tutor client and shows the AI
     # tutor's own bubble and input, so both tutors read and behave alike.
     ("features/pdf_editor/", "features/ai/pdf_tutor_service.h"),

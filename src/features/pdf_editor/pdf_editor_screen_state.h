@@ -222,6 +222,9 @@ Q_SIGNALS:
     void docVersionChanged(int version);
 
 private:
+    // The save tests arrange an edited state through it.
+    friend struct PdfEditorStateProbe;
+
     QCoro::Task<> runPageOp(QString name, std::function<QCoro::Task<>(PdfPageEdits &)> operation);
     void setAnnotations(QList<PdfAnnotation> list);
     void clearSelectionAndEditor();
