@@ -61,8 +61,6 @@ ROOM_UI_FILES = ["screens/home_registry.h"]
 ROOM_EDGES = [
     # The cloud-file cache keeps a PDF's annotations.
     ("features/cloud_files/", "features/pdf_editor"),
-    # The PDF editor opens, caches, saves and uploads drive files through the drive's calls.
-    ("features/pdf_editor/", "features/cloud_files"),
     # The PDF tutor sheet talks through the AI room's PDF tutor client and shows the AI
     # tutor's own bubble and input, so both tutors read and behave alike.
     ("features/pdf_editor/", "features/ai/pdf_tutor_service.h"),
@@ -72,6 +70,10 @@ ROOM_EDGES = [
     ("features/pdf_editor/ui/", "features/ai/ui/ai_tutor_input.h"),
     ("features/pdf_editor/ui/", "features/ai/ui/ai_tutor_message_widget.h"),
     ("features/pdf_editor/ui/", "features/ai/ui/ai_tutor_look.h"),
+    # The editor opens, caches and saves drive files through the drive's own calls and state.
+    ("features/pdf_editor/", "features/cloud_files/cloud_file_cache_service.h"),
+    ("features/pdf_editor/", "features/cloud_files/file_folder_service.h"),
+    ("features/pdf_editor/", "features/cloud_files/cloud_files.h"),
     # The review reminder reads the week's focus time and the planner's week start.
     ("features/productivity/review/", "features/productivity/focus"),
     ("features/productivity/review/", "features/productivity/planner"),
