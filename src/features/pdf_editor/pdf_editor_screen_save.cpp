@@ -66,16 +66,18 @@ QString nameOf(const CloudFile &file)
 QCoro::Task<> queueStaged(CloudFile file, std::optional<QString> stagedPdf, QString stagedAnnotations,
                           QList<PdfAnnotation> list)
 {
+    // Payloads made before the awaits: g++ 12 cannot take a braced list inside their operands.
+    QJsonObject idOnly;
+    idOnly.insert(QLatin1String("fileUgid"), file.fileUgid);
+    QJsonObject withName = idOnly;
+    withName.insert(QLatin1String("filename"), nameOf(file));
     if (stagedPdf) {
         co_await CloudFileCacheService::replaceCached(file, *stagedPdf, false);
         co_await DatabaseService::instance().updateCloudFileSize(file.fileUgid, QFileInfo(*stagedPdf).size());
-        co_await OutboxService::enqueueEdit(OutboxOp::replaceFile, file.fileUgid, *stagedPdf,
-                                            QJsonObject{{QStringLiteral("fileUgid"), file.fileUgid},
-                                                        {QStringLiteral("filename"), nameOf(file)}});
+        co_await OutboxService::enqueueEdit(OutboxOp::replaceFile, file.fileUgid, *stagedPdf, withName);
     }
     co_await CloudFileCacheService::writeAnnotations(file.fileUgid, list);
-    co_await OutboxService::enqueueEdit(OutboxOp::saveAnnotations, file.fileUgid, stagedAnnotations,
-                                        QJsonObject{{QStringLiteral("fileUgid"), file.fileUgid}});
+    co_await OutboxService::enqueueEdit(OutboxOp::saveAnnotations, file.fileUgid, stagedAnnotations, idOnly);
 }
 
 } // namespace
@@ -201,7 +203,8 @@ QCoro::Task<> PdfEditorScreenState::_uploadToCloud()
             self->_uploadProgress = p;
             Q_EMIT self->changed();
         };
-        const QList<CloudFile> made = co_await FileFolderService::uploadFiles({copy}, std::nullopt, std::nullopt, onProgress);
+        const QStringList files{copy};
+        const QList<CloudFile> made = co_await FileFolderService::uploadFiles(files, std::nullopt, std::nullopt, onProgress);
         if (!open())
             co_return;
         if (made.isEmpty())

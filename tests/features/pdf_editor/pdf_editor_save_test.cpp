@@ -3,6 +3,7 @@
 // opened from the desktop into the drive.
 #include "features/pdf_editor/pdf_editor_screen_state.h"
 #include "features/pdf_editor/pdf_editor_state_probe.h"
+#include "features/pdf_editor/engine/pdf_fixtures.h"
 
 #include "features/cloud_files/cloud_file_cache_service.h"
 #include "features/cloud_files/cloud_files.h"
@@ -10,6 +11,7 @@
 #include "providers/connection.h"
 #include "server/model/drive_content_part.h"
 #include "server/model/drive_part.h"
+#include "server/model/reading_position_part.h"
 #include "services/database.h"
 #include "services/outbox.h"
 #include "support/fake_clock.h"
@@ -413,6 +415,42 @@ TEST_F(PdfEditorSaveTest, ASaveOutlivesItsScreenAndStillReachesTheServerAndTheCa
     EXPECT_EQ(cachedTexts(), QStringList{"kept"});
     EXPECT_TRUE(toasts.isEmpty());
     EXPECT_TRUE(visibleEntries(OutboxService::stagingDir()).isEmpty());
+}
+
+TEST_F(PdfEditorSaveTest, ADrawingAndADeletedPageSavedOfflineAreWhatTheFileReopensWith)
+{
+    model.use<ReadingPositionPart>();
+    const QString lecture = drive.addFile(QStringLiteral("Three pages.pdf"), PdfFixtures::make({}));
+    CloudFile three = file;
+    three.fileUgid = lecture;
+    three.originalFilename = QStringLiteral("Three pages.pdf");
+    runTask(DatabaseService::instance().insertCloudFiles({three}));
+    file = three;
+
+    auto state = editor();
+    runTask(state->_load());
+    ASSERT_EQ(state->pageCount(), 3) << "loaded from the server";
+    state->_onStrokeCommitted(3, {AnnotationPoint{0.1, 0.1}, AnnotationPoint{0.5, 0.6}});
+    runTask(state->_deletePageAt(1));
+    ASSERT_EQ(state->pageCount(), 2);
+    ASSERT_TRUE(state->contentChanged());
+    goOffline();
+    dropSaves();
+    model.failNext(QStringLiteral("GET"), QStringLiteral("/v1/file-folder/files/") + lecture, Fault::dropped, 20);
+    runTask(state->_save());
+    settleQueue();
+    EXPECT_EQ(toasts.last().text, QStringLiteral("Saved on this device. It will sync when you're online."));
+    state->dispose();
+    state.reset();
+
+    auto reopened = editor();
+    runTask(reopened->_load());
+    EXPECT_FALSE(reopened->loadFailed());
+    EXPECT_EQ(reopened->pageCount(), 2) << "the queued pages";
+    ASSERT_EQ(reopened->annotations().size(), 1);
+    EXPECT_EQ(reopened->annotations().first().pageNumber(), 2) << "the drawing moved up with its page";
+    EXPECT_TRUE(reopened->canEdit());
+    reopened->dispose();
 }
 
 namespace {
