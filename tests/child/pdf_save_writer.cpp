@@ -22,7 +22,7 @@ QList<PdfAnnotation> notesOf(char letter)
 {
     QList<PdfAnnotation> out;
     for (int i = 0; i < kNotes; ++i)
-        out.append(PdfAnnotation::text(PdfAnnotation::kDefaultColor, 1 + i % 9, QString(2048, QLatin1Char(letter)),
+        out.append(PdfAnnotation::text(PdfAnnotation::kDefaultColor, 1 + i % 9, QString(1000, QLatin1Char(letter)),
                                        PdfAnnotation::kDefaultFontSize, 0.1, 0.1));
     return out;
 }
@@ -44,7 +44,8 @@ QCoro::Task<int> run(bool online, QString fileUgid)
     file.fileType = QStringLiteral("pdf");
     file.fileSizeBytes = kPdfSize;
     file.source = QStringLiteral("cloud");
-    co_await DatabaseService::instance().insertCloudFiles({file});
+    const QList<CloudFile> rows{file};
+    co_await DatabaseService::instance().insertCloudFiles(rows);
     co_await saveOnce(file, 'a');
     ChildKit::say(QStringLiteral("pdf ") + CloudFileCacheService::getCachedPath(file).value_or(QString()));
     ChildKit::say(QStringLiteral("annotations ") + CloudFileCacheService::_annotationsFile(fileUgid));

@@ -55,6 +55,8 @@ void ensureInsideAnnotations(const QString &path)
 QCoro::Task<> CloudFileCacheService::writeAnnotations(QString fileUgid, QList<PdfAnnotation> annotations)
 {
     try {
+        // The folder first: the check below resolves the target's folder.
+        annotationsDir();
         const QString target = _annotationsFile(fileUgid);
         ensureInsideAnnotations(target);
         QJsonArray list;

@@ -29,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -103,6 +104,17 @@ void settleQueue()
     QDeadlineTimer deadline(5000);
     while (OutboxService::isRunning() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+bool waitUntil(const std::function<bool()> &done, int timeoutMs = 5000)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
 }
 
 struct Toast {
@@ -250,26 +262,26 @@ TEST_F(PdfEditorSaveTest, WhileAnEditWaitsInTheQueueAnOnlineSaveQueuesTooAndRepl
     auto state = editor();
     Probe::edit(*state, {note(QStringLiteral("first"))});
     runTask(state->_save());
-    // The queue's own try meets the drop too and waits before the next one.
-    settleQueue();
-    ASSERT_EQ(typesOf(queue()), QStringList{"saveAnnotations"}) << "the connection dropped";
-    ASSERT_TRUE(OutboxService::nextTryAtMs().has_value());
+    // The save's own try and the queue's flush after it both meet the drop.
+    ASSERT_TRUE(waitUntil([&] {
+        return server.count(QStringLiteral("PUT"), path("/annotations")) >= 2 && !OutboxService::isRunning();
+    }));
+    ASSERT_EQ(typesOf(queue()), QStringList{"saveAnnotations"});
     const QString firstStaged = *runTask(OutboxService::queuedEditFor(file.fileUgid)).annotationsPath;
     server.clearLog();
     model.clearFaults();
 
+    // Back online, the server would take a save at once; this one still goes behind the
+    // queued edit, which it replaces, so the older list can never land after the newer one.
     Probe::edit(*state, {note(QStringLiteral("first")), note(QStringLiteral("second"))});
     runTask(state->_save());
-    settleQueue();
-    EXPECT_EQ(server.count(QStringLiteral("PUT"), path("/annotations")), 0) << "nothing overtakes the queued edit";
-    const QList<Queued> rows = queue();
-    ASSERT_EQ(typesOf(rows), QStringList{"saveAnnotations"}) << "one waiting annotations operation";
-    EXPECT_EQ(textsOf(QJsonDocument::fromJson(rows.first().staged).array()), (QStringList{"first", "second"}));
-    EXPECT_FALSE(QFileInfo::exists(firstStaged)) << "the replaced staged file is gone";
     EXPECT_EQ(toasts.last().text, QStringLiteral("Saved on this device. It will sync when you're online."));
-
-    // Once the queue runs, the server has the newest list.
-    runTask(OutboxService::process(true));
+    EXPECT_FALSE(QFileInfo::exists(firstStaged)) << "the replaced staged file is gone";
+    ASSERT_TRUE(waitUntil([] { return queue().isEmpty() && !OutboxService::isRunning(); })) << "the flush sends it";
+    const QList<FakeServer::Request> sent = server.requestsTo(QStringLiteral("PUT"), path("/annotations"));
+    ASSERT_EQ(sent.size(), 1) << "one list went, the newest";
+    EXPECT_EQ(textsOf(QJsonDocument::fromJson(sent.first().body).object().value(QStringLiteral("annotations")).toArray()),
+              (QStringList{"first", "second"}));
     EXPECT_EQ(textsOf(serverAnnotations()), (QStringList{"first", "second"}));
 }
 

@@ -109,7 +109,7 @@ TEST(PdfSaveCrashTest, AKillDuringASaveLeavesTheEarlierPdfAndAnnotationsReadable
         for (int run = 0; run < 40 && (run < 6 || midWrite < 2); ++run) {
             const Outcome o = killSaver(home, mode == QLatin1String("online") ? server.baseUrl() : nobody, mode, fileUgid,
                                         10 + int(QRandomGenerator::global()->bounded(150)));
-            ASSERT_FALSE(o.pdf.isEmpty()) << mode.toStdString() << ": the first save did not end";
+            ASSERT_FALSE(o.pdf.isEmpty()) << mode.toStdString() << ": the first save left no cached PDF";
             expectWholePdf(o.pdf, QStringLiteral("the cache"));
             expectWholeList(o.annotations, QStringLiteral("the cache"));
             for (const QFileInfo &staged : QDir(o.staging).entryInfoList(QDir::Files | QDir::NoDotAndDotDot)) {
