@@ -389,6 +389,23 @@ TEST_F(PdfEditorSaveTest, AListOverTheCapIsRefusedBeforeAnythingIsStaged)
     EXPECT_TRUE(queue().isEmpty());
 }
 
+TEST_F(PdfEditorSaveTest, AViewerWithoutAnnotationsOrALocalFileNeverSaves)
+{
+    auto viewer = editor();
+    Probe::edit(*viewer, {note(QStringLiteral("cannot be kept"))});
+    Probe::annotationsUnavailable(*viewer);
+    auto local = std::make_unique<PdfEditorScreenState>(PdfEditorArgs{std::nullopt, QStringLiteral("/tmp/x.pdf"), std::nullopt, false});
+    Probe::edit(*local, {note(QStringLiteral("local"))});
+    QObject::connect(local.get(), &PdfEditorScreenState::toast, [this](const QString &text, bool error) { toasts.append({text, error}); });
+    for (PdfEditorScreenState *state : {viewer.get(), local.get()}) {
+        runTask(state->_save());
+        EXPECT_FALSE(state->saving());
+    }
+    EXPECT_TRUE(toasts.isEmpty());
+    EXPECT_TRUE(server.requestsTo(QStringLiteral("PUT"), path("/annotations")).isEmpty());
+    EXPECT_TRUE(visibleEntries(OutboxService::stagingDir()).isEmpty());
+}
+
 TEST_F(PdfEditorSaveTest, APreviewNeverSendsOrStagesPdfContent)
 {
     for (const bool offline : {false, true}) {

@@ -11,6 +11,7 @@ struct PdfEditorStateProbe {
         ++s._annotationsGeneration;
         s._dirty = true;
     }
+    static void annotationsUnavailable(PdfEditorScreenState &s) { s._annotationsUnavailable = true; }
     static void changePages(PdfEditorScreenState &s, QByteArray bytes)
     {
         s._pdfBytes = std::move(bytes);
