@@ -21,6 +21,7 @@
 #include "toolkit/back_request.h"
 #include "toolkit/icons.h"
 #include "toolkit/navigator.h"
+#include "toolkit/overlay_host.h"
 #include "toolkit/route.h"
 #include "utils/app_state.h"
 #include "utils/colors.h"
@@ -126,6 +127,8 @@ MyCloudWidget::MyCloudWidget(QWidget *parent)
     bodyLayout->setContentsMargins(0, 0, 0, 0);
     column->addWidget(m_body, 1);
 
+    // The mini video floats above the buttons, never over them.
+    OverlayHost::keepClear(m_fabs);
     auto *fabColumn = new QVBoxLayout(m_fabs);
     fabColumn->setContentsMargins(0, 0, 0, 0);
     fabColumn->setSpacing(0); // the glow margins make the 10 pixels between the buttons
