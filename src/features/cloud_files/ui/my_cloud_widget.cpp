@@ -9,6 +9,7 @@
 #include "features/cloud_files/ui/cloud_tab_pieces.h"
 #include "features/cloud_files/ui/create_text_file_dialog.h"
 #include "features/cloud_files/ui/drive_palette.h"
+#include "features/cloud_files/ui/drive_selection_bar.h"
 #include "features/cloud_files/ui/drive_targets.h"
 #include "features/cloud_files/ui/folder_dialog.h"
 #include "l10n/app_localizations.h"
@@ -172,6 +173,7 @@ void MyCloudWidget::bind(CloudFilesProvider &drive)
     m_browser->onOutsideDrag = [this](std::optional<QPoint> global, bool entered) { outsideDrag(global, entered); };
     m_browser->onOutsideDrop = [this](QStringList paths, QPoint global) { Detached::start(onDropDone(std::move(paths), global), kTag); };
     connect(&drive, &CloudFilesProvider::changed, this, [this] { reread(); });
+    new DriveSelectionBar(drive, m_body, m_progress, this);
     restyle();
 }
 
