@@ -2,6 +2,7 @@
 
 #include "features/cloud_files/cloud_files.h"
 #include "features/cloud_files/ui/cloud_files_browser_actions.h"
+#include "features/cloud_files/ui/cloud_tab_pieces.h"
 #include "features/cloud_files/ui/drive_palette.h"
 #include "features/cloud_files/ui/file_context_menu.h"
 #include "l10n/app_localizations.h"
@@ -9,6 +10,7 @@
 #include "providers/locale.h"
 #include "toolkit/appearance.h"
 #include "toolkit/icons.h"
+#include "toolkit/overlay_host.h"
 #include "utils/colors.h"
 #include "utils/detached.h"
 
@@ -27,11 +29,10 @@ constexpr qreal kRadius = 16;
 
 } // namespace
 
-DriveSelectionBar::DriveSelectionBar(CloudFilesProvider &drive, QWidget *anchor, QWidget *avoid, QWidget *parent)
+DriveSelectionBar::DriveSelectionBar(CloudFilesProvider &drive, QWidget *buttons, QWidget *parent)
     : QWidget(parent)
     , m_drive(&drive)
-    , m_anchor(anchor)
-    , m_avoid(avoid)
+    , m_buttons(buttons)
     , m_row(new QHBoxLayout(this))
     , m_count(new QLabel(this))
     , m_clear(new QToolButton(this))
@@ -54,10 +55,10 @@ DriveSelectionBar::DriveSelectionBar(CloudFilesProvider &drive, QWidget *anchor,
     });
     connect(&drive, &CloudFilesProvider::changed, this, &DriveSelectionBar::reread);
     parent->installEventFilter(this);
-    if (anchor)
-        anchor->installEventFilter(this);
-    if (avoid)
-        avoid->installEventFilter(this);
+    if (buttons)
+        buttons->installEventFilter(this);
+    // The mini video keeps clear of it as of the buttons.
+    OverlayHost::keepClear(this);
     Appearance::follow(this, [this] {
         m_builtFor.clear();
         reread();
@@ -134,12 +135,22 @@ void DriveSelectionBar::rebuild(bool anyAudio)
 void DriveSelectionBar::place()
 {
     QWidget *parent = parentWidget();
-    if (!parent || !m_anchor)
+    if (!parent)
         return;
-    int top = m_anchor->mapTo(parent, QPoint(0, 0)).y() + 4;
-    if (m_avoid && m_avoid->isVisibleTo(parent))
-        top = std::max(top, m_avoid->geometry().bottom() + 1 + 6);
-    const int room = std::max(0, parent->width() - 2 * kMargin);
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    // The span from the tab's edge to the floating buttons, and the buttons' visible bottom.
+    int start = kMargin;
+    int end = parent->width() - kMargin;
+    int bottom = parent->height() - 90;
+    if (m_buttons && m_buttons->isVisibleTo(parent)) {
+        const QRect b = m_buttons->geometry().adjusted(GlassFab::kGlow, GlassFab::kGlow, -GlassFab::kGlow, -GlassFab::kGlow);
+        if (rtl)
+            start = b.right() + 1 + 12;
+        else
+            end = b.left() - 12;
+        bottom = b.bottom() + 1;
+    }
+    const int room = std::max(0, end - start);
     // Labels beside the icons where they fit, else the icons alone with their tooltips.
     for (QToolButton *b : std::as_const(m_actions))
         b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -147,8 +158,12 @@ void DriveSelectionBar::place()
         for (QToolButton *b : std::as_const(m_actions))
             b->setToolButtonStyle(Qt::ToolButtonIconOnly);
     }
-    const int width = std::min(room, std::max(sizeHint().width(), 280));
-    setGeometry((parent->width() - width) / 2, top, width, kHeight);
+    const int width = std::min(room, std::max(sizeHint().width(), 260));
+    // Centred on the tab where that leaves the buttons free, else against the far edge.
+    int x = (parent->width() - width) / 2;
+    if (x < start || x + width > end)
+        x = rtl ? end - width : start;
+    setGeometry(x, bottom - kHeight, width, kHeight);
 }
 
 bool DriveSelectionBar::eventFilter(QObject *watched, QEvent *event)

@@ -9,15 +9,15 @@ class QLabel;
 class QToolButton;
 
 // The count of the drive's selection with what its menu offers (move, add to a playlist,
-// delete) and a button that clears it. It floats over the top of `anchor`, below `avoid`
-// while that shows, and hides while nothing is selected.
+// delete) and a button that clears it. It floats at the foot of its parent beside `buttons`
+// (the tab's floating buttons), bottom to bottom, and hides while nothing is selected.
 class DriveSelectionBar : public QWidget
 {
     Q_OBJECT
 public:
     static constexpr int kHeight = 48;
 
-    DriveSelectionBar(CloudFilesProvider &drive, QWidget *anchor, QWidget *avoid, QWidget *parent);
+    DriveSelectionBar(CloudFilesProvider &drive, QWidget *buttons, QWidget *parent);
 
     QLabel *countLabel() const { return m_count; }
     // One per action, named by its id ("move", "addToPlaylist", "delete").
@@ -34,8 +34,7 @@ private:
     void place();
 
     QPointer<CloudFilesProvider> m_drive;
-    QPointer<QWidget> m_anchor;
-    QPointer<QWidget> m_avoid;
+    QPointer<QWidget> m_buttons;
     QHBoxLayout *m_row;
     QLabel *m_count;
     QList<QToolButton *> m_actions;

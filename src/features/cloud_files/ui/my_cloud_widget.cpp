@@ -173,7 +173,7 @@ void MyCloudWidget::bind(CloudFilesProvider &drive)
     m_browser->onOutsideDrag = [this](std::optional<QPoint> global, bool entered) { outsideDrag(global, entered); };
     m_browser->onOutsideDrop = [this](QStringList paths, QPoint global) { Detached::start(onDropDone(std::move(paths), global), kTag); };
     connect(&drive, &CloudFilesProvider::changed, this, [this] { reread(); });
-    new DriveSelectionBar(drive, m_body, m_progress, this);
+    new DriveSelectionBar(drive, m_fabs, this);
     restyle();
 }
 

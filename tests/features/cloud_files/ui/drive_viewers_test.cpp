@@ -396,7 +396,7 @@ TEST_F(DriveViewersTest, TheTextsMenuHasCopyAndSelectAllThenTheTextActionsForThe
     for (QAction *a : entries(menu))
         EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
     if (const QString dir = Screenshots::folder(QStringLiteral("drive_viewers")); !dir.isEmpty()) {
-        TestEnv::pump(200);
+        // A pump could close the popup, so it is taken as it opened.
         menu->grab().save(dir + QStringLiteral("/preview_text_menu.png"));
         app->grab().save(dir + QStringLiteral("/preview_text_selected.png"));
     }

@@ -218,6 +218,8 @@ TEST_F(VideoPlayerScreenTest, PausedOrEndedTheControlsStaySoATapOnThemActsAtOnce
 
 TEST_F(VideoPlayerScreenTest, TheMinimisedVideoKeepsClearOfTheDrivesButtonsAndTheTabBarAndLiesUnderSheetsAndDialogs)
 {
+    // The welcome-back dialog would come up over the drive on its own.
+    HomeRegistry::replace(HomeEvent::firstFrame, QStringLiteral("reengagementDialog"), [](HomeHost &) {});
     auto *home = new HomeScreen(1);
     Detached::start(navigator()->push(new PageRoute(home, QStringLiteral("home"))), QStringLiteral("[Test] "));
     ASSERT_TRUE(waitForRoute(QStringLiteral("home")));
@@ -272,7 +274,7 @@ TEST_F(VideoPlayerScreenTest, TheMinimisedVideoKeepsClearOfTheDrivesButtonsAndTh
             app->grab().save(QStringLiteral("%1/overlay_under_%2.png").arg(dir, sheet ? QStringLiteral("sheet") : QStringLiteral("dialog")));
         }
         navigator()->pop();
-        ASSERT_TRUE(waitForRoute(QStringLiteral("home")));
+        ASSERT_TRUE(waitForRoute(QStringLiteral("home"))) << routeNames().join(QStringLiteral(", ")).toStdString();
         TestEnv::pump();
         hit = onCard();
         EXPECT_TRUE(hit && (hit == overlay() || overlay()->isAncestorOf(hit))) << "the card is back on top";
