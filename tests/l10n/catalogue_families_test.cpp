@@ -23,7 +23,7 @@ TEST(CatalogueFamilies, EachFamilyHoldsAllOfItsKeys)
         {QStringLiteral("ai"), 89},
         {QStringLiteral("ai_request"), 1},
         {QStringLiteral("library"), 24},
-        {QStringLiteral("cloud_files"), 66},
+        {QStringLiteral("cloud_files"), 68},
         {QStringLiteral("notebooks"), 62},
         {QStringLiteral("settings"), 42},
         {QStringLiteral("text_actions"), 41},
