@@ -70,8 +70,9 @@ TavoraApp::TavoraApp(QWidget *parent)
     connect(m_audio, &AudioPlayerProvider::changed, this, &TavoraApp::layoutStack);
     m_overlay->insert(new MiniPlayerBar, [](const QSize &size) { return QRect(0, 0, size.width(), kMiniPlayerBand); },
                       OverlayHost::players);
+    m_overlay->setRouteStack(m_navigator);
     m_overlay->insert(new MiniVideoOverlay, [](const QSize &size) { return QRect(QPoint(0, 0), size); },
-                      OverlayHost::players);
+                      OverlayHost::floating);
     layoutStack();
 
     // A PDF opened with the app goes on top of whatever screen shows.

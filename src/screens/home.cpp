@@ -15,6 +15,7 @@
 #include "toolkit/drop_target.h"
 #include "toolkit/named_routes.h"
 #include "toolkit/navigator.h"
+#include "toolkit/overlay_host.h"
 #include "toolkit/post_frame.h"
 #include "toolkit/route.h"
 #include "toolkit/window_device_helper.h"
@@ -105,6 +106,8 @@ HomeScreen::HomeScreen(int initialIndex, QWidget *parent)
         [this] { _showSettingsBottomSheet(); }, connection.isOnline(), m_page);
     m_menu = new ModernMenu(m_currentIndex, [this](int tab) { _updateIndex(tab); }, connection.isOnline(), this);
     m_menu->setBackdropSource(m_page);
+    // Floating entries such as the mini video stay off the tab bar.
+    OverlayHost::keepClear(m_menu);
 
     m_stack->setCurrentIndex(m_currentIndex);
     applyLayout(true);

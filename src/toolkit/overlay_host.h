@@ -8,9 +8,14 @@
 
 #include <functional>
 
+class Navigator;
+class QTimer;
+
 // Draws entries above a window's route stack: toasts, the sync overlay, the mini players.
 // Entries are children of the window kept above everything else in it; each one is placed by
-// its own function of the window's size whenever that size changes.
+// its own function of the window's size whenever that size changes. Floating entries go inside
+// the route stack instead, above the screens and below the sheets and dialogs on them, and
+// keep clear of the controls screens register (floating buttons, the tab bar).
 class OverlayHost : public QObject
 {
     Q_OBJECT
@@ -19,6 +24,7 @@ public:
 
     // Stacking bands, lowest first. Within a band, later entries lie above earlier ones.
     enum Layer {
+        floating = -10, // above the screens, below their sheets and dialogs (the mini video)
         messages = 0, // toasts and progress overlays, above the routes
         players = 10, // the mini players, above everything
     };
@@ -43,6 +49,21 @@ public:
     void relayout(QWidget *entry);
     QList<QWidget *> entries() const;
 
+    // The stack floating entries live in; without one they float above everything.
+    void setRouteStack(Navigator *navigator);
+
+    // A control that floating entries must not cover while it shows (in any window).
+    static void keepClear(QWidget *control);
+    // The shown controls of this host's window, in the coordinates of `in`.
+    QList<QRect> keepClearRects(const QWidget *in) const;
+    // `rect` moved up until it lies `gap` pixels clear of every obstacle, at most to the top.
+    static QRect liftClear(QRect rect, const QList<QRect> &obstacles, int gap);
+
+Q_SIGNALS:
+    // A kept-clear control showed, hid or moved, or the stack changed: floating entries
+    // place themselves again.
+    void keepClearChanged();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -54,7 +75,12 @@ private:
     };
     void restack();
     void relayoutAll();
+    void place(const Entry &entry);
+    QWidget *parentFor(Layer layer) const;
+    void scheduleKeepClear();
 
     QPointer<QWidget> m_window;
+    QPointer<Navigator> m_routes;
     QList<Entry> m_entries;
+    QTimer *m_keepClearTimer;
 };

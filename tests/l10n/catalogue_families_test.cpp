@@ -23,7 +23,7 @@ TEST(CatalogueFamilies, EachFamilyHoldsAllOfItsKeys)
         {QStringLiteral("ai"), 89},
         {QStringLiteral("ai_request"), 1},
         {QStringLiteral("library"), 24},
-        {QStringLiteral("cloud_files"), 66},
+        {QStringLiteral("cloud_files"), 68},
         {QStringLiteral("notebooks"), 62},
         {QStringLiteral("settings"), 42},
         {QStringLiteral("text_actions"), 41},
@@ -52,7 +52,8 @@ TEST(CatalogueFamilies, AllMessageKeysExistInSixteenLanguages)
         QStringLiteral("startupKeychainError"), QStringLiteral("themeDownloadTooManyMissing"),
         QStringLiteral("themeDownloadFailed"), QStringLiteral("aiSourceFileNotFound"),
         QStringLiteral("playlistNoTracks"), QStringLiteral("pdfEditorPagesLocked"),
-        QStringLiteral("pdfEditorUploadFailed"),
+        QStringLiteral("pdfEditorUploadFailed"), QStringLiteral("filesShareFailed"),
+        QStringLiteral("filesClearSelection"),
     };
     int familyKeys = 0;
     QSet<QString> seenDesktopKeys;

@@ -197,13 +197,19 @@ QCoro::Task<> onFileMenu(QWidget *context, CloudFilesProvider &provider, QString
         const std::optional<CloudFile> file = drive->fileById(fileUgid);
         const QString exportName = file ? FileTypeUtil::exportName(file->originalFilename, file->fileType, file->mimeType) : name;
         const std::optional<QString> path = co_await FileFolderService::downloadToTemp(fileUgid, exportName);
-        if (!path || !screen)
+        if (!screen)
             co_return;
-        try {
-            co_await targets.share(screen, *path, origin);
-        } catch (...) {
-            Diag::line(kTag + QStringLiteral("share failed: ") + Detached::describe(std::current_exception()));
+        bool failed = !path;
+        if (path) {
+            try {
+                co_await targets.share(screen, *path, origin);
+            } catch (...) {
+                Diag::line(kTag + QStringLiteral("share failed: ") + Detached::describe(std::current_exception()));
+                failed = true;
+            }
         }
+        if (failed && screen)
+            ToastService::showError(screen, CurrentTexts::of(screen).filesShareFailed());
     } else if (*action == QLatin1String("delete")) {
         const std::optional<CloudFile> file = drive->fileById(fileUgid);
         const AppLocalizations &t = CurrentTexts::of(screen);

@@ -10,6 +10,7 @@
 #include "l10n/current_texts.h"
 #include "platform/share_sheet.h"
 #include "providers/locale.h"
+#include "services/toast.h"
 #include "toolkit/icons.h"
 #include "toolkit/modal_route.h"
 #include "toolkit/route.h"
@@ -19,8 +20,12 @@
 #include "utils/detached.h"
 #include "utils/diag.h"
 #include "utils/file_type_util.h"
+#include "widgets/common/text_selection_actions.h"
+#include "widgets/common/theme_look.h"
 
+#include <QContextMenuEvent>
 #include <QHBoxLayout>
+#include <QMenu>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -111,11 +116,41 @@ public:
         relayoutRoute(this);
     }
 
+    // Copy and Select all, then what the selection can be sent to, as on a PDF page.
+    void buildContextMenu(QMenu &menu)
+    {
+        const AppLocalizations &t = CurrentTexts::of(this);
+        menu.setLayoutDirection(ThemeLooks::direction());
+        const bool any = textCursor().hasSelection();
+        QAction *copyItem = menu.addAction(t.commonCopy(), this, &QTextEdit::copy);
+        copyItem->setObjectName(QStringLiteral("copy"));
+        copyItem->setEnabled(any);
+        QAction *all = menu.addAction(t.textActionSelectAll(), this, &QTextEdit::selectAll);
+        all->setObjectName(QStringLiteral("selectAll"));
+        menu.addSeparator();
+        QPointer<QMenu> guard(&menu);
+        const QList<QAction *> items = TextSelectionActions::menuItems(
+            this, [guard] { if (guard) guard->close(); },
+            [this] { return textCursor().selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n')); }, &menu);
+        for (QAction *item : items) {
+            item->setEnabled(any || item == items.last());
+            menu.addAction(item);
+        }
+    }
+
 protected:
     void resizeEvent(QResizeEvent *event) override
     {
         QTextEdit::resizeEvent(event);
         fit();
+    }
+    void contextMenuEvent(QContextMenuEvent *event) override
+    {
+        auto *menu = new QMenu(this);
+        menu->setObjectName(QStringLiteral("textMenu"));
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        buildContextMenu(*menu);
+        menu->popup(event->globalPos());
     }
 };
 
@@ -332,9 +367,13 @@ QCoro::Task<> FilePreviewDialog::shareArchive()
     QPointer<FilePreviewDialog> self(this);
     const QRect origin = shareOrigin(m_action);
     const QRect global(m_action->window()->mapToGlobal(origin.topLeft()), origin.size());
+    // The toast goes over the window the dialog stood in, even once the dialog has closed.
+    QPointer<QWidget> window(this->window());
+    bool failed = false;
     try {
         const QString name = FileTypeUtil::exportName(m_file.originalFilename, m_file.fileType, m_file.mimeType);
         const std::optional<QString> local = co_await FileFolderService::downloadToTemp(m_file.fileUgid, name);
+        failed = !local;
         if (local && self) {
             QStringList files;
             files << *local;
@@ -342,6 +381,11 @@ QCoro::Task<> FilePreviewDialog::shareArchive()
         }
     } catch (const std::exception &e) {
         Diag::line(kTag + QStringLiteral("share failed: ") + QString::fromUtf8(e.what()));
+        failed = true;
+    }
+    if (failed && (self || window)) {
+        QWidget *context = self ? static_cast<QWidget *>(self.data()) : window.data();
+        ToastService::showError(context, CurrentTexts::of(context).filesShareFailed());
     }
     if (!self)
         co_return;

@@ -6,6 +6,7 @@
 #include "features/cloud_files/video_controller.h"
 #include "features/cloud_files/video_player.h"
 #include "toolkit/navigator.h"
+#include "toolkit/overlay_host.h"
 #include "toolkit/paint_effects.h"
 #include "utils/app_state.h"
 #include "utils/detached.h"
@@ -81,14 +82,32 @@ void MiniVideoOverlay::follow()
     }
     m_wasPlaying = playing;
     place();
-    raise();
+}
+
+void MiniVideoOverlay::watchHost()
+{
+    OverlayHost *host = OverlayHost::of(this);
+    if (host == m_host)
+        return;
+    if (m_host)
+        disconnect(m_host, nullptr, this, nullptr);
+    m_host = host;
+    if (host) {
+        connect(host, &OverlayHost::keepClearChanged, this, [this] {
+            if (isVisible())
+                place();
+        });
+    }
 }
 
 void MiniVideoOverlay::place()
 {
     VideoController *controller = m_video->controller();
     const double ratio = controller && controller->isInitialized() ? controller->aspectRatio() : 16.0 / 9.0;
-    const QRect card = cardRect(size(), ratio);
+    QRect card = cardRect(size(), ratio);
+    watchHost();
+    if (m_host)
+        card = OverlayHost::liftClear(card, m_host->keepClearRects(this), kClearGap);
     if (card == m_cardRect && !mask().isEmpty())
         return;
     m_cardRect = card;

@@ -9,6 +9,7 @@
 #include "features/cloud_files/ui/cloud_tab_pieces.h"
 #include "features/cloud_files/ui/create_text_file_dialog.h"
 #include "features/cloud_files/ui/drive_palette.h"
+#include "features/cloud_files/ui/drive_selection_bar.h"
 #include "features/cloud_files/ui/drive_targets.h"
 #include "features/cloud_files/ui/folder_dialog.h"
 #include "l10n/app_localizations.h"
@@ -21,6 +22,7 @@
 #include "toolkit/back_request.h"
 #include "toolkit/icons.h"
 #include "toolkit/navigator.h"
+#include "toolkit/overlay_host.h"
 #include "toolkit/route.h"
 #include "utils/app_state.h"
 #include "utils/colors.h"
@@ -126,6 +128,8 @@ MyCloudWidget::MyCloudWidget(QWidget *parent)
     bodyLayout->setContentsMargins(0, 0, 0, 0);
     column->addWidget(m_body, 1);
 
+    // The mini video floats above the buttons, never over them.
+    OverlayHost::keepClear(m_fabs);
     auto *fabColumn = new QVBoxLayout(m_fabs);
     fabColumn->setContentsMargins(0, 0, 0, 0);
     fabColumn->setSpacing(0); // the glow margins make the 10 pixels between the buttons
@@ -169,6 +173,7 @@ void MyCloudWidget::bind(CloudFilesProvider &drive)
     m_browser->onOutsideDrag = [this](std::optional<QPoint> global, bool entered) { outsideDrag(global, entered); };
     m_browser->onOutsideDrop = [this](QStringList paths, QPoint global) { Detached::start(onDropDone(std::move(paths), global), kTag); };
     connect(&drive, &CloudFilesProvider::changed, this, [this] { reread(); });
+    new DriveSelectionBar(drive, m_fabs, this);
     restyle();
 }
 

@@ -171,14 +171,15 @@ VideoPlayerScreen::VideoPlayerScreen(QWidget *parent)
     connect(m_fadeAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) { m_fade->setOpacity(v.toDouble()); });
 
     m_hideTimer->setSingleShot(true);
-    connect(m_hideTimer, &ClockTimer::timeout, this, [this] { setControlsVisible(false); });
-    m_tapTimer->setSingleShot(true);
-    connect(m_tapTimer, &QTimer::timeout, this, [this] {
-        // The pending hide is left to run out when a tap hides the controls.
-        if (m_controlsVisible)
+    connect(m_hideTimer, &ClockTimer::timeout, this, [this] {
+        if (m_video->isPlaying())
             setControlsVisible(false);
-        else
-            showControls();
+    });
+    m_tapTimer->setSingleShot(true);
+    // A single tap on the playing picture hides the controls; it waits out a double tap.
+    connect(m_tapTimer, &QTimer::timeout, this, [this] {
+        if (m_controlsVisible && m_video->isPlaying())
+            setControlsVisible(false);
     });
     connect(m_video, &VideoPlayerProvider::changed, this, &VideoPlayerScreen::follow);
     // Back never just leaves: the video goes into the overlay and keeps playing.
@@ -333,6 +334,15 @@ void VideoPlayerScreen::follow()
     m_duration->setText(MediaLabels::clockOfMs(duration));
     m_speed->setText(MediaLabels::speed(m_video->speed()));
     placeVideo();
+    const bool playing = m_video->isPlaying();
+    if (playing != m_wasPlaying) {
+        m_wasPlaying = playing;
+        // Paused or ended, the controls come back and stay; playing again, they fade later.
+        if (playing)
+            scheduleHide();
+        else
+            showControls();
+    }
 }
 
 void VideoPlayerScreen::placeVideo()
@@ -353,11 +363,14 @@ void VideoPlayerScreen::showControls()
 void VideoPlayerScreen::scheduleHide()
 {
     m_hideTimer->stop();
-    m_hideTimer->start(kHideMs);
+    if (m_video->isPlaying())
+        m_hideTimer->start(kHideMs);
 }
 
 void VideoPlayerScreen::setControlsVisible(bool visible)
 {
+    if (visible == m_controlsVisible && m_fadeAnimation->state() != QAbstractAnimation::Running)
+        return;
     m_controlsVisible = visible;
     // Hidden controls take no input; taps reach the screen.
     m_controls->setAttribute(Qt::WA_TransparentForMouseEvents, !visible);
@@ -419,6 +432,11 @@ void VideoPlayerScreen::mouseReleaseEvent(QMouseEvent *event)
         return;
     if (m_swallowRelease) {
         m_swallowRelease = false;
+        return;
+    }
+    // Hidden controls come back at once; the tap never waits for a double tap to show them.
+    if (!m_controlsVisible) {
+        showControls();
         return;
     }
     m_tapTimer->start(QApplication::doubleClickInterval());

@@ -17,7 +17,7 @@ class VideoPlayerProvider;
 class VideoPlayButton;
 
 // The playing cloud video full screen on black, with controls that fade out 3 seconds after
-// the last touch. It holds no playback state: everything comes from the app's video player,
+// the last touch while it plays; paused or at its end they stay, so a tap on them acts. It holds no playback state: everything comes from the app's video player,
 // so minimising it into the overlay and coming back never interrupts the video.
 class VideoPlayerScreen : public QWidget
 {
@@ -71,4 +71,5 @@ private:
     bool m_controlsVisible = true;
     bool m_closing = false;
     bool m_swallowRelease = false;
+    bool m_wasPlaying = false;
 };

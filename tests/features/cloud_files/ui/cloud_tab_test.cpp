@@ -7,6 +7,7 @@
 #include "features/cloud_files/ui/cloud_files_browser.h"
 #include "features/cloud_files/ui/cloud_tab_pieces.h"
 #include "features/cloud_files/ui/create_text_file_dialog.h"
+#include "features/cloud_files/ui/drive_selection_bar.h"
 #include "features/cloud_files/ui/drive_targets.h"
 #include "features/cloud_files/ui/file_context_menu.h"
 #include "features/cloud_files/ui/folder_dialog.h"
@@ -27,6 +28,7 @@
 #include "toolkit/navigator.h"
 #include "toolkit/route.h"
 #include "utils/app_state.h"
+#include "widgets/common/delete_confirm_dialog.h"
 
 #include <QDir>
 #include <QDrag>
@@ -173,6 +175,84 @@ TEST_F(CloudTabTest, TheRubberBandSelectsTheFilesItCrossesAndNeverTheFolders)
     EXPECT_EQ(drive().selectedUgids(), QStringList{QStringLiteral("keep")});
     QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, emptyPoint());
     EXPECT_TRUE(drive().selectedUgids().isEmpty());
+}
+
+TEST_F(CloudTabTest, ASelectionShowsItsCountAndTheSelectionMenusActionsUntilItEmpties)
+{
+    for (const char *name : {"a.pdf", "b.pdf", "c.pdf", "song.mp3"})
+        driveModel.addFile(QString::fromLatin1(name), "x");
+    refresh();
+    drive().setSortBy(FileSortBy::name);
+    TestEnv::pump();
+    DriveSelectionBar *bar = page->findChild<DriveSelectionBar *>();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FALSE(bar->isVisible()) << "nothing selected, no bar";
+    const AppLocalizations &t = CurrentTexts::of(page);
+    auto actions = [&] {
+        QStringList out;
+        for (QToolButton *b : bar->actionButtons())
+            out << b->objectName();
+        return out;
+    };
+
+    // The band over the whole grid takes the four files, the song among them.
+    drag(grid()->viewport(), QPoint(grid()->viewport()->width() - 5, emptyPoint().y()), QPoint(1, 1));
+    QTest::mouseRelease(grid()->viewport(), Qt::LeftButton, {}, QPoint(1, 1));
+    ASSERT_EQ(drive().selectedUgids().size(), 4);
+    ASSERT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->countLabel()->text(), t.filesSelectedCount(4));
+    EXPECT_EQ(actions(), (QStringList{"move", "addToPlaylist", "delete"})) << "what the selection's menu offers";
+    EXPECT_TRUE(page->rect().contains(bar->geometry()));
+    EXPECT_FALSE(bar->geometry().intersects(page->addButton()->geometry().translated(page->addButton()->parentWidget()->pos())));
+
+    // Ctrl+click takes the song out: no playlist action without audio.
+    QTest::mouseClick(grid()->viewport(), Qt::LeftButton, Qt::ControlModifier, centreOf(rowOf("song.mp3")));
+    ASSERT_EQ(drive().selectedUgids().size(), 3);
+    EXPECT_EQ(bar->countLabel()->text(), t.filesSelectedCount(3));
+    EXPECT_EQ(actions(), (QStringList{"move", "delete"}));
+
+    // Delete asks once for the three, then the selection and the bar go.
+    bar->findChild<QToolButton *>(QStringLiteral("delete"))->click();
+    DeleteConfirmDialog *confirm = topAs<DeleteConfirmDialog>();
+    ASSERT_NE(confirm, nullptr);
+    QTest::mouseClick(confirm->deleteButton(), Qt::LeftButton);
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return drive().selectedUgids().isEmpty(); }));
+    EXPECT_EQ(driveModel.files().size(), 1);
+    EXPECT_TRUE(TestEnv::waitUntil([&] { return !bar->isVisible(); }));
+
+    // The clear button empties a selection.
+    drive().setSelection({driveModel.fileNamed("song.mp3")->ugid});
+    ASSERT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->countLabel()->text(), t.filesSelectedCount(1));
+    bar->clearButton()->click();
+    EXPECT_TRUE(drive().selectedUgids().isEmpty());
+    EXPECT_FALSE(bar->isVisible());
+}
+
+TEST(DriveSelectionCount, TheCountTakesTheLanguagesPluralForm)
+{
+    struct Case {
+        const char *language;
+        int count;
+        const char *text;
+    };
+    const Case cases[] = {
+        {"en", 1, "1 selected"},
+        {"en", 3, "3 selected"},
+        {"fr", 1, "1 sélectionné"},
+        {"fr", 3, "3 sélectionnés"},
+        {"ru", 1, "Выбран 1 файл"},
+        {"ru", 3, "Выбрано 3 файла"},
+        {"ru", 5, "Выбрано 5 файлов"},
+        {"ru", 21, "Выбран 21 файл"},
+        {"ar", 2, "تم تحديد ملفين"},
+        {"ar", 3, "تم تحديد 3 ملفات"},
+        {"ar", 11, "تم تحديد 11 ملفًا"},
+    };
+    for (const Case &c : cases) {
+        const auto texts = lookupAppLocalizations(AppLocale(QString::fromLatin1(c.language)));
+        EXPECT_EQ(texts->filesSelectedCount(c.count), QString::fromUtf8(c.text)) << c.language << " " << c.count;
+    }
 }
 
 TEST_F(CloudTabTest, TapsMenusAndTheSecondaryClickOnTheGrid)

@@ -12,6 +12,9 @@
 #include "server/model/drive_part.h"
 #include "server/model/media_part.h"
 #include "features/cloud_files/ui/drive_palette.h"
+#include "l10n/app_localizations.h"
+#include "l10n/current_texts.h"
+#include "support/recording_toasts.h"
 #include "support/run_task.h"
 #include "support/screenshots.h"
 #include "support/signed_in_server_test.h"
@@ -21,8 +24,13 @@
 #include "toolkit/route.h"
 #include "utils/detached.h"
 #include "utils/diag.h"
+#include "widgets/common/text_selection_actions.h"
 
+#include <QApplication>
 #include <QBuffer>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -324,6 +332,113 @@ TEST_F(DriveViewersTest, ShareDownloadsOnceHoweverQuicklyItIsPressedAndOffersThe
     EXPECT_EQ(proxyRequests(zip), 1);
     EXPECT_EQ(offered, QStringList{QStringLiteral("Bundle.zip")});
     EXPECT_TRUE(TestEnv::waitUntil([&] { return !dialog->isBusy(); }));
+}
+
+TEST_F(DriveViewersTest, TheTextsMenuHasCopyAndSelectAllThenTheTextActionsForTheSelection)
+{
+    const QString text = QStringLiteral("mitochondria make energy\nribosomes make proteins");
+    drive.addFile(QStringLiteral("Cell notes.txt"), text.toUtf8());
+    FilePreviewDialog *dialog = preview(listed(QStringLiteral("Cell notes.txt")));
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return shownChild(dialog, QStringLiteral("text")) != nullptr; }));
+    QTextEdit *view = dialog->textView();
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return view->toPlainText() == text; }));
+    QStringList ran;
+    TextSelectionActions::setRunner([&](QWidget *, const QString &action, const QString &selected) { ran << action + QLatin1Char(':') + selected; });
+
+    auto openMenu = [&]() -> QMenu * {
+        const QPoint at = view->viewport()->rect().center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(view->viewport(), &event);
+        QMenu *shown = nullptr;
+        TestEnv::waitUntil([&] {
+            for (QMenu *m : view->findChildren<QMenu *>(QStringLiteral("textMenu")))
+                if (m->isVisible())
+                    shown = m;
+            return shown != nullptr;
+        });
+        return shown;
+    };
+    auto entries = [](QMenu *menu) {
+        QList<QAction *> out;
+        for (QAction *a : menu->actions())
+            if (!a->isSeparator())
+                out << a;
+        return out;
+    };
+    const AppLocalizations &t = CurrentTexts::of(dialog);
+    QStringList expected{t.commonCopy(), t.textActionSelectAll()};
+    for (const QString &action : TextSelectionActions::kActions)
+        expected << TextSelectionActions::labelOf(dialog, action);
+    expected << t.commonSettings();
+
+    // Nothing selected: only Select all and the settings can be chosen.
+    QPointer<QMenu> menu = openMenu();
+    ASSERT_NE(menu, nullptr);
+    QStringList labels;
+    QList<bool> enabled;
+    for (QAction *a : entries(menu)) {
+        labels << a->text();
+        enabled << a->isEnabled();
+    }
+    EXPECT_EQ(labels, expected);
+    EXPECT_EQ(enabled, (QList<bool>{false, true, false, false, false, false, true}));
+    entries(menu).at(1)->trigger();
+    EXPECT_EQ(view->textCursor().selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n')), text);
+    menu->close();
+
+    QTextCursor cursor(view->document());
+    cursor.setPosition(0);
+    cursor.setPosition(12, QTextCursor::KeepAnchor);
+    view->setTextCursor(cursor);
+    menu = openMenu();
+    ASSERT_NE(menu, nullptr);
+    for (QAction *a : entries(menu))
+        EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
+    if (const QString dir = Screenshots::folder(QStringLiteral("drive_viewers")); !dir.isEmpty()) {
+        // A pump could close the popup, so it is taken as it opened.
+        menu->grab().save(dir + QStringLiteral("/preview_text_menu.png"));
+        app->grab().save(dir + QStringLiteral("/preview_text_selected.png"));
+    }
+    entries(menu).at(0)->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("mitochondria"));
+    entries(menu).at(2)->trigger();
+    EXPECT_EQ(ran, QStringList{QStringLiteral("explain:mitochondria")});
+    EXPECT_TRUE(TestEnv::waitUntil([&] { return !menu || !menu->isVisible(); })) << "choosing an action closes the menu";
+}
+
+TEST_F(DriveViewersTest, AShareThatFailsSaysSoOnScreenAndTheButtonWorksAgain)
+{
+    drive.addFile(QStringLiteral("Bundle.zip"), QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0'));
+    const CloudFile zip = listed(QStringLiteral("Bundle.zip"));
+    QTemporaryDir tmp;
+    struct Case {
+        const char *what;
+        bool serverFails;
+    };
+    // The server's failure comes last: its route stays for the rest of the test.
+    for (const Case &c : {Case{"the copy cannot be written", false}, Case{"the download fails", true}}) {
+        SCOPED_TRACE(c.what);
+        if (c.serverFails)
+            server.on(QStringLiteral("GET"), QStringLiteral("/v1/file-folder/files/") + zip.fileUgid + QStringLiteral("/proxy"),
+                      Response::json(QJsonObject{{"message", "boom"}}, 500));
+        const QString unwritable = tmp.filePath(QStringLiteral("missing/folder/Bundle.zip"));
+        ShareSheet::setChooser([unwritable](QString, QRect) -> QCoro::Task<std::optional<QString>> { co_return unwritable; });
+        RecordingToasts toasts;
+        FilePreviewDialog *dialog = preview(zip);
+        ASSERT_NE(dialog, nullptr);
+        QMetaObject::invokeMethod(dialog->actionButton(), "click");
+        ASSERT_TRUE(TestEnv::waitUntil([&] { return !toasts.shown.isEmpty(); }, 5000));
+        EXPECT_EQ(toasts.texts(), QStringList{CurrentTexts::of(dialog).filesShareFailed()});
+        EXPECT_EQ(toasts.shown.first().icon, ToastIcon::error);
+        EXPECT_TRUE(TestEnv::waitUntil([&] { return !dialog->isBusy() && dialog->actionButton()->isEnabled(); }));
+        if (const QString dir = Screenshots::folder(QStringLiteral("drive_viewers")); !dir.isEmpty() && c.serverFails) {
+            TestEnv::pump(400);
+            app->grab().save(dir + QStringLiteral("/preview_share_failed.png"));
+        }
+        EXPECT_FALSE(QFile::exists(unwritable));
+        closeTop();
+    }
 }
 
 TEST_F(DriveViewersTest, TheImageViewerTakesTheCachedCopyWithoutAskingTheServerElseTheProxy)

@@ -5,7 +5,9 @@
 #include "features/cloud_files/media_labels.h"
 #include "features/cloud_files/media_queue_player.h"
 #include "features/cloud_files/ui/drive_targets.h"
+#include "features/cloud_files/ui/cloud_tab_pieces.h"
 #include "features/cloud_files/ui/mini_video_overlay.h"
+#include "features/cloud_files/ui/my_cloud_widget.h"
 #include "features/cloud_files/ui/video_frame_view.h"
 #include "features/cloud_files/ui/video_player_screen.h"
 #include "features/cloud_files/video_controller.h"
@@ -14,6 +16,7 @@
 #include "l10n/current_texts.h"
 #include "providers/locale.h"
 #include "providers/theme.h"
+#include "screens/home.h"
 #include "support/app_window_test.h"
 #include "support/fake_clock.h"
 #include "support/recording_toasts.h"
@@ -21,6 +24,9 @@
 #include "support/screenshots.h"
 #include "support/test_clip.h"
 #include "support/test_media.h"
+#include "toolkit/modal_route.h"
+#include "utils/detached.h"
+#include "widgets/menu/modern_menu.h"
 
 #include <QApplication>
 #include <QFile>
@@ -169,6 +175,110 @@ TEST_F(VideoPlayerScreenTest, ControlsHideOnTheClockAndATapBringsThemBack)
     EXPECT_TRUE(s->controlsVisible());
     TestEnv::pump(QApplication::doubleClickInterval() + 100);
     EXPECT_TRUE(s->controlsVisible()) << "the double tap is not also a single tap";
+}
+
+TEST_F(VideoPlayerScreenTest, PausedOrEndedTheControlsStaySoATapOnThemActsAtOnce)
+{
+    FakeClock clock;
+    playClip();
+    VideoPlayerScreen *s = videoScreen();
+    VideoController *c = video().controller();
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return c->duration() > 10000; }, kStartMs));
+
+    click(control<QWidget>("playPause"));
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return !video().isPlaying(); }, 5000));
+    clock.advance(3 * VideoPlayerScreen::kHideMs);
+    EXPECT_TRUE(s->controlsVisible()) << "paused, the clock does not hide them";
+    click(s);
+    TestEnv::pump(QApplication::doubleClickInterval() + 100);
+    EXPECT_TRUE(s->controlsVisible()) << "nor does a tap on the picture";
+
+    // Playing on to the end: hidden on the clock, back by themselves once it has ended.
+    video().seekTo(c->duration() - 1500);
+    click(control<QWidget>("playPause"));
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return video().isPlaying(); }, 5000));
+    clock.advance(VideoPlayerScreen::kHideMs);
+    EXPECT_FALSE(s->controlsVisible());
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return !video().isPlaying(); }, kStartMs)) << "the clip ends";
+    EXPECT_TRUE(s->controlsVisible()) << "the end brings them back";
+    EXPECT_FALSE(s->findChild<QWidget *>(QStringLiteral("videoControls"))->testAttribute(Qt::WA_TransparentForMouseEvents));
+    clock.advance(3 * VideoPlayerScreen::kHideMs);
+    EXPECT_TRUE(s->controlsVisible());
+    if (const QString dir = Screenshots::folder(QStringLiteral("video_player")); !dir.isEmpty()) {
+        TestEnv::pump(400);
+        app->grab().save(QStringLiteral("%1/screen_ended.png").arg(dir));
+    }
+
+    // One tap on minimise minimises.
+    click(control<QWidget>("minimize"));
+    ASSERT_TRUE(waitForRoute(QStringLiteral("blank")));
+    EXPECT_TRUE(video().isMinimized());
+    EXPECT_TRUE(overlay()->isVisible());
+}
+
+TEST_F(VideoPlayerScreenTest, TheMinimisedVideoKeepsClearOfTheDrivesButtonsAndTheTabBarAndLiesUnderSheetsAndDialogs)
+{
+    // The welcome-back dialog would come up over the drive on its own.
+    HomeRegistry::replace(HomeEvent::firstFrame, QStringLiteral("reengagementDialog"), [](HomeHost &) {});
+    auto *home = new HomeScreen(1);
+    Detached::start(navigator()->push(new PageRoute(home, QStringLiteral("home"))), QStringLiteral("[Test] "));
+    ASSERT_TRUE(waitForRoute(QStringLiteral("home")));
+    MyCloudWidget *drive = nullptr;
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return (drive = home->findChild<MyCloudWidget *>()) && drive->isVisible(); }));
+    playClip();
+    videoScreen()->back();
+    ASSERT_TRUE(waitForRoute(QStringLiteral("home")));
+    ASSERT_TRUE(overlay()->isVisible());
+
+    auto inApp = [&](const QWidget *w, QRect r) { return r.translated(w->mapTo(app.get(), QPoint(0, 0))); };
+    auto card = [&] { return inApp(overlay(), overlay()->card()); };
+    auto covered = [&] {
+        QStringList out;
+        for (GlassFab *fab : {drive->addButton(), drive->refreshButton(), drive->rootButton()})
+            if (fab->isVisible() && card().intersects(inApp(fab, fab->rect())))
+                out << fab->objectName();
+        ModernMenu *menu = home->menu();
+        if (menu->isVisible() && card().intersects(inApp(menu, menu->rect())))
+            out << QStringLiteral("tab bar");
+        return out;
+    };
+    for (const QSize size : {QSize(390, 844), QSize(1180, 820)}) {
+        SCOPED_TRACE(size.width());
+        app->resize(size);
+        EXPECT_TRUE(TestEnv::waitUntil([&] { return covered().isEmpty(); })) << covered().join(QStringLiteral(", ")).toStdString();
+        EXPECT_GE(card().top(), 0);
+        EXPECT_EQ(card().right(), size.width() - MiniVideoOverlay::kRightMargin - 1) << "still in its corner";
+        EXPECT_EQ(home->menu()->isVisible(), size.width() < 600) << "the phone layout has the tab bar";
+        const QString dir = Screenshots::folder(QStringLiteral("video_player"));
+        if (!dir.isEmpty()) {
+            TestEnv::pump(300);
+            app->grab().save(QStringLiteral("%1/overlay_on_drive_%2.png").arg(dir).arg(size.width()));
+        }
+    }
+
+    // A sheet and a dialog over the drive lie above the card and take its presses.
+    auto onCard = [&] { return app->childAt(card().topLeft() + QPoint(10, card().height() - 10)); };
+    for (bool sheet : {true, false}) {
+        SCOPED_TRACE(sheet ? "sheet" : "dialog");
+        auto *content = new QWidget;
+        content->setFixedSize(400, 300);
+        if (sheet)
+            Detached::start(showModalBottomSheet(drive, content), QStringLiteral("[Test] "));
+        else
+            Detached::start(showAppDialog(drive, content), QStringLiteral("[Test] "));
+        ASSERT_TRUE(TestEnv::waitUntil([&] { return !current()->isOpaque(); }));
+        QWidget *hit = onCard();
+        EXPECT_TRUE(hit && Route::of(hit) == current()) << "the modal is on top";
+        if (const QString dir = Screenshots::folder(QStringLiteral("video_player")); !dir.isEmpty()) {
+            TestEnv::pump(300);
+            app->grab().save(QStringLiteral("%1/overlay_under_%2.png").arg(dir, sheet ? QStringLiteral("sheet") : QStringLiteral("dialog")));
+        }
+        navigator()->pop();
+        ASSERT_TRUE(waitForRoute(QStringLiteral("home"))) << routeNames().join(QStringLiteral(", ")).toStdString();
+        TestEnv::pump();
+        hit = onCard();
+        EXPECT_TRUE(hit && (hit == overlay() || overlay()->isAncestorOf(hit))) << "the card is back on top";
+    }
 }
 
 TEST_F(VideoPlayerScreenTest, SeekingStaysWithinTheVideoAndSpeedCycles)
