@@ -431,7 +431,7 @@ void PdfEditorScreen::syncTutor()
                                    },
                                    true, m_row);
         m_pane->setObjectName(QStringLiteral("tutor_") + ugid);
-        m_pane->show();
+        m_pane->setVisible(true);
         m_handle->raise();
     }
     if (m_pane) {
@@ -480,6 +480,15 @@ void PdfEditorScreen::resizeEvent(QResizeEvent *event)
     if (!m_state->tutorOpen() && m_state->document())
         m_state->setTutorOpen(m_state->_wideForTutor() && m_state->isCloud());
     sync();
+}
+
+void PdfEditorScreen::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Keys reach the editor from the start.
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus || (focus != this && !isAncestorOf(focus)))
+        setFocus(Qt::OtherFocusReason);
 }
 
 void PdfEditorScreen::paintEvent(QPaintEvent *)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/pdf_editor/pdf_editor_screen_state.h"
+#include "features/pdf_editor/ui/pdf_tutor_sheet.h"
 
 #include <QCoroTask>
 #include <QPointer>
@@ -14,7 +15,6 @@ class PdfPageArea;
 class PdfPill;
 class PdfSnackBar;
 class PdfTitleLabel;
-class PdfTutorSheet;
 class QAbstractButton;
 class QLabel;
 class TutorResizeHandle;
@@ -72,6 +72,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     QWidget *buildTopBar();

@@ -1,5 +1,6 @@
 #include "features/pdf_editor/ui/pdf_editor_screen_fixture.h"
 
+#include "features/cloud_files/ui/drive_targets.h"
 #include "features/pdf_editor/ui/annotation_text_layer.h"
 #include "features/pdf_editor/ui/pdf_editor_chrome.h"
 #include "features/pdf_editor/ui/pdf_editor_toolbar.h"
@@ -242,4 +243,29 @@ TEST_F(PdfEditorScreenTest, TheDockedTutorPaneKeepsItsStoredWidthWithinTheWindow
         }
         backToBlank();
     }
+}
+
+TEST_F(PdfEditorScreenTest, TheDriveHandsTheEditorTheCloudFileAndAnUploadReplacesTheScreen)
+{
+    const CloudFile file = driveFile(QStringLiteral("Cells.pdf"), lecturePdf(2));
+    RunTask::startTask(DriveTargets::instance().openPdf(screen, file, false));
+    ASSERT_TRUE(waitForRoute(QString::fromLatin1(PdfEditorScreen::kRouteName)));
+    auto *s = qobject_cast<PdfEditorScreen *>(current()->content());
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(s->state().args().cloudFile);
+    EXPECT_EQ(s->state().args().cloudFile->fileUgid, file.fileUgid);
+    EXPECT_FALSE(s->state().args().previewPdf);
+    ASSERT_TRUE(loaded(s));
+    EXPECT_EQ(s->state().pageCount(), 2);
+
+    // The upload's new cloud file takes the screen's place; nothing stays below it.
+    const CloudFile uploaded = driveFile(QStringLiteral("Uploaded.pdf"), lecturePdf(1));
+    PdfEditorArgs next;
+    next.cloudFile = uploaded;
+    QPointer<QWidget> old(s);
+    Q_EMIT s->state().replaceWith(next);
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return !old && qobject_cast<PdfEditorScreen *>(current()->content()); }));
+    auto *replaced = qobject_cast<PdfEditorScreen *>(current()->content());
+    EXPECT_EQ(replaced->state().args().cloudFile->fileUgid, uploaded.fileUgid);
+    EXPECT_EQ(routeNames(), (QStringList{QStringLiteral("blank"), QStringLiteral("pdf_editor")}));
 }
