@@ -70,6 +70,10 @@ ROOM_EDGES = [
     ("features/pdf_editor/ui/", "features/ai/ui/ai_tutor_input.h"),
     ("features/pdf_editor/ui/", "features/ai/ui/ai_tutor_message_widget.h"),
     ("features/pdf_editor/ui/", "features/ai/ui/ai_tutor_look.h"),
+    # The editor opens, caches and saves drive files through the drive's own calls and state.
+    ("features/pdf_editor/", "features/cloud_files/cloud_file_cache_service.h"),
+    ("features/pdf_editor/", "features/cloud_files/file_folder_service.h"),
+    ("features/pdf_editor/", "features/cloud_files/cloud_files.h"),
     # The review reminder reads the week's focus time and the planner's week start.
     ("features/productivity/review/", "features/productivity/focus"),
     ("features/productivity/review/", "features/productivity/planner"),

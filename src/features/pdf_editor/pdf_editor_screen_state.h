@@ -222,13 +222,17 @@ Q_SIGNALS:
     void docVersionChanged(int version);
 
 private:
-    QCoro::Task<> runPageOp(QString name, std::function<QCoro::Task<>(PdfPageEdits &)> operation);
+    QCoro::Task<> runPageOp(QString name, QString argument, std::function<QCoro::Task<>(PdfPageEdits &)> operation);
+    // The steps of the operations above without their changed(), so one operation raises it once.
+    bool commitNoteQuietly(const QString &text);
+    void pushUndoQuietly();
     void setAnnotations(QList<PdfAnnotation> list);
     void clearSelectionAndEditor();
     void resetTransform();
     void showToast(const QString &text, bool error = false);
-    void failLoad(const QString &reason);
-    void setDocument(std::shared_ptr<PdfRenderer> document);
+    QString editorText() const;
+    std::optional<QByteArray> readSource(const QString &path, const char *what) const;
+    std::optional<QString> adoptDownload(const QString &downloaded);
 
     PdfEditorArgs _args;
     Engine _engine;
