@@ -519,10 +519,6 @@ bool PdfEditorScreen::handleKey(QObject *receiver, QKeyEvent *event)
     auto *widget = static_cast<QWidget *>(receiver);
     if (widget != this && !isAncestorOf(widget))
         return false;
-    // The same press travels up to the parents when nobody takes it; it is asked about once.
-    if (event == m_lastKey)
-        return false;
-    m_lastKey = event;
     Route *route = Route::of(this);
     if (!route || !route->navigator() || !route->navigator()->isCurrent(route))
         return false;

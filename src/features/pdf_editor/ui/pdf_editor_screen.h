@@ -114,5 +114,4 @@ private:
     TutorResizeHandle *m_handle = nullptr;
     int m_paneWidth = 0;
     bool m_closing = false;
-    const QEvent *m_lastKey = nullptr;
 };

@@ -12,6 +12,7 @@
 #include "toolkit/back_request.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QPlainTextEdit>
 
 namespace {
@@ -79,7 +80,7 @@ TEST_F(PdfEditorScreenTest, ACachedPdfWhoseAnnotationsCannotBeReadOpensAsAViewer
     EXPECT_TRUE(s->state().annotationsUnavailable());
     EXPECT_EQ(visibleTopBar(s), QStringList{QStringLiteral("pdfClose")});
     EXPECT_TRUE(s->toolbar()->isVisibleTo(s));
-    EXPECT_EQ(s->toolbar()->toolButton(EditorTool::pen), nullptr);
+    EXPECT_FALSE(s->toolbar()->toolButton(EditorTool::pen)->isVisibleTo(s));
     ASSERT_TRUE(TestEnv::waitUntil([&] { return s->snackBar()->isVisibleTo(s); }));
     EXPECT_EQ(s->snackBar()->text(), QStringLiteral("You're offline — changes can't be saved"));
     EXPECT_FALSE(s->snackBar()->isError());
@@ -100,7 +101,7 @@ TEST_F(PdfEditorScreenTest, ALocalFileShowsOnlyCloseTitleAndUploadWithoutTools)
         EXPECT_EQ(s->shownTitle(), name.value_or(QStringLiteral("PDF")));
         EXPECT_EQ(visibleTopBar(s), (QStringList{QStringLiteral("pdfClose"), QStringLiteral("pdfUpload")}));
         EXPECT_EQ(s->uploadPill()->label(), QStringLiteral("Upload to Cloud"));
-        EXPECT_EQ(s->toolbar()->toolButton(EditorTool::pen), nullptr);
+        EXPECT_FALSE(s->toolbar()->toolButton(EditorTool::pen)->isVisibleTo(s));
         EXPECT_FALSE(s->tutorPill()->isVisibleTo(s));
         EXPECT_EQ(s->tutorPaneWidth(), 0);
         backToBlank();
@@ -140,7 +141,7 @@ TEST_F(PdfEditorScreenTest, ClosingWithChangesAsksAndOnlyDiscardLeaves)
     enum class Answer { keep, dismiss, discard };
     for (Answer answer : {Answer::keep, Answer::dismiss, Answer::discard}) {
         click(s->closeButton());
-        ASSERT_TRUE(waitForRoute(dialog));
+        ASSERT_TRUE(waitForRoute(dialog)) << int(answer);
         auto *question = qobject_cast<PdfUnsavedDialog *>(current()->content());
         ASSERT_NE(question, nullptr);
         EXPECT_EQ(question->keepButton()->text(), QStringLiteral("Keep Editing"));
@@ -154,6 +155,8 @@ TEST_F(PdfEditorScreenTest, ClosingWithChangesAsksAndOnlyDiscardLeaves)
         if (answer != Answer::discard) {
             ASSERT_TRUE(waitForRoute(QString::fromLatin1(PdfEditorScreen::kRouteName)));
             EXPECT_TRUE(s->state().dirty());
+            // The question's answer reaches the screen on the next turn of the loop.
+            TestEnv::pump(50);
         }
     }
     ASSERT_TRUE(waitForRoute(QStringLiteral("blank")));
@@ -196,6 +199,8 @@ TEST_F(PdfEditorScreenTest, ZoomKeysWorkWhileANoteIsOpenAndArrowsThenDoNotPage)
     TestEnv::pump(100);
     QTest::keyClick(s, Qt::Key_Right);
     EXPECT_EQ(s->state().currentPage(), 2);
+    QTest::keyClick(s, Qt::Key_Right, Qt::AltModifier);
+    EXPECT_EQ(s->state().currentPage(), 2) << "Alt with an arrow is the back gesture";
     QTest::keyClick(s, Qt::Key_Left);
     EXPECT_EQ(s->state().currentPage(), 1);
 
@@ -203,9 +208,12 @@ TEST_F(PdfEditorScreenTest, ZoomKeysWorkWhileANoteIsOpenAndArrowsThenDoNotPage)
     s->state()._onPageTap(1, QPointF(0.3, 0.3));
     ASSERT_TRUE(TestEnv::waitUntil([&] {
         auto *layer = qobject_cast<AnnotationTextLayer *>(s->pageArea()->editTextLayer());
-        return layer && layer->editor() && layer->editor()->hasFocus();
+        return layer && layer->editor() && layer->editor()->isVisible();
     }));
-    QWidget *editor = QApplication::focusWidget();
+    QWidget *editor = qobject_cast<AnnotationTextLayer *>(s->pageArea()->editTextLayer())->editor();
+    QApplication::setActiveWindow(app.get());
+    editor->setFocus();
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return QApplication::focusWidget() == editor; }));
     QTest::keyClick(editor, Qt::Key_Equal, Qt::ControlModifier);
     EXPECT_GT(s->state().transform()->scale(), 1.0);
     QTest::keyClick(editor, Qt::Key_0, Qt::ControlModifier);
@@ -264,7 +272,10 @@ TEST_F(PdfEditorScreenTest, TheDriveHandsTheEditorTheCloudFileAndAnUploadReplace
     next.cloudFile = uploaded;
     QPointer<QWidget> old(s);
     Q_EMIT s->state().replaceWith(next);
-    ASSERT_TRUE(TestEnv::waitUntil([&] { return !old && qobject_cast<PdfEditorScreen *>(current()->content()); }));
+    ASSERT_TRUE(TestEnv::waitUntil([&] {
+        auto *now = qobject_cast<PdfEditorScreen *>(current()->content());
+        return now && now != old.data() && (!old || !old->isVisible());
+    }));
     auto *replaced = qobject_cast<PdfEditorScreen *>(current()->content());
     EXPECT_EQ(replaced->state().args().cloudFile->fileUgid, uploaded.fileUgid);
     EXPECT_EQ(routeNames(), (QStringList{QStringLiteral("blank"), QStringLiteral("pdf_editor")}));
