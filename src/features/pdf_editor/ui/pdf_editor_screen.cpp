@@ -28,6 +28,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QTextOption>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -102,10 +103,15 @@ protected:
         const QFont font = ThemeLooks::font(17, QFont::DemiBold);
         p.setFont(font);
         p.setPen(QColor(255, 255, 255, 240));
+        // The name reads in its own direction (its ellipsis at its own end) at the screen's
+        // leading edge.
+        const Qt::LayoutDirection own = m_text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+        QTextOption option(Qt::AlignVCenter | Qt::AlignAbsolute
+                           | (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
+        option.setTextDirection(own);
+        option.setWrapMode(QTextOption::NoWrap);
         const QString shown = QFontMetrics(font).elidedText(m_text, Qt::ElideRight, width());
-        // The name reads in its own direction; it stands at the screen's leading edge.
-        const bool rtl = layoutDirection() == Qt::RightToLeft;
-        p.drawText(rect(), Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), shown);
+        p.drawText(QRectF(rect()), shown, option);
     }
 
 private:
