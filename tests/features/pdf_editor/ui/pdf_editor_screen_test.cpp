@@ -280,3 +280,50 @@ TEST_F(PdfEditorScreenTest, TheDriveHandsTheEditorTheCloudFileAndAnUploadReplace
     EXPECT_EQ(replaced->state().args().cloudFile->fileUgid, uploaded.fileUgid);
     EXPECT_EQ(routeNames(), (QStringList{QStringLiteral("blank"), QStringLiteral("pdf_editor")}));
 }
+
+TEST_F(PdfEditorScreenTest, DraggingTheGripResizesThePaneWithinItsBoundsAndDoubleClickRestoresTheDefault)
+{
+    m_size = QSize(1200, 800);
+    app->resize(m_size);
+    Preferences::instance().remove(PdfEditorScreenState::kTutorWidthKey);
+    PdfEditorScreen *s = openCloud(driveFile(QStringLiteral("Cells.pdf"), lecturePdf(2)));
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(loaded(s));
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return s->tutorPaneWidth() == 380; }));
+    TutorResizeHandle *grip = s->resizeHandle();
+    auto dragBy = [&](int dx) {
+        // The grip moves under the pointer as the pane grows: the pointer's place is fixed on screen.
+        const QPoint from = grip->rect().center();
+        const QPoint start = grip->mapToGlobal(from);
+        QTest::mousePress(grip, Qt::LeftButton, {}, from);
+        for (int i = 1; i <= 4; ++i) {
+            const QPoint global = start + QPoint(dx * i / 4, 0);
+            QMouseEvent move(QEvent::MouseMove, grip->mapFromGlobal(global), global, Qt::NoButton, Qt::LeftButton,
+                             Qt::NoModifier);
+            QCoreApplication::sendEvent(grip, &move);
+        }
+        QTest::mouseRelease(grip, Qt::LeftButton, {}, grip->mapFromGlobal(start + QPoint(dx, 0)));
+        TestEnv::pump(50);
+    };
+    // To the left widens; the pane stops at 720 and keeps 420 for the page.
+    dragBy(-100);
+    EXPECT_EQ(s->tutorPaneWidth(), 480);
+    EXPECT_TRUE(TestEnv::waitUntil([] {
+        return Preferences::instance().getDouble(PdfEditorScreenState::kTutorWidthKey) == std::optional<double>(480);
+    }));
+    dragBy(-600);
+    EXPECT_EQ(s->tutorPaneWidth(), 720);
+    dragBy(700);
+    EXPECT_EQ(s->tutorPaneWidth(), 320);
+    EXPECT_EQ(s->resizeHandle()->mapTo(s, QPoint(s->resizeHandle()->width(), 0)).x(), s->width() - 320 + 12);
+    QTest::mouseDClick(grip, Qt::LeftButton, {}, grip->rect().center());
+    TestEnv::pump(50);
+    EXPECT_EQ(s->tutorPaneWidth(), 380);
+
+    // Narrower than 900 the pane gives way to the pill, and comes back when the window widens.
+    app->resize(860, 800);
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return s->tutorPill()->isVisibleTo(s); }));
+    EXPECT_EQ(s->tutorPaneWidth(), 0);
+    app->resize(1200, 800);
+    EXPECT_TRUE(TestEnv::waitUntil([&] { return s->tutorPaneWidth() == 380; }));
+}
