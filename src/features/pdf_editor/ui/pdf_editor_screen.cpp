@@ -481,11 +481,8 @@ void PdfEditorScreen::placeFloating()
 void PdfEditorScreen::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    // The state decides at the first layout whether the tutor pane starts open.
     m_state->setWindowSize(QSizeF(size()));
-    // The pane opens by itself the first time the screen is laid out wide enough.
-    if (!m_state->tutorOpen() && m_state->document())
-        m_state->setTutorOpen(m_state->_wideForTutor() && m_state->isCloud());
-    sync();
 }
 
 void PdfEditorScreen::showEvent(QShowEvent *event)
