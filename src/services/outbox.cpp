@@ -4,6 +4,7 @@
 
 #include "models/json_read.h"
 #include "models/record_fields.h"
+#include "platform/atomic_file.h"
 #include "platform/directories.h"
 #include "services/database.h"
 #include "services/outbox/outbox_state.h"
@@ -17,9 +18,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <stdexcept>
@@ -44,37 +42,6 @@ qint64 nextStamp()
     const qint64 now = Clock::instance().nowMs() * 1000;
     last = std::max(now, last + 1);
     return last;
-}
-
-void syncDirectory(const QString &dir)
-{
-    const int fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
-// Writes the file under a temporary name, flushes it to the disk and only then gives it its
-// name, so a staged name always holds the whole content.
-void writeDurably(const QString &path, const std::function<bool(QFile &)> &fill)
-{
-    const QString temp = path + QStringLiteral(".part");
-    QFile file(temp);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw std::runtime_error(("cannot write " + temp).toStdString());
-    if (!fill(file) || !file.flush() || ::fsync(file.handle()) != 0) {
-        file.close();
-        QFile::remove(temp);
-        throw std::runtime_error(("cannot write " + temp).toStdString());
-    }
-    file.close();
-    QFile::remove(path);
-    if (!QFile::rename(temp, path)) {
-        QFile::remove(temp);
-        throw std::runtime_error(("cannot name " + path).toStdString());
-    }
-    syncDirectory(QFileInfo(path).absolutePath());
 }
 
 // The staged copies' folder; stagingDir() also makes it.
@@ -350,26 +317,14 @@ bool OutboxService::_insideStaging(const QString &path)
 QCoro::Task<QString> OutboxService::stageBytes(QString fileUgid, QByteArray bytes, QString extension)
 {
     const QString path = stagedPath(fileUgid + QLatin1Char('_') + QString::number(nextStamp()) + QLatin1Char('.') + extension);
-    writeDurably(path, [&bytes](QFile &f) { return f.write(bytes) == bytes.size(); });
+    AtomicFile::write(path, bytes);
     co_return path;
 }
 
 QCoro::Task<QString> OutboxService::stageUpload(QString localUgid, QString sourceFile, QString filename)
 {
     const QString path = stagedPath(localUgid + QLatin1Char('_') + filename);
-    QFile source(sourceFile);
-    if (!source.open(QIODevice::ReadOnly))
-        throw std::runtime_error(("cannot read " + sourceFile).toStdString());
-    writeDurably(path, [&source](QFile &f) {
-        while (!source.atEnd()) {
-            const QByteArray chunk = source.read(1 << 16);
-            if (chunk.isEmpty() && source.error() != QFileDevice::NoError)
-                return false;
-            if (f.write(chunk) != chunk.size())
-                return false;
-        }
-        return true;
-    });
+    AtomicFile::copy(sourceFile, path);
     co_return path;
 }
 

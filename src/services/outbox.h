@@ -66,7 +66,8 @@ public:
     static Coalesce coalesceDecision(const QList<DbRow> &rows, const QString &opType, const QString &fileUgid,
                                      std::optional<qint64> inFlight);
 
-    // Staging. Both write the file with a flush to the disk before they answer its path.
+    // Staging. Both write the file whole (AtomicFile), flushed to the disk, before they
+    // answer its path.
     static QString stagingDir();
     static QCoro::Task<QString> stageBytes(QString fileUgid, QByteArray bytes, QString extension);
     // The copy an offline upload sends, named by the provisional identifier and the file name.

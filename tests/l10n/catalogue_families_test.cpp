@@ -52,6 +52,7 @@ TEST(CatalogueFamilies, AllMessageKeysExistInSixteenLanguages)
         QStringLiteral("startupKeychainError"), QStringLiteral("themeDownloadTooManyMissing"),
         QStringLiteral("themeDownloadFailed"), QStringLiteral("aiSourceFileNotFound"),
         QStringLiteral("playlistNoTracks"), QStringLiteral("pdfEditorPagesLocked"),
+        QStringLiteral("pdfEditorUploadFailed"),
     };
     int familyKeys = 0;
     QSet<QString> seenDesktopKeys;

@@ -222,6 +222,9 @@ Q_SIGNALS:
     void docVersionChanged(int version);
 
 private:
+    // The save tests arrange an edited state through it.
+    friend struct PdfEditorStateProbe;
+
     QCoro::Task<> runPageOp(QString name, QString argument, std::function<QCoro::Task<>(PdfPageEdits &)> operation);
     // The steps of the operations above without their changed(), so one operation raises it once.
     bool commitNoteQuietly(const QString &text);
