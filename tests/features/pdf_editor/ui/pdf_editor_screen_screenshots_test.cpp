@@ -169,6 +169,15 @@ void PdfEditorScreenScreenshots::shootOthers(const CloudFile &file, bool)
     s = shown(openLocal(localPdf(QStringLiteral("open_with.pdf"), 5), QStringLiteral("Photosynthesis – summary.pdf")));
     ASSERT_NE(s, nullptr);
     save(QStringLiteral("local_file"));
+    // An upload under way, then refused: the pill's spinner and percentage, then the red message.
+    const FakeServer::Response refused = FakeServer::Response::held(FakeServer::Response::text("busy", 503));
+    server.on(QStringLiteral("POST"), QStringLiteral("/v1/file-folder/files"), refused);
+    click(s->uploadPill());
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return s->state().uploading() && s->state().uploadProgress() > 0; }));
+    save(QStringLiteral("uploading"));
+    refused.heldBy->release();
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return !s->state().uploading(); }));
+    save(QStringLiteral("upload_failed"));
     backToBlank();
 }
 

@@ -327,3 +327,23 @@ TEST_F(PdfEditorScreenTest, DraggingTheGripResizesThePaneWithinItsBoundsAndDoubl
     app->resize(1200, 800);
     EXPECT_TRUE(TestEnv::waitUntil([&] { return s->tutorPaneWidth() == 380; }));
 }
+
+TEST_F(PdfEditorScreenTest, ASelectedDrawingBringsTheRedDeleteButtonWhichRemovesIt)
+{
+    PdfEditorScreen *s = openCloud(driveFile(QStringLiteral("Cells.pdf"), lecturePdf(2)));
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(loaded(s));
+    s->state()._onStrokeCommitted(1, stroke());
+    EXPECT_FALSE(s->deleteButton()->isVisibleTo(s));
+    s->state()._onPageTap(1, QPointF(0.4, 0.3));
+    ASSERT_TRUE(s->state().selectedUgid());
+    ASSERT_TRUE(s->deleteButton()->isVisibleTo(s));
+    EXPECT_EQ(static_cast<PdfIconButton *>(s->deleteButton())->tint(), PdfEditorChrome::kRed);
+    click(s->deleteButton());
+    EXPECT_TRUE(s->state().annotations().isEmpty());
+    EXPECT_FALSE(s->deleteButton()->isVisibleTo(s));
+    // Undo brings it back, which is a change again.
+    click(s->undoButton());
+    EXPECT_EQ(s->state().annotations().size(), 1);
+    EXPECT_TRUE(s->savePill()->isEnabled());
+}
