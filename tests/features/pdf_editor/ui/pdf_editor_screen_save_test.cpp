@@ -1,6 +1,7 @@
 #include "features/pdf_editor/ui/pdf_editor_screen_fixture.h"
 
 #include "features/pdf_editor/ui/pdf_editor_chrome.h"
+#include "features/pdf_editor/ui/pdf_page_area.h"
 #include "toolkit/back_request.h"
 
 #include <QAbstractButton>
@@ -43,4 +44,27 @@ TEST_F(PdfEditorScreenTest, UploadingALocalFileReopensTheScreenOnTheNewCloudFile
     EXPECT_EQ(routeNames(), (QStringList{QStringLiteral("blank"), QStringLiteral("pdf_editor")}));
     ASSERT_TRUE(loaded(replaced));
     EXPECT_TRUE(replaced->savePill()->isVisibleTo(replaced));
+}
+
+TEST_F(PdfEditorScreenTest, ADrawingSavedOfflineIsThereWhenTheFileIsOpenedAgain)
+{
+    const CloudFile file = driveFile(QStringLiteral("Cells.pdf"), lecturePdf(2));
+    PdfEditorScreen *s = openCloud(file);
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(loaded(s));
+    s->state()._onStrokeCommitted(1, {{0.1, 0.1}, {0.4, 0.2}});
+    setOnline(false);
+    click(s->savePill());
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return !s->state().saving() && !s->state().dirty(); }));
+    EXPECT_EQ(s->snackBar()->text(), QStringLiteral("Saved on this device. It will sync when you're online."));
+    EXPECT_TRUE(drive.fileNamed(QStringLiteral("Cells.pdf"))->annotations.isEmpty());
+    click(s->closeButton());
+    ASSERT_TRUE(waitForRoute(QStringLiteral("blank")));
+
+    s = openCloud(file);
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(loaded(s));
+    ASSERT_EQ(s->state().annotations().size(), 1);
+    EXPECT_EQ(s->pageArea()->inputs().annotationsOf(1).size(), 1);
+    EXPECT_TRUE(s->savePill()->isVisibleTo(s));
 }
