@@ -12,6 +12,7 @@
 #include "server/model/server_model.h"
 #include "services/outbox.h"
 #include "support/fake_clock.h"
+#include "support/qt_printers.h"
 #include "support/run_task.h"
 #include "support/signed_in_server_test.h"
 #include "support/test_env.h"

@@ -26,7 +26,7 @@ struct Toasts {
     QStringList shown;
 };
 
-// A catalogue-free "zero pages" document: a page tree with no kids.
+// A document whose page tree has no pages.
 const QByteArray kNoPages = "%PDF-1.4\n1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj\n"
                             "2 0 obj<</Type/Pages/Kids[]/Count 0>>endobj\n"
                             "trailer<</Root 1 0 R>>\n%%EOF\n";
@@ -97,6 +97,7 @@ TEST_F(EditorStateTest, EveryLoadFailureShowsFailedToLoadAndLogsItsReason)
              return f;
          },
          "annotations unavailable"},
+        // The renderer refuses a page tree without pages before the editor counts them.
         {"a document without pages",
          [&] {
              const CloudFile f = fileOf(drive.addFile(QStringLiteral("Empty.pdf"), kNoPages));
