@@ -77,7 +77,7 @@ TavoraApp::TavoraApp(QWidget *parent)
 
     // A PDF opened with the app goes on top of whatever screen shows.
     connect(&OpenWithService::instance(), &OpenWithService::openPdf, this, [](const QString &path, const QString &name) {
-        const QVariantMap args{{QStringLiteral("path"), path}, {QStringLiteral("name"), name}, {QStringLiteral("previewPdf"), false}};
+        const QVariantMap args{{QStringLiteral("localFile"), path}, {QStringLiteral("localName"), name}};
         NamedRoutes::open(nullptr, QStringLiteral("pdf_editor"), args, QStringLiteral("[OpenWith] "));
     });
 

@@ -200,18 +200,16 @@ TEST_F(DesktopFilesTest, APdfHandedOverAtHomeOpensOnTopAndBackReturnsHome)
 
     ASSERT_TRUE(TestEnv::waitUntil([&] { return pdfOnTop() != nullptr; }));
     PdfEditorScreen *screen = pdfOnTop();
-    EXPECT_EQ(screen->shownName(), QStringLiteral("Cell biology.pdf"));
-    EXPECT_EQ(screen->pageCount(), 3);
+    EXPECT_EQ(screen->shownTitle(), QStringLiteral("Cell biology.pdf"));
+    EXPECT_TRUE(TestEnv::waitUntil([&] { return screen->state().pageCount() == 3; }));
 
-    auto *back = screen->findChild<QToolButton *>(QStringLiteral("pdfBack"));
-    ASSERT_NE(back, nullptr);
-    QTest::mouseClick(back, Qt::LeftButton);
+    QTest::mouseClick(screen->closeButton(), Qt::LeftButton);
     EXPECT_TRUE(TestEnv::waitUntil([&] { return pdfOnTop() == nullptr && home->isVisible(); }));
 }
 
-TEST_F(DesktopFilesTest, ScreenshotPdfStandIn)
+TEST_F(DesktopFilesTest, ScreenshotPdfOpenedWith)
 {
-    const QString dir = Screenshots::folder(QStringLiteral("pdf_stand_in"));
+    const QString dir = Screenshots::folder(QStringLiteral("pdf_opened_with"));
     if (dir.isEmpty())
         GTEST_SKIP() << "no TAVORA_SCREENSHOT_DIR";
     // The reminder question of a first home is not this picture's subject.
@@ -247,18 +245,6 @@ TEST_F(DesktopFilesTest, AHandOverAfterLogoutOpensNothingUntilTheNextHome)
     app->navigator()->replace(new PageRoute(new QWidget, QStringLiteral("blank")));
     openHome();
     ASSERT_TRUE(TestEnv::waitUntil([&] { return pdfOnTop() != nullptr; }));
-    EXPECT_EQ(pdfOnTop()->shownName(), QStringLiteral("after.pdf"));
+    EXPECT_EQ(pdfOnTop()->shownTitle(), QStringLiteral("after.pdf"));
 }
 
-TEST(PdfStandIn, ANameIsShownAsPlainTextAndPdfWhenThereIsNone)
-{
-    QTemporaryDir dir;
-    const QString path = makePdf(dir.filePath(QStringLiteral("x.pdf")), 2);
-    PdfEditorScreen named(path, QStringLiteral("<b>Not bold</b>.pdf"));
-    EXPECT_EQ(named.shownName(), QStringLiteral("<b>Not bold</b>.pdf"));
-    EXPECT_EQ(named.findChild<QLabel *>()->textFormat(), Qt::PlainText);
-    EXPECT_EQ(named.pageCount(), 2);
-    EXPECT_EQ(named.view()->pageMode(), QPdfView::PageMode::MultiPage);
-    PdfEditorScreen unnamed(path, QString());
-    EXPECT_EQ(unnamed.shownName(), QStringLiteral("PDF"));
-}

@@ -1,9 +1,7 @@
 #include "features/cloud_files/ui/drive_targets.h"
 
 #include "features/cloud_files/audio_player.h"
-#include "features/cloud_files/cloud_file_cache_service.h"
 #include "features/cloud_files/cloud_files.h"
-#include "features/cloud_files/file_folder_service.h"
 #include "toolkit/named_routes.h"
 #include "features/cloud_files/ui/file_preview_dialog.h"
 #include "features/cloud_files/ui/image_viewer_screen.h"
@@ -12,7 +10,6 @@
 #include "utils/diag.h"
 #include "utils/reset_registry.h"
 
-#include <QPointer>
 #include <QVariantMap>
 
 namespace {
@@ -35,20 +32,12 @@ DriveTargets standIns()
         Detached::start(AppState::get<AudioPlayerProvider>().playFolderAudio(std::move(audio), tapped), QStringLiteral("[CloudFiles] "));
     };
     t.playVideo = [](QWidget *, const CloudFile &) { notYet("the video player"); };
-    // The PDF screen takes a local file: the cached copy, else a private download.
-    t.openPdf = [](QWidget *context, const CloudFile &tapped, bool previewPdf) -> QCoro::Task<> {
-        const CloudFile file = tapped;
-        QPointer<QWidget> screen(context);
-        std::optional<QString> local = previewPdf ? std::nullopt : CloudFileCacheService::getCachedPath(file);
-        if (!local)
-            local = co_await FileFolderService::downloadToTemp(file.fileUgid, file.originalFilename, previewPdf);
-        if (!local) {
-            Diag::line(QStringLiteral("[CloudFiles] the PDF could not be fetched"));
-            co_return;
-        }
-        const QVariantMap args{{QStringLiteral("path"), *local}, {QStringLiteral("name"), file.originalFilename},
+    // The PDF screen loads the file itself: a queued edit, the cached copy, else a download.
+    t.openPdf = [](QWidget *context, const CloudFile &file, bool previewPdf) -> QCoro::Task<> {
+        const QVariantMap args{{QStringLiteral("cloudFile"), QVariant::fromValue(file)},
                                {QStringLiteral("previewPdf"), previewPdf}};
-        NamedRoutes::open(screen, QStringLiteral("pdf_editor"), args, QStringLiteral("[CloudFiles] "));
+        NamedRoutes::open(context, QStringLiteral("pdf_editor"), args, QStringLiteral("[CloudFiles] "));
+        co_return;
     };
     t.showPreview = [](QWidget *context, const CloudFile &file, bool isPapercraft) -> QCoro::Task<> {
         return FilePreviewDialog::show(context, file, isPapercraft);

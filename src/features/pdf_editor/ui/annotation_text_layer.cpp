@@ -189,6 +189,10 @@ void AnnotationTextLayer::placeEditor()
     hint.setAlphaF(0.6f);
     palette.setColor(QPalette::PlaceholderText, hint);
     m_field->setPalette(palette);
+    // The app's field look (fill, frame, padding) would cover the note's colour and clip its line.
+    m_field->setStyleSheet(QStringLiteral("#noteField { background: transparent; border: none; padding: 0; margin: 0; "
+                                          "color: %1; selection-background-color: rgba(59,130,246,90); }")
+                               .arg(annotationColor(m_input.color).name()));
     m_field->setPlaceholderText(m_input.textPlaceholder);
     m_field->setLayoutDirection(m_editorDirection);
     QTextOption option = m_field->document()->defaultTextOption();

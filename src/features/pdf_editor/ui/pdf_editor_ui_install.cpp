@@ -9,10 +9,8 @@ namespace PdfEditorUiInstall {
 void install()
 {
     NamedRoutes::add(QStringLiteral("pdf_editor"), [](const NamedRoutes::Request &request) -> Route * {
-        auto *screen = new PdfEditorScreen(request.args.value(QStringLiteral("path")).toString(),
-                                           request.args.value(QStringLiteral("name")).toString(),
-                                           request.args.value(QStringLiteral("previewPdf")).toBool());
-        return new PageRoute(screen, QStringLiteral("pdf_editor"));
+        auto *screen = new PdfEditorScreen(PdfEditorScreen::argsFrom(request.args));
+        return new PageRoute(screen, QString::fromLatin1(PdfEditorScreen::kRouteName));
     });
 }
 
