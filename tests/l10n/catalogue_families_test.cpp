@@ -23,7 +23,7 @@ TEST(CatalogueFamilies, EachFamilyHoldsAllOfItsKeys)
         {QStringLiteral("ai"), 89},
         {QStringLiteral("ai_request"), 1},
         {QStringLiteral("library"), 24},
-        {QStringLiteral("cloud_files"), 66},
+        {QStringLiteral("cloud_files"), 67},
         {QStringLiteral("notebooks"), 62},
         {QStringLiteral("settings"), 42},
         {QStringLiteral("text_actions"), 41},
@@ -52,6 +52,7 @@ TEST(CatalogueFamilies, AllMessageKeysExistInSixteenLanguages)
         QStringLiteral("startupKeychainError"), QStringLiteral("themeDownloadTooManyMissing"),
         QStringLiteral("themeDownloadFailed"), QStringLiteral("aiSourceFileNotFound"),
         QStringLiteral("playlistNoTracks"), QStringLiteral("pdfEditorPagesLocked"),
+        QStringLiteral("filesDeleteFiles"),
     };
     int familyKeys = 0;
     QSet<QString> seenDesktopKeys;
