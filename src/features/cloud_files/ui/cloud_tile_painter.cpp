@@ -24,6 +24,19 @@ QRectF CloudTilePainter::menuDotRect(const QRectF &rect, bool rtl)
     return QRectF(x, rect.top() + 2, kMenuDot, kMenuDot);
 }
 
+QRectF CloudTilePainter::iconBoxIn(const QRectF &rect, bool isFolder)
+{
+    const double box = isFolder ? 52 : kIconBox;
+    const QPointF centre(rect.center().x(), rect.top() + 18 + kIconBox / 2);
+    return QRectF(centre.x() - box / 2, centre.y() - box / 2, box, box);
+}
+
+QRectF CloudTilePainter::nameAreaIn(const QRectF &rect)
+{
+    const double top = rect.top() + 18 + kIconBox + 8;
+    return QRectF(rect.left() + 4, top, rect.width() - 8, rect.bottom() - top);
+}
+
 QPixmap CloudTilePainter::icon(const QString &name, QColor color, double size, qreal dpr)
 {
     const QString key = name + QString::number(color.rgba(), 16) + u'@' + QString::number(size) + u'x' + QString::number(dpr);
@@ -89,8 +102,8 @@ void CloudTilePainter::paintBase(QPainter &p, const QRectF &r, const CloudTile &
 {
     const qreal dpr = p.device()->devicePixelRatioF();
     p.setRenderHint(QPainter::Antialiasing);
-    const double box = tile.isFolder ? 52 : kIconBox;
-    const QRectF iconBox(r.center().x() - box / 2, r.top() + 18, box, box);
+    const QRectF iconBox = iconBoxIn(r, tile.isFolder);
+    const double box = iconBox.width();
     if (tile.isFolder) {
         const QColor color = folderColorOf(tile.folder);
         Icons::paintShadow(p, iconBox, QStringLiteral("round/folder"), BoxShadow{Colors::withOpacity(color, 0.45), QPointF(0, 4), 10, 0});
@@ -103,7 +116,7 @@ void CloudTilePainter::paintBase(QPainter &p, const QRectF &r, const CloudTile &
         const QRectF glyph = iconBox.adjusted(11, 11, -11, -11);
         p.drawPixmap(glyph.toRect(), icon(look.icon, look.tileColor, glyph.width(), dpr));
     }
-    const QRectF nameArea(r.left() + 4, iconBox.bottom() + 8, r.width() - 8, r.bottom() - iconBox.bottom() - 8);
+    const QRectF nameArea = nameAreaIn(r);
     paintName(p, nameArea, tile.isFolder ? tile.folder.folderName : tile.file.originalFilename, 12);
     if (tile.isFolder && tile.folder.filesCount > 0) {
         p.setFont(m_palette.font(10.5, QFont::Normal));
