@@ -60,20 +60,30 @@ void CloudTilePainter::paintName(QPainter &p, const QRectF &area, const QString 
     // The name's own script decides its direction.
     p.setLayoutDirection(name.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
     const double ascent = fm.ascent();
-    const double oneLine = fm.horizontalAdvance(name);
-    if (oneLine <= area.width()) {
-        p.drawText(QPointF(area.left() + (area.width() - oneLine) / 2, area.top() + ascent), name);
-        return;
-    }
+    // The layout that breaks the name also measures its lines; only a name that needs more
+    // than two lines is measured again, to cut its second.
     QTextLayout layout(name, *m_nameFont);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     option.setTextDirection(name.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+    option.setAlignment(Qt::AlignHCenter);
     layout.setTextOption(option);
     layout.beginLayout();
     QTextLine first = layout.createLine();
     first.setLineWidth(area.width());
+    QTextLine second = layout.createLine();
+    if (second.isValid())
+        second.setLineWidth(area.width());
+    const bool fits = !second.isValid() || !layout.createLine().isValid();
     layout.endLayout();
+    if (fits) {
+        // Each line centred on the tile, drawn from the glyphs the layout already shaped.
+        first.setPosition(QPointF(0, 0));
+        if (second.isValid())
+            second.setPosition(QPointF(0, fm.lineSpacing()));
+        layout.draw(&p, QPointF(area.left(), area.top() + ascent - first.ascent()));
+        return;
+    }
     const QString firstText = name.mid(0, first.textLength()).trimmed();
     const QString rest = fm.elidedText(name.mid(first.textLength()).trimmed(), Qt::ElideRight, area.width());
     const double w1 = fm.horizontalAdvance(firstText);
