@@ -23,7 +23,7 @@ TEST(CatalogueFamilies, EachFamilyHoldsAllOfItsKeys)
         {QStringLiteral("ai"), 89},
         {QStringLiteral("ai_request"), 1},
         {QStringLiteral("library"), 24},
-        {QStringLiteral("cloud_files"), 68},
+        {QStringLiteral("cloud_files"), 69},
         {QStringLiteral("notebooks"), 62},
         {QStringLiteral("settings"), 42},
         {QStringLiteral("text_actions"), 41},
@@ -53,7 +53,7 @@ TEST(CatalogueFamilies, AllMessageKeysExistInSixteenLanguages)
         QStringLiteral("themeDownloadFailed"), QStringLiteral("aiSourceFileNotFound"),
         QStringLiteral("playlistNoTracks"), QStringLiteral("pdfEditorPagesLocked"),
         QStringLiteral("pdfEditorUploadFailed"), QStringLiteral("filesShareFailed"),
-        QStringLiteral("filesClearSelection"),
+        QStringLiteral("filesClearSelection"), QStringLiteral("filesDeleteFiles"),
     };
     int familyKeys = 0;
     QSet<QString> seenDesktopKeys;

@@ -14,11 +14,62 @@ TEST(CloudFilesTexts, ParameterisedMessagesPlaceTheirArgumentsTheWayEachLanguage
     EXPECT_EQ(catalogueFor("ko")->filesFilesMoved(3, QStringLiteral("Biology")), QStringLiteral("3개 항목을 Biology(으)로 이동했어요"));
     EXPECT_EQ(catalogueFor("ru")->filesDeleteSelectedConfirm(12), QStringLiteral("Удалить файлы (12)? Это действие нельзя отменить."));
     EXPECT_EQ(catalogueFor("tr")->filesDeleteSelectedConfirm(12), QStringLiteral("12 dosya silinsin mi? Geri alınamaz."));
-    EXPECT_EQ(catalogueFor("ru")->playlistTrackCount(7), QStringLiteral("Треков: 7"));
     EXPECT_EQ(catalogueFor("ja")->playlistTrackCount(7), QStringLiteral("7曲"));
     EXPECT_EQ(catalogueFor("zh")->playlistTrackCount(7), QStringLiteral("7 首"));
     EXPECT_EQ(catalogueFor("fa")->filesSelectedCount(1024), QStringLiteral("1024 انتخاب شده"));
     EXPECT_EQ(catalogueFor("ar")->playlistTrackCount(15), QStringLiteral("15 مقطعًا"));
+}
+
+TEST(CloudFilesTexts, TrackCountsAndTheSelectionsDeleteTakeTheCountsPluralForm)
+{
+    const struct {
+        const char *lang;
+        int count;
+        const char *tracks;
+        const char *deleteFiles;
+    } cases[] = {
+        {"en", 1, "1 track", "Delete File"},
+        {"en", 2, "2 tracks", "Delete 2 Files"},
+        {"en", 0, "0 tracks", "Delete 0 Files"},
+        {"ru", 1, "1 трек", "Удалить 1 файл"},
+        {"ru", 3, "3 трека", "Удалить 3 файла"},
+        {"ru", 5, "5 треков", "Удалить 5 файлов"},
+        {"ru", 21, "21 трек", "Удалить 21 файл"},
+        {"ar", 0, "لا مقاطع", "حذف 0 ملف"},
+        {"ar", 1, "مقطع واحد", "حذف الملف"},
+        {"ar", 2, "مقطعان", "حذف الملفين"},
+        {"ar", 3, "3 مقاطع", "حذف 3 ملفات"},
+        {"ar", 11, "11 مقطعًا", "حذف 11 ملفًا"},
+        {"ar", 100, "100 مقطع", "حذف 100 ملف"},
+        {"fr", 1, "1 piste", "Supprimer le fichier"},
+        {"fr", 4, "4 pistes", "Supprimer 4 fichiers"},
+        {"de", 1, "1 Titel", "Datei löschen"},
+        {"de", 4, "4 Titel", "4 Dateien löschen"},
+        {"el", 1, "1 κομμάτι", "Διαγραφή αρχείου"},
+        {"es", 1, "1 pista", "Eliminar archivo"},
+        {"it", 2, "2 brani", "Elimina 2 file"},
+        {"nl", 1, "1 nummer", "Bestand verwijderen"},
+        {"ja", 3, "3曲", "3件のファイルを削除"},
+        {"ko", 3, "3곡", "파일 3개 삭제"},
+        {"zh", 3, "3 首", "删除 3 个文件"},
+        {"tr", 3, "3 parça", "3 dosyayı sil"},
+    };
+    for (const auto &c : cases) {
+        const auto l10n = catalogueFor(c.lang);
+        EXPECT_EQ(l10n->playlistTrackCount(c.count), QString::fromUtf8(c.tracks)) << c.lang << " " << c.count;
+        EXPECT_EQ(l10n->filesDeleteFiles(c.count), QString::fromUtf8(c.deleteFiles)) << c.lang << " " << c.count;
+    }
+    // Several files always say how many go, in every language; one file reads like its own menu
+    // (but in Russian, whose "one" form also serves 21, 31 …).
+    for (const QString &code : AppLocalizations::supportedLanguageCodes()) {
+        const auto l10n = lookupAppLocalizations(AppLocale(code));
+        for (int n = 3; n <= 112; ++n) {
+            EXPECT_TRUE(l10n->filesDeleteFiles(n).contains(QString::number(n))) << code.toStdString() << " " << n;
+            EXPECT_TRUE(l10n->playlistTrackCount(n).contains(QString::number(n))) << code.toStdString() << " " << n;
+        }
+        if (code != QLatin1String("ru"))
+            EXPECT_EQ(l10n->filesDeleteFiles(1), l10n->filesDeleteFile()) << code.toStdString();
+    }
 }
 
 TEST(CloudFilesTexts, TheDeleteDialogQuotesTheFileNameWithEachLanguagesMarks)

@@ -49,18 +49,6 @@ int progressPercent(double fraction)
     return int(std::lround(fraction * 100.0));
 }
 
-QString storageBytes(qint64 bytes)
-{
-    constexpr double kb = 1024.0, mb = kb * 1024, gb = mb * 1024;
-    if (bytes < 1024)
-        return QString::number(bytes) + QStringLiteral(" B");
-    if (bytes < mb)
-        return QString::number(std::lround(bytes / kb)) + QStringLiteral(" KB");
-    if (bytes < gb)
-        return QString::number(bytes / mb, 'f', 1) + QStringLiteral(" MB");
-    return QString::number(bytes / gb, 'f', 1) + QStringLiteral(" GB");
-}
-
 QString sanitizedTextFileName(const QString &typed)
 {
     QString out;

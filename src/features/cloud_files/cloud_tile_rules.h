@@ -21,9 +21,6 @@ QColor meterColor(double percent);
 // The progress card's whole percentage.
 int progressPercent(double fraction);
 
-// The storage meter's amounts: "0 B", "1023 B", "1 KB", "1.0 MB", "1.0 GB".
-QString storageBytes(qint64 bytes);
-
 // The text file's name: trimmed, without slashes, backslashes and control characters, ending
 // in ".txt" (any case kept).
 QString sanitizedTextFileName(const QString &typed);

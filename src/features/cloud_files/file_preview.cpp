@@ -3,6 +3,7 @@
 #include "features/cloud_files/cloud_file_cache_service.h"
 #include "features/cloud_files/file_folder_service.h"
 #include "platform/url_opener.h"
+#include "utils/byte_size_text.h"
 #include "utils/diag.h"
 #include "utils/file_type_util.h"
 
@@ -66,13 +67,10 @@ QString iconOf(const QString &category)
 
 QString sizeText(qint64 s)
 {
+    // A size of 0 is one the server did not report.
     if (s == 0)
         return QString();
-    if (s < 1024)
-        return QString::number(s) + QStringLiteral(" B");
-    if (s < 1048576)
-        return QString::number(s / 1024.0, 'f', 0) + QStringLiteral(" KB");
-    return QString::number(s / 1048576.0, 'f', 1) + QStringLiteral(" MB");
+    return ByteSizeText::of(s);
 }
 
 QCoro::Task<std::optional<QString>> loadText(CloudFile file)

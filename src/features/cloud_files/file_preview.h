@@ -15,7 +15,7 @@ enum class Kind { image, text, audio, archive, external };
 Kind kindOf(const CloudFile &file);
 // The icon name of a category ("round/…").
 QString iconOf(const QString &category);
-// "" for 0 bytes, then B, KB (no decimals) and MB (one decimal).
+// "" for 0 bytes (no size known), else the app's size text.
 QString sizeText(qint64 bytes);
 
 // The cached copy read as UTF-8 when there is one and it reads, else the server's content;

@@ -4,6 +4,7 @@
 #include "toolkit/route.h"
 #include "utils/clock.h"
 #include "utils/diag.h"
+#include "widgets/common/toast_clearance.h"
 #include "widgets/common/toast_widget.h"
 
 #include <QWidget>
@@ -36,7 +37,16 @@ void OverlayToastPresenter::present(const ToastRequest &request)
 
     hideCurrent();
     auto *toast = new ToastWidget(request.text, request.icon);
-    host->insert(toast, [toast](const QSize &size) { return toast->placeIn(size); }, OverlayHost::messages);
+    // Where the pill would cover a page title, it stands just below the title instead.
+    QPointer<QWidget> window(host->window());
+    host->insert(
+        toast,
+        [toast, window](const QSize &size) {
+            const QRect placed = toast->placeIn(size);
+            const QRect pill = toast->pill()->geometry().translated(placed.topLeft());
+            return placed.translated(0, ToastClearance::shiftBelowTitles(window, pill));
+        },
+        OverlayHost::messages);
     m_current = toast;
 
     // Each toast's own delay hides only that toast: a later toast keeps its full time.

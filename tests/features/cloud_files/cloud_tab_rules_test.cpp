@@ -3,6 +3,8 @@
 #include "features/cloud_files/cloud_grid_layout.h"
 #include "features/cloud_files/cloud_marquee.h"
 #include "features/cloud_files/cloud_tile_rules.h"
+#include "features/cloud_files/file_preview.h"
+#include "utils/byte_size_text.h"
 
 #include <QDir>
 #include <QFile>
@@ -160,11 +162,11 @@ TEST(CloudTileRulesTest, MetersProgressAndTextFileNames)
         EXPECT_NEAR(percent, m.percent, 1e-9) << m.used << "/" << m.limit;
         EXPECT_EQ(CloudTileRules::meterColor(percent).rgba(), m.color) << m.used << "/" << m.limit;
     }
-    EXPECT_EQ(CloudTileRules::storageBytes(0), QStringLiteral("0 B"));
-    EXPECT_EQ(CloudTileRules::storageBytes(1023), QStringLiteral("1023 B"));
-    EXPECT_EQ(CloudTileRules::storageBytes(1024), QStringLiteral("1 KB"));
-    EXPECT_EQ(CloudTileRules::storageBytes(1048576), QStringLiteral("1.0 MB"));
-    EXPECT_EQ(CloudTileRules::storageBytes(1073741824), QStringLiteral("1.0 GB"));
+    // A file and the storage meter write one size alike; a file's 0 is no size at all.
+    for (const qint64 bytes : {qint64(1023), qint64(1024), qint64(1048576), qint64(1073741824)})
+        EXPECT_EQ(FilePreview::sizeText(bytes), ByteSizeText::of(bytes)) << bytes;
+    EXPECT_EQ(FilePreview::sizeText(1073741824), QStringLiteral("1.0 GB"));
+    EXPECT_EQ(FilePreview::sizeText(0), QString());
     EXPECT_EQ(CloudTileRules::progressPercent(0.996), 100);
     EXPECT_EQ(CloudTileRules::progressPercent(0.004), 0);
 

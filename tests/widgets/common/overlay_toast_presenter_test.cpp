@@ -6,6 +6,7 @@
 #include "support/test_env.h"
 #include "toolkit/navigator.h"
 #include "toolkit/overlay_host.h"
+#include "widgets/common/toast_clearance.h"
 #include "widgets/common/toast_icon.h"
 #include "widgets/common/toast_widget.h"
 
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -253,4 +255,44 @@ TEST_F(ToastTest, PressOnTheToastReachesTheScreenBelow)
     EXPECT_EQ(target, button);
     QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(&window, at));
     EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(ToastTest, AToastStandsClearOfAPageTitleItWouldCover)
+{
+    window.resize(400, 800);
+    TestEnv::pump();
+    ToastService::show(screen, QStringLiteral("Saved"));
+    const QRect usual = pillInWindow();
+    ToastService::_hideCurrentToast();
+
+    auto *title = new QLabel(QStringLiteral("Tavo Cloud"), screen);
+    title->setGeometry(16, usual.top() - 10, 300, 36);
+    title->show();
+    ToastClearance::markTitle(title);
+    const struct {
+        const char *what;
+        std::function<void()> arrange;
+        bool moved;
+    } cases[] = {
+        {"a marked title under the pill", [] {}, true},
+        {"the title hidden", [&] { title->hide(); }, false},
+        {"the title lower down the page", [&] { title->setGeometry(16, 500, 300, 36), title->show(); }, false},
+        {"a title only touching the pill's top", [&] { title->setGeometry(16, usual.top() - 36, 300, 36); }, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.arrange();
+        ToastService::show(screen, QStringLiteral("Saved"));
+        const QRect pill = pillInWindow();
+        const QRect titleRect(title->mapTo(&window, QPoint(0, 0)), title->size());
+        if (c.moved) {
+            EXPECT_FALSE(pill.intersects(titleRect));
+            EXPECT_EQ(pill.top(), titleRect.bottom() + 1 + ToastClearance::kGap) << "just below the title";
+            EXPECT_EQ(pill.size(), usual.size());
+        } else {
+            EXPECT_EQ(pill, usual) << "at 82 % of the height";
+        }
+        ToastService::_hideCurrentToast();
+    }
+    delete title;
 }

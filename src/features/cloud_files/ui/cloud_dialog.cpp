@@ -15,6 +15,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
@@ -63,10 +64,11 @@ CloudDialog::CloudDialog(bool isPapercraft, const QString &title, const QString 
     m_confirm->setMinimumSize(92, 38);
     m_confirm->setFont(m_palette.font(14, QFont::DemiBold));
     m_confirm->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1; border: none; border-radius: 10px; padding: 0 18px; }"
-                                            "QPushButton:disabled { color: rgba(255,255,255,0.6); background: %2; }")
-                                 .arg(DrivePalette::css(kAccent), DrivePalette::css(Colors::withOpacity(kAccent, 0.4))));
+                                            "QPushButton:disabled { color: %2; background: %3; }")
+                                 .arg(DrivePalette::css(kAccent), DrivePalette::css(Colors::withOpacity(m_palette.ink, 0.35)),
+                                      DrivePalette::css(Colors::withOpacity(m_palette.ink, 0.08))));
     connect(m_confirm, &QPushButton::clicked, this, [this] {
-        if (!m_busy)
+        if (!m_busy && m_confirm->isEnabled())
             confirm();
     });
     m_spinner = new ArcSpinner(Qt::white, 18, 2, 1, m_confirm);
@@ -74,6 +76,18 @@ CloudDialog::CloudDialog(bool isPapercraft, const QString &title, const QString 
     buttons->addWidget(m_cancel);
     buttons->addWidget(m_confirm);
     column->addLayout(buttons);
+}
+
+void CloudDialog::requireText(QLineEdit *field)
+{
+    m_required = field;
+    connect(field, &QLineEdit::textChanged, this, [this] { refreshConfirm(); });
+    refreshConfirm();
+}
+
+void CloudDialog::refreshConfirm()
+{
+    m_confirm->setEnabled(!m_required || !m_required->text().trimmed().isEmpty());
 }
 
 QSize CloudDialog::sizeHint() const

@@ -10,6 +10,7 @@
 
 class ArcSpinner;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
 
@@ -26,6 +27,8 @@ public:
     QPushButton *confirmButton() const { return m_confirm; }
     QPushButton *cancelButton() const { return m_cancel; }
     bool isBusy() const { return m_busy; }
+    // Confirm stays disabled, and looks it, while `field` holds only blanks.
+    void requireText(QLineEdit *field);
     QSize sizeHint() const override;
 
     // Shows the dialog over `context`'s screen; completes when it closes.
@@ -45,12 +48,14 @@ protected:
 
 private:
     void showFailure(std::exception_ptr error);
+    void refreshConfirm();
 
     DrivePalette m_palette;
     QVBoxLayout *m_fields;
     QPushButton *m_cancel;
     QPushButton *m_confirm;
     ArcSpinner *m_spinner;
+    QLineEdit *m_required = nullptr;
     QString m_confirmText;
     bool m_busy = false;
 };

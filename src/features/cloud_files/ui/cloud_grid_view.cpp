@@ -104,7 +104,7 @@ void CloudGridModel::setTiles(QList<CloudTile> tiles)
     if (!same) {
         beginResetModel();
         m_tiles = std::move(tiles);
-        m_folders = int(std::count_if(m_tiles.begin(), m_tiles.end(), [](const CloudTile &t) { return t.isFolder; }));
+        m_folders = int(std::count_if(m_tiles.cbegin(), m_tiles.cend(), [](const CloudTile &t) { return t.isFolder; }));
         endResetModel();
         return;
     }

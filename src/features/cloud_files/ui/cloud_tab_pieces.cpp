@@ -6,6 +6,7 @@
 #include "toolkit/animation_controller.h"
 #include "toolkit/icons.h"
 #include "toolkit/paint_effects.h"
+#include "utils/byte_size_text.h"
 #include "utils/colors.h"
 #include "widgets/common/arc_spinner.h"
 
@@ -41,7 +42,7 @@ void StorageMeter::setInfo(const StorageInfo &info, bool isPapercraft)
 {
     m_info = info;
     m_papercraft = isPapercraft;
-    m_text = CloudTileRules::storageBytes(info.usedBytes) + QStringLiteral(" / ") + CloudTileRules::storageBytes(info.limitBytes);
+    m_text = ByteSizeText::of(info.usedBytes) + QStringLiteral(" / ") + ByteSizeText::of(info.limitBytes);
     update();
 }
 

@@ -24,6 +24,19 @@ QRectF CloudTilePainter::menuDotRect(const QRectF &rect, bool rtl)
     return QRectF(x, rect.top() + 2, kMenuDot, kMenuDot);
 }
 
+QRectF CloudTilePainter::iconBoxIn(const QRectF &rect, bool isFolder)
+{
+    const double box = isFolder ? 52 : kIconBox;
+    const QPointF centre(rect.center().x(), rect.top() + 18 + kIconBox / 2);
+    return QRectF(centre.x() - box / 2, centre.y() - box / 2, box, box);
+}
+
+QRectF CloudTilePainter::nameAreaIn(const QRectF &rect)
+{
+    const double top = rect.top() + 18 + kIconBox + 8;
+    return QRectF(rect.left() + 4, top, rect.width() - 8, rect.bottom() - top);
+}
+
 QPixmap CloudTilePainter::icon(const QString &name, QColor color, double size, qreal dpr)
 {
     const QString key = name + QString::number(color.rgba(), 16) + u'@' + QString::number(size) + u'x' + QString::number(dpr);
@@ -47,20 +60,30 @@ void CloudTilePainter::paintName(QPainter &p, const QRectF &area, const QString 
     // The name's own script decides its direction.
     p.setLayoutDirection(name.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
     const double ascent = fm.ascent();
-    const double oneLine = fm.horizontalAdvance(name);
-    if (oneLine <= area.width()) {
-        p.drawText(QPointF(area.left() + (area.width() - oneLine) / 2, area.top() + ascent), name);
-        return;
-    }
+    // The layout that breaks the name also measures its lines; only a name that needs more
+    // than two lines is measured again, to cut its second.
     QTextLayout layout(name, *m_nameFont);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     option.setTextDirection(name.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+    option.setAlignment(Qt::AlignHCenter);
     layout.setTextOption(option);
     layout.beginLayout();
     QTextLine first = layout.createLine();
     first.setLineWidth(area.width());
+    QTextLine second = layout.createLine();
+    if (second.isValid())
+        second.setLineWidth(area.width());
+    const bool fits = !second.isValid() || !layout.createLine().isValid();
     layout.endLayout();
+    if (fits) {
+        // Each line centred on the tile, drawn from the glyphs the layout already shaped.
+        first.setPosition(QPointF(0, 0));
+        if (second.isValid())
+            second.setPosition(QPointF(0, fm.lineSpacing()));
+        layout.draw(&p, QPointF(area.left(), area.top() + ascent - first.ascent()));
+        return;
+    }
     const QString firstText = name.mid(0, first.textLength()).trimmed();
     const QString rest = fm.elidedText(name.mid(first.textLength()).trimmed(), Qt::ElideRight, area.width());
     const double w1 = fm.horizontalAdvance(firstText);
@@ -89,8 +112,8 @@ void CloudTilePainter::paintBase(QPainter &p, const QRectF &r, const CloudTile &
 {
     const qreal dpr = p.device()->devicePixelRatioF();
     p.setRenderHint(QPainter::Antialiasing);
-    const double box = tile.isFolder ? 52 : kIconBox;
-    const QRectF iconBox(r.center().x() - box / 2, r.top() + 18, box, box);
+    const QRectF iconBox = iconBoxIn(r, tile.isFolder);
+    const double box = iconBox.width();
     if (tile.isFolder) {
         const QColor color = folderColorOf(tile.folder);
         Icons::paintShadow(p, iconBox, QStringLiteral("round/folder"), BoxShadow{Colors::withOpacity(color, 0.45), QPointF(0, 4), 10, 0});
@@ -103,7 +126,7 @@ void CloudTilePainter::paintBase(QPainter &p, const QRectF &r, const CloudTile &
         const QRectF glyph = iconBox.adjusted(11, 11, -11, -11);
         p.drawPixmap(glyph.toRect(), icon(look.icon, look.tileColor, glyph.width(), dpr));
     }
-    const QRectF nameArea(r.left() + 4, iconBox.bottom() + 8, r.width() - 8, r.bottom() - iconBox.bottom() - 8);
+    const QRectF nameArea = nameAreaIn(r);
     paintName(p, nameArea, tile.isFolder ? tile.folder.folderName : tile.file.originalFilename, 12);
     if (tile.isFolder && tile.folder.filesCount > 0) {
         p.setFont(m_palette.font(10.5, QFont::Normal));

@@ -43,6 +43,10 @@ public:
     void paint(QPainter &p, const QRectF &rect, const CloudTile &tile, bool rtl, double highlight = 0, bool withMenuDot = true);
     // The menu dot's circle in a tile at `rect`.
     static QRectF menuDotRect(const QRectF &rect, bool rtl);
+    // The icon's box in a tile at `rect`: a folder's larger glyph shares the file box's centre.
+    static QRectF iconBoxIn(const QRectF &rect, bool isFolder);
+    // Where the name starts: one line for folders and files alike.
+    static QRectF nameAreaIn(const QRectF &rect);
     // What a drag shows: the tile without its dot, 84 pixels wide, scaled by 1.1, at 90 %,
     // with the number of files on a badge when more than one go.
     QPixmap dragImage(const CloudTile &tile, QSizeF tileSize, int count, bool rtl, qreal dpr);

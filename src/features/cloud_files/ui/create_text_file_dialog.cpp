@@ -6,7 +6,6 @@
 #include "l10n/current_texts.h"
 #include "utils/detached.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,7 +27,9 @@ CreateTextFileDialog::CreateTextFileDialog(bool isPapercraft, CloudFilesProvider
     m_name->setPlaceholderText(t.filesTextFileNameHint());
     m_name->setFont(palette().font(15, QFont::Normal));
     m_name->setStyleSheet(QStringLiteral("QLineEdit { %1 }").arg(fieldStyle()));
-    auto *suffix = new QLabel(QStringLiteral(".txt"), this);
+    // Isolated left to right: a right-to-left row would otherwise show it as "txt.".
+    auto *suffix = new QLabel(QStringLiteral("\u2066.txt\u2069"), this);
+    suffix->setObjectName(QStringLiteral("suffix"));
     suffix->setTextFormat(Qt::PlainText);
     suffix->setFont(palette().font(15, QFont::Normal));
     suffix->setStyleSheet(QStringLiteral("color: %1;").arg(DrivePalette::css(palette().muted)));
@@ -43,8 +44,7 @@ CreateTextFileDialog::CreateTextFileDialog(bool isPapercraft, CloudFilesProvider
     m_content->setMinimumHeight(5 * line + 20);
     m_content->setMaximumHeight(10 * line + 20);
     fields()->addWidget(m_content);
-    connect(m_name, &QLineEdit::textChanged, this, [this] { refreshConfirm(); });
-    refreshConfirm();
+    requireText(m_name);
 }
 
 void CreateTextFileDialog::showEvent(QShowEvent *event)
@@ -55,20 +55,7 @@ void CreateTextFileDialog::showEvent(QShowEvent *event)
 
 void CreateTextFileDialog::busyChanged()
 {
-    refreshConfirm();
-}
-
-void CreateTextFileDialog::refreshConfirm()
-{
-    const bool named = !m_name->text().trimmed().isEmpty();
-    confirmButton()->setEnabled(named && !isBusy());
     cancelButton()->setEnabled(!isBusy());
-    auto *fade = qobject_cast<QGraphicsOpacityEffect *>(confirmButton()->graphicsEffect());
-    if (!fade) {
-        fade = new QGraphicsOpacityEffect(confirmButton());
-        confirmButton()->setGraphicsEffect(fade);
-    }
-    fade->setOpacity(named ? 1.0 : 0.4);
 }
 
 void CreateTextFileDialog::confirm()

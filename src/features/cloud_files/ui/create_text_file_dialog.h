@@ -26,8 +26,6 @@ protected:
     void busyChanged() override;
 
 private:
-    void refreshConfirm();
-
     CloudFilesProvider *m_provider;
     QLineEdit *m_name;
     QPlainTextEdit *m_content;

@@ -1,6 +1,7 @@
 #include "features/cloud_files/ui/file_context_menu.h"
 
 #include "features/cloud_files/ui/drive_palette.h"
+#include "features/cloud_files/ui/media_sheet_look.h"
 #include "l10n/app_localizations.h"
 #include "l10n/current_texts.h"
 #include "platform/haptics.h"
@@ -101,14 +102,14 @@ QList<FileContextMenu::Item> FileContextMenu::itemsForFile(const QWidget *contex
     return items;
 }
 
-QList<FileContextMenu::Item> FileContextMenu::itemsForSelection(const QWidget *context, bool anyAudio)
+QList<FileContextMenu::Item> FileContextMenu::itemsForSelection(const QWidget *context, int count, bool anyAudio)
 {
     const AppLocalizations &t = CurrentTexts::of(context);
     QList<Item> items;
     items.append({QStringLiteral("round/drive_file_move"), t.filesMoveToFolder(), QStringLiteral("move"), QColor(0xFFF59E0B)});
     if (anyAudio)
         items.append({QStringLiteral("round/playlist_add"), t.playlistAddToPlaylist(), QStringLiteral("addToPlaylist"), QColor(0xFF8B5CF6)});
-    items.append({QStringLiteral("round/delete_outline"), t.filesDeleteFile(), QStringLiteral("delete"), QColor(0xFFE53935), true});
+    items.append({QStringLiteral("round/delete_outline"), t.filesDeleteFiles(count), QStringLiteral("delete"), QColor(0xFFE53935), true});
     return items;
 }
 
@@ -139,7 +140,7 @@ QCoro::Task<std::optional<QString>> FileContextMenu::showForFile(QWidget *contex
 QCoro::Task<std::optional<QString>> FileContextMenu::showForSelection(QWidget *context, bool isPapercraft, int count, bool anyAudio)
 {
     const QString title = CurrentTexts::of(context).filesSelectedCount(count);
-    const QList<Item> items = itemsForSelection(context, anyAudio);
+    const QList<Item> items = itemsForSelection(context, count, anyAudio);
     std::optional<QString> chosen = co_await showMenu(context, isPapercraft, title, items);
     co_return chosen;
 }
@@ -163,6 +164,8 @@ FileContextMenu::FileContextMenu(bool isPapercraft, const QString &title, const 
         // One line, cut with an ellipsis where it is too long.
         heading->setText(QFontMetrics(heading->font()).elidedText(title, Qt::ElideRight, 340));
         heading->setToolTip(title);
+        // A Latin file name in a right-to-left sheet still starts on the reading side.
+        heading->setAlignment(startEdge(layoutDirection() == Qt::RightToLeft) | Qt::AlignVCenter);
         column->addWidget(heading);
     }
     for (const Item &item : items)

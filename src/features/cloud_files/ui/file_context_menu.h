@@ -29,7 +29,7 @@ public:
     // open, addToPlaylist (audio only), rename, move, share, delete.
     static QList<Item> itemsForFile(const QWidget *context, bool isAudio);
     // move, addToPlaylist (when one is audio), delete.
-    static QList<Item> itemsForSelection(const QWidget *context, bool anyAudio);
+    static QList<Item> itemsForSelection(const QWidget *context, int count, bool anyAudio);
 
     // rename, move, delete.
     static QList<Item> itemsForFolder(const QWidget *context);

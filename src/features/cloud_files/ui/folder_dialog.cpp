@@ -90,6 +90,7 @@ FolderDialog::FolderDialog(bool isPapercraft, std::optional<FileFolder> folder, 
     m_name->setFont(palette().font(15, QFont::Normal));
     m_name->setStyleSheet(QStringLiteral("QLineEdit { %1 }").arg(fieldStyle()));
     fields()->addWidget(m_name);
+    requireText(m_name);
     auto *grid = new QGridLayout;
     grid->setSpacing(10);
     int i = 0;

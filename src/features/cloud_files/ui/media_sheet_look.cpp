@@ -7,9 +7,11 @@
 #include "widgets/common/theme_look.h"
 
 #include <QCoreApplication>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 #include <QResizeEvent>
+#include <QtMath>
 #include <QVariantAnimation>
 
 MediaLook MediaLook::of(bool isPapercraft)
@@ -100,6 +102,27 @@ SheetFooterButton::SheetFooterButton(const QString &objectName, const QString &i
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
+QFont SheetFooterButton::labelFont() const
+{
+    return MediaLook::of(m_papercraft).font(15, QFont::DemiBold);
+}
+
+QSize SheetFooterButton::sizeHint() const
+{
+    const int text = qCeil(QFontMetricsF(labelFont()).horizontalAdvance(this->text()));
+    return QSize(2 * kSideRoom + kIconRoom + text, 50);
+}
+
+QString SheetFooterButton::shownText() const
+{
+    // Measured in fractions: a whole-pixel width can be a fraction short of the text and cut it.
+    const QFontMetricsF fm(labelFont());
+    const qreal room = width() - 2 * kSideRoom - kIconRoom;
+    if (fm.horizontalAdvance(text()) <= room)
+        return text();
+    return fm.elidedText(text(), Qt::ElideRight, room);
+}
+
 void SheetFooterButton::paintEvent(QPaintEvent *)
 {
     const MediaLook look = MediaLook::of(m_papercraft);
@@ -110,18 +133,18 @@ void SheetFooterButton::paintEvent(QPaintEvent *)
     p.setPen(QPen(Colors::withOpacity(accent, 0.5), 1));
     p.setBrush(Colors::withOpacity(accent, underMouse() ? 0.24 : 0.14));
     p.drawRoundedRect(r, 14, 14);
-    const QFont f = look.font(15, QFont::DemiBold);
-    const QFontMetrics fm(f);
-    const int textWidth = qMin(fm.horizontalAdvance(text()), width() - 60);
-    const int total = 20 + 8 + textWidth;
+    const QFont f = labelFont();
+    const QString shown = shownText();
+    const int textWidth = qCeil(QFontMetricsF(f).horizontalAdvance(shown));
+    const int total = kIconRoom + textWidth;
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     const int start = (width() - total) / 2;
     const QRectF icon(rtl ? start + total - 20 : start, (height() - 20) / 2.0, 20, 20);
     Icons::paint(p, icon, m_icon, look.papercraft ? QColor(MediaLook::kAccentDeep) : accent);
     p.setFont(f);
     p.setPen(look.papercraft ? QColor(MediaLook::kAccentDeep) : accent);
-    const QRect label(rtl ? start : start + 28, 0, textWidth, height());
-    p.drawText(label, Qt::AlignCenter, fm.elidedText(text(), Qt::ElideRight, textWidth));
+    const QRect label(rtl ? start : start + kIconRoom, 0, textWidth, height());
+    p.drawText(label, Qt::AlignCenter, shown);
 }
 
 void relayoutSheet(QWidget *sheet)

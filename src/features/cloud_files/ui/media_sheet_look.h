@@ -47,12 +47,20 @@ class SheetFooterButton : public QAbstractButton
 public:
     SheetFooterButton(const QString &objectName, const QString &icon, const QString &text, const MediaLook &look,
                       QWidget *parent = nullptr);
-    QSize sizeHint() const override { return QSize(240, 50); }
+    // As wide as its icon and whole text need.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+    // The label as drawn: whole wherever it fits.
+    QString shownText() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    static constexpr int kIconRoom = 20 + 8;
+    static constexpr int kSideRoom = 30;
+    QFont labelFont() const;
+
     QString m_icon;
     bool m_papercraft;
 };

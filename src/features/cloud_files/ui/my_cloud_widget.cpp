@@ -12,6 +12,7 @@
 #include "features/cloud_files/ui/drive_selection_bar.h"
 #include "features/cloud_files/ui/drive_targets.h"
 #include "features/cloud_files/ui/folder_dialog.h"
+#include "widgets/common/toast_clearance.h"
 #include "l10n/app_localizations.h"
 #include "l10n/current_texts.h"
 #include "platform/haptics.h"
@@ -114,6 +115,9 @@ MyCloudWidget::MyCloudWidget(QWidget *parent)
     header->addWidget(m_back);
     m_title->setObjectName(QStringLiteral("title"));
     m_title->setTextFormat(Qt::PlainText);
+    // As tall as the back chip, so the row keeps its height when the chip comes and goes.
+    m_title->setMinimumHeight(m_back->height());
+    ToastClearance::markTitle(m_title);
     header->addWidget(m_title, 1);
     column->addLayout(header);
     m_tagline->setTextFormat(Qt::PlainText);

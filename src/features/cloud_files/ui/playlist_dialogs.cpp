@@ -59,54 +59,34 @@ void closeWith(QWidget *w, const QVariant &result)
 
 } // namespace
 
+// The confirm reads "OK" in every language.
 PlaylistNameDialog::PlaylistNameDialog(bool isPapercraft, const QString &initial, QWidget *parent)
-    : QWidget(parent)
-    , m_papercraft(isPapercraft)
+    : CloudDialog(isPapercraft, CurrentTexts::of(parent).playlistName(), QStringLiteral("OK"), parent)
     , m_field(new QLineEdit(this))
 {
     setObjectName(QLatin1String(kRouteName));
-    setAttribute(Qt::WA_TranslucentBackground);
-    setLayoutDirection(mediaDirection());
-    const MediaLook look = MediaLook::of(isPapercraft);
-    const AppLocalizations &t = CurrentTexts::of(parent);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 22, 18, 14);
-    column->setSpacing(14);
-    column->addWidget(dialogTitle(t.playlistName(), look, this));
+    confirmButton()->setObjectName(QStringLiteral("ok"));
     m_field->setObjectName(QStringLiteral("name"));
     m_field->setMaxLength(kMaxLength);
     m_field->setText(initial);
-    m_field->setFont(look.font(15));
-    const QColor line = QColor(MediaLook::kAccent);
-    m_field->setStyleSheet(QStringLiteral("QLineEdit { color: %1; background: transparent; border: none;"
-                                          " border-bottom: 2px solid rgb(%2, %3, %4); padding: 6px 2px; }")
-                               .arg(look.ink.name())
-                               .arg(line.red())
-                               .arg(line.green())
-                               .arg(line.blue()));
-    column->addWidget(m_field);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto *cancel = dialogButton(QStringLiteral("cancel"), t.commonCancel(), look.muted(), look, this);
-    // The confirm reads "OK" in every language.
-    auto *ok = dialogButton(QStringLiteral("ok"), QStringLiteral("OK"), QColor(MediaLook::kAccent), look, this);
-    buttons->addWidget(cancel);
-    buttons->addWidget(ok);
-    column->addLayout(buttons);
-    connect(cancel, &QPushButton::clicked, this, [this] { closeWith(this, QVariant()); });
-    connect(ok, &QPushButton::clicked, this, [this] { closeWith(this, m_field->text()); });
-    connect(m_field, &QLineEdit::returnPressed, this, [this] { closeWith(this, m_field->text()); });
+    m_field->setFont(palette().font(15, QFont::Normal));
+    m_field->setStyleSheet(QStringLiteral("QLineEdit { %1 }").arg(fieldStyle()));
+    fields()->addWidget(m_field);
+    requireText(m_field);
+    connect(m_field, &QLineEdit::returnPressed, this, [this] { confirm(); });
+}
+
+void PlaylistNameDialog::confirm()
+{
+    if (m_field->text().trimmed().isEmpty())
+        return;
+    closeWith(this, m_field->text());
 }
 
 void PlaylistNameDialog::showEvent(QShowEvent *event)
 {
-    QWidget::showEvent(event);
+    CloudDialog::showEvent(event);
     m_field->setFocus();
-}
-
-void PlaylistNameDialog::paintEvent(QPaintEvent *)
-{
-    paintDialog(this, m_papercraft);
 }
 
 PlaylistDeleteDialog::PlaylistDeleteDialog(bool isPapercraft, QWidget *parent)

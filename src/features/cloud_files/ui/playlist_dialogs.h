@@ -1,5 +1,7 @@
 #pragma once
 
+#include "features/cloud_files/ui/cloud_dialog.h"
+
 #include <QCoroTask>
 #include <QString>
 #include <QWidget>
@@ -8,9 +10,10 @@
 
 class QLineEdit;
 
-// The playlist name dialog: one field (up to 120 characters) with Cancel and OK; Enter is OK.
-// It answers the text as typed; callers trim it and ignore an empty one.
-class PlaylistNameDialog : public QWidget
+// The playlist name dialog in the drive dialogs' look: one field (up to 120 characters) with
+// Cancel and OK, which stays disabled while the field is blank; Enter is OK. It answers the
+// text as typed; callers trim it.
+class PlaylistNameDialog : public CloudDialog
 {
     Q_OBJECT
 public:
@@ -19,14 +22,12 @@ public:
 
     PlaylistNameDialog(bool isPapercraft, const QString &initial, QWidget *parent = nullptr);
     QLineEdit *field() const { return m_field; }
-    QSize sizeHint() const override { return QSize(340, QWidget::sizeHint().height()); }
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
+    void confirm() override;
     void showEvent(QShowEvent *event) override;
 
 private:
-    bool m_papercraft;
     QLineEdit *m_field;
 };
 

@@ -279,6 +279,7 @@ TEST_F(CloudFilesBrowserTest, TheMenusOfferWhatTheFilesAllow)
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->findChild<QLabel *>("title")->text(), t.filesSelectedCount(3));
     EXPECT_EQ(rowIds(menu), (QStringList{"move", "addToPlaylist", "delete"}));
+    EXPECT_EQ(menu->findChild<QWidget *>("delete")->findChild<QLabel *>()->text(), QStringLiteral("Delete 3 Files")) << "not one file";
     choose(menu, "addToPlaylist");
     ASSERT_TRUE(TestEnv::waitUntil([&] { return three->done; }));
     EXPECT_EQ(content.playlistItems("pl1"), QStringList()) << "the model knows none of these ids";

@@ -6,6 +6,7 @@
 #include "features/cloud_files/ui/cloud_drag.h"
 #include "features/cloud_files/ui/cloud_files_browser.h"
 #include "features/cloud_files/ui/cloud_tab_pieces.h"
+#include "features/cloud_files/ui/cloud_tile_painter.h"
 #include "features/cloud_files/ui/create_text_file_dialog.h"
 #include "features/cloud_files/ui/drive_selection_bar.h"
 #include "features/cloud_files/ui/drive_targets.h"
@@ -27,6 +28,7 @@
 #include "toolkit/modal_route.h"
 #include "toolkit/navigator.h"
 #include "toolkit/route.h"
+#include "widgets/common/toast_clearance.h"
 #include "utils/app_state.h"
 #include "widgets/common/delete_confirm_dialog.h"
 
@@ -36,6 +38,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -135,6 +138,49 @@ QStringList sorted(QStringList list)
 {
     list.sort();
     return list;
+}
+
+// A run of neighbouring columns of a picture holding ink (pixels unlike its top-left corner),
+// with the rows its ink spans.
+struct InkRun {
+    int left = 0, right = 0, top = 0, bottom = 0;
+    int height() const { return bottom - top + 1; }
+};
+
+QList<InkRun> inkRuns(const QImage &image)
+{
+    const QColor ground = image.pixelColor(0, 0);
+    const auto ink = [&](int x, int y) {
+        const QColor c = image.pixelColor(x, y);
+        return std::abs(c.red() - ground.red()) + std::abs(c.green() - ground.green()) + std::abs(c.blue() - ground.blue()) > 90;
+    };
+    QList<InkRun> runs;
+    bool open = false;
+    for (int x = 0; x < image.width(); ++x) {
+        int top = -1, bottom = -1;
+        for (int y = 0; y < image.height(); ++y)
+            if (ink(x, y)) {
+                top = top < 0 ? y : top;
+                bottom = y;
+            }
+        if (top < 0) {
+            open = false;
+            continue;
+        }
+        if (!open)
+            runs.append(InkRun{x, x, top, bottom});
+        InkRun &run = runs.last();
+        run.right = x;
+        run.top = std::min(run.top, top);
+        run.bottom = std::max(run.bottom, bottom);
+        open = true;
+    }
+    return runs;
+}
+
+QImage grabbed(QWidget *w)
+{
+    return w->grab().toImage().scaled(w->size());
 }
 
 } // namespace
@@ -559,8 +605,21 @@ TEST_F(CloudTabTest, TheFolderDialogSavesTrimmedNamesAndAFailureKeepsItUsable)
     FolderDialog *dialog = topAs<FolderDialog>();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->findChild<QLabel *>("title")->text(), CurrentTexts::of(page).filesNewFolder());
+    // Save is disabled, and drawn so, until the name holds more than blanks.
+    const auto fill = [](QPushButton *b) { return b->grab().toImage().pixelColor(8, b->height() / 2); };
+    const auto accentLike = [](const QColor &c) {
+        return c.alpha() > 230 && std::abs(c.red() - 0x81) < 16 && std::abs(c.green() - 0x8C) < 16 && std::abs(c.blue() - 0xF8) < 16;
+    };
+    EXPECT_FALSE(dialog->confirmButton()->isEnabled()) << "an empty name";
+    EXPECT_FALSE(accentLike(fill(dialog->confirmButton())));
+    dialog->nameField()->setText("x");
+    EXPECT_TRUE(dialog->confirmButton()->isEnabled());
+    EXPECT_TRUE(accentLike(fill(dialog->confirmButton())));
     dialog->nameField()->setText("   ");
+    EXPECT_FALSE(dialog->confirmButton()->isEnabled());
+    EXPECT_FALSE(accentLike(fill(dialog->confirmButton())));
     QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
+    QTest::keyClick(dialog->nameField(), Qt::Key_Return);
     TestEnv::pump(50);
     EXPECT_TRUE(saved.isEmpty()) << "a name of spaces saves nothing";
     EXPECT_EQ(top(), dialog);
@@ -631,6 +690,71 @@ TEST_F(CloudTabTest, MetersAndTheUploadCard)
     UploadProgressCard card;
     card.setProgress(0.996, false, "Uploading…");
     EXPECT_EQ(card.percentText(), QStringLiteral("100%"));
+}
+
+TEST_F(CloudTabTest, TheHeaderStaysPutWhenTheBackChipAppears)
+{
+    const QString bio = driveModel.addFolder("Bio");
+    refresh();
+    auto *title = page->findChild<QLabel *>("title", Qt::FindDirectChildrenOnly);
+    ASSERT_NE(title, nullptr);
+    const auto yOf = [&](QWidget *w) { return w->mapTo(page, QPoint(0, 0)).y(); };
+    const int titleAtRoot = yOf(title), bodyAtRoot = yOf(page->browser());
+    runTask(drive().navigateToFolder(bio, "Bio"));
+    TestEnv::pump(50);
+    ASSERT_TRUE(page->findChild<QToolButton *>("backChip")->isVisible());
+    EXPECT_EQ(yOf(title), titleAtRoot);
+    EXPECT_EQ(yOf(page->browser()), bodyAtRoot) << "what lies below moves neither";
+    // The page's title is one a toast keeps clear of.
+    const QRect titleRect(title->mapTo(app.get(), QPoint(0, 0)), title->size());
+    EXPECT_GT(ToastClearance::shiftBelowTitles(app.get(), titleRect), 0);
+}
+
+TEST_F(CloudTabTest, ASheetTitleAndTheTextFileSuffixReadOnTheirSidesInArabic)
+{
+    const struct {
+        const char *language;
+        bool rightToLeft;
+    } looks[] = {{"en", false}, {"ar", true}};
+    for (const auto &look : looks) {
+        SCOPED_TRACE(look.language);
+        Screenshots::Look{QStringLiteral("default"), QString::fromLatin1(look.language), QSize(1180, 820)}.apply(app.get());
+        TestEnv::pump(50);
+        // A Latin file name heads the sheet on the reading side.
+        auto menu = RunTask::startTask(FileContextMenu::showForFile(page, false, false, "notes.txt"));
+        FileContextMenu *sheet = topAs<FileContextMenu>();
+        ASSERT_NE(sheet, nullptr);
+        auto *heading = sheet->findChild<QLabel *>("title");
+        const QList<InkRun> title = inkRuns(grabbed(heading));
+        ASSERT_FALSE(title.isEmpty());
+        if (look.rightToLeft) {
+            EXPECT_GT(title.first().left, heading->width() / 2);
+            EXPECT_GT(title.last().right, heading->width() - 40);
+        } else {
+            EXPECT_LT(title.first().left, 40);
+        }
+        app->navigator()->current()->close();
+        ASSERT_TRUE(TestEnv::waitUntil([&] { return menu->done; }));
+
+        // ".txt" reads dot first, whichever way the row runs: the leftmost ink is a dot on the
+        // baseline (a t would start with its bar, up at the x-height).
+        auto text = RunTask::startTask(CreateTextFileDialog::show(page, false, drive()));
+        CreateTextFileDialog *dialog = topAs<CreateTextFileDialog>();
+        ASSERT_NE(dialog, nullptr);
+        TestEnv::pump(50);
+        auto *suffix = dialog->findChild<QLabel *>("suffix");
+        const QImage picture = grabbed(suffix);
+        const QList<InkRun> glyphs = inkRuns(picture);
+        ASSERT_FALSE(glyphs.isEmpty());
+        const InkRun dot = inkRuns(picture.copy(glyphs.first().left, 0, 1, picture.height())).value(0);
+        int baseline = 0;
+        for (const InkRun &g : glyphs)
+            baseline = std::max(baseline, g.bottom);
+        EXPECT_LE(dot.height(), 3) << "a dot first";
+        EXPECT_GE(dot.bottom, baseline - 1) << "a dot first";
+        app->navigator()->current()->close();
+        ASSERT_TRUE(TestEnv::waitUntil([&] { return text->done; }));
+    }
 }
 
 TEST_F(CloudTabTest, ScreenshotsOfTheTabMenusAndDialogs)
@@ -717,3 +841,41 @@ TEST_F(CloudTabTest, ScreenshotsOfTheTabMenusAndDialogs)
         shot("empty", name);
     }
 }
+
+namespace {
+
+// A folder's name and a file's sit on one line under icons of one centre.
+TEST(CloudTileLook, FolderAndFileNamesSitOnOneLine)
+{
+    CloudTilePainter painter(DrivePalette::of(false));
+    const QSize size(100, 124);
+    const auto paintTile = [&](bool folder) {
+        CloudTile tile;
+        tile.isFolder = folder;
+        tile.folder.folderUgid = QStringLiteral("d");
+        tile.folder.folderName = QStringLiteral("Notes");
+        tile.file.fileUgid = QStringLiteral("f");
+        tile.file.originalFilename = QStringLiteral("Notes");
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::black);
+        QPainter p(&image);
+        painter.paint(p, QRectF(QPointF(0, 0), size), tile, false, 0, false);
+        return image;
+    };
+    // The first row of ink below the icons: where the name begins.
+    const auto nameTop = [&](const QImage &image) {
+        const int below = int(CloudTilePainter::iconBoxIn(QRectF(QPointF(0, 0), size), true).bottom()) + 2;
+        for (int y = below; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qGray(image.pixel(x, y)) > 120)
+                    return y;
+        return -1;
+    };
+    const QImage folder = paintTile(true), file = paintTile(false);
+    ASSERT_GT(nameTop(file), 0);
+    EXPECT_EQ(nameTop(folder), nameTop(file));
+    const QRectF r(QPointF(0, 0), size);
+    EXPECT_EQ(CloudTilePainter::iconBoxIn(r, true).center(), CloudTilePainter::iconBoxIn(r, false).center());
+}
+
+} // namespace

@@ -4,9 +4,11 @@
 #include "features/cloud_files/fake_queue_player.h"
 #include "features/cloud_files/playlist_service.h"
 #include "features/cloud_files/ui/drive_targets.h"
+#include "features/cloud_files/ui/media_sheet_look.h"
 #include "features/cloud_files/ui/playlist_dialogs.h"
 #include "features/cloud_files/ui/playlist_picker.h"
 #include "features/cloud_files/ui/playlist_sheets.h"
+#include "l10n/app_locale.h"
 #include "l10n/app_localizations.h"
 #include "l10n/current_texts.h"
 #include "platform/preferences.h"
@@ -108,19 +110,21 @@ TEST_F(PlaylistSheetsTest, ThePlaylistsSheetPlaysOpensAndCreates)
     ASSERT_TRUE(TestEnv::waitUntil([&] { return sheet->playlists().size() == 3; }));
     EXPECT_EQ(names(sheet->playlists()), (QStringList{"Morning", "Empty one", "Revision"}));
     EXPECT_EQ(lists.playlists().last().name, QStringLiteral("Revision")) << "sent trimmed";
-    // Cancelled, or only spaces: nothing is made.
-    const char *const answers[] = {"   ", nullptr};
-    for (const char *answer : answers) {
-        click(part(sheet, "newPlaylist"));
-        if (answer) {
-            answerName(answer);
-        } else {
-            auto *dialog = top<PlaylistNameDialog>(PlaylistNameDialog::kRouteName);
-            ASSERT_NE(dialog, nullptr);
-            click(part(dialog, "cancel"));
-        }
-        TestEnv::pump(50);
-    }
+    // Only spaces: OK is disabled and Enter does nothing; cancelled: nothing is made.
+    click(part(sheet, "newPlaylist"));
+    auto *dialog = top<PlaylistNameDialog>(PlaylistNameDialog::kRouteName);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(part(dialog, "ok")->isEnabled()) << "an empty name";
+    dialog->field()->setText("x");
+    EXPECT_TRUE(part(dialog, "ok")->isEnabled());
+    dialog->field()->setText("   ");
+    EXPECT_FALSE(part(dialog, "ok")->isEnabled());
+    click(part(dialog, "ok"));
+    QTest::keyClick(dialog->field(), Qt::Key_Return);
+    TestEnv::pump(50);
+    EXPECT_EQ(current()->content(), dialog) << "a blank name keeps the dialog open";
+    click(part(dialog, "cancel"));
+    TestEnv::pump(50);
     EXPECT_EQ(lists.playlists().size(), 3);
 
     // Playing one queues its tracks from the first and closes the sheet.
@@ -256,6 +260,24 @@ TEST_F(PlaylistSheetsTest, WithTheServerDownTheSheetShowsTheListKeptBefore)
     ASSERT_TRUE(TestEnv::waitUntil([&] { return !sheet->isLoading(); }));
     EXPECT_EQ(names(sheet->playlists()), (QStringList{"Morning", "Empty one"}));
     EXPECT_FALSE(toasts.texts().isEmpty()) << "after the REST client's error";
+}
+
+TEST(SheetFooterButtonLook, TheLabelIsWholeWhereverItFitsInEveryLanguage)
+{
+    for (const QString &code : AppLocalizations::supportedLanguageCodes()) {
+        const QString label = lookupAppLocalizations(AppLocale(code))->playlistNew();
+        for (bool papercraft : {false, true}) {
+            SheetFooterButton button(QStringLiteral("newPlaylist"), QStringLiteral("round/add"), label, MediaLook::of(papercraft));
+            // From the width it asks for up to a wide sheet's, a pixel at a time.
+            for (int width = button.sizeHint().width(); width <= 640; ++width) {
+                button.resize(width, 50);
+                ASSERT_EQ(button.shownText(), label) << code.toStdString() << " at " << width;
+            }
+            button.resize(button.sizeHint().width() - 24, 50);
+            EXPECT_NE(button.shownText(), label) << code.toStdString() << ": too narrow is cut";
+            EXPECT_TRUE(button.shownText().endsWith(QStringLiteral("…"))) << code.toStdString();
+        }
+    }
 }
 
 } // namespace
