@@ -77,17 +77,18 @@ void DriveSelectionBar::reread()
     bool anyAudio = false;
     for (const CloudFile &f : m_drive->files())
         anyAudio = anyAudio || (selected.contains(f.fileUgid) && f.fileCategory() == QLatin1String("audio"));
-    rebuild(anyAudio);
+    rebuild(int(selected.size()), anyAudio);
     m_count->setText(CurrentTexts::of(this).filesSelectedCount(int(selected.size())));
     place();
     show();
 }
 
-void DriveSelectionBar::rebuild(bool anyAudio)
+void DriveSelectionBar::rebuild(int count, bool anyAudio)
 {
     const bool papercraft = driveIsPapercraft();
     const bool rtl = LocaleProvider::isRtlLanguage(LocaleProvider::currentLanguageCode());
-    const QString key = QStringLiteral("%1%2%3%4").arg(papercraft).arg(anyAudio).arg(rtl).arg(LocaleProvider::currentLanguageCode());
+    // The labels carry the count's plural form, so the count is part of what they were built for.
+    const QString key = QStringLiteral("%1%2%3%4/%5").arg(papercraft).arg(anyAudio).arg(rtl).arg(LocaleProvider::currentLanguageCode()).arg(count);
     if (key == m_builtFor)
         return;
     m_builtFor = key;
@@ -103,7 +104,7 @@ void DriveSelectionBar::rebuild(bool anyAudio)
     const QString css = QStringLiteral("QToolButton { color: %1; border: none; border-radius: 10px; padding: 4px 8px; }"
                                        "QToolButton:hover { background: %2; }");
     int at = m_row->indexOf(m_clear);
-    for (const FileContextMenu::Item &item : FileContextMenu::itemsForSelection(this, anyAudio)) {
+    for (const FileContextMenu::Item &item : FileContextMenu::itemsForSelection(this, count, anyAudio)) {
         auto *button = new QToolButton(this);
         button->setObjectName(item.id);
         button->setText(item.label);

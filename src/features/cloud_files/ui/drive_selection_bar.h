@@ -30,7 +30,7 @@ protected:
 
 private:
     void reread();
-    void rebuild(bool anyAudio);
+    void rebuild(int count, bool anyAudio);
     void place();
 
     QPointer<CloudFilesProvider> m_drive;

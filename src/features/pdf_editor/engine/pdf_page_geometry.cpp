@@ -115,17 +115,13 @@ std::vector<PdfPageGeometry> PdfPageGeometry::readAll(const QByteArray &bytes, c
 
 std::vector<PdfPageGeometry> PdfPageGeometry::readAllFromFile(const QString &path, const QString &password)
 {
-    // qpdf reads a file in small seeks; the mapped file is read as memory, several times faster.
+    // qpdf reads a file in small seeks; one whole read into memory is several times faster. Not
+    // mapped: a file cut short by another program would fault the mapped read.
     QFile file(path);
     if (file.open(QIODevice::ReadOnly) && file.size() > 0) {
-        if (const uchar *mapped = file.map(0, file.size())) {
-            QPDF pdf;
-            pdf.setSuppressWarnings(true);
-            const QByteArray pw = password.toUtf8();
-            pdf.processMemoryFile(QFile::encodeName(path).constData(), reinterpret_cast<const char *>(mapped),
-                                  size_t(file.size()), pw.isEmpty() ? nullptr : pw.constData());
-            return readPages(pdf);
-        }
+        const QByteArray bytes = file.readAll();
+        if (!bytes.isEmpty())
+            return readAll(bytes, password);
     }
     QPDF pdf;
     pdf.setSuppressWarnings(true);
