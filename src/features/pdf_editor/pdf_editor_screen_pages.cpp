@@ -35,6 +35,28 @@ bool PdfEditorScreenState::prepareForPageManager()
     return showsPageManagerButton();
 }
 
+QCoro::Task<> PdfEditorScreenState::checkPagesLocked()
+{
+    if (_pagesLocked || !showsPageManagerButton() || _disposed)
+        co_return;
+    QPointer<PdfEditorScreenState> self(this);
+    bool allowed = true;
+    try {
+        const QByteArray bytes = co_await _ensurePdfBytes();
+        if (!self || _disposed)
+            co_return;
+        allowed = co_await _engine.pageOps.allowsAssembly(bytes);
+    } catch (...) {
+        // Unreadable permissions are left for an operation itself to report.
+        Diag::line(kTag + QStringLiteral("page permissions unreadable: ") + Detached::describe(std::current_exception()));
+        co_return;
+    }
+    if (!self || _disposed || _pagesLocked)
+        co_return;
+    _pagesLocked = !allowed;
+    Q_EMIT pagesLockedChanged();
+}
+
 QCoro::Task<> PdfEditorScreenState::runPageOp(QString name, QString argument,
                                               std::function<QCoro::Task<>(PdfPageEdits &)> operation)
 {
@@ -149,7 +171,12 @@ void PdfEditorScreenState::_onPageOpError(PdfPageEdits::Failure failure)
     if (_disposed)
         return;
     _pageOpBusy = false;
+    const bool newlyLocked = failure == PdfPageEdits::Failure::locked && !_pagesLocked.value_or(false);
+    if (failure == PdfPageEdits::Failure::locked)
+        _pagesLocked = true;
     Q_EMIT changed();
+    if (newlyLocked)
+        Q_EMIT pagesLockedChanged();
     showToast(PdfPageEdits::failureText(failure, CurrentTexts::of(this)), true);
 }
 

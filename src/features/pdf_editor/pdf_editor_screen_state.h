@@ -109,6 +109,8 @@ public:
     double uploadProgress() const { return _uploadProgress; }
     bool pageOpBusy() const { return _pageOpBusy; }
     int docVersion() const { return _docVersion; }
+    // The file forbids page assembly; false until known.
+    bool pagesLocked() const { return _pagesLocked.value_or(false); }
     const std::optional<QString> &selectedUgid() const { return _selectedUgid; }
     // The note open in the note editor; another object means another edit.
     const std::shared_ptr<const TextEditSession> &editSession() const { return _editSession; }
@@ -193,6 +195,8 @@ public:
     // --- Page operations (pages 1-based) ---
     // Commits an open note; answers whether the page manager may open.
     bool prepareForPageManager();
+    // Reads once whether the file forbids page assembly, so the page manager says so up front.
+    QCoro::Task<> checkPagesLocked();
     QCoro::Task<> _reorderPagesTo(QList<int> newOrder);
     QCoro::Task<> _deletePageAt(int page);
     QCoro::Task<> _insertBlankAt(int index);
@@ -220,6 +224,7 @@ Q_SIGNALS:
     void toast(QString text, bool error);
     void replaceWith(PdfEditorArgs args);
     void docVersionChanged(int version);
+    void pagesLockedChanged();
 
 private:
     // The save tests arrange an edited state through it.
@@ -272,6 +277,7 @@ private:
     PdfZoomTransform *_transform;
     std::function<QString()> _textLayerKey;
     int _docVersion = 0;
+    std::optional<bool> _pagesLocked;
     std::unique_ptr<PdfTutorPageSource> _tutorPages;
     std::optional<bool> _tutorOpen;
     double _tutorWidth = 380;

@@ -376,6 +376,29 @@ TEST_F(EditingTest, AFailedOrLockedPageOperationChangesNothing)
         EXPECT_FALSE(state->contentChanged());
         EXPECT_FALSE(state->pageOpBusy());
         EXPECT_EQ(state->docVersion(), 0);
+        // A refusal for the file's own permissions is remembered, so the page manager can say so.
+        EXPECT_EQ(state->pagesLocked(), c.toast == CurrentTexts::of().pdfEditorPagesLocked());
+    }
+}
+
+TEST_F(EditingTest, TheFilesPagePermissionIsReadOnceForThePageManager)
+{
+    for (const bool allowed : {true, false}) {
+        SCOPED_TRACE(allowed ? "assembly allowed" : "assembly forbidden");
+        int reads = 0;
+        PdfEditorScreenState::Engine engine = PdfEditorScreenState::Engine::standard();
+        engine.pageOps.allowsAssembly = [&reads, allowed](QByteArray) -> QCoro::Task<bool> {
+            ++reads;
+            co_return allowed;
+        };
+        auto state = editable(3, onePerPage(3), engine);
+        QSignalSpy told(state.get(), &PdfEditorScreenState::pagesLockedChanged);
+        EXPECT_FALSE(state->pagesLocked());
+        runTask(state->checkPagesLocked());
+        runTask(state->checkPagesLocked());
+        EXPECT_EQ(state->pagesLocked(), !allowed);
+        EXPECT_EQ(reads, 1);
+        EXPECT_EQ(told.count(), 1);
     }
 }
 

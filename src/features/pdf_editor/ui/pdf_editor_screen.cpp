@@ -594,11 +594,13 @@ void PdfEditorScreen::openPageManager()
     in.documentOf = [state] { return state ? state->document() : std::shared_ptr<PdfRenderer>(); };
     in.currentPageOf = [state] { return state ? state->currentPage() : 1; };
     in.busyOf = [state] { return state && state->pageOpBusy(); };
-    in.lockedOf = [] { return false; };
+    in.lockedOf = [state] { return state && state->pagesLocked(); };
     in.docVersionOf = [state] { return state ? state->docVersion() : 0; };
     in.watch = [state](QObject *receiver, std::function<void()> fn) {
-        if (state)
-            QObject::connect(state, &PdfEditorScreenState::docVersionChanged, receiver, [fn](int) { fn(); });
+        if (!state)
+            return;
+        QObject::connect(state, &PdfEditorScreenState::docVersionChanged, receiver, [fn](int) { fn(); });
+        QObject::connect(state, &PdfEditorScreenState::pagesLockedChanged, receiver, fn);
     };
     in.onInsertBlank = [state](int index) {
         return runOp(state, [index](PdfEditorScreenState &s) { return s._insertBlankAt(index); });
@@ -613,6 +615,7 @@ void PdfEditorScreen::openPageManager()
         if (state)
             state->_goToPage(page, remember);
     };
+    Detached::start(m_state->checkPagesLocked(), kTag);
     Detached::start(PdfPageManagerSheet::show(this, std::move(in), m_rtl), kTag);
 }
 
