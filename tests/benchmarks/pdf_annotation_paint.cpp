@@ -1,10 +1,13 @@
 // The ink of a page holding annotations right at the 1,000,000-byte save cap: one repaint by
 // the annotation painter against a bare QPainter pass over the same strokes (pens and points
 // ready, the floor). Then one step of dragging a text note on that page, the layer rebuilt
-// and the page's layers repainted, against one 60 Hz frame.
+// and the page's layers repainted, and one undo snapshot of the editor holding that list (with
+// its undo history full), each against one 60 Hz frame.
 #include "benchmarks/bench_report.h"
 #include "features/pdf_editor/annotation_painter.h"
 #include "features/pdf_editor/pdf_annotation.h"
+#include "features/pdf_editor/pdf_editor_screen_state.h"
+#include "features/pdf_editor/pdf_editor_state_probe.h"
 #include "features/pdf_editor/ui/annotation_ink_layer.h"
 #include "features/pdf_editor/ui/annotation_text_layer.h"
 #include "support/test_env.h"
@@ -165,5 +168,19 @@ int main(int argc, char **argv)
     }
     send(QEvent::MouseButtonRelease, start + QPointF(240, 120), Qt::NoButton);
     BenchReport::figure("note-drag step (p95) vs one 60 Hz frame", p95(steps), 1000.0 / 60, "ms", 1.0);
+
+    // The editor's undo snapshot copies every annotation deeply; with fifty snapshots held the
+    // oldest also goes.
+    CloudFile file;
+    file.fileUgid = QStringLiteral("bench");
+    file.originalFilename = QStringLiteral("bench.pdf");
+    PdfEditorArgs args;
+    args.cloudFile = file;
+    PdfEditorScreenState state(args);
+    PdfEditorStateProbe::edit(state, strokes);
+    std::vector<double> snapshots;
+    for (int i = 0; i < 60; ++i)
+        snapshots.push_back(timeMs([&] { state._pushUndo(); }));
+    BenchReport::figure("undo snapshot at the cap (p95) vs one 60 Hz frame", p95(snapshots), 1000.0 / 60, "ms", 1.0);
     return 0;
 }
