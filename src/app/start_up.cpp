@@ -88,8 +88,11 @@ int run(int argc, char *argv[])
     const SingleInstance::Request own = SingleInstance::parseArguments(app.arguments().mid(1));
     SingleInstance instance;
     if (!instance.becomePrimary()) {
-        if (instance.handOver(own))
+        if (instance.handOver(own)) {
+            // The warm-up may still be reading fonts; it must end before the application does.
+            QThreadPool::globalInstance()->waitForDone();
             return 0;
+        }
         Diag::line(QStringLiteral("[SingleInstance] no running app answered; starting on its own"));
     }
 
