@@ -175,10 +175,7 @@ PdfEditorScreen::PdfEditorScreen(PdfEditorArgs args, PdfEditorScreenState::Engin
         return layer ? layer->currentEditText() : QString();
     });
     connect(m_state, &PdfEditorScreenState::changed, this, &PdfEditorScreen::sync);
-    connect(m_state, &PdfEditorScreenState::toast, this, [this](const QString &text, bool error) {
-        m_snack->showMessage(text, error);
-        placeFloating();
-    });
+    connect(m_state, &PdfEditorScreenState::toast, this, &PdfEditorScreen::showMessage);
     connect(m_state, &PdfEditorScreenState::replaceWith, this, &PdfEditorScreen::replaceBy);
 
     // Leaving with unsaved changes (a typed note counts) asks first; otherwise back leaves.
@@ -576,13 +573,24 @@ void PdfEditorScreen::leave()
         route->close();
 }
 
+void PdfEditorScreen::showMessage(const QString &text, bool error)
+{
+    m_lastMessage = error ? QString() : text;
+    m_snack->showMessage(text, error);
+    placeFloating();
+}
+
 void PdfEditorScreen::replaceBy(const PdfEditorArgs &args)
 {
     Route *route = Route::of(this);
     Navigator *navigator = route ? route->navigator() : nullptr;
     if (!navigator || !navigator->isCurrent(route))
         return;
-    Detached::start(NamedRoutes::replace(this, QString::fromLatin1(kRouteName), routeArgs(args)), kTag);
+    // The bar goes with this screen; what it just said ("Uploaded to your cloud") stays in sight.
+    QVariantMap next = routeArgs(args);
+    if (!m_lastMessage.isEmpty())
+        next.insert(QStringLiteral("message"), m_lastMessage);
+    Detached::start(NamedRoutes::replace(this, QString::fromLatin1(kRouteName), next), kTag);
 }
 
 void PdfEditorScreen::openPageManager()

@@ -59,6 +59,8 @@ public:
     PdfPageArea *pageArea() const { return m_pageArea; }
     PdfEditorToolbar *toolbar() const { return m_toolbar; }
     PdfSnackBar *snackBar() const { return m_snack; }
+    // A message on this screen's bar, such as one the screen it replaced had just shown.
+    void showMessage(const QString &text, bool error);
     PdfTutorSheet *tutorPane() const { return m_pane; }
     TutorResizeHandle *resizeHandle() const { return m_handle; }
     QWidget *body() const { return m_body; }
@@ -109,6 +111,8 @@ private:
     PdfPageArea *m_pageArea = nullptr;
     PdfPill *m_tutorPill = nullptr;
     PdfSnackBar *m_snack = nullptr;
+    // The last message shown, carried over when this screen is replaced.
+    QString m_lastMessage;
     PdfEditorToolbar *m_toolbar = nullptr;
     QPointer<PdfTutorSheet> m_pane;
     TutorResizeHandle *m_handle = nullptr;

@@ -40,6 +40,9 @@ TEST_F(PdfEditorScreenTest, UploadingALocalFileReopensTheScreenOnTheNewCloudFile
     }, 8000));
     auto *replaced = qobject_cast<PdfEditorScreen *>(current()->content());
     EXPECT_EQ(replaced->state().args().cloudFile->originalFilename, QStringLiteral("Handout.pdf"));
+    // The message of the screen that went is on the one that came.
+    EXPECT_EQ(replaced->snackBar()->text(), QStringLiteral("Uploaded to your cloud"));
+    EXPECT_TRUE(replaced->snackBar()->isVisibleTo(replaced));
     ASSERT_TRUE(drive.fileNamed(QStringLiteral("Handout.pdf")));
     EXPECT_EQ(routeNames(), (QStringList{QStringLiteral("blank"), QStringLiteral("pdf_editor")}));
     ASSERT_TRUE(loaded(replaced));
