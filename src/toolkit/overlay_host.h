@@ -80,7 +80,7 @@ private:
     void scheduleKeepClear();
 
     QPointer<QWidget> m_window;
-    QPointer<Navigator> m_routes;
+    QPointer<QWidget> m_routes; // the navigator; read as a widget, since it is compared while being destroyed
     QList<Entry> m_entries;
     QTimer *m_keepClearTimer;
 };

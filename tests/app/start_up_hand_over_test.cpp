@@ -34,13 +34,18 @@ TEST(StartUpHandOver, ALaterLaunchHandsItsFileOverAndEndsCleanly)
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-    env.insert(QStringLiteral("HOME"), root.filePath(QStringLiteral("home")));
+    // A user of its own, as a desktop launch has: the test's own folders stay out of it.
+    for (const char *name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+        env.remove(QString::fromLatin1(name));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     // Under the sanitizers the exit code is the point here, not the libraries' leaks at exit.
     env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
     // Several launches, since the warm-up may or may not have ended when the hand-over does.
-    for (int launch = 0; launch < 3; ++launch) {
+    for (int launch = 0; launch < 10; ++launch) {
         SCOPED_TRACE(launch);
+        const QString home = root.filePath(QStringLiteral("home%1").arg(launch));
+        ASSERT_TRUE(QDir().mkpath(home));
+        env.insert(QStringLiteral("HOME"), home);
         QProcess app;
         app.setProcessEnvironment(env);
         app.start(QStringLiteral(TAVORA_APP_PROGRAM), {pdf});

@@ -171,11 +171,11 @@ int main(int argc, char **argv)
 
     // The editor's undo snapshot copies every annotation deeply; with fifty snapshots held the
     // oldest also goes.
-    CloudFile file;
-    file.fileUgid = QStringLiteral("bench");
-    file.originalFilename = QStringLiteral("bench.pdf");
+    CloudFile shown;
+    shown.fileUgid = QStringLiteral("bench");
+    shown.originalFilename = QStringLiteral("bench.pdf");
     PdfEditorArgs args;
-    args.cloudFile = file;
+    args.cloudFile = shown;
     PdfEditorScreenState state(args);
     PdfEditorStateProbe::edit(state, strokes);
     std::vector<double> snapshots;
