@@ -2,6 +2,7 @@
 // again, and in the end the server holds what the learner did, nothing lost and nothing twice,
 // while the server loses replies, times out, fails and refuses sessions at random.
 #include "support/fake_server.h"
+#include "support/child_process.h"
 #include "support/qt_printers.h"
 #include "server/model/decks_part.h"
 #include "server/model/drive_part.h"
@@ -31,12 +32,7 @@ public:
         : m_program(QCoreApplication::applicationDirPath() + QStringLiteral("/tavora_child_") + program)
         , m_args(std::move(args))
     {
-        m_env = QProcessEnvironment::systemEnvironment();
-        m_env.insert(QStringLiteral("HOME"), m_home.path());
-        m_env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath(QStringLiteral(".config")));
-        m_env.insert(QStringLiteral("XDG_DATA_HOME"), m_home.filePath(QStringLiteral(".local/share")));
-        m_env.insert(QStringLiteral("XDG_CACHE_HOME"), m_home.filePath(QStringLiteral(".cache")));
-        m_env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=") + m_home.filePath(QStringLiteral("no-bus")));
+        m_env = ChildProcess::environmentFor(m_home.path());
     }
 
     enum class End { killed, done, failed };

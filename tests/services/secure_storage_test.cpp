@@ -1,4 +1,5 @@
 #include "services/secure_storage.h"
+#include "support/child_process.h"
 
 #include "platform/app_config.h"
 #include "platform/credential_store.h"
@@ -205,12 +206,7 @@ TEST(SecureStorageChildTest, WithoutAnyKeychainServiceTheTokenReachesNoFile)
 {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), home.path());
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral(".config")));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral(".local/share")));
-    env.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral(".cache")));
-    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=") + home.filePath(QStringLiteral("no-bus")));
+    const QProcessEnvironment env = ChildProcess::environmentFor(home.path());
     QProcess child;
     child.setProcessEnvironment(env);
     child.start(QCoreApplication::applicationDirPath() + QStringLiteral("/tavora_child_session_without_keychain"),

@@ -1,6 +1,7 @@
 // A process killed while it writes a file's cached annotations leaves the old list readable:
 // the new one takes the name only by its final rename.
 #include "support/fake_server.h"
+#include "support/child_process.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -27,11 +28,7 @@ struct Outcome {
 
 Outcome killWriter(const QTemporaryDir &home, const QString &baseUrl, int killAfterMs)
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), home.path());
-    env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral(".local/share")));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral(".config")));
-    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=") + home.filePath(QStringLiteral("no-bus")));
+    const QProcessEnvironment env = ChildProcess::environmentFor(home.path());
     QProcess child;
     child.setProcessEnvironment(env);
     child.start(QCoreApplication::applicationDirPath() + QStringLiteral("/tavora_child_annotation_writer"),

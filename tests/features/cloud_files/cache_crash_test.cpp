@@ -1,6 +1,7 @@
 // A process killed while it writes a cached copy leaves no half file under a cache name:
 // downloads and adopted copies become visible only by their final rename.
 #include "support/fake_server.h"
+#include "support/child_process.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -26,11 +27,7 @@ struct Outcome {
 // at what it left.
 Outcome killWriter(const QTemporaryDir &home, const QString &baseUrl, const QString &mode, int killAfterMs)
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), home.path());
-    env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral(".local/share")));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral(".config")));
-    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=") + home.filePath(QStringLiteral("no-bus")));
+    const QProcessEnvironment env = ChildProcess::environmentFor(home.path());
     QProcess child;
     child.setProcessEnvironment(env);
     child.start(QCoreApplication::applicationDirPath() + QStringLiteral("/tavora_child_cache_writer"),

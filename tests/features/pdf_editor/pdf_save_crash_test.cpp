@@ -2,6 +2,7 @@
 // saved before readable and whole, in the cache and in the queue's staged files: every file a
 // save writes takes its name only by its final rename.
 #include "server/model/drive_part.h"
+#include "support/child_process.h"
 #include "server/model/server_model.h"
 #include "support/fake_server.h"
 
@@ -33,11 +34,7 @@ struct Outcome {
 
 Outcome killSaver(const QTemporaryDir &home, const QString &baseUrl, const QString &mode, const QString &fileUgid, int killAfterMs)
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), home.path());
-    env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral(".local/share")));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral(".config")));
-    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=") + home.filePath(QStringLiteral("no-bus")));
+    const QProcessEnvironment env = ChildProcess::environmentFor(home.path());
     QProcess child;
     child.setProcessEnvironment(env);
     child.start(QCoreApplication::applicationDirPath() + QStringLiteral("/tavora_child_pdf_save_writer"),

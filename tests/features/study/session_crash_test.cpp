@@ -2,6 +2,7 @@
 // again, while the server loses replies, fails and drops connections; the server ends with
 // each answer once and the finish once, after them.
 #include "server/model/decks_part.h"
+#include "support/child_process.h"
 #include "server/model/server_model.h"
 #include "server/model/study_part.h"
 #include "server/model/test_answers_part.h"
@@ -32,11 +33,7 @@ public:
     explicit SessionLearner(QStringList args)
         : m_args(std::move(args))
     {
-        m_env = QProcessEnvironment::systemEnvironment();
-        for (const auto &[name, sub] : {std::pair{"HOME", ""}, std::pair{"XDG_CONFIG_HOME", "/.config"},
-                                        std::pair{"XDG_DATA_HOME", "/.local/share"}, std::pair{"XDG_CACHE_HOME", "/.cache"}})
-            m_env.insert(QString::fromLatin1(name), m_home.path() + QString::fromLatin1(sub));
-        m_env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=") + m_home.filePath(QStringLiteral("no-bus")));
+        m_env = ChildProcess::environmentFor(m_home.path());
     }
 
     std::optional<bool> run(int run, std::optional<int> killAfterCommitMs)
