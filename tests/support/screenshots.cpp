@@ -37,4 +37,12 @@ QList<Look> themesAt(const QList<QSize> &sizes)
     return looks;
 }
 
+QList<Look> themesAndLanguageAt(const QList<QSize> &sizes, const QString &language)
+{
+    QList<Look> looks = themesAt(sizes);
+    for (const QSize &size : sizes)
+        looks.append({QStringLiteral("default"), language, size});
+    return looks;
+}
+
 } // namespace Screenshots

@@ -26,5 +26,7 @@ struct Look {
 
 // The four themes in English at each of `sizes`, theme by theme.
 QList<Look> themesAt(const QList<QSize> &sizes);
+// Those, then the default theme in `language` (a right-to-left one) at each of `sizes`.
+QList<Look> themesAndLanguageAt(const QList<QSize> &sizes, const QString &language);
 
 } // namespace Screenshots

@@ -148,6 +148,17 @@ protected:
 
     void goOffline() { AppState::get<ConnectionProvider>().setOnline(false); }
     QString path(const char *action) const { return QStringLiteral("/v1/file-folder/files/") + file.fileUgid + QLatin1String(action); }
+    // The server takes an annotations save but holds its reply until the gate opens.
+    std::shared_ptr<FakeServer::Gate> holdAnnotationSaves()
+    {
+        auto gate = std::make_shared<FakeServer::Gate>();
+        server.on(QStringLiteral("PUT"), path("/annotations"), [this, gate](const FakeServer::Request &r) {
+            Response reply = model.handle(r);
+            reply.heldBy = gate;
+            return reply;
+        });
+        return gate;
+    }
     QJsonArray serverAnnotations() const { return drive.fileNamed(QStringLiteral("Lecture.pdf"))->annotations; }
     QByteArray serverContent() const { return drive.fileNamed(QStringLiteral("Lecture.pdf"))->content; }
     QStringList cachedTexts() const
@@ -342,12 +353,7 @@ TEST_F(PdfEditorSaveTest, AConnectionLostAfterTheContentQueuesOnlyTheAnnotations
 
 TEST_F(PdfEditorSaveTest, EditsMadeWhileASaveRunsStayUnsavedAndASecondTapDoesNothing)
 {
-    auto gate = std::make_shared<FakeServer::Gate>();
-    server.on(QStringLiteral("PUT"), path("/annotations"), [this, gate](const FakeServer::Request &r) {
-        Response reply = model.handle(r);
-        reply.heldBy = gate;
-        return reply;
-    });
+    auto gate = holdAnnotationSaves();
     auto state = editor();
     Probe::edit(*state, {note(QStringLiteral("before"))});
     auto running = RunTask::startTask(state->_save());
@@ -427,12 +433,7 @@ TEST_F(PdfEditorSaveTest, APreviewNeverSendsOrStagesPdfContent)
 
 TEST_F(PdfEditorSaveTest, ASaveOutlivesItsScreenAndStillReachesTheServerAndTheCache)
 {
-    auto gate = std::make_shared<FakeServer::Gate>();
-    server.on(QStringLiteral("PUT"), path("/annotations"), [this, gate](const FakeServer::Request &r) {
-        Response reply = model.handle(r);
-        reply.heldBy = gate;
-        return reply;
-    });
+    auto gate = holdAnnotationSaves();
     auto state = editor();
     Probe::edit(*state, {note(QStringLiteral("kept"))});
     auto running = RunTask::startTask(state->_save());

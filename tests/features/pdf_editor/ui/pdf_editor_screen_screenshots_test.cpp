@@ -21,10 +21,7 @@ class PdfEditorScreenScreenshots : public PdfEditorScreenTest
 protected:
     QList<Screenshots::Look> looks() const
     {
-        QList<Screenshots::Look> all = Screenshots::themesAt({QSize(390, 844), QSize(1180, 820)});
-        all.append({QStringLiteral("default"), QStringLiteral("fa"), QSize(390, 844)});
-        all.append({QStringLiteral("default"), QStringLiteral("fa"), QSize(1180, 820)});
-        return all;
+        return Screenshots::themesAndLanguageAt({QSize(390, 844), QSize(1180, 820)}, QStringLiteral("fa"));
     }
     void save(const QString &what, int ms = 250)
     {
