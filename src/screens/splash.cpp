@@ -47,8 +47,10 @@ void SplashScreen::makeProblemWidgets()
     m_problemText->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.85); background: transparent;"));
     m_retry->setProperty("tavoraRole", QStringLiteral("plain"));
     m_retry->setCursor(Qt::PointingHandCursor);
+    // The height goes into the sheet too: the theme's button rule would otherwise lower it at polish
+    // and the pill would lose its round ends.
     m_retry->setStyleSheet(QStringLiteral("QPushButton { background: #61E4DC; color: #00123E; border: none;"
-                                          " border-radius: 22px; padding: 0 28px; }"
+                                          " border-radius: 22px; padding: 0 28px; min-height: 44px; max-height: 44px; }"
                                           "QPushButton:hover { background: #7BEAE3; }"));
     m_retry->setFixedHeight(44);
     connect(m_retry, &QPushButton::clicked, this, [this] {

@@ -5,6 +5,8 @@
 #include "screens/language_selection.h"
 #include "screens/login.h"
 
+#include <QImage>
+
 namespace {
 
 using Response = FakeServer::Response;
@@ -71,6 +73,12 @@ TEST_F(SplashScreenTest, AFailingKeychainShowsItsMessageAndRetryMovesOn)
     auto *retry = splash->findChild<QPushButton *>();
     ASSERT_TRUE(retry && retry->isVisible());
     EXPECT_EQ(retry->text(), l10n().commonRetry());
+    // A round pill: full height, and its corner shows the screen behind it.
+    EXPECT_EQ(retry->height(), 44);
+    const QImage screen = splash->grab().toImage();
+    const QPoint corner = retry->geometry().topLeft() + QPoint(1, 1);
+    EXPECT_NE(screen.pixelColor(corner).rgb(), QColor(0x61E4DC).rgb());
+    EXPECT_EQ(screen.pixelColor(retry->geometry().center()).rgb(), QColor(0x61E4DC).rgb());
     retry->click();
     EXPECT_TRUE(waitFor<LoginScreen>());
 }
