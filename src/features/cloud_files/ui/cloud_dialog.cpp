@@ -24,6 +24,7 @@
 
 namespace {
 const QColor kAccent(0xFF818CF8);
+const QColor kDanger(0xFFEF4444);
 } // namespace
 
 CloudDialog::CloudDialog(bool isPapercraft, const QString &title, const QString &confirmText, QWidget *parent)
@@ -54,19 +55,13 @@ CloudDialog::CloudDialog(bool isPapercraft, const QString &title, const QString 
     m_cancel->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none; padding: 8px 14px; }"
                                            "QPushButton:disabled { color: %2; }")
                                 .arg(DrivePalette::css(m_palette.muted), DrivePalette::css(Colors::withOpacity(m_palette.muted, 0.4))));
-    connect(m_cancel, &QPushButton::clicked, this, [this] {
-        if (Route *route = Route::of(this))
-            route->close();
-    });
+    connect(m_cancel, &QPushButton::clicked, this, [this] { cancel(); });
     m_confirm = new QPushButton(confirmText, this);
     m_confirm->setObjectName(QStringLiteral("confirm"));
     m_confirm->setCursor(Qt::PointingHandCursor);
     m_confirm->setMinimumSize(92, 38);
     m_confirm->setFont(m_palette.font(14, QFont::DemiBold));
-    m_confirm->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1; border: none; border-radius: 10px; padding: 0 18px; }"
-                                            "QPushButton:disabled { color: %2; background: %3; }")
-                                 .arg(DrivePalette::css(kAccent), DrivePalette::css(Colors::withOpacity(m_palette.ink, 0.35)),
-                                      DrivePalette::css(Colors::withOpacity(m_palette.ink, 0.08))));
+    styleConfirm(kAccent);
     connect(m_confirm, &QPushButton::clicked, this, [this] {
         if (!m_busy && m_confirm->isEnabled())
             confirm();
@@ -76,6 +71,25 @@ CloudDialog::CloudDialog(bool isPapercraft, const QString &title, const QString 
     buttons->addWidget(m_cancel);
     buttons->addWidget(m_confirm);
     column->addLayout(buttons);
+}
+
+void CloudDialog::styleConfirm(const QColor &fill)
+{
+    m_confirm->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1; border: none; border-radius: 10px; padding: 0 18px; }"
+                                            "QPushButton:disabled { color: %2; background: %3; }")
+                                 .arg(DrivePalette::css(fill), DrivePalette::css(Colors::withOpacity(m_palette.ink, 0.35)),
+                                      DrivePalette::css(Colors::withOpacity(m_palette.ink, 0.08))));
+}
+
+void CloudDialog::setDestructive()
+{
+    styleConfirm(kDanger);
+}
+
+void CloudDialog::cancel()
+{
+    if (Route *route = Route::of(this))
+        route->close();
 }
 
 void CloudDialog::requireText(QLineEdit *field)

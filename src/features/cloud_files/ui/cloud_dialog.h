@@ -29,6 +29,8 @@ public:
     bool isBusy() const { return m_busy; }
     // Confirm stays disabled, and looks it, while `field` holds only blanks.
     void requireText(QLineEdit *field);
+    // Confirm in the drive's red, for an action that removes something.
+    void setDestructive();
     QSize sizeHint() const override;
 
     // Shows the dialog over `context`'s screen; completes when it closes.
@@ -37,6 +39,8 @@ public:
 protected:
     // What the confirm button runs.
     virtual void confirm() = 0;
+    // What Cancel runs: by default the dialog closes without a result.
+    virtual void cancel();
     // Runs `action` with the busy look; success closes the dialog.
     QCoro::Task<> runBusy(std::function<QCoro::Task<>()> action);
     void setBusy(bool busy);
@@ -49,6 +53,7 @@ protected:
 private:
     void showFailure(std::exception_ptr error);
     void refreshConfirm();
+    void styleConfirm(const QColor &fill);
 
     DrivePalette m_palette;
     QVBoxLayout *m_fields;

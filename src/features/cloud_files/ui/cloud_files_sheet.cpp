@@ -8,9 +8,10 @@
 #include "l10n/current_texts.h"
 #include "providers/locale.h"
 #include "toolkit/icons.h"
-#include "toolkit/modal_route.h"
+#include "toolkit/draggable_sheet_route.h"
 #include "toolkit/navigator.h"
 #include "toolkit/route.h"
+#include "toolkit/sheet_drag_handle.h"
 #include "utils/app_state.h"
 #include "utils/colors.h"
 #include "utils/detached.h"
@@ -106,10 +107,9 @@ Route *CloudFilesSheet::makeRoute(QWidget *context, bool isPapercraft, std::opti
     Q_UNUSED(context);
     SheetOptions options;
     options.name = QLatin1String(kRouteName);
-    options.isScrollControlled = true;
     options.backgroundColor = QColor(Qt::transparent);
-    auto *route = new BottomSheetRoute(sheet, options);
-    QPointer<BottomSheetRoute> alive(route);
+    auto *route = new DraggableSheetRoute(sheet, kExtent, options);
+    QPointer<DraggableSheetRoute> alive(route);
     connect(sheet, &CloudFilesSheet::confirmed, route, [alive](const QList<CloudFile> &files) {
         if (alive)
             alive->close(CloudFilePick::result(files));
@@ -132,13 +132,10 @@ CloudFilesSheet::CloudFilesSheet(bool isPapercraft, std::optional<QString> fileT
     setAttribute(Qt::WA_TranslucentBackground);
     const AppLocalizations &t = CurrentTexts::of(this);
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(16, 8, 16, 16);
+    column->setContentsMargins(16, 0, 16, 16);
     column->setSpacing(8);
 
-    auto *handle = new QWidget(this);
-    handle->setFixedSize(40, 4);
-    handle->setStyleSheet(QStringLiteral("background: %1; border-radius: 2px;").arg(DrivePalette::css(Colors::withOpacity(m_look.ink, 0.25))));
-    column->addWidget(handle, 0, Qt::AlignHCenter);
+    column->addWidget(new SheetDragHandle(Colors::withOpacity(m_look.ink, 0.25), this));
 
     auto *titleRow = new QHBoxLayout;
     QLabel *title = m_look.label(t.filesCloudTitle(), 18, QFont::Bold, this);
@@ -206,14 +203,6 @@ CloudFilesSheet::CloudFilesSheet(bool isPapercraft, std::optional<QString> fileT
     rebuildBreadcrumb();
     rebuildList();
     updateConfirm();
-}
-
-QSize CloudFilesSheet::sizeHint() const
-{
-    // Opens at three quarters of the window's height.
-    const QWidget *w = window();
-    const int h = w && w != this ? w->height() * 3 / 4 : 600;
-    return QSize(640, qMax(320, h));
 }
 
 QList<FileFolder> CloudFilesSheet::childFolders() const

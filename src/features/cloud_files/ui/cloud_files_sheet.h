@@ -3,6 +3,7 @@
 #include "features/cloud_files/ui/viewer_look.h"
 #include "models/cloud_file.h"
 #include "models/file_folder.h"
+#include "toolkit/draggable_sheet_route.h"
 
 #include <QCoroTask>
 #include <QHash>
@@ -29,6 +30,7 @@ class CloudFilesSheet : public QWidget
     Q_OBJECT
 public:
     static constexpr const char *kRouteName = "cloud_files_sheet";
+    static constexpr SheetExtent kExtent{0.40, 0.75, 0.92};
 
     struct Crumb {
         std::optional<QString> folderUgid;
@@ -59,8 +61,6 @@ public:
     // Cuts the path after entry `index` and reloads; the last entry does nothing.
     void goToCrumb(int index);
     void goUp();
-
-    QSize sizeHint() const override;
 
 Q_SIGNALS:
     void confirmed(const QList<CloudFile> &files);

@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyle>
 
 namespace {
 const QColor kAccent(0xFF818CF8);
@@ -34,7 +35,6 @@ StorageMeter::StorageMeter(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("storageMeter"));
-    setLayoutDirection(Qt::LeftToRight);
     setFixedHeight(28);
 }
 
@@ -55,10 +55,17 @@ void StorageMeter::paintEvent(QPaintEvent *)
     paintBar(p, QRectF(0, 2, width(), 6), percent / 100.0, CloudTileRules::meterColor(percent), Colors::withOpacity(palette.ink, 0.12));
     p.setFont(palette.font(11, QFont::Normal));
     p.setPen(palette.muted);
-    // Amounts read left to right in every language.
-    QTextOption option(Qt::AlignLeft | Qt::AlignVCenter);
+    // The amounts sit on the reading side yet read left to right, like the bar.
+    QTextOption option(QStyle::visualAlignment(layoutDirection(), Qt::AlignLeading) | Qt::AlignVCenter);
     option.setTextDirection(Qt::LeftToRight);
     p.drawText(QRectF(0, 10, width(), 18), m_text, option);
+}
+
+void StorageMeter::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LayoutDirectionChange)
+        update();
 }
 
 UploadProgressCard::UploadProgressCard(QWidget *parent)

@@ -8,7 +8,8 @@
 class ArcSpinner;
 class AnimationController;
 
-// A 6-pixel bar of the storage used with "used / limit" below, always left to right.
+// A 6-pixel bar of the storage used, filled from the left, with "used / limit" below: the
+// amounts read left to right and sit on the side the language reads from.
 class StorageMeter : public QWidget
 {
     Q_OBJECT
@@ -20,6 +21,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     StorageInfo m_info;

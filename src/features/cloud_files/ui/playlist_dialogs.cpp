@@ -1,55 +1,16 @@
 #include "features/cloud_files/ui/playlist_dialogs.h"
 
-#include "features/cloud_files/ui/media_sheet_look.h"
 #include "l10n/app_localizations.h"
 #include "l10n/current_texts.h"
 #include "toolkit/modal_route.h"
 #include "toolkit/route.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
-
-QPushButton *dialogButton(const QString &objectName, const QString &text, const QColor &color, const MediaLook &look, QWidget *parent)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setFont(look.font(15, QFont::DemiBold));
-    b->setObjectName(objectName);
-    b->setCursor(Qt::PointingHandCursor);
-    b->setFlat(true);
-    b->setStyleSheet(QStringLiteral("QPushButton { color: rgba(%1, %2, %3, 1); background: transparent; border: none;"
-                                    " padding: 8px 14px; }"
-                                    "QPushButton:hover { background: rgba(%1, %2, %3, 0.10); border-radius: 8px; }")
-                         .arg(color.red())
-                         .arg(color.green())
-                         .arg(color.blue()));
-    return b;
-}
-
-QLabel *dialogTitle(const QString &text, const MediaLook &look, QWidget *parent)
-{
-    auto *title = new QLabel(text, parent);
-    title->setObjectName(QStringLiteral("title"));
-    title->setTextFormat(Qt::PlainText);
-    title->setFont(look.font(18, QFont::DemiBold));
-    title->setStyleSheet(look.inkCss(look.ink));
-    return title;
-}
-
-void paintDialog(QWidget *w, bool papercraft)
-{
-    const MediaLook look = MediaLook::of(papercraft);
-    QPainter p(w);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(look.background);
-    p.drawRoundedRect(QRectF(w->rect()), 20, 20);
-}
 
 void closeWith(QWidget *w, const QVariant &result)
 {
@@ -90,38 +51,28 @@ void PlaylistNameDialog::showEvent(QShowEvent *event)
 }
 
 PlaylistDeleteDialog::PlaylistDeleteDialog(bool isPapercraft, QWidget *parent)
-    : QWidget(parent)
-    , m_papercraft(isPapercraft)
+    : CloudDialog(isPapercraft, CurrentTexts::of(parent).playlistDelete(), CurrentTexts::of(parent).commonDelete(), parent)
 {
     setObjectName(QLatin1String(kRouteName));
-    setAttribute(Qt::WA_TranslucentBackground);
-    setLayoutDirection(mediaDirection());
-    const MediaLook look = MediaLook::of(isPapercraft);
-    const AppLocalizations &t = CurrentTexts::of(parent);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 22, 18, 14);
-    column->setSpacing(12);
-    column->addWidget(dialogTitle(t.playlistDelete(), look, this));
-    auto *text = new QLabel(t.playlistDeleteConfirm(), this);
+    confirmButton()->setObjectName(QStringLiteral("delete"));
+    setDestructive();
+    auto *text = new QLabel(CurrentTexts::of(parent).playlistDeleteConfirm(), this);
+    text->setObjectName(QStringLiteral("message"));
     text->setTextFormat(Qt::PlainText);
     text->setWordWrap(true);
-    text->setFont(look.font(14));
-    text->setStyleSheet(look.inkCss(look.muted()));
-    column->addWidget(text);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto *cancel = dialogButton(QStringLiteral("cancel"), t.commonCancel(), look.muted(), look, this);
-    auto *remove = dialogButton(QStringLiteral("delete"), t.commonDelete(), QColor(MediaLook::kDanger), look, this);
-    buttons->addWidget(cancel);
-    buttons->addWidget(remove);
-    column->addLayout(buttons);
-    connect(cancel, &QPushButton::clicked, this, [this] { closeWith(this, false); });
-    connect(remove, &QPushButton::clicked, this, [this] { closeWith(this, true); });
+    text->setFont(palette().font(14, QFont::Normal));
+    text->setStyleSheet(QStringLiteral("color: %1;").arg(DrivePalette::css(palette().muted)));
+    fields()->addWidget(text);
 }
 
-void PlaylistDeleteDialog::paintEvent(QPaintEvent *)
+void PlaylistDeleteDialog::confirm()
 {
-    paintDialog(this, m_papercraft);
+    closeWith(this, true);
+}
+
+void PlaylistDeleteDialog::cancel()
+{
+    closeWith(this, false);
 }
 
 QCoro::Task<std::optional<QString>> promptPlaylistName(QWidget *context, bool isPapercraft, QString initial)

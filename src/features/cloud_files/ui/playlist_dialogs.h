@@ -31,21 +31,19 @@ private:
     QLineEdit *m_field;
 };
 
-// "Delete playlist": Cancel answers false, Delete true, a press outside none.
-class PlaylistDeleteDialog : public QWidget
+// "Delete playlist" in the drive dialogs' look, Delete in red: Cancel answers false, Delete
+// true, a press outside none.
+class PlaylistDeleteDialog : public CloudDialog
 {
     Q_OBJECT
 public:
     static constexpr const char *kRouteName = "playlistDeleteDialog";
 
     explicit PlaylistDeleteDialog(bool isPapercraft, QWidget *parent = nullptr);
-    QSize sizeHint() const override { return QSize(340, QWidget::sizeHint().height()); }
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    bool m_papercraft;
+    void confirm() override;
+    void cancel() override;
 };
 
 QCoro::Task<std::optional<QString>> promptPlaylistName(QWidget *context, bool isPapercraft, QString initial = QString());

@@ -1,6 +1,7 @@
 #include "app/rooms.h"
 #include "app/tavora_app.h"
 #include "features/cloud_files/cloud_files.h"
+#include "features/cloud_files/cloud_tile_rules.h"
 #include "features/cloud_files/desktop_drag_out.h"
 #include "features/cloud_files/ui/cloud_add_menu.h"
 #include "features/cloud_files/ui/cloud_drag.h"
@@ -690,6 +691,39 @@ TEST_F(CloudTabTest, MetersAndTheUploadCard)
     UploadProgressCard card;
     card.setProgress(0.996, false, "Uploading…");
     EXPECT_EQ(card.percentText(), QStringLiteral("100%"));
+}
+
+TEST_F(CloudTabTest, TheStorageAmountsSitOnTheReadingSideAndTheBarFillsFromTheLeft)
+{
+    const struct {
+        const char *language;
+        bool rightToLeft;
+    } looks[] = {{"en", false}, {"ar", true}, {"fa", true}};
+    for (const auto &look : looks) {
+        SCOPED_TRACE(look.language);
+        Screenshots::Look{QStringLiteral("default"), QString::fromLatin1(look.language), QSize(1180, 820)}.apply(app.get());
+        TestEnv::pump(50);
+        auto *meter = page->findChild<StorageMeter *>(QStringLiteral("storageMeter"));
+        ASSERT_NE(meter, nullptr);
+        meter->setInfo(StorageInfo{536870912, 1073741824}, false);
+        meter->resize(360, meter->height());
+        const QImage picture = grabbed(meter);
+        const QList<InkRun> text = inkRuns(picture.copy(0, 10, picture.width(), picture.height() - 10));
+        ASSERT_FALSE(text.isEmpty());
+        if (look.rightToLeft) {
+            EXPECT_GT(text.first().left, picture.width() / 2) << "the amounts sit on the right";
+            EXPECT_GE(text.last().right, picture.width() - 6);
+        } else {
+            EXPECT_LE(text.first().left, 5) << "the amounts sit on the left";
+            EXPECT_LT(text.last().right, picture.width() / 2);
+        }
+        const QColor used = CloudTileRules::meterColor(50);
+        const auto near = [](QColor a, QColor b) {
+            return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) < 40;
+        };
+        EXPECT_TRUE(near(picture.pixelColor(8, 5), used)) << "the used share is on the left";
+        EXPECT_FALSE(near(picture.pixelColor(picture.width() - 8, 5), used));
+    }
 }
 
 TEST_F(CloudTabTest, TheHeaderStaysPutWhenTheBackChipAppears)

@@ -14,6 +14,7 @@
 #include "features/cloud_files/ui/drive_palette.h"
 #include "l10n/app_localizations.h"
 #include "l10n/current_texts.h"
+#include "support/pointer_drag.h"
 #include "support/recording_toasts.h"
 #include "support/run_task.h"
 #include "support/screenshots.h"
@@ -22,6 +23,7 @@
 #include "toolkit/named_routes.h"
 #include "toolkit/navigator.h"
 #include "toolkit/route.h"
+#include "toolkit/sheet_drag_handle.h"
 #include "utils/detached.h"
 #include "utils/diag.h"
 #include "widgets/common/text_selection_actions.h"
@@ -647,6 +649,52 @@ TEST_F(DriveViewersTest, ThePickerFiltersByKindSaysWhenAFolderIsEmptyAndClosingN
     EXPECT_FALSE(result.isValid()) << "closed without a choice";
 }
 
+TEST_F(DriveViewersTest, ThePickerOpensAtThreeQuartersOfTheWindowAndIsDraggedWithinItsBoundsOrAway)
+{
+    drive.addFile(QStringLiteral("Syllabus.pdf"), QByteArray("%PDF-1.4\n"));
+    for (const QSize size : {QSize(390, 844), QSize(1180, 820)}) {
+        SCOPED_TRACE(size.width());
+        app->resize(size);
+        ASSERT_TRUE(TestEnv::waitUntil([&] { return app->navigator()->height() == size.height(); }));
+        int calls = 0;
+        bool closed = false;
+        std::function<void(QList<CloudFile>)> onSelected = [&](QList<CloudFile>) { ++calls; };
+        auto open = [&]() -> QCoro::Task<> {
+            co_await CloudFilesSheet::show(app->navigator(), false, onSelected);
+            closed = true;
+        };
+        Detached::start(open(), QStringLiteral("[Test] "));
+        auto *sheet = waitFor<CloudFilesSheet>();
+        ASSERT_NE(sheet, nullptr);
+        ASSERT_TRUE(TestEnv::waitUntil([&] { return !sheet->isLoading(); }));
+        const int h = size.height();
+        const auto share = [&](double s) { return qRound(s * h); };
+        EXPECT_EQ(sheet->height(), share(0.75));
+        EXPECT_EQ(sheet->mapTo(app.get(), QPoint(0, sheet->height())).y(), h) << "on the bottom edge";
+        auto *handle = sheet->findChild<SheetDragHandle *>();
+        ASSERT_NE(handle, nullptr);
+        ASSERT_TRUE(handle->isVisible());
+
+        PointerDrag::vertical(handle, -h);
+        EXPECT_EQ(sheet->height(), share(0.92)) << "pulled up past the top";
+        PointerDrag::vertical(handle, share(0.42));
+        EXPECT_EQ(sheet->height(), share(0.50)) << "left where it was let go";
+        PointerDrag::vertical(handle, share(0.15));
+        EXPECT_EQ(sheet->height(), share(0.40)) << "just below the least height comes back to it";
+        EXPECT_FALSE(closed);
+        // The list inside still answers a tick at the least height.
+        QWidget *row = shownChild(sheet, QStringLiteral("file_") + sheet->files().value(0).fileUgid);
+        ASSERT_NE(row, nullptr);
+        QTest::mouseClick(row, Qt::LeftButton);
+        EXPECT_EQ(sheet->ticked().size(), 1);
+
+        PointerDrag::vertical(handle, share(0.30));
+        ASSERT_TRUE(TestEnv::waitUntil([&] { return closed; }));
+        EXPECT_EQ(calls, 0) << "dragged away with a file ticked: no call back";
+        EXPECT_TRUE(TestEnv::waitUntil([&] { return qobject_cast<CloudFilesSheet *>(top()) == nullptr; }));
+    }
+}
+
 // Each preview kind, the image viewer and the picker (top level, a folder, ticks) in every
 // look, for a person to look at; written only when a folder is given.
 TEST_F(DriveViewersTest, ScreenshotsOfThePreviewTheImageViewerAndThePicker)
@@ -747,6 +795,13 @@ TEST_F(DriveViewersTest, ScreenshotsOfThePreviewTheImageViewerAndThePicker)
             if (f.originalFilename != QLatin1String("Study pack.zip"))
                 sheet->toggle(f.fileUgid);
         save(QStringLiteral("picker_ticks"), look);
+        // At the least and the greatest height the learner can drag it to.
+        auto *handle = sheet->findChild<SheetDragHandle *>();
+        ASSERT_NE(handle, nullptr);
+        PointerDrag::vertical(handle, int(0.35 * app->height()) + 2);
+        save(QStringLiteral("picker_lowest"), look);
+        PointerDrag::vertical(handle, -app->height());
+        save(QStringLiteral("picker_highest"), look);
         popAndWait();
     }
 }

@@ -195,6 +195,62 @@ TEST_F(PlaylistSheetsTest, TheDetailSheetRenamesReordersRemovesAndDeletes)
     EXPECT_TRUE(TestEnv::waitUntil([&] { return names(sheet->playlists()) == QStringList{"Empty one"}; }));
 }
 
+TEST_F(PlaylistSheetsTest, TheDeleteDialogLooksLikeTheDrivesDialogsWithDeleteInRedAndAnswersEachWayOut)
+{
+    const auto near = [](QColor a, QColor b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) < 24;
+    };
+    const struct {
+        bool papercraft;
+        QRgb panel;
+    } looks[] = {{false, 0xFF1B2838}, {true, 0xFFFAF6F0}};
+    for (const auto &look : looks) {
+        SCOPED_TRACE(look.papercraft);
+        // The name dialog stands for the drive's dialogs.
+        auto named = RunTask::startTask(promptPlaylistName(screen, look.papercraft));
+        auto *reference = top<CloudDialog>(PlaylistNameDialog::kRouteName);
+        ASSERT_NE(reference, nullptr);
+        const QImage referencePicture = reference->grab().toImage();
+        const QFont referenceTitle = part<QLabel>(reference, "title")->font();
+        current()->close();
+        ASSERT_TRUE(TestEnv::waitUntil([&] { return named->done; }));
+
+        const struct {
+            const char *button;
+            std::optional<bool> answer;
+        } ways[] = {{"cancel", false}, {"delete", true}, {nullptr, std::nullopt}};
+        for (const auto &way : ways) {
+            SCOPED_TRACE(way.button ? way.button : "outside");
+            auto answer = RunTask::startTask(confirmPlaylistDelete(screen, look.papercraft));
+            auto *dialog = top<CloudDialog>(PlaylistDeleteDialog::kRouteName);
+            ASSERT_NE(dialog, nullptr) << "one of the drive's dialogs";
+            const QImage picture = dialog->grab().toImage();
+            EXPECT_EQ(picture.pixelColor(8, 30), QColor(look.panel));
+            EXPECT_EQ(picture.pixelColor(8, 30), referencePicture.pixelColor(8, 30));
+            EXPECT_LT(picture.pixelColor(1, 1).alpha(), 40) << "round corners";
+            QLabel *title = part<QLabel>(dialog, "title");
+            ASSERT_NE(title, nullptr);
+            EXPECT_EQ(title->text(), CurrentTexts::of(dialog).playlistDelete());
+            EXPECT_EQ(title->font().pixelSize(), referenceTitle.pixelSize());
+            EXPECT_EQ(title->font().weight(), referenceTitle.weight());
+            EXPECT_EQ(part<QLabel>(dialog, "message")->text(), CurrentTexts::of(dialog).playlistDeleteConfirm());
+            QAbstractButton *remove = part(dialog, "delete");
+            ASSERT_NE(remove, nullptr);
+            EXPECT_EQ(remove->text(), CurrentTexts::of(dialog).commonDelete());
+            const QImage button = remove->grab().toImage();
+            EXPECT_TRUE(near(button.pixelColor(4, button.height() / 2), QColor(0xFFEF4444))) << "a red button";
+
+            if (way.button)
+                click(part(dialog, QLatin1String(way.button)));
+            else
+                QTest::mouseClick(current(), Qt::LeftButton, {}, QPoint(4, 4));
+            ASSERT_TRUE(TestEnv::waitUntil([&] { return answer->done; }));
+            ASSERT_TRUE(answer->value.has_value());
+            EXPECT_EQ(*answer->value, way.answer);
+        }
+    }
+}
+
 TEST_F(PlaylistSheetsTest, AnEmptyPlaylistsDetailSaysItHasNoTracks)
 {
     Detached::start(PlaylistDetailSheet::show(screen, false, Playlist{empty, "Empty one", 0}), QStringLiteral("[Test] "));
