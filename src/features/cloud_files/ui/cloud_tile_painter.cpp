@@ -8,12 +8,25 @@
 #include <QPainterPath>
 #include <QTextLayout>
 
+#include <cmath>
+
 namespace {
 
 QColor folderColorOf(const FileFolder &f)
 {
     const QColor c(f.folderColor);
     return c.isValid() && f.folderColor.size() == 7 && f.folderColor.startsWith(u'#') ? c : QColor(0xFF6366F1);
+}
+
+// Where `at` lands on a whole device pixel, for a painter that only moves and scales evenly;
+// none for one that rotates, shears or scales unevenly.
+std::optional<QPointF> onDevicePixel(const QPainter &p, QPointF at)
+{
+    const QTransform t = p.deviceTransform();
+    if (t.type() > QTransform::TxScale || t.m11() != t.m22() || t.m11() <= 0)
+        return std::nullopt;
+    const QPointF d = t.map(at);
+    return t.inverted().map(QPointF(std::round(d.x()), std::round(d.y())));
 }
 
 } // namespace
@@ -35,6 +48,20 @@ QRectF CloudTilePainter::nameAreaIn(const QRectF &rect)
 {
     const double top = rect.top() + 18 + kIconBox + 8;
     return QRectF(rect.left() + 4, top, rect.width() - 8, rect.bottom() - top);
+}
+
+QRectF CloudTilePainter::paintedRect(const QRectF &rect, const CloudTile &tile) const
+{
+    if (!tile.isFolder || tile.folder.filesCount <= 0)
+        return rect;
+    if (!m_countBottom) {
+        const double top = nameAreaIn(QRectF(0, 0, 1, 1)).top();
+        m_countBottom = top + 2 * QFontMetricsF(m_palette.font(12, QFont::Medium)).lineSpacing() + 1
+            + QFontMetricsF(m_palette.font(10.5, QFont::Normal)).height();
+    }
+    QRectF out = rect;
+    out.setBottom(std::max(rect.bottom(), rect.top() + *m_countBottom));
+    return out;
 }
 
 QPixmap CloudTilePainter::icon(const QString &name, QColor color, double size, qreal dpr)
@@ -92,23 +119,62 @@ void CloudTilePainter::paintName(QPainter &p, const QRectF &area, const QString 
     p.drawText(QPointF(area.left() + (area.width() - w2) / 2, area.top() + fm.lineSpacing() + ascent), rest);
 }
 
-void CloudTilePainter::paintBadge(QPainter &p, const QRectF &rect, bool rtl, bool check)
+void CloudTilePainter::paintBadge(QPainter &p, const QRectF &rect, bool rtl, bool check, bool pieces)
 {
     const double d = 20;
     const QRectF r(rtl ? rect.right() - 2 - d : rect.left() + 2, rect.top() + 2, d, d);
-    p.setPen(Qt::NoPen);
-    if (check) {
-        p.setBrush(QColor(kAccent));
-        p.drawEllipse(r);
-        p.drawPixmap(r.adjusted(3, 3, -3, -3).toRect(), icon(QStringLiteral("round/check"), Qt::white, 14, p.device()->devicePixelRatioF()));
-    } else {
-        p.setBrush(Colors::withOpacity(QColor(kPending), 0.18));
-        p.drawEllipse(r);
-        p.drawPixmap(r.adjusted(3, 3, -3, -3).toRect(), icon(QStringLiteral("round/cloud_off"), QColor(kPending), 14, p.device()->devicePixelRatioF()));
-    }
+    const qreal dpr = p.device()->devicePixelRatioF();
+    const auto draw = [&](QPainter &q, const QRectF &at) {
+        q.setPen(Qt::NoPen);
+        if (check) {
+            q.setBrush(QColor(kAccent));
+            q.drawEllipse(at);
+            q.drawPixmap(at.adjusted(3, 3, -3, -3).toRect(), icon(QStringLiteral("round/check"), Qt::white, 14, dpr));
+        } else {
+            q.setBrush(Colors::withOpacity(QColor(kPending), 0.18));
+            q.drawEllipse(at);
+            q.drawPixmap(at.adjusted(3, 3, -3, -3).toRect(), icon(QStringLiteral("round/cloud_off"), QColor(kPending), 14, dpr));
+        }
+    };
+    if (pieces)
+        paintPiece(p, rect.topLeft(), r.translated(-rect.topLeft()), check ? QStringLiteral("check") : QStringLiteral("pending"), draw);
+    else
+        draw(p, r);
 }
 
-void CloudTilePainter::paintBase(QPainter &p, const QRectF &r, const CloudTile &tile, bool rtl, bool withMenuDot)
+void CloudTilePainter::paintPiece(QPainter &p, QPointF tileOrigin, const QRectF &local, const QString &what,
+                                  const std::function<void(QPainter &, const QRectF &)> &draw)
+{
+    const qreal dpr = p.device()->devicePixelRatioF();
+    // The picture starts on the device pixel under the piece's corner, so the shape keeps the
+    // fraction of a pixel it has in the tile and blits without resampling.
+    const QPointF corner(std::floor(local.left() * dpr) / dpr, std::floor(local.top() * dpr) / dpr);
+    const QRectF inside = local.translated(-corner);
+    const QString key = QStringLiteral("%1|%2,%3,%4,%5@%6")
+                            .arg(what)
+                            .arg(inside.left(), 0, 'g', 17)
+                            .arg(inside.top(), 0, 'g', 17)
+                            .arg(inside.width(), 0, 'g', 17)
+                            .arg(inside.height(), 0, 'g', 17)
+                            .arg(dpr);
+    auto it = m_pieces.constFind(key);
+    if (it == m_pieces.constEnd()) {
+        // Tiles of one size share a handful; a change of size or look leaves the old ones.
+        if (m_pieces.size() > 256)
+            m_pieces.clear();
+        QPixmap pm(QSize(int(std::ceil(inside.right() * dpr)), int(std::ceil(inside.bottom() * dpr))));
+        pm.setDevicePixelRatio(dpr);
+        pm.fill(Qt::transparent);
+        QPainter q(&pm);
+        q.setRenderHint(QPainter::Antialiasing);
+        draw(q, inside);
+        q.end();
+        it = m_pieces.insert(key, pm);
+    }
+    p.drawPixmap(tileOrigin + corner, *it);
+}
+
+void CloudTilePainter::paintBase(QPainter &p, const QRectF &r, const CloudTile &tile, bool rtl, bool withMenuDot, bool pieces)
 {
     const qreal dpr = p.device()->devicePixelRatioF();
     p.setRenderHint(QPainter::Antialiasing);
@@ -120,11 +186,17 @@ void CloudTilePainter::paintBase(QPainter &p, const QRectF &r, const CloudTile &
         p.drawPixmap(iconBox.toRect(), icon(QStringLiteral("round/folder"), color, box, dpr));
     } else {
         const CloudTileRules::CategoryLook look = CloudTileRules::lookOf(tile.file.fileCategory());
-        p.setPen(Qt::NoPen);
-        p.setBrush(Colors::withOpacity(look.tileColor, 0.12));
-        p.drawRoundedRect(iconBox, 12, 12);
-        const QRectF glyph = iconBox.adjusted(11, 11, -11, -11);
-        p.drawPixmap(glyph.toRect(), icon(look.icon, look.tileColor, glyph.width(), dpr));
+        const auto draw = [&](QPainter &q, const QRectF &at) {
+            q.setPen(Qt::NoPen);
+            q.setBrush(Colors::withOpacity(look.tileColor, 0.12));
+            q.drawRoundedRect(at, 12, 12);
+            const QRectF glyph = at.adjusted(11, 11, -11, -11);
+            q.drawPixmap(glyph.toRect(), icon(look.icon, look.tileColor, glyph.width(), dpr));
+        };
+        if (pieces)
+            paintPiece(p, r.topLeft(), iconBox.translated(-r.topLeft()), look.icon + QString::number(look.tileColor.rgba(), 16), draw);
+        else
+            draw(p, iconBox);
     }
     const QRectF nameArea = nameAreaIn(r);
     paintName(p, nameArea, tile.isFolder ? tile.folder.folderName : tile.file.originalFilename, 12);
@@ -137,10 +209,18 @@ void CloudTilePainter::paintBase(QPainter &p, const QRectF &r, const CloudTile &
     }
     if (withMenuDot) {
         const QRectF dot = menuDotRect(r, rtl);
-        p.setPen(Qt::NoPen);
-        p.setBrush(Colors::withOpacity(m_palette.papercraft ? QColor(0xFF795548) : QColor(Qt::white), 0.08));
-        p.drawEllipse(dot);
-        p.drawPixmap(dot.adjusted(4, 4, -4, -4).toRect(), icon(QStringLiteral("round/more_horiz"), m_palette.muted, 14, dpr));
+        const QColor fill = Colors::withOpacity(m_palette.papercraft ? QColor(0xFF795548) : QColor(Qt::white), 0.08);
+        const auto draw = [&](QPainter &q, const QRectF &at) {
+            q.setPen(Qt::NoPen);
+            q.setBrush(fill);
+            q.drawEllipse(at);
+            q.drawPixmap(at.adjusted(4, 4, -4, -4).toRect(), icon(QStringLiteral("round/more_horiz"), m_palette.muted, 14, dpr));
+        };
+        if (pieces)
+            paintPiece(p, r.topLeft(), dot.translated(-r.topLeft()),
+                       QStringLiteral("dot") + QString::number(fill.rgba(), 16) + QString::number(m_palette.muted.rgba(), 16), draw);
+        else
+            draw(p, dot);
     }
 }
 
@@ -163,11 +243,13 @@ QPixmap CloudTilePainter::base(const CloudTile &tile, QSizeF size, bool rtl, qre
     // The tiles of a few screens are kept; the rest are drawn again when they come back.
     if (m_bases.size() > 1500)
         m_bases.clear();
-    QPixmap pm((size * dpr).toSize());
+    // The picture holds the whole painting, the count under a short folder tile too.
+    const QRectF painted = paintedRect(QRectF(QPointF(0, 0), size), tile);
+    QPixmap pm(QSize(int(std::ceil(size.width() * dpr)), int(std::ceil(painted.bottom() * dpr))));
     pm.setDevicePixelRatio(dpr);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
-    paintBase(p, QRectF(QPointF(0, 0), size), tile, rtl, true);
+    paintBase(p, QRectF(QPointF(0, 0), size), tile, rtl, true, true);
     p.end();
     m_bases.insert(key, pm);
     return pm;
@@ -186,7 +268,7 @@ QPixmap CloudTilePainter::selectedFrame(QSizeF size, bool rtl, qreal dpr)
         p.setPen(QPen(Colors::withOpacity(QColor(kAccent), 0.7), 1.5));
         p.setBrush(Colors::withOpacity(QColor(kAccent), 0.10));
         p.drawRoundedRect(r.adjusted(0.75, 0.75, -0.75, -0.75), 14, 14);
-        paintBadge(p, r, rtl, true);
+        paintBadge(p, r, rtl, true, false);
     }
     return m_selected;
 }
@@ -195,8 +277,12 @@ void CloudTilePainter::paint(QPainter &p, const QRectF &rect, const CloudTile &t
 {
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = rect;
-    if (tile.isFolder && highlight > 0) {
+    // A tile stands on a whole device pixel, as its cached picture does: the first frame and
+    // the later ones look alike, and the shared pieces blit.
+    const std::optional<QPointF> snapped = onDevicePixel(p, rect.topLeft());
+    const QRectF r = snapped ? QRectF(*snapped, rect.size()) : rect;
+    const bool scaled = tile.isFolder && highlight > 0;
+    if (scaled) {
         const double scale = 1.0 + 0.12 * highlight;
         const QPointF c = r.center();
         p.translate(c);
@@ -206,17 +292,18 @@ void CloudTilePainter::paint(QPainter &p, const QRectF &rect, const CloudTile &t
         p.setBrush(Colors::withOpacity(QColor(kAccent), 0.10 * highlight));
         p.drawRoundedRect(r.adjusted(1, 1, -1, -1), 14, 14);
     }
+    const bool pieces = snapped && !scaled;
     if (!tile.isFolder && tile.selected)
         p.drawPixmap(r.topLeft(), selectedFrame(r.size(), rtl, p.device()->devicePixelRatioF()));
     const QPixmap picture = withMenuDot ? base(tile, r.size(), rtl, p.device()->devicePixelRatioF()) : QPixmap();
     if (!picture.isNull())
         p.drawPixmap(r.topLeft(), picture);
     else
-        paintBase(p, r, tile, rtl, withMenuDot);
+        paintBase(p, r, tile, rtl, withMenuDot, pieces);
     if (!tile.isFolder && tile.selected)
         ; // the check mark is part of the selected frame
     else if (tile.isFolder ? tile.folder.pendingOp.has_value() : (tile.file.pendingOp.has_value() || tile.pendingEdit))
-        paintBadge(p, r, rtl, false);
+        paintBadge(p, r, rtl, false, pieces);
     p.restore();
 }
 
