@@ -4,6 +4,7 @@
 #include "toolkit/icons.h"
 #include "utils/colors.h"
 
+#include <QCache>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextLayout>
@@ -27,6 +28,14 @@ std::optional<QPointF> onDevicePixel(const QPainter &p, QPointF at)
         return std::nullopt;
     const QPointF d = t.map(at);
     return t.inverted().map(QPointF(std::round(d.x()), std::round(d.y())));
+}
+
+// The pieces of every grid: they hold icons and colours only, so views and looks share them.
+QCache<QString, QPixmap> &pieceCache()
+{
+    // Costs are in pixels: the pieces of a few tile sizes in every look.
+    static QCache<QString, QPixmap> cache(1024 * 1024);
+    return cache;
 }
 
 } // namespace
@@ -150,18 +159,12 @@ void CloudTilePainter::paintPiece(QPainter &p, QPointF tileOrigin, const QRectF 
     // fraction of a pixel it has in the tile and blits without resampling.
     const QPointF corner(std::floor(local.left() * dpr) / dpr, std::floor(local.top() * dpr) / dpr);
     const QRectF inside = local.translated(-corner);
-    const QString key = QStringLiteral("%1|%2,%3,%4,%5@%6")
-                            .arg(what)
-                            .arg(inside.left(), 0, 'g', 17)
-                            .arg(inside.top(), 0, 'g', 17)
-                            .arg(inside.width(), 0, 'g', 17)
-                            .arg(inside.height(), 0, 'g', 17)
-                            .arg(dpr);
-    auto it = m_pieces.constFind(key);
-    if (it == m_pieces.constEnd()) {
-        // Tiles of one size share a handful; a change of size or look leaves the old ones.
-        if (m_pieces.size() > 256)
-            m_pieces.clear();
+    // Positions to 1/4096 of a pixel, finer than the rasteriser's own steps.
+    QString key = what;
+    for (const double v : {inside.left(), inside.top(), inside.width(), inside.height(), double(dpr)})
+        key += u'|' + QString::number(qRound64(v * 4096));
+    QPixmap *cached = pieceCache().object(key);
+    if (!cached) {
         QPixmap pm(QSize(int(std::ceil(inside.right() * dpr)), int(std::ceil(inside.bottom() * dpr))));
         pm.setDevicePixelRatio(dpr);
         pm.fill(Qt::transparent);
@@ -169,9 +172,14 @@ void CloudTilePainter::paintPiece(QPainter &p, QPointF tileOrigin, const QRectF 
         q.setRenderHint(QPainter::Antialiasing);
         draw(q, inside);
         q.end();
-        it = m_pieces.insert(key, pm);
+        const qsizetype cost = qsizetype(pm.width()) * pm.height();
+        cached = new QPixmap(pm);
+        if (!pieceCache().insert(key, cached, cost)) {
+            p.drawPixmap(tileOrigin + corner, pm);
+            return;
+        }
     }
-    p.drawPixmap(tileOrigin + corner, *it);
+    p.drawPixmap(tileOrigin + corner, *cached);
 }
 
 void CloudTilePainter::paintBase(QPainter &p, const QRectF &r, const CloudTile &tile, bool rtl, bool withMenuDot, bool pieces)

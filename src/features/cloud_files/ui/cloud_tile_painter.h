@@ -77,7 +77,6 @@ private:
     DrivePalette m_palette;
     QHash<QString, QPixmap> m_icons;
     QHash<QString, QPixmap> m_bases;
-    QHash<QString, QPixmap> m_pieces;
     QSet<QString> m_seen;
     mutable std::optional<double> m_countBottom;
     std::optional<QFont> m_nameFont;
