@@ -257,9 +257,9 @@ void CloudGridView::paintTiles(QPaintEvent *event)
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     for (int row : g.inBand(dirty.top() + offset, dirty.bottom() + offset)) {
         const QRectF r = toViewport(g.tileRect(row));
-        if (!r.intersects(dirty))
-            continue;
         const CloudTile &t = m_model->tile(row);
+        if (!m_painter->paintedRect(r, t).intersects(dirty))
+            continue;
         const QString key = keyOf(row);
         const bool faint = m_dragged.contains(key);
         if (faint)

@@ -4,9 +4,12 @@
 #include "toolkit/icons.h"
 #include "utils/colors.h"
 
+#include <QCache>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextLayout>
+
+#include <cmath>
 
 namespace {
 
@@ -14,6 +17,25 @@ QColor folderColorOf(const FileFolder &f)
 {
     const QColor c(f.folderColor);
     return c.isValid() && f.folderColor.size() == 7 && f.folderColor.startsWith(u'#') ? c : QColor(0xFF6366F1);
+}
+
+// Where `at` lands on a whole device pixel, for a painter that only moves and scales evenly;
+// none for one that rotates, shears or scales unevenly.
+std::optional<QPointF> onDevicePixel(const QPainter &p, QPointF at)
+{
+    const QTransform t = p.deviceTransform();
+    if (t.type() > QTransform::TxScale || t.m11() != t.m22() || t.m11() <= 0)
+        return std::nullopt;
+    const QPointF d = t.map(at);
+    return t.inverted().map(QPointF(std::round(d.x()), std::round(d.y())));
+}
+
+// The pieces of every grid: they hold icons and colours only, so views and looks share them.
+QCache<QString, QPixmap> &pieceCache()
+{
+    // Costs are in pixels: the pieces of a few tile sizes in every look.
+    static QCache<QString, QPixmap> cache(1024 * 1024);
+    return cache;
 }
 
 } // namespace
@@ -35,6 +57,20 @@ QRectF CloudTilePainter::nameAreaIn(const QRectF &rect)
 {
     const double top = rect.top() + 18 + kIconBox + 8;
     return QRectF(rect.left() + 4, top, rect.width() - 8, rect.bottom() - top);
+}
+
+QRectF CloudTilePainter::paintedRect(const QRectF &rect, const CloudTile &tile) const
+{
+    if (!tile.isFolder || tile.folder.filesCount <= 0)
+        return rect;
+    if (!m_countBottom) {
+        const double top = nameAreaIn(QRectF(0, 0, 1, 1)).top();
+        m_countBottom = top + 2 * QFontMetricsF(m_palette.font(12, QFont::Medium)).lineSpacing() + 1
+            + QFontMetricsF(m_palette.font(10.5, QFont::Normal)).height();
+    }
+    QRectF out = rect;
+    out.setBottom(std::max(rect.bottom(), rect.top() + *m_countBottom));
+    return out;
 }
 
 QPixmap CloudTilePainter::icon(const QString &name, QColor color, double size, qreal dpr)
@@ -92,23 +128,61 @@ void CloudTilePainter::paintName(QPainter &p, const QRectF &area, const QString 
     p.drawText(QPointF(area.left() + (area.width() - w2) / 2, area.top() + fm.lineSpacing() + ascent), rest);
 }
 
-void CloudTilePainter::paintBadge(QPainter &p, const QRectF &rect, bool rtl, bool check)
+void CloudTilePainter::paintBadge(QPainter &p, const QRectF &rect, bool rtl, bool check, bool pieces)
 {
     const double d = 20;
     const QRectF r(rtl ? rect.right() - 2 - d : rect.left() + 2, rect.top() + 2, d, d);
-    p.setPen(Qt::NoPen);
-    if (check) {
-        p.setBrush(QColor(kAccent));
-        p.drawEllipse(r);
-        p.drawPixmap(r.adjusted(3, 3, -3, -3).toRect(), icon(QStringLiteral("round/check"), Qt::white, 14, p.device()->devicePixelRatioF()));
-    } else {
-        p.setBrush(Colors::withOpacity(QColor(kPending), 0.18));
-        p.drawEllipse(r);
-        p.drawPixmap(r.adjusted(3, 3, -3, -3).toRect(), icon(QStringLiteral("round/cloud_off"), QColor(kPending), 14, p.device()->devicePixelRatioF()));
-    }
+    const qreal dpr = p.device()->devicePixelRatioF();
+    const auto draw = [&](QPainter &q, const QRectF &at) {
+        q.setPen(Qt::NoPen);
+        if (check) {
+            q.setBrush(QColor(kAccent));
+            q.drawEllipse(at);
+            q.drawPixmap(at.adjusted(3, 3, -3, -3).toRect(), icon(QStringLiteral("round/check"), Qt::white, 14, dpr));
+        } else {
+            q.setBrush(Colors::withOpacity(QColor(kPending), 0.18));
+            q.drawEllipse(at);
+            q.drawPixmap(at.adjusted(3, 3, -3, -3).toRect(), icon(QStringLiteral("round/cloud_off"), QColor(kPending), 14, dpr));
+        }
+    };
+    if (pieces)
+        paintPiece(p, rect.topLeft(), r.translated(-rect.topLeft()), check ? QStringLiteral("check") : QStringLiteral("pending"), draw);
+    else
+        draw(p, r);
 }
 
-void CloudTilePainter::paintBase(QPainter &p, const QRectF &r, const CloudTile &tile, bool rtl, bool withMenuDot)
+void CloudTilePainter::paintPiece(QPainter &p, QPointF tileOrigin, const QRectF &local, const QString &what,
+                                  const std::function<void(QPainter &, const QRectF &)> &draw)
+{
+    const qreal dpr = p.device()->devicePixelRatioF();
+    // The picture starts on the device pixel under the piece's corner, so the shape keeps the
+    // fraction of a pixel it has in the tile and blits without resampling.
+    const QPointF corner(std::floor(local.left() * dpr) / dpr, std::floor(local.top() * dpr) / dpr);
+    const QRectF inside = local.translated(-corner);
+    // Positions to 1/4096 of a pixel, finer than the rasteriser's own steps.
+    QString key = what;
+    for (const double v : {inside.left(), inside.top(), inside.width(), inside.height(), double(dpr)})
+        key += u'|' + QString::number(qRound64(v * 4096));
+    QPixmap *cached = pieceCache().object(key);
+    if (!cached) {
+        QPixmap pm(QSize(int(std::ceil(inside.right() * dpr)), int(std::ceil(inside.bottom() * dpr))));
+        pm.setDevicePixelRatio(dpr);
+        pm.fill(Qt::transparent);
+        QPainter q(&pm);
+        q.setRenderHint(QPainter::Antialiasing);
+        draw(q, inside);
+        q.end();
+        const qsizetype cost = qsizetype(pm.width()) * pm.height();
+        cached = new QPixmap(pm);
+        if (!pieceCache().insert(key, cached, cost)) {
+            p.drawPixmap(tileOrigin + corner, pm);
+            return;
+        }
+    }
+    p.drawPixmap(tileOrigin + corner, *cached);
+}
+
+void CloudTilePainter::paintBase(QPainter &p, const QRectF &r, const CloudTile &tile, bool rtl, bool withMenuDot, bool pieces)
 {
     const qreal dpr = p.device()->devicePixelRatioF();
     p.setRenderHint(QPainter::Antialiasing);
@@ -120,11 +194,17 @@ void CloudTilePainter::paintBase(QPainter &p, const QRectF &r, const CloudTile &
         p.drawPixmap(iconBox.toRect(), icon(QStringLiteral("round/folder"), color, box, dpr));
     } else {
         const CloudTileRules::CategoryLook look = CloudTileRules::lookOf(tile.file.fileCategory());
-        p.setPen(Qt::NoPen);
-        p.setBrush(Colors::withOpacity(look.tileColor, 0.12));
-        p.drawRoundedRect(iconBox, 12, 12);
-        const QRectF glyph = iconBox.adjusted(11, 11, -11, -11);
-        p.drawPixmap(glyph.toRect(), icon(look.icon, look.tileColor, glyph.width(), dpr));
+        const auto draw = [&](QPainter &q, const QRectF &at) {
+            q.setPen(Qt::NoPen);
+            q.setBrush(Colors::withOpacity(look.tileColor, 0.12));
+            q.drawRoundedRect(at, 12, 12);
+            const QRectF glyph = at.adjusted(11, 11, -11, -11);
+            q.drawPixmap(glyph.toRect(), icon(look.icon, look.tileColor, glyph.width(), dpr));
+        };
+        if (pieces)
+            paintPiece(p, r.topLeft(), iconBox.translated(-r.topLeft()), look.icon + QString::number(look.tileColor.rgba(), 16), draw);
+        else
+            draw(p, iconBox);
     }
     const QRectF nameArea = nameAreaIn(r);
     paintName(p, nameArea, tile.isFolder ? tile.folder.folderName : tile.file.originalFilename, 12);
@@ -137,10 +217,18 @@ void CloudTilePainter::paintBase(QPainter &p, const QRectF &r, const CloudTile &
     }
     if (withMenuDot) {
         const QRectF dot = menuDotRect(r, rtl);
-        p.setPen(Qt::NoPen);
-        p.setBrush(Colors::withOpacity(m_palette.papercraft ? QColor(0xFF795548) : QColor(Qt::white), 0.08));
-        p.drawEllipse(dot);
-        p.drawPixmap(dot.adjusted(4, 4, -4, -4).toRect(), icon(QStringLiteral("round/more_horiz"), m_palette.muted, 14, dpr));
+        const QColor fill = Colors::withOpacity(m_palette.papercraft ? QColor(0xFF795548) : QColor(Qt::white), 0.08);
+        const auto draw = [&](QPainter &q, const QRectF &at) {
+            q.setPen(Qt::NoPen);
+            q.setBrush(fill);
+            q.drawEllipse(at);
+            q.drawPixmap(at.adjusted(4, 4, -4, -4).toRect(), icon(QStringLiteral("round/more_horiz"), m_palette.muted, 14, dpr));
+        };
+        if (pieces)
+            paintPiece(p, r.topLeft(), dot.translated(-r.topLeft()),
+                       QStringLiteral("dot") + QString::number(fill.rgba(), 16) + QString::number(m_palette.muted.rgba(), 16), draw);
+        else
+            draw(p, dot);
     }
 }
 
@@ -163,11 +251,13 @@ QPixmap CloudTilePainter::base(const CloudTile &tile, QSizeF size, bool rtl, qre
     // The tiles of a few screens are kept; the rest are drawn again when they come back.
     if (m_bases.size() > 1500)
         m_bases.clear();
-    QPixmap pm((size * dpr).toSize());
+    // The picture holds the whole painting, the count under a short folder tile too.
+    const QRectF painted = paintedRect(QRectF(QPointF(0, 0), size), tile);
+    QPixmap pm(QSize(int(std::ceil(size.width() * dpr)), int(std::ceil(painted.bottom() * dpr))));
     pm.setDevicePixelRatio(dpr);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
-    paintBase(p, QRectF(QPointF(0, 0), size), tile, rtl, true);
+    paintBase(p, QRectF(QPointF(0, 0), size), tile, rtl, true, true);
     p.end();
     m_bases.insert(key, pm);
     return pm;
@@ -186,7 +276,7 @@ QPixmap CloudTilePainter::selectedFrame(QSizeF size, bool rtl, qreal dpr)
         p.setPen(QPen(Colors::withOpacity(QColor(kAccent), 0.7), 1.5));
         p.setBrush(Colors::withOpacity(QColor(kAccent), 0.10));
         p.drawRoundedRect(r.adjusted(0.75, 0.75, -0.75, -0.75), 14, 14);
-        paintBadge(p, r, rtl, true);
+        paintBadge(p, r, rtl, true, false);
     }
     return m_selected;
 }
@@ -195,8 +285,12 @@ void CloudTilePainter::paint(QPainter &p, const QRectF &rect, const CloudTile &t
 {
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = rect;
-    if (tile.isFolder && highlight > 0) {
+    // A tile stands on a whole device pixel, as its cached picture does: the first frame and
+    // the later ones look alike, and the shared pieces blit.
+    const std::optional<QPointF> snapped = onDevicePixel(p, rect.topLeft());
+    const QRectF r = snapped ? QRectF(*snapped, rect.size()) : rect;
+    const bool scaled = tile.isFolder && highlight > 0;
+    if (scaled) {
         const double scale = 1.0 + 0.12 * highlight;
         const QPointF c = r.center();
         p.translate(c);
@@ -206,17 +300,18 @@ void CloudTilePainter::paint(QPainter &p, const QRectF &rect, const CloudTile &t
         p.setBrush(Colors::withOpacity(QColor(kAccent), 0.10 * highlight));
         p.drawRoundedRect(r.adjusted(1, 1, -1, -1), 14, 14);
     }
+    const bool pieces = snapped && !scaled;
     if (!tile.isFolder && tile.selected)
         p.drawPixmap(r.topLeft(), selectedFrame(r.size(), rtl, p.device()->devicePixelRatioF()));
     const QPixmap picture = withMenuDot ? base(tile, r.size(), rtl, p.device()->devicePixelRatioF()) : QPixmap();
     if (!picture.isNull())
         p.drawPixmap(r.topLeft(), picture);
     else
-        paintBase(p, r, tile, rtl, withMenuDot);
+        paintBase(p, r, tile, rtl, withMenuDot, pieces);
     if (!tile.isFolder && tile.selected)
         ; // the check mark is part of the selected frame
     else if (tile.isFolder ? tile.folder.pendingOp.has_value() : (tile.file.pendingOp.has_value() || tile.pendingEdit))
-        paintBadge(p, r, rtl, false);
+        paintBadge(p, r, rtl, false, pieces);
     p.restore();
 }
 
