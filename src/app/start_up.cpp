@@ -6,6 +6,8 @@
 #include "app/tavora_app.h"
 #include "app/tavora_application.h"
 #include "features/cloud_files/background_audio.h"
+#include "features/productivity/menu_bar_panel/menu_bar_service.h"
+#include "features/productivity/menu_bar_panel/ui/menu_bar_tray.h"
 #include "platform/open_with_native.h"
 #include "platform/single_instance.h"
 #include "providers/font.h"
@@ -39,6 +41,8 @@ QCoro::Task<> startApp(std::unique_ptr<TavoraApp> *window, SingleInstance *insta
         NotificationNativeSide::install();
         const StartValues values = co_await StartUp::readStartValues();
         Rooms::installAll(values);
+        // Before the window: making it sends the panel its first texts.
+        MenuBarTray::install([window]() -> QWidget * { return window->get(); });
         *window = std::make_unique<TavoraApp>();
         (*window)->show();
         // This launch's own files take the road a later launch's take.
@@ -106,6 +110,8 @@ int run(int argc, char *argv[])
     AppState::reset();
     // Its timer goes while the application still exists.
     MethodChannel::unregisterNativeSide(NotificationNativeSide::kChannel);
+    // So do the tray icon and its menu.
+    MethodChannel::unregisterNativeSide(MenuBarService::kChannel);
     return code;
 }
 

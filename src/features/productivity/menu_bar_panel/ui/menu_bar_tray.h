@@ -1,0 +1,55 @@
+#pragma once
+
+#include "platform/method_channel.h"
+
+#include <QPointer>
+#include <QVariantMap>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QMenu;
+class QSystemTrayIcon;
+class QWidget;
+
+// The Linux side of the menu-bar panel: a tray icon whose menu shows what the app sends of
+// the audio player (title, play or pause, previous, next, close) and a way back to the
+// window, and sends the chosen action back as the panel would.
+class MenuBarTray : public NativeSide
+{
+public:
+    using WindowFinder = std::function<QWidget *()>;
+
+    // Serves the channel from now on. The icon shows only on a desktop with a tray; without
+    // one the pushes are still taken, so the app's sends do not fail on every change.
+    static std::shared_ptr<MenuBarTray> install(WindowFinder window);
+
+    explicit MenuBarTray(WindowFinder window);
+    ~MenuBarTray() override;
+
+    QCoro::Task<QVariant> handle(const QString &method, const QVariant &arguments) override;
+
+    QSystemTrayIcon &icon() const { return *m_icon; }
+    QMenu &menu() const { return *m_menu; }
+
+private:
+    void showWhenTrayExists();
+    void refresh();
+    QString text(const QString &key, const QString &fallback) const;
+    void act(const QString &action) const;
+    void openWindow() const;
+
+    WindowFinder m_window;
+    std::unique_ptr<QMenu> m_menu;
+    std::unique_ptr<QSystemTrayIcon> m_icon;
+    QVariantMap m_audio;
+    QVariantMap m_labels;
+    QAction *m_title = nullptr;
+    QAction *m_toggle = nullptr;
+    QAction *m_previous = nullptr;
+    QAction *m_next = nullptr;
+    QAction *m_close = nullptr;
+    QAction *m_audioEnd = nullptr;
+    QAction *m_open = nullptr;
+};
