@@ -5,6 +5,7 @@
 #include "features/decks/ui/sync_overlay_service.h"
 #include "features/decks/ui/tablet_box_list_panel.h"
 #include "features/decks/ui/tablet_deck_list.h"
+#include "features/decks/ui/tablet_deck_view.h"
 
 #include "features/decks/ui/deck_screens_fixture.h"
 #include "platform/preferences.h"
@@ -435,5 +436,36 @@ TEST_F(DeckHomeDirectionTest, ALongTitleKeepsItsFirstWordsInEitherDirection)
         header.render(&drawn);
         EXPECT_TRUE(drawn.texts().startsWith(persian.left(12))) << drawn.texts().toStdString();
         EXPECT_TRUE(drawn.texts().contains(QChar(0x2026)));
+    }
+}
+
+// The tablet's deck panel stands at the reading start and its edge line parts it from the deck
+// pane beside it, on its left when the panel stands on the right.
+TEST_F(DeckHomeDirectionTest, TheTabletPanelsEdgeLineFacesTheDeckPane)
+{
+    addDecks();
+    app->resize(1180, 820);
+    for (const Direction &d : kDirections) {
+        SCOPED_TRACE(d.language);
+        runTask(AppState::get<LocaleProvider>().setLocale(QString::fromLatin1(d.language)));
+        auto *view = new TabletDeckView(std::nullopt);
+        RunTask::startTask(navigator()->push(new PageRoute(view, QStringLiteral("tablet"))));
+        auto *panel = qobject_cast<TabletBoxListPanel *>(view->panel());
+        ASSERT_NE(panel, nullptr);
+        ASSERT_TRUE(TestEnv::waitUntil([&] { return panel->list()->titles().size() == 2; }));
+        TestEnv::pump(300);
+        const QRect box = inWindow(panel, panel->rect());
+        EXPECT_EQ(box.left() > view->width() / 2, d.rtl) << "the panel stands at the reading start";
+        // The line is white at 10 %: its column stands out from the one just inside the panel.
+        const QImage shot = picture();
+        const int y = box.center().y();
+        const auto lift = [&](int edge, int inward) {
+            return qGray(shot.pixel(edge, y)) - qGray(shot.pixel(edge + inward, y));
+        };
+        const int paneSide = d.rtl ? lift(box.left(), 2) : lift(box.right(), -2);
+        const int windowSide = d.rtl ? lift(box.right(), -2) : lift(box.left(), 2);
+        EXPECT_GE(paneSide, 8) << "the line on the side of the deck pane";
+        EXPECT_LT(windowSide, 4) << "and none at the window's edge";
+        backToBlank();
     }
 }
