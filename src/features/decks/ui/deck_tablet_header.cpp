@@ -1,6 +1,7 @@
 #include "features/decks/ui/deck_tablet_header.h"
 
 #include "features/decks/ui/deck_look.h"
+#include "services/text.h"
 #include "toolkit/appearance.h"
 #include "toolkit/icons.h"
 #include "toolkit/paint_effects.h"
@@ -154,8 +155,11 @@ void DeckTabletHeader::paintEvent(QPaintEvent *)
     const QRectF title = titleRect();
     p.setFont(titleFont());
     p.setPen(c);
-    const QString shown = QFontMetricsF(titleFont()).elidedText(m_title, rtl ? Qt::ElideLeft : Qt::ElideRight, title.width());
+    const QString shown = QFontMetricsF(titleFont()).elidedText(m_title, Qt::ElideRight, title.width());
+    p.save();
+    p.setLayoutDirection(TextService::getTextDirection(m_title));
     p.drawText(title, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute | Qt::TextSingleLine, shown);
+    p.restore();
 
     const QColor from = paper ? QColor(0xFF8D6E63) : QColor(0xFF9F7DFF);
     const QColor to = paper ? QColor(0xFF6D4C41) : QColor(0xFF7B5FFF);

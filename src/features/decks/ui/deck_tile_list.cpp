@@ -8,6 +8,8 @@
 #include "l10n/app_localizations.h"
 #include "l10n/current_texts.h"
 #include "platform/haptics.h"
+#include "services/text.h"
+#include "toolkit/appearance.h"
 #include "toolkit/handle_reorder.h"
 #include "toolkit/icons.h"
 #include "toolkit/long_press.h"
@@ -34,6 +36,17 @@ QRect mirrored(const QRect &r, const QRect &within, bool rtl)
     if (!rtl)
         return r;
     return QRect(within.left() + within.right() - r.right(), r.top(), r.width(), r.height());
+}
+
+// One line of text against the `side` of `box`, whatever direction the painter came with (Qt's
+// translations turn the application's, and with it every painter's, right to left). The text
+// runs in its own direction, so a Latin title in a Persian list keeps its punctuation in place.
+void drawLine(QPainter *p, const QRect &box, Qt::AlignmentFlag side, const QString &text)
+{
+    p->save();
+    p->setLayoutDirection(TextService::getTextDirection(text));
+    p->drawText(box, side | Qt::AlignAbsolute | Qt::AlignVCenter | Qt::TextSingleLine, text);
+    p->restore();
 }
 
 } // namespace
@@ -199,11 +212,13 @@ void DeckTileDelegate::paintTile(QPainter *p, QRect tile, const QJsonObject &dec
 
     p->setFont(titleFont);
     p->setPen(paper ? QColor(Qt::black) : QColor(Qt::white));
-    const QString elided = tm.elidedText(title, rtl ? Qt::ElideLeft : Qt::ElideRight, titleRect.width());
-    p->drawText(titleRect, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), elided);
+    // Cut at the title's own end: its first words stay, in either direction.
+    const QString elided = tm.elidedText(title, Qt::ElideRight, titleRect.width());
+    drawLine(p, titleRect, rtl ? Qt::AlignRight : Qt::AlignLeft, elided);
     if (dot.isValid()) {
+        // The dot follows the title on the tile's reading side.
         const int used = std::min(tm.horizontalAdvance(elided), titleRect.width());
-        const int x = rtl ? titleRect.right() - used - 16 : titleRect.left() + used + 6;
+        const int x = rtl ? titleRect.right() + 1 - used - 6 - 10 : titleRect.left() + used + 6;
         p->setPen(Qt::NoPen);
         p->setBrush(dot);
         p->drawEllipse(QRect(x, titleRect.center().y() - 5, 10, 10));
@@ -219,10 +234,10 @@ void DeckTileDelegate::paintTile(QPainter *p, QRect tile, const QJsonObject &dec
     p->setFont(percentFont);
     if (paper) {
         p->setPen(QColor(0, 0, 0, 140));
-        p->drawText(percentRect.translated(0, 1), Qt::AlignCenter, percent);
+        p->drawText(percentRect.translated(0, 1), Qt::AlignCenter | Qt::TextSingleLine, percent);
     }
     p->setPen(paper ? QColor(Qt::white) : QColor(255, 255, 255, 179));
-    p->drawText(percentRect, Qt::AlignCenter, percent);
+    p->drawText(percentRect, Qt::AlignCenter | Qt::TextSingleLine, percent);
 }
 
 void DeckTileDelegate::paintArchived(QPainter *p, QRect row, const QJsonObject &deck) const
@@ -250,16 +265,16 @@ void DeckTileDelegate::paintArchived(QPainter *p, QRect row, const QJsonObject &
     const QFont titleFont = DeckLook::font(16, QFont::Medium);
     const QFont labelFont = DeckLook::font(12);
     const QRect text = mirrored(QRect(card.left() + 64, card.top() + 10, card.width() - 64 - 60, kArchivedHeight - 20), card, rtl);
-    const Qt::Alignment side = rtl ? Qt::AlignRight : Qt::AlignLeft;
+    const Qt::AlignmentFlag side = rtl ? Qt::AlignRight : Qt::AlignLeft;
     p->setFont(titleFont);
     p->setPen(paper ? QColor(0xFF3E2723) : QColor(Qt::white));
     const QFontMetrics tm(titleFont);
-    p->drawText(QRect(text.left(), text.top(), text.width(), tm.height()), side | Qt::AlignVCenter,
-                tm.elidedText(DeckRecord::text(deck, "box_title"), rtl ? Qt::ElideLeft : Qt::ElideRight, text.width()));
+    drawLine(p, QRect(text.left(), text.top(), text.width(), tm.height()), side,
+             tm.elidedText(DeckRecord::text(deck, "box_title"), Qt::ElideRight, text.width()));
     p->setFont(labelFont);
     p->setPen(paper ? QColor(0xFF6D4C41) : QColor(255, 255, 255, 128));
-    p->drawText(QRect(text.left(), text.top() + tm.height() + 2, text.width(), QFontMetrics(labelFont).height()),
-                side | Qt::AlignVCenter, CurrentTexts::of(m_view).manageSectionArchived());
+    drawLine(p, QRect(text.left(), text.top() + tm.height() + 2, text.width(), QFontMetrics(labelFont).height()), side,
+             CurrentTexts::of(m_view).manageSectionArchived());
 }
 
 // ---- list
@@ -282,6 +297,9 @@ DeckTileList::DeckTileList(DeckTileDelegate::Kind kind, QWidget *parent)
     viewport()->setAutoFillBackground(false);
     setAutoFillBackground(false);
     setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
+    // The tiles, their slide panel and their drag handle mirror in a right-to-left language.
+    setLayoutDirection(DeckLook::direction());
+    Appearance::follow(this, [this] { setLayoutDirection(DeckLook::direction()); });
 
     m_slide = new SlideReveal(this, [this](const QModelIndex &index, QWidget *p) { return makePanel(index, p); });
     // Made after the slide so its filter runs first: a slide swallows its moves, and a hold that

@@ -18,6 +18,7 @@
 #include "l10n/current_texts.h"
 #include "platform/haptics.h"
 #include "services/box_order.h"
+#include "services/text.h"
 #include "toolkit/animation_controller.h"
 #include "toolkit/icons.h"
 #include "toolkit/long_press.h"
@@ -40,6 +41,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <QToolButton>
 #include <QTransform>
 #include <QVBoxLayout>
@@ -131,6 +134,55 @@ private:
     QColor m_colour;
     bool m_paper;
     AnimationController *m_look;
+};
+
+// A button whose icon and text sit together in its middle, the icon first on the reading side:
+// on the right in a right-to-left language. Qt's own label drawing parts them there when the
+// painter runs right to left too, as it does once Qt's Persian or Arabic texts are loaded.
+class IconTextButton : public QPushButton
+{
+public:
+    static constexpr int kGap = 8;
+
+    IconTextButton(const QString &text, QPixmap icon, QSize iconSize, QColor ink, QWidget *parent)
+        : QPushButton(text, parent)
+        , m_icon(std::move(icon))
+        , m_iconSize(iconSize)
+        , m_ink(std::move(ink))
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QStylePainter p(this);
+        QStyleOptionButton frame;
+        initStyleOption(&frame);
+        frame.text.clear();
+        frame.icon = QIcon();
+        p.drawControl(QStyle::CE_PushButton, frame);
+
+        const QString shown = text().replace(QStringLiteral("&&"), QStringLiteral("&"));
+        const QFontMetrics metrics(font());
+        const int room = std::max(0, width() - 32 - m_iconSize.width() - kGap);
+        const QString line = metrics.elidedText(shown, Qt::ElideRight, room);
+        const int textWidth = metrics.horizontalAdvance(line);
+        const int whole = m_iconSize.width() + kGap + textWidth;
+        const int left = (width() - whole) / 2;
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        const QRect icon(rtl ? left + whole - m_iconSize.width() : left, (height() - m_iconSize.height()) / 2,
+                         m_iconSize.width(), m_iconSize.height());
+        const QRect label(rtl ? left : icon.right() + 1 + kGap, 0, textWidth, height());
+        p.drawPixmap(icon, m_icon);
+        p.setPen(m_ink);
+        p.setLayoutDirection(TextService::getTextDirection(line));
+        p.drawText(label, Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter | Qt::TextSingleLine, line);
+    }
+
+private:
+    QPixmap m_icon;
+    QSize m_iconSize;
+    QColor m_ink;
 };
 
 QCoro::Task<> refreshVia(QPointer<HomeMainWidget> tab)
@@ -415,12 +467,11 @@ void HomeMainWidget::rebuildActionBar()
     }
     const QString look = QStringLiteral("border: %1; border-radius: 16px; color: %2; font-size: 16px; background: %3;")
                              .arg(border, ink.name(), paper ? QStringLiteral("rgba(255,248,225,0.9)") : QStringLiteral("rgba(255,255,255,0.06)"));
-    m_add = new QPushButton(plain(t.homeAddYourBox()), m_actionBar);
+    m_add = new IconTextButton(plain(t.homeAddYourBox()), Icons::pixmap(QStringLiteral("round/add"), QSizeF(22, 22), ink, devicePixelRatioF()),
+                               QSize(22, 22), ink, m_actionBar);
     m_add->setObjectName(QStringLiteral("addDeck"));
     m_add->setFixedHeight(56);
     m_add->setCursor(Qt::PointingHandCursor);
-    m_add->setIcon(QIcon(Icons::pixmap(QStringLiteral("round/add"), QSizeF(22, 22), ink, devicePixelRatioF())));
-    m_add->setIconSize(QSize(22, 22));
     m_add->setLayoutDirection(DeckLook::direction());
     m_add->setStyleSheet(QStringLiteral("QPushButton { %1 }").arg(look));
     connect(m_add, &QPushButton::clicked, this, [this] {

@@ -19,6 +19,7 @@
 #include "services/box_order.h"
 #include "services/database.h"
 #include "services/database/deck_rows.h"
+#include "services/text.h"
 #include "services/toast.h"
 #include "toolkit/animation_controller.h"
 #include "toolkit/route.h"
@@ -129,8 +130,9 @@ protected:
         Icons::paint(p, QRectF(rtl ? left + w - 22 : left, box.center().y() - 11, 22, 22), m_icon, ink);
         p.setPen(ink);
         p.setFont(font());
+        p.setLayoutDirection(TextService::getTextDirection(shown));
         p.drawText(QRectF(rtl ? left : left + 30, box.top(), w - 30, box.height()),
-                   Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, shown);
+                   Qt::AlignVCenter | Qt::AlignLeft | Qt::AlignAbsolute | Qt::TextSingleLine, shown);
     }
 
 private:
@@ -352,10 +354,13 @@ protected:
                           box.center().y() - 9, 18, 18);
         Icons::paint(p, icon, QStringLiteral("round/add"), accent);
         if (!text().isEmpty()) {
+            // The label beside the plus on its reading side, whatever direction the painter has.
             p.setPen(accent);
             p.setFont(font());
-            p.drawText(QRectF(rtl ? box.left() + 10 : icon.right() + 6, 0, box.width() - 40, height()),
-                       Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, text());
+            p.setLayoutDirection(TextService::getTextDirection(text()));
+            const QRectF label = rtl ? QRectF(box.left(), 0, icon.left() - 6 - box.left(), height())
+                                     : QRectF(icon.right() + 6, 0, box.right() - icon.right() - 6, height());
+            p.drawText(label, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute | Qt::TextSingleLine, text());
         }
     }
 };
@@ -506,7 +511,9 @@ void TabletBoxListPanel::restyle()
 void TabletBoxListPanel::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.fillRect(QRectF(width() - 1, 0, 1, height()),
+    // The line parts the panel from the deck beside it: on its left when it stands on the right.
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    p.fillRect(QRectF(rtl ? 0 : width() - 1, 0, 1, height()),
                paper() ? Colors::withOpacity(ThemeLooks::brown, 0.2) : Colors::withOpacity(Qt::white, 0.1));
 }
 

@@ -95,7 +95,8 @@ void paintStrips(QPainter &p, const QRectF &card, const QJsonObject &deck, const
     const QColor dot = DeckRecord::levelColour(deck);
     const qreal dotSpace = dot.isValid() ? 18 : 0;
     const qreal room = card.width() - 28 - dotSpace;
-    const QString shown = metrics.elidedText(title, rtl ? Qt::ElideLeft : Qt::ElideRight, room);
+    // Cut at the title's own end: its first words stay, in either direction.
+    const QString shown = metrics.elidedText(title, Qt::ElideRight, room);
     const qreal textWidth = metrics.horizontalAdvance(shown);
     const QRectF titleBox(rtl ? card.right() - 14 - textWidth : card.left() + 14, card.top() + 10, textWidth + 1,
                           metrics.height());
@@ -223,8 +224,11 @@ void paintArchivedRow(QPainter &p, const QRectF &row, const QRectF &restore, con
     const QRectF text(left, row.top(), right - left, row.height());
     const QString title = DeckRecord::text(deck, "box_title");
     p.setPen(ink);
+    p.save();
+    p.setLayoutDirection(TextService::getTextDirection(title));
     p.drawText(text, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute | Qt::TextSingleLine,
-               QFontMetricsF(font).elidedText(title, rtl ? Qt::ElideLeft : Qt::ElideRight, text.width()));
+               QFontMetricsF(font).elidedText(title, Qt::ElideRight, text.width()));
+    p.restore();
 }
 
 } // namespace
