@@ -93,13 +93,15 @@ private:
     void sendHead()
     {
         m_socket->write(m_head);
+        m_headQueued = true;
         pump();
     }
 
     // Keeps a few pieces queued; the next is read from disk only once the queue has room.
+    // The TLS handshake writes too: nothing of the body goes before the head.
     void pump()
     {
-        while (!m_done && !m_bodyRead && queued() < kQueuedBytes) {
+        while (m_headQueued && !m_done && !m_bodyRead && queued() < kQueuedBytes) {
             QByteArray piece(kPieceBytes, Qt::Uninitialized);
             const qint64 n = m_body->read(piece.data(), kPieceBytes);
             if (n < 0) {
@@ -233,6 +235,7 @@ private:
     ClockTimer *m_deadline = nullptr;
     qint64 m_written = 0;
     qint64 m_reported = 0;
+    bool m_headQueued = false;
     bool m_bodyRead = false;
     bool m_done = false;
 };

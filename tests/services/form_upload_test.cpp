@@ -1,12 +1,17 @@
 #include "features/cloud_files/file_folder_service.h"
 #include "platform/app_config.h"
 #include "services/api.h"
+#include "services/rest_deadlines.h"
 #include "support/fake_clock.h"
 #include "support/recording_toasts.h"
 #include "support/run_task.h"
 #include "support/signed_in_server_test.h"
 
 #include <QFile>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QSslServer>
+#include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -30,11 +35,21 @@ public:
         bool closeAfter = true;
     };
 
-    ScriptedServer()
+    // With `tls` the server speaks TLS with that configuration's certificate.
+    explicit ScriptedServer(std::optional<QSslConfiguration> tls = std::nullopt)
+        : m_tls(tls.has_value())
     {
-        m_server.listen(QHostAddress::LocalHost);
-        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
-            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+        if (tls) {
+            auto *server = new QSslServer;
+            server->setSslConfiguration(*tls);
+            m_server.reset(server);
+        } else {
+            m_server = std::make_unique<QTcpServer>();
+        }
+        m_server->listen(QHostAddress::LocalHost);
+        // Only once a TLS handshake succeeded is a connection pending.
+        QObject::connect(m_server.get(), &QTcpServer::pendingConnectionAvailable, m_server.get(), [this] {
+            while (QTcpSocket *socket = m_server->nextPendingConnection()) {
                 ++connections;
                 m_socket = socket;
                 m_requestBytes = 0;
@@ -43,11 +58,16 @@ public:
                 if (paused)
                     socket->setReadBufferSize(64 * 1024);
                 QObject::connect(socket, &QIODevice::readyRead, socket, [this, socket] { take(socket); });
+                // A TLS connection is handed over once its handshake is done, maybe with bytes in.
+                take(socket);
             }
         });
     }
 
-    QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
+    QString baseUrl() const
+    {
+        return (m_tls ? QStringLiteral("https://127.0.0.1:%1") : QStringLiteral("http://127.0.0.1:%1")).arg(m_server->serverPort());
+    }
 
     // While paused the server reads nothing, so the client's sending backs up.
     void resume()
@@ -91,11 +111,32 @@ private:
         }
     }
 
-    QTcpServer m_server;
+    bool m_tls;
+    std::unique_ptr<QTcpServer> m_server;
     QTcpSocket *m_socket = nullptr;
     qint64 m_requestBytes = 0;
     bool m_answered = false;
 };
+
+// A throwaway certificate for 127.0.0.1, made for this test and trusted nowhere.
+const QByteArray kLoopbackCertificate = R"(-----BEGIN CERTIFICATE-----
+MIIBkDCCATagAwIBAgIUTfue8uN8Xdx8h5/SG6LjCUPNMw0wCgYIKoZIzj0EAwIw
+FDESMBAGA1UEAwwJMTI3LjAuMC4xMCAXDTI2MTIyNzIzMzYyMloYDzIxMjYxMjAz
+MjMzNjIyWjAUMRIwEAYDVQQDDAkxMjcuMC4wLjEwWTATBgcqhkjOPQIBBggqhkjO
+PQMBBwNCAATSuao6Bu+lNO6b2u0rakaSqXqwPfFIHUlUy2OhLW1vGplt/217g8Y5
+lZI1u+N3oXSMNKxQ8lfCA4yEoUkwcBtho2QwYjAdBgNVHQ4EFgQUy1Vsk/9gg7Zq
+1OGxtQ9IMsAlosQwHwYDVR0jBBgwFoAUy1Vsk/9gg7Zq1OGxtQ9IMsAlosQwDwYD
+VR0TAQH/BAUwAwEB/zAPBgNVHREECDAGhwR/AAABMAoGCCqGSM49BAMCA0gAMEUC
+IHPXDxWADzunvB8FkvPv2oAZPOXlbSjT46VJ0e2RiG7OAiEAs+xrOmEmnAQnbvI/
+TxK1tTLNTuY2scE4wmtSCvSUfEQ=
+-----END CERTIFICATE-----
+)";
+const QByteArray kLoopbackKey = R"(-----BEGIN PRIVATE KEY-----
+MIGHAgEAMBMGByqGSM49AgEGCCqGSM49AwEHBG0wawIBAQQg1bHETjEB9q+AvUT7
+Km7yuICsGX75gnWj/Du+6QMwYnShRANCAATSuao6Bu+lNO6b2u0rakaSqXqwPfFI
+HUlUy2OhLW1vGplt/217g8Y5lZI1u+N3oXSMNKxQ8lfCA4yEoUkwcBth
+-----END PRIVATE KEY-----
+)";
 
 // Bytes this process has read through system calls so far (files and sockets alike).
 qint64 bytesReadByProcess()
@@ -143,6 +184,38 @@ protected:
     ScriptedServer scripted;
     QTemporaryDir dir;
 };
+
+// Restores the process's TLS settings when a test changed them.
+struct DefaultTlsRestored {
+    QSslConfiguration saved = QSslConfiguration::defaultConfiguration();
+    ~DefaultTlsRestored() { QSslConfiguration::setDefaultConfiguration(saved); }
+};
+
+// The fake server's hostile routes, as the REST client's other requests meet them.
+class UploadFromHostileServerTest : public SignedInServerTest
+{
+protected:
+    RecordingToasts toasts;
+};
+
+qint64 residentBytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
+    return 0;
+}
+
+constexpr qint64 kMiB = 1024 * 1024;
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
 
 const QByteArray kOk = R"({"success":true})";
 
@@ -276,4 +349,71 @@ TEST_F(FormUploadTest, ABodyThatStallsAfterItsHeadEndsAtItsOwnDeadline)
     const std::optional<ApiException> e = RunTask::failureOf<ApiException>(call);
     ASSERT_TRUE(e);
     EXPECT_EQ(e->message, QStringLiteral("File upload timed out"));
+}
+
+// Uploads read their replies under the same cap, however the body is framed, and a reply that
+// drips forever below the cap ends at its deadline instead of holding the upload open.
+TEST_F(UploadFromHostileServerTest, RepliesPastTheCapOrDrippingForeverEndAtTheCapOrTheDeadline)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("notes.pdf"));
+    {
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(QByteArray(kMiB, 'p'));
+    }
+    server.onEndless(QStringLiteral("POST"), QStringLiteral("/v1/card/ai/file"), "{\"data\":\"", QByteArray(64 * 1024, 'x'));
+    const qint64 before = residentBytes();
+    try {
+        runTask(ApiService::uploadFileWithFields(path, {}));
+        ADD_FAILURE() << "an endless reply was read";
+    } catch (const ApiException &e) {
+        EXPECT_EQ(e.message, QStringLiteral("Invalid response format"));
+    }
+    if (!kSanitized)
+        EXPECT_LT(residentBytes() - before, 3 * RestDeadlines::kDefaultMaxBytes);
+
+    FakeClock clock;
+    server.onEndless(QStringLiteral("POST"), QStringLiteral("/v1/file-folder/files"), "{\"data\":\"", "x", 50);
+    auto call = RunTask::startTask(FileFolderService::uploadFiles({path}));
+    ASSERT_TRUE(server.waitForRequests(QStringLiteral("POST"), QStringLiteral("/v1/file-folder/files"), 1));
+    // Some of the drip arrives first: the head is in and the body has its own deadline.
+    TestEnv::waitUntil([] { return false; }, 300);
+    clock.advance(FileFolderService::kUploadTimeoutMs - 1);
+    EXPECT_FALSE(call->done);
+    clock.advance(1);
+    ASSERT_TRUE(RunTask::waitFor(call, 2000));
+    const std::optional<ApiException> e = RunTask::failureOf<ApiException>(call);
+    ASSERT_TRUE(e);
+    EXPECT_TRUE(e->isTimeout());
+}
+
+// A server whose certificate the system does not trust gets no byte of the request; once the
+// process trusts it (as it would a certificate the system trusts), the same upload goes through.
+TEST_F(FormUploadTest, AServerWhoseCertificateIsNotTrustedGetsNothing)
+{
+    if (!QSslSocket::supportsSsl())
+        GTEST_SKIP() << "no TLS library on this machine";
+    QSslConfiguration serving = QSslConfiguration::defaultConfiguration();
+    serving.setLocalCertificate(QSslCertificate(kLoopbackCertificate));
+    serving.setPrivateKey(QSslKey(kLoopbackKey, QSsl::Ec));
+    serving.setPeerVerifyMode(QSslSocket::VerifyNone);
+    ScriptedServer tls(serving);
+    tls.script = {byLength("200 OK", kOk)};
+    AppConfig::overrideValue(QStringLiteral("base_url"), tls.baseUrl());
+    const QString upload = file(QStringLiteral("notes.pdf"), 4096);
+
+    const std::optional<ApiException> e = failureOf(ApiService::uploadFileWithFields(upload, {}));
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->message, QStringLiteral("File upload failed unexpectedly"));
+    EXPECT_EQ(tls.connections, 0);
+    EXPECT_TRUE(tls.head.isEmpty());
+
+    DefaultTlsRestored restore;
+    QSslConfiguration trusting = restore.saved;
+    trusting.addCaCertificate(QSslCertificate(kLoopbackCertificate));
+    QSslConfiguration::setDefaultConfiguration(trusting);
+    EXPECT_EQ(runTask(ApiService::uploadFileWithFields(upload, {})).value(QStringLiteral("success")), true);
+    EXPECT_TRUE(tls.head.startsWith("POST /v1/card/ai/file HTTP/1.1\r\nHost: 127.0.0.1:"));
+    EXPECT_GT(tls.bodyBytes, 4096);
 }
