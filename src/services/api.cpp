@@ -3,6 +3,7 @@
 #include "l10n/app_localizations.h"
 #include "l10n/current_texts.h"
 #include "platform/app_config.h"
+#include "services/form_upload.h"
 #include "services/rest_deadlines.h"
 #include "services/session.h"
 #include "services/toast.h"
@@ -15,7 +16,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QHttpMultiPart>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
@@ -175,28 +175,28 @@ QCoro::Task<QJsonObject> sorted(const Messages &m, bool silent, Body body)
     }
 }
 
-// Adds the file as the form's "file" part; the form owns the open file.
-void appendFile(QHttpMultiPart &form, const QString &filePath, const QString &contentType)
+// Adds the file as the form's "file" part, read from disk while the form goes out.
+void appendFile(FormBody &form, const QString &filePath, const QString &contentType)
 {
-    auto *file = new QFile(filePath, &form);
-    if (!file->open(QIODevice::ReadOnly))
+    if (!form.addFile(QStringLiteral("file"), QFileInfo(filePath).fileName(), contentType, filePath))
         throw std::runtime_error("file not readable");
-    QHttpPart part;
-    part.setRawHeader("Content-Disposition",
-                      "form-data; name=\"file\"; filename=\"" + ApiService::dispositionName(QFileInfo(filePath).fileName()) + "\"");
-    part.setRawHeader("Content-Type", contentType.toUtf8());
-    part.setBodyDevice(file);
-    form.append(part);
 }
 
-// Posts the form; from here on the reply owns it.
-QNetworkReply *postForm(const QNetworkRequest &request, std::unique_ptr<QHttpMultiPart> form)
+// Posts the form over a connection of its own (see FormUpload); the deadline covers sending
+// it and the reply's head.
+QCoro::Task<RawReply> postForm(const QString &path, std::unique_ptr<FormBody> form, qint64 deadlineMs,
+                               FormUpload::Progress onProgress = {})
 {
-    QNetworkReply *reply = ApiService::network().post(request, form.get());
-    form.release()->setParent(reply);
-    return reply;
+    const qint64 maxBytes = RestDeadlines::maxBytesFor(path);
+    FormUpload::Reply got = co_await FormUpload::send("POST", ApiService::sessionRequest(path, false), std::move(form),
+                                                      deadlineMs, maxBytes, std::move(onProgress));
+    RawReply out;
+    out.failure = got.failure;
+    out.status = got.status;
+    out.body = std::move(got.body);
+    out.retryAfter = std::move(got.retryAfter);
+    co_return out;
 }
-
 
 } // namespace
 
@@ -470,27 +470,14 @@ QCoro::Task<QJsonObject> ApiService::uploadFileWithFields(std::optional<QString>
 {
     const Messages &m = aiUploadMessages();
     auto attempt = [&]() -> QCoro::Task<QJsonObject> {
-        const QNetworkRequest request = sessionRequest(QStringLiteral("/v1/card/ai/file"), false);
-        auto form = std::make_unique<QHttpMultiPart>(QHttpMultiPart::FormDataType);
-        for (const auto &[name, value] : std::as_const(fields)) {
-            QHttpPart field;
-            field.setRawHeader("Content-Disposition", "form-data; name=\"" + dispositionName(name) + "\"");
-            field.setBody(value.toUtf8());
-            form->append(field);
-        }
+        const QString path = QStringLiteral("/v1/card/ai/file");
+        auto form = std::make_unique<FormBody>();
+        for (const auto &[name, value] : std::as_const(fields))
+            form->addField(name, value);
         // Last, so a server reading the form as it arrives knows every field before the file.
         if (filePath)
             appendFile(*form, *filePath, contentTypeFor(*filePath));
-        QNetworkReply *reply = postForm(request, std::move(form));
-        if (onProgress)
-            QObject::connect(reply, &QNetworkReply::uploadProgress, reply,
-                             [onProgress](qint64 sent, qint64 total) {
-                                 // Qt ends with 0 of 0 once the reply is done; that is no share.
-                                 if (total > 0)
-                                     onProgress(sent, total);
-                             });
-        const RawReply raw = co_await transfer(reply, kAiUploadTimeoutMs,
-                                               RestDeadlines::maxBytesFor(QStringLiteral("/v1/card/ai/file")), true);
+        const RawReply raw = co_await postForm(path, std::move(form), kAiUploadTimeoutMs, onProgress);
         co_return judge(raw, m, false);
     };
     co_return co_await sorted(m, false, std::move(attempt));
@@ -500,11 +487,9 @@ QCoro::Task<QJsonObject> ApiService::uploadFile(QString path, QString filePath)
 {
     const Messages &m = jsonMessages();
     auto attempt = [&]() -> QCoro::Task<QJsonObject> {
-        const QNetworkRequest request = sessionRequest(path, false);
-        auto form = std::make_unique<QHttpMultiPart>(QHttpMultiPart::FormDataType);
+        auto form = std::make_unique<FormBody>();
         appendFile(*form, filePath, QStringLiteral("application/octet-stream"));
-        const RawReply raw =
-            co_await transfer(postForm(request, std::move(form)), kUploadTimeoutMs, RestDeadlines::maxBytesFor(path), true);
+        const RawReply raw = co_await postForm(path, std::move(form), kUploadTimeoutMs);
         co_return judge(raw, m, false);
     };
     co_return co_await sorted(m, false, std::move(attempt));

@@ -25,6 +25,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <sys/resource.h>
 #include <cstdio>
 #include <vector>
 
@@ -67,6 +68,16 @@ QStringList sessionArgs()
 {
     return {QStringLiteral("-H"), QStringLiteral("Authorization: Bearer ") + Session::token().value_or(QString()),
             QStringLiteral("-H"), QStringLiteral("Cache-Control: deviceid=") + Session::deviceId().value_or(QString())};
+}
+
+// CPU seconds of the calling thread, or of the finished child processes: in the kernel
+// (`system`) or in user code.
+double cpuSeconds(int who, bool system = false)
+{
+    rusage use{};
+    getrusage(who, &use);
+    const timeval &t = system ? use.ru_stime : use.ru_utime;
+    return double(t.tv_sec) + double(t.tv_usec) / 1e6;
 }
 
 double curl(const QStringList &args)
@@ -116,7 +127,7 @@ int main(int argc, char **argv)
     const QString ours = dir.filePath(QStringLiteral("ours.bin"));
     const QString theirs = dir.filePath(QStringLiteral("theirs.bin"));
     const QString uploadUrl = server.baseUrl() + QStringLiteral("/v1/file-folder/files");
-    std::vector<double> curlDowns, downs, curlUps, ups;
+    std::vector<double> curlDowns, downs, curlUps, ups, curlUpCpu, upCpu, curlUpSys, upSys;
     qint64 downRise = 0, upRise = 0;
     for (int round = 0; round < 3; ++round) {
         curlDowns.push_back(curl({QStringLiteral("-o"), theirs, url}));
@@ -134,14 +145,20 @@ int main(int argc, char **argv)
 
         // Upload, from the file just written.
         const qint64 counted = server.countedBytes(QStringLiteral("POST"), QStringLiteral("/v1/file-folder/files"));
+        const double childCpu = cpuSeconds(RUSAGE_CHILDREN), childSys = cpuSeconds(RUSAGE_CHILDREN, true);
         curlUps.push_back(curl({QStringLiteral("-o"), QStringLiteral("/dev/null"), QStringLiteral("-F"),
                                 QStringLiteral("files=@%1;filename=big.bin").arg(ours), uploadUrl}));
+        curlUpCpu.push_back(cpuSeconds(RUSAGE_CHILDREN) - childCpu);
+        curlUpSys.push_back(cpuSeconds(RUSAGE_CHILDREN, true) - childSys);
         const qint64 curlCounted = server.countedBytes(QStringLiteral("POST"), QStringLiteral("/v1/file-folder/files"));
         resetPeak();
         before = peakResident();
+        const double threadCpu = cpuSeconds(RUSAGE_THREAD), threadSys = cpuSeconds(RUSAGE_THREAD, true);
         t.start();
         runTask(FileFolderService::uploadFiles({ours}, QStringList{QStringLiteral("big.bin")}), kNoLimitMs);
         ups.push_back(seconds(t));
+        upCpu.push_back(cpuSeconds(RUSAGE_THREAD) - threadCpu);
+        upSys.push_back(cpuSeconds(RUSAGE_THREAD, true) - threadSys);
         upRise = std::max(upRise, peakResident() - before);
         const qint64 ourCount = server.countedBytes(QStringLiteral("POST"), QStringLiteral("/v1/file-folder/files")) - curlCounted;
         if (ourCount < size || curlCounted - counted < size)
@@ -151,6 +168,10 @@ int main(int argc, char **argv)
 
     const double down = median(downs), curlDown = median(curlDowns), up = median(ups), curlUp = median(curlUps);
     const QByteArray what = QByteArray(label);
+    // Where an upload's time goes: the sending thread's own work against curl's whole process;
+    // the rest of each is waiting for the (shared) server to take the bytes.
+    std::printf("%s upload CPU (user + system): the app's sending thread %.2f + %.2f s, curl %.2f + %.2f s (medians)\n",
+                label, median(upCpu), median(upSys), median(curlUpCpu), median(curlUpSys));
     BenchReport::figure((what + " download to disk, against curl").constData(), down, curlDown, "s", 1.2);
     BenchReport::figure((what + " upload from disk, against curl").constData(), up, curlUp, "s", 1.2);
     BenchReport::figure((what + " download, peak memory rise").constData(), double(downRise) / (1 << 20), 64, "MiB", 1.0);

@@ -4,6 +4,7 @@
 #include "platform/directories.h"
 #include "services/api.h"
 #include "services/database.h"
+#include "services/form_upload.h"
 #include "services/rest_deadlines.h"
 #include "services/session.h"
 #include "utils/clock.h"
@@ -16,7 +17,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QHttpMultiPart>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QCoroNetworkReply>
@@ -67,38 +67,26 @@ struct DirectReply {
     QByteArray retryAfter;
 };
 
-QHttpPart filePart(QFile *file, const char *name, const QString &uploadName, const QString &contentType)
-{
-    QHttpPart part;
-    part.setRawHeader("Content-Disposition", "form-data; name=\"" + QByteArray(name) + "\"; filename=\""
-                                                 + ApiService::dispositionName(uploadName) + "\"");
-    part.setRawHeader("Content-Type", contentType.toUtf8());
-    part.setBodyDevice(file);
-    return part;
-}
-
-// Sends a multipart request of our own with the session's headers. The limit covers sending
-// the body and receiving the head; a failure without a reply is the REST client's exception.
-QCoro::Task<DirectReply> sendDirect(QByteArray verb, QString path, QHttpMultiPart *multi,
+// Sends a form over a connection of its own with the session's headers. The limit covers
+// sending the body and receiving the head; a failure without a reply is the REST client's exception.
+QCoro::Task<DirectReply> sendDirect(QByteArray verb, QString path, std::unique_ptr<FormBody> form,
                                     std::function<void(double)> onProgress)
 {
-    OwnedReply reply(ApiService::network().sendCustomRequest(ApiService::sessionRequest(path, false), verb, multi));
-    multi->setParent(reply.get());
+    FormUpload::Progress share;
     if (onProgress)
-        QObject::connect(reply.get(), &QNetworkReply::uploadProgress, reply.get(), [onProgress](qint64 sent, qint64 total) {
+        share = [onProgress](qint64 sent, qint64 total) {
             if (total > 0)
                 onProgress(std::clamp(static_cast<double>(sent) / static_cast<double>(total), 0.0, 1.0));
-        });
-    ReplyWait::Collected got = co_await ReplyWait::collect(reply.get(), FileFolderService::kUploadTimeoutMs,
-                                                           RestDeadlines::maxBytesFor(path), true);
-    if (got.tooLarge)
-        ApiService::throwFailure(ApiFailure::invalidFormat);
-    if (const std::optional<ApiFailure> failure = ApiService::failureOf(reply->error(), got.deadlineHit))
-        ApiService::throwFailure(*failure);
+        };
+    FormUpload::Reply got = co_await FormUpload::send(verb, ApiService::sessionRequest(path, false), std::move(form),
+                                                      FileFolderService::kUploadTimeoutMs, RestDeadlines::maxBytesFor(path),
+                                                      std::move(share));
+    if (got.failure)
+        ApiService::throwFailure(*got.failure);
     DirectReply out;
-    out.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    out.status = got.status;
     out.body = std::move(got.body);
-    out.retryAfter = reply->rawHeader("Retry-After");
+    out.retryAfter = std::move(got.retryAfter);
     co_return out;
 }
 
@@ -316,25 +304,18 @@ QCoro::Task<QList<CloudFile>> FileFolderService::uploadFiles(QStringList files, 
                                                              std::function<void(double)> onProgress)
 {
     try {
-        auto *multi = new QHttpMultiPart(QHttpMultiPart::FormDataType);
-        std::unique_ptr<QHttpMultiPart> owned(multi);
-        if (folderUgid) {
-            QHttpPart field;
-            field.setRawHeader("Content-Disposition", "form-data; name=\"folderUgid\"");
-            field.setBody(folderUgid->toUtf8());
-            multi->append(field);
-        }
+        auto form = std::make_unique<FormBody>();
+        if (folderUgid)
+            form->addField(QStringLiteral("folderUgid"), *folderUgid);
         for (qsizetype i = 0; i < files.size(); ++i) {
             const std::optional<QString> given =
                 filenames && i < filenames->size() ? std::optional<QString>(filenames->at(i)) : std::nullopt;
             const QString name = co_await FileTypeUtil::resolveUploadName(files.at(i), given);
-            auto *file = new QFile(files.at(i), multi);
-            if (!file->open(QIODevice::ReadOnly))
+            if (!form->addFile(QStringLiteral("files"), name,
+                               FileTypeUtil::mimeForExt(FileTypeUtil::extOf(name).value_or(QString())), files.at(i)))
                 throw std::runtime_error(("file not readable: " + name).toStdString());
-            multi->append(filePart(file, "files", name, FileTypeUtil::mimeForExt(FileTypeUtil::extOf(name).value_or(QString()))));
         }
-        owned.release();
-        const DirectReply reply = co_await sendDirect("POST", QStringLiteral("/v1/file-folder/files"), multi, onProgress);
+        const DirectReply reply = co_await sendDirect("POST", QStringLiteral("/v1/file-folder/files"), std::move(form), onProgress);
         if (!isSuccess(reply.status))
             refuse(reply, "Upload failed (");
         const QJsonValue list = QJsonDocument::fromJson(reply.body).object().value(QStringLiteral("data")).toObject().value(
@@ -374,14 +355,10 @@ QCoro::Task<> FileFolderService::updateFileContent(QString fileUgid, QString loc
 {
     // The path first: a refused identifier fails before the body is made, so nothing is left over.
     const QString path = filePath(fileUgid, "/content");
-    auto *multi = new QHttpMultiPart(QHttpMultiPart::FormDataType);
-    std::unique_ptr<QHttpMultiPart> owned(multi);
-    auto *file = new QFile(localPath, multi);
-    if (!file->open(QIODevice::ReadOnly))
+    auto form = std::make_unique<FormBody>();
+    if (!form->addFile(QStringLiteral("file"), QFileInfo(localPath).fileName(), QStringLiteral("application/pdf"), localPath))
         throw std::runtime_error(("file not readable: " + QFileInfo(localPath).fileName()).toStdString());
-    multi->append(filePart(file, "file", QFileInfo(localPath).fileName(), QStringLiteral("application/pdf")));
-    owned.release();
-    const DirectReply reply = co_await sendDirect("PUT", path, multi, nullptr);
+    const DirectReply reply = co_await sendDirect("PUT", path, std::move(form), nullptr);
     if (!isSuccess(reply.status))
         refuse(reply, "Content update failed (");
 }
