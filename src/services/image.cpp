@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QLibrary>
 #include <QPainter>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -17,6 +18,8 @@
 #include <cmath>
 #include <exception>
 #include <memory>
+#include <optional>
+#include <type_traits>
 #include <stdexcept>
 
 namespace {
@@ -42,33 +45,89 @@ QFuture<WorkerResult<T>> onWorker(Fn fn)
     });
 }
 
+// libheif, opened the first time a picture is decoded: linked in, it and its codecs would be
+// loaded and relocated at every start, before the first frame.
+struct Heif {
+    decltype(&heif_check_filetype) checkFiletype = nullptr;
+    decltype(&heif_context_alloc) contextAlloc = nullptr;
+    decltype(&heif_context_free) contextFree = nullptr;
+    decltype(&heif_context_read_from_memory_without_copy) readFromMemory = nullptr;
+    decltype(&heif_context_get_primary_image_handle) primaryHandle = nullptr;
+    decltype(&heif_image_handle_release) handleRelease = nullptr;
+    decltype(&heif_decode_image) decodeImage = nullptr;
+    decltype(&heif_image_release) imageRelease = nullptr;
+    decltype(&heif_image_get_plane_readonly) planeReadonly = nullptr;
+    decltype(&heif_image_get_width) width = nullptr;
+    decltype(&heif_image_get_height) height = nullptr;
+
+    // The library with every entry resolved, or none when it is missing or lacks one.
+    static const Heif *get()
+    {
+        static const std::optional<Heif> loaded = load();
+        return loaded ? &*loaded : nullptr;
+    }
+
+private:
+    static std::optional<Heif> load()
+    {
+        // Never unloaded: decoders on other threads may still be in it.
+        auto *library = new QLibrary(QStringLiteral("heif"), 1);
+        if (!library->load()) {
+            delete library;
+            return std::nullopt;
+        }
+        Heif h;
+        bool complete = true;
+        auto resolve = [&](auto &slot, const char *name) {
+            slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(library->resolve(name));
+            complete = complete && slot;
+        };
+        resolve(h.checkFiletype, "heif_check_filetype");
+        resolve(h.contextAlloc, "heif_context_alloc");
+        resolve(h.contextFree, "heif_context_free");
+        resolve(h.readFromMemory, "heif_context_read_from_memory_without_copy");
+        resolve(h.primaryHandle, "heif_context_get_primary_image_handle");
+        resolve(h.handleRelease, "heif_image_handle_release");
+        resolve(h.decodeImage, "heif_decode_image");
+        resolve(h.imageRelease, "heif_image_release");
+        resolve(h.planeReadonly, "heif_image_get_plane_readonly");
+        resolve(h.width, "heif_image_get_width");
+        resolve(h.height, "heif_image_get_height");
+        if (!complete)
+            return std::nullopt;
+        return h;
+    }
+};
+
 bool looksLikeHeif(const QByteArray &bytes)
 {
+    const Heif *heif = Heif::get();
     const auto *data = reinterpret_cast<const uint8_t *>(bytes.constData());
-    return heif_check_filetype(data, static_cast<int>(std::min<qsizetype>(bytes.size(), 64))) == heif_filetype_yes_supported;
+    return heif && heif->checkFiletype(data, static_cast<int>(std::min<qsizetype>(bytes.size(), 64))) == heif_filetype_yes_supported;
 }
 
 // HEIC and AVIF through libheif, with the picture's rotation and mirroring applied.
 QImage decodeHeif(const QByteArray &bytes)
 {
-    std::unique_ptr<heif_context, decltype(&heif_context_free)> context(heif_context_alloc(), heif_context_free);
-    if (heif_context_read_from_memory_without_copy(context.get(), bytes.constData(), static_cast<size_t>(bytes.size()),
-                                                   nullptr)
-            .code != heif_error_Ok)
+    const Heif *heif = Heif::get();
+    if (!heif)
+        return {};
+    std::unique_ptr<heif_context, decltype(&heif_context_free)> context(heif->contextAlloc(), heif->contextFree);
+    if (heif->readFromMemory(context.get(), bytes.constData(), static_cast<size_t>(bytes.size()), nullptr).code != heif_error_Ok)
         return {};
     heif_image_handle *rawHandle = nullptr;
-    if (heif_context_get_primary_image_handle(context.get(), &rawHandle).code != heif_error_Ok)
+    if (heif->primaryHandle(context.get(), &rawHandle).code != heif_error_Ok)
         return {};
-    std::unique_ptr<heif_image_handle, decltype(&heif_image_handle_release)> handle(rawHandle, heif_image_handle_release);
+    std::unique_ptr<heif_image_handle, decltype(&heif_image_handle_release)> handle(rawHandle, heif->handleRelease);
     heif_image *rawImage = nullptr;
-    if (heif_decode_image(handle.get(), &rawImage, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, nullptr).code
+    if (heif->decodeImage(handle.get(), &rawImage, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, nullptr).code
         != heif_error_Ok)
         return {};
-    std::unique_ptr<heif_image, decltype(&heif_image_release)> image(rawImage, heif_image_release);
+    std::unique_ptr<heif_image, decltype(&heif_image_release)> image(rawImage, heif->imageRelease);
     int stride = 0;
-    const uint8_t *plane = heif_image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
-    const int width = heif_image_get_width(image.get(), heif_channel_interleaved);
-    const int height = heif_image_get_height(image.get(), heif_channel_interleaved);
+    const uint8_t *plane = heif->planeReadonly(image.get(), heif_channel_interleaved, &stride);
+    const int width = heif->width(image.get(), heif_channel_interleaved);
+    const int height = heif->height(image.get(), heif_channel_interleaved);
     if (!plane || width <= 0 || height <= 0)
         return {};
     return QImage(plane, width, height, stride, QImage::Format_RGBA8888).copy();

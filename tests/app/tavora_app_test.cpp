@@ -33,6 +33,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QMediaPlayer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -186,6 +187,23 @@ TEST_F(TavoraAppTest, ThemeLanguageAndFontChangesKeepTheRouteStackAndEveryStateO
     // The look's copy on the server profile is written in the background; let it finish.
     ASSERT_TRUE(server.waitForRequests(QStringLiteral("PUT"), QStringLiteral("/v1/gamification/profile-theme"), 1));
     TestEnv::pump(200);
+}
+
+// Bringing up the media backend and the sound server costs the window its first frame: the
+// audio player makes its media player only once something plays.
+TEST_F(TavoraAppTest, TheWindowStartsWithoutAMediaPlayerUntilAFilePlays)
+{
+    start();
+    AudioPlayerProvider &audio = AppState::get<AudioPlayerProvider>();
+    EXPECT_TRUE(audio.player().findChildren<QMediaPlayer *>().isEmpty());
+    runTask(audio.stop());
+    EXPECT_TRUE(audio.player().findChildren<QMediaPlayer *>().isEmpty()) << "stopping an idle player makes none";
+
+    Detached::start(audio.playFile(TestMedia::file(QStringLiteral("f_32"), QStringLiteral("Lecture 4.wav"), TestMedia::wav(3000), true)),
+                    QStringLiteral("[Test] "));
+    ASSERT_TRUE(audio.hasCurrentFile());
+    EXPECT_TRUE(TestEnv::waitUntil([&] { return !audio.player().findChildren<QMediaPlayer *>().isEmpty(); }));
+    runTask(audio.stop());
 }
 
 TEST_F(TavoraAppTest, MiniPlayerBandComesAndGoesWithTheCurrentAudioFile)

@@ -17,21 +17,29 @@ const QString kTag = QStringLiteral("[AudioPlayer] ");
 
 MediaQueuePlayer::MediaQueuePlayer(QObject *parent)
     : QueuePlayer(parent)
-    , m_player(new QMediaPlayer(this))
-    , m_output(new QAudioOutput(this))
 {
+}
+
+QMediaPlayer *MediaQueuePlayer::mediaPlayer() const
+{
+    if (m_player)
+        return m_player;
+    auto *self = const_cast<MediaQueuePlayer *>(this);
+    m_player = new QMediaPlayer(self);
+    m_output = new QAudioOutput(self);
     m_player->setAudioOutput(m_output);
-    connect(m_player, &QMediaPlayer::mediaStatusChanged, this, &MediaQueuePlayer::onStatus);
-    connect(m_player, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error error, const QString &text) {
+    connect(m_player, &QMediaPlayer::mediaStatusChanged, self, &MediaQueuePlayer::onStatus);
+    connect(m_player, &QMediaPlayer::errorOccurred, self, [self](QMediaPlayer::Error error, const QString &text) {
         if (error == QMediaPlayer::NoError)
             return;
-        m_loadError = text.isEmpty() ? QStringLiteral("the media cannot be played") : text;
-        m_loadSettled.complete(false);
+        self->m_loadError = text.isEmpty() ? QStringLiteral("the media cannot be played") : text;
+        self->m_loadSettled.complete(false);
     });
-    connect(m_player, &QMediaPlayer::positionChanged, this, &MediaQueuePlayer::positionChanged);
-    connect(m_player, &QMediaPlayer::durationChanged, this, [this](qint64 ms) {
-        Q_EMIT durationChanged(ms > 0 ? std::optional<qint64>(ms) : std::nullopt);
+    connect(m_player, &QMediaPlayer::positionChanged, self, &MediaQueuePlayer::positionChanged);
+    connect(m_player, &QMediaPlayer::durationChanged, self, [self](qint64 ms) {
+        Q_EMIT self->durationChanged(ms > 0 ? std::optional<qint64>(ms) : std::nullopt);
     });
+    return m_player;
 }
 
 MediaQueuePlayer::~MediaQueuePlayer()
@@ -39,6 +47,8 @@ MediaQueuePlayer::~MediaQueuePlayer()
     // A load still waiting ends as replaced.
     ++m_loadToken;
     m_loadSettled.complete(false);
+    if (!m_player)
+        return;
     m_player->disconnect(this);
     m_player->stop();
     m_player->setSourceDevice(nullptr);
@@ -53,7 +63,7 @@ std::optional<int> MediaQueuePlayer::currentIndex() const
 
 void MediaQueuePlayer::setVideoSink(QVideoSink *sink)
 {
-    m_player->setVideoSink(sink);
+    mediaPlayer()->setVideoSink(sink);
 }
 
 QCoro::Task<> MediaQueuePlayer::setQueue(QList<MediaItem> items, int startIndex)
@@ -74,14 +84,15 @@ QCoro::Task<> MediaQueuePlayer::load(int index)
     QPointer<MediaQueuePlayer> self(this);
     m_loadError.clear();
     setProcessing(Processing::loading);
-    m_player->stop();
-    m_player->setSourceDevice(nullptr);
+    QMediaPlayer *player = mediaPlayer();
+    player->stop();
+    player->setSourceDevice(nullptr);
     releaseDevice();
     if (index < 0 || index >= m_items.size())
         throw std::runtime_error("no item to load");
     const MediaItem item = m_items.at(index);
     if (item.isLocal()) {
-        m_player->setSource(QUrl::fromLocalFile(*item.localPath));
+        player->setSource(QUrl::fromLocalFile(*item.localPath));
     } else {
         auto device = std::make_unique<RangedMediaDevice>(item.url, item.headers);
         RangedMediaDevice *opening = device.get();
@@ -99,7 +110,7 @@ QCoro::Task<> MediaQueuePlayer::load(int index)
             if (m_processing != Processing::completed && m_processing != Processing::idle)
                 Q_EMIT playbackFailed(reason);
         });
-        m_player->setSourceDevice(opening, item.url);
+        mediaPlayer()->setSourceDevice(opening, item.url);
     }
     if (m_processing != Processing::loading || !m_loadError.isEmpty())
         m_loadSettled.complete(true);
@@ -111,7 +122,7 @@ QCoro::Task<> MediaQueuePlayer::load(int index)
         throw std::runtime_error(m_loadError.toStdString());
     }
     if (m_playing)
-        m_player->play();
+        mediaPlayer()->play();
 }
 
 namespace {
@@ -173,7 +184,7 @@ void MediaQueuePlayer::setProcessing(Processing processing)
 
 QCoro::Task<> MediaQueuePlayer::setSpeed(double speed)
 {
-    m_player->setPlaybackRate(speed);
+    mediaPlayer()->setPlaybackRate(speed);
     co_return;
 }
 
@@ -181,7 +192,7 @@ QCoro::Task<> MediaQueuePlayer::play()
 {
     m_playing = true;
     if (m_processing != Processing::loading && m_processing != Processing::idle)
-        m_player->play();
+        mediaPlayer()->play();
     Q_EMIT playerStateChanged(m_playing, m_processing);
     co_return;
 }
@@ -189,7 +200,8 @@ QCoro::Task<> MediaQueuePlayer::play()
 void MediaQueuePlayer::pause()
 {
     m_playing = false;
-    m_player->pause();
+    if (m_player)
+        m_player->pause();
     Q_EMIT playerStateChanged(m_playing, m_processing);
 }
 
@@ -199,8 +211,10 @@ QCoro::Task<> MediaQueuePlayer::stop()
     m_playing = false;
     m_items.clear();
     m_index = -1;
-    m_player->stop();
-    m_player->setSourceDevice(nullptr);
+    if (m_player) {
+        m_player->stop();
+        m_player->setSourceDevice(nullptr);
+    }
     releaseDevice();
     m_processing = Processing::idle;
     m_loadSettled.complete(false);
@@ -213,7 +227,7 @@ void MediaQueuePlayer::seek(qint64 positionMs)
 {
     if (m_processing == Processing::completed)
         setProcessing(Processing::ready);
-    m_player->setPosition(std::max<qint64>(0, positionMs));
+    mediaPlayer()->setPosition(std::max<qint64>(0, positionMs));
 }
 
 void MediaQueuePlayer::seekToIndex(int index)

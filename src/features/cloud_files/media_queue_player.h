@@ -33,7 +33,8 @@ public:
     std::optional<int> currentIndex() const override;
     int count() const override { return int(m_items.size()); }
 
-    QMediaPlayer *mediaPlayer() const { return m_player; }
+    // Made on first use: bringing up the media backend costs the window its first frame.
+    QMediaPlayer *mediaPlayer() const;
     // Frames of a video go here (the video screen shows them).
     void setVideoSink(QVideoSink *sink);
 
@@ -44,8 +45,8 @@ private:
     void setProcessing(Processing processing);
     void releaseDevice();
 
-    QMediaPlayer *m_player;
-    QAudioOutput *m_output;
+    mutable QMediaPlayer *m_player = nullptr;
+    mutable QAudioOutput *m_output = nullptr;
     QList<MediaItem> m_items;
     int m_index = -1;
     int m_loadToken = 0;

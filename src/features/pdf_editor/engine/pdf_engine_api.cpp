@@ -50,6 +50,7 @@ PdfEngineApi loadLibrary()
         resolve(*library, api.channelSignalWrite, "channel_signal_write");
         resolve(*library, api.channelDestroyRead, "channel_destroy_read");
         resolve(*library, api.channelDestroyWrite, "channel_destroy_write");
+        resolve(*library, api.pageGeometryRead, "pdf_page_geometry_read");
         g_library = library;
         return api;
     }

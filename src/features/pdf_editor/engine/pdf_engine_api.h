@@ -20,6 +20,7 @@ struct PdfEngineApi {
     void (*channelSignalWrite)(void *);
     void (*channelDestroyRead)(void *);
     void (*channelDestroyWrite)(void *);
+    decltype(&pdf_page_geometry_read) pageGeometryRead;
 
     // The engine library loaded in-process; throws PdfEngineError when it cannot be loaded.
     static const PdfEngineApi &library();

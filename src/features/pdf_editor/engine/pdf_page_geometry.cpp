@@ -1,74 +1,34 @@
 #include "features/pdf_editor/engine/pdf_page_geometry.h"
 
+#include "features/pdf_editor/engine/pdf_engine_api.h"
+
 #include <QFile>
 
-// qpdf 11 asks which smart pointer its handles use; the standard one.
-#ifndef POINTERHOLDER_TRANSITION
-#define POINTERHOLDER_TRANSITION 4
-#endif
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFPageDocumentHelper.hh>
-#include <qpdf/QPDFPageObjectHelper.hh>
-
-#include <algorithm>
-#include <cmath>
+#include <stdexcept>
 
 namespace {
 
-struct Box {
-    double l, b, r, t;
-};
-
-bool readBox(QPDFObjectHandle box, Box &out)
-{
-    if (!box.isRectangle())
-        return false;
-    const QPDFObjectHandle::Rectangle rect = box.getArrayAsRectangle();
-    out = {std::min(rect.llx, rect.urx), std::min(rect.lly, rect.ury), std::max(rect.llx, rect.urx),
-           std::max(rect.lly, rect.ury)};
-    return out.r > out.l && out.t > out.b;
-}
-
-// The same reading of /Rotate as the renderer's: whole quarter turns, truncated.
-int quarterTurns(QPDFObjectHandle rotate)
-{
-    if (!rotate.isNumber())
-        return 0;
-    const double value = rotate.getNumericValue();
-    if (!std::isfinite(value) || std::abs(value) > 1e9)
-        return 0;
-    int turns = (int(value) / 90) % 4;
-    if (turns < 0)
-        turns += 4;
-    return turns;
-}
-
-PdfPageGeometry geometryOf(QPDFPageObjectHelper page)
-{
-    PdfPageGeometry g;
-    Box media{0, 0, 612, 792};
-    readBox(page.getMediaBox(), media);
-    Box shown = media;
-    Box crop;
-    if (readBox(page.getCropBox(), crop)) {
-        const Box cut{std::max(crop.l, media.l), std::max(crop.b, media.b), std::min(crop.r, media.r),
-                      std::min(crop.t, media.t)};
-        if (cut.r > cut.l && cut.t > cut.b)
-            shown = cut;
-    }
-    g.left = shown.l;
-    g.bottom = shown.b;
-    g.right = shown.r;
-    g.top = shown.t;
-    g.rotation = quarterTurns(page.getAttribute("/Rotate", false)) * 90;
-    return g;
-}
-
-std::vector<PdfPageGeometry> readPages(QPDF &pdf)
+// qpdf lives in the engine library, opened on first use: linked into the app it would be loaded
+// at every start.
+std::vector<PdfPageGeometry> readPages(const QByteArray &bytes, const QByteArray &path, const QString &password)
 {
     std::vector<PdfPageGeometry> pages;
-    for (QPDFPageObjectHelper &page : QPDFPageDocumentHelper(pdf).getAllPages())
-        pages.push_back(geometryOf(page));
+    const PdfEngineApi &engine = PdfEngineApi::library();
+    const QByteArray pw = password.toUtf8();
+    char error[512] = {};
+    const auto onPage = [](void *context, double l, double b, double r, double t, int32_t rotation) {
+        PdfPageGeometry g;
+        g.left = l;
+        g.bottom = b;
+        g.right = r;
+        g.top = t;
+        g.rotation = rotation;
+        static_cast<std::vector<PdfPageGeometry> *>(context)->push_back(g);
+    };
+    if (!engine.pageGeometryRead(reinterpret_cast<const uint8_t *>(bytes.constData()), bytes.size(),
+                                 path.isEmpty() ? nullptr : path.constData(), pw.isEmpty() ? nullptr : pw.constData(), onPage,
+                                 &pages, error, sizeof error))
+        throw std::runtime_error(error);
     return pages;
 }
 
@@ -106,11 +66,7 @@ QRectF PdfPageGeometry::toShownFractions(double l, double b, double r, double t)
 
 std::vector<PdfPageGeometry> PdfPageGeometry::readAll(const QByteArray &bytes, const QString &password)
 {
-    QPDF pdf;
-    pdf.setSuppressWarnings(true);
-    const QByteArray pw = password.toUtf8();
-    pdf.processMemoryFile("document", bytes.constData(), size_t(bytes.size()), pw.isEmpty() ? nullptr : pw.constData());
-    return readPages(pdf);
+    return readPages(bytes, {}, password);
 }
 
 std::vector<PdfPageGeometry> PdfPageGeometry::readAllFromFile(const QString &path, const QString &password)
@@ -123,9 +79,5 @@ std::vector<PdfPageGeometry> PdfPageGeometry::readAllFromFile(const QString &pat
         if (!bytes.isEmpty())
             return readAll(bytes, password);
     }
-    QPDF pdf;
-    pdf.setSuppressWarnings(true);
-    const QByteArray pw = password.toUtf8();
-    pdf.processFile(QFile::encodeName(path).constData(), pw.isEmpty() ? nullptr : pw.constData());
-    return readPages(pdf);
+    return readPages({}, QFile::encodeName(path), password);
 }

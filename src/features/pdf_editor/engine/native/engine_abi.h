@@ -57,6 +57,16 @@ TAVORA_ENGINE_API void channel_signal_write(void *channel);
 TAVORA_ENGINE_API void channel_destroy_read(void *channel);
 TAVORA_ENGINE_API void channel_destroy_write(void *channel);
 
+// Called once per page, in page order: the shown box (crop inside media) in user space, y up,
+// and the clockwise turn (0, 90, 180 or 270).
+typedef void (*tavora_page_geometry_fn)(void *context, double left, double bottom, double right, double top,
+                                        int32_t rotation);
+// Reads the file at `path`, or else the `length` bytes; false with a message in `error` (cut to
+// its capacity, NUL-ended) when the file cannot be read.
+TAVORA_ENGINE_API bool pdf_page_geometry_read(const uint8_t *bytes, int64_t length, const char *path, const char *password,
+                                              tavora_page_geometry_fn onPage, void *context, char *error,
+                                              int64_t errorCapacity);
+
 #ifdef __cplusplus
 }
 #endif
