@@ -4,6 +4,7 @@
 #include "features/cloud_files/file_folder_service.h"
 #include "features/cloud_files/file_preview.h"
 #include "features/cloud_files/ui/drive_palette.h"
+#include "features/cloud_files/ui/media_sheet_look.h"
 #include "l10n/app_localizations.h"
 #include "l10n/current_texts.h"
 #include "providers/locale.h"
@@ -344,12 +345,15 @@ QWidget *CloudFilesSheet::folderRow(const FileFolder &folder)
     l->setSpacing(12);
     const QColor color = QColor::isValidColorName(folder.folderColor) ? QColor(folder.folderColor) : m_look.accent;
     l->addWidget(m_look.icon(QStringLiteral("round/folder"), 28, color, row));
+    // A label would place a Latin name by the name's own direction; rows start on the reading side.
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
     auto *name = new ElidedLabel(folder.folderName, row);
+    name->setAlignment(startEdge(rtl) | Qt::AlignVCenter);
     name->setFont(m_look.font(15, QFont::DemiBold));
     name->setStyleSheet(QStringLiteral("color: %1;").arg(DrivePalette::css(m_look.ink)));
     l->addWidget(name, 1);
     QLabel *chevron = m_look.icon(QStringLiteral("round/chevron_right"), 20, m_look.muted(), row);
-    if (layoutDirection() == Qt::RightToLeft)
+    if (rtl)
         chevron->setPixmap(chevron->pixmap().transformed(QTransform().scale(-1, 1)));
     l->addWidget(chevron);
     row->onClick = [this, folder] { openFolder(folder); };
@@ -378,7 +382,9 @@ QWidget *CloudFilesSheet::fileRow(const CloudFile &file)
     l->addWidget(iconBox);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
     auto *name = new ElidedLabel(file.originalFilename, row);
+    name->setAlignment(startEdge(rtl) | Qt::AlignVCenter);
     name->setFont(m_look.font(14, QFont::DemiBold));
     name->setStyleSheet(QStringLiteral("color: %1;").arg(DrivePalette::css(m_look.ink)));
     texts->addWidget(name);
@@ -388,6 +394,7 @@ QWidget *CloudFilesSheet::fileRow(const CloudFile &file)
             sub << part;
     if (!sub.isEmpty()) {
         QLabel *subtitle = m_look.label(sub.join(QStringLiteral(" · ")), 12, QFont::Normal, row);
+        subtitle->setAlignment(startEdge(rtl) | Qt::AlignVCenter);
         subtitle->setStyleSheet(QStringLiteral("color: %1;").arg(DrivePalette::css(m_look.muted())));
         texts->addWidget(subtitle);
     }

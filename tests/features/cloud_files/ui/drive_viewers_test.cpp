@@ -7,6 +7,7 @@
 #include "features/cloud_files/ui/drive_targets.h"
 #include "features/cloud_files/ui/file_preview_dialog.h"
 #include "features/cloud_files/ui/image_viewer_screen.h"
+#include "features/cloud_files/ui/viewer_look.h"
 #include "platform/share_sheet.h"
 #include "platform/url_opener.h"
 #include "server/model/drive_part.h"
@@ -692,6 +693,47 @@ TEST_F(DriveViewersTest, ThePickerOpensAtThreeQuartersOfTheWindowAndIsDraggedWit
         ASSERT_TRUE(TestEnv::waitUntil([&] { return closed; }));
         EXPECT_EQ(calls, 0) << "dragged away with a file ticked: no call back";
         EXPECT_TRUE(TestEnv::waitUntil([&] { return qobject_cast<CloudFilesSheet *>(top()) == nullptr; }));
+    }
+}
+
+TEST_F(DriveViewersTest, ThePickersLatinNamesStartOnTheReadingSide)
+{
+    drive.addFolder(QStringLiteral("Biology"));
+    drive.addFile(QStringLiteral("Syllabus.pdf"), QByteArray("%PDF-1.4\n"));
+    for (const char *language : {"en", "ar", "fa"}) {
+        SCOPED_TRACE(language);
+        Screenshots::Look{QStringLiteral("default"), QString::fromLatin1(language), QSize(390, 844)}.apply(app.get());
+        const bool rtl = QByteArray(language) != "en";
+        Detached::start(CloudFilesSheet::show(app->navigator(), false, [](QList<CloudFile>) {}), QStringLiteral("[Test] "));
+        auto *sheet = waitFor<CloudFilesSheet>();
+        ASSERT_NE(sheet, nullptr);
+        ASSERT_TRUE(TestEnv::waitUntil([&] { return !sheet->isLoading() && sheet->findChildren<ElidedLabel *>().size() >= 2; }));
+        TestEnv::pump(50);
+        const QImage shown = sheet->grab().toImage();
+        for (ElidedLabel *name : sheet->findChildren<ElidedLabel *>()) {
+            if (!name->isVisible() || name->fullText().isEmpty())
+                continue;
+            SCOPED_TRACE(name->fullText().toStdString());
+            // The bright columns of the name as painted: its ink.
+            const QRect box(name->mapTo(sheet, QPoint(0, 0)), name->size());
+            int first = -1, last = -1;
+            for (int x = box.left(); x <= box.right(); ++x)
+                for (int y = box.top(); y <= box.bottom(); ++y)
+                    if (qGray(shown.pixel(x, y)) > 160) {
+                        if (first < 0)
+                            first = x;
+                        last = x;
+                        break;
+                    }
+            ASSERT_GE(first, 0) << "the name is painted";
+            if (rtl)
+                EXPECT_GE(last, box.right() - 4) << "ends at the label's right edge";
+            else
+                EXPECT_LE(first, box.left() + 4) << "starts at the label's left edge";
+        }
+        if (Route *route = Route::of(sheet))
+            route->close();
+        ASSERT_TRUE(TestEnv::waitUntil([&] { return qobject_cast<CloudFilesSheet *>(top()) == nullptr; }));
     }
 }
 
