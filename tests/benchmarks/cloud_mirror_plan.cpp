@@ -56,6 +56,24 @@ qint64 plainGets(const QList<CloudFile> &rows)
     return bytes;
 }
 
+QCoro::Task<> quitWhenDone(QCoro::Task<> task, QEventLoop *loop, bool *done)
+{
+    co_await std::move(task);
+    *done = true;
+    loop->quit();
+}
+
+// Runs the task in a sleeping event loop, as the app's own loop runs it and as the plain GETs
+// wait. (runTask polls without sleeping, which keeps a core busy and hides the wake-ups.)
+void runInEventLoop(QCoro::Task<> task)
+{
+    QEventLoop loop;
+    bool done = false;
+    [[maybe_unused]] QCoro::Task<> running = quitWhenDone(std::move(task), &loop, &done);
+    if (!done)
+        loop.exec();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -98,7 +116,7 @@ int main(int argc, char **argv)
         floor = std::min(floor, ms(t));
         Q_UNUSED(bytes);
         t.start();
-        runTask(CloudFileCacheService::syncAll(), kNoLimitMs);
+        runInEventLoop(CloudFileCacheService::syncAll());
         run = std::min(run, ms(t));
     }
     BenchReport::figure("mirror plan and clean-up over 10000 cached files", run, floor, "ms", 2.0);
@@ -113,7 +131,7 @@ int main(int argc, char **argv)
         for (const QString &name : cache.entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot))
             QFile::remove(cache.filePath(name));
         t.start();
-        runTask(CloudFileCacheService::syncAll(), kNoLimitMs);
+        runInEventLoop(CloudFileCacheService::syncAll());
         cold = std::min(cold, ms(t));
         if (cache.entryList(QDir::Files | QDir::NoDotAndDotDot).size() != kFiles)
             std::fprintf(stderr, "the cold run left %lld files\n", qint64(cache.entryList(QDir::Files).size()));
