@@ -249,13 +249,13 @@ bool CloudFileCacheService::_insideCache(const QString &path)
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
         return false;
     const QString folder = entry.absolutePath();
-    const QString parent = QFileInfo(folder).canonicalFilePath();
-    if (parent.isEmpty())
-        return false;
-    // Named by the cache folder's own path, the parent resolves where the folder does; only
-    // another spelling needs the folder resolved too.
+    // Named by the cache folder's own path, the parent is the folder (made by _cacheDir);
+    // only another spelling needs both resolved.
     const QString cache = _cacheDir();
-    return QDir::cleanPath(folder) == QDir::cleanPath(cache) || parent == QFileInfo(cache).canonicalFilePath();
+    if (QDir::cleanPath(folder) == QDir::cleanPath(cache))
+        return true;
+    const QString parent = QFileInfo(folder).canonicalFilePath();
+    return !parent.isEmpty() && parent == QFileInfo(cache).canonicalFilePath();
 }
 
 std::optional<QString> CloudFileCacheService::getCachedPath(const CloudFile &file)
@@ -355,29 +355,41 @@ QCoro::Task<QList<PdfAnnotation>> CloudFileCacheService::decodeAnnotationsFile(Q
     co_return out;
 }
 
-QCoro::Task<CloudFileCacheService::DownloadResult> CloudFileCacheService::_download(CloudFile file, bool preview)
+namespace {
+
+// A cache name that is one plain path component: joined to a folder it names an entry
+// directly in that folder, whatever the folder's own path resolves to.
+bool isPlainName(const QString &name)
 {
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") && !name.contains(u'/')
+        && !name.contains(QChar(0));
+}
+
+// One download into `folder`, the cache folder as the caller resolved it: the run resolves it
+// once, so each file costs no walk of its path. The bytes go to a hidden partial name and
+// take the cache name only whole.
+QCoro::Task<CloudFileCacheService::DownloadResult> downloadInto(CloudFile file, bool preview, QString folder)
+{
+    using C = CloudFileCacheService;
     try {
         QUrl url = FileFolderService::getFileProxyUrl(file.fileUgid);
         if (preview)
             url.setQuery(QStringLiteral("preview=pdf"));
-        const QDir dir(_cacheDir());
-        const QString name = preview ? _previewKey(file) : _key(file);
-        const QString target = dir.filePath(name);
-        const QString part = dir.filePath(QLatin1Char('.') + name + QStringLiteral(".part"));
-        ensureInside(target);
-        ensureInside(part);
-        const int status = co_await FileFolderService::streamToFile(url, part, kHeadTimeoutMs);
+        const QString name = preview ? C::_previewKey(file) : C::_key(file);
+        if (!isPlainName(name))
+            throw std::runtime_error("a cache path left the cache folder");
+        const QString target = folder + QLatin1Char('/') + name;
+        const QString part = folder + QStringLiteral("/.") + name + QStringLiteral(".part");
+        const int status = co_await FileFolderService::streamToFile(url, part, C::kHeadTimeoutMs);
         if (status == 404 || status == 410)
-            co_return DownloadResult::gone;
+            co_return C::DownloadResult::gone;
         if (status < 200 || status > 299)
-            co_return DownloadResult::failed;
-        ensureInside(target);
+            co_return C::DownloadResult::failed;
         if (!replaceInto(part, target)) {
             QFile::remove(part);
             throw std::runtime_error("the download cannot take its name");
         }
-        co_return DownloadResult::ok;
+        co_return C::DownloadResult::ok;
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
         Diag::line(kTag + QStringLiteral("download ") + file.fileUgid + QStringLiteral(" failed: ") + Detached::describe(error));
@@ -385,11 +397,26 @@ QCoro::Task<CloudFileCacheService::DownloadResult> CloudFileCacheService::_downl
             std::rethrow_exception(error);
         } catch (const ApiException &e) {
             if (e.isUnreachable())
-                co_return DownloadResult::offline;
+                co_return C::DownloadResult::offline;
         } catch (...) {
         }
     }
-    co_return DownloadResult::failed;
+    co_return C::DownloadResult::failed;
+}
+
+} // namespace
+
+QCoro::Task<CloudFileCacheService::DownloadResult> CloudFileCacheService::_download(CloudFile file, bool preview)
+{
+    QString folder;
+    try {
+        folder = _cacheDir();
+    } catch (...) {
+        Diag::line(kTag + QStringLiteral("download ") + file.fileUgid + QStringLiteral(" failed: ") + Detached::describe(std::current_exception()));
+        co_return DownloadResult::failed;
+    }
+    const DownloadResult result = co_await downloadInto(std::move(file), preview, std::move(folder));
+    co_return result;
 }
 
 bool CloudFileCacheService::_pdfSizeChanged(const CloudFile &file, const QString &cachedPath, const QSet<QString> &pendingEdits)
@@ -491,7 +518,7 @@ QCoro::Task<> mirror(CloudFileCacheService::Progress onProgress)
             Diag::line(kTag + QStringLiteral("free space below the floor, mirror stopped"));
             break;
         }
-        const C::DownloadResult result = co_await C::_download(f, false);
+        const C::DownloadResult result = co_await downloadInto(f, false, dir.path());
         if (result == C::DownloadResult::offline)
             break;
         if (result == C::DownloadResult::failed) {
@@ -502,7 +529,7 @@ QCoro::Task<> mirror(CloudFileCacheService::Progress onProgress)
             space.wrote(size);
             m.downloadedSizes.insert(f.fileUgid + QLatin1Char('_') + QString::number(f.fileSizeBytes));
             if (f.usesDocPreview())
-                co_await C::_download(f, true);
+                co_await downloadInto(f, true, dir.path());
         } else {
             m.failed.insert(f.fileUgid);
         }

@@ -107,6 +107,42 @@ TEST(CloudCacheNames, KeysComeOnlyFromSafeParts)
     EXPECT_EQ(CloudFileCacheService::_key(local), CloudFileCacheService::_key(utc));
 }
 
+TEST(CloudCacheNames, OnlyAnEntryDirectlyInTheCacheFolderCountsAsInsideWhateverTheSpelling)
+{
+    const QString cache = CloudFileCacheService::_cacheDir();
+    const QString base = QFileInfo(cache).absolutePath();
+    const QString outside = QDir(base).filePath(QStringLiteral("outside"));
+    QDir().mkpath(outside);
+    QDir().mkpath(QDir(cache).filePath(QStringLiteral("annotations")));
+    // Another spelling of the cache folder, and a folder in the cache that leads out of it.
+    const QString alias = QDir(base).filePath(QStringLiteral("cache-alias"));
+    QFile::remove(alias);
+    ASSERT_TRUE(QFile::link(cache, alias));
+    const QString leak = QDir(cache).filePath(QStringLiteral("leak"));
+    QFile::remove(leak);
+    ASSERT_TRUE(QFile::link(outside, leak));
+
+    const struct {
+        QString path;
+        bool inside;
+    } cases[] = {
+        {cache + QStringLiteral("/abc_1.pdf"), true},
+        {cache + QStringLiteral("/.abc_1.pdf.part"), true},
+        {cache + QStringLiteral("/./abc_1.pdf"), true},
+        {alias + QStringLiteral("/abc_1.pdf"), true},
+        {cache + QStringLiteral("/annotations/abc.json"), false},
+        {leak + QStringLiteral("/abc_1.pdf"), false},
+        {outside + QStringLiteral("/abc_1.pdf"), false},
+        {cache + QStringLiteral("/.."), false},
+        {cache + QStringLiteral("/."), false},
+        {cache + QStringLiteral("/missing/abc_1.pdf"), false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(CloudFileCacheService::_insideCache(c.path), c.inside) << c.path.toStdString();
+    QFile::remove(leak);
+    QFile::remove(alias);
+}
+
 TEST_F(CloudCacheMirrorTest, HostileNamesStayInsideTheCache)
 {
     CloudFile f;
