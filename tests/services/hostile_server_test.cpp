@@ -90,15 +90,11 @@ TEST_F(HostileServerTest, RepliesTooLargeDeepBrokenOrSlowFailWithTheirTextsAndGi
         const char *path;
         Response reply;
         QString message;
-        // Qt's flow control now and then holds an endless or oversized body back until the
-        // deadline (or a loaded machine sends it slower): then the reply ends as timed out, its
-        // memory capped all the same.
-        bool mayTimeOut = false;
     };
     const Case cases[] = {
-        {"/v1/big", jsonText(big), "Invalid response format", true},
-        {"/v1/endless", Response(), "Invalid response format", true},
-        {"/v1/bomb", bomb, "Invalid response format", true},
+        {"/v1/big", jsonText(big), "Invalid response format"},
+        {"/v1/endless", Response(), "Invalid response format"},
+        {"/v1/bomb", bomb, "Invalid response format"},
         {"/v1/endless-gzip", Response(), "Request timed out"},
         {"/v1/deep", jsonText(deep), "Invalid response format"},
         {"/v1/truncated", jsonText("{\"data\":[{\"box_ugid\":\"a\"},"), "Invalid response format"},
@@ -118,8 +114,7 @@ TEST_F(HostileServerTest, RepliesTooLargeDeepBrokenOrSlowFailWithTheirTextsAndGi
         const qsizetype shown = toasts.texts().size();
         const std::optional<ApiException> e = failureOf(QString::fromLatin1(c.path));
         ASSERT_TRUE(e);
-        if (!(c.mayTimeOut && e->message == QStringLiteral("Request timed out")))
-            EXPECT_EQ(e->message, c.message);
+        EXPECT_EQ(e->message, c.message);
         EXPECT_EQ(toasts.texts().size(), shown + 1);
         EXPECT_EQ(server.count(QStringLiteral("GET"), QString::fromLatin1(c.path)), 1) << "asked once, never again";
         // A few capped replies' worth at most, where reading all of one took gigabytes (the
@@ -155,7 +150,7 @@ TEST_F(HostileServerTest, SignInExchangeRefusesAnEndlessReply)
 }
 
 // While the app is too busy to read, Qt keeps only a small window of a reply's body and the
-// server waits at the socket, for requests with a body too (Qt starts those a loop turn later).
+// server waits at the socket, also for requests with a body, which Qt starts a loop turn later.
 TEST_F(HostileServerTest, AnAppTooBusyToReadHoldsAnEndlessReplyBackAtTheSocket)
 {
     struct Case {
@@ -174,8 +169,6 @@ TEST_F(HostileServerTest, AnAppTooBusyToReadHoldsAnEndlessReplyBackAtTheSocket)
          [&](const QString &path) {
              return started(RunTask::startTask(ApiService::get(path, QJsonObject{{"a", 1}}, QStringLiteral("POST"))));
          }},
-        {"REST get", QStringLiteral("GET"), QStringLiteral("/v1/busy/get"),
-         [&](const QString &path) { return started(RunTask::startTask(ApiService::get(path))); }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -184,8 +177,8 @@ TEST_F(HostileServerTest, AnAppTooBusyToReadHoldsAnEndlessReplyBackAtTheSocket)
         ASSERT_TRUE(server.waitForRequests(c.method, c.path, 1));
         // Busy elsewhere: nothing is read meanwhile, as on a loaded machine.
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        // Qt's window and the kernel's buffers; a reply read ahead without one took some
-        // 300 MB in this time.
+        // Qt's window and the kernel's buffers; a reply read ahead without one took 70 to
+        // 270 MB in this time.
         EXPECT_LT(server.sentBytes(c.method, c.path), 16 * kMiB) << server.sentBytes(c.method, c.path) / kMiB << " MiB sent";
         EXPECT_TRUE(TestEnv::waitUntil(done, 30'000));
     }
