@@ -76,7 +76,7 @@ QCoro::Task<Collected> collect(QNetworkReply *reply, qint64 deadlineMs, qint64 m
     auto g = std::make_shared<Gathered>();
     // Qt then reads the socket only as fast as we take the body, so an endless one cannot pile
     // up in its queue before the cap is seen.
-    reply->setReadBufferSize(kReadBufferBytes);
+    limitReadBuffer(reply, kReadBufferBytes);
     QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [g, reply, maxBytes] {
         bool known = false;
         const qint64 declared = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
@@ -97,6 +97,18 @@ QCoro::Task<Collected> collect(QNetworkReply *reply, qint64 deadlineMs, qint64 m
     out.body = g->chunks.size() == 1 ? g->chunks.first() : g->chunks.join();
     g->chunks.clear();
     co_return out;
+}
+
+void limitReadBuffer(QNetworkReply *reply, qint64 bytes)
+{
+    auto apply = [reply, bytes] { reply->setReadBufferSize(bytes); };
+    apply();
+    // Qt's network thread takes the size only while it holds the request, and a request with a
+    // body gets there a loop turn after it was made (a streamed body only once it is read):
+    // a size set before then is lost, and the whole body is read as fast as it comes, past
+    // every cap. Set again once the network thread has it, before the reply can start.
+    QMetaObject::invokeMethod(reply, apply, Qt::QueuedConnection);
+    QObject::connect(reply, &QNetworkReply::requestSent, reply, apply);
 }
 
 void releaseFreedMemory()

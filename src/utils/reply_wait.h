@@ -35,6 +35,10 @@ struct Collected {
 QCoro::Task<Collected> collect(QNetworkReply *reply, qint64 deadlineMs, qint64 maxBytes = kDefaultMaxBytes,
                                bool untilHead = false);
 
+// Lets Qt hold at most `bytes` of `reply`'s body that the caller has not read yet; the socket
+// waits for the rest. Call right after the request is made.
+void limitReadBuffer(QNetworkReply *reply, qint64 bytes);
+
 // Hands the memory of a dropped large body back to the system (glibc keeps freed heap
 // otherwise).
 void releaseFreedMemory();

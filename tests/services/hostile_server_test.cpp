@@ -7,6 +7,7 @@
 #include "support/recording_toasts.h"
 #include "support/run_task.h"
 #include "support/signed_in_server_test.h"
+#include "support/test_env.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -14,6 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <functional>
+#include <thread>
 
 namespace {
 
@@ -86,9 +90,8 @@ TEST_F(HostileServerTest, RepliesTooLargeDeepBrokenOrSlowFailWithTheirTextsAndGi
         const char *path;
         Response reply;
         QString message;
-        // Qt's flow control now and then holds an endless or oversized body back until the
-        // deadline (or a loaded machine sends it slower): then the reply ends as timed out, its
-        // memory capped all the same.
+        // Now and then, on a loaded machine, Qt's network thread reads a body past its window
+        // before the cap is seen and the reply runs to its deadline instead.
         bool mayTimeOut = false;
     };
     const Case cases[] = {
@@ -128,22 +131,61 @@ TEST_F(HostileServerTest, RepliesTooLargeDeepBrokenOrSlowFailWithTheirTextsAndGi
     EXPECT_EQ(runTask(ApiService::get(QStringLiteral("/v1/ok"))).value("data"), 1);
 }
 
-// The sign-in exchanges, made before a session exists, read their replies under the same cap
-// (or, when Qt holds the endless body back, end at their deadline), and memory stays bounded.
+// The sign-in exchanges, made before a session exists, read their replies under the same cap:
+// an endless reply ends as too long on every run, with the server held back near the cap and
+// memory bounded.
 TEST_F(HostileServerTest, SignInExchangeRefusesAnEndlessReply)
 {
-    server.onEndless(QStringLiteral("POST"), QStringLiteral("/v1/authentication/endless"), "{\"data\":\"",
-                     QByteArray(64 * 1024, 'x'));
+    const QString path = QStringLiteral("/v1/authentication/endless");
+    server.onEndless(QStringLiteral("POST"), path, "{\"data\":\"", QByteArray(64 * 1024, 'x'));
     const qint64 before = residentBytes();
     try {
-        runTask(SignInRequest::post(QUrl(server.baseUrl() + QStringLiteral("/v1/authentication/endless")), {}, "{}", 3000));
+        runTask(SignInRequest::post(QUrl(server.baseUrl() + path), {}, "{}"), 30'000);
         ADD_FAILURE() << "an endless reply was read";
     } catch (const SignInException &e) {
-        if (!e.message().startsWith(QStringLiteral("TimeoutException")))
-            EXPECT_EQ(e.message(), QStringLiteral("the reply was too long to read"));
+        EXPECT_EQ(e.message(), QStringLiteral("the reply was too long to read"));
     }
+    // The cap, Qt's read window and the kernel's socket buffers; an unheld read took hundreds
+    // of megabytes here.
+    EXPECT_LT(server.sentBytes(QStringLiteral("POST"), path), RestDeadlines::kDefaultMaxBytes + 16 * kMiB)
+        << server.sentBytes(QStringLiteral("POST"), path) / kMiB << " MiB sent";
     if (!kSanitized)
-        EXPECT_LT(residentBytes() - before, 3 * RestDeadlines::kDefaultMaxBytes);
+        EXPECT_LT(residentBytes() - before, 3 * RestDeadlines::kDefaultMaxBytes) << residentBytes() / kMiB << " MiB";
+}
+
+// While the app is too busy to read, Qt keeps only a small window of a reply's body and the
+// server waits at the socket, also for requests with a body, which Qt starts a loop turn later.
+TEST_F(HostileServerTest, AnAppTooBusyToReadHoldsAnEndlessReplyBackAtTheSocket)
+{
+    struct Case {
+        const char *name;
+        QString method;
+        QString path;
+        std::function<std::function<bool()>(const QString &path)> start;
+    };
+    auto started = [](auto state) { return std::function<bool()>([state] { return state->done; }); };
+    const Case cases[] = {
+        {"sign-in", QStringLiteral("POST"), QStringLiteral("/v1/authentication/busy"),
+         [&](const QString &path) {
+             return started(RunTask::startTask(SignInRequest::post(QUrl(server.baseUrl() + path), {}, "{}")));
+         }},
+        {"REST post", QStringLiteral("POST"), QStringLiteral("/v1/busy/post"),
+         [&](const QString &path) {
+             return started(RunTask::startTask(ApiService::get(path, QJsonObject{{"a", 1}}, QStringLiteral("POST"))));
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        server.onEndless(c.method, c.path, "{\"data\":\"", QByteArray(64 * 1024, 'x'));
+        const std::function<bool()> done = c.start(c.path);
+        ASSERT_TRUE(server.waitForRequests(c.method, c.path, 1));
+        // Busy elsewhere: nothing is read meanwhile, as on a loaded machine.
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        // Qt's window and the kernel's buffers; a reply read ahead without one took 70 to
+        // 270 MB in this time.
+        EXPECT_LT(server.sentBytes(c.method, c.path), 16 * kMiB) << server.sentBytes(c.method, c.path) / kMiB << " MiB sent";
+        EXPECT_TRUE(TestEnv::waitUntil(done, 30'000));
+    }
 }
 
 TEST_F(HostileServerTest, PathsThatNeedMoreTakeTheirOwnSizeCap)

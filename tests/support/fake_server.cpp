@@ -119,6 +119,13 @@ struct FakeServer::Impl {
     QList<ChunkedRoute> chunked;
     QList<QPair<QString, QString>> countedRoutes;
     QHash<QString, qint64> counted; // "METHOD path" -> bytes
+    QHash<QString, qint64> sent;    // "METHOD path" -> bytes an endless route wrote
+
+    void addSent(const QString &key, qint64 bytes)
+    {
+        std::lock_guard lock(mutex);
+        sent[key] += bytes;
+    }
 
     std::optional<FakeServer::Chunked> chunkedFor(const Request &request)
     {
@@ -218,12 +225,16 @@ FakeServer::FakeServer()
         if (const std::optional<Impl::Endless> stream = d->endlessFor(request)) {
             auto next = std::make_shared<qint64>(0);
             res.status = 200;
+            const QString key = request.method.toUpper() + QLatin1Char(' ') + request.path;
             res.set_chunked_content_provider(stream->contentType.toStdString(),
-                                             [stream = *stream, next](size_t, httplib::DataSink &sink) {
+                                             [stream = *stream, next, key, impl = d.get()](size_t, httplib::DataSink &sink) {
                                                  if (stream.delayMs > 0)
                                                      std::this_thread::sleep_for(std::chrono::milliseconds(stream.delayMs));
                                                  const QByteArray &piece = (*next)++ == 0 ? stream.prefix : stream.filler;
-                                                 return sink.write(piece.constData(), size_t(piece.size()));
+                                                 const bool written = sink.write(piece.constData(), size_t(piece.size()));
+                                                 if (written)
+                                                     impl->addSent(key, piece.size());
+                                                 return written;
                                              });
             return;
         }
@@ -350,6 +361,12 @@ void FakeServer::clearLog()
 bool FakeServer::waitForRequests(const QString &method, const QString &path, int n, int timeoutMs) const
 {
     return TestEnv::waitUntil([&] { return count(method, path) >= n; }, timeoutMs);
+}
+
+qint64 FakeServer::sentBytes(const QString &method, const QString &path) const
+{
+    std::lock_guard lock(d->mutex);
+    return d->sent.value(method.toUpper() + QLatin1Char(' ') + path);
 }
 
 void FakeServer::onEndless(const QString &method, const QString &path, const QByteArray &prefix, const QByteArray &filler,

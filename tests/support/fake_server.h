@@ -43,6 +43,9 @@ public:
     // any request; it wins over the routes above for its path.
     void onEndless(const QString &method, const QString &path, const QByteArray &prefix, const QByteArray &filler,
                    int chunkDelayMs = 0, const QString &contentType = QStringLiteral("application/octet-stream"));
+    // The body bytes endless routes for the pair have handed to the socket so far: what the
+    // client let in, give or take the kernel's buffers.
+    qint64 sentBytes(const QString &method, const QString &path) const;
     // A route whose body goes out chunk by chunk without a Content-Length; after the
     // `stallAfter`-th chunk (none: never) the server stays silent for `stallMs` (or until it
     // stops) before the rest. Logged as any request; it wins over the routes above.
