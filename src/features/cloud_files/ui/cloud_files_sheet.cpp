@@ -326,7 +326,10 @@ void CloudFilesSheet::rebuildBreadcrumb()
         crumb->setFont(font);
         crumb->setCursor(last ? Qt::ArrowCursor : Qt::PointingHandCursor);
         // The style sheet names the font too, or the theme's own button font would win.
+        // The whole line's height, so the name stands on the back arrow's middle; the theme's button
+        // rule would otherwise set its own.
         crumb->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none; padding: 0 4px;"
+                                            " min-height: 28px; max-height: 28px;"
                                             " font-family: \"%2\"; font-size: 13px; font-weight: %3; }")
                                  .arg(DrivePalette::css(last ? m_look.ink : m_look.accent), font.family())
                                  .arg(last ? 600 : 500));

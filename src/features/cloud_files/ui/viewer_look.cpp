@@ -55,7 +55,10 @@ QPushButton *ViewerLook::iconButton(const QString &iconName, const QString &tool
     b->setIcon(QIcon(Icons::pixmap(iconName, QSizeF(22, 22), Colors::withOpacity(ink, 0.8), 2.0)));
     b->setIconSize(QSize(22, 22));
     b->setFixedSize(36, 36);
-    b->setStyleSheet(QStringLiteral("QPushButton { border: none; border-radius: 18px; background: transparent; }"
+    // Padding and height set here: the theme's button rule would otherwise grow it past its fixed
+    // size at polish and move its icon off the line it stands on.
+    b->setStyleSheet(QStringLiteral("QPushButton { border: none; border-radius: 18px; background: transparent; padding: 0;"
+                                    " min-height: 0; }"
                                     " QPushButton:hover { background: %1; }")
                          .arg(DrivePalette::css(Colors::withOpacity(ink, 0.08))));
     return b;

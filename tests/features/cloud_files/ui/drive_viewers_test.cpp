@@ -696,6 +696,54 @@ TEST_F(DriveViewersTest, ThePickerOpensAtThreeQuartersOfTheWindowAndIsDraggedWit
     }
 }
 
+// The rows of bright pixels inside `box` of `image`: the ink's top and bottom.
+static std::pair<int, int> inkRows(const QImage &image, const QRect &box)
+{
+    int top = -1, bottom = -1;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x)
+            if (qGray(image.pixel(x, y)) > 160) {
+                if (top < 0)
+                    top = y;
+                bottom = y;
+                break;
+            }
+    return {top, bottom};
+}
+
+TEST_F(DriveViewersTest, InAFolderThePickersBackArrowStandsOnTheBreadcrumbsLine)
+{
+    const QString bio = drive.addFolder(QStringLiteral("Biology"));
+    drive.addFile(QStringLiteral("Leaf notes.txt"), QByteArray("leaf"), bio);
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        Screenshots::Look{QStringLiteral("default"), QString::fromLatin1(language), QSize(390, 844)}.apply(app.get());
+        Detached::start(CloudFilesSheet::show(app->navigator(), false, [](QList<CloudFile>) {}), QStringLiteral("[Test] "));
+        auto *sheet = waitFor<CloudFilesSheet>();
+        ASSERT_NE(sheet, nullptr);
+        ASSERT_TRUE(TestEnv::waitUntil([&] { return !sheet->isLoading(); }));
+        for (const FileFolder &f : sheet->childFolders())
+            if (f.folderUgid == bio)
+                sheet->openFolder(f);
+        ASSERT_TRUE(TestEnv::waitUntil([&] { return !sheet->isLoading() && sheet->path().size() == 2; }));
+        TestEnv::pump(50);
+        auto *back = sheet->findChild<QPushButton *>(QStringLiteral("back"));
+        auto *here = sheet->findChild<QPushButton *>(QStringLiteral("crumb_1"));
+        ASSERT_TRUE(back && here && back->isVisible() && here->isVisible());
+        const QImage shown = sheet->grab().toImage();
+        const auto arrow = inkRows(shown, QRect(back->mapTo(sheet, QPoint(0, 0)), back->size()));
+        // The crumb's own box may be shorter than the line: look over the whole bar's height.
+        const QRect hereBox(here->mapTo(sheet, QPoint(0, 0)), here->size());
+        const auto name = inkRows(shown, QRect(hereBox.left(), arrow.first - 12, hereBox.width(), arrow.second - arrow.first + 24));
+        ASSERT_GE(arrow.first, 0);
+        ASSERT_GE(name.first, 0);
+        EXPECT_NEAR((arrow.first + arrow.second) / 2.0, (name.first + name.second) / 2.0, 2.0) << "arrow and name share one line";
+        if (Route *route = Route::of(sheet))
+            route->close();
+        ASSERT_TRUE(TestEnv::waitUntil([&] { return qobject_cast<CloudFilesSheet *>(top()) == nullptr; }));
+    }
+}
+
 TEST_F(DriveViewersTest, ThePickersLatinNamesStartOnTheReadingSide)
 {
     drive.addFolder(QStringLiteral("Biology"));
