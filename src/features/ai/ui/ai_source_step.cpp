@@ -18,6 +18,7 @@
 #include "utils/colors.h"
 #include "utils/detached.h"
 #include "utils/diag.h"
+#include "widgets/common/toast_clearance.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -235,6 +236,7 @@ void AiSourceStep::rebuild()
     }
     auto *titleLabel = AiPieces::label(title, 24, QFont::Bold, m_body);
     titleLabel->setObjectName(QStringLiteral("stepTitle"));
+    ToastClearance::markTitle(titleLabel);
     titleLabel->setWordWrap(true);
     column->addWidget(titleLabel);
     auto *sub = AiPieces::label(subtitle, 14, QFont::Normal, m_body, 0.7);

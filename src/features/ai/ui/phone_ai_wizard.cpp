@@ -7,6 +7,7 @@
 #include "l10n/app_localizations.h"
 #include "l10n/current_texts.h"
 #include "platform/haptics.h"
+#include "widgets/common/toast_clearance.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -59,6 +60,7 @@ QWidget *PhoneAiWizard::titled(const QString &title, const QString &question, QW
     column->setSpacing(6);
     auto *titleLabel = AiPieces::label(title, 24, QFont::Bold, page);
     titleLabel->setObjectName(QStringLiteral("stepTitle"));
+    ToastClearance::markTitle(titleLabel);
     titleLabel->setWordWrap(true);
     column->addWidget(titleLabel);
     if (!question.isEmpty()) {

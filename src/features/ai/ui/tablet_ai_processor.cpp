@@ -10,6 +10,7 @@
 #include "platform/haptics.h"
 #include "toolkit/icons.h"
 #include "utils/colors.h"
+#include "widgets/common/toast_clearance.h"
 
 #include <QEasingCurve>
 #include <QGraphicsOpacityEffect>
@@ -260,6 +261,10 @@ QWidget *TabletAiProcessor::buildLeftPanel()
     column->addWidget(m_main);
     m_back = new AiPlainButton(QStringLiteral("round/arrow_back"), t.aiBack(), false, panel);
     m_back->setObjectName(QStringLiteral("back"));
+    // Hidden on the first step, Back keeps its room so the main button stays put when it appears.
+    QSizePolicy backPolicy = m_back->sizePolicy();
+    backPolicy.setRetainSizeWhenHidden(true);
+    m_back->setSizePolicy(backPolicy);
     column->addWidget(m_back);
     connect(m_main, &QPushButton::clicked, this, [this] {
         if (!m_state.canProceed())
@@ -298,6 +303,7 @@ QWidget *TabletAiProcessor::withHeader(const QString &icon, const QString &title
     texts->setSpacing(4);
     auto *titleLabel = AiPieces::label(title, 24, QFont::Bold, page);
     titleLabel->setObjectName(QStringLiteral("stepTitle"));
+    ToastClearance::markTitle(titleLabel);
     texts->addWidget(titleLabel);
     auto *q = AiPieces::label(question, 14, QFont::Normal, page, 0.7);
     q->setWordWrap(true);

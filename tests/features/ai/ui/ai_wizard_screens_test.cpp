@@ -9,6 +9,9 @@
 #include "features/decks/ui/add_cards_options_modal.h"
 #include "features/decks/ui/dialog_handler_box.h"
 #include "support/fake_clock.h"
+#include "support/qt_printers.h"
+#include "widgets/common/overlay_toast_presenter.h"
+#include "widgets/common/toast_widget.h"
 
 #include "platform/share_sheet.h"
 
@@ -279,6 +282,70 @@ TEST_F(AiWizardScreens, TheTabletListSummarisesTheChoicesAndGoesBackOnlyToFinish
     EXPECT_EQ(wizard->state().currentStep(), 0);
     EXPECT_EQ(summaries(), (QStringList{"Text Input", "8 chars", "EN English", "10 cards", "Terminology and Definitions"}));
     EXPECT_TRUE(static_cast<AiChoiceTile *>(shown(step(wizard), "tile_text"))->isChosen());
+}
+
+TEST_F(AiWizardScreens, TheTabletMainButtonStaysPutWhenBackAppearsUnderIt)
+{
+    app->resize(1180, 820);
+    TestEnv::pump(50);
+    AiFileProcessorModule *wizard = openWizard();
+    ASSERT_NE(wizard, nullptr);
+    ASSERT_TRUE(wizard->showsTablet());
+    TabletAiProcessor *tablet = wizard->tablet();
+    const auto inWindow = [&](QWidget *w) { return QRect(w->mapTo(app.get(), QPoint(0, 0)), w->size()); };
+    ASSERT_FALSE(tablet->backButton()->isVisible());
+    const QRect first = inWindow(tablet->mainButton());
+
+    chooseType(wizard, "text");
+    TestEnv::pump(50);
+    ASSERT_TRUE(tablet->backButton()->isVisible());
+    EXPECT_EQ(inWindow(tablet->mainButton()), first) << "Back's arrival moves nothing above it";
+    EXPECT_GT(inWindow(tablet->backButton()).top(), first.bottom()) << "Back stands under the main button";
+    QTest::keyClicks(shown<QPlainTextEdit>(step(wizard), "textContent"), "Cells");
+    click(tablet->mainButton());
+    TestEnv::pump(50);
+    EXPECT_EQ(inWindow(tablet->mainButton()), first);
+    click(tablet->backButton());
+    click(tablet->backButton());
+    TestEnv::pump(50);
+    ASSERT_FALSE(tablet->backButton()->isVisible());
+    EXPECT_EQ(inWindow(tablet->mainButton()), first) << "nor its leaving";
+}
+
+TEST_F(AiWizardScreens, AToastStandsClearOfEveryStepTitleInBothLayouts)
+{
+    auto *presenter = app->findChild<OverlayToastPresenter *>();
+    ASSERT_NE(presenter, nullptr);
+    for (const QSize size : {QSize(390, 844), QSize(1180, 820)}) {
+        SCOPED_TRACE(size.width());
+        app->resize(size);
+        TestEnv::pump(50);
+        AiFileProcessorModule *wizard = openWizard();
+        ASSERT_NE(wizard, nullptr);
+        for (int at = 0; at < AiWizardState::kStepCount; ++at) {
+            SCOPED_TRACE(at);
+            if (at == 1)
+                chooseType(wizard, "text");
+            else if (at > 1)
+                click(mainButton(wizard));
+            if (at == 1)
+                QTest::keyClicks(shown<QPlainTextEdit>(step(wizard), "textContent"), "Cells");
+            TestEnv::pump(50);
+            ASSERT_EQ(wizard->state().currentStep(), at);
+            auto *title = shown<QLabel>(step(wizard), "stepTitle");
+            ASSERT_NE(title, nullptr);
+            ToastService::show(step(wizard), QStringLiteral("Please select a file first"));
+            TestEnv::pump();
+            ToastWidget *toast = presenter->current();
+            ASSERT_NE(toast, nullptr);
+            const QRect pill(toast->pill()->mapTo(app.get(), QPoint(0, 0)), toast->pill()->size());
+            const QRect titleRect(title->mapTo(app.get(), QPoint(0, 0)), title->size());
+            EXPECT_FALSE(pill.intersects(titleRect)) << "the title " << title->text().toStdString() << " stays readable";
+            ToastService::_hideCurrentToast();
+        }
+        navigator()->pop();
+        ASSERT_TRUE(waitForRoute(QStringLiteral("blank")));
+    }
 }
 
 TEST_F(AiWizardScreens, FromCloudListsTheDrivesFilesOfTheTypeAndTakesTheDownloadedOne)

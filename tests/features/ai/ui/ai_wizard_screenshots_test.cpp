@@ -98,3 +98,33 @@ TEST_F(AiWizardPictures, ScreenshotsOfTheCardGenerationWizard)
         TestEnv::pump(100);
     }
 }
+
+// A toast over the first steps of both layouts, with Back under the tablet's main button.
+TEST_F(AiWizardPictures, ScreenshotsOfAToastOverTheWizardSteps)
+{
+    const QString dir = Screenshots::folder(QStringLiteral("ai_wizard_toast"));
+    if (dir.isEmpty())
+        GTEST_SKIP() << "set TAVORA_SCREENSHOT_DIR to write the pictures";
+    const QList<Screenshots::Look> looks = {{QStringLiteral("default"), QStringLiteral("en"), QSize(390, 844)},
+                                            {QStringLiteral("default"), QStringLiteral("en"), QSize(1180, 820)},
+                                            {QStringLiteral("default"), QStringLiteral("fa"), QSize(1180, 820)}};
+    for (const Screenshots::Look &l : looks) {
+        const QString look = l.apply(app.get());
+        TestEnv::pump(50);
+        AiFileProcessorModule *wizard = openWizard();
+        ASSERT_NE(wizard, nullptr);
+        AiWizardState &state = wizard->state();
+        state.chooseContentType("text");
+        ToastService::showError(wizard, QStringLiteral("Please select a content type first"));
+        save(dir, QStringLiteral("step0_toast"), look);
+        state.next();
+        state.setTextContent(QStringLiteral("Photosynthesis turns light into sugar."));
+        save(dir, QStringLiteral("step1_text"), look);
+        state.next();
+        ToastService::showSuccess(wizard, QStringLiteral("Language chosen"));
+        save(dir, QStringLiteral("step2_toast"), look);
+        ToastService::_hideCurrentToast();
+        navigator()->pop();
+        TestEnv::pump(100);
+    }
+}
