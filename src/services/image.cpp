@@ -70,16 +70,15 @@ struct Heif {
 private:
     static std::optional<Heif> load()
     {
-        // Never unloaded: decoders on other threads may still be in it.
-        auto *library = new QLibrary(QStringLiteral("heif"), 1);
-        if (!library->load()) {
-            delete library;
+        // Never unloaded (a QLibrary's destructor leaves the library loaded): decoders on other
+        // threads may still be in it.
+        static QLibrary library(QStringLiteral("heif"), 1);
+        if (!library.load())
             return std::nullopt;
-        }
         Heif h;
         bool complete = true;
         auto resolve = [&](auto &slot, const char *name) {
-            slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(library->resolve(name));
+            slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(library.resolve(name));
             complete = complete && slot;
         };
         resolve(h.checkFiletype, "heif_check_filetype");
