@@ -6,6 +6,7 @@
 #include "support/recording_toasts.h"
 #include "support/run_task.h"
 #include "support/signed_in_server_test.h"
+#include "support/test_env.h"
 
 #include <QFile>
 #include <QSslCertificate>
@@ -198,17 +199,6 @@ protected:
     RecordingToasts toasts;
 };
 
-qint64 residentBytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
-    return 0;
-}
-
 constexpr qint64 kMiB = 1024 * 1024;
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -363,7 +353,7 @@ TEST_F(UploadFromHostileServerTest, RepliesPastTheCapOrDrippingForeverEndAtTheCa
         f.write(QByteArray(kMiB, 'p'));
     }
     server.onEndless(QStringLiteral("POST"), QStringLiteral("/v1/card/ai/file"), "{\"data\":\"", QByteArray(64 * 1024, 'x'));
-    const qint64 before = residentBytes();
+    const qint64 before = TestEnv::residentBytes();
     try {
         runTask(ApiService::uploadFileWithFields(path, {}));
         ADD_FAILURE() << "an endless reply was read";
@@ -371,7 +361,7 @@ TEST_F(UploadFromHostileServerTest, RepliesPastTheCapOrDrippingForeverEndAtTheCa
         EXPECT_EQ(e.message, QStringLiteral("Invalid response format"));
     }
     if (!kSanitized)
-        EXPECT_LT(residentBytes() - before, 3 * RestDeadlines::kDefaultMaxBytes);
+        EXPECT_LT(TestEnv::residentBytes() - before, 3 * RestDeadlines::kDefaultMaxBytes);
 
     FakeClock clock;
     server.onEndless(QStringLiteral("POST"), QStringLiteral("/v1/file-folder/files"), "{\"data\":\"", "x", 50);

@@ -23,18 +23,6 @@ namespace {
 
 using Response = FakeServer::Response;
 
-// The process's resident memory, from the kernel's own count.
-qint64 residentBytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
-    return 0;
-}
-
 std::optional<ApiException> failureOf(const QString &path)
 {
     try {
@@ -111,7 +99,7 @@ TEST_F(HostileServerTest, RepliesTooLargeDeepBrokenOrSlowFailWithTheirTextsAndGi
     // The first request pays for the network's own start.
     server.on(QStringLiteral("GET"), QStringLiteral("/v1/ok"), Response::json({{"data", 1}}));
     runTask(ApiService::get(QStringLiteral("/v1/ok")));
-    const qint64 before = residentBytes();
+    const qint64 before = TestEnv::residentBytes();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.path);
         const qsizetype shown = toasts.texts().size();
@@ -125,7 +113,7 @@ TEST_F(HostileServerTest, RepliesTooLargeDeepBrokenOrSlowFailWithTheirTextsAndGi
         // allocator's arenas keep some freed memory between cases, so "a few" is five). The
         // sanitizers keep freed memory on purpose, so only the plain build can tell.
         if (!kSanitized)
-            EXPECT_LT(residentBytes() - before, 5 * RestDeadlines::kDefaultMaxBytes) << residentBytes() / kMiB << " MiB";
+            EXPECT_LT(TestEnv::residentBytes() - before, 5 * RestDeadlines::kDefaultMaxBytes) << TestEnv::residentBytes() / kMiB << " MiB";
     }
     // The app is still there and reads the next reply.
     EXPECT_EQ(runTask(ApiService::get(QStringLiteral("/v1/ok"))).value("data"), 1);
@@ -138,7 +126,7 @@ TEST_F(HostileServerTest, SignInExchangeRefusesAnEndlessReply)
 {
     const QString path = QStringLiteral("/v1/authentication/endless");
     server.onEndless(QStringLiteral("POST"), path, "{\"data\":\"", QByteArray(64 * 1024, 'x'));
-    const qint64 before = residentBytes();
+    const qint64 before = TestEnv::residentBytes();
     try {
         runTask(SignInRequest::post(QUrl(server.baseUrl() + path), {}, "{}"), 30'000);
         ADD_FAILURE() << "an endless reply was read";
@@ -150,7 +138,7 @@ TEST_F(HostileServerTest, SignInExchangeRefusesAnEndlessReply)
     EXPECT_LT(server.sentBytes(QStringLiteral("POST"), path), RestDeadlines::kDefaultMaxBytes + 16 * kMiB)
         << server.sentBytes(QStringLiteral("POST"), path) / kMiB << " MiB sent";
     if (!kSanitized)
-        EXPECT_LT(residentBytes() - before, 3 * RestDeadlines::kDefaultMaxBytes) << residentBytes() / kMiB << " MiB";
+        EXPECT_LT(TestEnv::residentBytes() - before, 3 * RestDeadlines::kDefaultMaxBytes) << TestEnv::residentBytes() / kMiB << " MiB";
 }
 
 // While the app is too busy to read, Qt keeps only a small window of a reply's body and the

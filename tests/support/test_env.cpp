@@ -84,6 +84,17 @@ bool libraryMapped(const QString &name)
     return QString::fromLocal8Bit(maps.readAll()).contains(u'/' + name);
 }
 
+qint64 residentBytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
+    return 0;
+}
+
 void pump(int ms)
 {
     QDeadlineTimer deadline(ms);

@@ -43,6 +43,9 @@ bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 5000);
 // into this process.
 bool libraryMapped(const QString &name);
 
+// This process's resident memory in bytes, from the kernel's own count (0 when unreadable).
+qint64 residentBytes();
+
 // Processes events until every detached task has ended (a request nobody awaits), at most
 // `timeoutMs` of real time; answers whether they all did.
 bool finishDetached(int timeoutMs = 5000);
