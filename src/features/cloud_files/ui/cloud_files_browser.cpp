@@ -21,6 +21,7 @@
 #include "utils/file_type_util.h"
 #include "widgets/common/arc_spinner.h"
 #include "widgets/common/delete_confirm_dialog.h"
+#include "widgets/common/icon_text_button.h"
 
 #include <QCoroSignal>
 #include <QFile>
@@ -97,7 +98,7 @@ CloudFilesBrowser::CloudFilesBrowser(CloudFilesProvider &provider, QWidget *pare
     m_syncText->setTextFormat(Qt::PlainText);
     pathRow->addWidget(m_syncSpinner);
     pathRow->addWidget(m_syncText);
-    m_playlists = new QPushButton(this);
+    m_playlists = new IconTextButton(QString(), this);
     m_playlists->setObjectName(QStringLiteral("playlists"));
     m_playlists->setCursor(Qt::PointingHandCursor);
     m_playlists->setFixedHeight(28);

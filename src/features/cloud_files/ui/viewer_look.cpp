@@ -3,6 +3,7 @@
 #include "features/cloud_files/ui/drive_palette.h"
 #include "toolkit/icons.h"
 #include "utils/colors.h"
+#include "widgets/common/icon_text_button.h"
 
 #include <QPainter>
 #include <QVariantAnimation>
@@ -31,7 +32,7 @@ QColor ViewerLook::muted() const
 
 QPushButton *ViewerLook::filledButton(const QString &text, const QString &iconName, QWidget *parent) const
 {
-    auto *b = new QPushButton(text, parent);
+    auto *b = new IconTextButton(text, parent);
     b->setCursor(Qt::PointingHandCursor);
     b->setFont(font(15, QFont::DemiBold));
     b->setMinimumHeight(44);

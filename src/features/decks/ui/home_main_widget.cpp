@@ -18,7 +18,6 @@
 #include "l10n/current_texts.h"
 #include "platform/haptics.h"
 #include "services/box_order.h"
-#include "services/text.h"
 #include "toolkit/animation_controller.h"
 #include "toolkit/icons.h"
 #include "toolkit/long_press.h"
@@ -31,6 +30,7 @@
 #include "utils/detached.h"
 #include "utils/diag.h"
 #include "utils/refresh_ticks.h"
+#include "widgets/common/icon_text_button.h"
 #include "widgets/common/theme_look.h"
 
 #include <QContextMenuEvent>
@@ -41,8 +41,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
-#include <QStyleOptionButton>
-#include <QStylePainter>
 #include <QToolButton>
 #include <QTransform>
 #include <QVBoxLayout>
@@ -88,13 +86,13 @@ QScrollArea *sideways(QWidget *parent, int height, const char *name)
 
 // Right click on a folder chip edits the folder, as its long press does. A chip whose selection
 // changed takes its new look over 200 ms from where it stood.
-class FolderChip : public QPushButton
+class FolderChip : public IconTextButton
 {
 public:
     static constexpr int kLookMs = 200;
 
     FolderChip(const QString &text, QColor colour, bool paper, bool selected, bool wasSelected)
-        : QPushButton(text)
+        : IconTextButton(text)
         , m_colour(colour)
         , m_paper(paper)
         , m_look(new AnimationController(this, kLookMs))
@@ -134,55 +132,6 @@ private:
     QColor m_colour;
     bool m_paper;
     AnimationController *m_look;
-};
-
-// A button whose icon and text sit together in its middle, the icon first on the reading side:
-// on the right in a right-to-left language. Qt's own label drawing parts them there when the
-// painter runs right to left too, as it does once Qt's Persian or Arabic texts are loaded.
-class IconTextButton : public QPushButton
-{
-public:
-    static constexpr int kGap = 8;
-
-    IconTextButton(const QString &text, QPixmap icon, QSize iconSize, QColor ink, QWidget *parent)
-        : QPushButton(text, parent)
-        , m_icon(std::move(icon))
-        , m_iconSize(iconSize)
-        , m_ink(std::move(ink))
-    {
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QStylePainter p(this);
-        QStyleOptionButton frame;
-        initStyleOption(&frame);
-        frame.text.clear();
-        frame.icon = QIcon();
-        p.drawControl(QStyle::CE_PushButton, frame);
-
-        const QString shown = text().replace(QStringLiteral("&&"), QStringLiteral("&"));
-        const QFontMetrics metrics(font());
-        const int room = std::max(0, width() - 32 - m_iconSize.width() - kGap);
-        const QString line = metrics.elidedText(shown, Qt::ElideRight, room);
-        const int textWidth = metrics.horizontalAdvance(line);
-        const int whole = m_iconSize.width() + kGap + textWidth;
-        const int left = (width() - whole) / 2;
-        const bool rtl = layoutDirection() == Qt::RightToLeft;
-        const QRect icon(rtl ? left + whole - m_iconSize.width() : left, (height() - m_iconSize.height()) / 2,
-                         m_iconSize.width(), m_iconSize.height());
-        const QRect label(rtl ? left : icon.right() + 1 + kGap, 0, textWidth, height());
-        p.drawPixmap(icon, m_icon);
-        p.setPen(m_ink);
-        p.setLayoutDirection(TextService::getTextDirection(line));
-        p.drawText(label, Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter | Qt::TextSingleLine, line);
-    }
-
-private:
-    QPixmap m_icon;
-    QSize m_iconSize;
-    QColor m_ink;
 };
 
 QCoro::Task<> refreshVia(QPointer<HomeMainWidget> tab)
@@ -467,8 +416,11 @@ void HomeMainWidget::rebuildActionBar()
     }
     const QString look = QStringLiteral("border: %1; border-radius: 16px; color: %2; font-size: 16px; background: %3;")
                              .arg(border, ink.name(), paper ? QStringLiteral("rgba(255,248,225,0.9)") : QStringLiteral("rgba(255,255,255,0.06)"));
-    m_add = new IconTextButton(plain(t.homeAddYourBox()), Icons::pixmap(QStringLiteral("round/add"), QSizeF(22, 22), ink, devicePixelRatioF()),
-                               QSize(22, 22), ink, m_actionBar);
+    auto *add = new IconTextButton(plain(t.homeAddYourBox()), m_actionBar);
+    add->setIcon(QIcon(Icons::pixmap(QStringLiteral("round/add"), QSizeF(22, 22), ink, devicePixelRatioF())));
+    add->setIconSize(QSize(22, 22));
+    add->setSpacing(8);
+    m_add = add;
     m_add->setObjectName(QStringLiteral("addDeck"));
     m_add->setFixedHeight(56);
     m_add->setCursor(Qt::PointingHandCursor);
@@ -551,7 +503,7 @@ void HomeMainWidget::rebuildFolderBar()
     line->setContentsMargins(16, 4, 16, 4);
     line->setSpacing(8);
     const QColor accent = paper ? QColor(0xFFCD853F) : QColor(0xFF9F7DFF);
-    auto *add = new QPushButton(m_folders.isEmpty() ? plain(t.folderNewFolder()) : QString());
+    auto *add = new IconTextButton(m_folders.isEmpty() ? plain(t.folderNewFolder()) : QString());
     add->setObjectName(QStringLiteral("newFolder"));
     add->setCursor(Qt::PointingHandCursor);
     add->setIcon(QIcon(Icons::pixmap(QStringLiteral("round/add"), QSizeF(16, 16), accent, devicePixelRatioF())));

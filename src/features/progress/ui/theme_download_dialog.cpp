@@ -7,6 +7,7 @@
 #include "toolkit/icons.h"
 #include "toolkit/route.h"
 #include "utils/detached.h"
+#include "widgets/common/icon_text_button.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -73,7 +74,7 @@ ThemeDownloadDialog::ThemeDownloadDialog(const QString &theme, QWidget *parent)
     , m_size(plainLabel(this, QStringLiteral("size")))
     , m_failure(plainLabel(this, QStringLiteral("failure")))
     , m_buttons(new QWidget(this))
-    , m_get(new QPushButton(m_buttons))
+    , m_get(new IconTextButton(QString(), m_buttons))
     , m_later(new QPushButton(m_buttons))
     , m_progress(new ProgressRing(*m_state, this))
     , m_percent(plainLabel(m_progress, QStringLiteral("percent")))

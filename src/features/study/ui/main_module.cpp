@@ -32,6 +32,7 @@
 #include "toolkit/route.h"
 #include "utils/detached.h"
 #include "widgets/common/ai_markdown_text.h"
+#include "widgets/common/icon_text_button.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -483,7 +484,7 @@ QWidget *MainModule::savingPreviousView()
     layout->addSpacing(12);
     layout->addWidget(text);
     layout->addSpacing(16);
-    auto *retry = new QPushButton(t.commonRetry());
+    auto *retry = new IconTextButton(t.commonRetry());
     retry->setObjectName(QStringLiteral("retry"));
     retry->setIcon(QIcon(Icons::pixmap(QStringLiteral("round/refresh"), QSizeF(18, 18), Qt::white, devicePixelRatioF())));
     retry->setCursor(Qt::PointingHandCursor);
