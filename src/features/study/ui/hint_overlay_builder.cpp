@@ -13,17 +13,14 @@
 
 namespace {
 
-void paintPart(QPainter &p, const QRectF &column, const QString &svg, QSizeF picture, const QString &text, const QFont &font, QColor color)
+QFont hintFont()
 {
-    QFontMetricsF metrics(font);
-    const double textHeight = metrics.height();
-    const double total = picture.height() + 5 + textHeight;
-    const double top = column.top() + (column.height() - total) / 2;
-    QSvgRenderer renderer(svg);
-    renderer.render(&p, QRectF(column.center().x() - picture.width() / 2, top, picture.width(), picture.height()));
-    p.setFont(font);
-    p.setPen(color);
-    p.drawText(QRectF(column.left() - 20, top + picture.height() + 5, column.width() + 40, textHeight), Qt::AlignCenter, text);
+    if (StudyLook::papercraft())
+        return StudyLook::font(16, QFont::Normal);
+    QFont font(AppFonts::_pick(QStringLiteral("Flower")).value_or(QString()));
+    font.setPixelSize(16);
+    font.setWeight(QFont::Normal);
+    return font;
 }
 
 } // namespace
@@ -56,6 +53,38 @@ QRectF SwipeHintOverlay::band() const
     return QRectF(0, height() - 30 - 80, width(), 80);
 }
 
+QList<SwipeHintOverlay::Part> SwipeHintOverlay::parts() const
+{
+    const AppLocalizations &t = CurrentTexts::of(this);
+    const QString base = QStringLiteral(":/assets/icons/arrows/") + QStringLiteral("%1") + (StudyLook::papercraft() ? QStringLiteral("_black") : QString())
+                         + QStringLiteral(".svg");
+    const QRectF b = band();
+    QList<Part> out;
+    out.append({QRectF(b.left() + 20, b.top(), 120, b.height()), base.arg(QStringLiteral("left_arrow")), QSizeF(70, 40), t.hintIDontKnow(), {}, {}});
+    if (!m_flipped)
+        out.append({QRectF(b.center().x() - 60, b.top(), 120, b.height()), base.arg(QStringLiteral("tap_icon")), QSizeF(60, 40), t.hintTap(), {}, {}});
+    out.append({QRectF(b.right() - 20 - 120, b.top(), 120, b.height()), base.arg(QStringLiteral("right_arrow")), QSizeF(62, 44), t.hintIKnow(), {}, {}});
+    // The picture centred over its text, the pair in the middle of the column.
+    const QFontMetricsF metrics(hintFont());
+    for (Part &part : out) {
+        const QRectF &column = part.column;
+        const double textHeight = metrics.height();
+        const double top = column.top() + (column.height() - part.size.height() - 5 - textHeight) / 2;
+        part.picture = QRectF(column.center().x() - part.size.width() / 2, top, part.size.width(), part.size.height());
+        const double textWidth = std::min(metrics.horizontalAdvance(part.text), column.width() + 40);
+        part.textBox = QRectF(column.center().x() - textWidth / 2, top + part.size.height() + 5, textWidth, textHeight);
+    }
+    return out;
+}
+
+QList<QRectF> SwipeHintOverlay::drawnAreas() const
+{
+    QList<QRectF> out;
+    for (const Part &part : parts())
+        out << part.picture.united(part.textBox);
+    return out;
+}
+
 void SwipeHintOverlay::paintEvent(QPaintEvent *)
 {
     const double o = opacity();
@@ -64,24 +93,13 @@ void SwipeHintOverlay::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setOpacity(o);
-    const bool paper = StudyLook::papercraft();
-    const QString suffix = paper ? QStringLiteral("_black") : QString();
-    QFont font = paper ? StudyLook::font(16, QFont::Normal) : QFont(AppFonts::_pick(QStringLiteral("Flower")).value_or(QString()));
-    if (!paper) {
-        font.setPixelSize(16);
-        font.setWeight(QFont::Normal);
+    p.setFont(hintFont());
+    p.setPen(StudyLook::papercraft() ? QColor(Qt::black) : QColor(Qt::white));
+    for (const Part &part : parts()) {
+        QSvgRenderer(part.svg).render(&p, part.picture);
+        const QRectF &column = part.column;
+        p.drawText(QRectF(column.left() - 20, part.textBox.top(), column.width() + 40, part.textBox.height()), Qt::AlignCenter, part.text);
     }
-    const QColor color = paper ? QColor(Qt::black) : QColor(Qt::white);
-    const AppLocalizations &t = CurrentTexts::of(this);
-    const QRectF b = band();
-    const QString base = QStringLiteral(":/assets/icons/arrows/");
-    paintPart(p, QRectF(b.left() + 20, b.top(), 120, b.height()), base + QStringLiteral("left_arrow") + suffix + QStringLiteral(".svg"),
-              QSizeF(70, 40), t.hintIDontKnow(), font, color);
-    if (!m_flipped)
-        paintPart(p, QRectF(b.center().x() - 60, b.top(), 120, b.height()), base + QStringLiteral("tap_icon") + suffix + QStringLiteral(".svg"),
-                  QSizeF(60, 40), t.hintTap(), font, color);
-    paintPart(p, QRectF(b.right() - 20 - 120, b.top(), 120, b.height()), base + QStringLiteral("right_arrow") + suffix + QStringLiteral(".svg"),
-              QSizeF(62, 44), t.hintIKnow(), font, color);
 }
 
 namespace HintOverlayBuilder {

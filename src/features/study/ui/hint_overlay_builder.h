@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QRectF>
 #include <QWidget>
 
 class ProgressValue;
@@ -18,11 +20,23 @@ public:
     void setFlipped(bool flipped);
     // Where the band lies in the card area.
     QRectF band() const;
+    // The boxes its parts' pictures and texts are drawn in.
+    QList<QRectF> drawnAreas() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    struct Part {
+        QRectF column;
+        QString svg;
+        QSizeF size;
+        QString text;
+        QRectF picture;
+        QRectF textBox;
+    };
+    QList<Part> parts() const;
+
     bool m_flipped;
     ProgressValue *m_progress;
 };

@@ -140,14 +140,11 @@ TestCardFace::TestCardFace(QWidget *content, bool hasImage, bool longText, bool 
     column->setSpacing(0);
     if (isBack)
         column->addWidget(new AnswerHeader(CurrentTexts::of(this).reviewAnswerLabel(), m_papercraft, this));
-    if (content) {
-        content->setParent(this);
-        column->addWidget(content, 1);
-    }
     if (longText || hasImage) {
         auto *row = new QHBoxLayout;
         row->setSpacing(12 - 8);
-        row->setContentsMargins(0, 0, 0, 16 - 2);
+        // At the top, under the answer header on the back: the swipe hint's band holds the bottom.
+        row->setContentsMargins(0, 16 - 2, 0, 0);
         row->addStretch();
         if (longText) {
             auto *b = new ExpandIconButton(QStringLiteral("round/visibility"), m_papercraft, this);
@@ -171,6 +168,10 @@ TestCardFace::TestCardFace(QWidget *content, bool hasImage, bool longText, bool 
         }
         row->addStretch();
         column->addLayout(row);
+    }
+    if (content) {
+        content->setParent(this);
+        column->addWidget(content, 1);
     }
 }
 

@@ -29,7 +29,7 @@ private:
 };
 
 // One face of a test card: the rounded gradient card, the paper lines in papercraft, the
-// answer header on the back, the content, and the expand buttons at the bottom.
+// answer header on the back, the expand buttons above the content, and the content.
 class TestCardFace : public QWidget
 {
     Q_OBJECT

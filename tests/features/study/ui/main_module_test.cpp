@@ -5,6 +5,7 @@
 #include "features/decks/ui/main_button.h"
 #include "features/study/main_module_state.h"
 #include "features/study/ui/ai_tutor_dialog.h"
+#include "features/study/ui/hint_overlay_builder.h"
 #include "features/study/ui/jelly_button.h"
 #include "features/study/ui/main_module.h"
 #include "features/study/ui/report_dialog.h"
@@ -14,6 +15,8 @@
 #include "features/study/ui/test_view_builder.h"
 #include "platform/preferences.h"
 #include "platform/reduce_motion.h"
+#include "providers/locale.h"
+#include "utils/app_state.h"
 #include "server/model/test_answers_part.h"
 
 #include <QAbstractButton>
@@ -313,3 +316,46 @@ TEST_F(MainModuleTest, FromTheDecksTabThroughAWholeTestAndAStudyDeck)
     key(Qt::Key_Escape);
     ASSERT_TRUE(waitForRoute(QStringLiteral("screen")));
 }
+
+namespace {
+
+class MainModuleDirectionTest : public MainModuleTest, public ::testing::WithParamInterface<const char *>
+{
+};
+
+} // namespace
+
+// On a phone a picture card's expand buttons stay clear of the swipe hint's arrows and its
+// "Tap!", whichever way the language reads.
+TEST_P(MainModuleDirectionTest, APictureCardsExpandButtonsStayClearOfTheSwipeHint)
+{
+    runTask(AppState::get<LocaleProvider>().setLocale(QString::fromLatin1(GetParam())));
+    const QString top = side(QString(200, QLatin1Char('x')), QStringLiteral("pic.png"));
+    putDeck(QStringLiteral("d1"), {card(QStringLiteral("c1"), QStringLiteral("d1"), 1, 0, top), card(QStringLiteral("c2"), QStringLiteral("d1"), 1, 0)});
+    MainModule *m = open(QStringLiteral("Start"));
+    ASSERT_TRUE(showing(m, MainModule::View::test));
+    TestEnv::pump(100);
+    auto *hint = m->swipeCard()->findChild<SwipeHintOverlay *>();
+    ASSERT_NE(hint, nullptr);
+    ASSERT_TRUE(hint->showsTap());
+    ASSERT_EQ(hint->drawnAreas().size(), 3);
+    const auto inWindow = [this](QWidget *w, const QRectF &r) { return r.translated(w->mapTo(app.get(), QPoint())); };
+    const QRectF card = inWindow(m->swipeCard(), m->swipeCard()->rect());
+    int buttons = 0;
+    for (const char *name : {"expandText", "expandImage"}) {
+        SCOPED_TRACE(name);
+        QWidget *button = nullptr;
+        for (QWidget *w : m->swipeCard()->findChildren<QWidget *>(QString::fromLatin1(name)))
+            if (w->isVisibleTo(m->swipeCard()))
+                button = w;
+        ASSERT_NE(button, nullptr);
+        ++buttons;
+        const QRectF at = inWindow(button, button->rect());
+        EXPECT_TRUE(card.contains(at)) << "on the card";
+        for (const QRectF &part : hint->drawnAreas())
+            EXPECT_FALSE(at.intersects(inWindow(hint, part))) << "clear of the hint part at " << part.x() << "," << part.y();
+    }
+    EXPECT_EQ(buttons, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Directions, MainModuleDirectionTest, ::testing::Values("en", "fa"));
