@@ -4,8 +4,9 @@
 
 class QWidget;
 
-// Page titles a toast must leave readable. A screen marks its title; the toast presenter then
-// moves a toast that would cover a visible marked title down to just below it.
+// Page titles a toast must leave readable. A screen marks its title and the lines that belong
+// with it (the question under a step's title); the toast presenter then moves a toast that
+// would cover a visible marked line down to just below it, and below the next one it meets.
 namespace ToastClearance {
 
 // The gap kept between a title's bottom edge and a toast moved below it.

@@ -240,6 +240,8 @@ void AiSourceStep::rebuild()
     titleLabel->setWordWrap(true);
     column->addWidget(titleLabel);
     auto *sub = AiPieces::label(subtitle, 14, QFont::Normal, m_body, 0.7);
+    sub->setObjectName(QStringLiteral("stepQuestion"));
+    ToastClearance::markTitle(sub);
     sub->setWordWrap(true);
     column->addWidget(sub);
     column->addSpacing(16);

@@ -65,6 +65,8 @@ QWidget *PhoneAiWizard::titled(const QString &title, const QString &question, QW
     column->addWidget(titleLabel);
     if (!question.isEmpty()) {
         auto *q = AiPieces::label(question, 14, QFont::Normal, page, 0.7);
+        q->setObjectName(QStringLiteral("stepQuestion"));
+        ToastClearance::markTitle(q);
         q->setWordWrap(true);
         column->addWidget(q);
     }

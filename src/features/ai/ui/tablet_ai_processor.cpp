@@ -306,6 +306,8 @@ QWidget *TabletAiProcessor::withHeader(const QString &icon, const QString &title
     ToastClearance::markTitle(titleLabel);
     texts->addWidget(titleLabel);
     auto *q = AiPieces::label(question, 14, QFont::Normal, page, 0.7);
+    q->setObjectName(QStringLiteral("stepQuestion"));
+    ToastClearance::markTitle(q);
     q->setWordWrap(true);
     texts->addWidget(q);
     header->addLayout(texts, 1);

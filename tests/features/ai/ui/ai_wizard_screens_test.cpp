@@ -312,7 +312,7 @@ TEST_F(AiWizardScreens, TheTabletMainButtonStaysPutWhenBackAppearsUnderIt)
     EXPECT_EQ(inWindow(tablet->mainButton()), first) << "nor its leaving";
 }
 
-TEST_F(AiWizardScreens, AToastStandsClearOfEveryStepTitleInBothLayouts)
+TEST_F(AiWizardScreens, AToastStandsClearOfEveryStepTitleAndQuestionInBothLayouts)
 {
     auto *presenter = app->findChild<OverlayToastPresenter *>();
     ASSERT_NE(presenter, nullptr);
@@ -341,6 +341,13 @@ TEST_F(AiWizardScreens, AToastStandsClearOfEveryStepTitleInBothLayouts)
             const QRect pill(toast->pill()->mapTo(app.get(), QPoint(0, 0)), toast->pill()->size());
             const QRect titleRect(title->mapTo(app.get(), QPoint(0, 0)), title->size());
             EXPECT_FALSE(pill.intersects(titleRect)) << "the title " << title->text().toStdString() << " stays readable";
+            // Every step but the phone's first asks its question under the title.
+            auto *question = shown<QLabel>(step(wizard), "stepQuestion");
+            EXPECT_EQ(question != nullptr, size.width() > 390 || at > 0);
+            if (question) {
+                const QRect questionRect(question->mapTo(app.get(), QPoint(0, 0)), question->size());
+                EXPECT_FALSE(pill.intersects(questionRect)) << "the question " << question->text().toStdString() << " stays readable";
+            }
             ToastService::_hideCurrentToast();
         }
         navigator()->pop();
