@@ -15,11 +15,17 @@
 #include "providers/locale.h"
 #include "providers/theme.h"
 #include "screens/home_registry.h"
+#include "server/model/deck_editing_part.h"
+#include "server/model/decks_part.h"
+#include "server/model/drive_content_part.h"
+#include "server/model/drive_part.h"
+#include "server/model/server_model.h"
 #include "services/reengagement_notification.h"
 #include "services/session.h"
 #include "support/app_window_test.h"
 #include "support/fake_clock.h"
 #include "support/fake_server.h"
+#include "support/recording_toasts.h"
 #include "support/run_task.h"
 #include "support/screenshots.h"
 #include "support/test_env.h"
@@ -45,11 +51,16 @@ protected:
     void SetUp() override
     {
         server.on(QStringLiteral("GET"), QStringLiteral("/"), FakeServer::Response::text("ok"));
+        answerStars();
+        AppWindowTest::SetUp();
+    }
+    // The bar's stars and the profile's look.
+    void answerStars()
+    {
         server.on(QStringLiteral("GET"), QStringLiteral("/v1/gamification/user/stars"),
                   FakeServer::Response::json(QJsonObject{{"data", 3}}));
         server.on(QStringLiteral("PUT"), QStringLiteral("/v1/gamification/profile-theme"),
                   FakeServer::Response::json(QJsonObject{{"message", "success"}}));
-        AppWindowTest::SetUp();
     }
     void beforeWindow() override
     {
@@ -281,11 +292,18 @@ TEST_F(HomeScreenTest, ScreenshotsOfEveryLook)
     const QString dir = Screenshots::folder(QStringLiteral("home"));
     if (dir.isEmpty())
         GTEST_SKIP() << "set TAVORA_SCREENSHOT_DIR to write the pictures";
-    // The looks, not the first-start question or a failed sync's toast over them.
+    // The looks, not the first-start question or a failed request's toast over them: the server
+    // model answers every list the tabs ask for (the decks, their folders and archive, the
+    // drive's folders, files and storage), empty.
     Preferences::instance().setBool(Reengagement::kDialogShownKey, true);
-    const QJsonObject none{{"message", "Success"}, {"data", QJsonArray{}}};
-    server.on(QStringLiteral("GET"), QStringLiteral("/v1/box/list/all"), FakeServer::Response::json(none));
+    ServerModel model{server};
+    model.use<DecksPart>();
+    model.use<DeckEditingPart>();
+    model.use<DrivePart>();
+    model.use<DriveContentPart>();
+    answerStars();
     server.on(QStringLiteral("GET"), QStringLiteral("/v1/version"), FakeServer::Response::json(QJsonObject{{"message", "Success"}}));
+    RecordingToasts toasts;
     // Each picture is taken with the user away, so looping animations (the fantasy rocket) rest
     // at their still point instead of wherever the wall clock left them.
     FakeClock clock;
@@ -310,11 +328,15 @@ TEST_F(HomeScreenTest, ScreenshotsOfEveryLook)
         runTask(AppState::get<LocaleProvider>().setLocale(s.language));
         app->resize(s.size);
         home->_updateIndex(s.tab);
+        // The requests the change started are answered before the clock jumps; in the jump their
+        // deadlines would pass and a timeout's toast would stand in the next picture.
+        TestEnv::pump(800);
         clock.advance(2 * IdleGate::kCheckPeriodMs);
         TestEnv::pump(800);
         ASSERT_FALSE(IdleGate::isActive());
         app->grab().save(QStringLiteral("%1/home_%2_%3_%4x%5.png").arg(dir, s.theme, s.language).arg(s.size.width()).arg(s.size.height()));
     }
+    EXPECT_EQ(toasts.texts(), QStringList()) << "no toast over any look";
     AppState::get<ConnectionProvider>().setOnline(false);
     TestEnv::pump(300);
     app->grab().save(dir + QStringLiteral("/home_offline.png"));
