@@ -379,6 +379,7 @@ namespace {
 struct Stream {
     QFile file;
     int status = 0;
+    bool headSeen = false;
     bool headLate = false;
     bool stalled = false;
     bool writeFailed = false;
@@ -412,23 +413,23 @@ QCoro::Task<int> FileFolderService::streamToFile(QUrl uri, QString filePath, qin
     auto s = std::make_shared<Stream>();
     s->file.setFileName(filePath);
 
-    ClockTimer *head = Clock::instance().createTimer(reply.get());
-    head->setSingleShot(true);
-    ClockTimer *stall = Clock::instance().createTimer(reply.get());
-    stall->setSingleShot(true);
+    // One timer per download: the head's limit until the head comes, then the body's stall
+    // limit (a mirror run makes one download per file).
+    ClockTimer *deadline = Clock::instance().createTimer(reply.get());
+    deadline->setSingleShot(true);
     QNetworkReply *raw = reply.get();
-    QObject::connect(head, &ClockTimer::timeout, raw, [s, raw] {
-        s->headLate = true;
+    QObject::connect(deadline, &ClockTimer::timeout, raw, [s, raw] {
+        if (s->headSeen)
+            s->stalled = true;
+        else
+            s->headLate = true;
         raw->abort();
     });
-    QObject::connect(stall, &ClockTimer::timeout, raw, [s, raw] {
-        s->stalled = true;
-        raw->abort();
-    });
-    QObject::connect(raw, &QNetworkReply::metaDataChanged, raw, [s, raw, head, stall] {
+    QObject::connect(raw, &QNetworkReply::metaDataChanged, raw, [s, raw, deadline] {
         if (s->status != 0)
             return;
-        head->stop();
+        s->headSeen = true;
+        deadline->stop();
         s->status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (isSuccess(s->status)) {
             // The file is made anew; whatever has the name (a link too) goes first, which is
@@ -446,18 +447,17 @@ QCoro::Task<int> FileFolderService::streamToFile(QUrl uri, QString filePath, qin
                 return;
             }
         }
-        stall->start(kStallMs);
+        deadline->start(kStallMs);
     });
-    QObject::connect(raw, &QIODevice::readyRead, raw, [s, raw, stall] {
-        if (stall->isActive())
-            stall->start(kStallMs);
+    QObject::connect(raw, &QIODevice::readyRead, raw, [s, raw, deadline] {
+        if (s->headSeen && deadline->isActive())
+            deadline->start(kStallMs);
         drain(*s, raw);
     });
-    head->start(headTimeoutMs);
+    deadline->start(headTimeoutMs);
     if (!raw->isFinished())
         co_await qCoro(raw).waitForFinished();
-    head->stop();
-    stall->stop();
+    deadline->stop();
     drain(*s, raw);
 
     const std::optional<ApiFailure> failure = ApiService::failureOf(raw->error(), s->headLate || s->stalled);

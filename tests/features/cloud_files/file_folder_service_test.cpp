@@ -261,6 +261,28 @@ TEST_F(FileFolderServiceTest, ABodyThatStallsFailsAndRemovesThePartialFile)
     EXPECT_FALSE(QFile::exists(part));
 }
 
+TEST_F(FileFolderServiceTest, AHeadLaterThanItsLimitFailsAsATimeoutAndMakesNoFile)
+{
+    FakeClock clock;
+    Response late = Response::text("too late", 200);
+    late.delayMs = 1500;
+    server.on(QStringLiteral("GET"), QStringLiteral("/late"), late);
+    const QString part = QDir(Directories::appSupport()).filePath(QStringLiteral(".late.part"));
+
+    auto running = RunTask::startTask(FileFolderService::streamToFile(QUrl(server.baseUrl() + QStringLiteral("/late")), part, 5000));
+    clock.advance(4999);
+    EXPECT_FALSE(running->done) << "the head still has time";
+    clock.advance(1);
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return running->done; }));
+    ASSERT_TRUE(running->error);
+    try {
+        std::rethrow_exception(running->error);
+    } catch (const ApiException &e) {
+        EXPECT_EQ(e.kind, ApiErrorKind::timeout);
+    }
+    EXPECT_FALSE(QFile::exists(part));
+}
+
 TEST_F(FileFolderServiceTest, DownloadsToTempStayInThePrivateFolder)
 {
     ServerModel model{server};
