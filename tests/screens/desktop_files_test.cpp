@@ -32,7 +32,6 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPainter>
-#include <QPdfView>
 #include <QPdfWriter>
 #include <QTemporaryDir>
 #include <QTest>
