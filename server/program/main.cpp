@@ -118,8 +118,8 @@ bool parse(int argc, char **argv, Options &o)
 }
 
 // A connection closed before its reply makes the client's HTTP layer send the same request
-// once more at once, on its own; that repeat is lost too, so that a lost reply reaches the
-// app as one, as it would on a network that failed.
+// again at once, on its own, up to twice; those repeats are lost too, so that a lost reply
+// reaches the app as one, as it would on a network that failed.
 class Repeats
 {
 public:
@@ -135,7 +135,8 @@ public:
         std::erase_if(m_dropped, [&](const Dropped &d) { return now - d.at > std::chrono::milliseconds(500); });
         for (auto it = m_dropped.begin(); it != m_dropped.end(); ++it) {
             if (it->method == r.method && it->target == r.target && it->body == r.body) {
-                m_dropped.erase(it);
+                if (--it->repeatsLeft == 0)
+                    m_dropped.erase(it);
                 return true;
             }
         }
@@ -147,6 +148,7 @@ private:
         QString method, target;
         QByteArray body;
         std::chrono::steady_clock::time_point at;
+        int repeatsLeft = 2;
     };
     std::mutex m_mutex;
     std::vector<Dropped> m_dropped;

@@ -41,6 +41,7 @@ public:
     // on its output (or after its start when there is none), unless it has finished by then.
     End runOnce(int run, std::optional<int> killAfterMs, const QByteArray &startLine = {})
     {
+        m_run = run;
         QProcess child;
         child.setProcessEnvironment(m_env);
         child.start(m_program, m_args + QStringList{QString::number(run)});
@@ -59,6 +60,7 @@ public:
                 child.kill();
                 child.waitForFinished(10000);
                 out += child.readAllStandardOutput();
+                keep("killed", out + child.readAllStandardError());
                 return End::killed;
             }
         } else if (!child.waitForFinished(120000)) {
@@ -70,15 +72,23 @@ public:
     }
 
     QString lastLog() const { return m_lastLog; }
+    // Every run's output, for a failure that the last run only inherited.
+    QString allLogs() const { return m_allLogs; }
 
 private:
     End finish(QProcess &child, QByteArray &out, End end)
     {
         out += child.readAllStandardOutput();
         m_lastLog = QString::fromUtf8(out + child.readAllStandardError());
+        keep("ended", m_lastLog.toUtf8());
         if (end == End::done && (child.exitCode() != 0 || !out.contains("done")))
             return End::failed;
         return end;
+    }
+
+    void keep(const char *how, const QByteArray &log)
+    {
+        m_allLogs += QStringLiteral("--- run %1 %2\n").arg(m_run).arg(QLatin1String(how)) + QString::fromUtf8(log);
     }
 
     QTemporaryDir m_home;
@@ -86,6 +96,8 @@ private:
     QStringList m_args;
     QProcessEnvironment m_env;
     QString m_lastLog;
+    QString m_allLogs;
+    int m_run = 0;
 };
 
 // Kills the learner a few times at random moments, then lets it finish.
@@ -145,7 +157,8 @@ TEST_P(AnswerCrashTest, EveryAnswerReachesTheServerExactlyOnce)
                 ++answers[a.card];
             const QStringList cards = serverDecks.cards(deck);
             for (const QString &card : cards)
-                EXPECT_EQ(answers.value(card), 1) << card.toStdString() << "\n" << learner.lastLog().toStdString();
+                EXPECT_EQ(answers.value(card), 1) << card.toStdString() << "\n" << d.events.join(QLatin1Char(' ')).toStdString()
+                                                  << "\n" << learner.allLogs().toStdString();
             EXPECT_EQ(d.answers.size(), cards.size()) << deck.toStdString();
             EXPECT_EQ(d.finishes, 1) << deck.toStdString();
             EXPECT_EQ(d.events.value(d.events.size() - 1), QStringLiteral("finish")) << "no answer after its deck's finish";

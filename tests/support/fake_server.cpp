@@ -66,11 +66,14 @@ struct FakeServer::Impl {
     QList<Route> routes;
     Handler fallback;
     QList<Request> log;
+    // Qt sends a request whose connection closed before any reply up to twice more on its own.
+    static constexpr int kQtRepeats = 2;
     struct Dropped {
         QString method, target;
         QByteArray body;
+        int repeatsLeft = kQtRepeats;
     };
-    QList<Dropped> droppedNotOver; // dropped requests the client may still send once more
+    QList<Dropped> droppedNotOver; // dropped requests the client may still send again
     QList<std::weak_ptr<Gate>> gates; // every gate a reply waited for
     bool stopping = false;
 
@@ -154,9 +157,10 @@ struct FakeServer::Impl {
     bool takeRepeat(const Request &request)
     {
         for (qsizetype i = 0; i < droppedNotOver.size(); ++i) {
-            const Dropped &d = droppedNotOver.at(i);
+            Dropped &d = droppedNotOver[i];
             if (d.method == request.method && d.target == request.target && d.body == request.body) {
-                droppedNotOver.removeAt(i);
+                if (--d.repeatsLeft == 0)
+                    droppedNotOver.removeAt(i);
                 return true;
             }
         }
