@@ -1,10 +1,12 @@
 // Writes a file's cached annotations again and again, a long list of marker "a" and then one
 // of marker "b", so the caller can kill it in the middle of a write. Prints "annotations
-// <file>" and then "started".
+// <file>", then, once the first write is done, "took <ms>" (how long it took) and "started".
 //   annotation_writer <base url> <real start ms> <count> <file id>
 #include "child_kit.h"
 
 #include "features/cloud_files/cloud_file_cache_service.h"
+
+#include <QElapsedTimer>
 
 namespace {
 
@@ -24,6 +26,10 @@ QCoro::Task<int> run(int count, QString fileUgid)
     const QList<PdfAnnotation> a = listOf(count, QStringLiteral("a"));
     const QList<PdfAnnotation> b = listOf(count, QStringLiteral("b"));
     ChildKit::say(QStringLiteral("annotations ") + CloudFileCacheService::_annotationsFile(fileUgid));
+    QElapsedTimer first;
+    first.start();
+    co_await CloudFileCacheService::writeAnnotations(fileUgid, b);
+    ChildKit::say(QStringLiteral("took ") + QString::number(first.elapsed()));
     ChildKit::say(QStringLiteral("started"));
     for (int i = 0; i < 400; ++i)
         co_await CloudFileCacheService::writeAnnotations(fileUgid, i % 2 ? b : a);

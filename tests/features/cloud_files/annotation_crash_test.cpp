@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kCount = 2000;
@@ -26,7 +28,9 @@ struct Outcome {
     bool killedMidWrite = false; // a hidden partial was left behind
 };
 
-Outcome killWriter(const QTemporaryDir &home, const QString &baseUrl, int killAfterMs)
+// Kills the writer at a random moment within about two of its writes, whose length it tells:
+// a fixed range would land every kill before the first write on a slow (sanitized) build.
+Outcome killWriter(const QTemporaryDir &home, const QString &baseUrl)
 {
     const QProcessEnvironment env = ChildProcess::environmentFor(home.path());
     QProcess child;
@@ -42,10 +46,14 @@ Outcome killWriter(const QTemporaryDir &home, const QString &baseUrl, int killAf
             break;
         said += child.readAllStandardOutput();
     }
-    for (const QByteArray &line : said.split('\n'))
+    int writeMs = 100;
+    for (const QByteArray &line : said.split('\n')) {
         if (line.startsWith("annotations "))
             out.file = QString::fromUtf8(line.mid(12));
-    QThread::msleep(killAfterMs);
+        if (line.startsWith("took "))
+            writeMs = std::max(1, line.mid(5).toInt());
+    }
+    QThread::msleep(QRandomGenerator::global()->bounded(2 * writeMs + 20));
     child.kill();
     child.waitForFinished(10000);
     const QFileInfo file(out.file);
@@ -83,7 +91,7 @@ TEST(AnnotationCrashTest, AKillDuringAnAnnotationWriteLeavesTheOldListReadable)
     int midWrite = 0;
     // Where a kill lands is up to the machine's timing: go on until some landed mid-write.
     for (int run = 0; run < 80 && (run < 12 || midWrite < 2); ++run) {
-        const Outcome o = killWriter(home, server.baseUrl(), 40 + int(QRandomGenerator::global()->bounded(200)));
+        const Outcome o = killWriter(home, server.baseUrl());
         ASSERT_FALSE(o.file.isEmpty());
         expectWhole(o.file);
         midWrite += o.killedMidWrite ? 1 : 0;
