@@ -236,6 +236,23 @@ TEST_F(FileFolderServiceTest, AStreamedDownloadCarriesTheSessionHeadersAndLeaves
     EXPECT_FALSE(sent.path.contains(tokenOf())) << "the token never goes into a URL";
 }
 
+namespace {
+
+// A streamed download that ran into one of its limits: it fails as a time-out and leaves no file.
+void expectTimedOutWithoutFile(const RunTask::State<int> &running, const QString &part)
+{
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return running.done; }));
+    ASSERT_TRUE(running.error);
+    try {
+        std::rethrow_exception(running.error);
+    } catch (const ApiException &e) {
+        EXPECT_EQ(e.kind, ApiErrorKind::timeout);
+    }
+    EXPECT_FALSE(QFile::exists(part));
+}
+
+} // namespace
+
 TEST_F(FileFolderServiceTest, ABodyThatStallsFailsAndRemovesThePartialFile)
 {
     FakeClock clock;
@@ -251,14 +268,7 @@ TEST_F(FileFolderServiceTest, ABodyThatStallsFailsAndRemovesThePartialFile)
     clock.advance(FileFolderService::kStallMs - 1);
     EXPECT_TRUE(QFile::exists(part)) << "not yet a stall";
     clock.advance(1);
-    ASSERT_TRUE(TestEnv::waitUntil([&] { return running->done; }));
-    ASSERT_TRUE(running->error);
-    try {
-        std::rethrow_exception(running->error);
-    } catch (const ApiException &e) {
-        EXPECT_EQ(e.kind, ApiErrorKind::timeout);
-    }
-    EXPECT_FALSE(QFile::exists(part));
+    expectTimedOutWithoutFile(*running, part);
 }
 
 TEST_F(FileFolderServiceTest, AHeadLaterThanItsLimitFailsAsATimeoutAndMakesNoFile)
@@ -273,14 +283,7 @@ TEST_F(FileFolderServiceTest, AHeadLaterThanItsLimitFailsAsATimeoutAndMakesNoFil
     clock.advance(4999);
     EXPECT_FALSE(running->done) << "the head still has time";
     clock.advance(1);
-    ASSERT_TRUE(TestEnv::waitUntil([&] { return running->done; }));
-    ASSERT_TRUE(running->error);
-    try {
-        std::rethrow_exception(running->error);
-    } catch (const ApiException &e) {
-        EXPECT_EQ(e.kind, ApiErrorKind::timeout);
-    }
-    EXPECT_FALSE(QFile::exists(part));
+    expectTimedOutWithoutFile(*running, part);
 }
 
 TEST_F(FileFolderServiceTest, DownloadsToTempStayInThePrivateFolder)

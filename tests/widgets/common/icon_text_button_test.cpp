@@ -7,76 +7,15 @@
 #include "toolkit/icons.h"
 #include "toolkit/theme_applier.h"
 
+#include "support/paint_recorder.h"
+
 #include <QGuiApplication>
-#include <QPaintEngine>
 #include <QPainter>
-#include <QTextItem>
 
 #include <gtest/gtest.h>
 
-#include <climits>
 
 namespace {
-
-// Where a painting puts its pictures and its texts.
-class PaintRecorder : public QPaintDevice
-{
-public:
-    QList<QRectF> pictures() const { return m_engine.pictures; }
-    // From the left of the leftmost text to the right of the rightmost.
-    QRectF textSpan() const { return m_engine.text; }
-    QPaintEngine *paintEngine() const override { return &m_engine; }
-
-protected:
-    int metric(PaintDeviceMetric metric) const override
-    {
-        switch (metric) {
-        case PdmWidth:
-        case PdmHeight:
-            return 2000;
-        case PdmDpiX:
-        case PdmDpiY:
-        case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY:
-            return 96;
-        case PdmDepth:
-            return 32;
-        case PdmNumColors:
-            return INT_MAX;
-        case PdmDevicePixelRatio:
-            return 1;
-        case PdmDevicePixelRatioScaled:
-            return int(QPaintDevice::devicePixelRatioFScale());
-        default:
-            return 0;
-        }
-    }
-
-private:
-    struct Engine : QPaintEngine {
-        Engine() : QPaintEngine(QPaintEngine::AllFeatures) {}
-        bool begin(QPaintDevice *) override { return true; }
-        bool end() override { return true; }
-        void updateState(const QPaintEngineState &state) override
-        {
-            if (state.state() & QPaintEngine::DirtyTransform)
-                transform = state.transform();
-        }
-        void drawPixmap(const QRectF &r, const QPixmap &, const QRectF &) override { pictures << transform.mapRect(r); }
-        void drawPath(const QPainterPath &) override {}
-        void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
-        void drawTextItem(const QPointF &p, const QTextItem &item) override
-        {
-            const QRectF box = transform.mapRect(QRectF(p.x(), p.y() - item.ascent(), item.width(), item.ascent() + item.descent()));
-            text = text.isNull() ? box : text.united(box);
-        }
-        Type type() const override { return QPaintEngine::User; }
-        QTransform transform;
-        QList<QRectF> pictures;
-        QRectF text;
-    };
-    mutable Engine m_engine;
-};
 
 struct Painted {
     QRectF icon;

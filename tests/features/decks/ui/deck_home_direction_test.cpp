@@ -15,16 +15,15 @@
 #include "screens/home_registry.h"
 #include "server/model/deck_editing_part.h"
 #include "services/toast.h"
+#include "support/paint_recorder.h"
 #include "support/screenshots.h"
 #include "toolkit/slide_reveal.h"
 #include "utils/app_state.h"
 
 #include <QAbstractButton>
 #include <QMouseEvent>
-#include <QPaintEngine>
 #include <QPainter>
 #include <QTest>
-#include <QTextItem>
 
 #include <climits>
 #include <functional>
@@ -89,53 +88,6 @@ struct Reading {
     int x(int from) const { return rtl ? box.right() - from : box.left() + from; }
     int nearEdge(const Span &s) const { return std::min(from(s.left), from(s.right)); }
     int farEdge(const Span &s) const { return std::max(from(s.left), from(s.right)); }
-};
-
-// The texts a painting draws, in the order it draws them.
-class TextRecorder : public QPaintDevice
-{
-public:
-    QString texts() const { return m_engine.texts.join(QString()); }
-    QPaintEngine *paintEngine() const override { return &m_engine; }
-
-protected:
-    int metric(PaintDeviceMetric metric) const override
-    {
-        switch (metric) {
-        case PdmWidth:
-        case PdmHeight:
-            return 2000;
-        case PdmDpiX:
-        case PdmDpiY:
-        case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY:
-            return 96;
-        case PdmDepth:
-            return 32;
-        case PdmNumColors:
-            return INT_MAX;
-        case PdmDevicePixelRatio:
-            return 1;
-        case PdmDevicePixelRatioScaled:
-            return int(QPaintDevice::devicePixelRatioFScale());
-        default:
-            return 0;
-        }
-    }
-
-private:
-    struct Engine : QPaintEngine {
-        Engine() : QPaintEngine(QPaintEngine::AllFeatures) {}
-        bool begin(QPaintDevice *) override { return true; }
-        bool end() override { return true; }
-        void updateState(const QPaintEngineState &) override {}
-        void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
-        void drawPath(const QPainterPath &) override {}
-        void drawTextItem(const QPointF &, const QTextItem &item) override { texts << item.text(); }
-        Type type() const override { return QPaintEngine::User; }
-        QStringList texts;
-    };
-    mutable Engine m_engine;
 };
 
 struct Direction {
@@ -416,7 +368,7 @@ TEST_F(DeckHomeDirectionTest, ALongTitleKeepsItsFirstWordsInEitherDirection)
         HomeMainWidget *tab = openTab(d.language);
         for (int row = 0; row < 2; ++row) {
             const QString title = row == 0 ? latin : persian;
-            TextRecorder drawn;
+            PaintRecorder drawn;
             QPainter p(&drawn);
             QStyleOptionViewItem option;
             option.rect = tab->list()->rowRect(row).translated(0, -tab->list()->rowRect(row).top());
@@ -432,7 +384,7 @@ TEST_F(DeckHomeDirectionTest, ALongTitleKeepsItsFirstWordsInEitherDirection)
         header.setLayoutDirection(d.rtl ? Qt::RightToLeft : Qt::LeftToRight);
         header.resize(420, header.sizeHint().height());
         header.setDeck(persian, 40);
-        TextRecorder drawn;
+        PaintRecorder drawn;
         header.render(&drawn);
         EXPECT_TRUE(drawn.texts().startsWith(persian.left(12))) << drawn.texts().toStdString();
         EXPECT_TRUE(drawn.texts().contains(QChar(0x2026)));
