@@ -57,7 +57,7 @@ int resetAll()
     runTask(ResetRegistry::resetAll());
     resetAppFolders();
     // What the resets set off (a queue told the app is back) ends before the next test.
-    waitUntil([left] { return Detached::running() <= left; });
+    waitUntil([left] { return Detached::running() <= left; }, 5000);
     return left;
 }
 

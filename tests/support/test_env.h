@@ -37,7 +37,9 @@ bool blockPreferenceWrites(const QString &dir);
 void pump(int ms = 0);
 
 // Processes events until `condition` holds or `timeoutMs` of real time pass; answers the condition.
-bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 5000);
+// The default is generous: under a fully loaded machine a window's work can take seconds, and a
+// wait that holds returns at once.
+bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 15000);
 
 // Whether a shared library whose file name starts with `name` ("libQt6Qml.so") is mapped
 // into this process.

@@ -105,17 +105,20 @@ protected:
     {
         return TestEnv::waitUntil([&] { return !widget->state().isLoadingCategories() && !widget->state().isLoadingBoxes(); });
     }
-    // English, Science, Math.
-    void chooseMath()
+    // English, then `category` and its `subject` tile, until the subject's decks are listed.
+    void openSubject(const QString &category, const QString &subject)
     {
         click(find<QAbstractButton>("libraryLanguage_English"));
         ASSERT_TRUE(waitIdle());
-        widget->state().chooseCategory("Science", true);
-        TestEnv::pump(50);
-        click(button<LibrarySubjectTile>("Math"));
-        ASSERT_TRUE(TestEnv::waitUntil([&] { return !widget->state().sharedBoxes().isEmpty(); }));
-        TestEnv::pump(50);
+        widget->state().chooseCategory(category, true);
+        ASSERT_TRUE(TestEnv::waitUntil([&] { return button<LibrarySubjectTile>(subject) != nullptr; }));
+        click(button<LibrarySubjectTile>(subject));
+        ASSERT_TRUE(TestEnv::waitUntil([&] {
+            LibraryDeckList *list = find<LibraryDeckList>("libraryDeckList");
+            return !widget->state().isLoadingBoxes() && list && list->model()->rowCount() > 0;
+        }));
     }
+    void chooseMath() { openSubject("Science", "Math"); }
 
     ServerModel model{server};
     LibraryPart &library = model.use<LibraryPart>();
@@ -129,7 +132,7 @@ protected:
 TEST_F(LibraryWidgetTest, TheWindowsShapePicksTheLayoutAndResizingKeepsEveryChoice)
 {
     resize({1000, 800});
-    chooseMath();
+    ASSERT_NO_FATAL_FAILURE(chooseMath());
     const struct {
         QSize size;
         Face face;
@@ -200,7 +203,7 @@ TEST_F(LibraryWidgetTest, GermanCannotBePickedAndPersianShowsOnlyUnderPersian)
 
 TEST_F(LibraryWidgetTest, APhoneCopyLeavesTheDecksTabAloneOnTheStack)
 {
-    chooseMath();
+    ASSERT_NO_FATAL_FAILURE(chooseMath());
     LibraryDeckList *list = find<LibraryDeckList>("libraryDeckList");
     ASSERT_TRUE(list);
     EXPECT_TRUE(list->isGrouped());
@@ -247,7 +250,7 @@ TEST_F(LibraryWidgetTest, TheOrdinaryWheelReachesTheLanguagesAndSamplesPastThePh
     wheelToTheEnd(row);
     EXPECT_TRUE(whole()) << "the last language comes whole into sight";
 
-    chooseMath();
+    ASSERT_NO_FATAL_FAILURE(chooseMath());
     LibraryDeckList *list = find<LibraryDeckList>("libraryDeckList");
     ASSERT_TRUE(list);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->deckRect(0).center());
@@ -262,12 +265,7 @@ TEST_F(LibraryWidgetTest, TheOrdinaryWheelReachesTheLanguagesAndSamplesPastThePh
 
 TEST_F(LibraryWidgetTest, AMouseDragMovesTheSampleCarouselAndReadsNothingAloud)
 {
-    click(find<QAbstractButton>("libraryLanguage_English"));
-    ASSERT_TRUE(waitIdle());
-    widget->state().chooseCategory("Languages", true);
-    TestEnv::pump(50);
-    click(button<LibrarySubjectTile>("German Basics"));
-    ASSERT_TRUE(waitIdle());
+    ASSERT_NO_FATAL_FAILURE(openSubject("Languages", "German Basics"));
     LibraryDeckList *list = find<LibraryDeckList>("libraryDeckList");
     ASSERT_TRUE(list);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->deckRect(0).center());
@@ -299,7 +297,7 @@ TEST_F(LibraryWidgetTest, AMouseDragMovesTheSampleCarouselAndReadsNothingAloud)
 TEST_F(LibraryWidgetTest, TheTabletsWaitingViewClosesOnceEvenWithoutDetails)
 {
     resize({1000, 800});
-    chooseMath();
+    ASSERT_NO_FATAL_FAILURE(chooseMath());
     server.on("GET", "/v1/box/shared/library/item/info/shared-007", FakeServer::Response::json({{"message", "Success"}}));
     RecordingToasts toasts;
     LibraryDeckList *list = find<LibraryDeckList>("libraryDeckList");
@@ -324,16 +322,8 @@ TEST_F(LibraryWidgetTest, TheTabletsWaitingViewClosesOnceEvenWithoutDetails)
 TEST_F(LibraryWidgetTest, ATapOnTheSideBeingReadStopsIt)
 {
     resize({1000, 800});
-    click(find<QAbstractButton>("libraryLanguage_English"));
-    ASSERT_TRUE(waitIdle());
-    widget->state().chooseCategory("Languages", true);
-    TestEnv::pump(50);
-    click(button<LibrarySubjectTile>("German Basics"));
-    LibraryDeckList *list = nullptr;
-    ASSERT_TRUE(TestEnv::waitUntil([&] {
-        list = find<LibraryDeckList>("libraryDeckList");
-        return !widget->state().isLoadingBoxes() && list && list->model()->rowCount() > 0;
-    }));
+    ASSERT_NO_FATAL_FAILURE(openSubject("Languages", "German Basics"));
+    LibraryDeckList *list = find<LibraryDeckList>("libraryDeckList");
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->deckRect(0).center());
     ASSERT_TRUE(TestEnv::waitUntil([&] { return currentRoute() == "libraryDetails"; }));
     LibraryDetailsPanel *details = widget->details();
