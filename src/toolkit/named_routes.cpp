@@ -64,6 +64,20 @@ QCoro::Task<QVariant> NamedRoutes::replace(QWidget *context, QString name, QVari
     co_return co_await navigator->replace(route);
 }
 
+QCoro::Task<QVariant> NamedRoutes::replaceRouteOf(QWidget *context, QString name, QVariantMap args)
+{
+    Route *holder = Route::of(context);
+    if (!holder)
+        co_return co_await replace(context, std::move(name), std::move(args));
+    Navigator *navigator = holder->navigator();
+    if (!navigator)
+        co_return QVariant();
+    Route *route = make(name, context, args);
+    if (!route)
+        co_return QVariant();
+    co_return co_await navigator->replaceRoute(holder, route);
+}
+
 void NamedRoutes::open(QWidget *context, const QString &name, const QVariantMap &args, const QString &tag)
 {
     Detached::start(push(context, name, args), tag);

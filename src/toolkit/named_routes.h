@@ -33,6 +33,8 @@ public:
     static QCoro::Task<QVariant> push(QWidget *context, QString name, QVariantMap args = {});
     // Puts the route in place of the current one on that navigator; the same otherwise.
     static QCoro::Task<QVariant> replace(QWidget *context, QString name, QVariantMap args = {});
+    // Puts the route in place of the one that holds `context`, beneath any opened over it.
+    static QCoro::Task<QVariant> replaceRouteOf(QWidget *context, QString name, QVariantMap args = {});
     // push, started and left to run; what it ends with is logged with `tag`.
     static void open(QWidget *context, const QString &name, const QVariantMap &args = {},
                      const QString &tag = QStringLiteral("[Routes] "));

@@ -69,6 +69,37 @@ QCoro::Task<QVariant> Navigator::replace(Route *route, QVariant result)
     co_return co_await RouteAwaiter(completion);
 }
 
+QCoro::Task<QVariant> Navigator::replaceRoute(Route *old, Route *route, QVariant result)
+{
+    const int index = old ? m_routes.indexOf(old) : -1;
+    if (index < 0) {
+        delete route;
+        co_return QVariant();
+    }
+    if (old == current())
+        co_return co_await replace(route, std::move(result));
+    // Beneath what covers it: in place at once, without a transition nobody would see.
+    route->m_navigator = this;
+    route->setParent(this);
+    route->setGeometry(rect());
+    route->m_entered = true;
+    m_routes.insert(index, route);
+    connect(route, &QObject::destroyed, this, [this] {
+        m_routes.removeIf([](const QPointer<Route> &r) { return r.isNull(); });
+    });
+    route->stackUnder(old);
+    m_routes.removeAll(old);
+    old->complete(result);
+    old->setAttribute(Qt::WA_TransparentForMouseEvents);
+    old->hide();
+    old->deleteLater();
+    updateVisibility();
+    Q_EMIT route->entered();
+    Q_EMIT stackChanged();
+    const std::shared_ptr<RouteCompletion> completion = route->m_completion;
+    co_return co_await RouteAwaiter(completion);
+}
+
 QCoro::Task<QVariant> Navigator::pushAndRemoveUntil(Route *route, RoutePredicate keep)
 {
     std::shared_ptr<RouteCompletion> completion = insert(route);

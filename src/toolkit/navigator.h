@@ -32,6 +32,9 @@ public:
     QCoro::Task<QVariant> push(Route *route);
     // Puts `route` in place of the current route, whose own push completes with `result`.
     QCoro::Task<QVariant> replace(Route *route, QVariant result = QVariant());
+    // Puts `route` in place of `old` wherever `old` stands: routes opened over `old` stay on top.
+    // As `replace` when `old` is current; when `old` has left the stack, `route` is dropped.
+    QCoro::Task<QVariant> replaceRoute(Route *old, Route *route, QVariant result = QVariant());
     // Pushes `route`, then removes the routes below it from the top down until `keep` holds for
     // one; a predicate that never holds leaves `route` alone on the stack.
     QCoro::Task<QVariant> pushAndRemoveUntil(Route *route, RoutePredicate keep);

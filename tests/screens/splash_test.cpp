@@ -58,6 +58,32 @@ TEST_F(SplashScreenTest, EachVerdictOpensItsScreenWithTheNoticeOnlyAfterServerEr
     }
 }
 
+TEST_F(SplashScreenTest, ALateVerdictPutsItsScreenBeneathWhatWasOpenedOverTheSplash)
+{
+    Preferences::instance().setBool(QStringLiteral("language_selected"), true);
+    keychain.entries.insert(SecureStorageService::kTokenKey, kSession);
+    keychain.entries.insert(SecureStorageService::kDeviceIdKey, QStringLiteral("dev-77"));
+    auto gate = std::make_shared<FakeServer::Gate>();
+    server.on(QStringLiteral("GET"), QStringLiteral("/v1/authentication/find-status"), [gate](const FakeServer::Request &) {
+        Response reply = Response::json(QJsonObject{
+            {QStringLiteral("data"), QJsonObject{{QStringLiteral("tokenIsValid"), true}, {QStringLiteral("active"), true}}}});
+        reply.heldBy = gate;
+        return reply;
+    });
+    start();
+    ASSERT_TRUE(qobject_cast<SplashScreen *>(current()));
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return server.requestsTo(QStringLiteral("GET"), QStringLiteral("/v1/authentication/find-status")).size() == 1; }));
+    auto *over = new QWidget;
+    RunTask::startTask(app->navigator()->push(new PageRoute(over, QStringLiteral("over"))));
+
+    gate->release();
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return app->navigator()->routes().size() == 2 && app->navigator()->routes().first()->name() != QStringLiteral("splash"); }));
+    EXPECT_EQ(current(), over) << "the verdict does not close what stands over the splash";
+    EXPECT_TRUE(qobject_cast<HomeScreen *>(app->navigator()->routes().first()->content()));
+    app->navigator()->pop();
+    EXPECT_TRUE(waitFor<HomeScreen>());
+}
+
 TEST_F(SplashScreenTest, AFailingKeychainShowsItsMessageAndRetryMovesOn)
 {
     keychain.mode = MemoryKeychain::Mode::fails;

@@ -146,6 +146,39 @@ TEST_F(NavigatorTest, ReplaceAndRemoveReshapeTheStackAndReleaseTheirWaiters)
     EXPECT_EQ(window.findChildren<Route *>().size(), 1) << "removed routes are deleted";
 }
 
+TEST_F(NavigatorTest, ReplacingACoveredRouteKeepsWhatStandsOverIt)
+{
+    std::shared_ptr<Outcome> splash, sheet;
+    Route *splashRoute = pushNamed(QStringLiteral("splash"), &splash);
+    pushNamed(QStringLiteral("sheet"), &sheet);
+
+    auto home = RunTask::startTask(
+        navigator->replaceRoute(splashRoute, new PageRoute(page(QStringLiteral("home")), QStringLiteral("home")), 7));
+    EXPECT_EQ(names(*navigator), (QStringList{QStringLiteral("home"), QStringLiteral("sheet")}));
+    EXPECT_EQ(navigator->current()->name(), QStringLiteral("sheet")) << "what was opened over the splash stays on top";
+    TestEnv::pump();
+    EXPECT_EQ(splash->value, QVariant(7));
+    EXPECT_FALSE(sheet->done);
+    EXPECT_EQ(window.findChildren<Route *>().size(), 2) << "the replaced route is deleted";
+
+    // Once the sheet goes, the route put beneath it is the one shown.
+    navigator->pop();
+    TestEnv::pump();
+    ASSERT_EQ(names(*navigator), QStringList{QStringLiteral("home")});
+    EXPECT_TRUE(navigator->current()->isVisible());
+    EXPECT_EQ(navigator->current()->content()->geometry(), navigator->rect());
+    EXPECT_FALSE(home->done);
+
+    // A route that has left the stack, though not yet deleted, is replaced by nothing.
+    Route *leaving = pushNamed(QStringLiteral("leaving"));
+    pushNamed(QStringLiteral("over"));
+    navigator->remove(leaving);
+    auto late = RunTask::startTask(
+        navigator->replaceRoute(leaving, new PageRoute(page(QStringLiteral("login")), QStringLiteral("login"))));
+    EXPECT_TRUE(late->done);
+    EXPECT_EQ(names(*navigator), (QStringList{QStringLiteral("home"), QStringLiteral("over")}));
+}
+
 TEST_F(NavigatorTest, OpaquePageHidesTheRouteBelowOnceItHasComeIn)
 {
     Route::setAnimationsEnabled(true);

@@ -38,12 +38,11 @@ TEST(DetachedTest, FailureAfterTheScreenClosedIsLoggedAndTouchesNothing)
 
 namespace {
 
-QCoro::Task<> endLater(int ms, bool fail)
+// Ends, failing or not, once `gate` fires: the test decides when, so a slow machine cannot
+// end both tasks between two of its looks at the count.
+QCoro::Task<> endWhen(QTimer &gate, bool fail)
 {
-    QTimer timer;
-    timer.setSingleShot(true);
-    timer.start(ms);
-    co_await timer;
+    co_await gate;
     if (fail)
         throw std::runtime_error("failed late");
 }
@@ -52,10 +51,17 @@ QCoro::Task<> endLater(int ms, bool fail)
 
 TEST(DetachedTest, RunningCountsTasksUntilTheyEndEitherWay)
 {
+    QTimer first, second;
+    for (QTimer *gate : {&first, &second}) {
+        gate->setSingleShot(true);
+        gate->start(std::chrono::hours(1));
+    }
     const int before = Detached::running();
-    Detached::start(endLater(5, false), QStringLiteral("[Test] "));
-    Detached::start(endLater(30, true), QStringLiteral("[Test] "));
+    Detached::start(endWhen(first, false), QStringLiteral("[Test] "));
+    Detached::start(endWhen(second, true), QStringLiteral("[Test] "));
     EXPECT_EQ(Detached::running(), before + 2);
+    first.start(0);
     ASSERT_TRUE(TestEnv::waitUntil([&] { return Detached::running() == before + 1; }));
+    second.start(0);
     ASSERT_TRUE(TestEnv::waitUntil([&] { return Detached::running() == before; }));
 }

@@ -176,12 +176,12 @@ TEST_F(ManageModuleTest, DrawerCountsAndChipsNarrowTheList)
     ManageModule *list = openList();
     ASSERT_TRUE(TestEnv::waitUntil([&] { return entries(list) == 4; }));
     click(list->drawerHeader());
-    TestEnv::pump(120);
+    // Part way open, however slowly the machine draws.
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return list->drawerValue() > 0; }));
     ASSERT_TRUE(list->drawerAnimating());
     const qreal mid = list->drawerValue();
     click(list->drawerHeader());
-    TestEnv::pump(40);
-    EXPECT_LT(list->drawerValue(), mid) << "a tap while it opens turns the drawer round";
+    EXPECT_TRUE(TestEnv::waitUntil([&] { return list->drawerValue() < mid; })) << "a tap while it opens turns the drawer round";
     EXPECT_FALSE(list->state().isStatisticsExpanded());
     ASSERT_TRUE(TestEnv::waitUntil([&] { return !list->drawerAnimating(); }));
     EXPECT_EQ(list->drawerValue(), 0.0);

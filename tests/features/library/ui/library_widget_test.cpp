@@ -159,28 +159,30 @@ TEST_F(LibraryWidgetTest, TheWindowsShapePicksTheLayoutAndResizingKeepsEveryChoi
 
 TEST_F(LibraryWidgetTest, TheTabletSaysWhatIsMissingAtEachStep)
 {
+    // What the panels say once the step's loads have come in and the panels have followed.
+    auto says = [&](const QStringList &expected) {
+        TestEnv::waitUntil([&] { return messages() == expected; });
+        EXPECT_EQ(messages(), expected);
+    };
     library.setCategories("fr", {});
     library.setCategories("es", QJsonObject{{"Idiomas", QJsonArray{}}});
     resize({1000, 800});
-    EXPECT_EQ(messages(), QStringList({"Select a language first", "Select a category first", "Select a subject to view decks"}));
+    says({"Select a language first", "Select a category first", "Select a subject to view decks"});
     click(find<QAbstractButton>("libraryLanguage_French"));
-    ASSERT_TRUE(waitIdle());
-    EXPECT_EQ(messages(), QStringList({"No categories available", "Select a category first", "Select a subject to view decks"}));
+    says({"No categories available", "Select a category first", "Select a subject to view decks"});
     click(find<QAbstractButton>("libraryLanguage_Spanish"));
-    ASSERT_TRUE(waitIdle());
-    EXPECT_EQ(messages(), QStringList({"No subjects available", "Select a subject to view decks"}));
+    says({"No subjects available", "Select a subject to view decks"});
     resize({800, 1000});
-    EXPECT_EQ(messages(), QStringList({"Select a subject to view decks"}));
+    says({"Select a subject to view decks"});
     EXPECT_FALSE(find<QWidget>("librarySubjectStrip"));
 
     library.setDecks("en", "Science", "Biology", {});
     click(find<QAbstractButton>("libraryLanguage_English"));
     ASSERT_TRUE(waitIdle());
     widget->state().chooseCategory("Science", false);
-    TestEnv::pump(50);
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return button<LibraryPill>("Biology") != nullptr; }));
     click(button<LibraryPill>("Biology"));
-    ASSERT_TRUE(waitIdle());
-    EXPECT_EQ(messages(), QStringList({"No decks found"}));
+    says({"No decks found"});
 }
 
 TEST_F(LibraryWidgetTest, GermanCannotBePickedAndPersianShowsOnlyUnderPersian)
