@@ -257,11 +257,11 @@ TEST_F(DeckChartsAndArt, AFadingShapeRepaintsOnlyItsOwnSquareNotTheScreenBeneath
     layer->show();
     ASSERT_TRUE(TestEnv::waitUntil([&] { return layer->elements().size() == FloatingFantasyElements::kShapes; }));
     struct PaintLog : QObject {
-        QList<QRect> rects;
+        QList<QRegion> regions;
         bool eventFilter(QObject *, QEvent *event) override
         {
             if (event->type() == QEvent::Paint)
-                rects << static_cast<QPaintEvent *>(event)->region().boundingRect();
+                regions << static_cast<QPaintEvent *>(event)->region();
             return false;
         }
     } log;
@@ -269,13 +269,16 @@ TEST_F(DeckChartsAndArt, AFadingShapeRepaintsOnlyItsOwnSquareNotTheScreenBeneath
     clock.advance(1500);
     ASSERT_TRUE(TestEnv::waitUntil([&] { return layer->opacity(0) > 0.1; }, 3000));
     layer->removeEventFilter(&log);
-    ASSERT_GT(log.rects.size(), 3) << "the fade paints in steps";
-    // Each square is a shape's own (at most 8 px from its centre, plus the pen). Qt may still
-    // unite many squares, or an expose of the window, into one whole-layer paint; a fade that
+    ASSERT_GT(log.regions.size(), 3) << "the fade paints in steps";
+    // Each square is a shape's own (at most 8 px from its centre, plus the pen); shapes fading
+    // together paint their squares in one event, whose bounds may well span the layer. Qt may
+    // still unite them, or an expose of the window, into one whole-layer paint; a fade that
     // repaints the whole deck screen at every step leaves no smaller paint at all.
-    const auto whole = std::count(log.rects.cbegin(), log.rects.cend(), layer->rect());
-    EXPECT_LT(whole * 2, log.rects.size()) << "a fade repainted the whole deck screen beneath the layer " << whole
-                                           << " of " << log.rects.size() << " times";
+    const QRegion layerArea(layer->rect());
+    const auto whole = std::count_if(log.regions.cbegin(), log.regions.cend(),
+                                     [&](const QRegion &painted) { return layerArea.subtracted(painted).isEmpty(); });
+    EXPECT_LT(whole * 2, log.regions.size()) << "a fade repainted the whole deck screen beneath the layer " << whole
+                                             << " of " << log.regions.size() << " times";
 }
 
 TEST_F(DeckChartsAndArt, GoingIdleMidFadeClearsTheShapesWithoutASecondCycle)
