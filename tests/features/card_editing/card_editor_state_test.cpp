@@ -20,6 +20,8 @@
 #include <QBuffer>
 #include <QImage>
 #include <QMimeData>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -262,6 +264,32 @@ TEST_F(CardEditorStateTest, ARemovalGoesOnWhenTheServerNoLongerHasTheCard)
     EXPECT_TRUE(runTask(DatabaseService::instance().getCardsForBox(kDeck)).isEmpty());
 }
 
+namespace {
+
+// Keeps every worker of the shared pool busy while alive.
+class WorkersHeld
+{
+public:
+    WorkersHeld()
+    {
+        QThreadPool *pool = QThreadPool::globalInstance();
+        m_workers = pool->maxThreadCount();
+        for (int i = 0; i < m_workers; ++i)
+            pool->start([this] {
+                m_started.release();
+                m_release.acquire();
+            });
+        m_started.acquire(m_workers);
+    }
+    ~WorkersHeld() { m_release.release(m_workers); }
+
+private:
+    int m_workers = 0;
+    QSemaphore m_started, m_release;
+};
+
+} // namespace
+
 TEST_F(CardEditorStateTest, ImagesArriveOnlyWhileNothingElseRuns)
 {
     const std::vector<std::pair<QString, bool>> paths{
@@ -274,9 +302,14 @@ TEST_F(CardEditorStateTest, ImagesArriveOnlyWhileNothingElseRuns)
     EXPECT_EQ(CardEditorState::firstDroppable({"/x/a.pdf"}), std::nullopt);
 
     CardEditorState state(fresh());
-    ASSERT_TRUE(state.attachBytes(Side::front, png()));
-    EXPECT_FALSE(state.attachBytes(Side::back, png())) << "one side is prepared at a time";
-    EXPECT_FALSE(state.beginPick(Side::back));
+    {
+        // The picture's preparation waits for a worker until the second attempt has been made:
+        // a tiny picture could otherwise be done before the next line on a loaded machine.
+        WorkersHeld held;
+        ASSERT_TRUE(state.attachBytes(Side::front, png()));
+        EXPECT_FALSE(state.attachBytes(Side::back, png())) << "one side is prepared at a time";
+        EXPECT_FALSE(state.beginPick(Side::back));
+    }
     settle(state);
     EXPECT_FALSE(state.image(Side::front).previewBytes.isEmpty());
     EXPECT_FALSE(state.image(Side::front).file.isEmpty());
