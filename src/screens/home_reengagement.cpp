@@ -21,6 +21,8 @@ namespace HomeReengagement {
 
 namespace {
 
+bool g_asking = false;
+
 // The screen's language as a catalogue of its own, so the texts outlive the screen's.
 std::shared_ptr<const AppLocalizations> catalogueOf(QWidget *home)
 {
@@ -63,8 +65,12 @@ QCoro::Task<> _scheduleReengagementNotifications(QWidget *home)
 QCoro::Task<> _checkAndShowReengagementDialog(QWidget *home)
 {
     QPointer<QWidget> screen(home);
-    if (!screen || Preferences::instance().getBool(Reengagement::kDialogShownKey).value_or(false))
+    // One question at a time: a home that comes in while another's question is on its way
+    // (a sign-in right after a logout) would stack a second one over it.
+    if (!screen || g_asking || Preferences::instance().getBool(Reengagement::kDialogShownKey).value_or(false))
         co_return;
+    g_asking = true;
+    const std::unique_ptr<bool, void (*)(bool *)> asking(&g_asking, [](bool *flag) { *flag = false; });
     co_await ClockUtil::sleep(kDialogDelayMs);
     if (!screen)
         co_return;

@@ -231,6 +231,7 @@ TEST_F(DesktopFilesTest, ScreenshotPdfOpenedWith)
 
 TEST_F(DesktopFilesTest, AHandOverAfterLogoutOpensNothingUntilTheNextHome)
 {
+    Preferences::instance().setBool(Reengagement::kDialogShownKey, true);
     openHome();
     runTask(SessionCleanupService::wipe(app.get()));
     TestEnv::pump(50);
@@ -241,9 +242,11 @@ TEST_F(DesktopFilesTest, AHandOverAfterLogoutOpensNothingUntilTheNextHome)
     EXPECT_EQ(pdfOnTop(), nullptr);
 
     signIn();
+    // The logout took the answered reminder question with it; it is not this test's subject.
+    Preferences::instance().setBool(Reengagement::kDialogShownKey, true);
     app->navigator()->replace(new PageRoute(new QWidget, QStringLiteral("blank")));
     openHome();
-    ASSERT_TRUE(TestEnv::waitUntil([&] { return pdfOnTop() != nullptr; }));
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return pdfOnTop() != nullptr; })) << routeNames().join(QLatin1Char(',')).toStdString();
     EXPECT_EQ(pdfOnTop()->shownTitle(), QStringLiteral("after.pdf"));
 }
 

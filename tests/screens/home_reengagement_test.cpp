@@ -167,6 +167,34 @@ TEST_F(HomeReengagementTest, AHomeScreenGoneBeforeTheQuestionLeavesItForNextTime
     EXPECT_TRUE(side->calls.isEmpty());
 }
 
+TEST_F(HomeReengagementTest, TwoHomesAskingAtOnceShowOneQuestion)
+{
+    FakeClock clock;
+    auto *second = new QWidget;
+    RunTask::startTask(app->navigator()->push(new PageRoute(second, QStringLiteral("home"))));
+    auto first = RunTask::startTask(HomeReengagement::_checkAndShowReengagementDialog(home));
+    auto again = RunTask::startTask(HomeReengagement::_checkAndShowReengagementDialog(second));
+    EXPECT_TRUE(again->done) << "the second asks nothing while the first is on its way";
+    clock.advance(500);
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return dialog() != nullptr; }));
+    TestEnv::pump(50);
+    int questions = 0;
+    for (const Route *r : app->navigator()->routes())
+        questions += r->name() == QStringLiteral("reengagementDialog");
+    EXPECT_EQ(questions, 1);
+    QTest::mouseClick(dialog()->notNowButton(), Qt::LeftButton);
+    ASSERT_TRUE(RunTask::waitFor(first));
+    EXPECT_TRUE(prefBool("reengagement_dialog_shown"));
+
+    // Once it is answered or given up, a later home may ask again when the answer was not kept.
+    Preferences::instance().clear();
+    auto later = RunTask::startTask(HomeReengagement::_checkAndShowReengagementDialog(second));
+    clock.advance(500);
+    EXPECT_TRUE(TestEnv::waitUntil([&] { return dialog() != nullptr; }));
+    QTest::mouseClick(dialog()->notNowButton(), Qt::LeftButton);
+    ASSERT_TRUE(RunTask::waitFor(later));
+}
+
 TEST_F(HomeReengagementTest, GoingToTheBackgroundPlansTheSeriesInTheScreensLanguageAndRefreshesTheReminder)
 {
     struct Case {
