@@ -29,7 +29,7 @@ protected:
         app->resize(windowSize());
         app->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(app.get()));
-        // The splash would route on its own and replace whatever the test opens on top of it.
+        // The splash would route on its own and put its screen beneath what the test opens.
         screen = new QWidget;
         app->navigator()->replace(new PageRoute(screen, QStringLiteral("blank")));
         TestEnv::pump();
