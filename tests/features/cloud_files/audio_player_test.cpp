@@ -222,7 +222,8 @@ TEST_F(AudioPlayerTest, AnOvertakenQueueChangesNothingAndShowsNoError)
         ASSERT_TRUE(server.waitForRequests(QStringLiteral("GET"), proxyPath(slow.fileUgid), 1));
         EXPECT_EQ(current(), slow.fileUgid) << "loading shows the file";
 
-        runTask(audio->playQueue({cached(QStringLiteral("quick%1").arg(n))}));
+        // Long enough not to end by itself however slowly the overtaken file's answer comes.
+        runTask(audio->playQueue({cached(QStringLiteral("quick%1").arg(n), 60000)}));
         held.heldBy->release();
         ASSERT_TRUE(TestEnv::waitUntil([&] { return firstDone; }));
         TestEnv::pump(200);
