@@ -61,7 +61,9 @@ QCoro::Task<QVariant> NamedRoutes::replace(QWidget *context, QString name, QVari
     Route *route = make(name, context, args);
     if (!route)
         co_return QVariant();
-    co_return co_await navigator->replace(route);
+    // The asking screen's own route: one opened above it meanwhile (a file handed over, a
+    // sheet) stays where it is.
+    co_return co_await navigator->replaceRoute(Route::of(context), route);
 }
 
 void NamedRoutes::open(QWidget *context, const QString &name, const QVariantMap &args, const QString &tag)

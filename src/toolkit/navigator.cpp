@@ -69,6 +69,20 @@ QCoro::Task<QVariant> Navigator::replace(Route *route, QVariant result)
     co_return co_await RouteAwaiter(completion);
 }
 
+QCoro::Task<QVariant> Navigator::replaceRoute(Route *old, Route *route, QVariant result)
+{
+    const qsizetype index = old ? m_routes.indexOf(old) : -1;
+    if (index < 0 || old == current())
+        co_return co_await replace(route, std::move(result));
+    std::shared_ptr<RouteCompletion> completion = insert(route, index);
+    m_routes.removeAll(old);
+    old->complete(result);
+    retireUnder(old, route);
+    updateVisibility();
+    Q_EMIT stackChanged();
+    co_return co_await RouteAwaiter(completion);
+}
+
 QCoro::Task<QVariant> Navigator::pushAndRemoveUntil(Route *route, RoutePredicate keep)
 {
     std::shared_ptr<RouteCompletion> completion = insert(route);
@@ -144,16 +158,21 @@ void Navigator::resizeEvent(QResizeEvent *event)
     }
 }
 
-std::shared_ptr<RouteCompletion> Navigator::insert(Route *route)
+std::shared_ptr<RouteCompletion> Navigator::insert(Route *route, qsizetype at)
 {
-    if (Route *below = current()) {
+    const bool onTop = at < 0 || at >= m_routes.size();
+    Route *above = onTop ? nullptr : m_routes.at(at).data();
+    if (Route *below = current(); below && onTop) {
         QWidget *focus = QApplication::focusWidget();
         below->m_lastFocus = isInside(focus, below) ? focus : nullptr;
     }
     route->m_navigator = this;
     route->setParent(this);
     route->setGeometry(rect());
-    m_routes.append(route);
+    if (onTop)
+        m_routes.append(route);
+    else
+        m_routes.insert(at, route);
     connect(route, &QObject::destroyed, this, [this] {
         m_routes.removeIf([](const QPointer<Route> &r) { return r.isNull(); });
     });
@@ -162,7 +181,10 @@ std::shared_ptr<RouteCompletion> Navigator::insert(Route *route)
         updateVisibility();
     });
     route->show();
-    route->raise();
+    if (above)
+        route->stackUnder(above);
+    else
+        route->raise();
     route->animateIn();
     focusCurrent();
     Q_EMIT stackChanged();

@@ -32,6 +32,9 @@ public:
     QCoro::Task<QVariant> push(Route *route);
     // Puts `route` in place of the current route, whose own push completes with `result`.
     QCoro::Task<QVariant> replace(Route *route, QVariant result = QVariant());
+    // Puts `route` in place of `old` wherever `old` stands: routes opened above `old` stay above.
+    // Without `old` on the stack, the current route is replaced.
+    QCoro::Task<QVariant> replaceRoute(Route *old, Route *route, QVariant result = QVariant());
     // Pushes `route`, then removes the routes below it from the top down until `keep` holds for
     // one; a predicate that never holds leaves `route` alone on the stack.
     QCoro::Task<QVariant> pushAndRemoveUntil(Route *route, RoutePredicate keep);
@@ -58,7 +61,8 @@ protected:
 
 private:
     friend class Route;
-    std::shared_ptr<RouteCompletion> insert(Route *route);
+    // At the top, or at `at` under the routes from there up.
+    std::shared_ptr<RouteCompletion> insert(Route *route, qsizetype at = -1);
     void removeWithResult(Route *route, const QVariant &result);
     void leave(Route *route, bool animated);
     void retireUnder(Route *old, Route *incoming);
