@@ -133,13 +133,13 @@ QCoro::Task<> SplashScreen::route()
     case SplashDestination::home:
         if (outcome->offlineNotice)
             ToastService::showError(this, CurrentTexts::of(this).offlineMode(), 3000);
-        Detached::start(NamedRoutes::replaceRouteOf(this, QStringLiteral("home"), {{QStringLiteral("initialTab"), 2}}), kTag);
+        Detached::start(NamedRoutes::replace(this, QStringLiteral("home"), {{QStringLiteral("initialTab"), 2}}), kTag);
         break;
     case SplashDestination::login:
-        Detached::start(NamedRoutes::replaceRouteOf(this, QStringLiteral("login")), kTag);
+        Detached::start(NamedRoutes::replace(this, QStringLiteral("login")), kTag);
         break;
     case SplashDestination::languageSelection:
-        Detached::start(NamedRoutes::replaceRouteOf(this, QStringLiteral("language")), kTag);
+        Detached::start(NamedRoutes::replace(this, QStringLiteral("language")), kTag);
         break;
     case SplashDestination::storageUnavailable:
     case SplashDestination::keychainUnavailable:

@@ -61,21 +61,11 @@ QCoro::Task<QVariant> NamedRoutes::replace(QWidget *context, QString name, QVari
     Route *route = make(name, context, args);
     if (!route)
         co_return QVariant();
+    // The asking screen's own route: one opened above it meanwhile (a file handed over, a
+    // sheet) stays where it is. A screen whose route has already left replaces nothing.
+    if (Route *own = Route::of(context); own && own->navigator() == navigator)
+        co_return co_await navigator->replaceRoute(own, route);
     co_return co_await navigator->replace(route);
-}
-
-QCoro::Task<QVariant> NamedRoutes::replaceRouteOf(QWidget *context, QString name, QVariantMap args)
-{
-    Route *holder = Route::of(context);
-    if (!holder)
-        co_return co_await replace(context, std::move(name), std::move(args));
-    Navigator *navigator = holder->navigator();
-    if (!navigator)
-        co_return QVariant();
-    Route *route = make(name, context, args);
-    if (!route)
-        co_return QVariant();
-    co_return co_await navigator->replaceRoute(holder, route);
 }
 
 void NamedRoutes::open(QWidget *context, const QString &name, const QVariantMap &args, const QString &tag)

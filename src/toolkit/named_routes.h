@@ -31,10 +31,10 @@ public:
     // Pushes the route on the navigator of `context` (the root one when null) and completes
     // with its result; without such a route or navigator, at once with an invalid QVariant.
     static QCoro::Task<QVariant> push(QWidget *context, QString name, QVariantMap args = {});
-    // Puts the route in place of the current one on that navigator; the same otherwise.
+    // Puts the route in place of the route of `context` on that navigator (the current one when
+    // `context` has none), leaving routes opened above it on top, and nothing once that route has
+    // left the stack; the same otherwise.
     static QCoro::Task<QVariant> replace(QWidget *context, QString name, QVariantMap args = {});
-    // Puts the route in place of the one that holds `context`, beneath any opened over it.
-    static QCoro::Task<QVariant> replaceRouteOf(QWidget *context, QString name, QVariantMap args = {});
     // push, started and left to run; what it ends with is logged with `tag`.
     static void open(QWidget *context, const QString &name, const QVariantMap &args = {},
                      const QString &tag = QStringLiteral("[Routes] "));

@@ -70,6 +70,10 @@ protected:
         server.on(QStringLiteral("GET"), QStringLiteral("/v1/gamification/user/stars"),
                   FakeServer::Response::json(QJsonObject{{"data", 3}}));
         AppWindowTest::SetUp();
+        // A first home asks its reminder question half a second after it shows, on top of
+        // whatever is open by then: on a loaded machine a PDF handed over meanwhile ends below it.
+        // The question is no subject here.
+        Preferences::instance().setBool(Reengagement::kDialogShownKey, true);
     }
     void beforeWindow() override
     {
@@ -211,8 +215,6 @@ TEST_F(DesktopFilesTest, ScreenshotPdfOpenedWith)
     const QString dir = Screenshots::folder(QStringLiteral("pdf_opened_with"));
     if (dir.isEmpty())
         GTEST_SKIP() << "no TAVORA_SCREENSHOT_DIR";
-    // The reminder question of a first home is not this picture's subject.
-    Preferences::instance().setBool(Reengagement::kDialogShownKey, true);
     openHome();
     const QString path = makePdf(files.filePath(QStringLiteral("open_with_Photosynthesis – summary.pdf")), 3);
     DesktopHandOver::deliver({SingleInstance::Kind::open, {path}}, app.get());
@@ -231,7 +233,6 @@ TEST_F(DesktopFilesTest, ScreenshotPdfOpenedWith)
 
 TEST_F(DesktopFilesTest, AHandOverAfterLogoutOpensNothingUntilTheNextHome)
 {
-    Preferences::instance().setBool(Reengagement::kDialogShownKey, true);
     openHome();
     runTask(SessionCleanupService::wipe(app.get()));
     TestEnv::pump(50);

@@ -3,6 +3,7 @@
 #include "support/test_env.h"
 
 #include <QCoreApplication>
+#include <QNetworkReply>
 
 FakeClock::FakeClock(QDateTime start)
     : m_now(std::move(start))
@@ -42,6 +43,17 @@ qint64 FakeClock::nextDueIn() const
         }
     }
     return best;
+}
+
+int FakeClock::repliesUnderway() const
+{
+    // A reply's deadline is a timer the reply owns (ReplyWait).
+    int n = 0;
+    for (const auto &t : m_timers)
+        if (t && t->isActive())
+            if (const auto *reply = qobject_cast<const QNetworkReply *>(t->parent()); reply && reply->isRunning())
+                ++n;
+    return n;
 }
 
 void FakeClock::advance(qint64 ms)

@@ -23,6 +23,9 @@ public:
     int activeTimers() const;
     // Milliseconds until the earliest active timer fires, or -1.
     qint64 nextDueIn() const;
+    // Network replies still on their way whose deadline runs on this clock: moving the clock
+    // past such a deadline times the request out however soon its real reply would come.
+    int repliesUnderway() const;
 
 private:
     friend class FakeClockTimer;

@@ -7,6 +7,7 @@
 #include "toolkit/route.h"
 
 #include <QLabel>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
@@ -81,4 +82,29 @@ TEST_F(NamedRoutesTest, ReplacingPutsTheNamedPageInPlaceOfTheCurrentOne)
     for (Route *r : navigator->routes())
         names << r->name();
     EXPECT_EQ(names, QStringList{QStringLiteral("legal")});
+}
+
+TEST_F(NamedRoutesTest, AScreenReplacedUnderARouteOpenedAboveItLeavesThatRouteOnTop)
+{
+    // A splash that routes on late, when a sheet was opened over it meanwhile.
+    auto *splash = new QLabel(QStringLiteral("splash"));
+    auto splashDone = RunTask::startTask(navigator->push(new PageRoute(splash, QStringLiteral("splash"))));
+    QPointer<Route> picker = new PageRoute(new QLabel(QStringLiteral("picker")), QStringLiteral("picker"));
+    auto pickerDone = RunTask::startTask(navigator->push(picker));
+    RunTask::startTask(NamedRoutes::replace(splash, QStringLiteral("legal")));
+    TestEnv::pump();
+    QStringList names;
+    for (Route *r : navigator->routes())
+        names << r->name();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("legal"), QStringLiteral("picker")}));
+    ASSERT_FALSE(picker.isNull()) << "the route above is not the one replaced";
+    EXPECT_EQ(navigator->current(), picker.data());
+    EXPECT_FALSE(pickerDone->done);
+    EXPECT_TRUE(splashDone->done);
+
+    navigator->pop();
+    TestEnv::pump();
+    ASSERT_NE(navigator->current(), nullptr);
+    EXPECT_EQ(navigator->current()->name(), QStringLiteral("legal"));
+    EXPECT_TRUE(navigator->current()->isVisible()) << "shown once the route above it goes";
 }

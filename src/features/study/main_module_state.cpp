@@ -146,6 +146,9 @@ QCoro::Task<> MainModuleState::_fetchCards()
         }
     }
 
+    // An answer still queued when the list is asked for may reach the server after the server
+    // made the list, and leave the queue before the list comes back: its card is answered too.
+    const QSet<QString> queuedBefore = isTest() ? queue.queuedCardUgids(box) : QSet<QString>();
     const std::optional<FetchedCards> reply = co_await ApiHandler::fetchCards(box, m_mode, m_currentIndex, m_cards);
     if (!self || !alive())
         co_return;
@@ -160,7 +163,7 @@ QCoro::Task<> MainModuleState::_fetchCards()
     QList<QJsonObject> cards = reply->cards;
     if (isTest()) {
         // Cards whose answers are still queued are answered already.
-        const QSet<QString> queued = queue.queuedCardUgids(box);
+        const QSet<QString> queued = queue.queuedCardUgids(box) + queuedBefore;
         cards.removeIf([&queued](const QJsonObject &card) { return queued.contains(CardRecord::ugid(card)); });
         if (cards.isEmpty()) {
             co_await _finishEmptyTest();

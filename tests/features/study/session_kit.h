@@ -104,6 +104,10 @@ protected:
             TestEnv::pump(20);
             if (condition())
                 return true;
+            // Request deadlines run on this clock: a step taken while a reply is on its way
+            // would time out a round trip that a loaded machine only makes slowly, and a
+            // queue's wait would end before its sends had a chance.
+            TestEnv::waitUntil([this] { return clock.repliesUnderway() == 0; }, 5000);
             clock.advance(stepMs);
         }
         return condition();

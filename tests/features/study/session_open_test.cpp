@@ -39,6 +39,32 @@ TEST_F(SessionOpenTest, EachModeShowsItsListAndATestLeavesOutCardsStillQueued)
     EXPECT_TRUE(seen.closes.isEmpty());
 }
 
+TEST_F(SessionOpenTest, AnAnswerDeliveredWhileTheListIsOnItsWayIsNotAskedAgain)
+{
+    offline();
+    queue().recordAnswer("b1", "c1", false, true, "earlier");
+    queue().recordAnswer("b1", "c2", false, true, "earlier");
+    runTask(queue().whenWritten());
+    // The server makes the list before the answers reach it; the list comes back after them.
+    auto gate = std::make_shared<HttpGate>();
+    server.on("GET", "/v1/test/start/b1", [this, gate](const FakeServer::Request &request) {
+        FakeServer::Response made = model.handle(request);
+        made.heldBy = gate;
+        return made;
+    });
+
+    MainModuleState &s = open("Start");
+    ASSERT_TRUE(server.waitForRequests("GET", "/v1/test/start/b1", 1));
+    online();
+    Detached::start(queue().drain(), "[Test] ");
+    ASSERT_TRUE(TestEnv::waitUntil([] { return queue().snapshot().isEmpty(); }));
+    ASSERT_TRUE(s.isLoading()) << "the list is still on its way";
+    gate->release();
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(ugids(s.cards()), QStringList{"c3"});
+    EXPECT_EQ(serverTests.deck("b1").answers.size(), 2);
+}
+
 TEST_F(SessionOpenTest, AFinishStillQueuedWaitsInTheSavingPreviousViewUntilItIsDelivered)
 {
     offline();
