@@ -15,6 +15,7 @@
 #include "benchmarks/bench_report.h"
 #include "benchmarks/bench_stages.h"
 #include "app/tavora_app.h"
+#include "platform/font_config.h"
 #include "screens/home.h"
 #include "services/database.h"
 #include "services/database/database_worker.h"
@@ -224,6 +225,8 @@ int main(int argc, char *argv[])
     if (argc >= 3 && QByteArray(argv[1]) == "--child" && QByteArray(argv[2]) == "home") {
         BenchStages::mark("main");
         QStandardPaths::setTestModeEnabled(true);
+        // As the app does before its application object.
+        FontConfig::loadInBackground();
         QApplication app(argc, argv);
         BenchStages::mark("application");
         QApplication::setApplicationName(QStringLiteral("tavora"));
