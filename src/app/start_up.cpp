@@ -8,6 +8,7 @@
 #include "features/cloud_files/background_audio.h"
 #include "features/productivity/menu_bar_panel/menu_bar_service.h"
 #include "features/productivity/menu_bar_panel/ui/menu_bar_tray.h"
+#include "platform/font_config.h"
 #include "platform/open_with_native.h"
 #include "platform/single_instance.h"
 #include "providers/font.h"
@@ -63,7 +64,10 @@ namespace StartUp {
 void prepareInBackground()
 {
     // Side by side, on the global pool, which is waited for when the application object goes.
-    QThreadPool::globalInstance()->start([] { QFontDatabase::families(); });
+    QThreadPool::globalInstance()->start([] {
+        FontConfig::waitLoaded();
+        QFontDatabase::families();
+    });
     QThreadPool::globalInstance()->start([] { QDBusConnection::sessionBus(); });
 }
 
@@ -83,6 +87,7 @@ int run(int argc, char *argv[])
     Diag::setEnabled(false);
 #endif
     ErrorHooks::install();
+    FontConfig::loadInBackground();
     TavoraApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tavora"));
     QApplication::setApplicationDisplayName(QStringLiteral("Tavora"));

@@ -1,6 +1,7 @@
 #include "config/app_fonts.h"
 
 #include "l10n/app_language.h"
+#include "platform/font_config.h"
 #include "utils/diag.h"
 #include "utils/reset_registry.h"
 
@@ -80,6 +81,8 @@ QHash<QString, int> &registeredFiles()
 
 void registerFiles(const std::function<bool(const QString &family)> &wanted)
 {
+    // The font database's first use reads the system's configuration, maybe still on its way.
+    FontConfig::waitLoaded();
     const QStringList names = ResourceFolder(QStringLiteral(":/fonts")).children();
     for (const QString &name : names) {
         const QString file = QStringLiteral(":/fonts/") + name;

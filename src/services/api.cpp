@@ -268,6 +268,9 @@ QNetworkAccessManager &ApiService::network()
 
 void ApiService::prepareTls()
 {
+    // A server on plain http needs none of it: whatever else asks for TLS loads it then.
+    if (QUrl(AppConfig::instance().baseUrl()).scheme() != QLatin1String("https"))
+        return;
     static const QFuture<void> loading = QtConcurrent::run([] { QSslConfiguration::defaultConfiguration(); });
     Q_UNUSED(loading);
 }

@@ -119,6 +119,7 @@ public:
     // The UI thread's one network manager, shared by every request the app builds.
     static QNetworkAccessManager &network();
     // The first https request loads the TLS library and its settings on the calling thread;
-    // this loads them on a worker instead, so that request finds them ready. Called once at start.
+    // this loads them on a worker instead, so that request finds them ready. Called once at start;
+    // does nothing when the server is on plain http.
     static void prepareTls();
 };

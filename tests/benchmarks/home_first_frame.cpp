@@ -7,12 +7,15 @@
 //
 // The parent seeds a throw-away store once, then for each run starts the bare window and itself
 // as a child and measures until the child reports its first frame. The child then stays up until
-// the parent has read its /proc figures.
+// the parent has read its /proc figures. Each child also reports when it reached each stage of
+// its start (bench_stages.h), so the figure can be taken apart.
 
 #include "app/rooms.h"
 #include "app/start_up.h"
 #include "benchmarks/bench_report.h"
+#include "benchmarks/bench_stages.h"
 #include "app/tavora_app.h"
+#include "platform/font_config.h"
 #include "screens/home.h"
 #include "services/database.h"
 #include "services/database/database_worker.h"
@@ -44,6 +47,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+
+TAVORA_BENCH_MARK_START
 
 namespace {
 
@@ -82,7 +87,8 @@ int seed()
 // After its first frame a child either ends or, when asked to hold, waits for the parent.
 void frameDone(int figure, bool hold)
 {
-    std::printf("FRAME %d\n", figure);
+    BenchStages::mark("frame");
+    std::printf("FRAME %d%s\n", figure, BenchStages::report().c_str());
     std::fflush(stdout);
     if (!hold)
         QCoreApplication::exit(0);
@@ -93,6 +99,7 @@ int runHome(bool hold)
     // As the app starts: probes and looping animations pause once the user leaves it alone.
     IdleGate::install();
     Rooms::installAll(StartValues{});
+    BenchStages::mark("rooms");
     Session::set(TestToken::forAccount(QStringLiteral("bench")), QStringLiteral("device"));
     // The splash beneath finds no stored session; home stays the screen shown.
     for (const char *next : {"login", "language"})
@@ -102,16 +109,19 @@ int runHome(bool hold)
     // decks' records are no part of home's first frame.
     const int decks = runTask(store->run([](SQLite::Database &db) { return db.execAndGet("SELECT COUNT(*) FROM box").getInt(); }));
     TavoraApp app;
+    BenchStages::mark("window");
     app.resize(390, 844);
     // Home is the window's first frame: it comes in without a transition and covers the splash
     // before the window shows, so the figure is home's own, not a slide over the splash.
     Route::setAnimationsEnabled(false);
     auto *home = new HomeScreen(2);
+    BenchStages::mark("home");
     // Watched on the window, whose paint opens each frame: its step runs once the frame is out,
     // ahead of home's own post-frame duties, which belong after the frame.
     PostFrame::afterNextPaint(&app, [decks, hold] { frameDone(decks, hold); });
     RunTask::startTask(app.navigator()->push(new PageRoute(home, "home")));
     app.show();
+    BenchStages::mark("shown");
     return QApplication::exec();
 }
 
@@ -120,6 +130,7 @@ struct ChildFigures
     double frameMs = 0;
     double rssMb = 0;
     QHash<QString, double> rssByMapping; // MB per mapped file ("[anon]" for the rest)
+    std::vector<std::pair<std::string, double>> stages; // ms since launch, in the child's order
     qint64 idleTicks = -1;
 };
 
@@ -171,9 +182,10 @@ ChildFigures runChild(Child which, const QString &home, int idleSeconds)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("HOME"), home);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), env.value(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")));
-    child.setProcessEnvironment(env);
     QElapsedTimer clock;
     clock.start();
+    env.insert(QString::fromLatin1(BenchStages::kLaunchVariable), QString::number(BenchStages::nowNs()));
+    child.setProcessEnvironment(env);
     if (which == Child::bare)
         child.start(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("tavora_bench_bare_window")),
                     {storePath(), QStringLiteral("hold")});
@@ -187,6 +199,7 @@ ChildFigures runChild(Child which, const QString &home, int idleSeconds)
     }
     ChildFigures figures;
     figures.frameMs = clock.nsecsElapsed() / 1e6;
+    figures.stages = BenchStages::parse(out.mid(out.indexOf("FRAME")).toStdString());
     if (!out.contains("FRAME")) {
         std::fprintf(stderr, "%s child gave no frame: %s\n", qPrintable(mode), child.readAllStandardError().constData());
         return figures;
@@ -210,8 +223,12 @@ int main(int argc, char *argv[])
 {
     Diag::setEnabled(false);
     if (argc >= 3 && QByteArray(argv[1]) == "--child" && QByteArray(argv[2]) == "home") {
+        BenchStages::mark("main");
         QStandardPaths::setTestModeEnabled(true);
+        // As the app does before its application object.
+        FontConfig::loadInBackground();
         QApplication app(argc, argv);
+        BenchStages::mark("application");
         QApplication::setApplicationName(QStringLiteral("tavora"));
         // As the app does right after its application object.
         StartUp::prepareInBackground();
@@ -256,6 +273,25 @@ int main(int argc, char *argv[])
     std::printf("bare window + open store, resident:    median %.1f MB\n", bareMb);
     std::printf("home screen, resident:                 median %.1f MB (%.2fx; store file %.1f MB)\n", homeMb,
                 homeMb / bareMb, storeMb);
+
+    // When each child reached each stage of its start.
+    auto printStages = [](const char *who, const QList<ChildFigures> &figures) {
+        std::printf("%s stages, median ms since launch:", who);
+        for (const auto &stage : figures.first().stages) {
+            QList<double> v;
+            for (const ChildFigures &f : figures) {
+                for (const auto &[name, ms] : f.stages)
+                    if (name == stage.first)
+                        v << ms;
+            }
+            std::sort(v.begin(), v.end());
+            if (!v.isEmpty())
+                std::printf(" %s %.1f", stage.first.c_str(), v.at(v.size() / 2));
+        }
+        std::printf("\n");
+    };
+    printStages("bare window", bareRuns);
+    printStages("home screen", homeRuns);
 
     // Where the home screen's memory sits, next to the bare window's, largest first.
     const ChildFigures &homeShare = homeRuns.last();

@@ -179,6 +179,14 @@ TEST_F(HomeScreenTest, StartUpDutiesRunAfterTheFirstFrameInOrder)
     Q_UNUSED(home);
 }
 
+TEST_F(HomeScreenTest, TheOpenTimeIsWrittenOnceHomeIsOnShow)
+{
+    Preferences::instance().remove(Reengagement::kLastOpenKey);
+    openHome(2);
+    EXPECT_FALSE(Preferences::instance().getInt(Reengagement::kLastOpenKey)) << "the write waits for home's first frame";
+    EXPECT_TRUE(TestEnv::waitUntil([] { return Preferences::instance().getInt(Reengagement::kLastOpenKey).has_value(); }));
+}
+
 TEST_F(HomeScreenTest, FullSyncRunsOncePerTokenAndProcessWithItsCounter)
 {
     server.on(QStringLiteral("GET"), QStringLiteral("/v1/box/list/all"),

@@ -12,6 +12,7 @@
 #include "services/test_sync.h"
 #include "services/version_check.h"
 #include "toolkit/named_routes.h"
+#include "toolkit/post_frame.h"
 #include "toolkit/route.h"
 #include "toolkit/save_copy_dialog.h"
 #include "utils/detached.h"
@@ -51,7 +52,11 @@ void addHomeDuties()
     });
 
     auto appOpened = [](HomeHost &) { Detached::start(Reengagement::updateLastAppOpenTime(), kTag); };
-    HomeRegistry::add(HomeEvent::created, 20, QStringLiteral("updateLastAppOpenTime"), appOpened);
+    // The write waits for the disk, so a new home shows first; it still comes before the duties
+    // of home's first frame.
+    HomeRegistry::add(HomeEvent::created, 20, QStringLiteral("updateLastAppOpenTime"), [](HomeHost &home) {
+        PostFrame::afterNextPaint(home.homeWidget(), [] { Detached::start(Reengagement::updateLastAppOpenTime(), kTag); });
+    });
     HomeRegistry::add(HomeEvent::resumed, 30, QStringLiteral("updateLastAppOpenTime"), appOpened);
     HomeRegistry::add(HomeEvent::paused, 10, QStringLiteral("scheduleReengagementNotifications"), [](HomeHost &home) {
         // Quitting counts as going to the background: the exit waits for the series.

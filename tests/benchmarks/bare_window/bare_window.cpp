@@ -6,6 +6,8 @@
 // Prints "FRAME <cards>" on the loop turn after its first paint, then ends, or with "hold"
 // stays up until it is killed.
 
+#include "../bench_stages.h"
+
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include <QApplication>
@@ -13,6 +15,8 @@
 #include <QWidget>
 
 #include <cstdio>
+
+TAVORA_BENCH_MARK_START
 
 namespace {
 
@@ -28,7 +32,8 @@ protected:
             return;
         m_painted = true;
         QTimer::singleShot(0, this, [this] {
-            std::printf("FRAME %d\n", m_cards);
+            BenchStages::mark("frame");
+            std::printf("FRAME %d%s\n", m_cards, BenchStages::report().c_str());
             std::fflush(stdout);
             if (!m_hold)
                 QCoreApplication::exit(0);
@@ -45,14 +50,17 @@ private:
 
 int main(int argc, char *argv[])
 {
+    BenchStages::mark("main");
     if (argc < 2)
         return 2;
     QApplication app(argc, argv);
+    BenchStages::mark("application");
     SQLite::Database db(argv[1], SQLite::OPEN_READONLY);
     SQLite::Statement count(db, "SELECT COUNT(*) FROM card");
     count.executeStep();
     Window window(count.getColumn(0).getInt(), argc >= 3 && QByteArray(argv[2]) == "hold");
     window.resize(390, 844);
     window.show();
+    BenchStages::mark("shown");
     return QApplication::exec();
 }
