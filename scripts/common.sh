@@ -8,7 +8,7 @@ PACKAGES=(
   qt6-l10n-tools qt6-qpa-plugins qt6-image-formats-plugins
   desktop-file-utils
   qcoro-qt6-dev libsqlitecpp-dev libsqlite3-dev sqlite3 qtkeychain-qt6-dev libqpdf-dev
-  libicu-dev libmd4c-dev libcpp-httplib-dev zlib1g-dev libgtest-dev libgmock-dev
+  libicu-dev libmd4c-dev libfontconfig-dev libcpp-httplib-dev zlib1g-dev libgtest-dev libgmock-dev
   dbus dbus-x11 gnome-keyring libsecret-tools xvfb xauth
   fonts-noto-core fonts-noto-cjk python3-fonttools
   clang-14 libclang-rt-14-dev libheif-dev qpdf poppler-utils
