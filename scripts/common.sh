@@ -2,7 +2,7 @@
 # need, installed only when missing.
 
 PACKAGES=(
-  build-essential g++ cmake ninja-build ccache pkg-config python3 nodejs
+  build-essential g++ cmake ninja-build ccache lld pkg-config python3 nodejs
   qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-svg-dev qt6-pdf-dev qt6-multimedia-dev qt6-charts-dev
   qt6-speech-dev qt6-webengine-dev qt6-webchannel-dev qt6-networkauth-dev qt6-translations-l10n
   qt6-l10n-tools qt6-qpa-plugins qt6-image-formats-plugins
