@@ -79,21 +79,11 @@ QCoro::Task<QVariant> Navigator::replaceRoute(Route *old, Route *route, QVariant
     if (old == current())
         co_return co_await replace(route, std::move(result));
     // Beneath what covers it: in place at once, without a transition nobody would see.
-    route->m_navigator = this;
-    route->setParent(this);
-    route->setGeometry(rect());
-    route->m_entered = true;
-    m_routes.insert(index, route);
-    connect(route, &QObject::destroyed, this, [this] {
-        m_routes.removeIf([](const QPointer<Route> &r) { return r.isNull(); });
-    });
+    adopt(route, index);
     route->stackUnder(old);
     m_routes.removeAll(old);
     old->complete(result);
-    old->setAttribute(Qt::WA_TransparentForMouseEvents);
-    old->hide();
-    old->deleteLater();
-    updateVisibility();
+    leave(old, false);
     Q_EMIT route->entered();
     Q_EMIT stackChanged();
     const std::shared_ptr<RouteCompletion> completion = route->m_completion;
@@ -175,16 +165,12 @@ void Navigator::resizeEvent(QResizeEvent *event)
     }
 }
 
-std::shared_ptr<RouteCompletion> Navigator::insert(Route *route)
+void Navigator::adopt(Route *route, qsizetype at)
 {
-    if (Route *below = current()) {
-        QWidget *focus = QApplication::focusWidget();
-        below->m_lastFocus = isInside(focus, below) ? focus : nullptr;
-    }
     route->m_navigator = this;
     route->setParent(this);
     route->setGeometry(rect());
-    m_routes.append(route);
+    m_routes.insert(at, route);
     connect(route, &QObject::destroyed, this, [this] {
         m_routes.removeIf([](const QPointer<Route> &r) { return r.isNull(); });
     });
@@ -192,6 +178,15 @@ std::shared_ptr<RouteCompletion> Navigator::insert(Route *route)
         route->m_entered = true;
         updateVisibility();
     });
+}
+
+std::shared_ptr<RouteCompletion> Navigator::insert(Route *route)
+{
+    if (Route *below = current()) {
+        QWidget *focus = QApplication::focusWidget();
+        below->m_lastFocus = isInside(focus, below) ? focus : nullptr;
+    }
+    adopt(route, m_routes.size());
     route->show();
     route->raise();
     route->animateIn();

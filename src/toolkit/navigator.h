@@ -61,6 +61,8 @@ protected:
 
 private:
     friend class Route;
+    // Takes `route` into the stack at `at`, without showing it.
+    void adopt(Route *route, qsizetype at);
     std::shared_ptr<RouteCompletion> insert(Route *route);
     void removeWithResult(Route *route, const QVariant &result);
     void leave(Route *route, bool animated);
