@@ -7,7 +7,8 @@
 # includes such an engine's header belongs to that engine's module (platform/modules.h).
 #
 #   tavora_collect_sources(root out_core out_ui [MODULE out_list header_prefix]...)
-# e.g. MODULE WEB_SOURCES QWebEngine puts every file with an #include <QWebEngine...> in WEB_SOURCES.
+# e.g. MODULE WEB_SOURCES QWebEngine puts every file with an #include <QWebEngine...> in WEB_SOURCES;
+# the prefix is a regular expression, so "(QMedia|QVideo)" takes either.
 function(tavora_collect_sources root out_core out_ui)
   set(modules ${ARGN})
   file(GLOB_RECURSE all CONFIGURE_DEPENDS "${root}/*.cpp" "${root}/*.h")

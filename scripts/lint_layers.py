@@ -23,6 +23,9 @@ widgets/menu and widgets/login (also widgets/common), screens (all widgets), she
 shell and screens). None of them includes a room: they reach rooms through the registries the
 rooms fill. app/ is the composition root and may include anything; main.cpp includes app/.
 
+media/ is the media module, loaded on first use: the one folder that includes Qt Multimedia,
+and it includes nothing of the app but the face both sides share (platform/media_backend.h).
+
 Usage: lint_layers.py [--qt-include DIR] [src-root]   (default: src/ next to this script).
 Exit status 1 with one line per forbidden include.
 """
@@ -53,7 +56,10 @@ LAYERS = {
     "screens": WIDGETS + ["toolkit"] + SHELL_CORE,
     "shell/ui": ["shell", "screens"] + WIDGETS + ["toolkit"] + SHELL_CORE,
     "main": ["app"],
+    "media": ["platform/media_backend.h"],
 }
+# Folders outside the layers that hold no widgets either.
+OTHER_CORE = ["media"]
 # The registries a room's ui/ part fills.
 ROOM_UI_FILES = ["screens/home_registry.h"]
 
@@ -103,6 +109,13 @@ ROOM_EDGES = [
 ]
 
 WIDGET_MODULES = ["QtWidgets", "QtWebEngineWidgets", "QtMultimediaWidgets", "QtSvgWidgets", "QtPdfWidgets", "QtCharts"]
+# Qt Multimedia, which only the media module includes (src/CMakeLists.txt builds a file that
+# includes it into the module, whose link then fails on anything of the app).
+MEDIA_MODULE = "QtMultimedia"
+FALLBACK_MEDIA_HEADERS = {
+    "QMediaPlayer", "QMediaRecorder", "QMediaDevices", "QMediaCaptureSession", "QMediaFormat", "QAudioOutput",
+    "QAudioInput", "QAudioDevice", "QAudioDecoder", "QVideoSink", "QVideoFrame", "QSoundEffect",
+}
 # Used when no Qt headers are at hand.
 FALLBACK_WIDGET_HEADERS = {
     "QWidget", "QApplication", "QLabel", "QPushButton", "QLayout", "QBoxLayout", "QHBoxLayout", "QVBoxLayout",
@@ -135,11 +148,24 @@ def unit_of(rel):
 def is_core(unit, room):
     if room is not None:
         return not unit.endswith("/ui")
-    return unit in CORE_ORDER or unit == "shell"
+    return unit in CORE_ORDER or unit == "shell" or unit in OTHER_CORE
+
+
+def qt_roots(qt_include):
+    return [qt_include] if qt_include else glob.glob("/usr/include/*/qt6") + ["/usr/include/qt6"]
+
+
+def media_headers(qt_include):
+    names = set()
+    for root in qt_roots(qt_include):
+        d = os.path.join(root, MEDIA_MODULE)
+        if os.path.isdir(d):
+            names.update(os.listdir(d))
+    return names or FALLBACK_MEDIA_HEADERS
 
 
 def widget_headers(qt_include):
-    roots = [qt_include] if qt_include else glob.glob("/usr/include/*/qt6") + ["/usr/include/qt6"]
+    roots = qt_roots(qt_include)
     names, shared = set(), set()
     for root in roots:
         for module in WIDGET_MODULES + ["QtCore", "QtGui", "QtNetwork"]:
@@ -169,7 +195,7 @@ def allowed(rel, unit, room, target):
             ok = t_unit in SHELL_CORE or (unit.endswith("/ui") and (t_unit in ("toolkit", "widgets/common") or target in ROOM_UI_FILES))
             if ok:
                 return True
-    elif t_unit in LAYERS.get(unit, []):
+    elif t_unit in LAYERS.get(unit, []) or target in LAYERS.get(unit, []):
         return True
     for source, dest in ROOM_EDGES:
         # Another room's widgets only where a widget folder declares them by name.
@@ -182,6 +208,7 @@ def allowed(rel, unit, room, target):
 def check(root, qt_include=None):
     findings = []
     widgets = widget_headers(qt_include)
+    media = media_headers(qt_include)
     for dirpath, _, files in os.walk(root):
         for name in sorted(files):
             if not name.endswith((".h", ".cpp")):
@@ -198,6 +225,8 @@ def check(root, qt_include=None):
                     header = target.split("/")[0] if "/" in target else target
                     if is_core(unit, room) and (header in WIDGET_MODULES or target in widgets):
                         findings.append(f"{rel}:{line}: core code includes the widget header <{target}>")
+                    if unit != "media" and (header == MEDIA_MODULE or target in media):
+                        findings.append(f"{rel}:{line}: only the media module includes Qt Multimedia's <{target}>")
                     continue
                 if "/" not in target:
                     continue  # a generated file of the same folder (moc)

@@ -1,21 +1,16 @@
 #include "platform/audio_recorder.h"
 
+#include "platform/media_backend.h"
 #include "platform/mp4_aac.h"
 #include "utils/diag.h"
 #include "utils/reset_registry.h"
 
-#include <QAudioDevice>
-#include <QAudioInput>
 #include <QCoreApplication>
 #include <QCoroTimer>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMediaCaptureSession>
-#include <QMediaDevices>
-#include <QMediaFormat>
-#include <QMediaRecorder>
 #include <QPointer>
 #include <QTemporaryFile>
 #include <QTimer>
@@ -34,26 +29,17 @@ constexpr int kStopMs = 30000;
 // A discarded recording's files go at the latest this long after close().
 constexpr int kDiscardMs = 30000;
 
-// One recording's capture objects and the MPEG-4 file the backend writes. Declared in this
-// order so the recorder goes first, then the input, then the session.
+// One recording and the MPEG-4 file the backend writes.
 class Take : public QObject
 {
 public:
-    QMediaCaptureSession session;
-    QAudioInput input;
-    QMediaRecorder recorder;
+    std::unique_ptr<MediaBackend::Recording> recording;
     QString partPath;
     QString failure;
 
-    Take()
-    {
-        session.setAudioInput(&input);
-        session.setRecorder(&recorder);
-    }
-
     QString writtenPath() const
     {
-        const QString actual = recorder.actualLocation().toLocalFile();
+        const QString actual = recording ? recording->writtenPath() : QString();
         return actual.isEmpty() ? partPath : actual;
     }
 
@@ -85,28 +71,22 @@ void discard(std::unique_ptr<Take> owned)
             },
             Qt::QueuedConnection);
     };
-    if (take->recorder.recorderState() == QMediaRecorder::StoppedState) {
+    if (take->recording->isStopped()) {
         finish();
         return;
     }
-    QObject::connect(&take->recorder, &QMediaRecorder::recorderStateChanged, take, [finish](QMediaRecorder::RecorderState state) {
-        if (state == QMediaRecorder::StoppedState)
-            finish();
-    });
-    QObject::connect(&take->recorder, &QMediaRecorder::errorOccurred, take, finish);
+    MediaBackend::Recording::Events events;
+    events.stopped = finish;
+    events.error = [finish](const QString &) { finish(); };
+    take->recording->setEvents(std::move(events));
     QTimer::singleShot(kDiscardMs, take, finish);
-    take->recorder.stop();
+    take->recording->stop();
 }
 
 // Why this machine cannot record AAC, or empty when it can.
 QString unavailableReason()
 {
-    if (QMediaDevices::audioInputs().isEmpty())
-        return QStringLiteral("No microphone was found.");
-    QMediaFormat mp4(QMediaFormat::Mpeg4Audio);
-    if (!mp4.supportedAudioCodecs(QMediaFormat::Encode).contains(QMediaFormat::AudioCodec::AAC))
-        return QStringLiteral("No AAC audio encoder is installed.");
-    return {};
+    return MediaBackend::backend().recordingUnavailableReason();
 }
 
 QCoro::Task<> shortWait()
@@ -117,7 +97,7 @@ QCoro::Task<> shortWait()
     co_await timer;
 }
 
-// The microphone through Qt Multimedia. The backend writes AAC only inside MPEG-4 (on
+// The microphone through the media backend. The backend writes AAC only inside MPEG-4 (on
 // GStreamer its AAC file format is MPEG-4 too), so every take is recorded as MPEG-4 beside
 // the target and then moved there, or rewritten as ADTS for ".aac".
 class MediaRecorder : public AudioRecorder
@@ -169,7 +149,7 @@ public:
                     discard(endTake());
                     throw AudioRecorderError(failure.toStdString());
                 }
-                if (raw->recorder.duration() > 0) {
+                if (raw->recording->duration() > 0) {
                     Diag::line(kTag + QStringLiteral("recording"));
                     co_return;
                 }
@@ -188,7 +168,7 @@ public:
     {
         if (m_take && !m_stopping && !m_paused) {
             m_paused = true;
-            m_take->recorder.pause();
+            m_take->recording->pause();
         }
         co_return;
     }
@@ -197,7 +177,7 @@ public:
     {
         if (m_take && !m_stopping && m_paused) {
             m_paused = false;
-            m_take->recorder.record();
+            m_take->recording->record();
         }
         co_return;
     }
@@ -208,7 +188,7 @@ public:
             throw AudioRecorderError("No recording is running.");
         Take *raw = m_take.get();
         m_stopping = true;
-        raw->recorder.stop();
+        raw->recording->stop();
 
         QPointer<MediaRecorder> self(this);
         const QDeadlineTimer deadline(kStopMs);
@@ -216,7 +196,7 @@ public:
             if (!self || m_take.get() != raw)
                 throw AudioRecorderError("The recording was discarded.");
             // The stopped state comes once the muxer has written the file's end.
-            if (raw->recorder.recorderState() == QMediaRecorder::StoppedState || !raw->failure.isEmpty())
+            if (raw->recording->isStopped() || !raw->failure.isEmpty())
                 break;
             if (deadline.hasExpired()) {
                 discard(endTake());
@@ -224,7 +204,7 @@ public:
             }
             co_await shortWait();
         }
-        m_lastDuration = raw->recorder.duration();
+        m_lastDuration = raw->recording->duration();
         const QString failure = raw->failure;
         const QString written = raw->writtenPath();
         std::unique_ptr<Take> take = endTake();
@@ -258,13 +238,13 @@ public:
     bool isRecording() const override { return m_take && !m_stopping; }
     bool isPaused() const override { return isRecording() && m_paused; }
 
-    qint64 duration() const override { return m_take ? m_take->recorder.duration() : m_lastDuration; }
+    qint64 duration() const override { return m_take ? m_take->recording->duration() : m_lastDuration; }
 
     void close() override
     {
         if (!m_take)
             return;
-        m_lastDuration = m_take->recorder.duration();
+        m_lastDuration = m_take->recording->duration();
         discard(endTake());
         Diag::line(kTag + QStringLiteral("discarded"));
     }
@@ -283,36 +263,33 @@ private:
         take->partPath = reserve.fileName();
         reserve.close();
 
-        QMediaFormat format(QMediaFormat::Mpeg4Audio);
-        format.setAudioCodec(QMediaFormat::AudioCodec::AAC);
-        QMediaRecorder &recorder = take->recorder;
-        recorder.setMediaFormat(format);
-        // Qt 6.4's GStreamer backend leaves these to the encoder and the source; a later Qt
-        // that applies them gets them.
-        if (settings.bitRate > 0) {
-            recorder.setEncodingMode(QMediaRecorder::ConstantBitRateEncoding);
-            recorder.setAudioBitRate(settings.bitRate);
+        MediaBackend::Recording::Settings recording;
+        recording.path = take->partPath;
+        recording.bitRate = settings.bitRate;
+        recording.sampleRate = settings.sampleRate;
+        recording.channels = settings.channels;
+        take->recording = MediaBackend::backend().createRecording(recording);
+        if (!take->recording) {
+            take->removeFiles();
+            throw AudioRecorderError(unavailableReason().toStdString());
         }
-        if (settings.sampleRate > 0)
-            recorder.setAudioSampleRate(settings.sampleRate);
-        if (settings.channels > 0)
-            recorder.setAudioChannelCount(settings.channels);
-        recorder.setOutputLocation(QUrl::fromLocalFile(take->partPath));
 
         Take *raw = take.get();
-        connect(&recorder, &QMediaRecorder::durationChanged, this, [this, raw](qint64 ms) {
+        MediaBackend::Recording::Events events;
+        events.duration = [this, raw](qint64 ms) {
             if (m_take.get() == raw)
                 emit durationChanged(ms);
-        });
-        connect(&recorder, &QMediaRecorder::errorOccurred, this, [this, raw](QMediaRecorder::Error, const QString &message) {
-            raw->failure = message.isEmpty() ? QStringLiteral("The recording failed.") : message;
+        };
+        events.error = [this, raw](const QString &message) {
+            raw->failure = message;
             if (m_take.get() == raw && !m_stopping)
                 failWhileRecording();
-        });
+        };
+        raw->recording->setEvents(std::move(events));
         m_take = std::move(take);
         m_paused = false;
         m_stopping = false;
-        recorder.record();
+        raw->recording->record();
         return raw;
     }
 
@@ -321,7 +298,7 @@ private:
         m_stopping = false;
         m_paused = false;
         if (m_take)
-            QObject::disconnect(&m_take->recorder, nullptr, this, nullptr);
+            m_take->recording->setEvents({});
         return std::move(m_take);
     }
 
@@ -329,7 +306,7 @@ private:
     {
         const QString failure = m_take->failure;
         m_lastFailure = failure;
-        m_lastDuration = m_take->recorder.duration();
+        m_lastDuration = m_take->recording->duration();
         discard(endTake());
         Diag::line(kTag + QStringLiteral("failed: ") + failure);
         emit failed(failure);

@@ -4,8 +4,9 @@
 #include <QString>
 
 // Engines the app loads on first use instead of at start (the web engine, the JavaScript engine
-// behind formulas): each is a module of its own next to the app, or in the build tree for the
-// tests and benchmarks, reached through one exported function.
+// behind formulas, Qt Multimedia behind platform/media_backend.h): each is a module of its own
+// next to the app, or in the build tree for the tests and benchmarks, reached through one
+// exported function.
 namespace Modules {
 
 // Loads `module` ("tavora_web") once and answers its `symbol`; nullptr, with a diagnostic line,

@@ -26,9 +26,10 @@ TEST(StartUpLibraries, TheAppStartsWithoutTheLibrariesItLoadsOnFirstUse)
 {
     const QString loaded = librariesLoadedAtStart();
     ASSERT_TRUE(loaded.contains(QStringLiteral("libQt6Widgets.so"))) << loaded.toStdString();
-    for (const char *name : {"libQt6PdfWidgets.so", "libQt6Charts.so", "libQt6NetworkAuth.so",
-                             "libQt6MultimediaWidgets.so", "libQt6SvgWidgets.so", "libQt6WebEngineCore.so",
-                             "libQt6Qml.so"}) {
+    // Qt Multimedia brings the sound server's client and a shelf of codecs with it.
+    for (const char *name : {"libQt6PdfWidgets.so", "libQt6Charts.so", "libQt6NetworkAuth.so", "libQt6Multimedia.so",
+                             "libQt6MultimediaWidgets.so", "libpulse.so", "libsndfile.so", "libQt6SvgWidgets.so",
+                             "libQt6WebEngineCore.so", "libQt6Qml.so"}) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(loaded.contains(QString::fromLatin1(name))) << loaded.toStdString();
     }

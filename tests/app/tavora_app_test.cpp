@@ -5,6 +5,7 @@
 #include "config/app_themes.h"
 #include "features/cloud_files/audio_player.h"
 #include "features/cloud_files/cloud_files.h"
+#include "features/cloud_files/media_queue_player.h"
 #include "features/cloud_files/ui/mini_player_bar.h"
 #include "features/cloud_files/video_player.h"
 #include "features/notebooks/note.h"
@@ -33,7 +34,6 @@
 
 #include <QApplication>
 #include <QLabel>
-#include <QMediaPlayer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -190,19 +190,24 @@ TEST_F(TavoraAppTest, ThemeLanguageAndFontChangesKeepTheRouteStackAndEveryStateO
 }
 
 // Bringing up the media backend and the sound server costs the window its first frame: the
-// audio player makes its media player only once something plays.
+// audio player makes its media player only once something plays, and Qt Multimedia comes with it.
 TEST_F(TavoraAppTest, TheWindowStartsWithoutAMediaPlayerUntilAFilePlays)
 {
+    const bool loadedEarlier = TestEnv::libraryMapped(QStringLiteral("libtavora_media.so"));
     start();
     AudioPlayerProvider &audio = AppState::get<AudioPlayerProvider>();
-    EXPECT_TRUE(audio.player().findChildren<QMediaPlayer *>().isEmpty());
+    auto &player = dynamic_cast<MediaQueuePlayer &>(audio.player());
+    EXPECT_FALSE(player.hasMediaPlayer());
     runTask(audio.stop());
-    EXPECT_TRUE(audio.player().findChildren<QMediaPlayer *>().isEmpty()) << "stopping an idle player makes none";
+    EXPECT_FALSE(player.hasMediaPlayer()) << "stopping an idle player makes none";
+    if (!loadedEarlier)
+        EXPECT_FALSE(TestEnv::libraryMapped(QStringLiteral("libQt6Multimedia.so"))) << "Qt Multimedia came with the window";
 
     Detached::start(audio.playFile(TestMedia::file(QStringLiteral("f_32"), QStringLiteral("Lecture 4.wav"), TestMedia::wav(3000), true)),
                     QStringLiteral("[Test] "));
     ASSERT_TRUE(audio.hasCurrentFile());
-    EXPECT_TRUE(TestEnv::waitUntil([&] { return !audio.player().findChildren<QMediaPlayer *>().isEmpty(); }));
+    EXPECT_TRUE(TestEnv::waitUntil([&] { return !TestMedia::qtPlayersUnder(&player).isEmpty(); }));
+    EXPECT_TRUE(TestEnv::libraryMapped(QStringLiteral("libQt6Multimedia.so")));
     runTask(audio.stop());
 }
 

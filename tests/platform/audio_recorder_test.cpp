@@ -3,6 +3,7 @@
 // length, pauses are not in them, a discarded take leaves nothing behind, and a machine
 // without a microphone or an AAC encoder is refused with a reason.
 #include "platform/audio_recorder.h"
+#include "platform/media_backend.h"
 #include "support/run_task.h"
 #include "support/test_env.h"
 
@@ -284,5 +285,27 @@ INSTANTIATE_TEST_SUITE_P(
                                "avenc_aac:NONE,voaacenc:NONE,fdkaacenc:NONE,faac:NONE",
                                "failed: No AAC audio encoder is installed.", true}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// Without the media module the recorder is refused as on a machine that cannot record.
+TEST(AudioRecorderWithoutMediaModule, RefusesToOpenOrStartWithAReason)
+{
+    MediaBackend::setOverride(&MediaBackend::unavailable());
+    QTemporaryDir dir;
+    std::unique_ptr<AudioRecorder> recorder = AudioRecorder::create();
+    for (bool starting : {false, true}) {
+        SCOPED_TRACE(starting ? "start" : "open");
+        try {
+            if (starting)
+                runTask(recorder->start(dir.filePath("take.aac"), {}));
+            else
+                runTask(recorder->open());
+            ADD_FAILURE() << "the recorder did not refuse";
+        } catch (const AudioRecorderError &e) {
+            EXPECT_FALSE(QString::fromUtf8(e.what()).isEmpty());
+        }
+        EXPECT_FALSE(recorder->isRecording());
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
 
 } // namespace

@@ -90,4 +90,13 @@ CloudFile file(const QString &ugid, const QString &name, const QByteArray &conte
     return f;
 }
 
+QList<QObject *> qtPlayersUnder(const QObject *root)
+{
+    QList<QObject *> players;
+    for (QObject *object : root->findChildren<QObject *>())
+        if (object->inherits("QMediaPlayer"))
+            players << object;
+    return players;
+}
+
 } // namespace TestMedia

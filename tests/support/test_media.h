@@ -3,6 +3,8 @@
 #include "models/cloud_file.h"
 
 #include <QByteArray>
+#include <QList>
+#include <QObject>
 #include <QString>
 
 // Small media for the player tests: a WAV made here, a video with sound made by the GStreamer
@@ -18,5 +20,8 @@ QString makeVideo(const QString &path, int ms = 1000);
 // A cloud file named `name` whose content is `content`, both on the server's side (the
 // caller serves it) and, with `cached`, as the cache's copy.
 CloudFile file(const QString &ugid, const QString &name, const QByteArray &content = {}, bool cached = false);
+// The Qt Multimedia players among `root`'s descendants. They live in the media module, which the
+// tests do not link: they are known by their class's name.
+QList<QObject *> qtPlayersUnder(const QObject *root);
 
 } // namespace TestMedia

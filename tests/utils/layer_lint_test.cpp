@@ -46,6 +46,12 @@ const Include kIncludes[] = {
      "#include \"features/ai/ui/ai_tutor_message_widget.h\"", true},
     {"a widget folder on another room's widgets it does not declare", "features/pdf_editor/ui/pdf_tutor_pane.cpp",
      "#include \"features/ai/ui/ai_tutor_sheet.h\"", true},
+    {"a room's widgets on Qt Multimedia", "features/cloud_files/ui/clip_view.cpp", "#include <QVideoSink>", true},
+    {"the platform on Qt Multimedia", "platform/speaker.cpp", "#include <QtMultimedia/QAudioOutput>", true},
+    {"the media module on the app beyond its face", "media/qt_clip.cpp", "#include \"utils/diag.h\"", true},
+    {"the media module on a widget header", "media/qt_view.cpp", "#include <QLabel>", true},
+    {"the media module on its face and Qt Multimedia", "media/qt_player.cpp",
+     "#include \"platform/media_backend.h\"\n#include <QMediaPlayer>", false},
     {"the app on everything", "app/wiring.cpp", "#include \"features/decks/ui/field_box.h\"\n#include \"shell/shell_install.h\"", false},
 };
 

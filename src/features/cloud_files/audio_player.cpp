@@ -6,13 +6,13 @@
 #include "features/cloud_files/video_player.h"
 #include "l10n/app_localizations.h"
 #include "l10n/current_texts.h"
+#include "platform/media_backend.h"
 #include "services/toast.h"
 #include "utils/app_state.h"
 #include "utils/detached.h"
 #include "utils/diag.h"
 #include "utils/idle_gate.h"
 
-#include <QMediaDevices>
 #include <QPointer>
 
 #include <algorithm>
@@ -147,8 +147,7 @@ QCoro::Task<> AudioPlayerProvider::_configureSession()
     m_sessionConfigured = true;
     // The output going away (headphones pulled) pauses, as an interruption would; playing
     // does not start again by itself.
-    auto *devices = new QMediaDevices(this);
-    connect(devices, &QMediaDevices::audioOutputsChanged, this, [this] { Detached::start(pause(), kTag); });
+    MediaBackend::backend().watchAudioOutputs(this, [this] { Detached::start(pause(), kTag); });
 }
 
 QCoro::Task<> AudioPlayerProvider::_startPlayback(int generation)

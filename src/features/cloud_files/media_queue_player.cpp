@@ -1,11 +1,10 @@
 #include "features/cloud_files/media_queue_player.h"
 
 #include "features/cloud_files/ranged_media_device.h"
+#include "platform/video_sink.h"
 #include "utils/detached.h"
 
-#include <QAudioOutput>
 #include <QPointer>
-#include <QVideoSink>
 
 #include <stdexcept>
 
@@ -20,25 +19,35 @@ MediaQueuePlayer::MediaQueuePlayer(QObject *parent)
 {
 }
 
-QMediaPlayer *MediaQueuePlayer::mediaPlayer() const
+MediaBackend::Player *MediaQueuePlayer::mediaPlayer() const
 {
     if (m_player)
         return m_player;
     auto *self = const_cast<MediaQueuePlayer *>(this);
-    m_player = new QMediaPlayer(self);
-    m_output = new QAudioOutput(self);
-    m_player->setAudioOutput(m_output);
-    connect(m_player, &QMediaPlayer::mediaStatusChanged, self, &MediaQueuePlayer::onStatus);
-    connect(m_player, &QMediaPlayer::errorOccurred, self, [self](QMediaPlayer::Error error, const QString &text) {
-        if (error == QMediaPlayer::NoError)
-            return;
+    MediaBackend::Player::Options options;
+    options.video = m_sink != nullptr;
+    m_player = MediaBackend::backend().createPlayer(self, options);
+    MediaBackend::Player::Events events;
+    events.status = [self](MediaBackend::Status status) { self->onStatus(status); };
+    events.error = [self](const QString &text) {
         self->m_loadError = text.isEmpty() ? QStringLiteral("the media cannot be played") : text;
         self->m_loadSettled.complete(false);
-    });
-    connect(m_player, &QMediaPlayer::positionChanged, self, &MediaQueuePlayer::positionChanged);
-    connect(m_player, &QMediaPlayer::durationChanged, self, [self](qint64 ms) {
+    };
+    events.position = [self](qint64 ms) { Q_EMIT self->positionChanged(ms); };
+    events.duration = [self](qint64 ms) {
         Q_EMIT self->durationChanged(ms > 0 ? std::optional<qint64>(ms) : std::nullopt);
-    });
+    };
+    if (m_sink) {
+        events.frame = [self](const MediaBackend::FramePtr &frame) {
+            if (self->m_sink)
+                self->m_sink->setVideoFrame(frame);
+        };
+        events.videoSize = [self](QSize size) {
+            if (self->m_sink)
+                self->m_sink->setVideoSize(size);
+        };
+    }
+    m_player->setEvents(std::move(events));
     return m_player;
 }
 
@@ -49,9 +58,9 @@ MediaQueuePlayer::~MediaQueuePlayer()
     m_loadSettled.complete(false);
     if (!m_player)
         return;
-    m_player->disconnect(this);
+    m_player->setEvents({});
     m_player->stop();
-    m_player->setSourceDevice(nullptr);
+    m_player->setSourceDevice(nullptr, QUrl());
 }
 
 std::optional<int> MediaQueuePlayer::currentIndex() const
@@ -61,9 +70,10 @@ std::optional<int> MediaQueuePlayer::currentIndex() const
     return m_index;
 }
 
-void MediaQueuePlayer::setVideoSink(QVideoSink *sink)
+void MediaQueuePlayer::setVideoSink(VideoSink *sink)
 {
-    mediaPlayer()->setVideoSink(sink);
+    m_sink = sink;
+    mediaPlayer();
 }
 
 QCoro::Task<> MediaQueuePlayer::setQueue(QList<MediaItem> items, int startIndex)
@@ -84,9 +94,9 @@ QCoro::Task<> MediaQueuePlayer::load(int index)
     QPointer<MediaQueuePlayer> self(this);
     m_loadError.clear();
     setProcessing(Processing::loading);
-    QMediaPlayer *player = mediaPlayer();
+    MediaBackend::Player *player = mediaPlayer();
     player->stop();
-    player->setSourceDevice(nullptr);
+    player->setSourceDevice(nullptr, QUrl());
     releaseDevice();
     if (index < 0 || index >= m_items.size())
         throw std::runtime_error("no item to load");
@@ -146,21 +156,22 @@ void MediaQueuePlayer::loadLater(int index)
     Detached::start(reportFailure(QPointer<MediaQueuePlayer>(this), load(index)), kTag);
 }
 
-void MediaQueuePlayer::onStatus(QMediaPlayer::MediaStatus status)
+void MediaQueuePlayer::onStatus(MediaBackend::Status status)
 {
+    using MediaBackend::Status;
     switch (status) {
-    case QMediaPlayer::NoMedia: break;
-    case QMediaPlayer::LoadingMedia: setProcessing(Processing::loading); break;
-    case QMediaPlayer::LoadedMedia:
-    case QMediaPlayer::BufferedMedia: setProcessing(Processing::ready); break;
-    case QMediaPlayer::StalledMedia:
-    case QMediaPlayer::BufferingMedia: setProcessing(Processing::buffering); break;
-    case QMediaPlayer::InvalidMedia:
+    case Status::noMedia: break;
+    case Status::loading: setProcessing(Processing::loading); break;
+    case Status::loaded:
+    case Status::buffered: setProcessing(Processing::ready); break;
+    case Status::stalled:
+    case Status::buffering: setProcessing(Processing::buffering); break;
+    case Status::invalid:
         if (m_loadError.isEmpty())
             m_loadError = QStringLiteral("the media cannot be played");
         m_loadSettled.complete(false);
         break;
-    case QMediaPlayer::EndOfMedia:
+    case Status::endOfMedia:
         if (const std::optional<int> next = nextIndex()) {
             m_index = *next;
             Q_EMIT currentIndexChanged(m_index);
@@ -213,7 +224,7 @@ QCoro::Task<> MediaQueuePlayer::stop()
     m_index = -1;
     if (m_player) {
         m_player->stop();
-        m_player->setSourceDevice(nullptr);
+        m_player->setSourceDevice(nullptr, QUrl());
     }
     releaseDevice();
     m_processing = Processing::idle;

@@ -1,17 +1,17 @@
 #pragma once
 
 #include "features/cloud_files/queue_player.h"
+#include "platform/media_backend.h"
 #include "utils/completer.h"
 
-#include <QMediaPlayer>
+#include <QPointer>
 
 #include <memory>
 
-class QAudioOutput;
-class QVideoSink;
 class RangedMediaDevice;
+class VideoSink;
 
-// The queue over one QMediaPlayer: the current item's file, or its server bytes through a
+// The queue over one media player: the current item's file, or its server bytes through a
 // RangedMediaDevice; at an item's end the next one loads and goes on playing.
 class MediaQueuePlayer : public QueuePlayer
 {
@@ -34,19 +34,20 @@ public:
     int count() const override { return int(m_items.size()); }
 
     // Made on first use: bringing up the media backend costs the window its first frame.
-    QMediaPlayer *mediaPlayer() const;
-    // Frames of a video go here (the video screen shows them).
-    void setVideoSink(QVideoSink *sink);
+    MediaBackend::Player *mediaPlayer() const;
+    bool hasMediaPlayer() const { return m_player != nullptr; }
+    // Frames of a video go here (the video screen shows them); set before the first use.
+    void setVideoSink(VideoSink *sink);
 
 private:
     QCoro::Task<> load(int index);
     void loadLater(int index);
-    void onStatus(QMediaPlayer::MediaStatus status);
+    void onStatus(MediaBackend::Status status);
     void setProcessing(Processing processing);
     void releaseDevice();
 
-    mutable QMediaPlayer *m_player = nullptr;
-    mutable QAudioOutput *m_output = nullptr;
+    mutable MediaBackend::Player *m_player = nullptr;
+    QPointer<VideoSink> m_sink;
     QList<MediaItem> m_items;
     int m_index = -1;
     int m_loadToken = 0;

@@ -1,16 +1,16 @@
 #include "features/cloud_files/video_controller.h"
 
 #include "features/cloud_files/media_queue_player.h"
+#include "platform/video_sink.h"
 
 #include <QPointer>
 #include <QSize>
-#include <QVideoSink>
 
 VideoController::VideoController(MediaItem item, QObject *parent)
     : QObject(parent)
     , m_item(std::move(item))
     , m_player(new MediaQueuePlayer(this))
-    , m_sink(new QVideoSink(this))
+    , m_sink(new VideoSink(this))
 {
     m_player->setVideoSink(m_sink);
     connect(m_player, &QueuePlayer::playerStateChanged, this, &VideoController::valueChanged);
@@ -22,8 +22,7 @@ VideoController::VideoController(MediaItem item, QObject *parent)
         m_duration = ms.value_or(0);
         Q_EMIT valueChanged();
     });
-    // Queued: the sink signals a new size while it holds its own lock, which videoSize() takes.
-    connect(m_sink, &QVideoSink::videoSizeChanged, this, &VideoController::valueChanged, Qt::QueuedConnection);
+    connect(m_sink, &VideoSink::videoSizeChanged, this, &VideoController::valueChanged);
 }
 
 double VideoController::aspectRatio() const

@@ -6,7 +6,7 @@
 #include <QObject>
 
 class MediaQueuePlayer;
-class QVideoSink;
+class VideoSink;
 
 // One video's player: made for a cached file or for the server's bytes with the session's
 // headers, initialised once, then played, paused, sought and slowed; its frames go to its
@@ -33,7 +33,7 @@ public:
     qint64 duration() const { return m_duration; }
     // Width over height of the picture; 1 until it is initialised and has a size.
     double aspectRatio() const;
-    QVideoSink *videoSink() const { return m_sink; }
+    VideoSink *videoSink() const { return m_sink; }
     MediaQueuePlayer &player() const { return *m_player; }
 
 Q_SIGNALS:
@@ -43,7 +43,7 @@ Q_SIGNALS:
 private:
     MediaItem m_item;
     MediaQueuePlayer *m_player;
-    QVideoSink *m_sink;
+    VideoSink *m_sink;
     bool m_initialized = false;
     bool m_disposed = false;
     qint64 m_position = 0;

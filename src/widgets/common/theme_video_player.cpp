@@ -7,11 +7,8 @@
 #include "utils/idle_gate.h"
 #include "widgets/common/theme_asset_image.h"
 
-#include <QMediaPlayer>
 #include <QPainter>
 #include <QUrl>
-#include <QVideoFrame>
-#include <QVideoSink>
 
 namespace {
 
@@ -63,14 +60,9 @@ void ThemeVideoPlayer::setInputs(const QString &themeName, const QString &fileNa
     startLoading();
 }
 
-QMediaPlayer *ThemeVideoPlayer::player() const
-{
-    return m_player;
-}
-
 bool ThemeVideoPlayer::isPlaying() const
 {
-    return m_player && m_player->playbackState() == QMediaPlayer::PlayingState;
+    return m_player && m_player->isPlaying();
 }
 
 void ThemeVideoPlayer::updateStill()
@@ -97,35 +89,38 @@ QCoro::Task<> ThemeVideoPlayer::load(QPointer<ThemeVideoPlayer> self, int genera
     const std::optional<QString> path = ThemeDownloadService::packFilePath(dir, name);
     if (!path)
         co_return;
-    auto *player = new QMediaPlayer(self);
-    // No audio output is attached, so the clip is silent.
-    player->setVideoSink(new QVideoSink(player));
-    player->setLoops(QMediaPlayer::Infinite);
+    MediaBackend::Player::Options options;
+    options.audio = false; // the clip is silent
+    options.video = true;
+    options.loop = true;
+    MediaBackend::Player *player = MediaBackend::backend().createPlayer(self, options);
     self->adopt(player);
     player->setSource(QUrl::fromLocalFile(*path));
 }
 
-void ThemeVideoPlayer::adopt(QMediaPlayer *player)
+void ThemeVideoPlayer::adopt(MediaBackend::Player *player)
 {
     m_player = player;
-    connect(player, &QMediaPlayer::mediaStatusChanged, this, [this, player](QMediaPlayer::MediaStatus status) {
+    MediaBackend::Player::Events events;
+    events.status = [this, player](MediaBackend::Status status) {
         if (player != m_player)
             return;
-        if (status == QMediaPlayer::LoadedMedia && !m_initialized)
+        if (status == MediaBackend::Status::loaded && !m_initialized)
             onLoaded();
-        else if (status == QMediaPlayer::InvalidMedia)
+        else if (status == MediaBackend::Status::invalid)
             release();
-    });
-    connect(player, &QMediaPlayer::errorOccurred, this, [this, player](QMediaPlayer::Error, const QString &message) {
+    };
+    events.error = [this, player](const QString &message) {
         if (player != m_player)
             return;
         Diag::line(kTag + QStringLiteral("Cannot play ") + m_fileName + QStringLiteral(": ") + message);
         release();
-    });
-    connect(player->videoSink(), &QVideoSink::videoFrameChanged, this, [this, player](const QVideoFrame &frame) {
+    };
+    events.frame = [this, player](const MediaBackend::FramePtr &frame) {
         if (player == m_player)
             onFrame(frame);
-    });
+    };
+    player->setEvents(std::move(events));
 }
 
 void ThemeVideoPlayer::onLoaded()
@@ -137,13 +132,14 @@ void ThemeVideoPlayer::onLoaded()
         m_player->pause(); // shows the first frame without running the clip
 }
 
-void ThemeVideoPlayer::onFrame(const QVideoFrame &frame)
+void ThemeVideoPlayer::onFrame(const MediaBackend::FramePtr &frame)
 {
     if (!m_initialized)
         return;
-    const QImage image = frame.toImage();
+    const QImage image = frame ? frame->toImage() : QImage();
     if (image.isNull())
         return;
+    ++m_framesShown;
     const bool first = m_frame.isNull();
     m_frame = image;
     if (first)
@@ -155,13 +151,11 @@ void ThemeVideoPlayer::onFrame(const QVideoFrame &frame)
 // (it may be the one whose signal is running now).
 void ThemeVideoPlayer::release()
 {
-    if (QMediaPlayer *player = m_player) {
+    if (MediaBackend::Player *player = m_player) {
         m_player = nullptr;
-        player->disconnect(this);
-        if (player->videoSink())
-            player->videoSink()->disconnect(this);
+        player->setEvents({});
         player->stop();
-        player->deleteLater();
+        player->object()->deleteLater();
     }
     m_initialized = false;
     m_frame = QImage();

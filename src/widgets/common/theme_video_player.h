@@ -1,13 +1,13 @@
 #pragma once
 
+#include "platform/media_backend.h"
+
 #include <QCoroTask>
 #include <QImage>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 
-class QMediaPlayer;
-class QVideoFrame;
 class ThemeAssetImage;
 class VisibilityWatcher;
 
@@ -28,10 +28,12 @@ public:
     QString themeName() const { return m_themeName; }
     QString fileName() const { return m_fileName; }
     // The clip's player while one is held (loading, paused or playing).
-    QMediaPlayer *player() const;
+    MediaBackend::Player *player() const { return m_player; }
     bool isPlaying() const;
     // A frame of the clip shows rather than the still picture.
     bool showsClip() const { return m_initialized && !m_frame.isNull(); }
+    // Frames taken from clips since the widget was made.
+    int framesShown() const { return m_framesShown; }
     bool isVisibleEnough() const { return m_isVisible; }
 
 protected:
@@ -41,20 +43,22 @@ protected:
 private:
     void startLoading();
     static QCoro::Task<> load(QPointer<ThemeVideoPlayer> self, int generation, QString theme, QString name);
-    void adopt(QMediaPlayer *player);
+    void adopt(MediaBackend::Player *player);
     void release();
     void onLoaded();
-    void onFrame(const QVideoFrame &frame);
+    void onFrame(const MediaBackend::FramePtr &frame);
     void onVisibility(double fraction);
     void onGate(bool active);
     void updateStill();
 
     QString m_themeName;
     QString m_fileName;
-    QPointer<QMediaPlayer> m_player;
+    // A child of this widget, or null.
+    MediaBackend::Player *m_player = nullptr;
     bool m_initialized = false;
     bool m_isVisible = true;
     QImage m_frame;
+    int m_framesShown = 0;
     int m_generation = 0;
     ThemeAssetImage *m_still = nullptr;
     VisibilityWatcher *m_watcher = nullptr;

@@ -3,6 +3,7 @@
 // a stop changes nothing and shows nothing; a failure empties the queue and says so.
 #include "features/cloud_files/audio_player.h"
 #include "features/cloud_files/video_player.h"
+#include "platform/media_backend.h"
 #include "services/session.h"
 #include "support/fake_clock.h"
 #include "support/recording_toasts.h"
@@ -275,6 +276,23 @@ TEST_F(AudioPlayerTest, AFileThatCannotPlayEmptiesTheQueueAndShowsTheError)
         runTask(audio->playQueue({file, cached("next")}));
         ASSERT_TRUE(TestEnv::waitUntil([&] { return !audio->current(); }, 8000));
         EXPECT_TRUE(audio->queue().isEmpty());
+        EXPECT_EQ(toasts.texts(), QStringList{QStringLiteral("An error occurred")});
+    }
+}
+
+// Without the media module every file fails as one that cannot play does: nothing crashes.
+TEST_F(AudioPlayerTest, WithoutTheMediaModuleAFileFailsAsOneThatCannotPlay)
+{
+    MediaBackend::setOverride(&MediaBackend::unavailable());
+    audio = std::make_unique<AudioPlayerProvider>();
+    const CloudFile files[] = {cached("kept"), served("streamed")};
+    for (const CloudFile &file : files) {
+        SCOPED_TRACE(file.fileUgid.toStdString());
+        toasts.shown.clear();
+        runTask(audio->playQueue({file}));
+        ASSERT_TRUE(TestEnv::waitUntil([&] { return !audio->current(); }, 8000));
+        EXPECT_TRUE(audio->queue().isEmpty());
+        EXPECT_FALSE(audio->isPlaying());
         EXPECT_EQ(toasts.texts(), QStringList{QStringLiteral("An error occurred")});
     }
 }

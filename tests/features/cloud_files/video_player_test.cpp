@@ -5,16 +5,15 @@
 #include "features/cloud_files/media_queue_player.h"
 #include "features/cloud_files/video_controller.h"
 #include "features/cloud_files/video_player.h"
+#include "platform/media_backend.h"
+#include "platform/video_sink.h"
 #include "support/run_task.h"
 #include "support/signed_in_server_test.h"
 #include "support/test_clip.h"
 #include "support/test_media.h"
 
 #include <QFile>
-#include <QMediaPlayer>
 #include <QTemporaryDir>
-#include <QVideoFrame>
-#include <QVideoSink>
 
 #include <gtest/gtest.h>
 
@@ -63,8 +62,8 @@ protected:
     int playersPlaying() const
     {
         int n = 0;
-        for (QMediaPlayer *p : video->findChildren<QMediaPlayer *>())
-            n += p->playbackState() == QMediaPlayer::PlayingState;
+        for (MediaQueuePlayer *p : video->findChildren<MediaQueuePlayer *>())
+            n += p->hasMediaPlayer() && p->mediaPlayer()->isPlaying();
         return n;
     }
     // Starts play(file) without waiting; `done` turns true when it ends.
@@ -106,8 +105,9 @@ TEST_F(VideoPlayerTest, StreamedVideosPlayThroughTheDeviceWithBothHeaders)
         auto playing = playLater(video.get(), TestMedia::file(c.ugid, c.ugid + ".video", c.content), &done);
         ASSERT_TRUE(video->controller()) << "the controller is there while it loads";
         int frames = 0;
-        QObject::connect(video->controller()->videoSink(), &QVideoSink::videoFrameChanged, video.get(),
-                         [&](const QVideoFrame &frame) { frames += frame.isValid(); });
+        VideoSink *sink = video->controller()->videoSink();
+        QObject::connect(sink, &VideoSink::videoFrameChanged, video.get(),
+                         [&frames, sink] { frames += sink->videoFrame() != nullptr; });
         ASSERT_TRUE(TestEnv::waitUntil([&] { return done; }, 10000));
         ASSERT_TRUE(video->controller());
         // Generous: a media pipeline starts slowly under the sanitizers on a loaded machine.
@@ -241,6 +241,25 @@ TEST_F(VideoPlayerTest, AVideoThatCannotOpenLeavesNothingCurrent)
         EXPECT_FALSE(video->controller());
         EXPECT_FALSE(video->isLoading());
         EXPECT_GE(changes, 2) << "loading shown, then its end";
+    }
+}
+
+// Without the media module a video fails as one that cannot open does.
+TEST_F(VideoPlayerTest, WithoutTheMediaModuleAVideoLeavesNothingCurrent)
+{
+    MediaBackend::setOverride(&MediaBackend::unavailable());
+    const CloudFile files[] = {cached("kept"), served("streamed")};
+    for (const CloudFile &file : files) {
+        SCOPED_TRACE(file.fileUgid.toStdString());
+        QStringList failed;
+        QMetaObject::Connection watching = QObject::connect(video.get(), &VideoPlayerProvider::playFailed, video.get(),
+                                                            [&](const QString &ugid) { failed << ugid; });
+        runTask(video->play(file), 15000);
+        QObject::disconnect(watching);
+        EXPECT_FALSE(video->current());
+        EXPECT_FALSE(video->controller());
+        EXPECT_FALSE(video->isLoading());
+        EXPECT_EQ(failed, QStringList{file.fileUgid});
     }
 }
 

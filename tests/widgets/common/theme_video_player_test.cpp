@@ -9,13 +9,12 @@
 #include "support/screenshots.h"
 #include "support/test_clip.h"
 #include "support/test_env.h"
+#include "support/test_media.h"
 #include "utils/idle_gate.h"
 
 #include <QFile>
-#include <QMediaPlayer>
 #include <QPointer>
 #include <QTest>
-#include <QVideoSink>
 
 #include <gtest/gtest.h>
 
@@ -85,7 +84,11 @@ TEST_F(ThemeVideoPlayerTest, PlaysOnlyWhileMoreThanHalfShowsAndTheUserIsActive)
     ThemeVideoPlayer *clip = makePlayer("anime", "music.mp4");
     ASSERT_TRUE(QTest::qWaitFor([&] { return clip->showsClip(); }, 10000));
     ASSERT_TRUE(settlesTo(clip, true));
-    EXPECT_EQ(clip->player()->audioOutput(), nullptr) << "no sound track reaches the speakers";
+    const QList<QObject *> players = TestMedia::qtPlayersUnder(clip);
+    ASSERT_EQ(players.size(), 1);
+    const QVariant output = players.first()->property("audioOutput");
+    ASSERT_TRUE(output.isValid());
+    EXPECT_EQ(output.value<QObject *>(), nullptr) << "no sound track reaches the speakers";
 
     struct Step {
         const char *what;
@@ -126,10 +129,9 @@ TEST_F(ThemeVideoPlayerTest, LoopsAndDrawsFramesCoveringItsBox)
 {
     ThemeVideoPlayer *clip = makePlayer("anime", "music.mp4");
     ASSERT_TRUE(settlesTo(clip, true));
-    int frames = 0;
-    QObject::connect(clip->player()->videoSink(), &QVideoSink::videoFrameChanged, clip, [&] { ++frames; });
+    const int before = clip->framesShown();
     // The clip has 10 frames; far more arrive, and it is still playing.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return frames > 30; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return clip->framesShown() > before + 30; }, 10000));
     EXPECT_TRUE(clip->isPlaying());
 
     // A 64 × 48 clip in a 100 × 100 box fills its height too: no background above or below.
@@ -143,19 +145,21 @@ TEST_F(ThemeVideoPlayerTest, NewInputsReleaseTheOldClipAndShowTheStillUntilTheNe
 {
     ThemeVideoPlayer *clip = makePlayer("anime", "music.mp4");
     ASSERT_TRUE(settlesTo(clip, true));
-    QPointer<QMediaPlayer> first = clip->player();
+    MediaBackend::Player *firstPlayer = clip->player();
+    QPointer<QObject> first = firstPlayer->object();
 
     clip->setInputs("anime", "music.mp4");
-    EXPECT_EQ(clip->player(), first.data()) << "the same inputs keep the clip";
+    EXPECT_EQ(clip->player(), firstPlayer) << "the same inputs keep the clip";
     EXPECT_TRUE(clip->isPlaying());
 
     clip->setInputs("anime", "law.mp4");
     EXPECT_FALSE(clip->showsClip()) << "the still shows at once";
-    EXPECT_NE(first->playbackState(), QMediaPlayer::PlayingState);
+    ASSERT_TRUE(first) << "the old player goes on a later turn";
+    EXPECT_FALSE(firstPlayer->isPlaying());
     EXPECT_TRUE(QTest::qWaitFor([&] { return first.isNull(); }, 5000)) << "the old player is gone";
     ASSERT_TRUE(QTest::qWaitFor([&] { return clip->showsClip() && clip->isPlaying(); }, 10000));
     EXPECT_TRUE(clip->player()->source().toLocalFile().endsWith("/law.mp4"));
-    QPointer<QMediaPlayer> second = clip->player();
+    QPointer<QObject> second = clip->player()->object();
 
     // A clip still loading when the inputs change again is let go too, and never shows.
     clip->setInputs("anime", "music.mp4");
@@ -164,7 +168,7 @@ TEST_F(ThemeVideoPlayerTest, NewInputsReleaseTheOldClipAndShowTheStillUntilTheNe
     TestEnv::pump(500);
     EXPECT_EQ(clip->player(), nullptr);
     EXPECT_FALSE(clip->showsClip());
-    EXPECT_EQ(viewport->findChildren<QMediaPlayer *>().size(), 0);
+    EXPECT_EQ(TestMedia::qtPlayersUnder(viewport).size(), 0);
 }
 
 TEST_F(ThemeVideoPlayerTest, OnlyAPackClipThatPlaysReplacesTheStill)
@@ -178,8 +182,10 @@ TEST_F(ThemeVideoPlayerTest, OnlyAPackClipThatPlaysReplacesTheStill)
     struct Case {
         const char *theme;
         const char *file;
+        bool moduleLoads = true;
     };
     const Case cases[] = {
+        {"anime", "music.mp4", false}, // a clip, but no media module to play it
         {"fantasy", "music.mp4"},     // no fantasy pack
         {"papercraft", "music.mp4"},  // no clips in papercraft
         {"default", "music.mp4"},
@@ -189,7 +195,8 @@ TEST_F(ThemeVideoPlayerTest, OnlyAPackClipThatPlaysReplacesTheStill)
         {"anime", ""},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(std::string(c.theme) + " " + c.file);
+        SCOPED_TRACE(std::string(c.theme) + " " + c.file + (c.moduleLoads ? "" : " without the media module"));
+        MediaBackend::setOverride(c.moduleLoads ? nullptr : &MediaBackend::unavailable());
         ThemeVideoPlayer *clip = makePlayer(c.theme, c.file);
         EXPECT_TRUE(QTest::qWaitFor([&] { return clip->player() == nullptr; }, 5000));
         TestEnv::pump(300);

@@ -2,7 +2,6 @@
 
 #include <QPainter>
 #include <QPainterPath>
-#include <QVideoSink>
 
 VideoFrameView::VideoFrameView(QWidget *parent)
     : QWidget(parent)
@@ -10,16 +9,16 @@ VideoFrameView::VideoFrameView(QWidget *parent)
     setAttribute(Qt::WA_OpaquePaintEvent, false);
 }
 
-void VideoFrameView::setSink(QVideoSink *sink)
+void VideoFrameView::setSink(VideoSink *sink)
 {
     if (sink == m_sink)
         return;
     disconnect(m_link);
     m_sink = sink;
-    m_frame = sink ? sink->videoFrame() : QVideoFrame();
+    m_frame = sink ? sink->videoFrame() : MediaBackend::FramePtr();
     if (sink)
-        m_link = connect(sink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame &frame) {
-            m_frame = frame;
+        m_link = connect(sink, &VideoSink::videoFrameChanged, this, [this, sink] {
+            m_frame = sink->videoFrame();
             // A hidden view keeps the newest frame and converts nothing.
             if (isVisible())
                 update();
@@ -36,7 +35,7 @@ void VideoFrameView::paintEvent(QPaintEvent *)
     clip.addRoundedRect(QRectF(rect()), m_radius, m_radius);
     p.setClipPath(clip);
     p.fillRect(rect(), Qt::black);
-    const QImage image = m_frame.isValid() ? m_frame.toImage() : QImage();
+    const QImage image = m_frame ? m_frame->toImage() : QImage();
     if (!image.isNull()) {
         const QSize fitted = image.size().scaled(size(), Qt::KeepAspectRatio);
         const QRect target(QPoint((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted);

@@ -1,10 +1,9 @@
 #pragma once
 
-#include <QPointer>
-#include <QVideoFrame>
-#include <QVideoSink>
-#include <QWidget>
+#include "platform/video_sink.h"
 
+#include <QPointer>
+#include <QWidget>
 
 // Draws the frames of a sink it does not own, fitted and centred on black. The video screen and
 // the mini overlay both show the playing video's one sink, so moving between them never touches
@@ -15,8 +14,8 @@ class VideoFrameView : public QWidget
 public:
     explicit VideoFrameView(QWidget *parent = nullptr);
 
-    void setSink(QVideoSink *sink);
-    QVideoSink *sink() const { return m_sink; }
+    void setSink(VideoSink *sink);
+    VideoSink *sink() const { return m_sink; }
     void setCornerRadius(qreal radius) { m_radius = radius; }
     void setBorder(const QColor &color) { m_border = color; }
     // Frames painted since the view was made.
@@ -26,9 +25,9 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QPointer<QVideoSink> m_sink;
+    QPointer<VideoSink> m_sink;
     QMetaObject::Connection m_link;
-    QVideoFrame m_frame;
+    MediaBackend::FramePtr m_frame;
     qreal m_radius = 0;
     QColor m_border = Qt::transparent;
     int m_painted = 0;

@@ -1,6 +1,7 @@
 #include "features/study/ui/audio_utils.h"
 
 #include "platform/haptics.h"
+#include "platform/media_backend.h"
 #include "platform/preferences.h"
 #include "utils/clock.h"
 #include "utils/reset_registry.h"
@@ -9,7 +10,6 @@
 #include <QApplication>
 #include <QMap>
 #include <QPointer>
-#include <QSoundEffect>
 #include <QUrl>
 #include <QWidget>
 
@@ -24,15 +24,24 @@ const QString kCompletion = QStringLiteral("sounds/completion.wav");
 class EffectPlayer : public SoundPlayer
 {
 public:
-    // QSoundEffect keeps its sound loaded after it ends and always plays with little latency.
+    explicit EffectPlayer(std::unique_ptr<MediaBackend::SoundEffect> effect) : m_effect(std::move(effect)) {}
+
+    // The effect keeps its sound loaded after it ends and always plays with little latency.
     void setLowLatency(bool) override {}
-    void setSource(const QString &asset) override { m_effect.setSource(QUrl(AudioUtils::resourceUrl(asset))); }
-    void stop() override { m_effect.stop(); }
-    void play() override { m_effect.play(); }
+    void setSource(const QString &asset) override { m_effect->setSource(QUrl(AudioUtils::resourceUrl(asset))); }
+    void stop() override { m_effect->stop(); }
+    void play() override { m_effect->play(); }
 
 private:
-    QSoundEffect m_effect;
+    std::unique_ptr<MediaBackend::SoundEffect> m_effect;
 };
+
+// None where the media module could not load: the sound then gives the system's click.
+std::unique_ptr<SoundPlayer> makeEffectPlayer()
+{
+    std::unique_ptr<MediaBackend::SoundEffect> effect = MediaBackend::backend().createSoundEffect();
+    return effect ? std::make_unique<EffectPlayer>(std::move(effect)) : nullptr;
+}
 
 struct AudioState {
     std::map<QString, std::unique_ptr<SoundPlayer>> players;
@@ -101,7 +110,7 @@ QCoro::Task<> AudioUtils::initSoundPlayer()
     for (const QString &asset : assets()) {
         if (s.players.count(asset))
             continue;
-        std::unique_ptr<SoundPlayer> player = s.maker ? s.maker() : std::make_unique<EffectPlayer>();
+        std::unique_ptr<SoundPlayer> player = s.maker ? s.maker() : makeEffectPlayer();
         if (!player)
             continue;
         SoundPlayer *p = player.get();

@@ -42,8 +42,8 @@ public:
     static bool _usePaperSounds(QWidget *context, const QString &mode);
     static void _play(const QString &asset);
 
-    // Seams: the player made for an asset (QSoundEffect by default; an empty maker brings it
-    // back) and the system's click.
+    // Seams: the player made for an asset (the media backend's sound effect by default; an
+    // empty maker brings it back) and the system's click.
     using Maker = std::function<std::unique_ptr<SoundPlayer>()>;
     static void setPlayerMaker(Maker maker);
     static void setClick(std::function<void()> click);

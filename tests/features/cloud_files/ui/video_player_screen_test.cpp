@@ -31,8 +31,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
-#include <QMediaPlayer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
@@ -107,10 +107,10 @@ TEST_F(VideoPlayerScreenTest, TheVideoGoesScreenOverlayScreenWithoutAPause)
 {
     playClip();
     VideoController *controller = video().controller();
-    QMediaPlayer *player = controller->player().mediaPlayer();
-    QList<QMediaPlayer::PlaybackState> states;
-    QObject watch; // ends the link with the test's locals
-    QObject::connect(player, &QMediaPlayer::playbackStateChanged, &watch, [&](QMediaPlayer::PlaybackState s) { states << s; });
+    const QList<QObject *> players = TestMedia::qtPlayersUnder(controller->player().mediaPlayer()->object());
+    ASSERT_EQ(players.size(), 1);
+    QSignalSpy states(players.first(), SIGNAL(playbackStateChanged(QMediaPlayer::PlaybackState)));
+    ASSERT_TRUE(states.isValid());
     // Each step waits until the position has moved on from the one before.
     QList<qint64> positions{-1};
     auto sample = [&] {

@@ -4,6 +4,7 @@
 #include "features/study/tts_utils.h"
 #include "features/study/ui/qt_speech_engine.h"
 #include "features/study/ui/study_screens_fixture.h"
+#include "platform/media_backend.h"
 #include "platform/preferences.h"
 #include "providers/theme.h"
 #include "support/fake_clock.h"
@@ -139,6 +140,27 @@ TEST_F(AudioUtilsTest, WithoutPreparedPlayersARightAnswerClicksAndAWrongOneStays
     runTask(AudioUtils::playIncorrectSound(screen, QStringLiteral("Start")));
     EXPECT_EQ(clicks, 1);
     EXPECT_TRUE(played().isEmpty());
+}
+
+// The app's own effects come from the media module; without it every effect is missing, and
+// a right answer clicks.
+TEST_F(AudioUtilsTest, TheEffectsComeFromTheMediaModuleAndWithoutItARightAnswerClicks)
+{
+    struct Case {
+        const char *what;
+        bool moduleLoads;
+    };
+    for (const Case c : {Case{"the module", true}, Case{"no module", false}}) {
+        SCOPED_TRACE(c.what);
+        AudioUtils::dispose();
+        AudioUtils::setPlayerMaker({});
+        MediaBackend::setOverride(c.moduleLoads ? nullptr : &MediaBackend::unavailable());
+        clicks = 0;
+        runTask(AudioUtils::initSoundPlayer());
+        EXPECT_EQ(AudioUtils::playerCount(), c.moduleLoads ? int(AudioUtils::assets().size()) : 0);
+        runTask(AudioUtils::playCorrectSound(screen, QStringLiteral("Start")));
+        EXPECT_EQ(clicks, c.moduleLoads ? 0 : 1);
+    }
 }
 
 TEST_F(AudioUtilsTest, TheAppSpeaksOrFailsQuietlyWithoutASpeechPlugin)
