@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QList>
 #include <QPointF>
+#include <QRect>
 #include <QRectF>
 
 class QPainter;
@@ -31,6 +32,9 @@ void paintShadows(QPainter &painter, const QRectF &rect, qreal radius, const QLi
 
 // `image` blurred with the given sigma (three box passes; large sigmas work on a smaller copy).
 QImage blurred(const QImage &image, qreal sigma);
+// Only the part `part` (in pixels) of the same blur, as `blurred(image, sigma).copy(part)` would
+// give it, for less.
+QImage blurred(const QImage &image, qreal sigma, const QRect &part);
 
 // What `source` shows under `rect` of `self` (both in the same window), blurred with `sigma`,
 // at the painter's pixel ratio. `source` must not contain `self`, or it would paint itself.
