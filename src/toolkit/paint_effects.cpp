@@ -3,12 +3,17 @@
 #include "utils/reset_registry.h"
 
 #include <QCache>
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
+#include <QThreadPool>
 #include <QWidget>
 
 #include <algorithm>
 #include <cmath>
+#include <future>
+#include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -190,6 +195,66 @@ QCache<QString, QImage> &shadowCache()
     return cache;
 }
 
+// Shadows being made off the UI thread, by key; read and written on the UI thread only.
+QHash<QString, std::shared_future<QImage>> &pendingShadows()
+{
+    static QHash<QString, std::shared_future<QImage>> pending;
+    [[maybe_unused]] static const bool reset =
+        ResetRegistry::add(ResetRegistry::Stage::settings, QStringLiteral("Shadows being made"), [] { pending.clear(); });
+    return pending;
+}
+
+// What the picture of a shadow depends on: the shape's size and corner, the colour, the blur and
+// the pixel ratio; not where it is painted.
+struct ShadowPlan {
+    QString key;
+    QSizeF shape;
+    qreal radius = 0;
+    QColor color;
+    qreal sigma = 0;
+    qreal margin = 0;
+    qreal dpr = 1;
+};
+
+std::optional<ShadowPlan> planShadow(const QSizeF &size, qreal radius, const BoxShadow &shadow, qreal dpr)
+{
+    if (shadow.color.alpha() == 0)
+        return std::nullopt;
+    ShadowPlan plan;
+    plan.shape = size + QSizeF(2 * shadow.spread, 2 * shadow.spread);
+    if (plan.shape.isEmpty())
+        return std::nullopt;
+    plan.sigma = PaintEffects::blurSigma(shadow.blur);
+    plan.margin = std::ceil(3 * plan.sigma) + 1;
+    plan.radius = qMax<qreal>(0, radius + shadow.spread);
+    plan.color = shadow.color;
+    plan.dpr = dpr;
+    plan.key = QStringLiteral("%1x%2|%3|%4|%5|%6")
+                   .arg(plan.shape.width()).arg(plan.shape.height()).arg(plan.radius).arg(shadow.color.rgba(), 0, 16)
+                   .arg(plan.sigma).arg(dpr);
+    return plan;
+}
+
+// Touches nothing but its own picture, so it may run on any thread.
+QImage makeShadow(const ShadowPlan &plan)
+{
+    const QSizeF logical = plan.shape + QSizeF(2 * plan.margin, 2 * plan.margin);
+    QImage made((logical * plan.dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+    made.fill(Qt::transparent);
+    made.setDevicePixelRatio(plan.dpr);
+    {
+        QPainter p(&made);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(plan.color);
+        p.drawRoundedRect(QRectF(QPointF(plan.margin, plan.margin), plan.shape), qMin(plan.radius, plan.shape.width() / 2),
+                          qMin(plan.radius, plan.shape.height() / 2));
+    }
+    made = PaintEffects::blurred(made, plan.sigma * plan.dpr);
+    made.setDevicePixelRatio(plan.dpr);
+    return made;
+}
+
 } // namespace
 
 namespace PaintEffects {
@@ -249,40 +314,37 @@ QImage blurred(const QImage &input, qreal sigma, const QRect &part)
 
 void paintShadow(QPainter &painter, const QRectF &rect, qreal radius, const BoxShadow &shadow)
 {
-    if (shadow.color.alpha() == 0)
-        return;
     const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    const qreal sigma = blurSigma(shadow.blur);
-    const QRectF shape = rect.adjusted(-shadow.spread, -shadow.spread, shadow.spread, shadow.spread);
-    if (shape.isEmpty())
+    const std::optional<ShadowPlan> plan = planShadow(rect.size(), radius, shadow, dpr);
+    if (!plan)
         return;
-    const qreal margin = std::ceil(3 * sigma) + 1;
-    const qreal r = qMax<qreal>(0, radius + shadow.spread);
-    const QString key = QStringLiteral("%1x%2|%3|%4|%5|%6")
-                            .arg(shape.width()).arg(shape.height()).arg(r).arg(shadow.color.rgba(), 0, 16)
-                            .arg(sigma).arg(dpr);
     QImage image;
-    if (QImage *cached = shadowCache().object(key)) {
+    if (QImage *cached = shadowCache().object(plan->key)) {
         image = *cached;
     } else {
-        const QSizeF logical = shape.size() + QSizeF(2 * margin, 2 * margin);
-        auto *made = new QImage((logical * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
-        made->fill(Qt::transparent);
-        made->setDevicePixelRatio(dpr);
-        {
-            QPainter p(made);
-            p.setRenderHint(QPainter::Antialiasing);
-            p.setPen(Qt::NoPen);
-            p.setBrush(shadow.color);
-            p.drawRoundedRect(QRectF(QPointF(margin, margin), shape.size()), qMin(r, shape.width() / 2),
-                              qMin(r, shape.height() / 2));
+        const auto pending = pendingShadows().constFind(plan->key);
+        if (pending != pendingShadows().constEnd()) {
+            image = pending->get();
+            pendingShadows().remove(plan->key);
+        } else {
+            image = makeShadow(*plan);
         }
-        *made = blurred(*made, sigma * dpr);
-        made->setDevicePixelRatio(dpr);
-        image = *made;
-        shadowCache().insert(key, made, made->width() * made->height());
+        shadowCache().insert(plan->key, new QImage(image), image.width() * image.height());
     }
-    painter.drawImage(shape.topLeft() + shadow.offset - QPointF(margin, margin), image);
+    const QPointF shapeTopLeft = rect.topLeft() - QPointF(shadow.spread, shadow.spread);
+    painter.drawImage(shapeTopLeft + shadow.offset - QPointF(plan->margin, plan->margin), image);
+}
+
+void prepareShadows(const QSizeF &size, qreal radius, const QList<BoxShadow> &shadows, qreal devicePixelRatio)
+{
+    for (const BoxShadow &shadow : shadows) {
+        const std::optional<ShadowPlan> plan = planShadow(size, radius, shadow, devicePixelRatio);
+        if (!plan || shadowCache().contains(plan->key) || pendingShadows().contains(plan->key))
+            continue;
+        auto made = std::make_shared<std::promise<QImage>>();
+        pendingShadows().insert(plan->key, made->get_future().share());
+        QThreadPool::globalInstance()->start([made, plan = *plan] { made->set_value(makeShadow(plan)); });
+    }
 }
 
 void paintShadows(QPainter &painter, const QRectF &rect, qreal radius, const QList<BoxShadow> &shadows)

@@ -1,7 +1,9 @@
+#include "support/test_env.h"
 #include "toolkit/paint_effects.h"
 
 #include <QPainter>
 #include <QRandomGenerator>
+#include <QThreadPool>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -191,5 +193,42 @@ TEST(PaintEffects, APartOfTheFrostedGlassLooksLikeTheSamePlaceOfTheWhole)
         const QImage same = whole.copy(inBar.translated(-bar.topLeft()).toRect());
         ASSERT_EQ(piece.size(), same.size());
         EXPECT_LE(largestDifference(piece, same), 6) << "part at " << part.x() << "," << part.y();
+    }
+}
+
+// The bar's shadow, a glow with a fractional spread, a coloured one with a spread, and the same
+// at twice the pixels: made ahead (waited for, or taken while still being made) or made while
+// painting, each lands the same pixels in the same place.
+TEST(PaintEffects, AShadowMadeAheadPaintsWhatOneMadeWhilePaintingDoes)
+{
+    struct Case {
+        QRectF rect;
+        qreal radius;
+        BoxShadow shadow;
+        qreal dpr;
+    };
+    const Case cases[] = {{{20, 34, 350, 56}, 30, {QColor(0, 0, 0, 51), QPointF(0, 10), 20, 0}, 1},
+                          {{167, 14, 56, 56}, 28, {QColor(255, 255, 255, 38), QPointF(), 20, 0.7}, 1},
+                          {{30, 20, 120, 40}, 16, {QColor(255, 20, 147, 51), QPointF(0, 8), 25, 2}, 1},
+                          {{20, 34, 350, 56}, 30, {QColor(0, 0, 0, 51), QPointF(0, 10), 20, 0}, 2}};
+    auto paint = [](const Case &c) {
+        QImage image((QSizeF(390, 115) * c.dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(c.dpr);
+        image.fill(QColor(0, 18, 62));
+        QPainter p(&image);
+        PaintEffects::paintShadow(p, c.rect, c.radius, c.shadow);
+        return image;
+    };
+    for (const bool waited : {true, false}) {
+        for (const Case &c : cases) {
+            TestEnv::resetAll();
+            const QImage madeWhilePainting = paint(c);
+            TestEnv::resetAll();
+            PaintEffects::prepareShadows(c.rect.size(), c.radius, {c.shadow}, c.dpr);
+            if (waited)
+                QThreadPool::globalInstance()->waitForDone();
+            EXPECT_TRUE(samePixels(paint(c), madeWhilePainting))
+                << "shadow of " << c.rect.width() << "x" << c.rect.height() << " at " << c.dpr << (waited ? ", made" : ", being made");
+        }
     }
 }

@@ -493,6 +493,7 @@ void ModernMenu::cancelPress()
 void ModernMenu::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    prepareShadows();
     update();
 }
 
@@ -510,24 +511,64 @@ void ModernMenu::paintEvent(QPaintEvent *event)
     paintOfflineChip(p);
 }
 
+ModernMenu::Panel ModernMenu::barPanel() const
+{
+    switch (m_look) {
+    case ThemeLook::anime:
+        return {16,
+                {{withOpacity(kAnimePink, 0.2), QPointF(0, 8), 25, 2},
+                 {withOpacity(animePurple, 0.1), QPointF(0, 12), 35, 1},
+                 {QColor(0, 0, 0, 77), QPointF(0, 10), 20, 0}},
+                withOpacity(animeNight, 0.7)};
+    case ThemeLook::papercraft:
+        return {8,
+                {{withOpacity(PapercraftPalette::shadow, 0.15), QPointF(2, 4), 12, 0},
+                 {withOpacity(PapercraftPalette::fold, 0.1), QPointF(1, 2), 8, 0}},
+                withOpacity(PapercraftPalette::paper2, 0.9)};
+    case ThemeLook::standard:
+    case ThemeLook::fantasy:
+        break;
+    }
+    return {30, {{QColor(0, 0, 0, 51), QPointF(0, 10), 20, 0}}, withOpacity(Qt::white, 0.08)};
+}
+
+ModernMenu::Panel ModernMenu::centrePanel() const
+{
+    const qreal c = m_centreCurrent->value();
+    const qreal half = centreButtonRect().width() / 2;
+    switch (m_look) {
+    case ThemeLook::standard:
+        return {28,
+                {{withOpacity(Qt::white, mix(0.05, 0.15, c)), QPointF(), mix(15, 20, c), c},
+                 {QColor(0, 0, 0, 38), QPointF(0, 4), 12, 0}},
+                QColor()};
+    case ThemeLook::fantasy:
+        return {half, {{withOpacity(QColor(0xFFFFA500), 0.35), QPointF(0, 4), 14, 0}}, QColor()};
+    case ThemeLook::anime:
+        return {half, {{withOpacity(kAnimePink, 0.25), QPointF(0, 4), 16, 0}}, QColor()};
+    case ThemeLook::papercraft:
+        break;
+    }
+    return {half, {{withOpacity(PapercraftPalette::shadow, 0.18), QPointF(2, 3), 8, 0}}, QColor()};
+}
+
+void ModernMenu::prepareShadows()
+{
+    if (width() <= 0)
+        return;
+    const Panel bar = barPanel();
+    PaintEffects::prepareShadows(barRect().size(), bar.radius, bar.shadows, devicePixelRatioF());
+    const Panel centre = centrePanel();
+    PaintEffects::prepareShadows(centreButtonRect().size(), centre.radius, centre.shadows, devicePixelRatioF());
+}
+
 void ModernMenu::paintBar(QPainter &p, const QRect &dirty)
 {
     const QRectF bar = barRect();
-    qreal radius = 30;
-    QList<BoxShadow> shadows = {{QColor(0, 0, 0, 51), QPointF(0, 10), 20, 0}};
-    QColor fill = withOpacity(Qt::white, 0.08);
-    if (m_look == ThemeLook::anime) {
-        radius = 16;
-        shadows = {{withOpacity(kAnimePink, 0.2), QPointF(0, 8), 25, 2},
-                   {withOpacity(animePurple, 0.1), QPointF(0, 12), 35, 1},
-                   {QColor(0, 0, 0, 77), QPointF(0, 10), 20, 0}};
-        fill = withOpacity(animeNight, 0.7);
-    } else if (m_look == ThemeLook::papercraft) {
-        radius = 8;
-        shadows = {{withOpacity(PapercraftPalette::shadow, 0.15), QPointF(2, 4), 12, 0},
-                   {withOpacity(PapercraftPalette::fold, 0.1), QPointF(1, 2), 8, 0}};
-        fill = withOpacity(PapercraftPalette::paper2, 0.9);
-    }
+    const Panel panel = barPanel();
+    const qreal radius = panel.radius;
+    const QList<BoxShadow> &shadows = panel.shadows;
+    const QColor &fill = panel.fill;
 
     QPainterPath shape;
     shape.addRoundedRect(bar, radius, radius);
@@ -755,6 +796,7 @@ void ModernMenu::paintCentre(QPainter &p)
     const qreal c = m_centreCurrent->value();
     const QRectF button = centreButtonRect();
     const QPointF centre = button.center();
+    const Panel shadow = centrePanel();
     p.save();
     p.translate(centre);
     p.scale(centreScale(), centreScale());
@@ -764,8 +806,7 @@ void ModernMenu::paintCentre(QPainter &p)
     circle.addEllipse(button);
     switch (m_look) {
     case ThemeLook::standard: {
-        PaintEffects::paintShadow(p, button, 28, {withOpacity(Qt::white, mix(0.05, 0.15, c)), QPointF(), mix(15, 20, c), c});
-        PaintEffects::paintShadow(p, button, 28, {QColor(0, 0, 0, 38), QPointF(0, 4), 12, 0});
+        PaintEffects::paintShadows(p, button, shadow.radius, shadow.shadows);
         if (m_backdrop) {
             const QImage behind = PaintEffects::backdrop(this, m_backdrop, button, 12, devicePixelRatioF());
             if (!behind.isNull()) {
@@ -798,7 +839,7 @@ void ModernMenu::paintCentre(QPainter &p)
         break;
     }
     case ThemeLook::fantasy: {
-        PaintEffects::paintShadow(p, button, button.width() / 2, {withOpacity(QColor(0xFFFFA500), 0.35), QPointF(0, 4), 14, 0});
+        PaintEffects::paintShadows(p, button, shadow.radius, shadow.shadows);
         QLinearGradient g(button.topLeft(), button.bottomRight());
         g.setColorAt(0, QColor(0xFFFFD700));
         g.setColorAt(1, QColor(0xFFFFA500));
@@ -826,7 +867,7 @@ void ModernMenu::paintCentre(QPainter &p)
             p.setBrush(halo);
             p.drawEllipse(centre, 30, 30);
         }
-        PaintEffects::paintShadow(p, button, button.width() / 2, {withOpacity(kAnimePink, 0.25), QPointF(0, 4), 16, 0});
+        PaintEffects::paintShadows(p, button, shadow.radius, shadow.shadows);
         QLinearGradient g(button.topLeft(), button.bottomRight());
         g.setColorAt(0, QColor(0xFF0F172A));
         g.setColorAt(0.5, indigo);
@@ -838,7 +879,7 @@ void ModernMenu::paintCentre(QPainter &p)
         break;
     }
     case ThemeLook::papercraft: {
-        PaintEffects::paintShadow(p, button, button.width() / 2, {withOpacity(PapercraftPalette::shadow, 0.18), QPointF(2, 3), 8, 0});
+        PaintEffects::paintShadows(p, button, shadow.radius, shadow.shadows);
         p.setPen(Qt::NoPen);
         p.setBrush(PapercraftPalette::paper2);
         p.drawPath(circle);
