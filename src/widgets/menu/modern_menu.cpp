@@ -220,10 +220,29 @@ ModernMenu::ModernMenu(int currentIndex, std::function<void(int)> onItemTapped, 
 
 ModernMenu::~ModernMenu() = default;
 
+QString ModernMenu::centreIcon() const
+{
+    switch (m_look) {
+    case ThemeLook::fantasy:
+        return QStringLiteral("round/rocket_launch");
+    case ThemeLook::anime:
+        return QStringLiteral("filled/catching_pokemon");
+    case ThemeLook::papercraft:
+        return kPaper + QStringLiteral("bird-origami-paper.svg");
+    case ThemeLook::standard:
+        break;
+    }
+    return QStringLiteral("round/home");
+}
+
 void ModernMenu::reread()
 {
     m_look = ThemeLooks::current();
     m_rtl = AppFonts::_rtl();
+    QStringList icons{centreIcon()};
+    for (const ItemSpec &spec : itemSpecs())
+        icons << iconFor(spec, m_look);
+    Icons::prepare(icons);
     const AppLocalizations &t = CurrentTexts::of(this);
     for (int i = 0; i < int(m_items.size()); ++i)
         m_items[i].label = labelOf(t, itemSpecs()[i].tab);
@@ -834,7 +853,7 @@ void ModernMenu::paintCentre(QPainter &p)
         p.setBrush(Qt::NoBrush);
         p.setPen(QPen(withOpacity(Qt::white, 0.2), 1.2));
         p.drawEllipse(button.adjusted(0.6, 0.6, -0.6, -0.6));
-        Icons::paint(p, QRectF(centre - QPointF(13, 13), QSizeF(26, 26)), QStringLiteral("round/home"),
+        Icons::paint(p, QRectF(centre - QPointF(13, 13), QSizeF(26, 26)), centreIcon(),
                      withOpacity(Qt::white, mix(0.7, 0.95, c)));
         break;
     }
@@ -853,7 +872,7 @@ void ModernMenu::paintCentre(QPainter &p)
             p.translate(2 * v - 1, -3 * v);
             p.rotate(qRadiansToDegrees(0.05 * v - 0.025));
         }
-        Icons::paint(p, QRectF(-14, -14, 28, 28), QStringLiteral("round/rocket_launch"), Qt::white);
+        Icons::paint(p, QRectF(-14, -14, 28, 28), centreIcon(), Qt::white);
         p.restore();
         break;
     }
@@ -875,7 +894,7 @@ void ModernMenu::paintCentre(QPainter &p)
         p.setPen(Qt::NoPen);
         p.setBrush(g);
         p.drawPath(circle);
-        Icons::paint(p, QRectF(centre - QPointF(16, 16), QSizeF(32, 32)), QStringLiteral("filled/catching_pokemon"), Qt::white);
+        Icons::paint(p, QRectF(centre - QPointF(16, 16), QSizeF(32, 32)), centreIcon(), Qt::white);
         break;
     }
     case ThemeLook::papercraft: {
@@ -885,7 +904,7 @@ void ModernMenu::paintCentre(QPainter &p)
         p.drawPath(circle);
         p.setBrush(lerp(withOpacity(ThemeLooks::grey600, 0.7), withOpacity(PapercraftPalette::primary, 0.4), c));
         p.drawPath(circle);
-        Icons::paint(p, QRectF(centre - QPointF(18, 18), QSizeF(36, 36)), kPaper + QStringLiteral("bird-origami-paper.svg"),
+        Icons::paint(p, QRectF(centre - QPointF(18, 18), QSizeF(36, 36)), centreIcon(),
                      lerp(PapercraftPalette::primary, Qt::white, c));
         break;
     }

@@ -75,6 +75,8 @@ private:
     };
     Panel barPanel() const;
     Panel centrePanel() const;
+    // The centre button's icon in the look.
+    QString centreIcon() const;
     void reread();
     void syncRocketLoop();
     void animateSelection(bool animated);
