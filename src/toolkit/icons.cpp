@@ -1,6 +1,7 @@
 #include "toolkit/icons.h"
 
 #include "utils/diag.h"
+#include "utils/made_ahead.h"
 #include "utils/reset_registry.h"
 
 #include <QCache>
@@ -9,10 +10,8 @@
 #include <QPainter>
 #include <QSvgRenderer>
 #include <QThread>
-#include <QThreadPool>
 
 #include <cmath>
-#include <future>
 #include <memory>
 
 namespace {
@@ -26,9 +25,9 @@ QHash<QString, std::shared_ptr<QSvgRenderer>> &renderers()
 }
 
 // Drawings being read off the UI thread, by path; read and written on the UI thread only.
-QHash<QString, std::shared_future<std::shared_ptr<QSvgRenderer>>> &pendingRenderers()
+QHash<QString, MadeAhead<std::shared_ptr<QSvgRenderer>>> &pendingRenderers()
 {
-    static QHash<QString, std::shared_future<std::shared_ptr<QSvgRenderer>>> pending;
+    static QHash<QString, MadeAhead<std::shared_ptr<QSvgRenderer>>> pending;
     [[maybe_unused]] static const bool reset =
         ResetRegistry::add(ResetRegistry::Stage::settings, QStringLiteral("Icon drawings being read"), [] { pending.clear(); });
     return pending;
@@ -39,10 +38,10 @@ QSvgRenderer *renderer(const QString &path)
     auto it = renderers().find(path);
     if (it == renderers().end()) {
         std::shared_ptr<QSvgRenderer> svg;
-        const auto pending = pendingRenderers().constFind(path);
-        if (pending != pendingRenderers().constEnd()) {
-            svg = pending->get();
-            pendingRenderers().remove(path);
+        const auto pending = pendingRenderers().find(path);
+        if (pending != pendingRenderers().end()) {
+            svg = pending->take();
+            pendingRenderers().erase(pending);
         } else {
             svg = std::make_shared<QSvgRenderer>(path);
         }
@@ -91,14 +90,13 @@ void prepare(const QStringList &names)
         const QString path = resourcePath(name);
         if (renderers().contains(path) || pendingRenderers().contains(path))
             continue;
-        auto read = std::make_shared<std::promise<std::shared_ptr<QSvgRenderer>>>();
-        pendingRenderers().insert(path, read->get_future().share());
-        QThreadPool::globalInstance()->start([read, path, ui] {
+        MadeAhead<std::shared_ptr<QSvgRenderer>> read([path, ui] {
             auto svg = std::make_shared<QSvgRenderer>(path);
             // It is drawn, and goes, on the UI thread.
             svg->moveToThread(ui);
-            read->set_value(std::move(svg));
+            return svg;
         });
+        pendingRenderers().insert(path, std::move(read));
     }
 }
 

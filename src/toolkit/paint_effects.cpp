@@ -1,18 +1,16 @@
 #include "toolkit/paint_effects.h"
 
+#include "utils/made_ahead.h"
 #include "utils/reset_registry.h"
 
 #include <QCache>
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
-#include <QThreadPool>
 #include <QWidget>
 
 #include <algorithm>
 #include <cmath>
-#include <future>
-#include <memory>
 #include <optional>
 #include <vector>
 
@@ -196,9 +194,9 @@ QCache<QString, QImage> &shadowCache()
 }
 
 // Shadows being made off the UI thread, by key; read and written on the UI thread only.
-QHash<QString, std::shared_future<QImage>> &pendingShadows()
+QHash<QString, MadeAhead<QImage>> &pendingShadows()
 {
-    static QHash<QString, std::shared_future<QImage>> pending;
+    static QHash<QString, MadeAhead<QImage>> pending;
     [[maybe_unused]] static const bool reset =
         ResetRegistry::add(ResetRegistry::Stage::settings, QStringLiteral("Shadows being made"), [] { pending.clear(); });
     return pending;
@@ -322,10 +320,10 @@ void paintShadow(QPainter &painter, const QRectF &rect, qreal radius, const BoxS
     if (QImage *cached = shadowCache().object(plan->key)) {
         image = *cached;
     } else {
-        const auto pending = pendingShadows().constFind(plan->key);
-        if (pending != pendingShadows().constEnd()) {
-            image = pending->get();
-            pendingShadows().remove(plan->key);
+        const auto pending = pendingShadows().find(plan->key);
+        if (pending != pendingShadows().end()) {
+            image = pending->take();
+            pendingShadows().erase(pending);
         } else {
             image = makeShadow(*plan);
         }
@@ -341,9 +339,7 @@ void prepareShadows(const QSizeF &size, qreal radius, const QList<BoxShadow> &sh
         const std::optional<ShadowPlan> plan = planShadow(size, radius, shadow, devicePixelRatio);
         if (!plan || shadowCache().contains(plan->key) || pendingShadows().contains(plan->key))
             continue;
-        auto made = std::make_shared<std::promise<QImage>>();
-        pendingShadows().insert(plan->key, made->get_future().share());
-        QThreadPool::globalInstance()->start([made, plan = *plan] { made->set_value(makeShadow(plan)); });
+        pendingShadows().insert(plan->key, MadeAhead<QImage>([plan = *plan] { return makeShadow(plan); }));
     }
 }
 
