@@ -1,6 +1,7 @@
 #include "toolkit/icons.h"
 
 #include "utils/diag.h"
+#include "utils/made_ahead.h"
 #include "utils/reset_registry.h"
 
 #include <QCache>
@@ -8,23 +9,45 @@
 #include <QHash>
 #include <QPainter>
 #include <QSvgRenderer>
+#include <QThread>
 
 #include <cmath>
 #include <memory>
 
 namespace {
 
+QHash<QString, std::shared_ptr<QSvgRenderer>> &renderers()
+{
+    static QHash<QString, std::shared_ptr<QSvgRenderer>> all;
+    [[maybe_unused]] static const bool reset =
+        ResetRegistry::add(ResetRegistry::Stage::settings, QStringLiteral("Icon renderers"), [] { all.clear(); });
+    return all;
+}
+
+// Drawings being read off the UI thread, by path; read and written on the UI thread only.
+QHash<QString, MadeAhead<std::shared_ptr<QSvgRenderer>>> &pendingRenderers()
+{
+    static QHash<QString, MadeAhead<std::shared_ptr<QSvgRenderer>>> pending;
+    [[maybe_unused]] static const bool reset =
+        ResetRegistry::add(ResetRegistry::Stage::settings, QStringLiteral("Icon drawings being read"), [] { pending.clear(); });
+    return pending;
+}
+
 QSvgRenderer *renderer(const QString &path)
 {
-    static QHash<QString, std::shared_ptr<QSvgRenderer>> renderers;
-    [[maybe_unused]] static const bool reset =
-        ResetRegistry::add(ResetRegistry::Stage::settings, QStringLiteral("Icon renderers"), [] { renderers.clear(); });
-    auto it = renderers.find(path);
-    if (it == renderers.end()) {
-        auto svg = std::make_shared<QSvgRenderer>(path);
+    auto it = renderers().find(path);
+    if (it == renderers().end()) {
+        std::shared_ptr<QSvgRenderer> svg;
+        const auto pending = pendingRenderers().find(path);
+        if (pending != pendingRenderers().end()) {
+            svg = pending->take();
+            pendingRenderers().erase(pending);
+        } else {
+            svg = std::make_shared<QSvgRenderer>(path);
+        }
         if (!svg->isValid())
             Diag::line(QStringLiteral("[Icons] cannot draw %1").arg(path));
-        it = renderers.insert(path, svg);
+        it = renderers().insert(path, svg);
     }
     return it->get()->isValid() ? it->get() : nullptr;
 }
@@ -58,6 +81,23 @@ QString resourcePath(const QString &name)
 bool exists(const QString &name)
 {
     return QFile::exists(resourcePath(name));
+}
+
+void prepare(const QStringList &names)
+{
+    QThread *ui = QThread::currentThread();
+    for (const QString &name : names) {
+        const QString path = resourcePath(name);
+        if (renderers().contains(path) || pendingRenderers().contains(path))
+            continue;
+        MadeAhead<std::shared_ptr<QSvgRenderer>> read([path, ui] {
+            auto svg = std::make_shared<QSvgRenderer>(path);
+            // It is drawn, and goes, on the UI thread.
+            svg->moveToThread(ui);
+            return svg;
+        });
+        pendingRenderers().insert(path, std::move(read));
+    }
 }
 
 QPixmap pixmap(const QString &name, const QSizeF &size, const QColor &color, qreal devicePixelRatio)

@@ -6,6 +6,7 @@
 #include <QPixmap>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 
 class QPainter;
 
@@ -17,6 +18,10 @@ namespace Icons {
 // ":/icons/round/home.svg" for "round/home"; a resource path (":/...") is kept as it is.
 QString resourcePath(const QString &name);
 bool exists(const QString &name);
+
+// Starts reading these icons' drawings off the UI thread, so that their first paint finds them
+// read; called on the UI thread.
+void prepare(const QStringList &names);
 
 // The icon filling the largest square that fits `rect`, centred, tinted `color`.
 void paint(QPainter &painter, const QRectF &rect, const QString &name, const QColor &color);

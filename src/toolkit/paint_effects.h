@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QList>
 #include <QPointF>
+#include <QRect>
 #include <QRectF>
 
 class QPainter;
@@ -28,9 +29,15 @@ qreal blurSigma(qreal blurRadius);
 // before the shape itself so that a translucent fill lets it show, as a real shadow would.
 void paintShadow(QPainter &painter, const QRectF &rect, qreal radius, const BoxShadow &shadow);
 void paintShadows(QPainter &painter, const QRectF &rect, qreal radius, const QList<BoxShadow> &shadows);
+// Starts making, off the UI thread, the pictures of these shadows for a shape of `size`, so that
+// its first paint finds them made: the same pictures paintShadow would make itself.
+void prepareShadows(const QSizeF &size, qreal radius, const QList<BoxShadow> &shadows, qreal devicePixelRatio);
 
 // `image` blurred with the given sigma (three box passes; large sigmas work on a smaller copy).
 QImage blurred(const QImage &image, qreal sigma);
+// Only the part `part` (in pixels) of the same blur, as `blurred(image, sigma).copy(part)` would
+// give it, for less.
+QImage blurred(const QImage &image, qreal sigma, const QRect &part);
 
 // What `source` shows under `rect` of `self` (both in the same window), blurred with `sigma`,
 // at the painter's pixel ratio. `source` must not contain `self`, or it would paint itself.

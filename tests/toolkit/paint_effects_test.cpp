@@ -1,8 +1,15 @@
+#include "support/test_env.h"
 #include "toolkit/paint_effects.h"
 
 #include <QPainter>
+#include <QRandomGenerator>
+#include <QThreadPool>
 #include <QWidget>
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -32,7 +39,141 @@ int largestDifference(const QImage &a, const QImage &b)
     return worst;
 }
 
+// The blur as it was first written: QImage's smooth scaling around three plain box passes. The
+// glass and the shadows must keep exactly the picture it gave.
+namespace Reference {
+
+std::vector<int> boxRadii(qreal sigma)
+{
+    const int n = 3;
+    const qreal ideal = std::sqrt(12 * sigma * sigma / n + 1);
+    int lower = int(std::floor(ideal));
+    if (lower % 2 == 0)
+        --lower;
+    const int upper = lower + 2;
+    const qreal m = std::round((12 * sigma * sigma - n * lower * lower - 4 * n * lower - 3 * n) / (-4 * lower - 4));
+    std::vector<int> radii;
+    for (int i = 0; i < n; ++i)
+        radii.push_back(((i < m ? lower : upper) - 1) / 2);
+    return radii;
+}
+
+void boxPass(QImage &image, int radius, bool horizontal)
+{
+    if (radius < 1)
+        return;
+    const int lines = horizontal ? image.height() : image.width();
+    const int length = horizontal ? image.width() : image.height();
+    const int window = 2 * radius + 1;
+    for (int l = 0; l < lines; ++l) {
+        auto at = [&](int i) { return horizontal ? QPoint(i, l) : QPoint(l, i); };
+        std::vector<QRgb> line(length);
+        for (int i = 0; i < length; ++i)
+            line[i] = image.pixel(at(i));
+        int sum[4] = {0, 0, 0, 0};
+        auto add = [&](int i, int sign) {
+            const QRgb px = line[qBound(0, i, length - 1)];
+            sum[0] += sign * qAlpha(px);
+            sum[1] += sign * qRed(px);
+            sum[2] += sign * qGreen(px);
+            sum[3] += sign * qBlue(px);
+        };
+        for (int i = -radius; i <= radius; ++i)
+            add(i, 1);
+        for (int i = 0; i < length; ++i) {
+            image.setPixel(at(i), qRgba(sum[1] / window, sum[2] / window, sum[3] / window, sum[0] / window));
+            add(i + radius + 1, 1);
+            add(i - radius, -1);
+        }
+    }
+}
+
+QImage blurred(const QImage &input, qreal sigma)
+{
+    QImage image = input.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const qreal factor = qMax<qreal>(1.0, sigma / 3.0);
+    const QSize full = image.size();
+    if (factor > 1.0)
+        image = image.scaled(QSize(qMax(1, int(full.width() / factor)), qMax(1, int(full.height() / factor))),
+                             Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    for (int r : boxRadii(sigma / factor)) {
+        boxPass(image, r, true);
+        boxPass(image, r, false);
+    }
+    if (factor > 1.0)
+        image = image.scaled(full, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return image;
+}
+
+} // namespace Reference
+
+// Premultiplied noise over hard-edged shapes: every channel value and every edge a scaler can
+// round differently.
+QImage busyPicture(QSize size, quint32 seed)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    QRandomGenerator rng(seed);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x) {
+            const int a = rng.bounded(256);
+            image.setPixel(x, y, qRgba(rng.bounded(a + 1), rng.bounded(a + 1), rng.bounded(a + 1), a));
+        }
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(QRectF(size.width() * 0.2, size.height() * 0.3, size.width() * 0.5, size.height() * 0.4), 9, 9);
+    p.setBrush(QColor(0, 0, 0, 51));
+    p.drawEllipse(QRectF(size.width() * 0.6, size.height() * 0.1, size.width() * 0.3, size.height() * 0.8));
+    p.fillRect(QRectF(0, 0, size.width() * 0.1, size.height()), Qt::transparent);
+    return image;
+}
+
+bool samePixels(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return false;
+    const QImage x = a.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage y = b.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (int row = 0; row < x.height(); ++row)
+        if (std::memcmp(x.constScanLine(row), y.constScanLine(row), size_t(x.width()) * 4) != 0)
+            return false;
+    return true;
+}
+
 } // namespace
+
+// The bar's glass (sigma 20 over the bar and its margin), the shadows' sizes and sigmas, slivers,
+// sigmas that barely shrink the copy and one too small to blur at all.
+TEST(PaintEffects, TheBlurGivesThePictureOfQImageScalingAroundBoxPasses)
+{
+    struct Case {
+        QSize size;
+        qreal sigma;
+    };
+    const Case cases[] = {{{470, 176}, 20},    {{426, 132}, 12.047}, {{134, 134}, 12.047}, {{104, 104}, 7.428},
+                          {{128, 128}, 12},    {{3, 200}, 10},       {{1, 50}, 8},         {{200, 2}, 8},
+                          {{37, 41}, 5},       {{600, 40}, 40},      {{90, 70}, 2},        {{100, 100}, 3.5},
+                          {{64, 64}, 0.2},     {{941, 353}, 40},     {{52, 52}, 4.96}};
+    quint32 seed = 1;
+    for (const Case &c : cases) {
+        const QImage picture = busyPicture(c.size, seed++);
+        EXPECT_TRUE(samePixels(PaintEffects::blurred(picture, c.sigma), Reference::blurred(picture, c.sigma)))
+            << c.size.width() << "x" << c.size.height() << " sigma " << c.sigma;
+    }
+}
+
+TEST(PaintEffects, APartOfTheBlurIsTheSamePlaceOfTheWholeBlur)
+{
+    const QImage picture = busyPicture(QSize(470, 176), 7);
+    const QImage whole = PaintEffects::blurred(picture, 20);
+    for (const QRect &part : {QRect(60, 60, 350, 56), QRect(0, 0, 470, 176), QRect(0, 0, 1, 1), QRect(469, 175, 1, 1),
+                              QRect(200, 10, 30, 150), QRect(400, 150, 100, 40), QRect(-5, -5, 20, 20)}) {
+        const QImage piece = PaintEffects::blurred(picture, 20, part);
+        EXPECT_EQ(piece.size(), part.size());
+        EXPECT_TRUE(samePixels(piece, whole.copy(part))) << part.x() << "," << part.y() << " " << part.width() << "x" << part.height();
+    }
+}
 
 TEST(PaintEffects, APartOfTheFrostedGlassLooksLikeTheSamePlaceOfTheWhole)
 {
@@ -52,5 +193,42 @@ TEST(PaintEffects, APartOfTheFrostedGlassLooksLikeTheSamePlaceOfTheWhole)
         const QImage same = whole.copy(inBar.translated(-bar.topLeft()).toRect());
         ASSERT_EQ(piece.size(), same.size());
         EXPECT_LE(largestDifference(piece, same), 6) << "part at " << part.x() << "," << part.y();
+    }
+}
+
+// The bar's shadow, a glow with a fractional spread, a coloured one with a spread, and the same
+// at twice the pixels: made ahead (waited for, or taken while still being made) or made while
+// painting, each lands the same pixels in the same place.
+TEST(PaintEffects, AShadowMadeAheadPaintsWhatOneMadeWhilePaintingDoes)
+{
+    struct Case {
+        QRectF rect;
+        qreal radius;
+        BoxShadow shadow;
+        qreal dpr;
+    };
+    const Case cases[] = {{{20, 34, 350, 56}, 30, {QColor(0, 0, 0, 51), QPointF(0, 10), 20, 0}, 1},
+                          {{167, 14, 56, 56}, 28, {QColor(255, 255, 255, 38), QPointF(), 20, 0.7}, 1},
+                          {{30, 20, 120, 40}, 16, {QColor(255, 20, 147, 51), QPointF(0, 8), 25, 2}, 1},
+                          {{20, 34, 350, 56}, 30, {QColor(0, 0, 0, 51), QPointF(0, 10), 20, 0}, 2}};
+    auto paint = [](const Case &c) {
+        QImage image((QSizeF(390, 115) * c.dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(c.dpr);
+        image.fill(QColor(0, 18, 62));
+        QPainter p(&image);
+        PaintEffects::paintShadow(p, c.rect, c.radius, c.shadow);
+        return image;
+    };
+    for (const bool waited : {true, false}) {
+        for (const Case &c : cases) {
+            TestEnv::resetAll();
+            const QImage madeWhilePainting = paint(c);
+            TestEnv::resetAll();
+            PaintEffects::prepareShadows(c.rect.size(), c.radius, {c.shadow}, c.dpr);
+            if (waited)
+                QThreadPool::globalInstance()->waitForDone();
+            EXPECT_TRUE(samePixels(paint(c), madeWhilePainting))
+                << "shadow of " << c.rect.width() << "x" << c.rect.height() << " at " << c.dpr << (waited ? ", made" : ", being made");
+        }
     }
 }

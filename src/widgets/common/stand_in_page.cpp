@@ -17,6 +17,7 @@ StandInPage::StandInPage(QString icon, QString title, bool withBack, QWidget *pa
     , m_note(new QLabel(this))
     , m_withBack(withBack)
 {
+    Icons::prepare({m_icon});
     m_title->setTextFormat(Qt::PlainText);
     m_title->setAlignment(Qt::AlignCenter);
     m_title->setText(title);

@@ -220,10 +220,29 @@ ModernMenu::ModernMenu(int currentIndex, std::function<void(int)> onItemTapped, 
 
 ModernMenu::~ModernMenu() = default;
 
+QString ModernMenu::centreIcon() const
+{
+    switch (m_look) {
+    case ThemeLook::fantasy:
+        return QStringLiteral("round/rocket_launch");
+    case ThemeLook::anime:
+        return QStringLiteral("filled/catching_pokemon");
+    case ThemeLook::papercraft:
+        return kPaper + QStringLiteral("bird-origami-paper.svg");
+    case ThemeLook::standard:
+        break;
+    }
+    return QStringLiteral("round/home");
+}
+
 void ModernMenu::reread()
 {
     m_look = ThemeLooks::current();
     m_rtl = AppFonts::_rtl();
+    QStringList icons{centreIcon()};
+    for (const ItemSpec &spec : itemSpecs())
+        icons << iconFor(spec, m_look);
+    Icons::prepare(icons);
     const AppLocalizations &t = CurrentTexts::of(this);
     for (int i = 0; i < int(m_items.size()); ++i)
         m_items[i].label = labelOf(t, itemSpecs()[i].tab);
@@ -493,6 +512,7 @@ void ModernMenu::cancelPress()
 void ModernMenu::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    prepareShadows();
     update();
 }
 
@@ -510,24 +530,64 @@ void ModernMenu::paintEvent(QPaintEvent *event)
     paintOfflineChip(p);
 }
 
+ModernMenu::Panel ModernMenu::barPanel() const
+{
+    switch (m_look) {
+    case ThemeLook::anime:
+        return {16,
+                {{withOpacity(kAnimePink, 0.2), QPointF(0, 8), 25, 2},
+                 {withOpacity(animePurple, 0.1), QPointF(0, 12), 35, 1},
+                 {QColor(0, 0, 0, 77), QPointF(0, 10), 20, 0}},
+                withOpacity(animeNight, 0.7)};
+    case ThemeLook::papercraft:
+        return {8,
+                {{withOpacity(PapercraftPalette::shadow, 0.15), QPointF(2, 4), 12, 0},
+                 {withOpacity(PapercraftPalette::fold, 0.1), QPointF(1, 2), 8, 0}},
+                withOpacity(PapercraftPalette::paper2, 0.9)};
+    case ThemeLook::standard:
+    case ThemeLook::fantasy:
+        break;
+    }
+    return {30, {{QColor(0, 0, 0, 51), QPointF(0, 10), 20, 0}}, withOpacity(Qt::white, 0.08)};
+}
+
+ModernMenu::Panel ModernMenu::centrePanel() const
+{
+    const qreal c = m_centreCurrent->value();
+    const qreal half = centreButtonRect().width() / 2;
+    switch (m_look) {
+    case ThemeLook::standard:
+        return {28,
+                {{withOpacity(Qt::white, mix(0.05, 0.15, c)), QPointF(), mix(15, 20, c), c},
+                 {QColor(0, 0, 0, 38), QPointF(0, 4), 12, 0}},
+                QColor()};
+    case ThemeLook::fantasy:
+        return {half, {{withOpacity(QColor(0xFFFFA500), 0.35), QPointF(0, 4), 14, 0}}, QColor()};
+    case ThemeLook::anime:
+        return {half, {{withOpacity(kAnimePink, 0.25), QPointF(0, 4), 16, 0}}, QColor()};
+    case ThemeLook::papercraft:
+        break;
+    }
+    return {half, {{withOpacity(PapercraftPalette::shadow, 0.18), QPointF(2, 3), 8, 0}}, QColor()};
+}
+
+void ModernMenu::prepareShadows()
+{
+    if (width() <= 0)
+        return;
+    const Panel bar = barPanel();
+    PaintEffects::prepareShadows(barRect().size(), bar.radius, bar.shadows, devicePixelRatioF());
+    const Panel centre = centrePanel();
+    PaintEffects::prepareShadows(centreButtonRect().size(), centre.radius, centre.shadows, devicePixelRatioF());
+}
+
 void ModernMenu::paintBar(QPainter &p, const QRect &dirty)
 {
     const QRectF bar = barRect();
-    qreal radius = 30;
-    QList<BoxShadow> shadows = {{QColor(0, 0, 0, 51), QPointF(0, 10), 20, 0}};
-    QColor fill = withOpacity(Qt::white, 0.08);
-    if (m_look == ThemeLook::anime) {
-        radius = 16;
-        shadows = {{withOpacity(kAnimePink, 0.2), QPointF(0, 8), 25, 2},
-                   {withOpacity(animePurple, 0.1), QPointF(0, 12), 35, 1},
-                   {QColor(0, 0, 0, 77), QPointF(0, 10), 20, 0}};
-        fill = withOpacity(animeNight, 0.7);
-    } else if (m_look == ThemeLook::papercraft) {
-        radius = 8;
-        shadows = {{withOpacity(PapercraftPalette::shadow, 0.15), QPointF(2, 4), 12, 0},
-                   {withOpacity(PapercraftPalette::fold, 0.1), QPointF(1, 2), 8, 0}};
-        fill = withOpacity(PapercraftPalette::paper2, 0.9);
-    }
+    const Panel panel = barPanel();
+    const qreal radius = panel.radius;
+    const QList<BoxShadow> &shadows = panel.shadows;
+    const QColor &fill = panel.fill;
 
     QPainterPath shape;
     shape.addRoundedRect(bar, radius, radius);
@@ -755,6 +815,7 @@ void ModernMenu::paintCentre(QPainter &p)
     const qreal c = m_centreCurrent->value();
     const QRectF button = centreButtonRect();
     const QPointF centre = button.center();
+    const Panel shadow = centrePanel();
     p.save();
     p.translate(centre);
     p.scale(centreScale(), centreScale());
@@ -764,8 +825,7 @@ void ModernMenu::paintCentre(QPainter &p)
     circle.addEllipse(button);
     switch (m_look) {
     case ThemeLook::standard: {
-        PaintEffects::paintShadow(p, button, 28, {withOpacity(Qt::white, mix(0.05, 0.15, c)), QPointF(), mix(15, 20, c), c});
-        PaintEffects::paintShadow(p, button, 28, {QColor(0, 0, 0, 38), QPointF(0, 4), 12, 0});
+        PaintEffects::paintShadows(p, button, shadow.radius, shadow.shadows);
         if (m_backdrop) {
             const QImage behind = PaintEffects::backdrop(this, m_backdrop, button, 12, devicePixelRatioF());
             if (!behind.isNull()) {
@@ -793,12 +853,12 @@ void ModernMenu::paintCentre(QPainter &p)
         p.setBrush(Qt::NoBrush);
         p.setPen(QPen(withOpacity(Qt::white, 0.2), 1.2));
         p.drawEllipse(button.adjusted(0.6, 0.6, -0.6, -0.6));
-        Icons::paint(p, QRectF(centre - QPointF(13, 13), QSizeF(26, 26)), QStringLiteral("round/home"),
+        Icons::paint(p, QRectF(centre - QPointF(13, 13), QSizeF(26, 26)), centreIcon(),
                      withOpacity(Qt::white, mix(0.7, 0.95, c)));
         break;
     }
     case ThemeLook::fantasy: {
-        PaintEffects::paintShadow(p, button, button.width() / 2, {withOpacity(QColor(0xFFFFA500), 0.35), QPointF(0, 4), 14, 0});
+        PaintEffects::paintShadows(p, button, shadow.radius, shadow.shadows);
         QLinearGradient g(button.topLeft(), button.bottomRight());
         g.setColorAt(0, QColor(0xFFFFD700));
         g.setColorAt(1, QColor(0xFFFFA500));
@@ -812,7 +872,7 @@ void ModernMenu::paintCentre(QPainter &p)
             p.translate(2 * v - 1, -3 * v);
             p.rotate(qRadiansToDegrees(0.05 * v - 0.025));
         }
-        Icons::paint(p, QRectF(-14, -14, 28, 28), QStringLiteral("round/rocket_launch"), Qt::white);
+        Icons::paint(p, QRectF(-14, -14, 28, 28), centreIcon(), Qt::white);
         p.restore();
         break;
     }
@@ -826,7 +886,7 @@ void ModernMenu::paintCentre(QPainter &p)
             p.setBrush(halo);
             p.drawEllipse(centre, 30, 30);
         }
-        PaintEffects::paintShadow(p, button, button.width() / 2, {withOpacity(kAnimePink, 0.25), QPointF(0, 4), 16, 0});
+        PaintEffects::paintShadows(p, button, shadow.radius, shadow.shadows);
         QLinearGradient g(button.topLeft(), button.bottomRight());
         g.setColorAt(0, QColor(0xFF0F172A));
         g.setColorAt(0.5, indigo);
@@ -834,17 +894,17 @@ void ModernMenu::paintCentre(QPainter &p)
         p.setPen(Qt::NoPen);
         p.setBrush(g);
         p.drawPath(circle);
-        Icons::paint(p, QRectF(centre - QPointF(16, 16), QSizeF(32, 32)), QStringLiteral("filled/catching_pokemon"), Qt::white);
+        Icons::paint(p, QRectF(centre - QPointF(16, 16), QSizeF(32, 32)), centreIcon(), Qt::white);
         break;
     }
     case ThemeLook::papercraft: {
-        PaintEffects::paintShadow(p, button, button.width() / 2, {withOpacity(PapercraftPalette::shadow, 0.18), QPointF(2, 3), 8, 0});
+        PaintEffects::paintShadows(p, button, shadow.radius, shadow.shadows);
         p.setPen(Qt::NoPen);
         p.setBrush(PapercraftPalette::paper2);
         p.drawPath(circle);
         p.setBrush(lerp(withOpacity(ThemeLooks::grey600, 0.7), withOpacity(PapercraftPalette::primary, 0.4), c));
         p.drawPath(circle);
-        Icons::paint(p, QRectF(centre - QPointF(18, 18), QSizeF(36, 36)), kPaper + QStringLiteral("bird-origami-paper.svg"),
+        Icons::paint(p, QRectF(centre - QPointF(18, 18), QSizeF(36, 36)), centreIcon(),
                      lerp(PapercraftPalette::primary, Qt::white, c));
         break;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "toolkit/paint_effects.h"
 #include "widgets/common/theme_look.h"
 
 #include <QPointer>
@@ -32,6 +33,9 @@ public:
 
     // The widget whose picture the glass blurs; it must lie under the bar and not contain it.
     void setBackdropSource(QWidget *source);
+    // Starts making the bar's and the button's shadows for the size the bar has now, off the UI
+    // thread, so that the first paint finds them made.
+    void prepareShadows();
 
     ThemeLook look() const { return m_look; }
     // The item tabs as they stand from left to right.
@@ -63,6 +67,16 @@ protected:
 
 private:
     struct Item;
+    // A rounded shape's corner, its shadows (painted before it) and its fill.
+    struct Panel {
+        qreal radius;
+        QList<BoxShadow> shadows;
+        QColor fill;
+    };
+    Panel barPanel() const;
+    Panel centrePanel() const;
+    // The centre button's icon in the look.
+    QString centreIcon() const;
     void reread();
     void syncRocketLoop();
     void animateSelection(bool animated);

@@ -57,11 +57,17 @@ SettingsButton::SettingsButton(std::function<void()> onTap, QWidget *parent)
 {
     setFixedSize(34, 34);
     setCursor(Qt::PointingHandCursor);
+    Icons::prepare({iconName(ThemeLooks::current())});
     Appearance::follow(this, [this] {
         setToolTip(CurrentTexts::of(this).commonSettings());
         update();
     });
     setToolTip(CurrentTexts::of(this).commonSettings());
+}
+
+QString SettingsButton::iconName(ThemeLook look)
+{
+    return look == ThemeLook::fantasy ? QStringLiteral("round/palette") : QStringLiteral("round/settings");
 }
 
 void SettingsButton::paintEvent(QPaintEvent *)
@@ -86,8 +92,7 @@ void SettingsButton::paintEvent(QPaintEvent *)
         p.setBrush(withOpacity(look == ThemeLook::papercraft ? ThemeLooks::brown : QColor(Qt::white), m_pressed ? 0.14 : 0.07));
         p.drawEllipse(circle);
     }
-    const QString name = look == ThemeLook::fantasy ? QStringLiteral("round/palette") : QStringLiteral("round/settings");
-    Icons::paint(p, QRectF(7, 7, 20, 20), name, icon);
+    Icons::paint(p, QRectF(7, 7, 20, 20), iconName(look), icon);
 }
 
 void SettingsButton::mousePressEvent(QMouseEvent *event)
@@ -125,6 +130,7 @@ StarsChip::StarsChip(QWidget *parent)
 {
     setFixedSize(92, 32);
     setCursor(Qt::PointingHandCursor);
+    Icons::prepare({QStringLiteral("round/star")});
     Appearance::follow(this, [this] { update(); });
 }
 

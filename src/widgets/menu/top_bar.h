@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/common/theme_look.h"
+
 #include <QCoroTask>
 #include <QWidget>
 
@@ -23,6 +25,8 @@ protected:
     void leaveEvent(QEvent *event) override;
 
 private:
+    static QString iconName(ThemeLook look);
+
     std::function<void()> m_onTap;
     bool m_pressed = false;
     bool m_hovered = false;
