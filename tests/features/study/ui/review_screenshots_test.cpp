@@ -143,4 +143,7 @@ TEST_F(ReviewPictures, ScreenshotsOfCardImagesTheReviewSetupAndThePlayer)
     RunTask::startTask(DialogImageUtils::showFullScreenImage(frame, wide));
     save(dir, QStringLiteral("image_viewer"), QStringLiteral("default_en_390x844"));
     backToBlank();
+    // The endless load ends after its picture has gone, leaving nothing waiting behind the test.
+    clock.advance(3'600'000);
+    TestEnv::pump(50);
 }
