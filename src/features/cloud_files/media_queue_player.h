@@ -43,7 +43,11 @@ private:
     void loadLater(int index);
     void onStatus(QMediaPlayer::MediaStatus status);
     void setProcessing(Processing processing);
+    bool isFalseEnd() const;
     void releaseDevice();
+
+    // How far short of its length an end may come and still be the file's end.
+    static constexpr qint64 kEndMarginMs = 1000;
 
     mutable QMediaPlayer *m_player = nullptr;
     mutable QAudioOutput *m_output = nullptr;
@@ -54,6 +58,7 @@ private:
     Processing m_processing = Processing::idle;
     std::unique_ptr<RangedMediaDevice> m_device;
     QString m_loadError;
+    bool m_falseEndReplayed = false;
     // Settles the running load: its media loaded, failed, or was replaced.
     Completer<bool> m_loadSettled;
 };
