@@ -27,6 +27,8 @@ public:
     void setPlaybackRate(double rate) override { m_player->setPlaybackRate(rate); }
     double playbackRate() const override { return m_player->playbackRate(); }
     bool isPlaying() const override { return m_player->playbackState() == QMediaPlayer::PlayingState; }
+    qint64 position() const override { return m_player->position(); }
+    qint64 duration() const override { return m_player->duration(); }
 
 private:
     void onStatus(QMediaPlayer::MediaStatus status);

@@ -40,6 +40,8 @@ public:
     void setPlaybackRate(double rate) override { m_rate = rate; }
     double playbackRate() const override { return m_rate; }
     bool isPlaying() const override { return false; }
+    qint64 position() const override { return 0; }
+    qint64 duration() const override { return 0; }
 
 private:
     void failLater()

@@ -69,6 +69,9 @@ public:
     virtual void setPlaybackRate(double rate) = 0;
     virtual double playbackRate() const = 0;
     virtual bool isPlaying() const = 0;
+    // Where the backend stands now and the file's length, in ms; 0 while unknown.
+    virtual qint64 position() const = 0;
+    virtual qint64 duration() const = 0;
 };
 
 // One take of the default microphone into an MPEG-4 file with AAC.

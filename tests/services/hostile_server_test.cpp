@@ -46,6 +46,19 @@ constexpr bool kSanitized = true;
 constexpr bool kSanitized = false;
 #endif
 
+// The most the kernel may hold of one loopback stream: the receiver's buffer grows with a
+// reader that keeps up (more so while a loaded scheduler stretches its timing), up to this.
+qint64 kernelStreamBuffers()
+{
+    auto most = [](const char *path) {
+        QFile file(QString::fromLatin1(path));
+        if (!file.open(QIODevice::ReadOnly))
+            return qint64(8) * kMiB;
+        return file.readAll().simplified().split(' ').value(2).toLongLong();
+    };
+    return most("/proc/sys/net/ipv4/tcp_rmem") + most("/proc/sys/net/ipv4/tcp_wmem");
+}
+
 class HostileServerTest : public SignedInServerTest
 {
 protected:
@@ -133,9 +146,10 @@ TEST_F(HostileServerTest, SignInExchangeRefusesAnEndlessReply)
     } catch (const SignInException &e) {
         EXPECT_EQ(e.message(), QStringLiteral("the reply was too long to read"));
     }
-    // The cap, Qt's read window and the kernel's socket buffers; an unheld read took hundreds
-    // of megabytes here.
-    EXPECT_LT(server.sentBytes(QStringLiteral("POST"), path), RestDeadlines::kDefaultMaxBytes + 16 * kMiB)
+    // The cap, Qt's read window and what the kernel's socket buffers grew to while the body
+    // flowed (Qt's window holds from the first byte); an unheld read took hundreds of
+    // megabytes here.
+    EXPECT_LT(server.sentBytes(QStringLiteral("POST"), path), RestDeadlines::kDefaultMaxBytes + 4 * kMiB + kernelStreamBuffers())
         << server.sentBytes(QStringLiteral("POST"), path) / kMiB << " MiB sent";
     if (!kSanitized)
         EXPECT_LT(TestEnv::residentBytes() - before, 3 * RestDeadlines::kDefaultMaxBytes) << TestEnv::residentBytes() / kMiB << " MiB";

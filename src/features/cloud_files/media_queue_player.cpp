@@ -3,6 +3,7 @@
 #include "features/cloud_files/ranged_media_device.h"
 #include "platform/video_sink.h"
 #include "utils/detached.h"
+#include "utils/diag.h"
 
 #include <QPointer>
 
@@ -93,6 +94,7 @@ QCoro::Task<> MediaQueuePlayer::load(int index)
     const Completer<bool> settled = m_loadSettled;
     QPointer<MediaQueuePlayer> self(this);
     m_loadError.clear();
+    m_falseEndReplayed = false;
     setProcessing(Processing::loading);
     MediaBackend::Player *player = mediaPlayer();
     player->stop();
@@ -172,6 +174,16 @@ void MediaQueuePlayer::onStatus(MediaBackend::Status status)
         m_loadSettled.complete(false);
         break;
     case Status::endOfMedia:
+        if (isFalseEnd()) {
+            // Once per load: a file that really stops short ends on its second end.
+            m_falseEndReplayed = true;
+            Diag::line(kTag + QStringLiteral("an end at %1 ms of %2 ms: playing on from the start")
+                                  .arg(m_player->position())
+                                  .arg(m_player->duration()));
+            if (m_playing)
+                m_player->play();
+            break;
+        }
         if (const std::optional<int> next = nextIndex()) {
             m_index = *next;
             Q_EMIT currentIndexChanged(m_index);
@@ -183,6 +195,14 @@ void MediaQueuePlayer::onStatus(MediaBackend::Status status)
     }
     if (m_processing != Processing::loading)
         m_loadSettled.complete(true);
+}
+
+bool MediaQueuePlayer::isFalseEnd() const
+{
+    // A play right after a stop, while the backend still settles the new file, can be told
+    // the file ended before a sample of it sounded. A real end stands at the file's length.
+    const qint64 length = m_player->duration();
+    return !m_falseEndReplayed && length > kEndMarginMs && m_player->position() < length - kEndMarginMs;
 }
 
 void MediaQueuePlayer::setProcessing(Processing processing)

@@ -44,7 +44,11 @@ private:
     void loadLater(int index);
     void onStatus(MediaBackend::Status status);
     void setProcessing(Processing processing);
+    bool isFalseEnd() const;
     void releaseDevice();
+
+    // How far short of its length an end may come and still be the file's end.
+    static constexpr qint64 kEndMarginMs = 1000;
 
     mutable MediaBackend::Player *m_player = nullptr;
     QPointer<VideoSink> m_sink;
@@ -55,6 +59,7 @@ private:
     Processing m_processing = Processing::idle;
     std::unique_ptr<RangedMediaDevice> m_device;
     QString m_loadError;
+    bool m_falseEndReplayed = false;
     // Settles the running load: its media loaded, failed, or was replaced.
     Completer<bool> m_loadSettled;
 };

@@ -1,10 +1,27 @@
 #include "features/study/threaded_speech_engine.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QLocale>
+#include <QSet>
 #include <QThread>
 
+#include <utility>
+
 namespace {
+
+// The engines still open and the speech threads closing left running; the window's thread
+// alone touches them.
+struct SpeechThreads {
+    QSet<ThreadedSpeechEngine *> engines;
+    QSet<QThread *> left;
+};
+
+SpeechThreads &speechThreads()
+{
+    static SpeechThreads threads;
+    return threads;
+}
 
 // A voice of the language, of whichever country, as the engines themselves take.
 bool offers(const QStringList &locales, const QString &tag)
@@ -23,7 +40,8 @@ bool offers(const QStringList &locales, const QString &tag)
 template<typename F>
 void ThreadedSpeechEngine::post(F &&job)
 {
-    QMetaObject::invokeMethod(m_worker, std::forward<F>(job), Qt::QueuedConnection);
+    if (m_worker)
+        QMetaObject::invokeMethod(m_worker, std::forward<F>(job), Qt::QueuedConnection);
 }
 
 ThreadedSpeechEngine::ThreadedSpeechEngine(Maker make, QObject *parent)
@@ -37,6 +55,8 @@ ThreadedSpeechEngine::ThreadedSpeechEngine(Maker make, QObject *parent)
     connect(m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
     connect(m_worker, &ThreadedSpeechWorker::outcome, this, &ThreadedSpeechEngine::onOutcome, Qt::QueuedConnection);
     m_thread->start();
+    [[maybe_unused]] static const bool hooked = (qAddPostRoutine([] { endThreads(); }), true);
+    speechThreads().engines.insert(this);
     ThreadedSpeechWorker *w = m_worker;
     std::shared_ptr<Voices> voices = m_voices;
     post([w, voices, make = std::move(make)] {
@@ -57,21 +77,44 @@ ThreadedSpeechEngine::ThreadedSpeechEngine(Maker make, QObject *parent)
 
 ThreadedSpeechEngine::~ThreadedSpeechEngine()
 {
+    closeThread(kCloseWaitMs);
+}
+
+void ThreadedSpeechEngine::closeThread(int waitMs)
+{
+    if (!m_thread)
+        return;
+    speechThreads().engines.remove(this);
     ThreadedSpeechWorker *w = m_worker;
     post([w] {
         if (w->engine)
             w->engine->stop();
         w->engine.reset();
     });
-    m_thread->quit();
-    if (m_thread->wait(QDeadlineTimer(kCloseWaitMs))) {
-        delete m_thread;
+    // The worker goes with its thread; nothing is handed to it after this.
+    m_worker = nullptr;
+    QThread *thread = std::exchange(m_thread, nullptr);
+    thread->quit();
+    if (thread->wait(QDeadlineTimer(waitMs))) {
+        delete thread;
         return;
     }
     // The engine is still inside a call that has not come back: the thread ends, and goes,
-    // once it does.
-    QThread *thread = m_thread;
+    // once it does, and the application's end waits for it.
+    speechThreads().left.insert(thread);
+    connect(thread, &QObject::destroyed, [thread] { speechThreads().left.remove(thread); });
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+}
+
+void ThreadedSpeechEngine::endThreads(int waitMs)
+{
+    const QSet<ThreadedSpeechEngine *> open = speechThreads().engines;
+    for (ThreadedSpeechEngine *engine : open)
+        engine->closeThread(0);
+    const QDeadlineTimer deadline(waitMs);
+    const QSet<QThread *> left = speechThreads().left;
+    for (QThread *thread : left)
+        thread->wait(deadline);
 }
 
 void ThreadedSpeechEngine::setVolume(double volume)

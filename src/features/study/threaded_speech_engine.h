@@ -40,6 +40,14 @@ public:
     static constexpr int kStartWaitMs = 2000;
     // How long closing waits for the speech thread before leaving it to end alone.
     static constexpr int kCloseWaitMs = 300;
+    // How long the application's end waits for the speech threads still running: one that
+    // wakes while the process takes its libraries down crashes it.
+    static constexpr int kExitWaitMs = 3000;
+
+    // Closes every engine and waits for every speech thread, those left running too, within
+    // kExitWaitMs; runs as the application object goes. One still inside a call by then is
+    // stuck for good and never wakes.
+    static void endThreads(int waitMs = kExitWaitMs);
 
     void setVolume(double volume) override;
     void setRate(double rate) override;
@@ -60,6 +68,8 @@ private:
 
     template<typename F>
     void post(F &&job);
+    // Hands the engine's end to the speech thread and waits up to `waitMs` for the thread.
+    void closeThread(int waitMs);
     void onOutcome(quint64 utterance, int kind, const QString &message);
 
     QThread *m_thread;

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -21,6 +23,8 @@ struct Gate {
     std::atomic<bool> holdStop{false};
     std::atomic<int> says{0};
     std::atomic<SpeechEngine *> latest{nullptr};
+    std::atomic<bool> made{false};
+    std::atomic<bool> starting{false};
 };
 
 class GatedEngine : public SpeechEngine
@@ -30,6 +34,7 @@ public:
         : m_gate(std::move(gate))
     {
         m_gate->latest = this;
+        m_gate->made = true;
     }
     ~GatedEngine() override { m_gate->latest = nullptr; }
     void setVolume(double) override {}
@@ -52,6 +57,7 @@ private:
 SpeechEngine::Maker makerFor(const std::shared_ptr<Gate> &gate)
 {
     return [gate]() -> std::unique_ptr<SpeechEngine> {
+        gate->starting = true;
         if (gate->holdStart)
             gate->open.acquire();
         return std::make_unique<GatedEngine>(gate);
@@ -150,4 +156,32 @@ TEST(ThreadedSpeechEngine, AnEngineThatNeverStartsOffersNoVoicesAfterABoundedWai
     }
     EXPECT_LT(closing.elapsed(), ThreadedSpeechEngine::kCloseWaitMs + 300);
     release(gate);
+}
+
+// A speech thread that wakes while the process takes its libraries down crashes it: the
+// application's end closes the open engines and waits for the threads closing left behind.
+TEST(ThreadedSpeechEngine, TheApplicationsEndWaitsForEverySpeechThreadEvenOneLeftRunning)
+{
+    auto slow = std::make_shared<Gate>();
+    slow->holdStart = true;
+    auto open = std::make_shared<Gate>();
+    {
+        ThreadedSpeechEngine left(makerFor(slow));
+        ASSERT_TRUE(TestEnv::waitUntil([&] { return slow->starting.load(); }));
+    }
+    EXPECT_FALSE(slow->made) << "closing did not wait for the stuck start";
+    auto kept = std::make_unique<ThreadedSpeechEngine>(makerFor(open));
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return open->made.load(); }));
+
+    std::thread service([slow] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(ThreadedSpeechEngine::kCloseWaitMs + 200));
+        slow->open.release(16);
+    });
+    ThreadedSpeechEngine::endThreads();
+    service.join();
+    EXPECT_TRUE(slow->made) << "the slow service answered while the end waited";
+    EXPECT_EQ(slow->latest, nullptr) << "and its thread ended its engine before the end returned";
+    EXPECT_EQ(open->latest, nullptr) << "an open engine is closed";
+    kept.reset();
+    TestEnv::pump(100);
 }

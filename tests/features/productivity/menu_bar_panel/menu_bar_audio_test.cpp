@@ -35,9 +35,11 @@ protected:
         SignedInServerTest::TearDown();
     }
 
+    // A minute long: on a loaded machine a short file can end between two looks at the panel,
+    // which then shows the queue stopped.
     static CloudFile cached(const QString &ugid)
     {
-        return TestMedia::file(ugid, ugid + QStringLiteral(".wav"), TestMedia::wav(4000), true);
+        return TestMedia::file(ugid, ugid + QStringLiteral(".wav"), TestMedia::wav(60000), true);
     }
     // The audio block the panel holds now.
     QString panelAudio() const
@@ -92,7 +94,8 @@ TEST_F(MenuBarAudioTest, ThePanelShowsTheQueueAsItPlaysAndMovesItOn)
     // The player's position moves on every second; the panel hears only what it shows.
     const qsizetype before = side->callsOf(QStringLiteral("setAudio")).size();
     runTask(audio->playQueue({cached(QStringLiteral("third"))}));
-    ASSERT_TRUE(panelShows(R"({"hasNext":false,"hasPrevious":false,"playing":true,"title":"third.wav","visible":true})"));
+    ASSERT_TRUE(panelShows(R"({"hasNext":false,"hasPrevious":false,"playing":true,"title":"third.wav","visible":true})"))
+        << qPrintable(panelAudio());
     const qsizetype playing = side->callsOf(QStringLiteral("setAudio")).size();
     ASSERT_TRUE(TestEnv::waitUntil([&] { return audio->position() > 1500; }, 20000));
     EXPECT_EQ(side->callsOf(QStringLiteral("setAudio")).size(), playing) << "positions change nothing the panel shows";
