@@ -1,6 +1,6 @@
-# The app's font families, embedded as Qt resources under :/fonts. Screens ask for fixed family
-# names, so files whose authors named them differently are copied under the app's name (only
-# the naming table changes). Sources: Debian's fonts-noto-core and the npm packages pinned in
+# The app's font families, embedded as Qt resources under :/fonts, a folder per family. Screens
+# ask for fixed family names, so files whose authors named them differently are copied under the
+# app's name (only the naming table changes). Sources: Debian's fonts-noto-core and the npm packages pinned in
 # third_party/package-lock.json. Each family's licence goes along under :/fonts/licenses.
 function(tavora_add_fonts target)
   # Debian's own interpreter carries Debian's python3-fonttools.
@@ -20,9 +20,12 @@ function(tavora_add_fonts target)
   set(noto "/usr/share/fonts/truetype/noto")
   set(outputs "")
 
-  # rename: FAMILY SOURCE OUTPUT-NAME; copy: SOURCE OUTPUT-NAME
+  # rename: FAMILY SOURCE OUTPUT-NAME; copy: SOURCE OUTPUT-NAME. A face goes in its family's
+  # folder: the resource compiler stores a folder's files side by side, so registering a family
+  # reads only its own files' pages, not those of the families that would lie between them.
   macro(_rename family source name)
     add_custom_command(OUTPUT "${gen}/${name}"
+      COMMAND "${CMAKE_COMMAND}" -E make_directory "${gen}/${family}"
       COMMAND "${TAVORA_FONT_PYTHON}" "${script}" "${source}" "${gen}/${name}" "${family}"
       DEPENDS "${source}" "${script}" VERBATIM)
     list(APPEND outputs "${gen}/${name}")
@@ -36,19 +39,19 @@ function(tavora_add_fonts target)
 
   set(weights 100Thin 200ExtraLight 300Light 400Regular 500Medium 600SemiBold 700Bold 800ExtraBold 900Black)
   foreach(w IN LISTS weights)
-    _rename(LexendDeca "${expo}/lexend-deca/${w}/LexendDeca_${w}.ttf" "LexendDeca-${w}.ttf")
-    _rename(Exo2 "${expo}/exo-2/${w}/Exo2_${w}.ttf" "Exo2-${w}.ttf")
+    _rename(LexendDeca "${expo}/lexend-deca/${w}/LexendDeca_${w}.ttf" "LexendDeca/LexendDeca-${w}.ttf")
+    _rename(Exo2 "${expo}/exo-2/${w}/Exo2_${w}.ttf" "Exo2/Exo2-${w}.ttf")
   endforeach()
   foreach(w 400Regular 500Medium 600SemiBold 700Bold 800ExtraBold 900Black)
-    _copy("${expo}/cinzel/${w}/Cinzel_${w}.ttf" "Cinzel-${w}.ttf")
+    _copy("${expo}/cinzel/${w}/Cinzel_${w}.ttf" "Cinzel/Cinzel-${w}.ttf")
   endforeach()
   # The hand-drawn face of the paper and anime looks: Indie Flower under the name "Flower".
-  _rename(Flower "${expo}/indie-flower/400Regular/IndieFlower_400Regular.ttf" "Flower-400Regular.ttf")
+  _rename(Flower "${expo}/indie-flower/400Regular/IndieFlower_400Regular.ttf" "Flower/Flower-400Regular.ttf")
   foreach(w Thin ExtraLight Light Regular Medium SemiBold Bold ExtraBold Black)
-    _copy("${TAVORA_NODE_MODULES}/vazirmatn/fonts/ttf/Vazirmatn-${w}.ttf" "Vazirmatn-${w}.ttf")
+    _copy("${TAVORA_NODE_MODULES}/vazirmatn/fonts/ttf/Vazirmatn-${w}.ttf" "Vazirmatn/Vazirmatn-${w}.ttf")
   endforeach()
   foreach(w Regular Bold)
-    _rename(NotoSansArabic "${noto}/NotoSansArabic-${w}.ttf" "NotoSansArabic-${w}.ttf")
+    _rename(NotoSansArabic "${noto}/NotoSansArabic-${w}.ttf" "NotoSansArabic/NotoSansArabic-${w}.ttf")
   endforeach()
 
   _copy("${expo}/lexend-deca/LICENSE_FONT" "licenses/LexendDeca.txt")

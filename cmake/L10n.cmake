@@ -34,5 +34,11 @@ function(tavora_l10n_generate)
     COMMENT "Checking and generating the message catalogue"
     VERBATIM)
   add_custom_target(tavora_l10n DEPENDS "${stamp}")
+  # Each language's texts stay its own: the linker would otherwise keep one copy of a text
+  # shared with the rest of the program in whichever language came first, and every screen's
+  # literals would read the pages of languages not shown.
+  foreach(code IN LISTS TAVORA_L10N_LANGUAGES)
+    set_source_files_properties("${out}/app_localizations_${code}.cpp" PROPERTIES COMPILE_OPTIONS -fno-merge-constants)
+  endforeach()
   set(TAVORA_L10N_SOURCES ${sources} PARENT_SCOPE)
 endfunction()

@@ -47,12 +47,6 @@ std::optional<AppFontChoice> fromName(const QString &text)
 
 namespace {
 
-// Bundled files are named "<Family>-<Weight>.ttf" (cmake/Fonts.cmake).
-QString familyOfFile(const QString &name)
-{
-    return name.left(name.indexOf(u'-'));
-}
-
 // The font database reads a face from the resource's own bytes when they are stored as they
 // are, so no copy of the file is made; a compressed resource is unpacked once.
 QByteArray fontBytes(const QString &path)
@@ -79,19 +73,26 @@ QHash<QString, int> &registeredFiles()
     return files;
 }
 
+// Bundled faces lie in a folder per family (cmake/Fonts.cmake), beside the licences' folder.
 void registerFiles(const std::function<bool(const QString &family)> &wanted)
 {
     // The font database's first use reads the system's configuration, maybe still on its way.
     FontConfig::waitLoaded();
-    const QStringList names = ResourceFolder(QStringLiteral(":/fonts")).children();
-    for (const QString &name : names) {
-        const QString file = QStringLiteral(":/fonts/") + name;
-        if (!name.endsWith(QLatin1String(".ttf")) || registeredFiles().contains(file) || !wanted(familyOfFile(name)))
+    const QStringList families = ResourceFolder(QStringLiteral(":/fonts")).children();
+    for (const QString &family : families) {
+        if (family == QLatin1String("licenses") || !wanted(family))
             continue;
-        const int id = QFontDatabase::addApplicationFontFromData(fontBytes(file));
-        if (id < 0)
-            Diag::line(QStringLiteral("[Fonts] could not load %1").arg(file));
-        registeredFiles().insert(file, id);
+        const QString folder = QStringLiteral(":/fonts/") + family;
+        const QStringList names = ResourceFolder(folder).children();
+        for (const QString &name : names) {
+            const QString file = folder + u'/' + name;
+            if (!name.endsWith(QLatin1String(".ttf")) || registeredFiles().contains(file))
+                continue;
+            const int id = QFontDatabase::addApplicationFontFromData(fontBytes(file));
+            if (id < 0)
+                Diag::line(QStringLiteral("[Fonts] could not load %1").arg(file));
+            registeredFiles().insert(file, id);
+        }
     }
 }
 
@@ -102,7 +103,7 @@ QString named(const QString &family)
     static QSet<QString> seen;
     if (!seen.contains(family)) {
         seen.insert(family);
-        registerFiles([&](const QString &fileFamily) { return fileFamily == family; });
+        registerFiles([&](const QString &folder) { return folder == family; });
     }
     return family;
 }

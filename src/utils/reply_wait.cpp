@@ -1,13 +1,10 @@
 #include "utils/reply_wait.h"
 
+#include "platform/free_heap.h"
 #include "utils/clock.h"
 
 #include <QByteArrayList>
 #include <QCoroNetworkReply>
-
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 namespace ReplyWait {
 
@@ -113,9 +110,7 @@ void limitReadBuffer(QNetworkReply *reply, qint64 bytes)
 
 void releaseFreedMemory()
 {
-#if defined(__GLIBC__)
-    malloc_trim(0);
-#endif
+    FreeHeap::release();
 }
 
 } // namespace ReplyWait

@@ -1,5 +1,6 @@
 #include "shell/ui/shell_ui_install.h"
 
+#include "platform/free_heap.h"
 #include "screens/home.h"
 #include "screens/home_reengagement.h"
 #include "screens/home_registry.h"
@@ -18,9 +19,16 @@
 #include "utils/detached.h"
 #include "utils/quit_work.h"
 
+#include <QTimer>
+
+#include <utility>
+
 namespace {
 
 const QString kTag = QStringLiteral("[Home] ");
+
+// Home's first-frame duties and the requests they start run in the loop turns right after it.
+constexpr int kStartUpSettleMs = 1000;
 
 void addRoutes()
 {
@@ -49,6 +57,13 @@ void addHomeDuties()
     });
     HomeRegistry::add(HomeEvent::firstFrame, 100, QStringLiteral("versionCheck"), [](HomeHost &home) {
         Detached::start(VersionCheckService::checkVersion(home.homeWidget()), kTag);
+    });
+    // Start-up ends with these duties and leaves much of what it built freed in the heap: it goes
+    // back once per process, off the frame. A later home (after a sign-out) finds it long gone.
+    HomeRegistry::add(HomeEvent::firstFrame, 1000, QStringLiteral("releaseStartUpHeap"), [](HomeHost &) {
+        static bool released = false;
+        if (!std::exchange(released, true))
+            QTimer::singleShot(kStartUpSettleMs, [] { FreeHeap::release(); });
     });
 
     auto appOpened = [](HomeHost &) { Detached::start(Reengagement::updateLastAppOpenTime(), kTag); };
