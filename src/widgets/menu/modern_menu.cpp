@@ -512,7 +512,10 @@ void ModernMenu::cancelPress()
 void ModernMenu::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    prepareShadows();
+    // Only the first paint is worth readying: a window dragged to new sizes would queue a
+    // picture per size that no paint ever takes.
+    if (!m_painted)
+        prepareShadows();
     update();
 }
 
@@ -520,6 +523,7 @@ void ModernMenu::resizeEvent(QResizeEvent *event)
 
 void ModernMenu::paintEvent(QPaintEvent *event)
 {
+    m_painted = true;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);

@@ -120,5 +120,6 @@ private:
 
     int m_pressedItem = -1;   // index into the items, -1 none
     bool m_centrePressed = false;
+    bool m_painted = false;
     QPointF m_pressPos;
 };
