@@ -1,10 +1,23 @@
 #include "media/qt_media_player.h"
 
 #include <QAudioOutput>
+#include <QCoreApplication>
+#include <QTimer>
 #include <QVideoFrame>
 #include <QVideoSink>
 
 namespace {
+
+// A player let go that never settles (a stream whose data stopped coming) is deleted after this
+// long anyway: by then its decoder waits for data and links nothing.
+constexpr int kLetGoLimitMs = 10000;
+
+// Where a preroll ends. Buffering can be told while a network stream still prerolls.
+bool settles(QMediaPlayer::MediaStatus status)
+{
+    return status == QMediaPlayer::LoadedMedia || status == QMediaPlayer::InvalidMedia
+        || status == QMediaPlayer::NoMedia || status == QMediaPlayer::EndOfMedia;
+}
 
 class QtVideoFrame : public MediaBackend::Frame
 {
@@ -24,18 +37,66 @@ void fire(const Event &event, Args &&...args)
         copy(std::forward<Args>(args)...);
 }
 
+MediaBackend::Status mapped(QMediaPlayer::MediaStatus status)
+{
+    using MediaBackend::Status;
+    switch (status) {
+    case QMediaPlayer::NoMedia: return Status::noMedia;
+    case QMediaPlayer::LoadingMedia: return Status::loading;
+    case QMediaPlayer::LoadedMedia: return Status::loaded;
+    case QMediaPlayer::StalledMedia: return Status::stalled;
+    case QMediaPlayer::BufferingMedia: return Status::buffering;
+    case QMediaPlayer::BufferedMedia: return Status::buffered;
+    case QMediaPlayer::EndOfMedia: return Status::endOfMedia;
+    case QMediaPlayer::InvalidMedia: return Status::invalid;
+    }
+    return Status::noMedia;
+}
+
 } // namespace
 
 QtMediaPlayer::QtMediaPlayer(QObject *parent, Options options)
     : QObject(parent)
-    , m_player(new QMediaPlayer(this))
+    , m_options(options)
 {
-    if (options.audio) {
+    build();
+}
+
+QtMediaPlayer::~QtMediaPlayer()
+{
+    // Nothing the player says while it goes reaches events already gone.
+    m_events = {};
+    if (!m_player)
+        return;
+    if (m_prerolling) {
+        letGo();
+        return;
+    }
+    m_player->disconnect(this);
+    if (m_sink)
+        m_sink->disconnect(this);
+    delete m_player;
+}
+
+QMediaPlayer *QtMediaPlayer::player()
+{
+    if (!m_player)
+        build();
+    return m_player;
+}
+
+void QtMediaPlayer::build()
+{
+    m_player = new QMediaPlayer(this);
+    if (m_options.audio) {
         m_output = new QAudioOutput(this);
         m_player->setAudioOutput(m_output);
     }
-    if (options.loop)
+    if (m_options.loop)
         m_player->setLoops(QMediaPlayer::Infinite);
+    // Without a source there is nothing to seek yet.
+    if (m_rate != 1.0)
+        m_player->setPlaybackRate(m_rate);
     connect(m_player, &QMediaPlayer::mediaStatusChanged, this, &QtMediaPlayer::onStatus);
     connect(m_player, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error error, const QString &text) {
         if (error != QMediaPlayer::NoError)
@@ -46,7 +107,7 @@ QtMediaPlayer::QtMediaPlayer(QObject *parent, Options options)
     connect(m_player, &QMediaPlayer::playbackStateChanged, this, [this](QMediaPlayer::PlaybackState state) {
         fire(m_events.playingChanged, state == QMediaPlayer::PlayingState);
     });
-    if (options.video) {
+    if (m_options.video) {
         m_sink = new QVideoSink(this);
         m_player->setVideoSink(m_sink);
         // Frames may come from the decoder's thread: the context queues them to this one.
@@ -55,34 +116,173 @@ QtMediaPlayer::QtMediaPlayer(QObject *parent, Options options)
         });
         // Queued: the sink signals a new size while it holds its own lock, which videoSize() takes.
         connect(
-            m_sink, &QVideoSink::videoSizeChanged, this, [this] { fire(m_events.videoSize, m_sink->videoSize()); },
+            m_sink, &QVideoSink::videoSizeChanged, this,
+            [this] {
+                if (m_sink)
+                    fire(m_events.videoSize, m_sink->videoSize());
+            },
             Qt::QueuedConnection);
     }
 }
 
-QtMediaPlayer::~QtMediaPlayer()
+void QtMediaPlayer::setSource(const QUrl &url)
 {
-    // Nothing the player says while it goes reaches events already gone.
-    m_events = {};
-    m_player->disconnect(this);
-    if (m_sink)
-        m_sink->disconnect(this);
-    delete m_player;
+    replaceSource([&url](QMediaPlayer *player) { player->setSource(url); }, url.isEmpty());
+}
+
+void QtMediaPlayer::setSourceDevice(QIODevice *device, const QUrl &url)
+{
+    replaceSource([device, &url](QMediaPlayer *player) { player->setSourceDevice(device, url); },
+                  !device && url.isEmpty());
+}
+
+void QtMediaPlayer::replaceSource(const std::function<void(QMediaPlayer *)> &set, bool empty)
+{
+    m_wantedState.reset();
+    m_wantedPosition.reset();
+    if (m_prerolling)
+        letGo();
+    // A fresh player has no source to let go of.
+    if (empty && !m_player)
+        return;
+    QMediaPlayer *backend = player();
+    set(backend);
+    m_prerolling = !empty && backend->mediaStatus() == QMediaPlayer::LoadingMedia;
+}
+
+void QtMediaPlayer::play()
+{
+    if (m_prerolling)
+        m_wantedState = QMediaPlayer::PlayingState;
+    else
+        player()->play();
+}
+
+void QtMediaPlayer::pause()
+{
+    if (m_prerolling)
+        m_wantedState = QMediaPlayer::PausedState;
+    else
+        player()->pause();
+}
+
+void QtMediaPlayer::stop()
+{
+    // A prerolling player has not been started: it is stopped already.
+    if (m_prerolling) {
+        m_wantedState.reset();
+        m_wantedPosition.reset();
+    } else if (m_player) {
+        m_player->stop();
+    }
+}
+
+void QtMediaPlayer::setPosition(qint64 ms)
+{
+    if (m_prerolling)
+        m_wantedPosition = ms;
+    else
+        player()->setPosition(ms);
+}
+
+void QtMediaPlayer::setPlaybackRate(double rate)
+{
+    m_rate = rate;
+    if (!m_prerolling)
+        player()->setPlaybackRate(rate);
+}
+
+bool QtMediaPlayer::isPlaying() const
+{
+    if (m_prerolling && m_wantedState)
+        return *m_wantedState == QMediaPlayer::PlayingState;
+    return m_player && m_player->playbackState() == QMediaPlayer::PlayingState;
+}
+
+qint64 QtMediaPlayer::position() const
+{
+    if (m_prerolling && m_wantedPosition)
+        return *m_wantedPosition;
+    return m_player ? m_player->position() : 0;
+}
+
+// The player, its output and its sink go together: taking the output or the sink from a player
+// relinks its pipeline, which is what must not happen while it prerolls.
+void QtMediaPlayer::letGo()
+{
+    QMediaPlayer *player = std::exchange(m_player, nullptr);
+    QAudioOutput *output = std::exchange(m_output, nullptr);
+    QVideoSink *sink = std::exchange(m_sink, nullptr);
+    m_prerolling = false;
+    const qint64 position = player->position();
+    const qint64 duration = player->duration();
+    player->disconnect(this);
+    if (sink)
+        sink->disconnect(this);
+    // Children are deleted in the order they came: the player before what it plays to.
+    auto *held = new QObject(QCoreApplication::instance());
+    player->setParent(held);
+    if (output)
+        output->setParent(held);
+    if (sink)
+        sink->setParent(held);
+    connect(player, &QMediaPlayer::mediaStatusChanged, held, [held](QMediaPlayer::MediaStatus status) {
+        if (settles(status))
+            held->deleteLater();
+    });
+    QTimer::singleShot(kLetGoLimitMs, held, [held] { held->deleteLater(); });
+    // What the source's change says at once when the player itself takes it.
+    if (position != 0)
+        fire(m_events.position, qint64(0));
+    if (duration != 0)
+        fire(m_events.duration, qint64(0));
+    if (m_reported != MediaBackend::Status::noMedia)
+        report(MediaBackend::Status::noMedia);
+}
+
+// What waited for the preroll, in the order a player would have taken it.
+void QtMediaPlayer::settle(bool playable)
+{
+    m_prerolling = false;
+    const std::optional<qint64> position = std::exchange(m_wantedPosition, std::nullopt);
+    const std::optional<QMediaPlayer::PlaybackState> state = std::exchange(m_wantedState, std::nullopt);
+    if (!playable)
+        return;
+    if (m_player->playbackRate() != m_rate)
+        m_player->setPlaybackRate(m_rate);
+    if (position)
+        m_player->setPosition(*position);
+    if (state == QMediaPlayer::PlayingState)
+        m_player->play();
+    else if (state == QMediaPlayer::PausedState)
+        m_player->pause();
 }
 
 void QtMediaPlayer::onStatus(QMediaPlayer::MediaStatus status)
 {
-    using MediaBackend::Status;
-    Status mapped = Status::noMedia;
-    switch (status) {
-    case QMediaPlayer::NoMedia: mapped = Status::noMedia; break;
-    case QMediaPlayer::LoadingMedia: mapped = Status::loading; break;
-    case QMediaPlayer::LoadedMedia: mapped = Status::loaded; break;
-    case QMediaPlayer::StalledMedia: mapped = Status::stalled; break;
-    case QMediaPlayer::BufferingMedia: mapped = Status::buffering; break;
-    case QMediaPlayer::BufferedMedia: mapped = Status::buffered; break;
-    case QMediaPlayer::EndOfMedia: mapped = Status::endOfMedia; break;
-    case QMediaPlayer::InvalidMedia: mapped = Status::invalid; break;
+    if (m_settling) {
+        m_settledTo = status;
+        return;
     }
-    fire(m_events.status, mapped);
+    if (!m_prerolling || !settles(status)) {
+        report(mapped(status));
+        return;
+    }
+    // What waited is taken before the status is told, so that what the status's own event asks
+    // comes last; what taking it reports (a play's buffered) follows the status, as it would.
+    QMediaPlayer *backend = m_player;
+    m_settling = true;
+    m_settledTo.reset();
+    settle(status == QMediaPlayer::LoadedMedia);
+    m_settling = false;
+    const std::optional<QMediaPlayer::MediaStatus> later = m_settledTo;
+    report(mapped(status));
+    if (later && *later != status && m_player == backend && backend->mediaStatus() == *later)
+        report(mapped(*later));
+}
+
+void QtMediaPlayer::report(MediaBackend::Status status)
+{
+    m_reported = status;
+    fire(m_events.status, status);
 }

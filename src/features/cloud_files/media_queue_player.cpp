@@ -31,6 +31,8 @@ MediaBackend::Player *MediaQueuePlayer::mediaPlayer() const
     MediaBackend::Player::Events events;
     events.status = [self](MediaBackend::Status status) { self->onStatus(status); };
     events.error = [self](const QString &text) {
+        if (self->m_leavingSource)
+            return;
         self->m_loadError = text.isEmpty() ? QStringLiteral("the media cannot be played") : text;
         self->m_loadSettled.complete(false);
     };
@@ -97,8 +99,11 @@ QCoro::Task<> MediaQueuePlayer::load(int index)
     m_falseEndReplayed = false;
     setProcessing(Processing::loading);
     MediaBackend::Player *player = mediaPlayer();
+    // A stop tells the old file loaded again, which would settle this load before its own file.
+    m_leavingSource = true;
     player->stop();
     player->setSourceDevice(nullptr, QUrl());
+    m_leavingSource = false;
     releaseDevice();
     if (index < 0 || index >= m_items.size())
         throw std::runtime_error("no item to load");
@@ -161,6 +166,8 @@ void MediaQueuePlayer::loadLater(int index)
 void MediaQueuePlayer::onStatus(MediaBackend::Status status)
 {
     using MediaBackend::Status;
+    if (m_leavingSource)
+        return;
     switch (status) {
     case Status::noMedia: break;
     case Status::loading: setProcessing(Processing::loading); break;

@@ -60,6 +60,8 @@ private:
     std::unique_ptr<RangedMediaDevice> m_device;
     QString m_loadError;
     bool m_falseEndReplayed = false;
+    // While a load lets go of the old source: what the player says of it is not the new one's.
+    bool m_leavingSource = false;
     // Settles the running load: its media loaded, failed, or was replaced.
     Completer<bool> m_loadSettled;
 };
