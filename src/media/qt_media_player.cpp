@@ -2,6 +2,7 @@
 
 #include <QAudioOutput>
 #include <QCoreApplication>
+#include <QFile>
 #include <QTimer>
 #include <QVideoFrame>
 #include <QVideoSink>
@@ -35,6 +36,14 @@ void fire(const Event &event, Args &&...args)
 {
     if (const Event copy = event)
         copy(std::forward<Args>(args)...);
+}
+
+// Qt 6.4's player deleted with its source still set can be told of its decoder's pads going
+// while it is half gone, and crashes: it lets go of the source first.
+void dispose(QMediaPlayer *player, QObject *owner)
+{
+    player->setSource(QUrl());
+    owner->deleteLater();
 }
 
 MediaBackend::Status mapped(QMediaPlayer::MediaStatus status)
@@ -75,6 +84,7 @@ QtMediaPlayer::~QtMediaPlayer()
     m_player->disconnect(this);
     if (m_sink)
         m_sink->disconnect(this);
+    m_player->setSource(QUrl());
     delete m_player;
 }
 
@@ -125,8 +135,26 @@ void QtMediaPlayer::build()
     }
 }
 
+// A file is read through a device. Read by GStreamer's own file source, the decoder can find the
+// stream and link its output while the player still sets the pipeline going and then seeks to the
+// start, which deadlocks; a device is read on this thread, so decoding waits until the player is
+// done. The file is the player's child: it goes after the player, also when the player is let go.
 void QtMediaPlayer::setSource(const QUrl &url)
 {
+    if (url.isLocalFile()) {
+        auto file = std::make_unique<QFile>(url.toLocalFile());
+        if (file->open(QIODevice::ReadOnly)) {
+            QFile *opened = file.release();
+            replaceSource(
+                [opened, &url](QMediaPlayer *player) {
+                    opened->setParent(player);
+                    player->setSourceDevice(opened, url);
+                },
+                false, opened);
+            return;
+        }
+    }
+    // One that cannot be opened fails the way the player tells it.
     replaceSource([&url](QMediaPlayer *player) { player->setSource(url); }, url.isEmpty());
 }
 
@@ -136,7 +164,7 @@ void QtMediaPlayer::setSourceDevice(QIODevice *device, const QUrl &url)
                   !device && url.isEmpty());
 }
 
-void QtMediaPlayer::replaceSource(const std::function<void(QMediaPlayer *)> &set, bool empty)
+void QtMediaPlayer::replaceSource(const std::function<void(QMediaPlayer *)> &set, bool empty, QFile *file)
 {
     m_wantedState.reset();
     m_wantedPosition.reset();
@@ -147,6 +175,8 @@ void QtMediaPlayer::replaceSource(const std::function<void(QMediaPlayer *)> &set
         return;
     QMediaPlayer *backend = player();
     set(backend);
+    // The player has let go of the file it read.
+    delete std::exchange(m_file, file);
     m_prerolling = !empty && backend->mediaStatus() == QMediaPlayer::LoadingMedia;
 }
 
@@ -211,6 +241,7 @@ qint64 QtMediaPlayer::position() const
 void QtMediaPlayer::letGo()
 {
     QMediaPlayer *player = std::exchange(m_player, nullptr);
+    m_file = nullptr;
     QAudioOutput *output = std::exchange(m_output, nullptr);
     QVideoSink *sink = std::exchange(m_sink, nullptr);
     m_prerolling = false;
@@ -226,11 +257,16 @@ void QtMediaPlayer::letGo()
         output->setParent(held);
     if (sink)
         sink->setParent(held);
-    connect(player, &QMediaPlayer::mediaStatusChanged, held, [held](QMediaPlayer::MediaStatus status) {
+    // On a later turn: not inside the player's own signal.
+    const auto release = [held, player] {
+        QMetaObject::invokeMethod(
+            held, [held, player] { dispose(player, held); }, Qt::QueuedConnection);
+    };
+    connect(player, &QMediaPlayer::mediaStatusChanged, held, [release](QMediaPlayer::MediaStatus status) {
         if (settles(status))
-            held->deleteLater();
+            release();
     });
-    QTimer::singleShot(kLetGoLimitMs, held, [held] { held->deleteLater(); });
+    QTimer::singleShot(kLetGoLimitMs, held, release);
     // What the source's change says at once when the player itself takes it.
     if (position != 0)
         fire(m_events.position, qint64(0));

@@ -9,6 +9,7 @@
 #include <optional>
 
 class QAudioOutput;
+class QFile;
 class QVideoSink;
 
 // A QMediaPlayer behind the app's player face, with its audio output and video sink when asked.
@@ -42,7 +43,7 @@ public:
 private:
     QMediaPlayer *player();
     void build();
-    void replaceSource(const std::function<void(QMediaPlayer *)> &set, bool empty);
+    void replaceSource(const std::function<void(QMediaPlayer *)> &set, bool empty, QFile *file = nullptr);
     void letGo();
     void settle(bool playable);
     void onStatus(QMediaPlayer::MediaStatus status);
@@ -52,6 +53,8 @@ private:
     QMediaPlayer *m_player = nullptr;
     QAudioOutput *m_output = nullptr;
     QVideoSink *m_sink = nullptr;
+    // What the player reads a local file through; its child.
+    QFile *m_file = nullptr;
     // From a new source until the backend reports it loaded or invalid.
     bool m_prerolling = false;
     // Asked while prerolling; a stop clears both.

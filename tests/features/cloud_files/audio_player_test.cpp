@@ -280,6 +280,20 @@ TEST_F(AudioPlayerTest, AFileThatCannotPlayEmptiesTheQueueAndShowsTheError)
     }
 }
 
+// Reached while another file plays: the old file's stop says it is loaded again, which is no
+// news of the file that cannot play.
+TEST_F(AudioPlayerTest, AFileThatCannotPlayReachedWhileAnotherPlaysShowsTheError)
+{
+    const CloudFile bad = TestMedia::file("noaudio", "noaudio.wav", QByteArray(20000, 'x'), true);
+    runTask(audio->playQueue({cached("playing", 60000), bad}));
+    ASSERT_TRUE(settlesPlaying(true));
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return audio->position() > 0; }, 20000));
+    runTask(audio->next());
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return !audio->current(); }, 20000)) << qPrintable(current());
+    EXPECT_TRUE(audio->queue().isEmpty());
+    EXPECT_EQ(toasts.texts(), QStringList{QStringLiteral("An error occurred")});
+}
+
 // Without the media module every file fails as one that cannot play does: nothing crashes.
 TEST_F(AudioPlayerTest, WithoutTheMediaModuleAFileFailsAsOneThatCannotPlay)
 {
