@@ -19,6 +19,8 @@ class QVideoSink;
 // lock), and stop, pause, a position, a rate, a new source and its own end all seek or flush. So
 // a player still prerolling its source is never driven: what is asked of it waits until it has
 // settled, and a new source or the end of this player lets it go whole, deleted once it settles.
+// Setting a source itself seeks right after it sets the pipeline going; a local file is read
+// through a device so that its decoder cannot link anything before then.
 class QtMediaPlayer : public QObject, public MediaBackend::Player
 {
 public:
