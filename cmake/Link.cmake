@@ -14,6 +14,9 @@ elseif(TAVORA_HAS_LLD)
   set(TAVORA_LINK_ORDERED ON)
   add_link_options(-fuse-ld=lld "LINKER:--symbol-ordering-file=${TAVORA_STARTUP_ORDER}"
                    LINKER:--no-warn-symbol-ordering)
+  # No --gc-sections: with the start laid out together it saves some 0.1 MB resident, and it
+  # drops Qt's version tag, which stops the app loading against an older Qt.
+
   # Relative relocations packed into a bitmap: the app's table of some twenty thousand entries
   # shrinks to a few kilobytes. Every program and module then names the glibc version that
   # reads the bitmap (link/relr_abi.cpp).
@@ -22,7 +25,8 @@ elseif(TAVORA_HAS_LLD)
   set_target_properties(tavora_relr_abi PROPERTIES AUTOMOC OFF)
   link_libraries(tavora_relr_abi)
 else()
-  # ld.bfd packs the relative relocations and adds the version by itself.
+  # Without lld: ld.bfd cannot order symbols; it packs the relative relocations and adds the
+  # version by itself.
   check_linker_flag(CXX "LINKER:-z,pack-relative-relocs" TAVORA_HAS_PACKED_RELOCS)
   if(TAVORA_HAS_PACKED_RELOCS)
     add_link_options(LINKER:-z,pack-relative-relocs)
