@@ -19,7 +19,8 @@ elseif(TAVORA_HAS_LLD)
 
   # Relative relocations packed into a bitmap: the app's table of some twenty thousand entries
   # shrinks to a few kilobytes. Every program and module then names the glibc version that
-  # reads the bitmap (link/relr_abi.cpp).
+  # reads the bitmap (link/relr_abi.cpp). The static libraries archive a copy too; defining
+  # nothing, it is never taken from them.
   add_link_options(LINKER:--pack-dyn-relocs=relr)
   add_library(tavora_relr_abi OBJECT cmake/link/relr_abi.cpp)
   set_target_properties(tavora_relr_abi PROPERTIES AUTOMOC OFF)
