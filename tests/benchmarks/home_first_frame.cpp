@@ -4,6 +4,8 @@
 // and optionally the CPU ticks each spends idle.
 //
 //   tavora_bench_home_first_frame [runs] [idle-seconds]     (defaults: 5 runs, 60 s idle; 0 skips it)
+//   tavora_bench_home_first_frame --seed DIR                 seeds the store under DIR as its HOME and ends;
+//   tavora_bench_home_first_frame --child home hold          with that HOME, is the home child alone
 //
 // The parent seeds a throw-away store once, then for each run starts the bare window and itself
 // as a child and measures until the child reports its first frame. The child then stays up until
@@ -235,25 +237,30 @@ int main(int argc, char *argv[])
         return runHome(argc >= 4 && QByteArray(argv[3]) == "hold");
     }
 
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toLocal8Bit());
+    // Seeding alone, into a folder that outlives it: scripts/startup-order profiles a child there.
+    const bool seedOnly = argc >= 3 && QByteArray(argv[1]) == "--seed";
+    QTemporaryDir temporaryHome;
+    const QString homePath = seedOnly ? QString::fromLocal8Bit(argv[2]) : temporaryHome.path();
+    qputenv("HOME", homePath.toLocal8Bit());
     QStandardPaths::setTestModeEnabled(true);
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tavora"));
-    const int runs = argc >= 2 ? std::max(1, atoi(argv[1])) : 5;
-    const int idleSeconds = argc >= 3 ? std::max(0, atoi(argv[2])) : 60;
+    const int runs = argc >= 2 && !seedOnly ? std::max(1, atoi(argv[1])) : 5;
+    const int idleSeconds = argc >= 3 && !seedOnly ? std::max(0, atoi(argv[2])) : 60;
 
     QElapsedTimer seeding;
     seeding.start();
     const int decks = seed();
     std::printf("store: %d decks, %d cards, seeded in %.0f ms (%s)\n", decks, kDecks * kCardsPerDeck,
                 seeding.nsecsElapsed() / 1e6, qPrintable(storePath()));
+    if (seedOnly)
+        return 0;
 
     QList<ChildFigures> homeRuns, bareRuns;
     for (int i = 0; i < runs; ++i) {
-        bareRuns << runChild(Child::bare, home.path(), 0);
-        homeRuns << runChild(Child::home, home.path(), 0);
+        bareRuns << runChild(Child::bare, homePath, 0);
+        homeRuns << runChild(Child::home, homePath, 0);
     }
     auto median = [](const QList<ChildFigures> &figures, auto field) {
         QList<double> v;
@@ -307,8 +314,8 @@ int main(int argc, char *argv[])
 
     ChildFigures bareIdle, homeIdle;
     if (idleSeconds > 0) {
-        bareIdle = runChild(Child::bare, home.path(), idleSeconds);
-        homeIdle = runChild(Child::home, home.path(), idleSeconds);
+        bareIdle = runChild(Child::bare, homePath, idleSeconds);
+        homeIdle = runChild(Child::home, homePath, idleSeconds);
         std::printf("idle CPU over %d s after the first frame: bare %lld ticks, home %lld ticks\n", idleSeconds,
                     bareIdle.idleTicks, homeIdle.idleTicks);
     }
