@@ -12,7 +12,8 @@
 namespace Modules {
 
 // Where modules are looked for, in order: the app's folder, then the build tree's. Found once,
-// also when several threads load their first module at the same time.
+// on the first ask after the application object is made, also when several threads load their
+// first module at the same time.
 const QStringList &directories();
 
 // Loads `module` ("tavora_web") once and answers its `symbol`; nullptr, with a diagnostic line,
