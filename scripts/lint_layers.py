@@ -25,6 +25,8 @@ rooms fill. app/ is the composition root and may include anything; main.cpp incl
 
 media/ is the media module, loaded on first use: the one folder that includes Qt Multimedia,
 and it includes nothing of the app but the face both sides share (platform/media_backend.h).
+pdf/ is the PDF module, likewise the one folder that includes Qt PDF, through the face
+platform/pdf_document_backend.h.
 
 Usage: lint_layers.py [--qt-include DIR] [src-root]   (default: src/ next to this script).
 Exit status 1 with one line per forbidden include.
@@ -57,9 +59,10 @@ LAYERS = {
     "shell/ui": ["shell", "screens"] + WIDGETS + ["toolkit"] + SHELL_CORE,
     "main": ["app"],
     "media": ["platform/media_backend.h"],
+    "pdf": ["platform/pdf_document_backend.h"],
 }
 # Folders outside the layers that hold no widgets either.
-OTHER_CORE = ["media"]
+OTHER_CORE = ["media", "pdf"]
 # The registries a room's ui/ part fills.
 ROOM_UI_FILES = ["screens/home_registry.h"]
 
@@ -116,6 +119,12 @@ FALLBACK_MEDIA_HEADERS = {
     "QMediaPlayer", "QMediaRecorder", "QMediaDevices", "QMediaCaptureSession", "QMediaFormat", "QAudioOutput",
     "QAudioInput", "QAudioDevice", "QAudioDecoder", "QVideoSink", "QVideoFrame", "QSoundEffect",
 }
+# Qt PDF, which only the PDF module includes, alike. QPdfWriter is Qt Gui's.
+PDF_MODULE = "QtPdf"
+FALLBACK_PDF_HEADERS = {
+    "QPdfDocument", "QPdfDocumentRenderOptions", "QPdfLink", "QPdfSearchModel", "QPdfSelection",
+    "QPdfBookmarkModel", "QPdfPageNavigator", "QPdfPageRenderer",
+}
 # Used when no Qt headers are at hand.
 FALLBACK_WIDGET_HEADERS = {
     "QWidget", "QApplication", "QLabel", "QPushButton", "QLayout", "QBoxLayout", "QHBoxLayout", "QVBoxLayout",
@@ -155,13 +164,13 @@ def qt_roots(qt_include):
     return [qt_include] if qt_include else glob.glob("/usr/include/*/qt6") + ["/usr/include/qt6"]
 
 
-def media_headers(qt_include):
+def module_headers(qt_include, module, fallback):
     names = set()
     for root in qt_roots(qt_include):
-        d = os.path.join(root, MEDIA_MODULE)
+        d = os.path.join(root, module)
         if os.path.isdir(d):
             names.update(os.listdir(d))
-    return names or FALLBACK_MEDIA_HEADERS
+    return names or fallback
 
 
 def widget_headers(qt_include):
@@ -208,7 +217,8 @@ def allowed(rel, unit, room, target):
 def check(root, qt_include=None):
     findings = []
     widgets = widget_headers(qt_include)
-    media = media_headers(qt_include)
+    media = module_headers(qt_include, MEDIA_MODULE, FALLBACK_MEDIA_HEADERS)
+    pdf = module_headers(qt_include, PDF_MODULE, FALLBACK_PDF_HEADERS)
     for dirpath, _, files in os.walk(root):
         for name in sorted(files):
             if not name.endswith((".h", ".cpp")):
@@ -227,6 +237,8 @@ def check(root, qt_include=None):
                         findings.append(f"{rel}:{line}: core code includes the widget header <{target}>")
                     if unit != "media" and (header == MEDIA_MODULE or target in media):
                         findings.append(f"{rel}:{line}: only the media module includes Qt Multimedia's <{target}>")
+                    if unit != "pdf" and (header == PDF_MODULE or target in pdf):
+                        findings.append(f"{rel}:{line}: only the PDF module includes Qt PDF's <{target}>")
                     continue
                 if "/" not in target:
                     continue  # a generated file of the same folder (moc)

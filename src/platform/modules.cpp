@@ -9,13 +9,21 @@
 
 namespace Modules {
 
+const QStringList &directories()
+{
+    static const QStringList dirs = [] {
+        QStringList found{QCoreApplication::applicationDirPath()};
+        if (!found.contains(QStringLiteral(TAVORA_MODULE_DIR)))
+            found << QStringLiteral(TAVORA_MODULE_DIR);
+        return found;
+    }();
+    return dirs;
+}
+
 QFunctionPointer resolve(const QString &module, const char *symbol)
 {
-    QStringList dirs{QCoreApplication::applicationDirPath()};
-    if (!dirs.contains(QStringLiteral(TAVORA_MODULE_DIR)))
-        dirs << QStringLiteral(TAVORA_MODULE_DIR);
     QStringList failures;
-    for (const QString &dir : std::as_const(dirs)) {
+    for (const QString &dir : directories()) {
         // Never unloaded: what the module made lives until the process ends.
         QLibrary library(QDir(dir).filePath(module));
         if (library.load()) {

@@ -26,8 +26,9 @@ TEST(StartUpLibraries, TheAppStartsWithoutTheLibrariesItLoadsOnFirstUse)
 {
     const QString loaded = librariesLoadedAtStart();
     ASSERT_TRUE(loaded.contains(QStringLiteral("libQt6Widgets.so"))) << loaded.toStdString();
-    // Qt Multimedia brings the sound server's client and a shelf of codecs with it.
-    for (const char *name : {"libQt6PdfWidgets.so", "libQt6Charts.so", "libQt6NetworkAuth.so", "libQt6Multimedia.so",
+    // Qt Multimedia brings the sound server's client and a shelf of codecs with it, Qt PDF
+    // PDFium's initialisers and relocations.
+    for (const char *name : {"libQt6Pdf.so", "libQt6PdfWidgets.so", "libQt6Charts.so", "libQt6NetworkAuth.so", "libQt6Multimedia.so",
                              "libQt6MultimediaWidgets.so", "libpulse.so", "libsndfile.so", "libQt6SvgWidgets.so",
                              "libQt6WebEngineCore.so", "libQt6Qml.so"}) {
         SCOPED_TRACE(name);

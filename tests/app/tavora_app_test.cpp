@@ -9,6 +9,7 @@
 #include "features/cloud_files/ui/mini_player_bar.h"
 #include "features/cloud_files/video_player.h"
 #include "features/notebooks/note.h"
+#include "features/pdf_editor/engine/pdf_renderer.h"
 #include "features/productivity/focus/focus_provider.h"
 #include "features/productivity/planner/planner_provider.h"
 #include "features/productivity/todo/todo_provider.h"
@@ -33,7 +34,10 @@
 #include "utils/app_state.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QLabel>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -209,6 +213,26 @@ TEST_F(TavoraAppTest, TheWindowStartsWithoutAMediaPlayerUntilAFilePlays)
     EXPECT_TRUE(TestEnv::waitUntil([&] { return !TestMedia::qtPlayersUnder(&player).isEmpty(); }));
     EXPECT_TRUE(TestEnv::libraryMapped(QStringLiteral("libQt6Multimedia.so")));
     runTask(audio.stop());
+}
+
+// PDFium's initialisers and relocations would cost every start: Qt PDF comes with the first PDF.
+TEST_F(TavoraAppTest, TheWindowStartsWithoutQtPdfUntilAPdfOpens)
+{
+    const bool loadedEarlier = TestEnv::libraryMapped(QStringLiteral("libtavora_pdf_render.so"));
+    start();
+    if (!loadedEarlier)
+        EXPECT_FALSE(TestEnv::libraryMapped(QStringLiteral("libQt6Pdf.so"))) << "Qt PDF came with the window";
+
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&pdf);
+        QPainter painter(&writer);
+        painter.drawText(QPointF(100, 100), QStringLiteral("Chapter 1"));
+    }
+    const std::shared_ptr<PdfRenderer> renderer = runTask(PdfRenderer::open(pdf.data()));
+    EXPECT_EQ(renderer->pageCount(), 1);
+    EXPECT_TRUE(TestEnv::libraryMapped(QStringLiteral("libQt6Pdf.so")));
 }
 
 TEST_F(TavoraAppTest, MiniPlayerBandComesAndGoesWithTheCurrentAudioFile)

@@ -52,6 +52,12 @@ const Include kIncludes[] = {
     {"the media module on a widget header", "media/qt_view.cpp", "#include <QLabel>", true},
     {"the media module on its face and Qt Multimedia", "media/qt_player.cpp",
      "#include \"platform/media_backend.h\"\n#include <QMediaPlayer>", false},
+    {"a room's core on Qt PDF", "features/pdf_editor/engine/page_draw.cpp", "#include <QPdfDocument>", true},
+    {"the platform on Qt PDF", "platform/pdf_text.cpp", "#include <QtPdf/QPdfSelection>", true},
+    {"a room's core on Qt Gui's PDF writer", "features/pdf_editor/page_export.cpp", "#include <QPdfWriter>", false},
+    {"the PDF module on the app beyond its face", "pdf/qt_pages.cpp", "#include \"utils/diag.h\"", true},
+    {"the PDF module on its face and Qt PDF", "pdf/qt_document.cpp",
+     "#include \"platform/pdf_document_backend.h\"\n#include <QPdfDocument>", false},
     {"the app on everything", "app/wiring.cpp", "#include \"features/decks/ui/field_box.h\"\n#include \"shell/shell_install.h\"", false},
 };
 

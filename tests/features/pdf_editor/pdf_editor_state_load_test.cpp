@@ -4,6 +4,7 @@
 #include "l10n/app_localizations.h"
 #include "l10n/current_texts.h"
 #include "platform/directories.h"
+#include "platform/pdf_document_backend.h"
 #include "platform/preferences.h"
 
 #include <QFileInfo>
@@ -122,6 +123,19 @@ TEST_F(EditorStateTest, EveryLoadFailureShowsFailedToLoadAndLogsItsReason)
         EXPECT_FALSE(state->showsPageManagerButton());
         EXPECT_EQ(log.count(QStringLiteral("[PdfEditor] load failed: ") + QString::fromLatin1(c.reason)), 1);
     }
+}
+
+// Without the PDF module a sound file fails to load as a broken one does: nothing crashes.
+TEST_F(EditorStateTest, WithoutThePdfModuleASoundFileFailsToLoadAsABrokenOne)
+{
+    PdfDocumentBackend::setOverride(&PdfDocumentBackend::unavailable());
+    DiagCapture log;
+    auto state = openedCloud(addPdf(QStringLiteral("Biology.pdf"), 3));
+    EXPECT_TRUE(state->loadFailed());
+    EXPECT_FALSE(state->loading());
+    EXPECT_EQ(state->document(), nullptr);
+    EXPECT_FALSE(state->showsPageManagerButton());
+    EXPECT_EQ(log.count(QStringLiteral("[PdfEditor] load failed: the document cannot be opened")), 1);
 }
 
 TEST_F(EditorStateTest, WithoutAnyAnnotationSourceACachedFileOpensAsAViewerAndSaysSoOnce)

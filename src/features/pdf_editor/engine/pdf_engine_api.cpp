@@ -1,6 +1,7 @@
 #include "features/pdf_editor/engine/pdf_engine_api.h"
 
 #include "features/pdf_editor/engine/pdf_errors.h"
+#include "platform/modules.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -25,12 +26,8 @@ QLibrary *g_library = nullptr;
 
 PdfEngineApi loadLibrary()
 {
-    QStringList dirs{QCoreApplication::applicationDirPath()};
-#ifdef TAVORA_MODULE_DIR
-    dirs << QStringLiteral(TAVORA_MODULE_DIR);
-#endif
     QString errors;
-    for (const QString &dir : std::as_const(dirs)) {
+    for (const QString &dir : Modules::directories()) {
         auto *library = new QLibrary(QDir(dir).filePath(QStringLiteral("libtavora_pdf_engine.so")));
         if (!library->load()) {
             errors += library->errorString() + QLatin1Char(' ');

@@ -1,14 +1,10 @@
 #include "features/pdf_editor/engine/pdf_renderer.h"
 
 #include "features/pdf_editor/engine/pdf_page_geometry.h"
+#include "platform/pdf_document_backend.h"
 #include "utils/diag.h"
 
 #include <QBuffer>
-#include <QPdfDocument>
-#include <QPdfDocumentRenderOptions>
-#include <QPdfLink>
-#include <QPdfSearchModel>
-#include <QPdfSelection>
 #include <QHash>
 
 #include <algorithm>
@@ -21,8 +17,7 @@ struct PdfRenderer::Document {
     QString path;
     QString password;
     QBuffer buffer;
-    std::unique_ptr<QPdfDocument> pdf;
-    std::unique_ptr<QPdfSearchModel> search;
+    std::unique_ptr<PdfDocumentBackend::Document> pdf;
     std::vector<PdfPageGeometry> geometry;
     std::vector<std::optional<PdfPageText>> texts;
 };
@@ -33,19 +28,24 @@ namespace {
 // held up behind a whole page of text.
 constexpr int kCharsPerTurn = 48;
 
-QString errorText(QPdfDocument::Error error)
+using PdfSelection = PdfDocumentBackend::Selection;
+
+QString errorText(PdfDocumentBackend::Error error)
 {
+    using Error = PdfDocumentBackend::Error;
     switch (error) {
-    case QPdfDocument::Error::IncorrectPassword:
+    case Error::incorrectPassword:
         return QStringLiteral("incorrect password");
-    case QPdfDocument::Error::UnsupportedSecurityScheme:
+    case Error::unsupportedSecurityScheme:
         return QStringLiteral("unsupported security scheme");
-    case QPdfDocument::Error::FileNotFound:
+    case Error::fileNotFound:
         return QStringLiteral("file not found");
-    case QPdfDocument::Error::InvalidFileFormat:
+    case Error::invalidFileFormat:
         return QStringLiteral("invalid file format");
-    case QPdfDocument::Error::DataNotYetAvailable:
+    case Error::dataNotYetAvailable:
         return QStringLiteral("data not available");
+    case Error::moduleUnavailable:
+        return QStringLiteral("the PDF module did not load");
     default:
         return QStringLiteral("unknown error");
     }
@@ -129,7 +129,7 @@ std::optional<ClipAxis> clipAxis(int full, int offset, int length, double points
     return best;
 }
 
-QImage renderRegion(QPdfDocument &pdf, int page, QSize fullSize, QRect region, QColor background)
+QImage renderRegion(PdfDocumentBackend::Document &pdf, int page, QSize fullSize, QRect region, QColor background)
 {
     const QRect whole(QPoint(0, 0), fullSize);
     region = region.isEmpty() ? whole : region.intersected(whole);
@@ -146,24 +146,23 @@ QImage renderRegion(QPdfDocument &pdf, int page, QSize fullSize, QRect region, Q
         const std::optional<ClipAxis> across = clipAxis(fullSize.width(), drawn.x(), drawn.width(), points.width());
         const std::optional<ClipAxis> down = clipAxis(fullSize.height(), drawn.y(), drawn.height(), points.height());
         if (across && down) {
-            QPdfDocumentRenderOptions options;
-            options.setScaledSize(QSize(across->scaled, down->scaled));
-            options.setScaledClipRect(QRect(drawn.x(), drawn.y(), across->clip, down->clip));
+            const PdfDocumentBackend::RenderOptions options{QSize(across->scaled, down->scaled),
+                                                            QRect(drawn.x(), drawn.y(), across->clip, down->clip)};
             raw = pdf.render(page, drawn.size(), options);
             if (!raw.isNull())
                 return overBackground(std::move(raw), region.translated(-drawn.topLeft()), background);
         }
     }
-    raw = pdf.render(page, fullSize);
+    raw = pdf.render(page, fullSize, {});
     if (raw.isNull())
         throw PdfRenderError("the page could not be rendered");
     return overBackground(std::move(raw), region, background);
 }
 
-QList<QRectF> selectionRects(const QPdfSelection &selection)
+QList<QRectF> selectionRects(const PdfSelection &selection)
 {
     QList<QRectF> rects;
-    for (const QPolygonF &polygon : selection.bounds())
+    for (const QPolygonF &polygon : selection.bounds)
         rects.append(polygon.boundingRect());
     return rects;
 }
@@ -256,7 +255,7 @@ bool objectBoxesHold(PdfRenderer::Document &doc, int page, TextProgress &progres
     const qsizetype n = progress.drawn.size(), half = n / 2;
     const int from = int(progress.drawn[half]);
     const QList<QPolygonF> tail =
-        doc.pdf->getSelectionAtIndex(page, from, int(progress.text.size()) - from).bounds();
+        doc.pdf->selectionAtIndex(page, from, int(progress.text.size()) - from).bounds;
     if (tail.size() != n - half ||
         shownBox({tail.first().boundingRect()}, progress.shownHeight, doc.geometry[size_t(page)]) !=
             progress.objectBoxes[half])
@@ -269,10 +268,10 @@ bool objectBoxesHold(PdfRenderer::Document &doc, int page, TextProgress &progres
 bool readInOrder(PdfRenderer::Document &doc, int page, TextProgress &progress)
 {
     for (int n = 0; n < kCharsPerTurn && progress.filled < progress.text.size(); ++n) {
-        const QPdfSelection selection = doc.pdf->getSelectionAtIndex(page, progress.nextIndex++, 1);
+        const PdfSelection selection = doc.pdf->selectionAtIndex(page, progress.nextIndex++, 1);
         const QRectF box = shownBox(selectionRects(selection), progress.shownHeight, doc.geometry[size_t(page)]);
         // A character outside the basic plane is two units of the text, with one box.
-        const qsizetype units = std::clamp<qsizetype>(selection.text().size(), 1, 2);
+        const qsizetype units = std::clamp<qsizetype>(selection.text.size(), 1, 2);
         for (qsizetype u = 0; u < units && progress.filled < progress.text.size(); ++u)
             progress.boxes[progress.filled++] = box;
     }
@@ -287,23 +286,18 @@ bool readCharacters(PdfRenderer::Document &doc, int page, TextProgress &progress
     const PdfPageGeometry &geometry = doc.geometry[size_t(page)];
     if (progress.nextSearch < progress.searches.size()) {
         const auto &[key, places] = progress.searches[progress.nextSearch++];
-        if (!doc.search) {
-            doc.search = std::make_unique<QPdfSearchModel>();
-            doc.search->setDocument(doc.pdf.get());
-        }
-        doc.search->setSearchString(key);
-        const QList<QPdfLink> found = doc.search->resultsOnPage(page);
+        const QList<QList<QRectF>> found = doc.pdf->search(page, key);
         if (found.size() != places.size()) {
             progress.oneByOne.append(places);
             return false;
         }
         for (qsizetype k = 0; k < places.size(); ++k)
-            progress.boxes[places[k]] = shownBox(found[k].rectangles(), progress.shownHeight, geometry);
+            progress.boxes[places[k]] = shownBox(found[k], progress.shownHeight, geometry);
         return false;
     }
     for (int n = 0; n < kCharsPerTurn && progress.nextOne < progress.oneByOne.size(); ++n) {
         const qsizetype i = progress.oneByOne[progress.nextOne++];
-        progress.boxes[i] = shownBox(selectionRects(doc.pdf->getSelectionAtIndex(page, int(i), 1)),
+        progress.boxes[i] = shownBox(selectionRects(doc.pdf->selectionAtIndex(page, int(i), 1)),
                                      progress.shownHeight, geometry);
     }
     return progress.nextOne >= progress.oneByOne.size();
@@ -337,7 +331,6 @@ PdfRenderer::~PdfRenderer()
 {
     // Closed on the renderer's thread, after the work already queued for it.
     PdfRenderWorker::instance().post([document = std::move(m_document)] {
-        document->search.reset();
         document->pdf.reset();
         document->buffer.close();
     });
@@ -369,21 +362,19 @@ QCoro::Task<std::shared_ptr<PdfRenderer>> PdfRenderer::openWith(std::shared_ptr<
                 return path.isEmpty() ? PdfPageGeometry::readAll(bytes, password)
                                       : PdfPageGeometry::readAllFromFile(path, password);
             });
-        doc.pdf = std::make_unique<QPdfDocument>();
-        if (!doc.password.isEmpty())
-            doc.pdf->setPassword(doc.password);
+        // Qt PDF comes with the first document opened; without it every document fails here.
+        PdfDocumentBackend::Backend &backend = PdfDocumentBackend::backend();
+        PdfDocumentBackend::Opened opened;
         if (doc.path.isEmpty()) {
             doc.buffer.setData(doc.bytes);
             doc.buffer.open(QIODevice::ReadOnly);
-            doc.pdf->load(&doc.buffer);
+            opened = backend.open(&doc.buffer, doc.password);
         } else {
-            doc.pdf->load(doc.path);
+            opened = backend.openFile(doc.path, doc.password);
         }
-        if (doc.pdf->status() != QPdfDocument::Status::Ready) {
-            const QString why = errorText(doc.pdf->error());
-            doc.pdf.reset();
-            throw PdfRenderError(("the document cannot be opened: " + why).toStdString());
-        }
+        if (!opened.document)
+            throw PdfRenderError(("the document cannot be opened: " + errorText(opened.error)).toStdString());
+        doc.pdf = std::move(opened.document);
         const int count = doc.pdf->pageCount();
         try {
             doc.geometry = boxes.get();
@@ -468,11 +459,11 @@ QCoro::Task<std::optional<PdfPageText>> PdfRenderer::pageText(int page, PdfCance
         Document &doc = *document;
         if (doc.texts[size_t(page)])
             return true;
-        const QPdfSelection all = doc.pdf->getAllText(page);
-        progress->text = all.text();
+        const PdfSelection all = doc.pdf->allText(page);
+        progress->text = all.text;
         progress->shownHeight = doc.pdf->pagePointSize(page).height();
         planReading(*progress);
-        planObjectBoxes(all.bounds(), doc.geometry[size_t(page)], *progress);
+        planObjectBoxes(all.bounds, doc.geometry[size_t(page)], *progress);
         if (!progress->objectsToCheck || !objectBoxesHold(doc, page, *progress))
             return false;
         doc.texts[size_t(page)] = withPlainLineBreaks(*progress);

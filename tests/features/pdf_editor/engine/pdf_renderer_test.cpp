@@ -1,6 +1,7 @@
 #include "features/pdf_editor/engine/pdf_renderer.h"
 
 #include "features/pdf_editor/engine/pdf_fixtures.h"
+#include "platform/pdf_document_backend.h"
 #include "support/run_task.h"
 
 #include <QBuffer>
@@ -370,6 +371,32 @@ TEST(PdfRendererTest, UnreadableDocumentsAndMissingPagesAreRenderErrors)
     }
     EXPECT_THROW(runTask(renderer->render(0, {0, 30})), PdfRenderError);
     EXPECT_THROW(runTask(renderer->render(0, {400, 300}, {500, 0, 10, 10})), PdfRenderError);
+}
+
+// Without the PDF module a sound document fails to open as a broken one does, from bytes and from
+// a file alike; with the module back the same bytes open.
+TEST(PdfRendererTest, WithoutThePdfModuleEveryDocumentFailsToOpenAsABrokenOne)
+{
+    const QByteArray bytes = PdfFixtures::drawn(1, kPage, busyPage);
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("doc.pdf")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    auto refusal = [](QCoro::Task<std::shared_ptr<PdfRenderer>> opening) -> std::string {
+        try {
+            runTask(std::move(opening));
+        } catch (const PdfRenderError &e) {
+            return e.what();
+        }
+        return "opened";
+    };
+    PdfDocumentBackend::setOverride(&PdfDocumentBackend::unavailable());
+    const std::string expected = "the document cannot be opened: the PDF module did not load";
+    EXPECT_EQ(refusal(PdfRenderer::open(bytes)), expected);
+    EXPECT_EQ(refusal(PdfRenderer::openFile(file.fileName())), expected);
+    PdfDocumentBackend::setOverride(nullptr);
+    EXPECT_EQ(refusal(PdfRenderer::open(bytes)), "opened");
 }
 
 TEST(PdfRendererTest, FilesOpenLikeTheirBytes)
