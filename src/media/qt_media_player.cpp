@@ -109,7 +109,7 @@ void QtMediaPlayer::build()
         m_player->setPlaybackRate(m_rate);
     connect(m_player, &QMediaPlayer::mediaStatusChanged, this, &QtMediaPlayer::onStatus);
     connect(m_player, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error error, const QString &text) {
-        if (error != QMediaPlayer::NoError)
+        if (error != QMediaPlayer::NoError && !retryFile())
             fire(m_events.error, text);
     });
     connect(m_player, &QMediaPlayer::positionChanged, this, [this](qint64 ms) { fire(m_events.position, ms); });
@@ -151,6 +151,8 @@ void QtMediaPlayer::setSource(const QUrl &url)
                     player->setSourceDevice(opened, url);
                 },
                 false, opened);
+            if (m_prerolling)
+                m_fileRetry = url;
             return;
         }
     }
@@ -166,6 +168,8 @@ void QtMediaPlayer::setSourceDevice(QIODevice *device, const QUrl &url)
 
 void QtMediaPlayer::replaceSource(const std::function<void(QMediaPlayer *)> &set, bool empty, QFile *file)
 {
+    m_fileRetry.clear();
+    m_retrying = false;
     m_wantedState.reset();
     m_wantedPosition.reset();
     if (m_prerolling)
@@ -276,6 +280,36 @@ void QtMediaPlayer::letGo()
         report(MediaBackend::Status::noMedia);
 }
 
+// Once per file, on a later turn (not inside the player's own signal): the failed player is let
+// go and a fresh one reads the file itself, keeping what was asked meanwhile. A file that is
+// really broken fails again and is told then.
+bool QtMediaPlayer::retryFile()
+{
+    if (m_retrying)
+        return true;
+    if (!m_prerolling || m_fileRetry.isEmpty())
+        return false;
+    m_retrying = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this, failed = m_player] {
+            if (!m_retrying || m_player != failed)
+                return;
+            const QUrl url = std::exchange(m_fileRetry, QUrl());
+            const auto state = m_wantedState;
+            const auto position = m_wantedPosition;
+            letGo();
+            m_retrying = false;
+            m_wantedState = state;
+            m_wantedPosition = position;
+            QMediaPlayer *backend = player();
+            backend->setSource(url);
+            m_prerolling = backend->mediaStatus() == QMediaPlayer::LoadingMedia;
+        },
+        Qt::QueuedConnection);
+    return true;
+}
+
 // What waited for the preroll, in the order a player would have taken it.
 void QtMediaPlayer::settle(bool playable)
 {
@@ -296,6 +330,10 @@ void QtMediaPlayer::settle(bool playable)
 
 void QtMediaPlayer::onStatus(QMediaPlayer::MediaStatus status)
 {
+    if (status == QMediaPlayer::InvalidMedia && retryFile())
+        return;
+    if (m_retrying)
+        return;
     if (m_settling) {
         m_settledTo = status;
         return;

@@ -47,6 +47,7 @@ private:
     void build();
     void replaceSource(const std::function<void(QMediaPlayer *)> &set, bool empty, QFile *file = nullptr);
     void letGo();
+    bool retryFile();
     void settle(bool playable);
     void onStatus(QMediaPlayer::MediaStatus status);
     void report(MediaBackend::Status status);
@@ -57,6 +58,11 @@ private:
     QVideoSink *m_sink = nullptr;
     // What the player reads a local file through; its child.
     QFile *m_file = nullptr;
+    // The local file read through m_file while it prerolls: read that way, Qt's source now and
+    // then fails to find the stream's type under load, and the file is taken again by the
+    // player's own file source instead of failing.
+    QUrl m_fileRetry;
+    bool m_retrying = false;
     // From a new source until the backend reports it loaded or invalid.
     bool m_prerolling = false;
     // Asked while prerolling; a stop clears both.
