@@ -12,7 +12,8 @@ namespace Modules {
 const QStringList &directories()
 {
     static const QStringList dirs = [] {
-        QStringList found{QCoreApplication::applicationDirPath()};
+        const QString program = QCoreApplication::applicationDirPath();
+        QStringList found{program, QDir::cleanPath(program + u'/' + QStringLiteral(TAVORA_INSTALLED_MODULE_DIR))};
         if (!found.contains(QStringLiteral(TAVORA_MODULE_DIR)))
             found << QStringLiteral(TAVORA_MODULE_DIR);
         return found;
