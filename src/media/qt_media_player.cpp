@@ -295,16 +295,13 @@ bool QtMediaPlayer::retryFile()
         [this, failed = m_player] {
             if (!m_retrying || m_player != failed)
                 return;
-            const QUrl url = std::exchange(m_fileRetry, QUrl());
+            const QUrl url = m_fileRetry;
             const auto state = m_wantedState;
             const auto position = m_wantedPosition;
-            letGo();
-            m_retrying = false;
+            // Still prerolling: the failed player is let go, and the retry's own mark cleared.
+            replaceSource([&url](QMediaPlayer *player) { player->setSource(url); }, false);
             m_wantedState = state;
             m_wantedPosition = position;
-            QMediaPlayer *backend = player();
-            backend->setSource(url);
-            m_prerolling = backend->mediaStatus() == QMediaPlayer::LoadingMedia;
         },
         Qt::QueuedConnection);
     return true;

@@ -91,11 +91,7 @@ Backend &backend()
 {
     if (Backend *chosen = overridden())
         return *chosen;
-    static Backend *const loaded = [] {
-        const auto entry = reinterpret_cast<TavoraMediaBackendEntry>(
-            Modules::resolve(QStringLiteral("tavora_media"), "tavora_media_backend"));
-        return entry ? entry() : nullptr;
-    }();
+    static Backend *const loaded = Modules::face<Backend>(QStringLiteral("tavora_media"), "tavora_media_backend");
     return loaded ? *loaded : unavailable();
 }
 

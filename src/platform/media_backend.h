@@ -142,5 +142,5 @@ void setOverride(Backend *backend);
 
 } // namespace MediaBackend
 
-// The module's one entry point, exported as "tavora_media_backend".
-using TavoraMediaBackendEntry = MediaBackend::Backend *(*)();
+// The module's one entry point, exported as "tavora_media_backend", is a
+// `MediaBackend::Backend *()` (read through Modules::face).

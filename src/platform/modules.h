@@ -11,7 +11,8 @@
 // exported function.
 namespace Modules {
 
-// Where modules are looked for, in order: the app's folder, then the build tree's. Found once,
+// Where modules are looked for, in order: the app's folder, the install's (../lib/tavora from
+// it), then the build tree's. Found once,
 // on the first ask after the application object is made, also when several threads load their
 // first module at the same time.
 const QStringList &directories();
@@ -19,5 +20,16 @@ const QStringList &directories();
 // Loads `module` ("tavora_web") once and answers its `symbol`; nullptr, with a diagnostic line,
 // when the module cannot be loaded. Any thread may ask.
 QFunctionPointer resolve(const QString &module, const char *symbol);
+
+// What the entry point `symbol` of `module` hands out, a face that lives as long as the process;
+// nullptr when the module cannot be loaded. Callers keep it in a function's static, so it is
+// asked once, also when two threads ask first at the same time.
+template <typename Face>
+Face *face(const QString &module, const char *symbol)
+{
+    using Entry = Face *(*)();
+    const auto entry = reinterpret_cast<Entry>(resolve(module, symbol));
+    return entry ? entry() : nullptr;
+}
 
 } // namespace Modules

@@ -31,12 +31,8 @@ Backend &backend()
 {
     if (Backend *chosen = overridden.load())
         return *chosen;
-    // A function's static is made once, also when two threads ask at once.
-    static Backend *const loaded = [] {
-        const auto entry = reinterpret_cast<TavoraPdfRenderBackendEntry>(
-            Modules::resolve(QStringLiteral("tavora_pdf_render"), "tavora_pdf_render_backend"));
-        return entry ? entry() : nullptr;
-    }();
+    static Backend *const loaded =
+        Modules::face<Backend>(QStringLiteral("tavora_pdf_render"), "tavora_pdf_render_backend");
     return loaded ? *loaded : unavailable();
 }
 

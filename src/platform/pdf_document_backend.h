@@ -83,5 +83,5 @@ void setOverride(Backend *backend);
 
 } // namespace PdfDocumentBackend
 
-// The module's one entry point, exported as "tavora_pdf_render_backend".
-using TavoraPdfRenderBackendEntry = PdfDocumentBackend::Backend *(*)();
+// The module's one entry point, exported as "tavora_pdf_render_backend", is a
+// `PdfDocumentBackend::Backend *()` (read through Modules::face).
