@@ -249,6 +249,10 @@ QImage makeShadow(const ShadowPlan &plan)
                           qMin(plan.radius, plan.shape.height() / 2));
     }
     made = PaintEffects::blurred(made, plan.sigma * plan.dpr);
+    // A black shadow is alpha alone: kept so, it takes a quarter of the memory (a dialog's is
+    // most of a megabyte otherwise) and paints the same pixels.
+    if (plan.color.red() == 0 && plan.color.green() == 0 && plan.color.blue() == 0)
+        made = made.convertToFormat(QImage::Format_Alpha8);
     made.setDevicePixelRatio(plan.dpr);
     return made;
 }
@@ -330,7 +334,12 @@ void paintShadow(QPainter &painter, const QRectF &rect, qreal radius, const BoxS
         shadowCache().insert(plan->key, new QImage(image), image.width() * image.height());
     }
     const QPointF shapeTopLeft = rect.topLeft() - QPointF(shadow.spread, shadow.spread);
-    painter.drawImage(shapeTopLeft + shadow.offset - QPointF(plan->margin, plan->margin), image);
+    const QPointF at = shapeTopLeft + shadow.offset - QPointF(plan->margin, plan->margin);
+    // Turned, an alpha-only picture is sampled a shade apart from the full-colour one.
+    if (image.format() == QImage::Format_Alpha8 && painter.transform().type() > QTransform::TxScale)
+        painter.drawImage(at, image.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    else
+        painter.drawImage(at, image);
 }
 
 void prepareShadows(const QSizeF &size, qreal radius, const QList<BoxShadow> &shadows, qreal devicePixelRatio)

@@ -232,3 +232,78 @@ TEST(PaintEffects, AShadowMadeAheadPaintsWhatOneMadeWhilePaintingDoes)
         }
     }
 }
+
+// A black shadow's picture, blurred the way every shadow's is, lands what the full-colour
+// picture does: over an opaque and a see-through background, at an opacity, at a fractional
+// place, at twice the pixels, scaled and turned.
+TEST(PaintEffects, ABlackShadowPaintsWhatItsFullColourPictureDoes)
+{
+    struct Case {
+        QRectF rect;
+        qreal radius;
+        BoxShadow shadow;
+        qreal dpr;
+        qreal opacity;
+        QColor background;
+        qreal scale = 1;
+        qreal turn = 0;
+    };
+    const Case cases[] = {
+        {{20, 34, 350, 56}, 30, {QColor(0, 0, 0, 51), QPointF(0, 10), 20, 0}, 1, 1, QColor(0, 18, 62)},
+        {{40.5, 30.25, 300, 420}, 24, {QColor(0, 0, 0, 90), QPointF(0, 12), 32, 1.5}, 1, 1, QColor(250, 240, 10)},
+        {{40.5, 30.25, 300, 420}, 24, {QColor(0, 0, 0, 90), QPointF(0, 12), 32, 1.5}, 1, 0.6, QColor(40, 120, 200, 180)},
+        {{20, 34, 350, 56}, 30, {QColor(0, 0, 0, 255), QPointF(3, 4), 8, 0}, 2, 1, QColor(0, 18, 62)},
+        {{40.5, 30.25, 300, 420}, 24, {QColor(0, 0, 0, 90), QPointF(0, 12), 32, 1.5}, 1, 1, QColor(250, 240, 10), 0.93},
+        {{40.5, 30.25, 300, 420}, 24, {QColor(0, 0, 0, 90), QPointF(0, 12), 32, 1.5}, 2, 0.8, QColor(0, 18, 62), 1, 4}};
+    auto place = [](QPainter &p, const Case &c) {
+        p.setOpacity(c.opacity);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.translate(200, 250);
+        p.rotate(c.turn);
+        p.scale(c.scale, c.scale);
+        p.translate(-200, -250);
+    };
+    auto canvas = [](const Case &c) {
+        QImage image((QSizeF(400, 500) * c.dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(c.dpr);
+        image.fill(c.background);
+        return image;
+    };
+    for (const Case &c : cases) {
+        TestEnv::resetAll();
+        QImage painted = canvas(c);
+        {
+            QPainter p(&painted);
+            place(p, c);
+            PaintEffects::paintShadow(p, c.rect, c.radius, c.shadow);
+        }
+        // The shape grown by the spread, in the shadow's colour, blurred inside a margin of three
+        // sigmas and a pixel.
+        const qreal sigma = PaintEffects::blurSigma(c.shadow.blur);
+        const qreal margin = std::ceil(3 * sigma) + 1;
+        const QSizeF shape = c.rect.size() + QSizeF(2 * c.shadow.spread, 2 * c.shadow.spread);
+        QImage picture(((shape + QSizeF(2 * margin, 2 * margin)) * c.dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::transparent);
+        picture.setDevicePixelRatio(c.dpr);
+        {
+            QPainter p(&picture);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(Qt::NoPen);
+            p.setBrush(c.shadow.color);
+            const qreal radius = c.radius + c.shadow.spread;
+            p.drawRoundedRect(QRectF(QPointF(margin, margin), shape), radius, radius);
+        }
+        picture = Reference::blurred(picture, sigma * c.dpr);
+        picture.setDevicePixelRatio(c.dpr);
+        QImage expected = canvas(c);
+        {
+            QPainter p(&expected);
+            place(p, c);
+            const QPointF shapeTopLeft = c.rect.topLeft() - QPointF(c.shadow.spread, c.shadow.spread);
+            p.drawImage(shapeTopLeft + c.shadow.offset - QPointF(margin, margin), picture);
+        }
+        EXPECT_TRUE(samePixels(painted, expected))
+            << "shadow of " << c.rect.width() << "x" << c.rect.height() << " at " << c.dpr << ", opacity " << c.opacity
+            << ", scale " << c.scale << ", turn " << c.turn;
+    }
+}
