@@ -94,6 +94,9 @@ void ThreadedSpeechEngine::closeThread(int waitMs)
     // The worker goes with its thread; nothing is handed to it after this.
     m_worker = nullptr;
     QThread *thread = std::exchange(m_thread, nullptr);
+    // Before the wait: a thread that ends just after the wait gave up would miss a later
+    // connection and never go. Deleted here, the thread takes its queued deletion with it.
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     thread->quit();
     if (thread->wait(QDeadlineTimer(waitMs))) {
         delete thread;
@@ -103,7 +106,6 @@ void ThreadedSpeechEngine::closeThread(int waitMs)
     // once it does, and the application's end waits for it.
     speechThreads().left.insert(thread);
     connect(thread, &QObject::destroyed, [thread] { speechThreads().left.remove(thread); });
-    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
 }
 
 void ThreadedSpeechEngine::endThreads(int waitMs)
