@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
+#include <QVarLengthArray>
 
 #include <limits>
 #include <optional>
@@ -329,11 +330,18 @@ Field<QJsonObject> key(const char *key, const char *column, Source source = Sour
         Value value = Detail::emptyValue<Rule>();
         switch (self.source) {
         case Source::owner:
-            Rule::fromJson(value, QJsonValue(context.owner));
+        case Source::now: {
+            const QString &given = self.source == Source::owner ? context.owner : context.now;
+            // A text rule reads a text as itself: no JSON value made for each row.
+            if constexpr (std::is_same_v<Value, QString>) {
+                if (!given.isNull()) {
+                    value = given;
+                    break;
+                }
+            }
+            Rule::fromJson(value, QJsonValue(given));
             break;
-        case Source::now:
-            Rule::fromJson(value, QJsonValue(context.now));
-            break;
+        }
         case Source::recordElseNow:
             if constexpr (std::is_same_v<Value, QString>)
                 value = context.now;
@@ -391,19 +399,40 @@ QString keyText(Kind kind, const QJsonValue &value);
 bool isKey(Strict strict);
 void logSkipped(const QString &tag, const QString &what, qsizetype index, const QString &why);
 
+// The JSON value of each field of a record, in the table's order: each key is looked up once
+// for all the checks that read it, which a reply of thousands of cards makes worth it.
+using Values = QVarLengthArray<QJsonValue, 24>;
+
+template<typename Record>
+Values valuesOf(const Table<Record> &table, const QJsonObject &json)
+{
+    Values values;
+    values.reserve(qsizetype(table.fields.size()));
+    for (const Field<Record> &f : table.fields)
+        values.append(f.json.isEmpty() ? QJsonValue(QJsonValue::Undefined) : json.value(f.json));
+    return values;
+}
+
+template<typename Record>
+std::optional<QString> refusalOfValues(const Table<Record> &table, const Values &values)
+{
+    for (size_t k = 0; k < table.fields.size(); ++k) {
+        const Field<Record> &f = table.fields[k];
+        if (f.json.isEmpty())
+            continue;
+        if (std::optional<QString> why = refusalOf(f.kind, f.strict, f.min, f.max, values[qsizetype(k)]))
+            return QString(f.json) + QLatin1Char(' ') + *why;
+    }
+    return std::nullopt;
+}
+
 } // namespace Detail
 
 // Why a server record cannot be read strictly ("box_ugid is empty"); none when it can.
 template<typename Record>
 std::optional<QString> refusal(const Table<Record> &table, const QJsonObject &json)
 {
-    for (const Field<Record> &f : table.fields) {
-        if (f.json.isEmpty())
-            continue;
-        if (std::optional<QString> why = Detail::refusalOf(f.kind, f.strict, f.min, f.max, json.value(f.json)))
-            return QString(f.json) + QLatin1Char(' ') + *why;
-    }
-    return std::nullopt;
+    return Detail::refusalOfValues(table, Detail::valuesOf(table, json));
 }
 
 // The records of one server reply that read strictly, in the reply's order. A record that is
@@ -414,6 +443,8 @@ QList<QJsonObject> strictRecords(const Table<Record> &table, const QJsonArray &l
                                  const QString &what)
 {
     QList<QJsonObject> out;
+    out.reserve(list.size());
+    // The key texts of the records kept so far, one set per key field.
     QHash<QLatin1String, QSet<QString>> seen;
     for (qsizetype i = 0; i < list.size(); ++i) {
         const QJsonValue item = list.at(i);
@@ -422,27 +453,28 @@ QList<QJsonObject> strictRecords(const Table<Record> &table, const QJsonArray &l
             continue;
         }
         const QJsonObject record = item.toObject();
-        std::optional<QString> why = refusal(table, record);
-        if (!why) {
-            for (const Field<Record> &f : table.fields) {
-                const QJsonValue v = record.value(f.json);
-                if (f.json.isEmpty() || !Detail::isKey(f.strict) || v.isNull() || v.isUndefined())
-                    continue;
-                if (seen[f.json].contains(Detail::keyText(f.kind, v))) {
-                    why = QString(f.json) + QStringLiteral(" repeats an earlier record's");
-                    break;
-                }
-            }
+        const Detail::Values values = Detail::valuesOf(table, record);
+        std::optional<QString> why = Detail::refusalOfValues(table, values);
+        // This record's key texts, kept once every key is known to be new.
+        QVarLengthArray<std::pair<QLatin1String, QString>, 4> keys;
+        for (size_t k = 0; !why && k < table.fields.size(); ++k) {
+            const Field<Record> &f = table.fields[k];
+            const QJsonValue &v = values[qsizetype(k)];
+            if (f.json.isEmpty() || !Detail::isKey(f.strict) || v.isNull() || v.isUndefined())
+                continue;
+            QString text = Detail::keyText(f.kind, v);
+            const auto known = seen.constFind(f.json);
+            if (known != seen.constEnd() && known->contains(text))
+                why = QString(f.json) + QStringLiteral(" repeats an earlier record's");
+            else
+                keys.append({f.json, std::move(text)});
         }
         if (why) {
             Detail::logSkipped(tag, what, i, *why);
             continue;
         }
-        for (const Field<Record> &f : table.fields) {
-            const QJsonValue v = record.value(f.json);
-            if (!f.json.isEmpty() && Detail::isKey(f.strict) && !v.isNull() && !v.isUndefined())
-                seen[f.json].insert(Detail::keyText(f.kind, v));
-        }
+        for (auto &[json, text] : keys)
+            seen[json].insert(std::move(text));
         out.append(record);
     }
     return out;

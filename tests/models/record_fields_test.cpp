@@ -352,6 +352,8 @@ TEST(RecordFieldsTest, CloudListsKeepOnlyRecordsWithTheirKeyAndValuesInRange)
         {"key repeated", {QJsonObject{{"file_ugid", "f1"}, {"original_filename", "first"}}, QJsonObject{{"file_ugid", "f1"}}},
          {"f1"}, {}},
         {"size of 1e308", {QJsonObject{{"file_ugid", "f2"}, {"file_size_bytes", 1e308}}, file}, {"f1"}, {"d1"}},
+        // A record left out holds no key: a later one with that key is kept.
+        {"key of a record left out", {QJsonObject{{"file_ugid", "f1"}, {"file_size_bytes", 1e308}}, file}, {"f1"}, {"d1"}},
         {"count of 2^63", {QJsonObject{{"folder_ugid", "d2"}, {"files_count", 9223372036854775808.0}}, folder}, {}, {"d1"}},
         {"map as parent", {QJsonObject{{"folder_ugid", "d2"}, {"parent_folder_ugid", QJsonObject()}}}, {}, {}},
         {"list as folder", {QJsonObject{{"file_ugid", "f2"}, {"folder_ugid", QJsonArray()}}}, {}, {}},
