@@ -7,6 +7,7 @@
 #include "utils/completer.h"
 
 #include <QDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -15,9 +16,22 @@ namespace {
 using PdfFixtures::Facts;
 using PdfFixtures::Options;
 
+// The process's threads once the count holds still: a thread's join returns before the kernel
+// has taken the thread off the list, so one just joined may still be counted for a moment.
 int threadCount()
 {
-    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+    const auto listed = [] {
+        return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+    };
+    int count = listed();
+    for (int i = 0; i < 200; ++i) {
+        QThread::msleep(5);
+        const int again = listed();
+        if (again == count)
+            break;
+        count = again;
+    }
+    return count;
 }
 
 const QList<int> kWidths{300, 310, 320};
