@@ -413,6 +413,8 @@ Values valuesOf(const Table<Record> &table, const QJsonObject &json)
     return values;
 }
 
+// Why a server record, given its values, cannot be read strictly ("box_ugid is empty"); none
+// when it can.
 template<typename Record>
 std::optional<QString> refusalOfValues(const Table<Record> &table, const Values &values)
 {
@@ -427,13 +429,6 @@ std::optional<QString> refusalOfValues(const Table<Record> &table, const Values 
 }
 
 } // namespace Detail
-
-// Why a server record cannot be read strictly ("box_ugid is empty"); none when it can.
-template<typename Record>
-std::optional<QString> refusal(const Table<Record> &table, const QJsonObject &json)
-{
-    return Detail::refusalOfValues(table, Detail::valuesOf(table, json));
-}
 
 // The records of one server reply that read strictly, in the reply's order. A record that is
 // not an object, that breaks its table, or that repeats a key an earlier record of the reply
