@@ -272,7 +272,7 @@ void SwipeCard::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     m_frontLayer = m_backLayer = m_peekLayer = QPixmap();
     m_shadows.clear();
-    m_peekShadowed = m_tinted = Shadowed();
+    m_peekShadowed = m_faceShadowed = Shadowed();
     placeChildren();
 }
 
@@ -565,11 +565,11 @@ void SwipeCard::onMotion()
 
 SwipeCard::Shadow SwipeCard::shadowFor(double t)
 {
-    const int key = int(std::lround(t * 20));
+    const int key = int(std::lround(t * kShadowSteps));
     auto it = m_shadows.find(key);
     if (it != m_shadows.end())
         return *it;
-    const double tq = key / 20.0;
+    const double tq = shadowStep(t);
     const int margin = 60;
     const qreal dpr = devicePixelRatioF();
     QList<BoxShadow> shadows;
@@ -607,20 +607,39 @@ SwipeCard::Shadow SwipeCard::shadowFor(double t)
     return shadow;
 }
 
-QPixmap SwipeCard::withShadow(const QPixmap &face, double t, Shadowed &cache)
+double SwipeCard::shadowStep(double t)
+{
+    return std::lround(t * kShadowSteps) / double(kShadowSteps);
+}
+
+QPixmap SwipeCard::withShadow(const QPixmap &face, double t, Shadowed &cache, const QColor &tint)
 {
     const Shadow shadow = shadowFor(t);
-    if (cache.picture.isNull() || cache.faceKey != face.cacheKey() || cache.shadowKey != shadow.picture.cacheKey()) {
-        const qreal dpr = devicePixelRatioF();
-        QPixmap picture(shadow.picture.size());
-        picture.setDevicePixelRatio(dpr);
-        picture.fill(Qt::transparent);
+    if (cache.picture.isNull() || cache.faceKey != face.cacheKey() || cache.shadowKey != shadow.picture.cacheKey()
+        || cache.tint != tint.rgba()) {
+        // The last picture's memory serves again: a drag changes the step every few frames.
+        QPixmap picture = std::exchange(cache.picture, QPixmap());
+        if (picture.size() != shadow.picture.size()) {
+            picture = QPixmap(shadow.picture.size());
+            // Cleared once, a new picture takes an alpha channel, which the copies then keep.
+            picture.fill(Qt::transparent);
+        }
+        picture.setDevicePixelRatio(shadow.picture.devicePixelRatio());
         {
             QPainter p(&picture);
+            // The shadow covers the whole picture: copied, not blended over a cleared one.
+            p.setCompositionMode(QPainter::CompositionMode_Source);
             p.drawPixmap(QPointF(0, 0), shadow.picture);
+            p.setCompositionMode(QPainter::CompositionMode_SourceOver);
             p.drawPixmap(-shadow.origin, face);
+            if (tint.alpha() > 0) {
+                p.setRenderHint(QPainter::Antialiasing);
+                QPainterPath shape;
+                shape.addRoundedRect(QRectF(-shadow.origin, QSizeF(size())), kRadius, kRadius);
+                p.fillPath(shape, tint);
+            }
         }
-        cache = {picture, face.cacheKey(), shadow.picture.cacheKey()};
+        cache = {picture, face.cacheKey(), shadow.picture.cacheKey(), tint.rgba()};
     }
     return cache.picture;
 }
@@ -628,33 +647,6 @@ QPixmap SwipeCard::withShadow(const QPixmap &face, double t, Shadowed &cache)
 QColor SwipeCard::tintFor(double p) const
 {
     return withAlpha(m_x->value() > 0 ? QColor(0xFF51CF66) : QColor(0xFFFF6B6B), 0.22 * p);
-}
-
-QPixmap SwipeCard::tinted(const QPixmap &face, const QColor &tint)
-{
-    // Keyed by the colour as it is painted, eight bits a channel.
-    if (m_tinted.picture.isNull() || m_tinted.faceKey != face.cacheKey() || m_tinted.shadowKey != qint64(tint.rgba())) {
-        const qreal dpr = face.devicePixelRatio();
-        const QSize pixels = (QSizeF(size() + QSize(2 * kRim, 2 * kRim)) * dpr).toSize();
-        // The last picture's memory serves again: the tint changes on nearly every frame.
-        QPixmap picture = std::exchange(m_tinted.picture, QPixmap());
-        if (picture.size() != pixels)
-            picture = QPixmap(pixels);
-        picture.setDevicePixelRatio(dpr);
-        picture.fill(Qt::transparent);
-        {
-            QPainter p(&picture);
-            p.drawPixmap(QPointF(kRim, kRim), face);
-            if (tint.alpha() > 0) {
-                p.setRenderHint(QPainter::Antialiasing);
-                QPainterPath shape;
-                shape.addRoundedRect(QRectF(kRim, kRim, width(), height()), kRadius, kRadius);
-                p.fillPath(shape, tint);
-            }
-        }
-        m_tinted = {picture, face.cacheKey(), qint64(tint.rgba())};
-    }
-    return m_tinted.picture;
 }
 
 void SwipeCard::paintFeedback(QPainter &painter, const QRectF &card, double p, bool tint)
@@ -743,14 +735,14 @@ void SwipeCard::paintCard(QPainter &painter, QPointF origin)
     // one smoothed transformed draw a frame instead of two.
     const bool flat = faceDrawn && angle == 0 && m_fade->value() == 1;
     if (flat) {
-        // Unsmoothed outlines let Qt take its fast path for a turned picture. The shadow's edge
-        // is clear margin, where smoothing changes nothing; the face keeps a soft edge from its
-        // clear rim, sampled smoothly as the card is at rest.
+        // The face over its shadow is one picture, turned in one smoothed draw: its outline is
+        // the shadow's clear margin, so unsmoothed outlines lose nothing and let Qt take its fast
+        // path, and the face's edge is sampled smoothly against the shadow beneath it.
         painter.setRenderHint(QPainter::Antialiasing, false);
-        const Shadow shadow = shadowFor(p);
-        painter.drawPixmap(shadow.origin, shadow.picture);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawPixmap(QPointF(-kRim, -kRim), tinted(layer(face, cache), p > 0 ? tintFor(p) : QColor(Qt::transparent)));
+        // The tint goes by the shadow's steps, so the picture is made again only as they change.
+        const QColor tint = p > 0 ? tintFor(shadowStep(p)) : QColor(Qt::transparent);
+        painter.drawPixmap(shadowFor(p).origin, withShadow(layer(face, cache), p, m_faceShadowed, tint));
         painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
         painter.setRenderHint(QPainter::Antialiasing);
     } else {

@@ -150,16 +150,18 @@ private:
         QPointF origin;
     };
     Shadow shadowFor(double t);
-    // A face's picture over its shadow, made again only when either picture changes.
+    // Drag progress as the shadows go by it, in steps of 1 / kShadowSteps.
+    static constexpr int kShadowSteps = 20;
+    static double shadowStep(double t);
+    // A face's picture over its shadow, with a tint over the face (none when clear), made again
+    // only when the face, the shadow or the tint changes.
     struct Shadowed {
         QPixmap picture;
         qint64 faceKey = 0;
         qint64 shadowKey = 0;
+        QRgb tint = 0;
     };
-    QPixmap withShadow(const QPixmap &face, double t, Shadowed &cache);
-    // A face's picture in a clear rim of kRim pixels, with the answer's tint as the drag has it.
-    static constexpr int kRim = 1;
-    QPixmap tinted(const QPixmap &face, const QColor &tint);
+    QPixmap withShadow(const QPixmap &face, double t, Shadowed &cache, const QColor &tint = QColor(Qt::transparent));
     QColor tintFor(double p) const;
     QPointF starPosition(bool know) const;
     // The tint (unless the card's picture has it already) and the stamp.
@@ -208,5 +210,5 @@ private:
     QPixmap m_peekLayer;
     QHash<int, Shadow> m_shadows;
     Shadowed m_peekShadowed;
-    Shadowed m_tinted;
+    Shadowed m_faceShadowed;
 };

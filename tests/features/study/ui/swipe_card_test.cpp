@@ -357,3 +357,61 @@ TEST_F(SwipeCardTest, AMouseDragOnTheFaceMovesTheCardAndAClickTurnsIt)
     QTest::mouseRelease(card, Qt::LeftButton, {}, QPoint(300, 250));
     EXPECT_EQ(events, QStringList{QStringLiteral("commit know")});
 }
+
+TEST_F(SwipeCardTest, ADraggedCardShowsItsShadowBesideItAndTheAnswersTintOverItsFace)
+{
+    // An opaque white face on a white page, with room around the card for its shadow.
+    host->setAutoFillBackground(true);
+    host->setPalette(QPalette(Qt::white));
+    host->layout()->setContentsMargins(60, 60, 60, 60);
+    host->resize(520, 620);
+    auto makeCard = [this] {
+        auto *face = new QWidget;
+        face->setAutoFillBackground(true);
+        face->setPalette(QPalette(Qt::white));
+        SwipeCard::Params p;
+        p.front = face;
+        p.controller = &controller;
+        p.progress = &progress;
+        card = new SwipeCard(std::move(p), host.get());
+        host->layout()->addWidget(card);
+        host->show();
+        TestEnv::pump();
+    };
+    const struct {
+        const char *what;
+        double dx;
+        bool greener;
+    } cases[] = {
+        {"dragged towards knowing", 80, true},
+        {"dragged towards not knowing", -80, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        makeCard();
+        drag(c.dx);
+        const QImage shot = host->grab().toImage();
+        // Widget coordinates of the page: the card's middle as the drag has moved it, and a
+        // point beside its leading edge, inside the card's own area.
+        const QPoint middle(60 + 200 + int(c.dx), 60 + 250);
+        // The tint covers the face to its trailing lower corner (the leading one has left the
+        // card's area), not only around its middle.
+        const QPoint corner(c.dx > 0 ? 60 + int(c.dx) + 25 : 60 + 400 + int(c.dx) - 25, 60 + 500 - 25);
+        for (const QPoint at : {middle, corner}) {
+            const QColor inside = shot.pixelColor(at);
+            if (c.greener)
+                EXPECT_GT(inside.green(), inside.red() + 8) << "the face takes a green tint";
+            else
+                EXPECT_GT(inside.red(), inside.green() + 8) << "the face takes a red tint";
+        }
+        const QPoint besideEdge(c.dx > 0 ? 60 + int(c.dx) - 6 : 60 + 400 + int(c.dx) + 6, 60 + 250);
+        const QPoint farFromIt(c.dx > 0 ? 62 : 60 + 398, 60 + 250);
+        EXPECT_LT(qGray(shot.pixel(besideEdge)), qGray(shot.pixel(farFromIt)) - 6) << "the shadow shows beside the card";
+        // Past the shadow's soft edge the page shows through again.
+        const QPoint pastShadow(c.dx > 0 ? 60 + int(c.dx) - 32 : 60 + 400 + int(c.dx) + 32, 60 + 250);
+        EXPECT_GE(qGray(shot.pixel(pastShadow)), 230) << "the shadow's margin is clear";
+        card->dragCancel();
+        delete card;
+        card = nullptr;
+    }
+}
