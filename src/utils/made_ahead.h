@@ -3,6 +3,7 @@
 #include <QThreadPool>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <future>
 #include <memory>
@@ -26,6 +27,12 @@ public:
     {
         m_state->run();
         return m_future.get();
+    }
+
+    // Made already, so taking it would not wait.
+    bool ready() const
+    {
+        return m_future.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
     }
 
 private:

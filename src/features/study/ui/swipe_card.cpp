@@ -25,6 +25,8 @@ using SwipeMath::Decision;
 namespace {
 
 constexpr double kSlop = 8;
+// A picture made ahead takes well under a frame; half a frame on, it is there to be shown.
+constexpr int kPickUpMs = 8;
 
 // Controls inside a face that keep their own taps (buttons, images).
 bool keepsTap(QObject *watched, const QWidget *card)
@@ -104,7 +106,15 @@ SwipeCard::SwipeCard(Params params, QWidget *parent)
     , m_y(new UnboundedAnimation(this))
     , m_flip(new UnboundedAnimation(this))
     , m_fade(new UnboundedAnimation(this, 1))
+    , m_pickUp(new QTimer(this))
 {
+    m_pickUp->setSingleShot(true);
+    m_pickUp->setInterval(kPickUpMs);
+    connect(m_pickUp, &QTimer::timeout, this, [this] {
+        update();
+        if (m_flight)
+            m_flight->update();
+    });
     setObjectName(QStringLiteral("card"));
     m_clock.start();
     connect(m_x, &UnboundedAnimation::valueChanged, this, [this] {
@@ -242,7 +252,7 @@ void SwipeCard::placeChildren()
     }
 }
 
-QPixmap SwipeCard::layer(QWidget *face, QPixmap &cache)
+QImage SwipeCard::layer(QWidget *face, QImage &cache)
 {
     if (!face)
         return {};
@@ -256,7 +266,7 @@ QPixmap SwipeCard::layer(QWidget *face, QPixmap &cache)
             QApplication::sendPostedEvents(face, QEvent::LayoutRequest);
         }
         const qreal dpr = devicePixelRatioF();
-        QPixmap picture(size() * dpr);
+        QImage picture(size() * dpr, QImage::Format_ARGB32_Premultiplied);
         picture.setDevicePixelRatio(dpr);
         picture.fill(Qt::transparent);
         face->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
@@ -270,9 +280,9 @@ QPixmap SwipeCard::layer(QWidget *face, QPixmap &cache)
 void SwipeCard::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    m_frontLayer = m_backLayer = m_peekLayer = QPixmap();
+    m_frontLayer = m_backLayer = m_peekLayer = QImage();
     m_shadows.clear();
-    m_peekShadowed = m_faceShadowed = Shadowed();
+    m_peekShadowed = m_faceShadowed = ShadowedCache();
     placeChildren();
 }
 
@@ -294,11 +304,11 @@ bool SwipeCard::eventFilter(QObject *watched, QEvent *event)
         // A face that repainted itself at rest may show something new (a loaded image).
         if (atRest()) {
             if (watched == m_front)
-                m_frontLayer = QPixmap();
+                m_frontLayer = QImage();
             else if (watched == m_back)
-                m_backLayer = QPixmap();
+                m_backLayer = QImage();
             else if (watched == m_peek)
-                m_peekLayer = QPixmap();
+                m_peekLayer = QImage();
         }
         break;
     case QEvent::MouseButtonPress:
@@ -581,7 +591,7 @@ SwipeCard::Shadow SwipeCard::shadowFor(double t)
         shadows = {BoxShadow{QColor::fromRgbF(0x0F / 255.0, 0x17 / 255.0, 0x2A / 255.0, 0.5), QPointF(0, 0.3 * a), 1.5 * a, 0.1 * a},
                    BoxShadow{QColor::fromRgbF(0x4E / 255.0, 0xCD / 255.0, 0xC4 / 255.0, 0.1), QPointF(0, 0), 24, 0}};
     }
-    QPixmap picture((size() + QSize(2 * margin, 2 * margin)) * dpr);
+    QImage picture((size() + QSize(2 * margin, 2 * margin)) * dpr, QImage::Format_ARGB32_Premultiplied);
     picture.setDevicePixelRatio(dpr);
     picture.fill(Qt::transparent);
     const QRectF r(margin, margin, width(), height());
@@ -600,7 +610,7 @@ SwipeCard::Shadow SwipeCard::shadowFor(double t)
     const QRect pixels = QRect(QPoint(int(std::floor(reach.left() * dpr)) - 2, int(std::floor(reach.top() * dpr)) - 2),
                                QPoint(int(std::ceil(reach.right() * dpr)) + 2, int(std::ceil(reach.bottom() * dpr)) + 2))
                              .intersected(QRect(QPoint(0, 0), picture.size()));
-    QPixmap cut = picture.copy(pixels);
+    QImage cut = picture.copy(pixels);
     cut.setDevicePixelRatio(dpr);
     const Shadow shadow{cut, QPointF(-margin, -margin) + QPointF(pixels.topLeft()) / dpr};
     m_shadows.insert(key, shadow);
@@ -612,36 +622,58 @@ double SwipeCard::shadowStep(double t)
     return std::lround(t * kShadowSteps) / double(kShadowSteps);
 }
 
-QPixmap SwipeCard::withShadow(const QPixmap &face, double t, Shadowed &cache, const QColor &tint)
+QImage SwipeCard::faceOverShadow(const QImage &shadow, const QImage &face, QPointF faceAt, QSizeF faceSize, const QColor &tint)
+{
+    QImage picture(shadow.size(), QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(shadow.devicePixelRatio());
+    QPainter p(&picture);
+    // The shadow covers the whole picture: copied, not blended over a cleared one.
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawImage(QPointF(0, 0), shadow);
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p.drawImage(faceAt, face);
+    if (tint.alpha() > 0) {
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(faceAt, faceSize), kRadius, kRadius);
+        p.fillPath(shape, tint);
+    }
+    return picture;
+}
+
+const SwipeCard::Shadowed &SwipeCard::withShadow(const QImage &face, double t, ShadowedCache &cache, const QColor &tint, bool ahead)
 {
     const Shadow shadow = shadowFor(t);
-    if (cache.picture.isNull() || cache.faceKey != face.cacheKey() || cache.shadowKey != shadow.picture.cacheKey()
-        || cache.tint != tint.rgba()) {
-        // The last picture's memory serves again: a drag changes the step every few frames.
-        QPixmap picture = std::exchange(cache.picture, QPixmap());
-        if (picture.size() != shadow.picture.size()) {
-            picture = QPixmap(shadow.picture.size());
-            // Cleared once, a new picture takes an alpha channel, which the copies then keep.
-            picture.fill(Qt::transparent);
-        }
-        picture.setDevicePixelRatio(shadow.picture.devicePixelRatio());
-        {
-            QPainter p(&picture);
-            // The shadow covers the whole picture: copied, not blended over a cleared one.
-            p.setCompositionMode(QPainter::CompositionMode_Source);
-            p.drawPixmap(QPointF(0, 0), shadow.picture);
-            p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-            p.drawPixmap(-shadow.origin, face);
-            if (tint.alpha() > 0) {
-                p.setRenderHint(QPainter::Antialiasing);
-                QPainterPath shape;
-                shape.addRoundedRect(QRectF(-shadow.origin, QSizeF(size())), kRadius, kRadius);
-                p.fillPath(shape, tint);
-            }
-        }
-        cache = {picture, face.cacheKey(), shadow.picture.cacheKey(), tint.rgba()};
+    Shadowed &shown = cache.shown;
+    const auto matches = [&](const Shadowed &s) {
+        return s.faceKey == face.cacheKey() && s.shadowKey == shadow.picture.cacheKey() && s.tint == tint.rgba();
+    };
+    if (!shown.picture.isNull() && matches(shown))
+        return shown;
+    // Images alone go to the pool, never pixmaps, which belong to this thread.
+    auto make = [shadow, face, faceSize = QSizeF(size()), tint] {
+        return Shadowed{faceOverShadow(shadow.picture, face, -shadow.origin, faceSize, tint), shadow.origin, face.cacheKey(),
+                        shadow.picture.cacheKey(), tint.rgba()};
+    };
+    if (!ahead || shown.picture.isNull() || shown.faceKey != face.cacheKey()) {
+        // Nothing of this face to show meanwhile: made right here.
+        cache.next.reset();
+        shown = make();
+        return shown;
     }
-    return cache.picture;
+    if (cache.next && cache.next->ready()) {
+        Shadowed made = cache.next->take();
+        cache.next.reset();
+        if (made.faceKey == face.cacheKey())
+            shown = std::move(made);
+        if (matches(shown))
+            return shown;
+    }
+    if (!cache.next)
+        cache.next = std::make_shared<MadeAhead<Shadowed>>(std::move(make));
+    if (!m_pickUp->isActive())
+        m_pickUp->start();
+    return shown;
 }
 
 QColor SwipeCard::tintFor(double p) const
@@ -714,7 +746,8 @@ void SwipeCard::paintCard(QPainter &painter, QPointF origin)
         const double s = 0.94 + 0.06 * p;
         painter.scale(s, s);
         painter.translate(-card.center());
-        painter.drawPixmap(shadowFor(0).origin, withShadow(layer(m_peek, m_peekLayer), 0, m_peekShadowed));
+        const Shadowed &peek = withShadow(layer(m_peek, m_peekLayer), 0, m_peekShadowed);
+        painter.drawImage(peek.origin, peek.picture);
         painter.restore();
     }
 
@@ -729,7 +762,7 @@ void SwipeCard::paintCard(QPainter &painter, QPointF origin)
     if (backShows)
         angle -= std::numbers::pi;
     QWidget *face = backShows && m_back ? m_back.data() : m_front.data();
-    QPixmap &cache = face == m_back ? m_backLayer : m_frontLayer;
+    QImage &cache = face == m_back ? m_backLayer : m_frontLayer;
     const bool faceDrawn = !rest && face && !(backShows && !m_back);
     // Dragged or flying without a turn or a fade, the tint is painted into the face's picture:
     // one smoothed transformed draw a frame instead of two.
@@ -740,9 +773,11 @@ void SwipeCard::paintCard(QPainter &painter, QPointF origin)
         // path, and the face's edge is sampled smoothly against the shadow beneath it.
         painter.setRenderHint(QPainter::Antialiasing, false);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        // The tint goes by the shadow's steps, so the picture is made again only as they change.
+        // The tint goes by the shadow's steps, so the picture is made again only as they change,
+        // off this thread while the last step's is shown.
         const QColor tint = p > 0 ? tintFor(shadowStep(p)) : QColor(Qt::transparent);
-        painter.drawPixmap(shadowFor(p).origin, withShadow(layer(face, cache), p, m_faceShadowed, tint));
+        const Shadowed &shadowed = withShadow(layer(face, cache), p, m_faceShadowed, tint, true);
+        painter.drawImage(shadowed.origin, shadowed.picture);
         painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
         painter.setRenderHint(QPainter::Antialiasing);
     } else {
@@ -752,7 +787,7 @@ void SwipeCard::paintCard(QPainter &painter, QPointF origin)
         painter.scale(std::clamp(std::abs(std::cos(angle)), 0.02, 1.0), 1);
         painter.translate(-card.center());
         const Shadow shadow = shadowFor(p);
-        painter.drawPixmap(shadow.origin, shadow.picture);
+        painter.drawImage(shadow.origin, shadow.picture);
         painter.restore();
     }
 
@@ -767,7 +802,7 @@ void SwipeCard::paintCard(QPainter &painter, QPointF origin)
                 painter.setTransform(about, true);
             }
             painter.setOpacity(m_fade->value());
-            painter.drawPixmap(QPointF(0, 0), layer(face, cache));
+            painter.drawImage(QPointF(0, 0), layer(face, cache));
             painter.restore();
         }
         if (p > 0)

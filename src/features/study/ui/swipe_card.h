@@ -3,15 +3,18 @@
 #include "features/study/swipe_math.h"
 #include "toolkit/damped_spring.h"
 #include "toolkit/velocity_tracker.h"
+#include "utils/made_ahead.h"
 
 #include <QElapsedTimer>
 #include <QHash>
+#include <QImage>
 #include <QObject>
-#include <QPixmap>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class SwipeCard;
@@ -142,26 +145,35 @@ private:
     void placeChildren();
     void watch(QObject *object);
     bool atRest() const;
-    QPixmap layer(QWidget *face, QPixmap &cache);
+    QImage layer(QWidget *face, QImage &cache);
     // The card's shadow at drag progress t, cut to where it reaches, and where its top left
     // lies from the card's.
     struct Shadow {
-        QPixmap picture;
+        QImage picture;
         QPointF origin;
     };
     Shadow shadowFor(double t);
     // Drag progress as the shadows go by it, in steps of 1 / kShadowSteps.
     static constexpr int kShadowSteps = 20;
     static double shadowStep(double t);
-    // A face's picture over its shadow, with a tint over the face (none when clear), made again
-    // only when the face, the shadow or the tint changes.
+    // A face's picture over its shadow, with a tint over the face (none when clear), and where its
+    // top left lies from the card's, made again only when the face, the shadow or the tint
+    // changes. Made `ahead`, a change that keeps the face is made on the pool while the last
+    // picture is shown, and taken by a later frame.
     struct Shadowed {
-        QPixmap picture;
+        QImage picture;
+        QPointF origin;
         qint64 faceKey = 0;
         qint64 shadowKey = 0;
         QRgb tint = 0;
     };
-    QPixmap withShadow(const QPixmap &face, double t, Shadowed &cache, const QColor &tint = QColor(Qt::transparent));
+    struct ShadowedCache {
+        Shadowed shown;
+        std::shared_ptr<MadeAhead<Shadowed>> next;
+    };
+    const Shadowed &withShadow(const QImage &face, double t, ShadowedCache &cache, const QColor &tint = QColor(Qt::transparent),
+                               bool ahead = false);
+    static QImage faceOverShadow(const QImage &shadow, const QImage &face, QPointF faceAt, QSizeF faceSize, const QColor &tint);
     QColor tintFor(double p) const;
     QPointF starPosition(bool know) const;
     // The tint (unless the card's picture has it already) and the stamp.
@@ -205,10 +217,12 @@ private:
     QElapsedTimer m_clock;
     bool m_pressWasDrag = false;
     bool m_placing = false;
-    QPixmap m_frontLayer;
-    QPixmap m_backLayer;
-    QPixmap m_peekLayer;
+    QImage m_frontLayer;
+    QImage m_backLayer;
+    QImage m_peekLayer;
     QHash<int, Shadow> m_shadows;
-    Shadowed m_peekShadowed;
-    Shadowed m_faceShadowed;
+    ShadowedCache m_peekShadowed;
+    ShadowedCache m_faceShadowed;
+    // Repaints once a picture made ahead is likely made, for a card held still meanwhile.
+    QTimer *m_pickUp = nullptr;
 };

@@ -415,3 +415,40 @@ TEST_F(SwipeCardTest, ADraggedCardShowsItsShadowBesideItAndTheAnswersTintOverIts
         card = nullptr;
     }
 }
+
+TEST_F(SwipeCardTest, AsTheDragGoesOnTheCardShowsTheDeeperTintOnceItsPictureIsMade)
+{
+    host->setAutoFillBackground(true);
+    host->setPalette(QPalette(Qt::white));
+    auto *face = new QWidget;
+    face->setAutoFillBackground(true);
+    face->setPalette(QPalette(Qt::white));
+    SwipeCard::Params p;
+    p.front = face;
+    p.controller = &controller;
+    p.progress = &progress;
+    card = new SwipeCard(std::move(p), host.get());
+    host->layout()->addWidget(card);
+    host->show();
+    TestEnv::pump();
+
+    // How green the card's middle is, the drag at dx.
+    auto greenAt = [this](double dx) {
+        const QColor c = host->grab().toImage().pixelColor(QPoint(200 + int(dx), 250));
+        return c.green() - c.red();
+    };
+    const QPointF start(200, 100);
+    card->dragStart(start, start, 0);
+    card->dragUpdate(start + QPointF(20, 0), 16);
+    const int light = greenAt(20);
+    EXPECT_GT(light, 0) << "the first picture of a drag is made right away";
+    card->dragUpdate(start + QPointF(90, 0), 32);
+    // The deeper step is made off the UI thread and shown by a later frame.
+    int deep = greenAt(90);
+    for (int i = 0; i < 100 && deep <= light + 5; ++i) {
+        QTest::qWait(10);
+        deep = greenAt(90);
+    }
+    EXPECT_GT(deep, light + 5);
+    card->dragCancel();
+}
