@@ -322,12 +322,20 @@ void StudyCardArea::relayout()
 
 void StudyCardArea::paintEvent(QPaintEvent *)
 {
+    const qreal dpr = devicePixelRatioF();
+    if (m_ground.isNull() || m_ground.deviceIndependentSize().toSize() != size() || m_ground.devicePixelRatio() != dpr) {
+        m_ground = QImage(size() * dpr, QImage::Format_ARGB32_Premultiplied);
+        m_ground.setDevicePixelRatio(dpr);
+        m_ground.fill(Qt::transparent);
+        QPainter g(&m_ground);
+        g.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        g.setPen(m_papercraft ? Qt::NoPen : QPen(alpha(QColor(0xFF1E3A5F), 0.3), 1));
+        g.setBrush(m_papercraft ? QColor(0xFFFAF8F3) : QColor(0xFF0F2346));
+        g.drawRoundedRect(r, 16, 16);
+    }
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    p.setPen(m_papercraft ? Qt::NoPen : QPen(alpha(QColor(0xFF1E3A5F), 0.3), 1));
-    p.setBrush(m_papercraft ? QColor(0xFFFAF8F3) : QColor(0xFF0F2346));
-    p.drawRoundedRect(r, 16, 16);
+    p.drawImage(QPointF(0, 0), m_ground);
 }
 
 bool StudyCardArea::eventFilter(QObject *watched, QEvent *event)

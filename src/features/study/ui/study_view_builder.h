@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QByteArray>
+#include <QImage>
 #include <QJsonObject>
 #include <QList>
 #include <QPointer>
@@ -58,6 +59,8 @@ private:
     QWidget *m_hint;
     std::function<void()> m_onToggle;
     bool m_papercraft;
+    // The card's ground, the same on every frame of the panel's slide: painted once a size.
+    QImage m_ground;
     bool m_pressed = false;
     bool m_moved = false;
     double m_pressY = 0;

@@ -172,6 +172,26 @@ TEST_F(StudyPanelTest, TheQuestionShrinksAndTheHintShowsByThePanelsPlace)
     EXPECT_EQ(area->questionFace()->height(), 500 - 2);
 }
 
+TEST_F(StudyPanelTest, TheCardsGroundFillsTheAreaAtEachSizeItTakes)
+{
+    window->setAutoFillBackground(true);
+    window->setPalette(QPalette(Qt::white));
+    auto *area = new StudyCardArea(panel, new QLabel(QStringLiteral("question")), new QLabel(QStringLiteral("answer")), {}, window.get());
+    for (const QSize size : {QSize(300, 400), QSize(360, 520), QSize(200, 260)}) {
+        SCOPED_TRACE(size.width());
+        area->setGeometry(QRect(QPoint(0, 0), size));
+        area->show();
+        TestEnv::pump();
+        const QImage shot = window->grab().toImage();
+        // Just inside the card's lower right, past its rounded corner and away from the hint.
+        const QColor inside = shot.pixelColor(size.width() - 3, size.height() / 2);
+        EXPECT_EQ(inside.rgb(), QColor(0xFF0F2346).rgb()) << "the card's own colour";
+        const QColor outside = shot.pixelColor(size.width() + 3, size.height() / 2);
+        EXPECT_EQ(outside.rgb(), QColor(Qt::white).rgb()) << "the page beside it";
+        EXPECT_EQ(shot.pixelColor(size.width() - 1, 0).rgb(), QColor(Qt::white).rgb()) << "the rounded corner";
+    }
+}
+
 TEST_F(StudyPanelTest, ADragUpFromTheHintFollowsThePointerPastWhereTheHintGoesAndOpensTheAnswer)
 {
     AnimationClock frames(clock, window.get());
