@@ -764,8 +764,8 @@ void SwipeCard::paintCard(QPainter &painter, QPointF origin)
     QWidget *face = backShows && m_back ? m_back.data() : m_front.data();
     QImage &cache = face == m_back ? m_backLayer : m_frontLayer;
     const bool faceDrawn = !rest && face && !(backShows && !m_back);
-    // Dragged or flying without a turn or a fade, the tint is painted into the face's picture:
-    // one smoothed transformed draw a frame instead of two.
+    // Dragged or flying without a turn or a fade, the face, its shadow and the tint are one
+    // picture: one smoothed transformed draw a frame instead of three.
     const bool flat = faceDrawn && angle == 0 && m_fade->value() == 1;
     if (flat) {
         // The face over its shadow is one picture, turned in one smoothed draw: its outline is
