@@ -641,7 +641,7 @@ QImage SwipeCard::faceOverShadow(const QImage &shadow, const QImage &face, QPoin
     return picture;
 }
 
-const SwipeCard::Shadowed &SwipeCard::withShadow(const QImage &face, double t, ShadowedCache &cache, const QColor &tint, bool ahead)
+const SwipeCard::Shadowed &SwipeCard::withShadow(const QImage &face, double t, ShadowedCache &cache, const QColor &tint)
 {
     const Shadow shadow = shadowFor(t);
     Shadowed &shown = cache.shown;
@@ -655,7 +655,7 @@ const SwipeCard::Shadowed &SwipeCard::withShadow(const QImage &face, double t, S
         return Shadowed{faceOverShadow(shadow.picture, face, -shadow.origin, faceSize, tint), shadow.origin, face.cacheKey(),
                         shadow.picture.cacheKey(), tint.rgba()};
     };
-    if (!ahead || shown.picture.isNull() || shown.faceKey != face.cacheKey()) {
+    if (shown.picture.isNull() || shown.faceKey != face.cacheKey()) {
         // Nothing of this face to show meanwhile: made right here.
         cache.next.reset();
         shown = make();
@@ -670,7 +670,7 @@ const SwipeCard::Shadowed &SwipeCard::withShadow(const QImage &face, double t, S
             return shown;
     }
     if (!cache.next)
-        cache.next = std::make_shared<MadeAhead<Shadowed>>(std::move(make));
+        cache.next.emplace(std::move(make));
     if (!m_pickUp->isActive())
         m_pickUp->start();
     return shown;
@@ -776,7 +776,7 @@ void SwipeCard::paintCard(QPainter &painter, QPointF origin)
         // The tint goes by the shadow's steps, so the picture is made again only as they change,
         // off this thread while the last step's is shown.
         const QColor tint = p > 0 ? tintFor(shadowStep(p)) : QColor(Qt::transparent);
-        const Shadowed &shadowed = withShadow(layer(face, cache), p, m_faceShadowed, tint, true);
+        const Shadowed &shadowed = withShadow(layer(face, cache), p, m_faceShadowed, tint);
         painter.drawImage(shadowed.origin, shadowed.picture);
         painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
         painter.setRenderHint(QPainter::Antialiasing);

@@ -14,7 +14,6 @@
 #include <QWidget>
 
 #include <functional>
-#include <memory>
 #include <optional>
 
 class SwipeCard;
@@ -158,8 +157,8 @@ private:
     static double shadowStep(double t);
     // A face's picture over its shadow, with a tint over the face (none when clear), and where its
     // top left lies from the card's, made again only when the face, the shadow or the tint
-    // changes. Made `ahead`, a change that keeps the face is made on the pool while the last
-    // picture is shown, and taken by a later frame.
+    // changes. A change that keeps the face is made on the pool while the last picture is
+    // shown, and taken by a later frame.
     struct Shadowed {
         QImage picture;
         QPointF origin;
@@ -169,10 +168,9 @@ private:
     };
     struct ShadowedCache {
         Shadowed shown;
-        std::shared_ptr<MadeAhead<Shadowed>> next;
+        std::optional<MadeAhead<Shadowed>> next;
     };
-    const Shadowed &withShadow(const QImage &face, double t, ShadowedCache &cache, const QColor &tint = QColor(Qt::transparent),
-                               bool ahead = false);
+    const Shadowed &withShadow(const QImage &face, double t, ShadowedCache &cache, const QColor &tint = QColor(Qt::transparent));
     static QImage faceOverShadow(const QImage &shadow, const QImage &face, QPointF faceAt, QSizeF faceSize, const QColor &tint);
     QColor tintFor(double p) const;
     QPointF starPosition(bool know) const;

@@ -64,6 +64,24 @@ protected:
         TestEnv::pump();
         return card;
     }
+    // A card with one opaque white face on a white page.
+    SwipeCard *makeBlank()
+    {
+        host->setAutoFillBackground(true);
+        host->setPalette(QPalette(Qt::white));
+        auto *face = new QWidget;
+        face->setAutoFillBackground(true);
+        face->setPalette(QPalette(Qt::white));
+        SwipeCard::Params p;
+        p.front = face;
+        p.controller = &controller;
+        p.progress = &progress;
+        card = new SwipeCard(std::move(p), host.get());
+        host->layout()->addWidget(card);
+        host->show();
+        TestEnv::pump();
+        return card;
+    }
     // A drag from the card's middle by dx, dy, with samples 16 ms apart.
     void drag(double dx, double dy = 0, int steps = 10, qint64 startMs = 0)
     {
@@ -360,24 +378,9 @@ TEST_F(SwipeCardTest, AMouseDragOnTheFaceMovesTheCardAndAClickTurnsIt)
 
 TEST_F(SwipeCardTest, ADraggedCardShowsItsShadowBesideItAndTheAnswersTintOverItsFace)
 {
-    // An opaque white face on a white page, with room around the card for its shadow.
-    host->setAutoFillBackground(true);
-    host->setPalette(QPalette(Qt::white));
+    // Room around the card for its shadow.
     host->layout()->setContentsMargins(60, 60, 60, 60);
     host->resize(520, 620);
-    auto makeCard = [this] {
-        auto *face = new QWidget;
-        face->setAutoFillBackground(true);
-        face->setPalette(QPalette(Qt::white));
-        SwipeCard::Params p;
-        p.front = face;
-        p.controller = &controller;
-        p.progress = &progress;
-        card = new SwipeCard(std::move(p), host.get());
-        host->layout()->addWidget(card);
-        host->show();
-        TestEnv::pump();
-    };
     const struct {
         const char *what;
         double dx;
@@ -388,7 +391,7 @@ TEST_F(SwipeCardTest, ADraggedCardShowsItsShadowBesideItAndTheAnswersTintOverIts
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        makeCard();
+        makeBlank();
         drag(c.dx);
         const QImage shot = host->grab().toImage();
         // Widget coordinates of the page: the card's middle as the drag has moved it, and a
@@ -418,20 +421,7 @@ TEST_F(SwipeCardTest, ADraggedCardShowsItsShadowBesideItAndTheAnswersTintOverIts
 
 TEST_F(SwipeCardTest, AsTheDragGoesOnTheCardShowsTheDeeperTintOnceItsPictureIsMade)
 {
-    host->setAutoFillBackground(true);
-    host->setPalette(QPalette(Qt::white));
-    auto *face = new QWidget;
-    face->setAutoFillBackground(true);
-    face->setPalette(QPalette(Qt::white));
-    SwipeCard::Params p;
-    p.front = face;
-    p.controller = &controller;
-    p.progress = &progress;
-    card = new SwipeCard(std::move(p), host.get());
-    host->layout()->addWidget(card);
-    host->show();
-    TestEnv::pump();
-
+    makeBlank();
     // How green the card's middle is, the drag at dx.
     auto greenAt = [this](double dx) {
         const QColor c = host->grab().toImage().pixelColor(QPoint(200 + int(dx), 250));
