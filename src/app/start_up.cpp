@@ -42,7 +42,7 @@ QCoro::Task<> startApp(std::unique_ptr<TavoraApp> *window, SingleInstance *insta
         NotificationNativeSide::install();
         const StartValues values = co_await StartUp::readStartValues();
         Rooms::installAll(values);
-        // Before the window: making it sends the panel its first texts.
+        // Before the window, which sends the panel its texts once its first frame is out.
         MenuBarTray::install([window]() -> QWidget * { return window->get(); });
         *window = std::make_unique<TavoraApp>();
         (*window)->show();

@@ -39,6 +39,7 @@ AppLocale catalogueLocale(const QString &languageCode)
 
 TavoraApp::TavoraApp(QWidget *parent)
     : QWidget(parent)
+    , m_lifecycle(new LifecycleAdapter(this))
     , m_theme(&AppState::get<ThemeProvider>())
     , m_font(&AppState::get<FontProvider>())
     , m_locale(&AppState::get<LocaleProvider>())
@@ -56,7 +57,6 @@ TavoraApp::TavoraApp(QWidget *parent)
     Navigator::setRoot(m_navigator);
     OverlayHost::setRoot(m_overlay);
     new OverlayToastPresenter(this);
-    new LifecycleAdapter(this);
     // The splash asks the server once it shows; TLS gets ready meanwhile, off this thread.
     AppLifecycle::instance().afterFirstFrame(this, [] { ApiService::prepareTls(); });
 

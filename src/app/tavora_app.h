@@ -7,6 +7,7 @@
 
 class AudioPlayerProvider;
 class FontProvider;
+class LifecycleAdapter;
 class LocaleProvider;
 class LocalizationScope;
 class Navigator;
@@ -40,6 +41,8 @@ private:
     void build();
     void layoutStack();
 
+    // First: the state objects made next see a window waiting for its first frame.
+    LifecycleAdapter *m_lifecycle;
     ThemeProvider *m_theme;
     FontProvider *m_font;
     LocaleProvider *m_locale;

@@ -10,11 +10,13 @@
 #include "features/cloud_files/video_player.h"
 #include "features/notebooks/note.h"
 #include "features/pdf_editor/engine/pdf_renderer.h"
+#include "features/productivity/menu_bar_panel/menu_bar_service.h"
 #include "features/productivity/focus/focus_provider.h"
 #include "features/productivity/planner/planner_provider.h"
 #include "features/productivity/todo/todo_provider.h"
 #include "l10n/localization_scope.h"
 #include "platform/app_config.h"
+#include "platform/method_channel.h"
 #include "platform/preferences.h"
 #include "providers/connection.h"
 #include "providers/font.h"
@@ -23,6 +25,7 @@
 #include "screens/splash.h"
 #include "support/fake_server.h"
 #include "support/qt_printers.h"
+#include "support/recording_native_side.h"
 #include "support/run_task.h"
 #include "support/test_media.h"
 #include "utils/detached.h"
@@ -233,6 +236,23 @@ TEST_F(TavoraAppTest, TheWindowStartsWithoutQtPdfUntilAPdfOpens)
     const std::shared_ptr<PdfRenderer> renderer = runTask(PdfRenderer::open(pdf.data()));
     EXPECT_EQ(renderer->pageCount(), 1);
     EXPECT_TRUE(TestEnv::libraryMapped(QStringLiteral("libQt6Pdf.so")));
+}
+
+// The menu-bar panel is not part of the first frame: the window it is made with sends it the
+// texts once that frame is out.
+TEST_F(TavoraAppTest, ThePanelGetsItsTextsOnceTheWindowsFirstFrameIsOut)
+{
+    auto side = std::make_shared<RecordingNativeSide>();
+    MethodChannel::registerNativeSide(MenuBarService::kChannel, side);
+    app.reset();
+    TestEnv::pump();
+    AppState::reset();
+    Rooms::installAll(runTask(StartUp::readStartValues()));
+    app = std::make_unique<TavoraApp>();
+    EXPECT_TRUE(side->callsOf(QStringLiteral("setLabels")).isEmpty()) << "sent before the window's first frame";
+    app->show();
+    EXPECT_TRUE(TestEnv::waitUntil([&] { return side->callsOf(QStringLiteral("setLabels")).size() == 1; }));
+    MethodChannel::unregisterNativeSide(MenuBarService::kChannel);
 }
 
 TEST_F(TavoraAppTest, MiniPlayerBandComesAndGoesWithTheCurrentAudioFile)

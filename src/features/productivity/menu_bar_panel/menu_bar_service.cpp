@@ -4,6 +4,7 @@
 #include "l10n/app_locale.h"
 #include "l10n/app_localizations.h"
 #include "l10n/localization_error.h"
+#include "platform/app_lifecycle.h"
 #include "platform/method_channel.h"
 #include "providers/locale.h"
 #include "utils/detached.h"
@@ -191,7 +192,8 @@ void MenuBarService::bindLocale(LocaleProvider &locale)
         return;
     s.locale = &locale;
     QObject::connect(&locale, &LocaleProvider::changed, &locale, [language = &locale] { pushLabels(*language); });
-    pushLabels(locale);
+    // Nobody reads the panel before the window's first frame; the texts may wait for it.
+    AppLifecycle::instance().afterFirstFrame(&locale, [language = &locale] { pushLabels(*language); });
 }
 
 AudioPlayerProvider *MenuBarService::boundAudio()

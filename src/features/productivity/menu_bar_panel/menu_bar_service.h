@@ -44,7 +44,8 @@ public:
 
     // The panel follows the player and drives it; nothing is pushed when binding.
     static void bindAudio(AudioPlayerProvider &audio);
-    // The panel's texts follow the language, starting now.
+    // The panel's texts follow the language, starting now or, while a window waits for its
+    // first frame, right after it.
     static void bindLocale(LocaleProvider &locale);
     static AudioPlayerProvider *boundAudio();
     static LocaleProvider *boundLocale();

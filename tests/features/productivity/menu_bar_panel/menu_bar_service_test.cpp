@@ -4,6 +4,7 @@
 #include "features/productivity/menu_bar_panel/menu_bar_service.h"
 #include "l10n/app_locale.h"
 #include "l10n/app_localizations.h"
+#include "platform/app_lifecycle.h"
 #include "platform/method_channel.h"
 #include "providers/locale.h"
 #include "support/qt_printers.h"
@@ -325,6 +326,19 @@ TEST_F(MenuBarLabelsTest, ThePanelsTextsFollowTheLanguageFromTheStart)
     texts = lastLabels();
     EXPECT_EQ(texts.value(QStringLiteral("play")).toString(), QStringLiteral("Play")) << "a language without texts reads English";
     EXPECT_EQ(texts.value(QStringLiteral("lang")).toString(), QStringLiteral("xx"));
+}
+
+// A window on its way to its first frame comes first: the texts follow right after that frame.
+TEST_F(MenuBarLabelsTest, AWindowWaitingForItsFirstFrameGetsThePanelsTextsRightAfterIt)
+{
+    LocaleProvider locale(QStringLiteral("en"));
+    AppLifecycle::instance().reportFirstFrameDue();
+    MenuBarService::bindLocale(locale);
+    const qsizetype beforeFrame = side->callsOf(QStringLiteral("setLabels")).size();
+    AppLifecycle::instance().reportFirstFrame();
+    EXPECT_EQ(beforeFrame, 0) << "sent before the first frame";
+    ASSERT_EQ(side->callsOf(QStringLiteral("setLabels")).size(), 1) << "sent once the frame is out";
+    EXPECT_EQ(lastLabels().value(QStringLiteral("play")).toString(), QStringLiteral("Play"));
 }
 
 // Every language gives the panel a text for every key, and its templates keep the
