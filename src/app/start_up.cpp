@@ -5,6 +5,7 @@
 #include "app/rooms.h"
 #include "app/tavora_app.h"
 #include "app/tavora_application.h"
+#include "config/app_fonts.h"
 #include "features/cloud_files/background_audio.h"
 #include "features/productivity/menu_bar_panel/menu_bar_service.h"
 #include "features/productivity/menu_bar_panel/ui/menu_bar_tray.h"
@@ -87,7 +88,7 @@ int run(int argc, char *argv[])
     Diag::setEnabled(false);
 #endif
     ErrorHooks::install();
-    FontConfig::loadInBackground();
+    FontConfig::loadInBackground(AppFonts::startFolders());
     TavoraApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tavora"));
     QApplication::setApplicationDisplayName(QStringLiteral("Tavora"));

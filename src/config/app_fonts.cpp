@@ -66,6 +66,11 @@ public:
     using QResource::children;
 };
 
+QString folderOf(const QString &family)
+{
+    return QStringLiteral(":/fonts/") + family;
+}
+
 // Application font ids by bundled file, for the files registered so far.
 QHash<QString, int> &registeredFiles()
 {
@@ -80,9 +85,10 @@ void registerFiles(const std::function<bool(const QString &family)> &wanted)
     FontConfig::waitLoaded();
     const QStringList families = ResourceFolder(QStringLiteral(":/fonts")).children();
     for (const QString &family : families) {
-        if (family == QLatin1String("licenses") || !wanted(family))
+        // A family that joined the system's fonts at start is in the database already.
+        if (family == QLatin1String("licenses") || !wanted(family) || FontConfig::joined(folderOf(family)))
             continue;
-        const QString folder = QStringLiteral(":/fonts/") + family;
+        const QString folder = folderOf(family);
         const QStringList names = ResourceFolder(folder).children();
         for (const QString &name : names) {
             const QString file = folder + u'/' + name;
@@ -143,6 +149,11 @@ QString AppFonts::cardArabic()
     return named(choice == AppFontChoice::vazirmatn ? QStringLiteral("Vazirmatn") : QStringLiteral("NotoSansArabic"));
 }
 
+QStringList AppFonts::startFolders()
+{
+    return {folderOf(QStringLiteral("LexendDeca"))};
+}
+
 QStringList AppFonts::bundledFamilies()
 {
     return {QStringLiteral("LexendDeca"), QStringLiteral("Flower"), QStringLiteral("Cinzel"),
@@ -155,6 +166,10 @@ QStringList AppFonts::registerBundledFonts()
     QSet<QString> loaded;
     for (const int id : std::as_const(registeredFiles())) {
         for (const QString &family : QFontDatabase::applicationFontFamilies(id))
+            loaded.insert(family);
+    }
+    for (const QString &family : ResourceFolder(QStringLiteral(":/fonts")).children()) {
+        if (FontConfig::joined(folderOf(family)))
             loaded.insert(family);
     }
     QStringList out = loaded.values();

@@ -35,6 +35,10 @@ public:
 
     // The families the app bundles, as screens ask for them.
     static QStringList bundledFamilies();
+    // The resource folders whose faces join the system's fonts before the application object
+    // (FontConfig::loadInBackground): the family of the default look, which nearly every first
+    // frame draws with, then costs no parsing at start.
+    static QStringList startFolders();
     // Registers every bundled font file with the font database once per process and answers
     // the families that are available afterwards.
     static QStringList registerBundledFonts();

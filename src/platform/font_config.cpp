@@ -1,31 +1,139 @@
 #include "platform/font_config.h"
 
+#include "platform/atomic_file.h"
+
 #include <fontconfig/fontconfig.h>
 
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QResource>
+#include <QSet>
+#include <QStandardPaths>
+
+#include <exception>
 #include <future>
 
 namespace {
 
-std::shared_future<void> &loading()
+struct Loading
 {
-    static std::shared_future<void> future;
-    return future;
+    std::shared_future<void> done;
+    // Written by the loading thread before `done` is ready, read only after it.
+    QSet<QString> joined;
+};
+
+Loading &loading()
+{
+    static Loading state;
+    return state;
+}
+
+// The names in a resource folder, read from the resource tree alone.
+class ResourceFolder : public QResource
+{
+public:
+    using QResource::QResource;
+    using QResource::children;
+};
+
+bool isFace(const QString &name)
+{
+    return name.endsWith(QLatin1String(".ttf")) || name.endsWith(QLatin1String(".otf"));
+}
+
+// A file written from the resource carries the resource's time: a later start knows it is
+// current without reading it.
+bool current(const QResource &resource, const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() || info.size() != resource.uncompressedSize())
+        return false;
+    if (resource.lastModified().isValid())
+        return info.lastModified() == resource.lastModified();
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.readAll() == resource.uncompressedData();
+}
+
+bool writeCurrent(const QString &resourcePath, const QString &path)
+{
+    const QResource resource(resourcePath);
+    if (current(resource, path))
+        return true;
+    try {
+        AtomicFile::write(path, resource.uncompressedData());
+    } catch (const std::exception &) {
+        return false;
+    }
+    if (resource.lastModified().isValid()) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadWrite))
+            file.setFileTime(resource.lastModified(), QFileDevice::FileModificationTime);
+    }
+    return true;
+}
+
+// Writes the folder's faces (and drops files it no longer has) and hands the folder to
+// fontconfig, which reads its own cache of it from the second start on.
+bool join(const QString &resourceFolder)
+{
+    const QString dir = FontConfig::folderFor(resourceFolder);
+    if (!QDir().mkpath(dir))
+        return false;
+    QSet<QString> faces;
+    for (const QString &name : ResourceFolder(resourceFolder).children()) {
+        if (!isFace(name))
+            continue;
+        faces.insert(name);
+        if (!writeCurrent(resourceFolder + u'/' + name, dir + u'/' + name))
+            return false;
+    }
+    if (faces.isEmpty())
+        return false;
+    for (const QString &name : QDir(dir).entryList(QDir::Files)) {
+        if (!faces.contains(name))
+            QFile::remove(dir + u'/' + name);
+    }
+    return FcConfigAppFontAddDir(nullptr, reinterpret_cast<const FcChar8 *>(QFile::encodeName(dir).constData()));
 }
 
 } // namespace
 
 namespace FontConfig {
 
-void loadInBackground()
+void loadInBackground(const QStringList &resourceFolders)
 {
-    if (!loading().valid())
-        loading() = std::async(std::launch::async, [] { FcInit(); }).share();
+    Loading &state = loading();
+    if (state.done.valid())
+        return;
+    state.done = std::async(std::launch::async, [&state, resourceFolders] {
+                     FcInit();
+                     for (const QString &folder : resourceFolders) {
+                         if (join(folder))
+                             state.joined.insert(folder);
+                     }
+                 }).share();
 }
 
 void waitLoaded()
 {
-    if (loading().valid())
-        loading().wait();
+    if (loading().done.valid())
+        loading().done.wait();
+}
+
+bool joined(const QString &resourceFolder)
+{
+    const Loading &state = loading();
+    if (!state.done.valid() || state.done.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        return false;
+    return state.joined.contains(resourceFolder);
+}
+
+QString folderFor(const QString &resourceFolder)
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/tavora/fonts/")
+        + QFileInfo(resourceFolder).fileName();
 }
 
 } // namespace FontConfig

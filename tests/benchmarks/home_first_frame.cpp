@@ -17,6 +17,7 @@
 #include "benchmarks/bench_report.h"
 #include "benchmarks/bench_stages.h"
 #include "app/tavora_app.h"
+#include "config/app_fonts.h"
 #include "platform/font_config.h"
 #include "screens/home.h"
 #include "services/database.h"
@@ -228,7 +229,7 @@ int main(int argc, char *argv[])
         BenchStages::mark("main");
         QStandardPaths::setTestModeEnabled(true);
         // As the app does before its application object.
-        FontConfig::loadInBackground();
+        FontConfig::loadInBackground(AppFonts::startFolders());
         QApplication app(argc, argv);
         BenchStages::mark("application");
         QApplication::setApplicationName(QStringLiteral("tavora"));
