@@ -26,7 +26,8 @@ rooms fill. app/ is the composition root and may include anything; main.cpp incl
 media/ is the media module, loaded on first use: the one folder that includes Qt Multimedia,
 and it includes nothing of the app but the face both sides share (platform/media_backend.h).
 pdf/ is the PDF module, likewise the one folder that includes Qt PDF, through the face
-platform/pdf_document_backend.h.
+platform/pdf_document_backend.h. net/ is the network module, which includes nothing of the app
+but platform/network_backend.h.
 
 Usage: lint_layers.py [--qt-include DIR] [src-root]   (default: src/ next to this script).
 Exit status 1 with one line per forbidden include.
@@ -60,9 +61,10 @@ LAYERS = {
     "main": ["app"],
     "media": ["platform/media_backend.h"],
     "pdf": ["platform/pdf_document_backend.h"],
+    "net": ["platform/network_backend.h"],
 }
 # Folders outside the layers that hold no widgets either.
-OTHER_CORE = ["media", "pdf"]
+OTHER_CORE = ["media", "pdf", "net"]
 # The registries a room's ui/ part fills.
 ROOM_UI_FILES = ["screens/home_registry.h"]
 
