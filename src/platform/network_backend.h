@@ -55,12 +55,12 @@ using Headers = QList<QPair<QByteArray, QByteArray>>;
 
 struct Request {
     QByteArray verb = "GET";
-    QUrl url;
+    QUrl url = {};
     // Sent in this order.
-    Headers headers;
+    Headers headers = {};
     Redirects redirects = Redirects::manager;
     // None, bytes, or a device the caller owns and keeps open until the reply has finished.
-    std::variant<std::monostate, QByteArray, QIODevice *> body;
+    std::variant<std::monostate, QByteArray, QIODevice *> body = {};
 
     // Replaces any header of that name (in any case); a null value only removes it.
     void setHeader(const QByteArray &name, const QByteArray &value);

@@ -266,7 +266,8 @@ NetworkAccess &ApiService::network()
 
 void ApiService::prepareTls()
 {
-    // A server on plain http needs no TLS: whatever else asks for it loads it then.
+    // The network module loads here either way, so no request pays for it on the GUI thread. A
+    // server on plain http needs no TLS: whatever else asks for it loads it then.
     const bool tls = QUrl(AppConfig::instance().baseUrl()).scheme() == QLatin1String("https");
     static const QFuture<void> loading = QtConcurrent::run([tls] {
         NetworkBackend::Backend &backend = NetworkBackend::backend();

@@ -141,17 +141,17 @@ TEST(NetworkBackend, AConnectionCarriesWhatItsCallerSpeaks)
     QByteArray received;
     qint64 written = 0;
     bool ended = false;
-    connection->setEvents({
-        .ready = [&] { connection->write(sent); },
-        .bytesWritten = [&](qint64 bytes) { written += bytes; },
-        .readyRead = [&] {
-            char buffer[256];
-            qint64 n = 0;
-            while ((n = connection->read(buffer, sizeof buffer)) > 0)
-                received.append(buffer, n);
-        },
-        .disconnected = [&] { ended = true; },
-    });
+    NetworkBackend::Connection::Events events;
+    events.ready = [&] { connection->write(sent); };
+    events.bytesWritten = [&](qint64 bytes) { written += bytes; };
+    events.readyRead = [&] {
+        char buffer[256];
+        qint64 n = 0;
+        while ((n = connection->read(buffer, sizeof buffer)) > 0)
+            received.append(buffer, n);
+    };
+    events.disconnected = [&] { ended = true; };
+    connection->setEvents(events);
     connection->open(QStringLiteral("127.0.0.1"), quint16(server.port()), false);
     ASSERT_TRUE(TestEnv::waitUntil([&] { return ended; }, 15000));
     EXPECT_TRUE(received.startsWith("HTTP/1.1 201")) << received.toStdString();
@@ -161,7 +161,9 @@ TEST(NetworkBackend, AConnectionCarriesWhatItsCallerSpeaks)
 
     std::unique_ptr<NetworkBackend::Connection> refused = NetworkBackend::backend().createConnection();
     std::optional<NetworkBackend::Connection::Failure> failure;
-    refused->setEvents({.failed = [&](NetworkBackend::Connection::Failure f) { failure = f; }});
+    NetworkBackend::Connection::Events failing;
+    failing.failed = [&](NetworkBackend::Connection::Failure f) { failure = f; };
+    refused->setEvents(failing);
     refused->open(QStringLiteral("127.0.0.1"), closedPort(), false);
     ASSERT_TRUE(TestEnv::waitUntil([&] { return failure.has_value(); }, 15000));
     EXPECT_EQ(*failure, NetworkBackend::Connection::Failure::other);
@@ -181,4 +183,30 @@ TEST(NetworkBackend, LoopbackAddressesAreReadAsQtReadsThem)
         SCOPED_TRACE(c.host);
         EXPECT_EQ(NetworkBackend::backend().isLoopbackAddress(QString::fromLatin1(c.host)), c.loopback);
     }
+}
+
+// Without the module a request fails as on a machine without a network, a turn after it was
+// sent, as Qt's own replies do: callers connect after sending.
+TEST(NetworkBackend, TheStandInFailsEachRequestAndStreamLater)
+{
+    std::unique_ptr<NetworkBackend::Manager> manager = NetworkBackend::unavailable().createManager();
+    std::unique_ptr<NetworkBackend::Reply> reply = manager->send({.url = QUrl(QStringLiteral("http://127.0.0.1:1/v1/version"))});
+    bool finished = false;
+    NetworkBackend::Reply::Events events;
+    events.finished = [&] { finished = true; };
+    reply->setEvents(events);
+    EXPECT_FALSE(reply->isFinished());
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return finished; }));
+    EXPECT_EQ(reply->error(), Error::unknownNetwork);
+    EXPECT_EQ(reply->status(), std::nullopt);
+
+    std::unique_ptr<NetworkBackend::Connection> connection = NetworkBackend::unavailable().createConnection();
+    std::optional<NetworkBackend::Connection::Failure> failure;
+    NetworkBackend::Connection::Events failing;
+    failing.failed = [&](NetworkBackend::Connection::Failure f) { failure = f; };
+    connection->setEvents(failing);
+    connection->open(QStringLiteral("127.0.0.1"), 1, false);
+    EXPECT_FALSE(failure.has_value());
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return failure.has_value(); }));
+    EXPECT_EQ(*failure, NetworkBackend::Connection::Failure::other);
 }
