@@ -10,7 +10,6 @@ set(TAVORA_PCH_CORE
   <QByteArray> <QCoreApplication> <QDateTime> <QDebug> <QDir> <QEventLoop> <QFile> <QFuture>
   <QHash> <QJsonArray> <QJsonDocument> <QJsonObject> <QJsonValue> <QList> <QMap> <QObject>
   <QPointer> <QSet> <QString> <QStringList> <QTimer> <QUrl> <QVariant> <QVariantMap>
-  <QNetworkAccessManager> <QNetworkReply> <QNetworkRequest>
   <QColor> <QImage>
   <QCoroTask>)
 

@@ -26,7 +26,8 @@ rooms fill. app/ is the composition root and may include anything; main.cpp incl
 media/ is the media module, loaded on first use: the one folder that includes Qt Multimedia,
 and it includes nothing of the app but the face both sides share (platform/media_backend.h).
 pdf/ is the PDF module, likewise the one folder that includes Qt PDF, through the face
-platform/pdf_document_backend.h.
+platform/pdf_document_backend.h. net/ is the network module: the one folder that includes Qt
+Network's HTTP client and TLS sockets, through platform/network_backend.h.
 
 Usage: lint_layers.py [--qt-include DIR] [src-root]   (default: src/ next to this script).
 Exit status 1 with one line per forbidden include.
@@ -60,9 +61,10 @@ LAYERS = {
     "main": ["app"],
     "media": ["platform/media_backend.h"],
     "pdf": ["platform/pdf_document_backend.h"],
+    "net": ["platform/network_backend.h"],
 }
 # Folders outside the layers that hold no widgets either.
-OTHER_CORE = ["media", "pdf"]
+OTHER_CORE = ["media", "pdf", "net"]
 # The registries a room's ui/ part fills.
 ROOM_UI_FILES = ["screens/home_registry.h"]
 
@@ -124,6 +126,12 @@ PDF_MODULE = "QtPdf"
 FALLBACK_PDF_HEADERS = {
     "QPdfDocument", "QPdfDocumentRenderOptions", "QPdfLink", "QPdfSearchModel", "QPdfSelection",
     "QPdfBookmarkModel", "QPdfPageNavigator", "QPdfPageRenderer",
+}
+# Qt Network's HTTP client and TLS sockets, which only the network module includes. Its local
+# sockets and servers are not among them: the core keeps those.
+NET_CLIENT_HEADERS = {
+    "QNetworkAccessManager", "QNetworkReply", "QNetworkRequest", "QSslSocket", "QSslConfiguration",
+    "QCoroNetworkReply", "QCoroNetwork",
 }
 # Used when no Qt headers are at hand.
 FALLBACK_WIDGET_HEADERS = {
@@ -239,6 +247,8 @@ def check(root, qt_include=None):
                         findings.append(f"{rel}:{line}: only the media module includes Qt Multimedia's <{target}>")
                     if unit != "pdf" and (header == PDF_MODULE or target in pdf):
                         findings.append(f"{rel}:{line}: only the PDF module includes Qt PDF's <{target}>")
+                    if unit != "net" and target.split("/")[-1] in NET_CLIENT_HEADERS:
+                        findings.append(f"{rel}:{line}: only the network module includes Qt Network's <{target}>")
                     continue
                 if "/" not in target:
                     continue  # a generated file of the same folder (moc)

@@ -18,9 +18,7 @@
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QNetworkAccessManager>
 #include <QPointer>
-#include <QSslConfiguration>
 #include <QUrl>
 #include <QtConcurrentRun>
 
@@ -76,7 +74,7 @@ struct RawReply {
 // Runs one request under a total deadline of our own. With `untilHead` the deadline ends when
 // the reply's head arrives and the body is then read without one. A body longer than
 // `maxBytes` is cut off while it arrives and counts as an unreadable reply.
-QCoro::Task<RawReply> transfer(QNetworkReply *started, qint64 deadlineMs, qint64 maxBytes, bool untilHead)
+QCoro::Task<RawReply> transfer(NetworkReply *started, qint64 deadlineMs, qint64 maxBytes, bool untilHead)
 {
     OwnedReply reply(started);
     ReplyWait::Collected got = co_await ReplyWait::collect(reply.get(), deadlineMs, maxBytes, untilHead);
@@ -89,7 +87,7 @@ QCoro::Task<RawReply> transfer(QNetworkReply *started, qint64 deadlineMs, qint64
     }
     out.failure = ApiService::failureOf(reply->error(), got.deadlineHit);
     if (!out.failure) {
-        out.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        out.status = reply->status().value_or(0);
         out.body = std::move(got.body);
         out.retryAfter = reply->rawHeader("Retry-After");
     }
@@ -249,14 +247,14 @@ bool ApiException::isOffline() const
     return kind == ApiErrorKind::offline || (!statusCode && message == kNoInternet);
 }
 
-QNetworkAccessManager &ApiService::network()
+NetworkAccess &ApiService::network()
 {
-    static QPointer<QNetworkAccessManager> manager;
+    static QPointer<NetworkAccess> manager;
     if (!manager) {
         // Owned by the application so that it goes before the event loop does.
-        manager = new QNetworkAccessManager(QCoreApplication::instance());
+        manager = new NetworkAccess(QCoreApplication::instance());
         // The token never follows a redirect to another origin.
-        manager->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
+        manager->setRedirectPolicy(NetworkBackend::Redirects::sameOrigin);
     }
     [[maybe_unused]] static const bool reset =
         ResetRegistry::add(ResetRegistry::Stage::session, QStringLiteral("ApiService connections"), [] {
@@ -268,10 +266,14 @@ QNetworkAccessManager &ApiService::network()
 
 void ApiService::prepareTls()
 {
-    // A server on plain http needs none of it: whatever else asks for TLS loads it then.
-    if (QUrl(AppConfig::instance().baseUrl()).scheme() != QLatin1String("https"))
-        return;
-    static const QFuture<void> loading = QtConcurrent::run([] { QSslConfiguration::defaultConfiguration(); });
+    // The network module loads here either way, so no request pays for it on the GUI thread. A
+    // server on plain http needs no TLS: whatever else asks for it loads it then.
+    const bool tls = QUrl(AppConfig::instance().baseUrl()).scheme() == QLatin1String("https");
+    static const QFuture<void> loading = QtConcurrent::run([tls] {
+        NetworkBackend::Backend &backend = NetworkBackend::backend();
+        if (tls)
+            backend.prepareTls();
+    });
     Q_UNUSED(loading);
 }
 
@@ -280,39 +282,40 @@ qint64 ApiService::timeoutMsFor(const QString &path)
     return RestDeadlines::forPath(path);
 }
 
-std::optional<ApiFailure> ApiService::failureOf(QNetworkReply::NetworkError error, bool deadlineHit)
+std::optional<ApiFailure> ApiService::failureOf(NetworkBackend::Error error, bool deadlineHit)
 {
-    using E = QNetworkReply;
+    using E = NetworkBackend::Error;
     if (deadlineHit)
         return ApiFailure::timeout;
     switch (error) {
-    case E::NoError:
+    case E::none:
         return std::nullopt;
-    case E::ConnectionRefusedError:
-    case E::RemoteHostClosedError:
-    case E::HostNotFoundError:
-    case E::TemporaryNetworkFailureError:
-    case E::NetworkSessionFailedError:
-    case E::BackgroundRequestNotAllowedError:
-    case E::UnknownNetworkError:
-    case E::ProxyConnectionRefusedError:
-    case E::ProxyConnectionClosedError:
-    case E::ProxyNotFoundError:
-    case E::ProxyTimeoutError:
-    case E::ProxyAuthenticationRequiredError:
-    case E::UnknownProxyError:
+    case E::connectionRefused:
+    case E::remoteHostClosed:
+    case E::hostNotFound:
+    case E::temporaryNetworkFailure:
+    case E::networkSessionFailed:
+    case E::backgroundRequestNotAllowed:
+    case E::unknownNetwork:
+    case E::proxyConnectionRefused:
+    case E::proxyConnectionClosed:
+    case E::proxyNotFound:
+    case E::proxyTimeout:
+    case E::proxyAuthenticationRequired:
+    case E::unknownProxy:
         return ApiFailure::offline;
-    case E::TimeoutError:
+    case E::timeout:
         return ApiFailure::timeout;
-    case E::ProtocolUnknownError:
-    case E::ProtocolFailure:
+    case E::protocolUnknown:
+    case E::protocolFailure:
         return ApiFailure::invalidFormat;
-    case E::OperationCanceledError:
-    case E::SslHandshakeFailedError:
-    case E::TooManyRedirectsError:
-    case E::InsecureRedirectError:
+    case E::operationCanceled:
+    case E::sslHandshakeFailed:
+    case E::tooManyRedirects:
+    case E::insecureRedirect:
         return ApiFailure::unexpected;
-    default:
+    case E::status:
+    case E::other:
         break;
     }
     // The remaining codes stand for an HTTP status of 400 or more: a reply arrived.
@@ -380,14 +383,15 @@ QByteArray ApiService::dispositionName(QString name)
     return name.toUtf8();
 }
 
-QNetworkRequest ApiService::sessionRequest(const QString &path, bool json)
+NetworkBackend::Request ApiService::sessionRequest(const QString &path, bool json)
 {
-    QNetworkRequest request(QUrl(AppConfig::instance().baseUrl() + path));
-    request.setRawHeader("Authorization", "Bearer " + Session::token().value_or(QString()).toUtf8());
-    request.setRawHeader("Accept", "application/json");
-    request.setRawHeader("Cache-Control", "deviceid=" + Session::deviceId().value_or(QString()).toUtf8());
+    NetworkBackend::Request request;
+    request.url = QUrl(AppConfig::instance().baseUrl() + path);
+    request.setHeader("Authorization", "Bearer " + Session::token().value_or(QString()).toUtf8());
+    request.setHeader("Accept", "application/json");
+    request.setHeader("Cache-Control", "deviceid=" + Session::deviceId().value_or(QString()).toUtf8());
     if (json)
-        request.setRawHeader("Content-Type", "application/json");
+        request.setHeader("Content-Type", "application/json");
     return request;
 }
 
@@ -436,25 +440,19 @@ void ApiService::_showOfflineSnackbar()
 QCoro::Task<QJsonObject> ApiService::get(QString path, std::optional<QJsonValue> body, QString method, bool silent)
 {
     const qint64 deadlineMs = timeoutMsFor(path);
-    const QNetworkRequest request = sessionRequest(path, true);
+    NetworkBackend::Request request = sessionRequest(path, true);
     const QString verb = method.toUpper();
     if (verb != QLatin1String("GET") && verb != QLatin1String("POST") && verb != QLatin1String("PUT")
         && verb != QLatin1String("DELETE"))
         throw ApiException(QStringLiteral("Unsupported HTTP method: ") + method);
 
     auto attempt = [&]() -> QCoro::Task<QJsonObject> {
-        QNetworkAccessManager &nam = network();
-        QNetworkReply *reply = nullptr;
-        if (verb == QLatin1String("GET"))
-            reply = nam.get(request);
-        else if (verb == QLatin1String("POST"))
-            reply = nam.post(request, encode(body.value_or(QJsonValue::Null)));
-        else if (verb == QLatin1String("PUT"))
-            reply = nam.put(request, encode(body.value_or(QJsonValue::Null)));
-        else if (body)
-            reply = nam.sendCustomRequest(request, "DELETE", encode(*body));
-        else
-            reply = nam.deleteResource(request);
+        request.verb = verb.toLatin1();
+        if (verb == QLatin1String("POST") || verb == QLatin1String("PUT"))
+            request.body = encode(body.value_or(QJsonValue::Null));
+        else if (verb == QLatin1String("DELETE") && body)
+            request.body = encode(*body);
+        NetworkReply *reply = network().send(request);
         const RawReply raw = co_await transfer(reply, deadlineMs, RestDeadlines::maxBytesFor(path), false);
         co_return judge(raw, jsonMessages(), silent);
     };

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "platform/network_access.h"
 #include "services/api_reply.h"
 
 #include <QCoroTask>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
-#include <QNetworkReply>
 #include <QPair>
 #include <QString>
 #include <QVariantMap>
@@ -14,8 +14,6 @@
 #include <exception>
 #include <functional>
 #include <optional>
-
-class QNetworkAccessManager;
 
 // How a server call failed. `refused`: a status above 399 with a JSON body; `replyError`: a
 // reply that reports an error; `rejected`: a reply without the success its caller needs;
@@ -99,7 +97,7 @@ public:
     static qint64 timeoutMsFor(const QString &path);
     // How a finished reply's transport error sorts; absent when a reply arrived, so that its
     // status and body decide. `deadlineHit` tells our own abort from any other.
-    static std::optional<ApiFailure> failureOf(QNetworkReply::NetworkError error, bool deadlineHit);
+    static std::optional<ApiFailure> failureOf(NetworkBackend::Error error, bool deadlineHit);
     // The content type of an AI upload, by the file's extension.
     static QString contentTypeFor(const QString &filePath);
     // A Retry-After header (seconds, or an HTTP date measured from the clock's now) as a wait
@@ -112,14 +110,14 @@ public:
     static QByteArray dispositionName(QString name);
     // A request to `path` under the base URL with the session's headers; `json` adds the JSON
     // content type.
-    static QNetworkRequest sessionRequest(const QString &path, bool json);
+    static NetworkBackend::Request sessionRequest(const QString &path, bool json);
     // Throws what a silent JSON request throws when it got no usable reply.
     [[noreturn]] static void throwFailure(ApiFailure failure);
 
     // The UI thread's one network manager, shared by every request the app builds.
-    static QNetworkAccessManager &network();
-    // The first https request loads the TLS library and its settings on the calling thread;
-    // this loads them on a worker instead, so that request finds them ready. Called once at start;
-    // does nothing when the server is on plain http.
+    static NetworkAccess &network();
+    // The first request loads the network module, and the first https one the TLS library and
+    // its settings, on the calling thread; this loads them on a worker instead, so that request
+    // finds them ready. Called once at start; TLS is left alone when the server is on plain http.
     static void prepareTls();
 };

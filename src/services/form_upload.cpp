@@ -5,10 +5,6 @@
 #include "utils/diag.h"
 
 #include <QCoroSignal>
-#include <QPointer>
-#include <QSslConfiguration>
-#include <QSslSocket>
-#include <QTcpSocket>
 #include <QUrl>
 
 #include <algorithm>
@@ -41,29 +37,19 @@ public:
 
         const bool tls = url.scheme() == QLatin1String("https");
         const quint16 port = quint16(url.port(tls ? 443 : 80));
-        if (tls) {
-            auto *socket = new QSslSocket(this);
-            QSslConfiguration config = QSslConfiguration::defaultConfiguration();
-            config.setAllowedNextProtocols({QByteArray(QSslConfiguration::NextProtocolHttp1_1)});
-            socket->setSslConfiguration(config);
-            m_socket = socket;
-            wire();
-            connect(socket, &QSslSocket::encrypted, this, &Exchange::sendHead);
-            socket->connectToHostEncrypted(url.host(), port);
-        } else {
-            m_socket = new QTcpSocket(this);
-            wire();
-            connect(m_socket, &QTcpSocket::connected, this, &Exchange::sendHead);
-            m_socket->connectToHost(url.host(), port);
-        }
+        m_socket = NetworkBackend::backend().createConnection();
+        wire();
+        m_socket->open(url.host(), port, tls);
     }
 
     // The caller went away: nothing more is sent or reported.
     void abandon()
     {
         m_done = true;
-        if (m_socket)
+        if (m_socket) {
+            m_socket->setEvents({});
             m_socket->abort();
+        }
         disconnect();
     }
 
@@ -76,19 +62,17 @@ Q_SIGNALS:
 private:
     void wire()
     {
-        connect(m_socket, &QIODevice::bytesWritten, this, &Exchange::wrote);
-        if (auto *ssl = qobject_cast<QSslSocket *>(m_socket))
-            connect(ssl, &QSslSocket::encryptedBytesWritten, this, [this](qint64) { pump(); });
-        connect(m_socket, &QIODevice::readyRead, this, &Exchange::readReply);
-        connect(m_socket, &QAbstractSocket::disconnected, this, &Exchange::ended);
-        connect(m_socket, &QAbstractSocket::errorOccurred, this, &Exchange::failed);
+        m_socket->setEvents({
+            .ready = [this] { sendHead(); },
+            .bytesWritten = [this](qint64 bytes) { wrote(bytes); },
+            .encryptedBytesWritten = [this] { pump(); },
+            .readyRead = [this] { readReply(); },
+            .disconnected = [this] { ended(); },
+            .failed = [this](NetworkBackend::Connection::Failure failure) { failed(failure); },
+        });
     }
 
-    qint64 queued() const
-    {
-        const auto *ssl = qobject_cast<const QSslSocket *>(m_socket);
-        return m_socket->bytesToWrite() + (ssl ? ssl->encryptedBytesToWrite() : 0);
-    }
+    qint64 queued() const { return m_socket->queued(); }
 
     void sendHead()
     {
@@ -188,7 +172,7 @@ private:
         settle();
     }
 
-    void failed(QAbstractSocket::SocketError error)
+    void failed(NetworkBackend::Connection::Failure error)
     {
         if (m_done)
             return;
@@ -196,15 +180,13 @@ private:
         readReply();
         if (m_done)
             return;
-        if (error == QAbstractSocket::RemoteHostClosedError) {
+        if (error == NetworkBackend::Connection::Failure::remoteHostClosed) {
             m_reader.closed();
             settle();
             return;
         }
         Diag::line(QStringLiteral("[API] upload connection failed: ") + m_socket->errorString());
-        const bool tls = error == QAbstractSocket::SslHandshakeFailedError || error == QAbstractSocket::SslInternalError
-            || error == QAbstractSocket::SslInvalidUserDataError;
-        finish(tls ? ApiFailure::unexpected : ApiFailure::offline);
+        finish(error == NetworkBackend::Connection::Failure::tls ? ApiFailure::unexpected : ApiFailure::offline);
     }
 
     void finish(std::optional<ApiFailure> failure)
@@ -219,7 +201,7 @@ private:
             result.body.clear();
             result.retryAfter.clear();
         }
-        m_socket->disconnect(this);
+        m_socket->setEvents({});
         m_socket->abort();
         // Last: the awaiting caller resumes inside this call.
         Q_EMIT finished();
@@ -231,7 +213,7 @@ private:
     qint64 m_deadlineMs;
     HttpReplyReader m_reader;
     Progress m_onProgress;
-    QAbstractSocket *m_socket = nullptr;
+    std::unique_ptr<NetworkBackend::Connection> m_socket;
     ClockTimer *m_deadline = nullptr;
     qint64 m_written = 0;
     qint64 m_reported = 0;
@@ -254,9 +236,9 @@ bool safeHeaderText(const QByteArray &text)
 }
 
 // The request line and headers; none when a header would break the head.
-std::optional<QByteArray> headOf(const QByteArray &verb, const QNetworkRequest &request, const FormBody &body)
+std::optional<QByteArray> headOf(const QByteArray &verb, const NetworkBackend::Request &request, const FormBody &body)
 {
-    const QUrl url = request.url();
+    const QUrl url = request.url;
     QByteArray target = url.path(QUrl::FullyEncoded).toLatin1();
     if (target.isEmpty())
         target = "/";
@@ -269,8 +251,7 @@ std::optional<QByteArray> headOf(const QByteArray &verb, const QNetworkRequest &
     if (url.port() != -1 && url.port() != (tls ? 443 : 80))
         host += ':' + QByteArray::number(url.port());
     QByteArray head = verb + ' ' + target + " HTTP/1.1\r\nHost: " + host + "\r\n";
-    for (const QByteArray &name : request.rawHeaderList()) {
-        const QByteArray value = request.rawHeader(name);
+    for (const auto &[name, value] : request.headers) {
         if (!safeHeaderText(name) || !safeHeaderText(value))
             return std::nullopt;
         head += name + ": " + value + "\r\n";
@@ -282,10 +263,10 @@ std::optional<QByteArray> headOf(const QByteArray &verb, const QNetworkRequest &
 
 } // namespace
 
-QCoro::Task<Reply> send(QByteArray verb, QNetworkRequest request, std::unique_ptr<FormBody> body, qint64 deadlineMs,
+QCoro::Task<Reply> send(QByteArray verb, NetworkBackend::Request request, std::unique_ptr<FormBody> body, qint64 deadlineMs,
                         qint64 maxBytes, Progress onProgress)
 {
-    const QUrl url = request.url();
+    const QUrl url = request.url;
     const std::optional<QByteArray> head = headOf(verb, request, *body);
     if (!head || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))) {
         Diag::line(QStringLiteral("[API] an upload request that cannot be sent was dropped"));

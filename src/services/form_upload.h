@@ -1,11 +1,11 @@
 #pragma once
 
+#include "platform/network_backend.h"
 #include "services/api_reply.h"
 #include "services/form_body.h"
 
 #include <QByteArray>
 #include <QCoroTask>
-#include <QNetworkRequest>
 
 #include <functional>
 #include <memory>
@@ -33,7 +33,7 @@ using Progress = std::function<void(qint64 sent, qint64 total)>;
 // `request` gives the URL and the headers. `deadlineMs` (on the process clock) covers the
 // connection, the body and the reply's head; the reply's body then has as long again. No
 // redirect is followed: a 3xx is the reply. The body is read up to `maxBytes`.
-QCoro::Task<Reply> send(QByteArray verb, QNetworkRequest request, std::unique_ptr<FormBody> body, qint64 deadlineMs,
+QCoro::Task<Reply> send(QByteArray verb, NetworkBackend::Request request, std::unique_ptr<FormBody> body, qint64 deadlineMs,
                         qint64 maxBytes, Progress onProgress = {});
 
 // How many bytes of the body are read from disk at a time, and how many may wait in the

@@ -5,9 +5,6 @@
 #include "services/api.h"
 #include "utils/reply_wait.h"
 
-#include <QNetworkReply>
-#include <QNetworkRequest>
-
 #include <memory>
 
 namespace LegalPages {
@@ -40,17 +37,18 @@ struct Fetched {
 
 QCoro::Task<Fetched> fetch(QString address)
 {
-    QNetworkRequest request{QUrl(address)};
+    NetworkBackend::Request request;
+    request.url = QUrl(address);
     // Public pages: a move to another host of the maker's is fine to follow.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    OwnedReply reply(ApiService::network().get(request));
+    request.redirects = NetworkBackend::Redirects::noLessSafe;
+    OwnedReply reply(ApiService::network().send(request));
     ReplyWait::Collected got = co_await ReplyWait::collect(reply.get(), kFetchTimeoutMs);
     if (got.deadlineHit || got.tooLarge)
         co_return Fetched{};
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (ApiService::failureOf(reply->error(), false) || !status.isValid())
+    const std::optional<int> status = reply->status();
+    if (ApiService::failureOf(reply->error(), false) || !status)
         co_return Fetched{};
-    co_return Fetched{true, status.toInt(), QString::fromUtf8(got.body)};
+    co_return Fetched{true, *status, QString::fromUtf8(got.body)};
 }
 
 } // namespace

@@ -15,9 +15,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QSaveFile>
 #include <QUrl>
 
@@ -101,7 +98,7 @@ struct FileResult {
 
 // The reply in flight, for stopDownload to cut off.
 struct ThemePackFetchScope {
-    explicit ThemePackFetchScope(QNetworkReply *reply) { ThemeDownloadService::instance().m_inFlight = reply; }
+    explicit ThemePackFetchScope(NetworkReply *reply) { ThemeDownloadService::instance().m_inFlight = reply; }
     ~ThemePackFetchScope() { ThemeDownloadService::instance().m_inFlight = nullptr; }
 };
 
@@ -110,23 +107,24 @@ namespace {
 QCoro::Task<FileResult> fetch(QUrl url, QString fileName)
 {
     // A plain request: the packs are public files, so no session headers go with it.
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    OwnedReply reply(ApiService::network().get(request));
+    NetworkBackend::Request request;
+    request.url = url;
+    request.redirects = NetworkBackend::Redirects::noLessSafe;
+    OwnedReply reply(ApiService::network().send(request));
     ThemePackFetchScope inFlight(reply.get());
     ReplyWait::Collected got =
         co_await ReplyWait::collect(reply.get(), ThemeDownloadService::kRequestDeadlineMs,
                                     ThemeDownloadService::kMaxFileBytes);
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const std::optional<int> status = reply->status();
     FileResult result;
-    if (got.deadlineHit || !status.isValid()) {
+    if (got.deadlineHit || !status) {
         Diag::line(kTag + QStringLiteral("No answer for ") + fileName);
         co_return result;
     }
-    const int code = status.toInt();
+    const int code = *status;
     if (code == 404) {
         result.kind = Fetched::notFound;
-    } else if (code != 200 || got.tooLarge || reply->error() != QNetworkReply::NoError
+    } else if (code != 200 || got.tooLarge || reply->error() != NetworkBackend::Error::none
                || !looksRight(fileName, got.body)) {
         Diag::line(kTag + QStringLiteral("Unusable answer %1 for ").arg(code) + fileName);
         result.kind = Fetched::otherStatus;

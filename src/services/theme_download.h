@@ -9,7 +9,7 @@
 #include <functional>
 #include <optional>
 
-class QNetworkReply;
+class NetworkReply;
 
 // Downloads, locates and deletes the theme packs (fantasy, anime, papercraft): single image and
 // clip files kept in <documents>/themes/<theme>. One download runs at a time in the process; its
@@ -80,5 +80,5 @@ private:
     QString m_downloadStatus;
     QString m_downloadingTheme;
     bool m_stopping = false;
-    QPointer<QNetworkReply> m_inFlight;
+    QPointer<NetworkReply> m_inFlight;
 };

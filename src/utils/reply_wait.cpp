@@ -4,7 +4,7 @@
 #include "utils/clock.h"
 
 #include <QByteArrayList>
-#include <QCoroNetworkReply>
+#include <QCoroSignal>
 
 namespace ReplyWait {
 
@@ -19,7 +19,7 @@ struct Gathered {
     bool tooLarge = false;
 };
 
-void drop(Gathered &g, QNetworkReply *reply)
+void drop(Gathered &g, NetworkReply *reply)
 {
     g.tooLarge = true;
     g.chunks.clear();
@@ -29,7 +29,7 @@ void drop(Gathered &g, QNetworkReply *reply)
         reply->abort();
 }
 
-void gather(Gathered &g, QNetworkReply *reply, qint64 maxBytes)
+void gather(Gathered &g, NetworkReply *reply, qint64 maxBytes)
 {
     if (g.tooLarge)
         return;
@@ -49,7 +49,7 @@ void gather(Gathered &g, QNetworkReply *reply, qint64 maxBytes)
 
 } // namespace
 
-QCoro::Task<bool> finishWithin(QNetworkReply *reply, qint64 deadlineMs, bool untilHead)
+QCoro::Task<bool> finishWithin(NetworkReply *reply, qint64 deadlineMs, bool untilHead)
 {
     auto deadlineHit = std::make_shared<bool>(false);
     ClockTimer *deadline = Clock::instance().createTimer(reply);
@@ -59,28 +59,27 @@ QCoro::Task<bool> finishWithin(QNetworkReply *reply, qint64 deadlineMs, bool unt
         reply->abort();
     });
     if (untilHead)
-        QObject::connect(reply, &QNetworkReply::metaDataChanged, deadline, &ClockTimer::stop);
+        QObject::connect(reply, &NetworkReply::metaDataChanged, deadline, &ClockTimer::stop);
     deadline->start(deadlineMs);
     if (!reply->isFinished())
-        co_await qCoro(reply).waitForFinished();
+        co_await qCoro(reply, &NetworkReply::finished);
     deadline->stop();
     const bool hit = *deadlineHit;
     co_return hit;
 }
 
-QCoro::Task<Collected> collect(QNetworkReply *reply, qint64 deadlineMs, qint64 maxBytes, bool untilHead)
+QCoro::Task<Collected> collect(NetworkReply *reply, qint64 deadlineMs, qint64 maxBytes, bool untilHead)
 {
     auto g = std::make_shared<Gathered>();
     // Qt then reads the socket only as fast as we take the body, so an endless one cannot pile
     // up in its queue before the cap is seen.
     limitReadBuffer(reply, kReadBufferBytes);
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [g, reply, maxBytes] {
-        bool known = false;
-        const qint64 declared = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
-        if (known && declared > maxBytes && !g->tooLarge)
+    QObject::connect(reply, &NetworkReply::metaDataChanged, reply, [g, reply, maxBytes] {
+        const std::optional<qint64> declared = reply->contentLength();
+        if (declared && *declared > maxBytes && !g->tooLarge)
             drop(*g, reply);
     });
-    QObject::connect(reply, &QIODevice::readyRead, reply, [g, reply, maxBytes] { gather(*g, reply, maxBytes); });
+    QObject::connect(reply, &NetworkReply::readyRead, reply, [g, reply, maxBytes] { gather(*g, reply, maxBytes); });
 
     Collected out;
     out.deadlineHit = co_await finishWithin(reply, deadlineMs, untilHead);
@@ -96,7 +95,7 @@ QCoro::Task<Collected> collect(QNetworkReply *reply, qint64 deadlineMs, qint64 m
     co_return out;
 }
 
-void limitReadBuffer(QNetworkReply *reply, qint64 bytes)
+void limitReadBuffer(NetworkReply *reply, qint64 bytes)
 {
     auto apply = [reply, bytes] { reply->setReadBufferSize(bytes); };
     apply();
@@ -105,7 +104,7 @@ void limitReadBuffer(QNetworkReply *reply, qint64 bytes)
     // a size set before then is lost, and the whole body is read as fast as it comes, past
     // every cap. Set again once the network thread has it, before the reply can start.
     QMetaObject::invokeMethod(reply, apply, Qt::QueuedConnection);
-    QObject::connect(reply, &QNetworkReply::requestSent, reply, apply);
+    QObject::connect(reply, &NetworkReply::requestSent, reply, apply);
 }
 
 void releaseFreedMemory()

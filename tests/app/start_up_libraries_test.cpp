@@ -27,10 +27,11 @@ TEST(StartUpLibraries, TheAppStartsWithoutTheLibrariesItLoadsOnFirstUse)
     const QString loaded = librariesLoadedAtStart();
     ASSERT_TRUE(loaded.contains(QStringLiteral("libQt6Widgets.so"))) << loaded.toStdString();
     // Qt Multimedia brings the sound server's client and a shelf of codecs with it, Qt PDF
-    // PDFium's initialisers and relocations.
+    // PDFium's initialisers and relocations. The app waits for replies through the network
+    // module's face, so QCoro's own network awaiters are not linked at all.
     for (const char *name : {"libQt6Pdf.so", "libQt6PdfWidgets.so", "libQt6Charts.so", "libQt6NetworkAuth.so", "libQt6Multimedia.so",
                              "libQt6MultimediaWidgets.so", "libpulse.so", "libsndfile.so", "libQt6SvgWidgets.so",
-                             "libQt6WebEngineCore.so", "libQt6Qml.so"}) {
+                             "libQt6WebEngineCore.so", "libQt6Qml.so", "libQCoro6Network.so"}) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(loaded.contains(QString::fromLatin1(name))) << loaded.toStdString();
     }

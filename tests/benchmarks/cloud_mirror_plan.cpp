@@ -20,7 +20,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QNetworkReply>
 #include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -45,12 +44,13 @@ qint64 plainGets(const QList<CloudFile> &rows, const QString &into = QString())
 {
     qint64 bytes = 0;
     for (const CloudFile &f : rows) {
-        QNetworkRequest request(FileFolderService::getFileProxyUrl(f.fileUgid));
-        request.setRawHeader("Authorization", "Bearer " + Session::token().value_or(QString()).toUtf8());
-        request.setRawHeader("Cache-Control", "deviceid=" + Session::deviceId().value_or(QString()).toUtf8());
-        QNetworkReply *reply = ApiService::network().get(request);
+        NetworkBackend::Request request;
+        request.url = FileFolderService::getFileProxyUrl(f.fileUgid);
+        request.setHeader("Authorization", "Bearer " + Session::token().value_or(QString()).toUtf8());
+        request.setHeader("Cache-Control", "deviceid=" + Session::deviceId().value_or(QString()).toUtf8());
+        NetworkReply *reply = ApiService::network().send(request);
         QEventLoop loop;
-        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        QObject::connect(reply, &NetworkReply::finished, &loop, &QEventLoop::quit);
         if (!reply->isFinished())
             loop.exec();
         const QByteArray body = reply->readAll();

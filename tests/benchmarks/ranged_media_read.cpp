@@ -16,8 +16,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -40,9 +38,9 @@ double plainGet(const QUrl &url)
 {
     QElapsedTimer timer;
     timer.start();
-    QNetworkReply *reply = ApiService::network().get(QNetworkRequest(url));
+    NetworkReply *reply = ApiService::network().get(url);
     qint64 got = 0;
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [&] { got += reply->readAll().size(); });
+    QObject::connect(reply, &NetworkReply::readyRead, reply, [&] { got += reply->readAll().size(); });
     TestEnv::waitUntil([&] { return reply->isFinished(); }, 60000);
     got += reply->readAll().size();
     reply->deleteLater();

@@ -11,7 +11,6 @@
 #include "utils/detached.h"
 #include "utils/idle_gate.h"
 
-#include <QNetworkAccessManager>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>

@@ -7,7 +7,6 @@
 #include "support/test_env.h"
 
 #include <QDir>
-#include <QNetworkAccessManager>
 #include <QPixmap>
 #include <QPixmapCache>
 #include <QTemporaryDir>

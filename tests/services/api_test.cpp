@@ -471,40 +471,48 @@ TEST_F(ApiTest, ShortDeadlineHoldsOnTheRealClock)
 
 TEST(ApiFailureTable, NetworkErrorsMapToTheFourMessages)
 {
-    using E = QNetworkReply;
+    using E = NetworkBackend::Error;
     struct Case {
-        E::NetworkError error;
+        E error;
         bool deadlineHit;
         std::optional<ApiFailure> expected;
     };
     const Case cases[] = {
-        {E::NoError, false, std::nullopt},
-        {E::ConnectionRefusedError, false, ApiFailure::offline},
-        {E::RemoteHostClosedError, false, ApiFailure::offline},
-        {E::HostNotFoundError, false, ApiFailure::offline},
-        {E::TemporaryNetworkFailureError, false, ApiFailure::offline},
-        {E::NetworkSessionFailedError, false, ApiFailure::offline},
-        {E::UnknownNetworkError, false, ApiFailure::offline},
-        {E::ProxyConnectionRefusedError, false, ApiFailure::offline},
-        {E::ProxyNotFoundError, false, ApiFailure::offline},
-        {E::ProxyAuthenticationRequiredError, false, ApiFailure::offline},
-        {E::TimeoutError, false, ApiFailure::timeout},
-        {E::OperationCanceledError, true, ApiFailure::timeout},
-        {E::OperationCanceledError, false, ApiFailure::unexpected},
-        {E::SslHandshakeFailedError, false, ApiFailure::unexpected},
-        {E::InsecureRedirectError, false, ApiFailure::unexpected},
-        {E::ProtocolFailure, false, ApiFailure::invalidFormat},
-        {E::ContentNotFoundError, false, std::nullopt},
-        {E::AuthenticationRequiredError, false, std::nullopt},
-        {E::ProtocolInvalidOperationError, false, std::nullopt},
-        {E::InternalServerError, false, std::nullopt},
-        {E::ServiceUnavailableError, false, std::nullopt},
-        {E::UnknownServerError, false, std::nullopt},
+        {E::none, false, std::nullopt},
+        {E::connectionRefused, false, ApiFailure::offline},
+        {E::remoteHostClosed, false, ApiFailure::offline},
+        {E::hostNotFound, false, ApiFailure::offline},
+        {E::temporaryNetworkFailure, false, ApiFailure::offline},
+        {E::networkSessionFailed, false, ApiFailure::offline},
+        {E::unknownNetwork, false, ApiFailure::offline},
+        {E::proxyConnectionRefused, false, ApiFailure::offline},
+        {E::proxyNotFound, false, ApiFailure::offline},
+        {E::proxyAuthenticationRequired, false, ApiFailure::offline},
+        {E::timeout, false, ApiFailure::timeout},
+        {E::operationCanceled, true, ApiFailure::timeout},
+        {E::operationCanceled, false, ApiFailure::unexpected},
+        {E::sslHandshakeFailed, false, ApiFailure::unexpected},
+        {E::insecureRedirect, false, ApiFailure::unexpected},
+        {E::protocolFailure, false, ApiFailure::invalidFormat},
+        {E::status, false, std::nullopt},
+        {E::other, false, std::nullopt},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(static_cast<int>(c.error));
         EXPECT_EQ(ApiService::failureOf(c.error, c.deadlineHit), c.expected);
     }
+}
+
+// The warm-up after the first frame brings in the network module, and with an https server the
+// TLS backend, on a worker: the first request then finds both ready.
+TEST(ApiTls, TheWarmUpLoadsTheNetworkModuleAndTheTlsBackend)
+{
+    AppConfig::overrideValue(QStringLiteral("base_url"), QStringLiteral("https://api.tavora.invalid"));
+    ApiService::prepareTls();
+    EXPECT_TRUE(TestEnv::waitUntil([] {
+        return TestEnv::libraryMapped(QStringLiteral("libtavora_net.so"))
+            && TestEnv::libraryMapped(QStringLiteral("libqopensslbackend.so"));
+    }));
 }
 
 class UploadTest : public ApiTest

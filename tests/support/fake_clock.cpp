@@ -1,9 +1,9 @@
 #include "support/fake_clock.h"
 
+#include "platform/network_reply.h"
 #include "support/test_env.h"
 
 #include <QCoreApplication>
-#include <QNetworkReply>
 
 FakeClock::FakeClock(QDateTime start)
     : m_now(std::move(start))
@@ -51,7 +51,7 @@ int FakeClock::repliesUnderway() const
     int n = 0;
     for (const auto &t : m_timers)
         if (t && t->isActive())
-            if (const auto *reply = qobject_cast<const QNetworkReply *>(t->parent()); reply && reply->isRunning())
+            if (const auto *reply = qobject_cast<const NetworkReply *>(t->parent()); reply && reply->isRunning())
                 ++n;
     return n;
 }

@@ -5,9 +5,7 @@
 #include "server/model/http_wire.h"
 #include "support/test_env.h"
 
-#include <QNetworkAccessManager>
 #include <QHash>
-#include <QNetworkReply>
 
 #include <httplib.h>
 
@@ -19,19 +17,6 @@
 
 namespace {
 
-// The method of a reply as it went out on the wire.
-QString methodOf(const QNetworkReply *reply)
-{
-    switch (reply->operation()) {
-    case QNetworkAccessManager::HeadOperation: return QStringLiteral("HEAD");
-    case QNetworkAccessManager::GetOperation: return QStringLiteral("GET");
-    case QNetworkAccessManager::PutOperation: return QStringLiteral("PUT");
-    case QNetworkAccessManager::PostOperation: return QStringLiteral("POST");
-    case QNetworkAccessManager::DeleteOperation: return QStringLiteral("DELETE");
-    default: break;
-    }
-    return QString::fromLatin1(reply->request().attribute(QNetworkRequest::CustomVerbAttribute).toByteArray());
-}
 
 // The request target Qt writes for `url`.
 QString targetOf(QUrl url)
@@ -168,12 +153,12 @@ struct FakeServer::Impl {
     }
 
     // The app has the reply's outcome, so Qt repeats none of it any more.
-    void replyEnded(const QNetworkReply *reply)
+    void replyEnded(const NetworkReply *reply)
     {
         const QUrl url = reply->url();
         if (url.port() != port)
             return;
-        const QString method = methodOf(reply);
+        const QString method = QString::fromLatin1(reply->verb());
         const QString target = targetOf(url);
         std::lock_guard lock(mutex);
         for (qsizetype i = 0; i < droppedNotOver.size(); ++i) {
@@ -283,8 +268,8 @@ FakeServer::FakeServer()
     d->server.Delete(any, withBody);
     d->server.Patch(any, withBody);
     d->server.Options(any, plain);
-    QObject::connect(&ApiService::network(), &QNetworkAccessManager::finished, &d->watcher,
-                     [impl = d.get()](QNetworkReply *reply) { impl->replyEnded(reply); });
+    QObject::connect(&ApiService::network(), &NetworkAccess::finished, &d->watcher,
+                     [impl = d.get()](NetworkReply *reply) { impl->replyEnded(reply); });
     d->port = d->server.bind_to_any_port("127.0.0.1");
     d->thread = std::thread([this] { d->server.listen_after_bind(); });
     while (!d->server.is_running())

@@ -58,6 +58,12 @@ const Include kIncludes[] = {
     {"the PDF module on the app beyond its face", "pdf/qt_pages.cpp", "#include \"utils/diag.h\"", true},
     {"the PDF module on its face and Qt PDF", "pdf/qt_document.cpp",
      "#include \"platform/pdf_document_backend.h\"\n#include <QPdfDocument>", false},
+    {"a service on Qt's HTTP client", "services/fetch.cpp", "#include <QNetworkAccessManager>", true},
+    {"a room's core on a TLS socket", "features/cloud_files/upload.cpp", "#include <QtNetwork/QSslSocket>", true},
+    {"the network module on the app beyond its face", "net/qt_fetch.cpp", "#include \"utils/diag.h\"", true},
+    {"the network module on its face and Qt Network", "net/qt_reply.cpp",
+     "#include \"platform/network_backend.h\"\n#include <QNetworkReply>", false},
+    {"a service on a local socket", "services/loopback.cpp", "#include <QTcpSocket>", false},
     {"the app on everything", "app/wiring.cpp", "#include \"features/decks/ui/field_box.h\"\n#include \"shell/shell_install.h\"", false},
 };
 

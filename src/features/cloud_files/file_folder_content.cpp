@@ -10,8 +10,6 @@
 #include "utils/reply_wait.h"
 
 #include <QJsonArray>
-#include <QNetworkAccessManager>
-#include <QNetworkRequest>
 #include <QStringDecoder>
 
 namespace {
@@ -78,21 +76,22 @@ QCoro::Task<std::optional<QString>> FileFolderService::getFileContent(QString fi
 {
     try {
         const QString path = contentPath(fileUgid, "/content");
-        QNetworkRequest request(QUrl(AppConfig::instance().baseUrl() + path));
-        request.setRawHeader("Authorization", "Bearer " + Session::token().value_or(QString()).toUtf8());
-        request.setRawHeader("Cache-Control", "deviceid=" + Session::deviceId().value_or(QString()).toUtf8());
-        OwnedReply reply(ApiService::network().get(request));
+        NetworkBackend::Request request;
+        request.url = QUrl(AppConfig::instance().baseUrl() + path);
+        request.setHeader("Authorization", "Bearer " + Session::token().value_or(QString()).toUtf8());
+        request.setHeader("Cache-Control", "deviceid=" + Session::deviceId().value_or(QString()).toUtf8());
+        OwnedReply reply(ApiService::network().send(request));
         ReplyWait::Collected got = co_await ReplyWait::collect(reply.get(), kContentTimeoutMs, RestDeadlines::maxBytesFor(path));
         if (got.tooLarge)
             throw std::runtime_error("the content is larger than the app reads");
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const int status = reply->status().value_or(0);
         if (got.deadlineHit)
             throw std::runtime_error("no content within 15 seconds");
         if (status == 0)
             throw std::runtime_error(reply->errorString().toStdString());
         if (status < 200 || status > 299)
             co_return std::nullopt;
-        co_return _decodeText(got.body, reply->header(QNetworkRequest::ContentTypeHeader).toByteArray());
+        co_return _decodeText(got.body, reply->rawHeader("Content-Type"));
     } catch (...) {
         Diag::line(kTag + QStringLiteral("Error getting file content: ") + Detached::describe(std::current_exception()));
     }

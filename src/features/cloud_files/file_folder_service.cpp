@@ -19,8 +19,7 @@
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QCoroNetworkReply>
-#include <QNetworkAccessManager>
+#include <QCoroSignal>
 #include <QRegularExpression>
 #include <QUrlQuery>
 
@@ -386,7 +385,7 @@ struct Stream {
     bool opened = false;
 };
 
-void drain(Stream &s, QNetworkReply *reply)
+void drain(Stream &s, NetworkReply *reply)
 {
     while (reply->bytesAvailable() > 0) {
         const QByteArray chunk = reply->read(FileFolderService::kReadBufferBytes);
@@ -405,10 +404,11 @@ void drain(Stream &s, QNetworkReply *reply)
 
 QCoro::Task<int> FileFolderService::streamToFile(QUrl uri, QString filePath, qint64 headTimeoutMs)
 {
-    QNetworkRequest request(uri);
-    request.setRawHeader("Authorization", "Bearer " + Session::token().value_or(QString()).toUtf8());
-    request.setRawHeader("Cache-Control", "deviceid=" + Session::deviceId().value_or(QString()).toUtf8());
-    OwnedReply reply(ApiService::network().get(request));
+    NetworkBackend::Request request;
+    request.url = uri;
+    request.setHeader("Authorization", "Bearer " + Session::token().value_or(QString()).toUtf8());
+    request.setHeader("Cache-Control", "deviceid=" + Session::deviceId().value_or(QString()).toUtf8());
+    OwnedReply reply(ApiService::network().send(request));
     reply->setReadBufferSize(kReadBufferBytes);
     auto s = std::make_shared<Stream>();
     s->file.setFileName(filePath);
@@ -417,7 +417,7 @@ QCoro::Task<int> FileFolderService::streamToFile(QUrl uri, QString filePath, qin
     // limit (a mirror run makes one download per file).
     ClockTimer *deadline = Clock::instance().createTimer(reply.get());
     deadline->setSingleShot(true);
-    QNetworkReply *raw = reply.get();
+    NetworkReply *raw = reply.get();
     QObject::connect(deadline, &ClockTimer::timeout, raw, [s, raw] {
         if (s->headSeen)
             s->stalled = true;
@@ -425,12 +425,12 @@ QCoro::Task<int> FileFolderService::streamToFile(QUrl uri, QString filePath, qin
             s->headLate = true;
         raw->abort();
     });
-    QObject::connect(raw, &QNetworkReply::metaDataChanged, raw, [s, raw, deadline] {
+    QObject::connect(raw, &NetworkReply::metaDataChanged, raw, [s, raw, deadline] {
         if (s->status != 0)
             return;
         s->headSeen = true;
         deadline->stop();
-        s->status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        s->status = raw->status().value_or(0);
         if (isSuccess(s->status)) {
             // The file is made anew; whatever has the name (a link too) goes first, which is
             // tried only when the name is taken. Unbuffered: what arrived is on the disk,
@@ -449,14 +449,14 @@ QCoro::Task<int> FileFolderService::streamToFile(QUrl uri, QString filePath, qin
         }
         deadline->start(kStallMs);
     });
-    QObject::connect(raw, &QIODevice::readyRead, raw, [s, raw, deadline] {
+    QObject::connect(raw, &NetworkReply::readyRead, raw, [s, raw, deadline] {
         if (s->headSeen && deadline->isActive())
             deadline->start(kStallMs);
         drain(*s, raw);
     });
     deadline->start(headTimeoutMs);
     if (!raw->isFinished())
-        co_await qCoro(raw).waitForFinished();
+        co_await qCoro(raw, &NetworkReply::finished);
     deadline->stop();
     drain(*s, raw);
 

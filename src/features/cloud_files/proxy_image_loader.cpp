@@ -5,7 +5,6 @@
 #include "utils/diag.h"
 
 #include <QImageReader>
-#include <QNetworkReply>
 #include <QTimer>
 
 namespace {
@@ -56,26 +55,26 @@ void ProxyImageLoader::startFromServer(const QString &fileUgid)
         QTimer::singleShot(0, this, [this] { finish(QImage()); });
         return;
     }
-    const QNetworkRequest request =
+    const NetworkBackend::Request request =
         ApiService::sessionRequest(QStringLiteral("/v1/file-folder/files/") + segment + QStringLiteral("/proxy"), false);
-    QNetworkReply *reply = ApiService::network().get(request);
+    NetworkReply *reply = ApiService::network().send(request);
     m_reply = reply;
     auto *deadline = new QTimer(reply);
     deadline->setSingleShot(true);
-    connect(deadline, &QTimer::timeout, reply, &QNetworkReply::abort);
+    connect(deadline, &QTimer::timeout, reply, &NetworkReply::abort);
     deadline->start(kDeadlineMs);
-    connect(reply, &QNetworkReply::downloadProgress, this, [this, reply](qint64 received, qint64 total) {
+    connect(reply, &NetworkReply::downloadProgress, this, [this, reply](qint64 received, qint64 total) {
         if (received > kMaxBytes || total > kMaxBytes) {
             reply->abort();
             return;
         }
         Q_EMIT progress(received, total > 0 ? total : -1);
     });
-    connect(reply, &QNetworkReply::finished, this, [this, reply] {
+    connect(reply, &NetworkReply::finished, this, [this, reply] {
         reply->deleteLater();
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const int status = reply->status().value_or(0);
         QImage image;
-        if (reply->error() == QNetworkReply::NoError && status >= 200 && status <= 299)
+        if (reply->error() == NetworkBackend::Error::none && status >= 200 && status <= 299)
             image = QImage::fromData(reply->readAll());
         else
             Diag::line(kTag + QStringLiteral("the picture could not be loaded (status ") + QString::number(status) + QLatin1Char(')'));

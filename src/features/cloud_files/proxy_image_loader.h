@@ -6,7 +6,7 @@
 #include <QObject>
 #include <QPointer>
 
-class QNetworkReply;
+class NetworkReply;
 
 // Loads a cloud picture for a viewer: the cached copy when there is one, else the file's
 // proxy address with the session's headers. Reports the bytes as they come and ends with
@@ -39,6 +39,6 @@ Q_SIGNALS:
 private:
     void finish(const QImage &image);
 
-    QPointer<QNetworkReply> m_reply;
+    QPointer<NetworkReply> m_reply;
     bool m_done = false;
 };

@@ -6,8 +6,6 @@
 
 #include <QDeadlineTimer>
 #include <QMutex>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QRegularExpression>
 #include <QThread>
 #include <QWaitCondition>
@@ -103,17 +101,18 @@ public:
         m_skip = 0;
         m_deadlineHit = false;
         if (!m_network)
-            m_network = new QNetworkAccessManager(this);
-        QNetworkRequest request(m_url);
+            m_network = new NetworkAccess(this);
+        NetworkBackend::Request request;
+        request.url = m_url;
         for (const auto &[name, value] : m_headers)
-            request.setRawHeader(name, value);
-        request.setRawHeader("Range", "bytes=" + QByteArray::number(offset) + "-");
-        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-        m_reply = m_network->get(request);
+            request.setHeader(name, value);
+        request.setHeader("Range", "bytes=" + QByteArray::number(offset) + "-");
+        request.redirects = NetworkBackend::Redirects::manual;
+        m_reply = m_network->send(request);
         // The socket waits while the window ahead is full.
         m_reply->setReadBufferSize(kReplyBuffer);
-        connect(m_reply, &QNetworkReply::readyRead, this, &Fetcher::pull);
-        connect(m_reply, &QNetworkReply::finished, this, &Fetcher::onFinished);
+        connect(m_reply, &NetworkReply::readyRead, this, &Fetcher::pull);
+        connect(m_reply, &NetworkReply::finished, this, &Fetcher::onFinished);
     }
 
     void abortHead(quint64 generation)
@@ -190,7 +189,7 @@ private:
     {
         if (m_headSeen)
             return true;
-        const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const int status = m_reply->status().value_or(0);
         if (status == 0)
             return true; // no head yet
         if (status == 206) {
@@ -202,9 +201,7 @@ private:
             m_shared->size = range->second;
         } else if (status == 200) {
             // The server ignored the range: its body starts at the beginning.
-            bool known = false;
-            const qint64 length = m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
-            m_shared->size = known ? length : -1;
+            m_shared->size = m_reply->contentLength().value_or(-1);
             m_skip = m_replyOffset;
         } else if (status == 416) {
             const auto total = m_reply->rawHeader("Content-Range").split('/').value(1).trimmed();
@@ -227,7 +224,7 @@ private:
     {
         if (!m_reply || !takeHead() || !m_reply)
             return;
-        if (m_reply->error() == QNetworkReply::NoError) {
+        if (m_reply->error() == NetworkBackend::Error::none) {
             // Everything arrived; bytes still in the reply are read as the window moves.
             pull();
             return;
@@ -239,7 +236,7 @@ private:
     void settle()
     {
         const qint64 size = m_shared->size;
-        if (m_reply->error() == QNetworkReply::NoError && (size < 0 || m_next >= size || m_replyOffset >= size)) {
+        if (m_reply->error() == NetworkBackend::Error::none && (size < 0 || m_next >= size || m_replyOffset >= size)) {
             dropReply();
             QMutexLocker lock(&m_shared->mutex);
             if (m_generation == m_shared->generation) {
@@ -248,7 +245,7 @@ private:
             }
             return;
         }
-        breakOff(m_reply->error() == QNetworkReply::NoError ? QStringLiteral("the range ended early") : m_reply->errorString());
+        breakOff(m_reply->error() == NetworkBackend::Error::none ? QStringLiteral("the range ended early") : m_reply->errorString());
     }
 
     // The range ended before the file did: asked again from where it stopped, a few times.
@@ -287,8 +284,8 @@ private:
     QUrl m_url;
     MediaHeaders m_headers;
     std::shared_ptr<Shared> m_shared;
-    QNetworkAccessManager *m_network = nullptr;
-    QNetworkReply *m_reply = nullptr;
+    NetworkAccess *m_network = nullptr;
+    NetworkReply *m_reply = nullptr;
     quint64 m_generation = 0;
     qint64 m_replyOffset = 0; // where the running range starts
     qint64 m_next = 0;        // the offset of its next byte

@@ -19,8 +19,6 @@
 #include <QImageReader>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QPointer>
 #include <QSaveFile>
 #include <QtConcurrent>
@@ -36,7 +34,7 @@ using Result = std::optional<QByteArray>;
 struct LoaderState {
     LruBytes memory{ImageLoaderService::kMemoryEntries};
     QHash<QString, Completer<Result>> inflight;
-    QList<QPointer<QNetworkReply>> replies;
+    QList<QPointer<NetworkReply>> replies;
     // Raised by every clear; a load that began under an older one keeps nothing.
     quint64 generation = 0;
 };
@@ -80,14 +78,14 @@ QCoro::Task<Result> fetch(QString image, QString boxUgid)
         co_return std::nullopt;
     }
     // The session's three headers and nothing else; the manager follows same-origin redirects only.
-    const QNetworkRequest request = ApiService::sessionRequest(path, false);
-    OwnedReply reply(ApiService::network().get(request));
-    state().replies.append(QPointer<QNetworkReply>(reply.get()));
+    const NetworkBackend::Request request = ApiService::sessionRequest(path, false);
+    OwnedReply reply(ApiService::network().send(request));
+    state().replies.append(QPointer<NetworkReply>(reply.get()));
     const ReplyWait::Collected got = co_await ReplyWait::collect(reply.get(), ImageLoaderService::kTimeoutMs);
-    state().replies.removeAll(QPointer<QNetworkReply>(reply.get()));
-    if (got.deadlineHit || got.tooLarge || reply->error() != QNetworkReply::NoError)
+    state().replies.removeAll(QPointer<NetworkReply>(reply.get()));
+    if (got.deadlineHit || got.tooLarge || reply->error() != NetworkBackend::Error::none)
         co_return std::nullopt;
-    if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200)
+    if (reply->status() != 200)
         co_return std::nullopt;
     const QString type = QString::fromLatin1(reply->rawHeader("content-type"));
     if (!type.contains(QLatin1String("application/json")))
@@ -196,8 +194,8 @@ void ImageLoaderService::clearMemoryCache()
     ++s.generation;
     s.memory.clear();
     s.inflight.clear();
-    const QList<QPointer<QNetworkReply>> running = std::exchange(s.replies, {});
-    for (const QPointer<QNetworkReply> &reply : running)
+    const QList<QPointer<NetworkReply>> running = std::exchange(s.replies, {});
+    for (const QPointer<NetworkReply> &reply : running)
         if (reply)
             reply->abort();
 }

@@ -1,13 +1,13 @@
 #include "services/sign_in/apple_signin.h"
 
 #include "platform/app_config.h"
+#include "platform/network_backend.h"
 #include "platform/preferences.h"
 #include "services/secure_storage.h"
 #include "services/sign_in/sign_in_request.h"
 #include "services/sign_in/sign_in_session.h"
 #include "utils/diag.h"
 
-#include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -79,8 +79,7 @@ bool isLoopbackHost(const QString &host)
 {
     if (host == QLatin1String("localhost"))
         return true;
-    const QHostAddress address(host);
-    return !address.isNull() && address.isLoopback();
+    return NetworkBackend::backend().isLoopbackAddress(host);
 }
 
 // https, or plain http to this machine only, where no one sits on the wire.

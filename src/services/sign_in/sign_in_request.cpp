@@ -5,10 +5,6 @@
 #include "services/api.h"
 #include "utils/reply_wait.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-
 #include <memory>
 
 SignInException::SignInException(QString message)
@@ -21,15 +17,18 @@ namespace SignInRequest {
 
 QCoro::Task<SignInReply> post(QUrl url, Headers headers, QByteArray body, qint64 timeoutMs)
 {
-    QNetworkRequest request(url);
+    NetworkBackend::Request request;
+    request.verb = "POST";
+    request.url = url;
     for (const auto &[name, value] : headers)
-        request.setRawHeader(name, value);
-    OwnedReply reply(ApiService::network().post(request, body));
+        request.setHeader(name, value);
+    request.body = body;
+    OwnedReply reply(ApiService::network().send(request));
     ReplyWait::Collected got = co_await ReplyWait::collect(reply.get(), timeoutMs);
     if (got.tooLarge)
         throw SignInException(QStringLiteral("the reply was too long to read"));
     if (const std::optional<ApiFailure> failure = ApiService::failureOf(reply->error(), got.deadlineHit)) {
-        const int code = static_cast<int>(reply->error());
+        const int code = reply->errorCode();
         switch (*failure) {
         case ApiFailure::timeout:
             throw SignInException(QStringLiteral("TimeoutException: no reply within %1 s").arg(timeoutMs / 1000));
@@ -42,11 +41,11 @@ QCoro::Task<SignInReply> post(QUrl url, Headers headers, QByteArray body, qint64
         }
         throw SignInException(QStringLiteral("the request failed (%1)").arg(code));
     }
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid())
-        throw SignInException(QStringLiteral("the reply was not HTTP (%1)").arg(static_cast<int>(reply->error())));
+    const std::optional<int> status = reply->status();
+    if (!status)
+        throw SignInException(QStringLiteral("the reply was not HTTP (%1)").arg(reply->errorCode()));
     SignInReply out;
-    out.status = status.toInt();
+    out.status = *status;
     out.body = std::move(got.body);
     co_return out;
 }

@@ -1,0 +1,128 @@
+#include "platform/network_backend.h"
+
+#include "platform/modules.h"
+
+#include <QObject>
+#include <QTimer>
+
+namespace NetworkBackend {
+
+void Request::setHeader(const QByteArray &name, const QByteArray &value)
+{
+    // As Qt's raw headers: a name set again moves to the end, and a null value removes it.
+    headers.removeIf([&name](const auto &header) { return header.first.compare(name, Qt::CaseInsensitive) == 0; });
+    if (!value.isNull())
+        headers.append({name, value});
+}
+
+QByteArray Request::header(const QByteArray &name) const
+{
+    for (const auto &[have, v] : headers)
+        if (have.compare(name, Qt::CaseInsensitive) == 0)
+            return v;
+    return {};
+}
+
+namespace {
+
+const QString kUnavailable = QStringLiteral("The network module did not load");
+
+// Finishes a turn after it was made with an unknown network error, as a request on a machine
+// without a network does.
+class UnavailableReply : public Reply
+{
+public:
+    explicit UnavailableReply(QUrl url) : m_url(std::move(url))
+    {
+        QTimer::singleShot(0, &m_context, [this] {
+            m_finished = true;
+            const auto finished = m_events.finished;
+            if (finished)
+                finished();
+        });
+    }
+
+    void setEvents(Events events) override { m_events = std::move(events); }
+    std::optional<int> status() const override { return std::nullopt; }
+    QByteArray rawHeader(const QByteArray &) const override { return {}; }
+    std::optional<qint64> contentLength() const override { return std::nullopt; }
+    Error error() const override { return m_finished ? Error::unknownNetwork : Error::none; }
+    int errorCode() const override { return m_finished ? 99 : 0; }
+    QString errorString() const override { return kUnavailable; }
+    QUrl url() const override { return m_url; }
+    qint64 bytesAvailable() const override { return 0; }
+    QByteArray read(qint64) override { return {}; }
+    QByteArray readAll() override { return {}; }
+    qint64 skip(qint64) override { return 0; }
+    void setReadBufferSize(qint64) override {}
+    void abort() override {}
+    bool isFinished() const override { return m_finished; }
+    bool isRunning() const override { return !m_finished; }
+
+private:
+    QObject m_context;
+    Events m_events;
+    QUrl m_url;
+    bool m_finished = false;
+};
+
+class UnavailableManager : public Manager
+{
+public:
+    std::unique_ptr<Reply> send(const Request &request) override
+    {
+        return std::make_unique<UnavailableReply>(request.url);
+    }
+    void setRedirectPolicy(Redirects) override {}
+    void clearConnectionCache() override {}
+};
+
+// Fails a turn after it is opened.
+class UnavailableConnection : public Connection
+{
+public:
+    void setEvents(Events events) override { m_events = std::move(events); }
+    void open(const QString &, quint16, bool) override
+    {
+        QTimer::singleShot(0, &m_context, [this] {
+            const auto failed = m_events.failed;
+            if (failed)
+                failed(Failure::other);
+        });
+    }
+    qint64 write(const QByteArray &) override { return -1; }
+    qint64 queued() const override { return 0; }
+    qint64 bytesAvailable() const override { return 0; }
+    qint64 read(char *, qint64) override { return -1; }
+    QString errorString() const override { return kUnavailable; }
+    void abort() override {}
+
+private:
+    QObject m_context;
+    Events m_events;
+};
+
+class UnavailableBackend : public Backend
+{
+public:
+    std::unique_ptr<Manager> createManager() override { return std::make_unique<UnavailableManager>(); }
+    std::unique_ptr<Connection> createConnection() override { return std::make_unique<UnavailableConnection>(); }
+    void prepareTls() override {}
+    bool isLoopbackAddress(const QString &) override { return false; }
+};
+
+} // namespace
+
+Backend &unavailable()
+{
+    static UnavailableBackend standIn;
+    return standIn;
+}
+
+Backend &backend()
+{
+    static Backend *const loaded = Modules::face<Backend>(QStringLiteral("tavora_net"), "tavora_net_backend");
+    return loaded ? *loaded : unavailable();
+}
+
+} // namespace NetworkBackend
