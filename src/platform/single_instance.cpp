@@ -1,18 +1,24 @@
 #include "platform/single_instance.h"
 
+#include "platform/stream_socket.h"
 #include "utils/diag.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QScopeGuard>
 #include <QStandardPaths>
 
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -40,6 +46,44 @@ QString defaultDir()
     return QDir(runtime).filePath(QStringLiteral("tavora"));
 }
 
+// A file there, whatever it is, goes; a folder stays.
+void removeSocketFile(const QString &path)
+{
+    if (QFile::exists(path))
+        QFile::remove(path);
+}
+
+// Waits until `fd` takes more bytes; false at the deadline.
+bool waitWritable(int fd, const QDeadlineTimer &deadline)
+{
+    pollfd entry{fd, POLLOUT, 0};
+    for (;;) {
+        const qint64 left = deadline.remainingTime();
+        const int ready = ::poll(&entry, 1, left > INT_MAX ? INT_MAX : static_cast<int>(left));
+        if (ready > 0)
+            return true;
+        if (ready == 0 || errno != EINTR)
+            return false;
+    }
+}
+
+// Sends what the socket takes of the rest of `bytes` once it takes anything; false when it
+// took nothing before the deadline or the peer is gone.
+bool sendSome(int fd, const QByteArray &bytes, qsizetype *sent, const QDeadlineTimer &deadline)
+{
+    for (;;) {
+        const ssize_t n = ::send(fd, bytes.constData() + *sent, static_cast<size_t>(bytes.size() - *sent), MSG_NOSIGNAL);
+        if (n > 0) {
+            *sent += n;
+            return true;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK) || !waitWritable(fd, deadline))
+            return false;
+    }
+}
+
 } // namespace
 
 SingleInstance::SingleInstance(QString dir, QObject *parent)
@@ -50,8 +94,16 @@ SingleInstance::SingleInstance(QString dir, QObject *parent)
 
 SingleInstance::~SingleInstance()
 {
-    if (m_server)
-        m_server->close();
+    stopListening();
+}
+
+// Only the primary ever removes the socket file: it holds the lock.
+void SingleInstance::stopListening()
+{
+    if (!m_server || !m_server->isListening())
+        return;
+    m_server->close();
+    removeSocketFile(socketPath());
 }
 
 QString SingleInstance::socketPath() const
@@ -106,71 +158,89 @@ bool SingleInstance::becomePrimary()
         return false;
     }
     // A socket file left by a process that died is ours to replace: we hold the lock.
-    QLocalServer::removeServer(socketPath());
-    m_server = new QLocalServer(this);
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!m_server->listen(socketPath())) {
+    removeSocketFile(socketPath());
+    m_server = new StreamServer(this);
+    if (!m_server->listenLocal(socketPath(), S_IRWXU)) {
         Diag::line(kTag + QStringLiteral("cannot listen: ") + m_server->errorString());
         return true;
     }
-    connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::onConnection);
+    connect(m_server, &StreamServer::accepted, this, &SingleInstance::onConnection);
+    // A listener that can accept nothing more is closed, so that later launches start on their own.
+    connect(m_server, &StreamServer::acceptFailed, this, &SingleInstance::stopListening);
     return true;
 }
 
+// Blocking: a later launch has nothing else to do before it ends.
 bool SingleInstance::handOver(const Request &request, int timeoutMs) const
 {
-    QLocalSocket socket;
-    socket.connectToServer(socketPath());
-    if (!socket.waitForConnected(timeoutMs))
+    const QByteArray path = QFile::encodeName(socketPath());
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() + 1 > static_cast<qsizetype>(sizeof address.sun_path))
         return false;
-    socket.write(encode(request));
-    if (!socket.waitForBytesWritten(timeoutMs))
+    std::memcpy(address.sun_path, path.constData(), static_cast<size_t>(path.size()) + 1);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0)
         return false;
-    socket.disconnectFromServer();
-    if (socket.state() != QLocalSocket::UnconnectedState)
-        socket.waitForDisconnected(timeoutMs);
+    const auto closeAtEnd = qScopeGuard([fd] { ::close(fd); });
+
+    const QDeadlineTimer connecting(timeoutMs);
+    while (::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0) {
+        if (errno == EINTR)
+            continue;
+        if (errno == EISCONN)
+            break;
+        // The primary's queue is full: try again shortly, until the deadline.
+        if (errno != EAGAIN || connecting.hasExpired())
+            return false;
+        ::poll(nullptr, 0, 10);
+    }
+
+    const QByteArray message = encode(request);
+    qsizetype sent = 0;
+    if (!sendSome(fd, message, &sent, QDeadlineTimer(timeoutMs)))
+        return false;
+    // The rest goes out before the close; the primary has answered once it took the first bytes.
+    const QDeadlineTimer finishing(timeoutMs);
+    while (sent < message.size() && sendSome(fd, message, &sent, finishing)) {
+    }
     return true;
 }
 
-void SingleInstance::onConnection()
+void SingleInstance::onConnection(StreamSocket *socket)
 {
-    while (QLocalSocket *socket = m_server->nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        if (!samePeerUser(socket)) {
-            Diag::line(kTag + QStringLiteral("dropped a connection from another user"));
-            socket->abort();
-            continue;
-        }
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readFrom(socket); });
+    connect(socket, &StreamSocket::disconnected, socket, &QObject::deleteLater);
+    if (!samePeerUser(socket)) {
+        Diag::line(kTag + QStringLiteral("dropped a connection from another user"));
+        socket->abort();
+        return;
     }
+    connect(socket, &StreamSocket::readyRead, this, [this, socket] { readFrom(socket); });
 }
 
-bool SingleInstance::samePeerUser(QLocalSocket *socket)
+bool SingleInstance::samePeerUser(const StreamSocket *socket)
 {
     struct ucred peer {};
     socklen_t size = sizeof(peer);
-    if (::getsockopt(static_cast<int>(socket->socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0)
+    if (::getsockopt(socket->descriptor(), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0)
         return false;
     return peer.uid == ::getuid();
 }
 
-void SingleInstance::readFrom(QLocalSocket *socket)
+void SingleInstance::readFrom(StreamSocket *socket)
 {
-    QByteArray buffer = socket->property("tavoraBuffer").toByteArray();
-    buffer += socket->readAll();
+    const QByteArray &buffer = socket->received();
     if (buffer.size() > kMaxMessageBytes) {
         Diag::line(kTag + QStringLiteral("dropped a message over %1 bytes").arg(kMaxMessageBytes));
         socket->abort();
         return;
     }
     const qsizetype end = buffer.indexOf('\n');
-    if (end < 0) {
-        socket->setProperty("tavoraBuffer", buffer);
+    if (end < 0)
         return;
-    }
-    socket->setProperty("tavoraBuffer", QVariant());
-    socket->disconnectFromServer();
-    if (const std::optional<Request> request = decode(buffer.left(end)))
+    const QByteArray message = buffer.left(end);
+    socket->disconnectFromPeer();
+    if (const std::optional<Request> request = decode(message))
         Q_EMIT received(*request);
 }
 

@@ -7,8 +7,8 @@
 
 #include <memory>
 
-class QLocalServer;
-class QLocalSocket;
+class StreamServer;
+class StreamSocket;
 
 // One app per user: the first process holds a lock file and a local socket in a private
 // folder ($XDG_RUNTIME_DIR/tavora, mode 0700, a path on disk, never the abstract namespace);
@@ -56,12 +56,13 @@ Q_SIGNALS:
     void received(const SingleInstance::Request &request);
 
 private:
-    void onConnection();
-    void readFrom(QLocalSocket *socket);
-    static bool samePeerUser(QLocalSocket *socket);
+    void onConnection(StreamSocket *socket);
+    void readFrom(StreamSocket *socket);
+    void stopListening();
+    static bool samePeerUser(const StreamSocket *socket);
     bool ensurePrivateDir() const;
 
     QString m_dir;
     std::unique_ptr<QLockFile> m_lock;
-    QLocalServer *m_server = nullptr;
+    StreamServer *m_server = nullptr;
 };

@@ -194,3 +194,69 @@ TEST_F(SingleInstanceTest, AnAppThatDiedLeavesNoLockThatKeepsTheNextOneOut)
     ASSERT_TRUE(SingleInstance(runtime()).handOver({}));
     EXPECT_TRUE(TestEnv::waitUntil([&] { return got.size() == 1; }));
 }
+
+TEST_F(SingleInstanceTest, ClientsThatWaitSendInPiecesOrLeaveEarlyHoldUpNoOne)
+{
+    SingleInstance first(runtime());
+    ASSERT_TRUE(first.becomePrimary());
+    QList<SingleInstance::Request> got;
+    QObject::connect(&first, &SingleInstance::received, &first, [&](const SingleInstance::Request &r) { got.append(r); });
+    const QString good = touch(files.filePath(QStringLiteral("slides.pdf")));
+    const QByteArray message = SingleInstance::encode({SingleInstance::Kind::open, {good}});
+
+    QLocalSocket idle;
+    QLocalSocket early;
+    QLocalSocket pieces;
+    for (QLocalSocket *client : {&idle, &early, &pieces}) {
+        client->connectToServer(first.socketPath());
+        ASSERT_TRUE(client->waitForConnected(2000));
+    }
+    early.write(message.left(message.size() / 2));
+    ASSERT_TRUE(early.waitForBytesWritten(2000));
+    early.disconnectFromServer();
+    pieces.write(message.left(5));
+    ASSERT_TRUE(pieces.waitForBytesWritten(2000));
+    TestEnv::pump(50);
+
+    // A launch meanwhile is served as if nobody else were there.
+    ASSERT_TRUE(SingleInstance(runtime()).handOver({}));
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return got.size() == 1; }));
+    EXPECT_EQ(got.first().kind, SingleInstance::Kind::raise);
+
+    pieces.write(message.mid(5));
+    ASSERT_TRUE(pieces.waitForBytesWritten(2000));
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return got.size() == 2; }));
+    EXPECT_EQ(got.last().kind, SingleInstance::Kind::open);
+    EXPECT_EQ(got.last().paths, QStringList{good});
+    EXPECT_TRUE(TestEnv::waitUntil([&] {
+        pieces.waitForReadyRead(10);
+        return pieces.state() == QLocalSocket::UnconnectedState;
+    })) << "the primary hangs up once it has the message";
+    TestEnv::pump(50);
+    EXPECT_EQ(got.size(), 2) << "half a message from a client that left asks for nothing";
+}
+
+TEST_F(SingleInstanceTest, AHandOverLargerThanTheSocketTakesAtOnceArrivesWhole)
+{
+    QProcess holder;
+    holder.start(QCoreApplication::applicationDirPath() + QStringLiteral("/tavora_child_instance_holder"), {runtime()});
+    ASSERT_TRUE(holder.waitForReadyRead(10'000));
+    ASSERT_EQ(holder.readLine().trimmed(), QByteArray("primary"));
+
+    // A file deep enough that the most paths a message may carry come near its byte limit.
+    QString deep = files.path();
+    for (int level = 0; level < 5; ++level)
+        deep += u'/' + QString(180, QChar(u'a' + level));
+    ASSERT_TRUE(QDir().mkpath(deep));
+    const QString file = touch(deep + QStringLiteral("/notes.pdf"));
+    const SingleInstance::Request request{SingleInstance::Kind::open, QStringList(SingleInstance::kMaxPaths, file)};
+    const qsizetype size = SingleInstance::encode(request).size();
+    ASSERT_GT(size, 200 * 1024);
+    ASSERT_LT(size, SingleInstance::kMaxMessageBytes);
+
+    ASSERT_TRUE(SingleInstance(runtime()).handOver(request));
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return holder.canReadLine() || (holder.waitForReadyRead(50) && holder.canReadLine()); }));
+    EXPECT_EQ(holder.readLine().trimmed(), QByteArray("received ") + QByteArray::number(SingleInstance::kMaxPaths));
+    holder.kill();
+    holder.waitForFinished(5000);
+}

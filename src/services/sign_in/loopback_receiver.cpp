@@ -1,7 +1,5 @@
 #include "services/sign_in/loopback_receiver.h"
 
-#include <QHostAddress>
-#include <QTcpSocket>
 #include <QTimer>
 
 namespace {
@@ -14,7 +12,7 @@ constexpr qsizetype kMaxRequestBytes = 16 * 1024;
 LoopbackReceiver::LoopbackReceiver(QObject *parent)
     : QObject(parent)
 {
-    connect(&m_server, &QTcpServer::newConnection, this, &LoopbackReceiver::accept);
+    connect(&m_server, &StreamServer::accepted, this, &LoopbackReceiver::accept);
 }
 
 LoopbackReceiver::~LoopbackReceiver()
@@ -25,39 +23,36 @@ LoopbackReceiver::~LoopbackReceiver()
 bool LoopbackReceiver::listen()
 {
     m_answered = false;
-    return m_server.listen(QHostAddress::LocalHost, 0);
+    return m_server.listenLoopback();
 }
 
 void LoopbackReceiver::close()
 {
     m_server.close();
-    const QList<QTcpSocket *> open = m_buffers.keys();
-    for (QTcpSocket *socket : open)
-        socket->disconnectFromHost();
+    const QList<StreamSocket *> open = m_open;
+    for (StreamSocket *socket : open)
+        socket->disconnectFromPeer();
 }
 
 QUrl LoopbackReceiver::redirectUri() const
 {
-    return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()));
+    return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_server.port()));
 }
 
-void LoopbackReceiver::accept()
+void LoopbackReceiver::accept(StreamSocket *socket)
 {
-    while (QTcpSocket *socket = m_server.nextPendingConnection()) {
-        socket->setParent(this);
-        m_buffers.insert(socket, QByteArray());
-        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readFrom(socket); });
-        connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
-            m_buffers.remove(socket);
-            socket->deleteLater();
-        });
-    }
+    socket->setParent(this);
+    m_open.append(socket);
+    connect(socket, &StreamSocket::readyRead, this, [this, socket] { readFrom(socket); });
+    connect(socket, &StreamSocket::disconnected, this, [this, socket] {
+        m_open.removeOne(socket);
+        socket->deleteLater();
+    });
 }
 
-void LoopbackReceiver::readFrom(QTcpSocket *socket)
+void LoopbackReceiver::readFrom(StreamSocket *socket)
 {
-    QByteArray &buffer = m_buffers[socket];
-    buffer += socket->readAll();
+    const QByteArray &buffer = socket->received();
     if (buffer.size() > kMaxRequestBytes) {
         socket->abort();
         return;
@@ -79,17 +74,17 @@ void LoopbackReceiver::readFrom(QTcpSocket *socket)
     }
     m_answered = true;
     // The answered browser keeps its connection until the page is out, even after we are gone.
-    m_buffers.remove(socket);
+    m_open.removeOne(socket);
     socket->disconnect(this);
     socket->setParent(nullptr);
-    connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    connect(socket, &StreamSocket::disconnected, socket, &QObject::deleteLater);
     QTimer::singleShot(10'000, socket, &QObject::deleteLater);
     reply(socket, "200 OK", m_page ? m_page(query) : QByteArray());
     m_server.close();
     Q_EMIT received(query);
 }
 
-void LoopbackReceiver::reply(QTcpSocket *socket, const QByteArray &status, const QByteArray &body)
+void LoopbackReceiver::reply(StreamSocket *socket, const QByteArray &status, const QByteArray &body)
 {
     QByteArray response = "HTTP/1.1 " + status + "\r\n";
     response += "Content-Type: text/html; charset=utf-8\r\n";
@@ -99,5 +94,5 @@ void LoopbackReceiver::reply(QTcpSocket *socket, const QByteArray &status, const
     response += "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n";
     response += body;
     socket->write(response);
-    socket->disconnectFromHost();
+    socket->disconnectFromPeer();
 }

@@ -1,14 +1,13 @@
 #pragma once
 
-#include <QHash>
+#include "platform/stream_socket.h"
+
+#include <QList>
 #include <QObject>
-#include <QTcpServer>
 #include <QUrl>
 #include <QUrlQuery>
 
 #include <functional>
-
-class QTcpSocket;
 
 // The browser's way back into the app during Google sign-in: a one-shot HTTP listener on
 // 127.0.0.1 (never another interface) on a port the system picks. The first request to "/" that
@@ -36,12 +35,12 @@ Q_SIGNALS:
     void received(const QUrlQuery &answer);
 
 private:
-    void accept();
-    void readFrom(QTcpSocket *socket);
-    static void reply(QTcpSocket *socket, const QByteArray &status, const QByteArray &body);
+    void accept(StreamSocket *socket);
+    void readFrom(StreamSocket *socket);
+    static void reply(StreamSocket *socket, const QByteArray &status, const QByteArray &body);
 
-    QTcpServer m_server;
-    QHash<QTcpSocket *, QByteArray> m_buffers;
+    StreamServer m_server;
+    QList<StreamSocket *> m_open;
     PageFor m_page;
     bool m_answered = false;
 };
