@@ -27,7 +27,7 @@ media/ is the media module, loaded on first use: the one folder that includes Qt
 and it includes nothing of the app but the face both sides share (platform/media_backend.h).
 pdf/ is the PDF module, likewise the one folder that includes Qt PDF, through the face
 platform/pdf_document_backend.h. net/ is the network module: the one folder that includes Qt
-Network's HTTP client and TLS sockets, through platform/network_backend.h.
+Network, through platform/network_backend.h.
 
 Usage: lint_layers.py [--qt-include DIR] [src-root]   (default: src/ next to this script).
 Exit status 1 with one line per forbidden include.
@@ -127,12 +127,15 @@ FALLBACK_PDF_HEADERS = {
     "QPdfDocument", "QPdfDocumentRenderOptions", "QPdfLink", "QPdfSearchModel", "QPdfSelection",
     "QPdfBookmarkModel", "QPdfPageNavigator", "QPdfPageRenderer",
 }
-# Qt Network's HTTP client and TLS sockets, which only the network module includes. Its local
-# sockets and servers are not among them: the core keeps those.
-NET_CLIENT_HEADERS = {
+# Qt Network, which only the network module includes (the core's local sockets are plain
+# ones), and QCoro's awaiters of its replies.
+NET_MODULE = "QtNetwork"
+FALLBACK_NET_HEADERS = {
     "QNetworkAccessManager", "QNetworkReply", "QNetworkRequest", "QSslSocket", "QSslConfiguration",
-    "QCoroNetworkReply", "QCoroNetwork",
+    "QTcpSocket", "QTcpServer", "QLocalSocket", "QLocalServer", "QUdpSocket", "QAbstractSocket",
+    "QHostAddress",
 }
+QCORO_NET_HEADERS = {"QCoroNetworkReply", "QCoroNetwork"}
 # Used when no Qt headers are at hand.
 FALLBACK_WIDGET_HEADERS = {
     "QWidget", "QApplication", "QLabel", "QPushButton", "QLayout", "QBoxLayout", "QHBoxLayout", "QVBoxLayout",
@@ -227,6 +230,7 @@ def check(root, qt_include=None):
     widgets = widget_headers(qt_include)
     media = module_headers(qt_include, MEDIA_MODULE, FALLBACK_MEDIA_HEADERS)
     pdf = module_headers(qt_include, PDF_MODULE, FALLBACK_PDF_HEADERS)
+    net = module_headers(qt_include, NET_MODULE, FALLBACK_NET_HEADERS) | QCORO_NET_HEADERS
     for dirpath, _, files in os.walk(root):
         for name in sorted(files):
             if not name.endswith((".h", ".cpp")):
@@ -247,7 +251,7 @@ def check(root, qt_include=None):
                         findings.append(f"{rel}:{line}: only the media module includes Qt Multimedia's <{target}>")
                     if unit != "pdf" and (header == PDF_MODULE or target in pdf):
                         findings.append(f"{rel}:{line}: only the PDF module includes Qt PDF's <{target}>")
-                    if unit != "net" and target.split("/")[-1] in NET_CLIENT_HEADERS:
+                    if unit != "net" and (header == NET_MODULE or target in net):
                         findings.append(f"{rel}:{line}: only the network module includes Qt Network's <{target}>")
                     continue
                 if "/" not in target:

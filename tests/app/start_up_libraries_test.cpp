@@ -27,11 +27,11 @@ TEST(StartUpLibraries, TheAppStartsWithoutTheLibrariesItLoadsOnFirstUse)
     const QString loaded = librariesLoadedAtStart();
     ASSERT_TRUE(loaded.contains(QStringLiteral("libQt6Widgets.so"))) << loaded.toStdString();
     // Qt Multimedia brings the sound server's client and a shelf of codecs with it, Qt PDF
-    // PDFium's initialisers and relocations. The app waits for replies through the network
-    // module's face, so QCoro's own network awaiters are not linked at all.
+    // PDFium's initialisers and relocations, Qt Network Kerberos and libproxy: its HTTP client
+    // is the network module's, and the app waits for replies through that module's face.
     for (const char *name : {"libQt6Pdf.so", "libQt6PdfWidgets.so", "libQt6Charts.so", "libQt6NetworkAuth.so", "libQt6Multimedia.so",
                              "libQt6MultimediaWidgets.so", "libpulse.so", "libsndfile.so", "libQt6SvgWidgets.so",
-                             "libQt6WebEngineCore.so", "libQt6Qml.so", "libQCoro6Network.so"}) {
+                             "libQt6WebEngineCore.so", "libQt6Qml.so", "libQt6Network.so", "libQCoro6Network.so", "libgssapi_krb5.so"}) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(loaded.contains(QString::fromLatin1(name))) << loaded.toStdString();
     }

@@ -63,7 +63,8 @@ const Include kIncludes[] = {
     {"the network module on the app beyond its face", "net/qt_fetch.cpp", "#include \"utils/diag.h\"", true},
     {"the network module on its face and Qt Network", "net/qt_reply.cpp",
      "#include \"platform/network_backend.h\"\n#include <QNetworkReply>", false},
-    {"a service on a local socket", "services/loopback.cpp", "#include <QTcpSocket>", false},
+    {"a service on a Qt Network socket", "services/loopback.cpp", "#include <QTcpSocket>", true},
+    {"the platform on Qt Network's local server", "platform/instance.cpp", "#include <QtNetwork/QLocalServer>", true},
     {"the app on everything", "app/wiring.cpp", "#include \"features/decks/ui/field_box.h\"\n#include \"shell/shell_install.h\"", false},
 };
 
