@@ -57,15 +57,6 @@ QByteArray fontBytes(const QString &path)
     return resource.uncompressedData();
 }
 
-// The names in a resource folder, read from the resource tree alone: opening a file's entry
-// reads the start of its bytes, which would bring the faces not wanted into memory as well.
-class ResourceFolder : public QResource
-{
-public:
-    using QResource::QResource;
-    using QResource::children;
-};
-
 QString folderOf(const QString &family)
 {
     return QStringLiteral(":/fonts/") + family;
@@ -83,13 +74,13 @@ void registerFiles(const std::function<bool(const QString &family)> &wanted)
 {
     // The font database's first use reads the system's configuration, maybe still on its way.
     FontConfig::waitLoaded();
-    const QStringList families = ResourceFolder(QStringLiteral(":/fonts")).children();
+    const QStringList families = FontConfig::resourceNames(QStringLiteral(":/fonts"));
     for (const QString &family : families) {
         // A family that joined the system's fonts at start is in the database already.
         if (family == QLatin1String("licenses") || !wanted(family) || FontConfig::joined(folderOf(family)))
             continue;
         const QString folder = folderOf(family);
-        const QStringList names = ResourceFolder(folder).children();
+        const QStringList names = FontConfig::resourceNames(folder);
         for (const QString &name : names) {
             const QString file = folder + u'/' + name;
             if (!name.endsWith(QLatin1String(".ttf")) || registeredFiles().contains(file))
@@ -168,7 +159,7 @@ QStringList AppFonts::registerBundledFonts()
         for (const QString &family : QFontDatabase::applicationFontFamilies(id))
             loaded.insert(family);
     }
-    for (const QString &family : ResourceFolder(QStringLiteral(":/fonts")).children()) {
+    for (const QString &family : FontConfig::resourceNames(QStringLiteral(":/fonts"))) {
         if (FontConfig::joined(folderOf(family)))
             loaded.insert(family);
     }

@@ -30,7 +30,7 @@ Loading &loading()
     return state;
 }
 
-// The names in a resource folder, read from the resource tree alone.
+// Lists a folder's names without opening its entries.
 class ResourceFolder : public QResource
 {
 public:
@@ -82,7 +82,7 @@ bool join(const QString &resourceFolder)
     if (!QDir().mkpath(dir))
         return false;
     QSet<QString> faces;
-    for (const QString &name : ResourceFolder(resourceFolder).children()) {
+    for (const QString &name : FontConfig::resourceNames(resourceFolder)) {
         if (!isFace(name))
             continue;
         faces.insert(name);
@@ -128,6 +128,11 @@ bool joined(const QString &resourceFolder)
     if (!state.done.valid() || state.done.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
         return false;
     return state.joined.contains(resourceFolder);
+}
+
+QStringList resourceNames(const QString &resourceFolder)
+{
+    return ResourceFolder(resourceFolder).children();
 }
 
 QString folderFor(const QString &resourceFolder)

@@ -25,4 +25,8 @@ bool joined(const QString &resourceFolder);
 // Where the fonts of `resourceFolder` are written: <generic cache>/tavora/fonts/<its name>.
 QString folderFor(const QString &resourceFolder);
 
+// The names in a resource folder, read from the resource tree alone: opening a file's entry
+// reads the start of its bytes, which would bring faces not wanted into memory as well.
+QStringList resourceNames(const QString &resourceFolder);
+
 } // namespace FontConfig

@@ -154,6 +154,15 @@ bool StreamServer::fail(const QString &what)
     return false;
 }
 
+bool StreamServer::failClosing(int descriptor, const char *step)
+{
+    // The step's error, not the close's, is the one to report.
+    const int error = errno;
+    ::close(descriptor);
+    errno = error;
+    return fail(QString::fromLatin1(step));
+}
+
 bool StreamServer::listenLocal(const QString &path, mode_t mode)
 {
     if (isListening())
@@ -189,12 +198,8 @@ bool StreamServer::listenLocal(const QString &path, mode_t mode)
         step = "chmod";
     else if (::rename(bound.constData(), target.constData()) != 0)
         step = "rename";
-    if (step) {
-        const int error = errno;
-        ::close(fd);
-        errno = error;
-        return fail(QString::fromLatin1(step));
-    }
+    if (step)
+        return failClosing(fd, step);
     return start(fd);
 }
 
@@ -220,12 +225,8 @@ bool StreamServer::listenLoopback()
         step = "listen";
     else if (::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &size) != 0)
         step = "getsockname";
-    if (step) {
-        const int error = errno;
-        ::close(fd);
-        errno = error;
-        return fail(QString::fromLatin1(step));
-    }
+    if (step)
+        return failClosing(fd, step);
     m_port = ntohs(address.sin_port);
     return start(fd);
 }

@@ -79,6 +79,8 @@ Q_SIGNALS:
 private:
     bool start(int descriptor);
     bool fail(const QString &what);
+    // Closes `descriptor` and fails with `step`'s own error.
+    bool failClosing(int descriptor, const char *step);
     void onReadable();
 
     int m_fd = -1;
