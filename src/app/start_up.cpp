@@ -9,8 +9,10 @@
 #include "features/cloud_files/background_audio.h"
 #include "features/productivity/menu_bar_panel/menu_bar_service.h"
 #include "features/productivity/menu_bar_panel/ui/menu_bar_tray.h"
+#include "platform/app_lifecycle.h"
 #include "platform/font_config.h"
 #include "platform/open_with_native.h"
+#include "platform/session_bus.h"
 #include "platform/single_instance.h"
 #include "providers/font.h"
 #include "providers/locale.h"
@@ -23,7 +25,6 @@
 #include "utils/idle_gate.h"
 #include "utils/quit_work.h"
 
-#include <QDBusConnection>
 #include <QFontDatabase>
 #include <QThreadPool>
 
@@ -37,11 +38,14 @@ QCoro::Task<> startApp(std::unique_ptr<TavoraApp> *window, SingleInstance *insta
 {
     try {
         IdleGate::install();
-        co_await BackgroundAudio::init();
         OpenWithNative::install();
         OpenWithService::init();
         NotificationNativeSide::install();
         const StartValues values = co_await StartUp::readStartValues();
+        const AppLifecycle::FrameDue due;
+        // The media controls go on the session bus, which the first frame does not wait for;
+        // a player made before then is linked to them once they are up.
+        AppLifecycle::instance().afterFirstFrame(nullptr, [] { Detached::start(BackgroundAudio::init(), QStringLiteral("[AudioPlayer] ")); });
         Rooms::installAll(values);
         // Before the window, which sends the panel its texts once its first frame is out.
         MenuBarTray::install([window]() -> QWidget * { return window->get(); });
@@ -69,7 +73,8 @@ void prepareInBackground()
         FontConfig::waitLoaded();
         QFontDatabase::families();
     });
-    QThreadPool::globalInstance()->start([] { QDBusConnection::sessionBus(); });
+    // The accessibility bridge connects on the UI thread at the first text set, and waits for this.
+    SessionBus::warmUp();
 }
 
 QCoro::Task<StartValues> readStartValues()

@@ -29,6 +29,17 @@ public:
     void reportFirstFrameDue();
     void reportFirstFrame();
 
+    // Start-up holds a first frame due from before the rooms are installed until the window
+    // reports its own, so that what they ask to run after the first frame waits for it.
+    class FrameDue
+    {
+    public:
+        FrameDue() { instance().reportFirstFrameDue(); }
+        ~FrameDue() { instance().reportFirstFrame(); }
+        FrameDue(const FrameDue &) = delete;
+        FrameDue &operator=(const FrameDue &) = delete;
+    };
+
 Q_SIGNALS:
     void stateChanged(AppLifecycleState state);
     void firstFrameShown();

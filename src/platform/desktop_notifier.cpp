@@ -1,5 +1,6 @@
 #include "platform/desktop_notifier.h"
 
+#include "platform/session_bus.h"
 #include "utils/diag.h"
 #include "utils/reset_registry.h"
 
@@ -33,7 +34,7 @@ QCoro::Task<QDBusMessage> call(QString method, QVariantList arguments)
 {
     QDBusMessage message = QDBusMessage::createMethodCall(DesktopNotifier::serviceName(), kPath, kInterface, method);
     message.setArguments(arguments);
-    QDBusConnection bus = QDBusConnection::sessionBus();
+    QDBusConnection bus = co_await SessionBus::connection();
     if (!bus.isConnected())
         co_return QDBusMessage::createError(QStringLiteral("org.freedesktop.DBus.Error.Disconnected"),
                                             QStringLiteral("no session bus"));

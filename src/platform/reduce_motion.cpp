@@ -1,16 +1,15 @@
 #include "platform/reduce_motion.h"
 
+#include "platform/session_bus.h"
 #include "utils/diag.h"
 #include "utils/reset_registry.h"
 
-#include <QCoroFuture>
 #include <QCoroSignal>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
 #include <QObject>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <memory>
 
@@ -99,9 +98,7 @@ bool isOn()
 
 QCoro::Task<> refresh()
 {
-    // The first use connects to the bus, which may take a while (or start one): a worker waits
-    // for it, so the window's first frame does not.
-    co_await QtConcurrent::run([] { return QDBusConnection::sessionBus().isConnected(); });
+    co_await SessionBus::connection();
     QDBusMessage reply = co_await call(QStringLiteral("ReadOne"));
     if (reply.type() != QDBusMessage::ReplyMessage)
         reply = co_await call(QStringLiteral("Read"));

@@ -18,6 +18,7 @@
 #include "benchmarks/bench_stages.h"
 #include "app/tavora_app.h"
 #include "config/app_fonts.h"
+#include "platform/app_lifecycle.h"
 #include "platform/font_config.h"
 #include "screens/home.h"
 #include "services/database.h"
@@ -48,6 +49,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <optional>
 #include <cstdio>
 #include <string>
 
@@ -101,6 +103,8 @@ int runHome(bool hold)
 {
     // As the app starts: probes and looping animations pause once the user leaves it alone.
     IdleGate::install();
+    // As the app does: what the rooms defer to after the first frame waits for the window's.
+    std::optional<AppLifecycle::FrameDue> due(std::in_place);
     Rooms::installAll(StartValues{});
     BenchStages::mark("rooms");
     Session::set(TestToken::forAccount(QStringLiteral("bench")), QStringLiteral("device"));
@@ -112,6 +116,7 @@ int runHome(bool hold)
     // decks' records are no part of home's first frame.
     const int decks = runTask(store->run([](SQLite::Database &db) { return db.execAndGet("SELECT COUNT(*) FROM box").getInt(); }));
     TavoraApp app;
+    due.reset();
     BenchStages::mark("window");
     app.resize(390, 844);
     // Home is the window's first frame: it comes in without a transition and covers the splash

@@ -96,6 +96,33 @@ TEST(LifecycleAdapterTest, WorkLeftForTheFirstFrameRunsOnceThatFrameIsOut)
     EXPECT_EQ(ran, QStringList{QStringLiteral("later")});
 }
 
+TEST(LifecycleAdapterTest, WorkAskedForWhileStartUpHoldsTheFrameWaitsForTheWindowsFirstFrame)
+{
+    QStringList ran;
+    QWidget window;
+    window.resize(300, 300);
+    {
+        // As at start: the rooms ask before the window exists, the window comes within the hold.
+        const AppLifecycle::FrameDue due;
+        AppLifecycle::instance().afterFirstFrame(nullptr, [&] { ran << QStringLiteral("asked before the window"); });
+        new LifecycleAdapter(&window);
+    }
+    TestEnv::pump(20);
+    EXPECT_TRUE(ran.isEmpty()) << "the hold's end is no frame";
+    window.show();
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return !ran.isEmpty(); }));
+    EXPECT_EQ(ran, QStringList{QStringLiteral("asked before the window")});
+
+    // A start-up that ends without a window holds nothing back either.
+    ran.clear();
+    {
+        const AppLifecycle::FrameDue due;
+        AppLifecycle::instance().afterFirstFrame(nullptr, [&] { ran << QStringLiteral("no window came"); });
+        EXPECT_TRUE(ran.isEmpty());
+    }
+    EXPECT_EQ(ran, QStringList{QStringLiteral("no window came")});
+}
+
 TEST(LifecycleAdapterTest, WindowGoneBeforeItsFrameHoldsNothingBack)
 {
     QStringList ran;

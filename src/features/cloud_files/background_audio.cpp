@@ -2,12 +2,15 @@
 
 #include "features/cloud_files/audio_player.h"
 #include "features/cloud_files/mpris_service.h"
+#include "platform/session_bus.h"
 #include "utils/diag.h"
 #include "utils/reset_registry.h"
 
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>
 #include <QPointer>
+
+#include <utility>
 
 namespace BackgroundAudio {
 
@@ -18,6 +21,8 @@ const QString kName = QStringLiteral("org.mpris.MediaPlayer2.tavora");
 
 QPointer<MprisService> g_service;
 QString g_name;
+// A player made before init() found the bus; linked once it does.
+QPointer<AudioPlayerProvider> g_waiting;
 
 void forget()
 {
@@ -29,6 +34,7 @@ void forget()
         delete g_service;
     }
     g_name.clear();
+    g_waiting = nullptr;
 }
 
 const bool g_registered = [] {
@@ -40,8 +46,7 @@ const bool g_registered = [] {
 
 QCoro::Task<> init()
 {
-    initOn(QDBusConnection::sessionBus());
-    co_return;
+    initOn(co_await SessionBus::connection());
 }
 
 bool initOn(QDBusConnection bus)
@@ -69,6 +74,8 @@ bool initOn(QDBusConnection bus)
     }
     g_service = service;
     g_name = name;
+    if (g_waiting)
+        service->attach(*std::exchange(g_waiting, nullptr));
     return true;
 }
 
@@ -81,6 +88,8 @@ void attach(AudioPlayerProvider &audio)
 {
     if (g_service)
         g_service->attach(audio);
+    else
+        g_waiting = &audio;
 }
 
 } // namespace BackgroundAudio

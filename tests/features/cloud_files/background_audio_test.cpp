@@ -25,6 +25,18 @@ protected:
     {
         return TestMedia::file(ugid, ugid + QStringLiteral(".wav"), TestMedia::wav(4000), true);
     }
+
+    // One of the player's properties as another program on the bus reads it.
+    static QVariant property(QDBusConnection peer, const QString &name, const QString &key)
+    {
+        QDBusMessage get = QDBusMessage::createMethodCall(name, QStringLiteral("/org/mpris/MediaPlayer2"),
+                                                          QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+        get << QStringLiteral("org.mpris.MediaPlayer2.Player") << key;
+        QDBusPendingCall call = peer.asyncCall(get);
+        TestEnv::waitUntil([&] { return call.isFinished(); });
+        const QDBusPendingReply<QDBusVariant> reply = call;
+        return reply.isValid() ? reply.value().variant() : QVariant();
+    }
 };
 
 TEST_F(BackgroundAudioTest, WithoutASessionBusTheAppPlaysOnWithoutMediaControls)
@@ -58,15 +70,7 @@ TEST_F(BackgroundAudioTest, AnotherProgramSeesTheCurrentFileAndSteersThePlayer)
     // A separate connection, as a desktop's media controls would have.
     QDBusConnection peer = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("tavora-test-peer"));
     ASSERT_TRUE(peer.isConnected());
-    auto property = [&](const QString &key) {
-        QDBusMessage get = QDBusMessage::createMethodCall(name, QStringLiteral("/org/mpris/MediaPlayer2"),
-                                                          QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
-        get << QStringLiteral("org.mpris.MediaPlayer2.Player") << key;
-        QDBusPendingCall call = peer.asyncCall(get);
-        TestEnv::waitUntil([&] { return call.isFinished(); });
-        const QDBusPendingReply<QDBusVariant> reply = call;
-        return reply.isValid() ? reply.value().variant() : QVariant();
-    };
+    auto property = [&](const QString &key) { return BackgroundAudioTest::property(peer, name, key); };
     auto command = [&](const QString &method) {
         QDBusPendingCall call = peer.asyncCall(QDBusMessage::createMethodCall(
             name, QStringLiteral("/org/mpris/MediaPlayer2"), QStringLiteral("org.mpris.MediaPlayer2.Player"), method));
@@ -97,6 +101,26 @@ TEST_F(BackgroundAudioTest, AnotherProgramSeesTheCurrentFileAndSteersThePlayer)
         EXPECT_TRUE(TestEnv::waitUntil(step.done, 8000));
     }
     EXPECT_EQ(property(QStringLiteral("PlaybackStatus")).toString(), QStringLiteral("Stopped"));
+    QDBusConnection::disconnectFromBus(QStringLiteral("tavora-test-peer"));
+}
+
+TEST_F(BackgroundAudioTest, APlayerMadeBeforeTheMediaControlsAreUpIsTheOneTheyShow)
+{
+    if (!QDBusConnection::sessionBus().isConnected())
+        GTEST_SKIP() << "no session bus here (scripts/test runs one)";
+    // As at start: the window's player exists before the controls go on the bus.
+    AudioPlayerProvider audio;
+    runTask(BackgroundAudio::init());
+    const QString name = BackgroundAudio::serviceName();
+    ASSERT_FALSE(name.isEmpty());
+    runTask(audio.playFile(cached("early")));
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return audio.isPlaying(); }, 8000));
+
+    QDBusConnection peer = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("tavora-test-peer"));
+    ASSERT_TRUE(peer.isConnected());
+    EXPECT_EQ(property(peer, name, QStringLiteral("PlaybackStatus")).toString(), QStringLiteral("Playing"));
+    const QVariantMap metadata = qdbus_cast<QVariantMap>(property(peer, name, QStringLiteral("Metadata")));
+    EXPECT_EQ(metadata.value(QStringLiteral("xesam:title")).toString(), QStringLiteral("early.wav"));
     QDBusConnection::disconnectFromBus(QStringLiteral("tavora-test-peer"));
 }
 

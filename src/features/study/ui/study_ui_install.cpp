@@ -6,8 +6,9 @@
 #include "features/study/ui/main_module.h"
 #include "features/study/ui/review_option_box.h"
 #include "features/study/ui/stable_image_widget.h"
-#include "services/wipe_steps.h"
+#include "platform/app_lifecycle.h"
 #include "platform/reduce_motion.h"
+#include "services/wipe_steps.h"
 #include "toolkit/named_modules.h"
 #include "utils/detached.h"
 
@@ -17,7 +18,8 @@ void install()
 {
     // The speech service answers on its own thread, so a stuck one never holds the window.
     SpeechEngine::setMaker([] { return std::make_unique<ThreadedSpeechEngine>([] { return std::make_unique<QtSpeechEngine>(); }); });
-    Detached::start(ReduceMotion::refresh(), QStringLiteral("[Motion] "));
+    // The answer comes over the session bus, which the first frame does not wait for.
+    AppLifecycle::instance().afterFirstFrame(nullptr, [] { Detached::start(ReduceMotion::refresh(), QStringLiteral("[Motion] ")); });
     // The session over one deck, in place of the host's stand-in.
     NamedModules::add(QStringLiteral("main"), [](const NamedModules::Request &r) -> QWidget * {
         const QString mode = r.args.value(QStringLiteral("mode")).toString();

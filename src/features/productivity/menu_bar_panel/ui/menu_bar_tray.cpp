@@ -1,6 +1,8 @@
 #include "features/productivity/menu_bar_panel/ui/menu_bar_tray.h"
 
 #include "features/productivity/menu_bar_panel/menu_bar_service.h"
+#include "platform/app_lifecycle.h"
+#include "platform/session_bus.h"
 #include "utils/detached.h"
 
 #include <QAction>
@@ -35,25 +37,49 @@ std::shared_ptr<MenuBarTray> MenuBarTray::install(WindowFinder window)
 {
     auto tray = std::make_shared<MenuBarTray>(std::move(window));
     MethodChannel::registerNativeSide(MenuBarService::kChannel, tray);
-    tray->showWhenTrayExists();
+    // Making the icon asks the session bus whether a tray is there, and waits for its answer:
+    // that comes after the first frame, once a worker has connected.
+    AppLifecycle::instance().afterFirstFrame(nullptr, [weak = std::weak_ptr<MenuBarTray>(tray)] {
+        Detached::start(showOnceConnected(weak), QStringLiteral("[MenuBar] "));
+    });
     return tray;
+}
+
+QCoro::Task<> MenuBarTray::showOnceConnected(std::weak_ptr<MenuBarTray> weak)
+{
+    co_await SessionBus::connection();
+    if (const std::shared_ptr<MenuBarTray> tray = weak.lock()) {
+        tray->m_connected = true;
+        tray->showWhenTrayExists();
+    }
 }
 
 void MenuBarTray::showWhenTrayExists()
 {
-    if (!m_icon->isVisible() && QSystemTrayIcon::isSystemTrayAvailable())
+    if (m_connected && !icon().isVisible() && QSystemTrayIcon::isSystemTrayAvailable())
         m_icon->show();
+}
+
+QSystemTrayIcon &MenuBarTray::icon()
+{
+    if (!m_icon) {
+        m_icon = std::make_unique<QSystemTrayIcon>();
+        QIcon logo(kIcon);
+        m_icon->setIcon(logo.isNull() ? QApplication::windowIcon() : logo);
+        QObject::connect(m_icon.get(), &QSystemTrayIcon::activated, m_menu.get(), [this](QSystemTrayIcon::ActivationReason why) {
+            if (why == QSystemTrayIcon::Trigger || why == QSystemTrayIcon::DoubleClick)
+                openWindow();
+        });
+        m_icon->setContextMenu(m_menu.get());
+        refresh();
+    }
+    return *m_icon;
 }
 
 MenuBarTray::MenuBarTray(WindowFinder window)
     : m_window(std::move(window))
     , m_menu(std::make_unique<QMenu>())
-    , m_icon(std::make_unique<QSystemTrayIcon>())
 {
-    QIcon icon(kIcon);
-    m_icon->setIcon(icon.isNull() ? QApplication::windowIcon() : icon);
-    m_icon->setToolTip(QApplication::applicationDisplayName());
-
     m_title = addAction(*m_menu, "menuBarTitle");
     m_title->setEnabled(false);
     m_toggle = addAction(*m_menu, "menuBarToggle");
@@ -71,17 +97,13 @@ MenuBarTray::MenuBarTray(WindowFinder window)
         openWindow();
         act(QStringLiteral("openApp"));
     });
-    QObject::connect(m_icon.get(), &QSystemTrayIcon::activated, m_menu.get(), [this](QSystemTrayIcon::ActivationReason why) {
-        if (why == QSystemTrayIcon::Trigger || why == QSystemTrayIcon::DoubleClick)
-            openWindow();
-    });
-    m_icon->setContextMenu(m_menu.get());
     refresh();
 }
 
 MenuBarTray::~MenuBarTray()
 {
-    m_icon->hide();
+    if (m_icon)
+        m_icon->hide();
 }
 
 QCoro::Task<QVariant> MenuBarTray::handle(const QString &method, const QVariant &arguments)
@@ -133,6 +155,8 @@ void MenuBarTray::refresh()
 
     const bool rtl = m_labels.value(QStringLiteral("rtl")).toBool();
     m_menu->setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+    if (!m_icon)
+        return;
     const QString app = QApplication::applicationDisplayName();
     m_icon->setToolTip(visible && !title.isEmpty() ? title + QStringLiteral(" — ") + app : app);
 }

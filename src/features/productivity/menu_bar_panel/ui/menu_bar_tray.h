@@ -21,8 +21,9 @@ class MenuBarTray : public NativeSide
 public:
     using WindowFinder = std::function<QWidget *()>;
 
-    // Serves the channel from now on. The icon shows only on a desktop with a tray; without
-    // one the pushes are still taken, so the app's sends do not fail on every change.
+    // Serves the channel from now on. The icon comes after the first frame, once the session
+    // bus is connected, and shows only on a desktop with a tray; without one the pushes are
+    // still taken, so the app's sends do not fail on every change.
     static std::shared_ptr<MenuBarTray> install(WindowFinder window);
 
     explicit MenuBarTray(WindowFinder window);
@@ -30,10 +31,12 @@ public:
 
     QCoro::Task<QVariant> handle(const QString &method, const QVariant &arguments) override;
 
-    QSystemTrayIcon &icon() const { return *m_icon; }
+    // Made on first ask.
+    QSystemTrayIcon &icon();
     QMenu &menu() const { return *m_menu; }
 
 private:
+    static QCoro::Task<> showOnceConnected(std::weak_ptr<MenuBarTray> weak);
     void showWhenTrayExists();
     void refresh();
     QString text(const QString &key, const QString &fallback) const;
@@ -43,6 +46,7 @@ private:
     WindowFinder m_window;
     std::unique_ptr<QMenu> m_menu;
     std::unique_ptr<QSystemTrayIcon> m_icon;
+    bool m_connected = false;
     QVariantMap m_audio;
     QVariantMap m_labels;
     QAction *m_title = nullptr;
