@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace NetworkBackend {
 
@@ -123,6 +124,12 @@ Backend &backend()
 {
     static Backend *const loaded = Modules::face<Backend>(QStringLiteral("tavora_net"), "tavora_net_backend");
     return loaded ? *loaded : unavailable();
+}
+
+QFuture<void> warmUp()
+{
+    static const QFuture<void> job = QtConcurrent::run([] { backend().prepareTls(); });
+    return job;
 }
 
 } // namespace NetworkBackend

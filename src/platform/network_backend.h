@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFuture>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -163,6 +164,10 @@ public:
 // cannot load, a stand-in whose requests and connections fail a turn later as an unknown
 // network error: the users' paths are those of a machine without a network.
 Backend &backend();
+// Loads the module and readies TLS on a worker, once: later calls return the same job. Qt reads
+// a request's TLS settings whatever its scheme, so the first request of any kind would load the
+// TLS library on its own thread; a request that awaits this first leaves it to the worker.
+QFuture<void> warmUp();
 // The stand-in itself.
 Backend &unavailable();
 

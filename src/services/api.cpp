@@ -20,7 +20,7 @@
 #include <QJsonDocument>
 #include <QPointer>
 #include <QUrl>
-#include <QtConcurrentRun>
+#include <QCoroFuture>
 
 #include <algorithm>
 #include <memory>
@@ -266,15 +266,7 @@ NetworkAccess &ApiService::network()
 
 void ApiService::prepareTls()
 {
-    // The network module loads here either way, so no request pays for it on the GUI thread. A
-    // server on plain http needs no TLS: whatever else asks for it loads it then.
-    const bool tls = QUrl(AppConfig::instance().baseUrl()).scheme() == QLatin1String("https");
-    static const QFuture<void> loading = QtConcurrent::run([tls] {
-        NetworkBackend::Backend &backend = NetworkBackend::backend();
-        if (tls)
-            backend.prepareTls();
-    });
-    Q_UNUSED(loading);
+    NetworkBackend::warmUp();
 }
 
 qint64 ApiService::timeoutMsFor(const QString &path)
@@ -452,6 +444,8 @@ QCoro::Task<QJsonObject> ApiService::get(QString path, std::optional<QJsonValue>
             request.body = encode(body.value_or(QJsonValue::Null));
         else if (verb == QLatin1String("DELETE") && body)
             request.body = encode(*body);
+        // The UI thread goes on while a worker loads what the first request needs.
+        co_await NetworkBackend::warmUp();
         NetworkReply *reply = network().send(request);
         const RawReply raw = co_await transfer(reply, deadlineMs, RestDeadlines::maxBytesFor(path), false);
         co_return judge(raw, jsonMessages(), silent);

@@ -116,8 +116,8 @@ public:
 
     // The UI thread's one network manager, shared by every request the app builds.
     static NetworkAccess &network();
-    // The first request loads the network module, and the first https one the TLS library and
-    // its settings, on the calling thread; this loads them on a worker instead, so that request
-    // finds them ready. Called once at start; TLS is left alone when the server is on plain http.
+    // Loads the network module, the TLS library and its settings on a worker (a REST request
+    // waits for that, off the UI thread); called once after the first frame, for the requests
+    // of other services, which would load them on the calling thread.
     static void prepareTls();
 };

@@ -447,6 +447,8 @@ TEST_F(ApiTest, SilentTimeOutShowsNothing)
     server.on(QStringLiteral("GET"), QStringLiteral("/v1/version"), Response::held(Response::json(object("{}"))));
     FakeClock clock;
     auto call = RunTask::startTask(ApiService::get(QStringLiteral("/v1/version"), std::nullopt, QStringLiteral("GET"), true));
+    // The deadline runs from the send, which follows the network's warm-up.
+    ASSERT_TRUE(server.waitForRequests(QStringLiteral("GET"), QStringLiteral("/v1/version"), 1));
     clock.advance(5000);
     ASSERT_TRUE(RunTask::waitFor(call, 1000));
     const std::optional<ApiException> error = RunTask::failureOf<ApiException>(call);
@@ -503,16 +505,29 @@ TEST(ApiFailureTable, NetworkErrorsMapToTheFourMessages)
     }
 }
 
-// The warm-up after the first frame brings in the network module, and with an https server the
-// TLS backend, on a worker: the first request then finds both ready.
+// The warm-up after the first frame brings in the network module and the TLS backend on a
+// worker: the first request then finds both ready.
 TEST(ApiTls, TheWarmUpLoadsTheNetworkModuleAndTheTlsBackend)
 {
-    AppConfig::overrideValue(QStringLiteral("base_url"), QStringLiteral("https://api.tavora.invalid"));
     ApiService::prepareTls();
     EXPECT_TRUE(TestEnv::waitUntil([] {
         return TestEnv::libraryMapped(QStringLiteral("libtavora_net.so"))
             && TestEnv::libraryMapped(QStringLiteral("libqopensslbackend.so"));
     }));
+}
+
+// Qt reads every request's TLS settings, plain http too: a first request made before the warm-up
+// leaves that loading to a worker rather than doing it in the caller's turn.
+TEST_F(ApiTest, AFirstRequestOnPlainHttpLeavesTheTlsLibraryToAWorker)
+{
+    ASSERT_FALSE(TestEnv::libraryMapped(QStringLiteral("libqopensslbackend.so"))) << "loaded before this test";
+    server.on(QStringLiteral("GET"), QStringLiteral("/v1/ping"), Response::json(object(R"({"ok":true})")));
+    std::optional<QJsonObject> answer;
+    Detached::start([&]() -> QCoro::Task<> { answer = co_await ApiService::get(QStringLiteral("/v1/ping")); }(), QStringLiteral("[Test] "));
+    EXPECT_FALSE(TestEnv::libraryMapped(QStringLiteral("libqopensslbackend.so"))) << "loaded in the caller's turn";
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return answer.has_value(); }));
+    EXPECT_EQ(answer->value(QStringLiteral("ok")), QJsonValue(true));
+    EXPECT_TRUE(TestEnv::libraryMapped(QStringLiteral("libqopensslbackend.so")));
 }
 
 class UploadTest : public ApiTest
