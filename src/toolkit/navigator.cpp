@@ -169,6 +169,7 @@ void Navigator::adopt(Route *route, qsizetype at)
 {
     route->m_navigator = this;
     route->setParent(this);
+    route->attachContent();
     route->setGeometry(rect());
     m_routes.insert(at, route);
     connect(route, &QObject::destroyed, this, [this] {

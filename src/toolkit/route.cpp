@@ -17,13 +17,22 @@ Route::Route(QWidget *content, const QString &name)
     , m_name(name)
     , m_completion(std::make_shared<RouteCompletion>())
 {
-    if (content)
-        content->setParent(this);
 }
 
 Route::~Route()
 {
     complete(QVariant());
+    // A route that never joined a navigator still owns its content.
+    if (m_content && m_content->parent() != this)
+        delete m_content.data();
+}
+
+void Route::attachContent()
+{
+    // Each reparenting takes the whole tree through the window's style sheet again, so the
+    // content joins its route only once the route stands in its navigator.
+    if (m_content && m_content->parent() != this)
+        m_content->setParent(this);
 }
 
 bool Route::isActive() const

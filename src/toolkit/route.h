@@ -85,6 +85,7 @@ protected:
 private:
     friend class Navigator;
     void complete(const QVariant &result);
+    void attachContent();
 
     QPointer<QWidget> m_content;
     QString m_name;

@@ -8,6 +8,7 @@
 #include "utils/detached.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -68,6 +69,23 @@ protected:
 };
 
 } // namespace
+
+TEST_F(NavigatorTest, ARouteTakesItsContentWhenPushedAndOwnsItEvenIfNeverPushed)
+{
+    QPointer<QLabel> kept = new QLabel(QStringLiteral("kept"));
+    auto *route = new PageRoute(kept, QStringLiteral("kept"));
+    EXPECT_EQ(route->content(), kept.data());
+    RunTask::startTask(navigator->push(route));
+    TestEnv::pump();
+    EXPECT_EQ(kept->parentWidget(), route);
+    EXPECT_EQ(Route::of(kept), route);
+    EXPECT_TRUE(kept->isVisible()) << "shown with its route";
+
+    // One that never reaches a navigator takes its content with it.
+    QPointer<QLabel> dropped = new QLabel(QStringLiteral("dropped"));
+    delete new PageRoute(dropped, QStringLiteral("dropped"));
+    EXPECT_TRUE(dropped.isNull());
+}
 
 TEST_F(NavigatorTest, PushedRouteReturnsItsResultToTheAwaitingCaller)
 {
