@@ -522,11 +522,11 @@ TEST_F(ApiTest, AFirstRequestOnPlainHttpLeavesTheTlsLibraryToAWorker)
 {
     ASSERT_FALSE(TestEnv::libraryMapped(QStringLiteral("libqopensslbackend.so"))) << "loaded before this test";
     server.on(QStringLiteral("GET"), QStringLiteral("/v1/ping"), Response::json(object(R"({"ok":true})")));
-    std::optional<QJsonObject> answer;
-    Detached::start([&]() -> QCoro::Task<> { answer = co_await ApiService::get(QStringLiteral("/v1/ping")); }(), QStringLiteral("[Test] "));
+    const auto call = RunTask::startTask(ApiService::get(QStringLiteral("/v1/ping")));
     EXPECT_FALSE(TestEnv::libraryMapped(QStringLiteral("libqopensslbackend.so"))) << "loaded in the caller's turn";
-    ASSERT_TRUE(TestEnv::waitUntil([&] { return answer.has_value(); }));
-    EXPECT_EQ(answer->value(QStringLiteral("ok")), QJsonValue(true));
+    ASSERT_TRUE(RunTask::waitFor(call));
+    ASSERT_TRUE(call->value) << "the request failed";
+    EXPECT_EQ(call->value->value(QStringLiteral("ok")), QJsonValue(true));
     EXPECT_TRUE(TestEnv::libraryMapped(QStringLiteral("libqopensslbackend.so")));
 }
 
