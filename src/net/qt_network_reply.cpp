@@ -66,30 +66,22 @@ QNetworkRequest::RedirectPolicy policyOf(NetworkBackend::Redirects redirects)
 QtNetworkReply::QtNetworkReply(QNetworkReply *reply)
     : m_reply(reply)
 {
+    using Events = NetworkBackend::Reply::Events;
+    forward(&QNetworkReply::metaDataChanged, &Events::metaData);
+    forward(&QIODevice::readyRead, &Events::readyRead);
+    forward(&QNetworkReply::downloadProgress, &Events::downloadProgress);
+    forward(&QNetworkReply::uploadProgress, &Events::uploadProgress);
+    forward(&QNetworkReply::requestSent, &Events::requestSent);
+    forward(&QNetworkReply::finished, &Events::finished);
+}
+
+template<typename Signal, typename... Args>
+void QtNetworkReply::forward(Signal signal, std::function<void(Args...)> Events::*event)
+{
     // Each event is copied before it runs: the handler may replace them all.
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, &m_context, [this] {
-        if (const auto event = m_events.metaData)
-            event();
-    });
-    QObject::connect(reply, &QIODevice::readyRead, &m_context, [this] {
-        if (const auto event = m_events.readyRead)
-            event();
-    });
-    QObject::connect(reply, &QNetworkReply::downloadProgress, &m_context, [this](qint64 received, qint64 total) {
-        if (const auto event = m_events.downloadProgress)
-            event(received, total);
-    });
-    QObject::connect(reply, &QNetworkReply::uploadProgress, &m_context, [this](qint64 sent, qint64 total) {
-        if (const auto event = m_events.uploadProgress)
-            event(sent, total);
-    });
-    QObject::connect(reply, &QNetworkReply::requestSent, &m_context, [this] {
-        if (const auto event = m_events.requestSent)
-            event();
-    });
-    QObject::connect(reply, &QNetworkReply::finished, &m_context, [this] {
-        if (const auto event = m_events.finished)
-            event();
+    QObject::connect(m_reply.data(), signal, &m_context, [this, event](Args... args) {
+        if (const auto handler = m_events.*event)
+            handler(args...);
     });
 }
 
@@ -192,21 +184,19 @@ std::unique_ptr<NetworkBackend::Reply> QtNetworkManager::send(const NetworkBacke
     if (request.redirects != NetworkBackend::Redirects::manager)
         r.setAttribute(QNetworkRequest::RedirectPolicyAttribute, policyOf(request.redirects));
     const QByteArray &verb = request.verb;
+    // Bytes and a device go by the same verbs.
+    auto withBody = [&](const auto &body) -> QNetworkReply * {
+        if (verb == "POST")
+            return m_manager.post(r, body);
+        if (verb == "PUT")
+            return m_manager.put(r, body);
+        return m_manager.sendCustomRequest(r, verb, body);
+    };
     QNetworkReply *reply = nullptr;
     if (const auto *bytes = std::get_if<QByteArray>(&request.body)) {
-        if (verb == "POST")
-            reply = m_manager.post(r, *bytes);
-        else if (verb == "PUT")
-            reply = m_manager.put(r, *bytes);
-        else
-            reply = m_manager.sendCustomRequest(r, verb, *bytes);
+        reply = withBody(*bytes);
     } else if (QIODevice *const *device = std::get_if<QIODevice *>(&request.body)) {
-        if (verb == "POST")
-            reply = m_manager.post(r, *device);
-        else if (verb == "PUT")
-            reply = m_manager.put(r, *device);
-        else
-            reply = m_manager.sendCustomRequest(r, verb, *device);
+        reply = withBody(*device);
     } else if (verb == "GET") {
         reply = m_manager.get(r);
     } else if (verb == "HEAD") {

@@ -32,6 +32,10 @@ public:
     bool isRunning() const override;
 
 private:
+    // Hands one of the reply's signals to the matching event.
+    template<typename Signal, typename... Args>
+    void forward(Signal signal, std::function<void(Args...)> Events::*event);
+
     QPointer<QNetworkReply> m_reply;
     // The receiver of the reply's signals: they end with this object, not with the reply.
     QObject m_context;
