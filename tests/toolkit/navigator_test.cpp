@@ -7,9 +7,11 @@
 #include "utils/clock.h"
 #include "utils/detached.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -36,6 +38,23 @@ QStringList names(const Navigator &navigator)
         out << r->name();
     return out;
 }
+
+// Counts one kind of event on the objects it filters.
+class EventCounter : public QObject
+{
+public:
+    EventCounter(QEvent::Type type, int *count) : m_type(type), m_count(count) {}
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == m_type)
+            ++*m_count;
+        return false;
+    }
+
+private:
+    QEvent::Type m_type;
+    int *m_count;
+};
 
 class NavigatorTest : public ::testing::Test
 {
@@ -73,10 +92,19 @@ protected:
 TEST_F(NavigatorTest, ARouteTakesItsContentWhenPushedAndOwnsItEvenIfNeverPushed)
 {
     QPointer<QLabel> kept = new QLabel(QStringLiteral("kept"));
+    // Under an application style sheet, each reparenting takes a polished content's whole tree
+    // through the style again; content is polished as soon as its layout asks for sizes.
+    qApp->setStyleSheet(QStringLiteral("QLabel { padding: 1px; }"));
+    const auto noSheet = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+    kept->ensurePolished();
+    int styleChanges = 0;
+    EventCounter counter(QEvent::StyleChange, &styleChanges);
+    kept->installEventFilter(&counter);
     auto *route = new PageRoute(kept, QStringLiteral("kept"));
     EXPECT_EQ(route->content(), kept.data());
     RunTask::startTask(navigator->push(route));
     TestEnv::pump();
+    EXPECT_EQ(styleChanges, 1) << "restyled once, in its final place";
     EXPECT_EQ(kept->parentWidget(), route);
     EXPECT_EQ(Route::of(kept), route);
     EXPECT_TRUE(kept->isVisible()) << "shown with its route";
