@@ -2,6 +2,8 @@
 
 #include "support/fake_clock.h"
 
+#include <gmock/gmock.h>
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -19,6 +21,7 @@ TEST_F(AiTutorSheetTest, AReadyMadeQuestionGetsAnAnswerWithFollowUpChips)
     ASSERT_EQ(ready.size(), 3);
     sheet->input()->setText("my draft");
 
+    const QString sentAt = QTime::currentTime().toString("HH:mm");
     click(ready.at(1));
     ASSERT_EQ(sheet->messageWidgets().size(), 1);
     EXPECT_EQ(sheet->messageWidgets().first()->shownText(), QStringLiteral("Give me an example"));
@@ -33,7 +36,8 @@ TEST_F(AiTutorSheetTest, AReadyMadeQuestionGetsAnAnswerWithFollowUpChips)
     EXPECT_FALSE(answer->shownText().contains("SUGGESTIONS"));
     EXPECT_EQ(answer->chipTexts(), (QStringList{"Can you give another example?", "How can I remember this better?",
                                                 "Quiz me on this card"}));
-    EXPECT_EQ(answer->timeText(), QTime::currentTime().toString("HH:mm"));
+    // The minute can turn while the answer is on its way.
+    EXPECT_THAT(answer->timeText(), testing::AnyOf(sentAt, QTime::currentTime().toString("HH:mm")));
     EXPECT_EQ(tutor.turns().last().value("cardFront").toString(), QStringLiteral("Photosynthesis"));
 
     click(answer->chips().at(2));
