@@ -1,8 +1,8 @@
 #include "utils/quit_work.h"
 
 #include "utils/detached.h"
+#include "utils/event_wait.h"
 
-#include <QCoreApplication>
 #include <QDeadlineTimer>
 
 namespace {
@@ -43,7 +43,7 @@ bool finish(int timeoutMs)
 {
     QDeadlineTimer deadline(timeoutMs);
     while (count() > 0 && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+        EventWait::once(10);
     return count() == 0;
 }
 

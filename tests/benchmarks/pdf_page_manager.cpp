@@ -5,6 +5,7 @@
 #include "features/pdf_editor/ui/pdf_page_grid.h"
 #include "features/pdf_editor/ui/pdf_page_manager_sheet.h"
 #include "support/run_task.h"
+#include "utils/event_wait.h"
 
 #include <QApplication>
 #include <QDir>
@@ -76,7 +77,7 @@ bool waitReady(PdfPageGrid *grid)
     while (!grid->visibleTilesReady()) {
         if (t.elapsed() > 120000)
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+        EventWait::once(5);
     }
     return true;
 }

@@ -7,6 +7,7 @@
 #include "features/pdf_editor/ui/pdf_page_stack.h"
 #include "support/fake_clock.h"
 #include "support/run_task.h"
+#include "utils/event_wait.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -77,7 +78,7 @@ bool waitFor(const std::function<bool()> &done)
     while (!done()) {
         if (timer.elapsed() > 60000)
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        EventWait::once(5);
     }
     return true;
 }

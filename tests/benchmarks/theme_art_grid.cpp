@@ -8,6 +8,7 @@
 #include "support/run_task.h"
 #include "support/test_clip.h"
 #include "support/test_env.h"
+#include "utils/event_wait.h"
 #include "utils/idle_gate.h"
 #include "widgets/common/theme_asset_image.h"
 #include "widgets/common/theme_video_player.h"
@@ -91,7 +92,7 @@ double firstPaint()
         return std::all_of(tiles.begin(), tiles.end(), [](ThemeAssetImage *t) { return t->shownState() != QLatin1String("loading"); });
     };
     while (!allShown())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        EventWait::once(5);
     grid.repaint();
     const double ms = double(timer.nsecsElapsed()) / 1e6;
     for (ThemeAssetImage *t : tiles)
@@ -182,11 +183,11 @@ int main(int argc, char **argv)
     waited.start();
     while (std::count_if(clips.begin(), clips.end(), [](ThemeVideoPlayer *c) { return c->isPlaying(); }) < 8
            && waited.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EventWait::once(20);
     const auto playing = std::count_if(clips.begin(), clips.end(), [](ThemeVideoPlayer *c) { return c->isPlaying(); });
     const double playingPerSecond = cpuPerSecond(2);
     while (IdleGate::isActive())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        EventWait::once(50);
     const double idlePerSecond = cpuPerSecond(idleSeconds);
     const auto stillPlaying = std::count_if(clips.begin(), clips.end(), [](ThemeVideoPlayer *c) { return c->isPlaying(); });
     std::printf("8 clips: %lld playing while active (%.1f ms processor time a second), %lld after %d idle seconds\n",

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QCoreApplication>
+#include "utils/event_wait.h"
+
 #include <QCoroTask>
 #include <QDeadlineTimer>
 
@@ -62,7 +63,7 @@ bool waitFor(const std::shared_ptr<State<T>> &state, int timeoutMs = 5000)
     while (!state->done) {
         if (deadline.hasExpired())
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+        EventWait::once(10);
     }
     return true;
 }

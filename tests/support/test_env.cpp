@@ -5,6 +5,7 @@
 #include "support/run_task.h"
 #include "utils/detached.h"
 #include "utils/diag.h"
+#include "utils/event_wait.h"
 #include "utils/reset_registry.h"
 
 #include <QCoreApplication>
@@ -99,7 +100,11 @@ void pump(int ms)
 {
     QDeadlineTimer deadline(ms);
     do {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        // Never past the deadline: pump(0) only handles what is pending.
+        if (const qint64 left = deadline.remainingTime(); left > 0)
+            EventWait::once(int(std::min<qint64>(10, left)));
+        else
+            EventWait::drain(10);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     } while (!deadline.hasExpired());
 }
@@ -110,7 +115,7 @@ bool waitUntil(const std::function<bool()> &condition, int timeoutMs)
     while (!condition()) {
         if (deadline.hasExpired())
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+        EventWait::once(10);
     }
     return true;
 }

@@ -18,6 +18,7 @@
 #include "support/run_task.h"
 #include "support/signed_in_server_test.h"
 #include "utils/app_state.h"
+#include "utils/event_wait.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -103,7 +104,7 @@ void settleQueue()
 {
     QDeadlineTimer deadline(5000);
     while (OutboxService::isRunning() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        EventWait::once(10);
 }
 
 bool waitUntil(const std::function<bool()> &done, int timeoutMs = 5000)
@@ -112,7 +113,7 @@ bool waitUntil(const std::function<bool()> &done, int timeoutMs = 5000)
     while (!done()) {
         if (deadline.hasExpired())
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        EventWait::once(10);
     }
     return true;
 }

@@ -10,6 +10,7 @@
 #include "support/run_task.h"
 #include "support/signed_in_server_test.h"
 #include "support/test_env.h"
+#include "utils/event_wait.h"
 
 #include <QJsonDocument>
 
@@ -74,7 +75,7 @@ protected:
     {
         QDeadlineTimer until(ms);
         while (!until.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            EventWait::once(5);
     }
 
     FakeClock clock;

@@ -5,6 +5,7 @@
 
 #include "features/pdf_editor/engine/native_lane.h"
 #include "features/pdf_editor/engine/wire_codec.h"
+#include "utils/event_wait.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -113,7 +114,7 @@ inline void pumpUntil(const std::function<bool()> &done, int ms = 3000)
 {
     QDeadlineTimer deadline(ms);
     while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        EventWait::once(5);
 }
 
 inline void pump()
