@@ -5,7 +5,7 @@
 #include "features/pdf_editor/ui/pdf_page_grid.h"
 #include "features/pdf_editor/ui/pdf_page_manager_sheet.h"
 #include "support/run_task.h"
-#include "utils/event_wait.h"
+#include "support/test_env.h"
 
 #include <QApplication>
 #include <QDir>
@@ -72,14 +72,7 @@ double rssMb()
 
 bool waitReady(PdfPageGrid *grid)
 {
-    QElapsedTimer t;
-    t.start();
-    while (!grid->visibleTilesReady()) {
-        if (t.elapsed() > 120000)
-            return false;
-        EventWait::once(5);
-    }
-    return true;
+    return TestEnv::waitUntil([grid] { return grid->visibleTilesReady(); }, 120000);
 }
 
 } // namespace

@@ -7,7 +7,7 @@
 #include "features/pdf_editor/ui/pdf_page_stack.h"
 #include "support/fake_clock.h"
 #include "support/run_task.h"
-#include "utils/event_wait.h"
+#include "support/test_env.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -71,17 +71,8 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-bool waitFor(const std::function<bool()> &done)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > 60000)
-            return false;
-        EventWait::once(5);
-    }
-    return true;
-}
+// How long a page may take to render before the benchmark gives up.
+constexpr int kWaitMs = 60000;
 
 } // namespace
 
@@ -118,7 +109,7 @@ int main(int argc, char **argv)
         in.transform = &transform;
         area->setInputs(in);
         PdfPageImage *image = area->pageStack(1)->image();
-        if (!waitFor([&] { return !image->baseImage().isNull(); }))
+        if (!TestEnv::waitUntil([&] { return !image->baseImage().isNull(); }, kWaitMs))
             return 1;
         openMs.push_back(double(timer.nsecsElapsed()) / 1e6);
         base = image->baseImage().size();
@@ -130,7 +121,7 @@ int main(int argc, char **argv)
         QCoreApplication::processEvents();
         timer.restart();
         clock.advance(PdfPageImage::kTileDelayMs);
-        if (!waitFor([&] { return image->hasTile(); }))
+        if (!TestEnv::waitUntil([&] { return image->hasTile(); }, kWaitMs))
             return 1;
         tileMs.push_back(double(timer.nsecsElapsed()) / 1e6);
         const QRectF r = image->tileRect();

@@ -17,11 +17,10 @@
 #include "support/fake_clock.h"
 #include "support/run_task.h"
 #include "support/signed_in_server_test.h"
+#include "support/test_env.h"
 #include "utils/app_state.h"
-#include "utils/event_wait.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -102,20 +101,7 @@ QStringList visibleEntries(const QString &dir)
 // Lets a flush the save started on its own end before the test looks at the queue.
 void settleQueue()
 {
-    QDeadlineTimer deadline(5000);
-    while (OutboxService::isRunning() && !deadline.hasExpired())
-        EventWait::once(10);
-}
-
-bool waitUntil(const std::function<bool()> &done, int timeoutMs = 5000)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        EventWait::once(10);
-    }
-    return true;
+    TestEnv::waitUntil([] { return !OutboxService::isRunning(); }, 5000);
 }
 
 struct Toast {
@@ -275,9 +261,9 @@ TEST_F(PdfEditorSaveTest, WhileAnEditWaitsInTheQueueAnOnlineSaveQueuesTooAndRepl
     Probe::edit(*state, {note(QStringLiteral("first"))});
     runTask(state->_save());
     // The save's own try and the queue's flush after it both meet the drop.
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(TestEnv::waitUntil([&] {
         return server.count(QStringLiteral("PUT"), path("/annotations")) >= 2 && !OutboxService::isRunning();
-    }));
+    }, 5000));
     ASSERT_EQ(typesOf(queue()), QStringList{"saveAnnotations"});
     const QString firstStaged = *runTask(OutboxService::queuedEditFor(file.fileUgid)).annotationsPath;
     server.clearLog();
@@ -289,7 +275,7 @@ TEST_F(PdfEditorSaveTest, WhileAnEditWaitsInTheQueueAnOnlineSaveQueuesTooAndRepl
     runTask(state->_save());
     EXPECT_EQ(toasts.last().text, QStringLiteral("Saved on this device. It will sync when you're online."));
     EXPECT_FALSE(QFileInfo::exists(firstStaged)) << "the replaced staged file is gone";
-    ASSERT_TRUE(waitUntil([] { return queue().isEmpty() && !OutboxService::isRunning(); })) << "the flush sends it";
+    ASSERT_TRUE(TestEnv::waitUntil([] { return queue().isEmpty() && !OutboxService::isRunning(); }, 5000)) << "the flush sends it";
     const QList<FakeServer::Request> sent = server.requestsTo(QStringLiteral("PUT"), path("/annotations"));
     ASSERT_EQ(sent.size(), 1) << "one list went, the newest";
     EXPECT_EQ(textsOf(QJsonDocument::fromJson(sent.first().body).object().value(QStringLiteral("annotations")).toArray()),

@@ -10,7 +10,6 @@
 #include "support/run_task.h"
 #include "support/signed_in_server_test.h"
 #include "support/test_env.h"
-#include "utils/event_wait.h"
 
 #include <QJsonDocument>
 
@@ -71,12 +70,7 @@ protected:
             QCoreApplication::processEvents();
         return tracker;
     }
-    void settle(int ms = 100)
-    {
-        QDeadlineTimer until(ms);
-        while (!until.hasExpired())
-            EventWait::once(5);
-    }
+    void settle(int ms = 100) { TestEnv::pump(ms); }
 
     FakeClock clock;
 };

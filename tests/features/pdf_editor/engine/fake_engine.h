@@ -5,10 +5,9 @@
 
 #include "features/pdf_editor/engine/native_lane.h"
 #include "features/pdf_editor/engine/wire_codec.h"
-#include "utils/event_wait.h"
+#include "support/test_env.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 
 #include <cstring>
 #include <functional>
@@ -110,13 +109,6 @@ inline void reply(int64_t port, const QByteArray &bytes)
     state().post(port, reinterpret_cast<const uint8_t *>(bytes.constData()), bytes.size());
 }
 
-inline void pumpUntil(const std::function<bool()> &done, int ms = 3000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!done() && !deadline.hasExpired())
-        EventWait::once(5);
-}
-
 inline void pump()
 {
     for (int i = 0; i < 5; ++i)
@@ -151,7 +143,7 @@ inline ReadAnswer read(const Submit &s, size_t source, int64_t offset, int64_t c
     store<uint32_t>(ch, TAVORA_READ_FLAGS, 0);
     state().signalled.erase(ch);
     s.sourceCallbacks[source](ch);
-    pumpUntil([ch] { return state().signalled.count(ch) > 0; });
+    TestEnv::waitUntil([ch] { return state().signalled.count(ch) > 0; }, 3000);
     ReadAnswer a;
     a.flags = load<uint32_t>(ch, TAVORA_READ_FLAGS);
     const int64_t n = load<int64_t>(ch, TAVORA_READ_RESPONSE_LENGTH);
@@ -170,7 +162,7 @@ inline uint32_t write(const Submit &s, size_t sink, const QByteArray &data, int6
     store<uint32_t>(ch, TAVORA_WRITE_FLAGS, 0);
     state().signalled.erase(ch);
     s.sinkCallbacks[sink](ch);
-    pumpUntil([ch] { return state().signalled.count(ch) > 0; });
+    TestEnv::waitUntil([ch] { return state().signalled.count(ch) > 0; }, 3000);
     return load<uint32_t>(ch, TAVORA_WRITE_FLAGS);
 }
 

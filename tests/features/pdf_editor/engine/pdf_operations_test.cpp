@@ -3,6 +3,7 @@
 #include "features/pdf_editor/engine/pdf.h"
 #include "features/pdf_editor/pdf_page_ops/pdf_page_ops_service.h"
 #include "support/run_task.h"
+#include "support/test_env.h"
 #include "utils/diag.h"
 
 #include <gtest/gtest.h>
@@ -210,7 +211,7 @@ TEST_F(PdfOperations, AGroupCancelledMidStepFailsAsCancelledAndReportsNothing)
     auto p = pdf();
     std::optional<PdfTask<void>> task;
     task.emplace(PdfSugar::reorderPages(p, source(), std::make_shared<MemorySink>(), {0}));
-    FakeEngine::pumpUntil([this] { return !held.empty(); });
+    TestEnv::waitUntil([this] { return !held.empty(); }, 3000);
     ASSERT_EQ(held.size(), 1u) << "the second step runs";
     task->cancel();
     EXPECT_EQ(state().cancels.size(), 1u) << "the running step's lane job is cancelled";
@@ -224,7 +225,7 @@ TEST_F(PdfOperations, AGroupCancelledMidStepFailsAsCancelledAndReportsNothing)
     holdOp = "editorSave";
     {
         PdfTask<void> dropped = PdfSugar::reorderPages(p, source(), std::make_shared<MemorySink>(), {0});
-        FakeEngine::pumpUntil([this] { return !held.empty(); });
+        TestEnv::waitUntil([this] { return !held.empty(); }, 3000);
         dropped.cancel();
     }
     FakeEngine::pump();
@@ -241,7 +242,7 @@ TEST_F(PdfOperations, AnUnawaitedEngineFailureIsLoggedOnTheNextLoopTurn)
         PdfTask<std::shared_ptr<PdfBuilder>> dropped = p->build();
     }
     EXPECT_TRUE(lines.filter("[PdfTask]").isEmpty()) << "not inside the work that dropped it";
-    FakeEngine::pumpUntil([this] { return !lines.filter("[PdfTask]").isEmpty(); });
+    TestEnv::waitUntil([this] { return !lines.filter("[PdfTask]").isEmpty(); }, 3000);
     EXPECT_EQ(lines.filter("[PdfTask]"), QStringList{"[PdfTask] unhandled failure: PdfEngineError: boom"});
     p->dispose();
 }
