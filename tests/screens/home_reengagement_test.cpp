@@ -2,8 +2,6 @@
 // the first frame, the series planned on going to the background (and waited for at quit).
 #include "screens/home_reengagement.h"
 
-#include "app/rooms.h"
-#include "app/tavora_app.h"
 #include "l10n/app_localizations.h"
 #include "platform/method_channel.h"
 #include "platform/preferences.h"
@@ -13,11 +11,11 @@
 #include "services/notification.h"
 #include "services/reengagement_notification.h"
 #include "services/session.h"
+#include "support/app_window_test.h"
 #include "support/fake_clock.h"
 #include "support/recording_native_side.h"
 #include "support/run_task.h"
 #include "support/screenshots.h"
-#include "support/signed_in_server_test.h"
 #include "support/test_env.h"
 #include "toolkit/navigator.h"
 #include "toolkit/route.h"
@@ -70,42 +68,34 @@ private:
     QWidget *m_page;
 };
 
-class HomeReengagementTest : public SignedInServerTest
+class HomeReengagementTest : public AppWindowTest
 {
 protected:
     void SetUp() override
     {
-        SignedInServerTest::SetUp();
-        Route::setAnimationsEnabled(false);
+        AppWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        home = new QWidget;
+        navigator()->replace(new PageRoute(home, QStringLiteral("home")));
+        TestEnv::pump();
+    }
+    void beforeWindow() override
+    {
         server.on(QStringLiteral("PUT"), QStringLiteral("/v1/gamification/profile-theme"),
                   FakeServer::Response::json(QJsonObject{{"message", "success"}}));
-        Rooms::installAll(StartValues{});
         MethodChannel::registerNativeSide(Notifications::kChannel, side);
-        app = std::make_unique<TavoraApp>();
-        app->resize(390, 844);
-        app->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(app.get()));
-        home = new QWidget;
-        app->navigator()->replace(new PageRoute(home, QStringLiteral("home")));
-        TestEnv::pump();
     }
     void TearDown() override
     {
         MethodChannel::unregisterNativeSide(Notifications::kChannel);
-        app.reset();
-        TestEnv::pump();
-        SignedInServerTest::TearDown();
+        AppWindowTest::TearDown();
     }
 
-    ReengagementDialog *dialog() const
-    {
-        Route *route = app->navigator()->current();
-        return route ? qobject_cast<ReengagementDialog *>(route->content()) : nullptr;
-    }
+    ReengagementDialog *dialog() const { return qobject_cast<ReengagementDialog *>(top()); }
     bool prefBool(const char *key) const { return Preferences::instance().getBool(QString::fromLatin1(key)).value_or(false); }
 
     std::shared_ptr<RecordingNativeSide> side = std::make_shared<RecordingNativeSide>();
-    std::unique_ptr<TavoraApp> app;
     QPointer<QWidget> home;
 };
 
@@ -227,8 +217,9 @@ TEST_F(HomeReengagementTest, GoingToTheBackgroundPlansTheSeriesInTheScreensLangu
         runTask(HomeReengagement::_scheduleReengagementNotifications(home));
         const auto series = side->callsOf("scheduleReengagementNotification");
         EXPECT_EQ(series.size(), c.series);
-        if (!series.isEmpty())
+        if (!series.isEmpty()) {
             EXPECT_EQ(series[0].arguments.value("body"), lookupAppLocalizations(AppLocale(QStringLiteral("de")))->reengagement2d_1());
+        }
         const auto daily = side->callsOf("scheduleNotification");
         EXPECT_EQ(daily.size(), c.daily ? 1 : 0);
         if (!daily.isEmpty()) {

@@ -30,8 +30,10 @@ protected:
         app->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(app.get()));
         // The splash would route on its own and put its screen beneath what the test opens.
-        screen = new QWidget;
-        app->navigator()->replace(new PageRoute(screen, QStringLiteral("blank")));
+        if (startsBlank()) {
+            screen = new QWidget;
+            app->navigator()->replace(new PageRoute(screen, QStringLiteral("blank")));
+        }
         TestEnv::pump();
     }
     void TearDown() override
@@ -47,6 +49,9 @@ protected:
     virtual void beforeWindow() {}
     virtual void afterWindow() {}
     virtual QSize windowSize() const { return {390, 844}; }
+    // False leaves the stack to the splash, whose first route (the language choice on a first
+    // start) then lies beneath what the test opens.
+    virtual bool startsBlank() const { return true; }
 
     Navigator *navigator() const { return app->navigator(); }
     Route *current() const { return navigator()->current(); }
@@ -60,6 +65,15 @@ protected:
     bool waitForRoute(const QString &name) const
     {
         return TestEnv::waitUntil([&] { return current() && current()->name() == name; });
+    }
+    QWidget *top() const { return current() ? current()->content() : nullptr; }
+    // The page on top once it is a W, or null after `ms`.
+    template<typename W>
+    W *topAs(int ms = 3000) const
+    {
+        W *found = nullptr;
+        TestEnv::waitUntil([&] { return (found = qobject_cast<W *>(top())) != nullptr; }, ms);
+        return found;
     }
     // The connection probe gets the same answer, so a probe in between changes nothing.
     void setOnline(bool online)

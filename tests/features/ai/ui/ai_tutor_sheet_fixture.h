@@ -1,18 +1,15 @@
 #pragma once
 
-#include "app/rooms.h"
-#include "app/tavora_app.h"
 #include "features/ai/ui/ai_tutor_input.h"
 #include "features/ai/ui/ai_tutor_message_widget.h"
 #include "features/ai/ui/ai_tutor_sheet.h"
 #include "features/study/ui/ai_tutor_dialog.h"
 #include "server/model/ai_tutor_part.h"
 #include "server/model/server_model.h"
+#include "support/app_window_test.h"
 #include "support/recording_toasts.h"
 #include "support/run_task.h"
-#include "support/signed_in_server_test.h"
 #include "support/test_env.h"
-#include "toolkit/navigator.h"
 #include "toolkit/route.h"
 
 #include <QTest>
@@ -22,35 +19,14 @@
 
 // The app's window signed in against the server model, a blank page at the bottom of its stack,
 // and the tutor opened over it the way a study session opens it.
-class AiTutorSheetTest : public SignedInServerTest
+class AiTutorSheetTest : public AppWindowTest
 {
 protected:
-    void SetUp() override
-    {
-        SignedInServerTest::SetUp();
-        Route::setAnimationsEnabled(false);
-        Rooms::installAll(StartValues{});
-        app = std::make_unique<TavoraApp>();
-        app->resize(390, 844);
-        app->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(app.get()));
-        screen = new QWidget;
-        app->navigator()->replace(new PageRoute(screen, QStringLiteral("blank")));
-        TestEnv::pump();
-    }
-    void TearDown() override
-    {
-        app.reset();
-        TestEnv::pump();
-        SignedInServerTest::TearDown();
-    }
-
-    Route *current() const { return app->navigator()->current(); }
     AiTutorSheet *open(const QString &top = QStringLiteral(R"({"text":"Photosynthesis","image":null})"),
                        const QString &language = QStringLiteral("en"), bool waitForThread = true)
     {
         closed = RunTask::startTask(AiTutorDialog::show("biology", R"({"text":"Light becomes sugar"})", top, screen, language));
-        if (!TestEnv::waitUntil([&] { return current() && current()->name() == QStringLiteral("ai_tutor"); }))
+        if (!waitForRoute(QStringLiteral("ai_tutor")))
             return nullptr;
         auto *sheet = qobject_cast<AiTutorSheet *>(current()->content());
         if (sheet && waitForThread)
@@ -71,7 +47,5 @@ protected:
     ServerModel model{server};
     AiTutorPart &tutor = model.use<AiTutorPart>();
     RecordingToasts toasts;
-    std::unique_ptr<TavoraApp> app;
-    QWidget *screen = nullptr;
     std::shared_ptr<RunTask::State<void>> closed;
 };

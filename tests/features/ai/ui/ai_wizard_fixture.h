@@ -1,7 +1,5 @@
 #pragma once
 
-#include "app/rooms.h"
-#include "app/tavora_app.h"
 #include "features/ai/ai_wizard_state.h"
 #include "features/ai/fake_recorder.h"
 #include "features/ai/ui/ai_file_pickers.h"
@@ -12,12 +10,11 @@
 #include "server/model/media_part.h"
 #include "server/model/server_model.h"
 #include "services/database.h"
+#include "support/app_window_test.h"
 #include "support/recording_toasts.h"
 #include "support/run_task.h"
-#include "support/signed_in_server_test.h"
 #include "support/test_env.h"
 #include "toolkit/named_routes.h"
-#include "toolkit/navigator.h"
 #include "toolkit/route.h"
 
 #include <QJsonObject>
@@ -28,39 +25,17 @@
 
 // The app's window signed in against the server model, a blank page at the bottom of its
 // stack, one deck in the local store and a fake recorder.
-class AiWizardScreensTest : public SignedInServerTest
+class AiWizardScreensTest : public AppWindowTest
 {
 protected:
-    void SetUp() override
+    void beforeWindow() override
     {
-        SignedInServerTest::SetUp();
-        Route::setAnimationsEnabled(false);
-        Rooms::installAll(StartValues{});
         model.use<MediaPart>();
         runTask(DatabaseService::instance().saveBoxes({QJsonObject{{"box_ugid", "d1"}, {"box_title", "Genetics"}, {"box_theme", "biology"},
                                                                     {"time_created", "2026-01-05T09:00:00.000Z"}, {"total_cards_count", 3}}}));
-        app = std::make_unique<TavoraApp>();
-        app->resize(390, 844);
-        app->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(app.get()));
-        screen = new QWidget;
-        app->navigator()->replace(new PageRoute(screen, QStringLiteral("blank")));
-        TestEnv::pump();
     }
-    void TearDown() override
-    {
-        app.reset();
-        TestEnv::pump();
-        AiFilePickers::setPicker({});
-        SignedInServerTest::TearDown();
-    }
+    void afterWindow() override { AiFilePickers::setPicker({}); }
 
-    Navigator *navigator() const { return app->navigator(); }
-    Route *current() const { return navigator()->current(); }
-    bool waitForRoute(const QString &name) const
-    {
-        return TestEnv::waitUntil([&] { return current() && current()->name() == name; });
-    }
     AiFileProcessorModule *openWizard()
     {
         NamedRoutes::open(screen, QStringLiteral("deck_module_host"),
@@ -101,6 +76,4 @@ protected:
     DrivePart &drive = model.use<DrivePart>();
     FakeRecorderScope recorder;
     RecordingToasts toasts;
-    std::unique_ptr<TavoraApp> app;
-    QWidget *screen = nullptr;
 };

@@ -1,5 +1,3 @@
-#include "app/rooms.h"
-#include "app/tavora_app.h"
 #include "features/ai/flashcard_generation_utils.h"
 #include "features/ai/ui/generating_cards_dialog.h"
 #include "features/ai/ui/generation_presenter.h"
@@ -12,11 +10,11 @@
 #include "server/model/decks_part.h"
 #include "server/model/server_model.h"
 #include "services/database.h"
+#include "support/app_window_test.h"
 #include "support/fake_clock.h"
 #include "support/recording_toasts.h"
 #include "support/run_task.h"
 #include "support/screenshots.h"
-#include "support/signed_in_server_test.h"
 #include "support/test_env.h"
 #include "toolkit/modal_route.h"
 #include "toolkit/navigator.h"
@@ -36,28 +34,13 @@ const QString kDeck = QStringLiteral("d1");
 const QString kUpload = QStringLiteral("/v1/card/ai/file");
 
 // The app's window signed in against the server model, with a wizard page on its stack.
-class GenerationDialogsTest : public SignedInServerTest
+class GenerationDialogsTest : public AppWindowTest
 {
 public:
-    void SetUp() override
+    void beforeWindow() override
     {
-        SignedInServerTest::SetUp();
-        Route::setAnimationsEnabled(false);
-        Rooms::installAll(StartValues{});
         decks.addDeck(QJsonObject{{"box_ugid", kDeck}, {"box_title", "Cells"}}, {});
         runTask(DatabaseService::instance().saveBoxes({QJsonObject{{"box_ugid", kDeck}, {"box_title", "Cells"}}}));
-        app = std::make_unique<TavoraApp>();
-        app->resize(390, 844);
-        app->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(app.get()));
-        app->navigator()->replace(new PageRoute(new QWidget, QStringLiteral("blank")));
-        TestEnv::pump();
-    }
-    void TearDown() override
-    {
-        app.reset();
-        TestEnv::pump();
-        SignedInServerTest::TearDown();
     }
 
     // A wizard host whose body is swapped for another one, as the layout does across 600 px.
@@ -78,13 +61,6 @@ public:
         body = new QWidget(host);
         host->layout()->addWidget(body);
     }
-    QStringList routeNames() const
-    {
-        QStringList out;
-        for (const Route *r : app->navigator()->routes())
-            out << r->name();
-        return out;
-    }
     GenerationRequest textRequest(std::function<void()> onClose = {}) const
     {
         GenerationRequest r;
@@ -102,7 +78,6 @@ public:
     DecksPart &decks = model.use<DecksPart>();
     AiCardsPart &ai = model.use<AiCardsPart>();
     RecordingToasts toasts;
-    std::unique_ptr<TavoraApp> app;
     QPointer<QWidget> host;
     QPointer<QWidget> body;
     QPointer<Route> wizardRoute;
@@ -113,7 +88,7 @@ public:
 TEST_F(GenerationDialogsTest, StatusLineChangesEveryTwoSecondsAndComesBackAfterFive)
 {
     FakeClock clock;
-    for (const QString theme : {QStringLiteral("default"), QStringLiteral("papercraft")}) {
+    for (const QString &theme : {QStringLiteral("default"), QStringLiteral("papercraft")}) {
         SCOPED_TRACE(theme.toStdString());
         runTask(AppState::get<ThemeProvider>().setTheme(theme));
         GeneratingCardsDialog dialog;
@@ -242,8 +217,9 @@ TEST_F(GenerationDialogsTest, ProgressClosesOnEveryPathAlsoWhenTheWizardChangesM
         TestEnv::pump();
         EXPECT_EQ(routeNames(), c.routesAfter);
         const bool wizardShown = c.routesAfter.contains("wizard");
-        if (!c.success && wizardShown)
+        if (!c.success && wizardShown) {
             EXPECT_FALSE(toasts.shown.isEmpty());
+        }
         // Whatever happened to the screen, the cards written came down.
         EXPECT_EQ(runTask(DatabaseService::instance().getCardsForBox(kDeck)).size(), decks.cards(kDeck).size());
         while (app->navigator()->routes().size() > 1)

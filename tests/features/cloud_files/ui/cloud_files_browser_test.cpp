@@ -1,5 +1,3 @@
-#include "app/rooms.h"
-#include "app/tavora_app.h"
 #include "features/cloud_files/audio_player.h"
 #include "features/cloud_files/cloud_file_cache_service.h"
 #include "features/cloud_files/cloud_files.h"
@@ -18,10 +16,10 @@
 #include "server/model/drive_part.h"
 #include "server/model/playlists_part.h"
 #include "services/database.h"
+#include "support/app_window_test.h"
 #include "support/recording_toasts.h"
 #include "support/run_task.h"
 #include "support/screenshots.h"
-#include "support/signed_in_server_test.h"
 #include "support/test_env.h"
 #include "toolkit/navigator.h"
 #include "toolkit/route.h"
@@ -55,20 +53,16 @@ CloudFile fileOf(const QString &id, const QString &name, std::optional<QString> 
     return f;
 }
 
-class CloudFilesBrowserTest : public SignedInServerTest
+class CloudFilesBrowserTest : public AppWindowTest
 {
 protected:
     void SetUp() override
     {
-        SignedInServerTest::SetUp();
-        Route::setAnimationsEnabled(false);
-        Rooms::installAll(StartValues{});
-        app = std::make_unique<TavoraApp>();
-        app->resize(1280, 800);
-        app->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(app.get()));
+        AppWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
         page = new MyCloudWidget;
-        app->navigator()->replace(new PageRoute(page, QStringLiteral("cloud")));
+        navigator()->replace(new PageRoute(page, QStringLiteral("cloud")));
         drive();
         TestEnv::pump();
         DriveTargets &t = DriveTargets::instance();
@@ -89,26 +83,9 @@ protected:
             co_return QStringLiteral("pl1");
         };
     }
-    void TearDown() override
-    {
-        app.reset();
-        TestEnv::pump();
-        SignedInServerTest::TearDown();
-    }
+    QSize windowSize() const override { return {1280, 800}; }
 
     CloudFilesProvider &drive() { return AppState::get<CloudFilesProvider>(); }
-    QWidget *top() const
-    {
-        Route *route = app->navigator()->current();
-        return route ? route->content() : nullptr;
-    }
-    template<typename W>
-    W *topAs() const
-    {
-        W *found = nullptr;
-        TestEnv::waitUntil([&] { return (found = qobject_cast<W *>(top())) != nullptr; }, 3000);
-        return found;
-    }
     // Lists the given rows as the drive's top level, through the server.
     void list(const QList<CloudFile> &files)
     {
@@ -165,7 +142,6 @@ protected:
     ServerModel model{server};
     DrivePart &driveModel = model.use<DrivePart>();
     DriveContentPart &content = model.use<DriveContentPart>();
-    std::unique_ptr<TavoraApp> app;
     MyCloudWidget *page = nullptr;
     QStringList calls;
 };

@@ -1,5 +1,3 @@
-#include "app/rooms.h"
-#include "app/tavora_app.h"
 #include "features/cloud_files/cloud_files.h"
 #include "features/cloud_files/cloud_tile_rules.h"
 #include "features/cloud_files/desktop_drag_out.h"
@@ -21,10 +19,10 @@
 #include "providers/theme.h"
 #include "server/model/drive_content_part.h"
 #include "server/model/drive_part.h"
+#include "support/app_window_test.h"
 #include "support/recording_toasts.h"
 #include "support/run_task.h"
 #include "support/screenshots.h"
-#include "support/signed_in_server_test.h"
 #include "support/test_env.h"
 #include "toolkit/modal_route.h"
 #include "toolkit/navigator.h"
@@ -52,20 +50,16 @@ namespace {
 
 using Response = FakeServer::Response;
 
-class CloudTabTest : public SignedInServerTest
+class CloudTabTest : public AppWindowTest
 {
 protected:
     void SetUp() override
     {
-        SignedInServerTest::SetUp();
-        Route::setAnimationsEnabled(false);
-        Rooms::installAll(StartValues{});
-        app = std::make_unique<TavoraApp>();
-        app->resize(1180, 820);
-        app->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(app.get()));
+        AppWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
         page = new MyCloudWidget;
-        app->navigator()->replace(new PageRoute(page, QStringLiteral("cloud")));
+        navigator()->replace(new PageRoute(page, QStringLiteral("cloud")));
         drive();
         TestEnv::pump();
     }
@@ -75,25 +69,12 @@ protected:
         // The drag-out state's timers belong to a process-wide object: they go while the app is here.
         DesktopDragOut::reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        app.reset();
-        TestEnv::pump();
-        SignedInServerTest::TearDown();
+        AppWindowTest::TearDown();
     }
+    QSize windowSize() const override { return {1180, 820}; }
 
     CloudFilesProvider &drive() { return AppState::get<CloudFilesProvider>(); }
     CloudGridView *grid() const { return page->browser()->grid(); }
-    QWidget *top() const
-    {
-        Route *route = app->navigator()->current();
-        return route ? route->content() : nullptr;
-    }
-    template<typename W>
-    W *topAs() const
-    {
-        W *found = nullptr;
-        TestEnv::waitUntil([&] { return (found = qobject_cast<W *>(top())) != nullptr; }, 3000);
-        return found;
-    }
     void refresh()
     {
         runTask(drive().refreshAll());
@@ -131,7 +112,6 @@ protected:
     ServerModel model{server};
     DrivePart &driveModel = model.use<DrivePart>();
     DriveContentPart &content = model.use<DriveContentPart>(); // file bytes and storage use
-    std::unique_ptr<TavoraApp> app;
     MyCloudWidget *page = nullptr;
 };
 

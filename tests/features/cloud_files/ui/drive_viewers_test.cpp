@@ -1,5 +1,3 @@
-#include "app/rooms.h"
-#include "app/tavora_app.h"
 #include "features/cloud_files/cloud_file_cache_service.h"
 #include "features/cloud_files/cloud_file_pick.h"
 #include "features/cloud_files/file_folder_service.h"
@@ -15,11 +13,11 @@
 #include "features/cloud_files/ui/drive_palette.h"
 #include "l10n/app_localizations.h"
 #include "l10n/current_texts.h"
+#include "support/app_window_test.h"
 #include "support/pointer_drag.h"
 #include "support/recording_toasts.h"
 #include "support/run_task.h"
 #include "support/screenshots.h"
-#include "support/signed_in_server_test.h"
 #include "support/test_env.h"
 #include "toolkit/named_routes.h"
 #include "toolkit/navigator.h"
@@ -64,28 +62,17 @@ QByteArray pngBytes(QSize size, QColor color)
     return bytes;
 }
 
-class DriveViewersTest : public SignedInServerTest
+class DriveViewersTest : public AppWindowTest
 {
 protected:
     void SetUp() override
     {
-        SignedInServerTest::SetUp();
-        Route::setAnimationsEnabled(false);
-        Rooms::installAll(StartValues{});
-        app = std::make_unique<TavoraApp>();
-        app->resize(1180, 820);
-        app->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(app.get()));
-        TestEnv::pump();
+        AppWindowTest::SetUp();
         Diag::setSink([this](const QString &line) { log << line; });
     }
-    void TearDown() override
-    {
-        Diag::setSink(nullptr);
-        app.reset();
-        TestEnv::pump();
-        SignedInServerTest::TearDown();
-    }
+    void afterWindow() override { Diag::setSink(nullptr); }
+    QSize windowSize() const override { return {1180, 820}; }
+    bool startsBlank() const override { return false; }
 
     // The file as the drive lists it.
     CloudFile listed(const QString &name, std::optional<QString> folder = std::nullopt)
@@ -97,22 +84,10 @@ protected:
         ADD_FAILURE() << "not listed: " << name.toStdString();
         return {};
     }
-    QWidget *top() const
-    {
-        Route *route = app->navigator()->current();
-        return route ? route->content() : nullptr;
-    }
-    template<typename W>
-    W *waitFor() const
-    {
-        W *found = nullptr;
-        TestEnv::waitUntil([&] { return (found = qobject_cast<W *>(top())) != nullptr; }, 3000);
-        return found;
-    }
     FilePreviewDialog *preview(const CloudFile &file)
     {
         Detached::start(FilePreviewDialog::show(app->navigator(), file, false), QStringLiteral("[Test] "));
-        return waitFor<FilePreviewDialog>();
+        return topAs<FilePreviewDialog>();
     }
     // Closes the route on top and waits until it has gone.
     void closeTop()
@@ -137,7 +112,6 @@ protected:
     ServerModel model{server};
     DrivePart &drive = model.use<DrivePart>();
     MediaPart &media = model.use<MediaPart>();
-    std::unique_ptr<TavoraApp> app;
     QStringList log;
 };
 
@@ -467,7 +441,7 @@ TEST_F(DriveViewersTest, TheImageViewerTakesTheCachedCopyWithoutAskingTheServerE
     };
     for (const auto &c : cases) {
         DriveTargets::instance().openImageViewer(app->navigator(), c.file);
-        auto *viewer = waitFor<ImageViewerScreen>();
+        auto *viewer = topAs<ImageViewerScreen>();
         ASSERT_NE(viewer, nullptr);
         EXPECT_EQ(viewer->source(), c.source) << c.file.originalFilename.toStdString();
         EXPECT_TRUE(TestEnv::waitUntil([&] { return viewer->state() == c.state; })) << c.file.originalFilename.toStdString();
@@ -484,7 +458,7 @@ TEST_F(DriveViewersTest, TheImageViewerTakesTheCachedCopyWithoutAskingTheServerE
     CloudFile gone = remote;
     gone.fileUgid = QStringLiteral("no_such_file");
     ImageViewerScreen::open(app->navigator(), gone);
-    auto *viewer = waitFor<ImageViewerScreen>();
+    auto *viewer = topAs<ImageViewerScreen>();
     ASSERT_NE(viewer, nullptr);
     EXPECT_TRUE(TestEnv::waitUntil([&] { return viewer->state() == QLatin1String("broken"); }));
     EXPECT_TRUE(viewer->findChild<QWidget *>(QStringLiteral("broken"))->isVisible());
@@ -496,7 +470,7 @@ TEST_F(DriveViewersTest, TheImageViewerZoomsByDoubleClickCtrlWheelAndPinchWithin
 {
     drive.addFile(QStringLiteral("Leaf.png"), pngBytes(QSize(200, 100), Qt::green));
     ImageViewerScreen::open(app->navigator(), listed(QStringLiteral("Leaf.png")));
-    auto *viewer = waitFor<ImageViewerScreen>();
+    auto *viewer = topAs<ImageViewerScreen>();
     ASSERT_NE(viewer, nullptr);
     ASSERT_TRUE(TestEnv::waitUntil([&] { return viewer->state() == QLatin1String("image"); }));
     ZoomableImage *image = viewer->image();
@@ -549,7 +523,7 @@ TEST_F(DriveViewersTest, ThePickerKeepsTicksAcrossFoldersAndDeliversEveryTickedF
     QList<QList<CloudFile>> delivered;
     Detached::start(CloudFilesSheet::show(app->navigator(), false, [&](QList<CloudFile> files) { delivered << files; }),
                     QStringLiteral("[Test] "));
-    auto *sheet = waitFor<CloudFilesSheet>();
+    auto *sheet = topAs<CloudFilesSheet>();
     ASSERT_NE(sheet, nullptr);
     auto names = [&] {
         QStringList out;
@@ -630,7 +604,7 @@ TEST_F(DriveViewersTest, ThePickerFiltersByKindSaysWhenAFolderIsEmptyAndClosingN
         done = true;
     };
     Detached::start(open(), QStringLiteral("[Test] "));
-    auto *sheet = waitFor<CloudFilesSheet>();
+    auto *sheet = topAs<CloudFilesSheet>();
     ASSERT_NE(sheet, nullptr);
     ASSERT_TRUE(TestEnv::waitUntil([&] { return !sheet->isLoading(); }));
     EXPECT_TRUE(sheet->files().isEmpty()) << "no audio at the top";
@@ -665,7 +639,7 @@ TEST_F(DriveViewersTest, ThePickerOpensAtThreeQuartersOfTheWindowAndIsDraggedWit
             closed = true;
         };
         Detached::start(open(), QStringLiteral("[Test] "));
-        auto *sheet = waitFor<CloudFilesSheet>();
+        auto *sheet = topAs<CloudFilesSheet>();
         ASSERT_NE(sheet, nullptr);
         ASSERT_TRUE(TestEnv::waitUntil([&] { return !sheet->isLoading(); }));
         const int h = size.height();
@@ -719,7 +693,7 @@ TEST_F(DriveViewersTest, InAFolderThePickersBackArrowStandsOnTheBreadcrumbsLine)
         SCOPED_TRACE(language);
         Screenshots::Look{QStringLiteral("default"), QString::fromLatin1(language), QSize(390, 844)}.apply(app.get());
         Detached::start(CloudFilesSheet::show(app->navigator(), false, [](QList<CloudFile>) {}), QStringLiteral("[Test] "));
-        auto *sheet = waitFor<CloudFilesSheet>();
+        auto *sheet = topAs<CloudFilesSheet>();
         ASSERT_NE(sheet, nullptr);
         ASSERT_TRUE(TestEnv::waitUntil([&] { return !sheet->isLoading(); }));
         for (const FileFolder &f : sheet->childFolders())
@@ -753,7 +727,7 @@ TEST_F(DriveViewersTest, ThePickersLatinNamesStartOnTheReadingSide)
         Screenshots::Look{QStringLiteral("default"), QString::fromLatin1(language), QSize(390, 844)}.apply(app.get());
         const bool rtl = QByteArray(language) != "en";
         Detached::start(CloudFilesSheet::show(app->navigator(), false, [](QList<CloudFile>) {}), QStringLiteral("[Test] "));
-        auto *sheet = waitFor<CloudFilesSheet>();
+        auto *sheet = topAs<CloudFilesSheet>();
         ASSERT_NE(sheet, nullptr);
         ASSERT_TRUE(TestEnv::waitUntil([&] { return !sheet->isLoading() && sheet->findChildren<ElidedLabel *>().size() >= 2; }));
         TestEnv::pump(50);
@@ -853,14 +827,14 @@ TEST_F(DriveViewersTest, ScreenshotsOfThePreviewTheImageViewerAndThePicker)
         };
         for (const auto &k : kinds) {
             Detached::start(FilePreviewDialog::show(app->navigator(), listed(k.name, bio), paper), QStringLiteral("[Test] "));
-            QPointer<FilePreviewDialog> dialog = waitFor<FilePreviewDialog>();
+            QPointer<FilePreviewDialog> dialog = topAs<FilePreviewDialog>();
             ASSERT_NE(dialog, nullptr);
             TestEnv::waitUntil([&] { return !dialog || shownChild(dialog, QLatin1String(k.ready)) != nullptr; });
             save(QLatin1String(k.what), look);
             popAndWait();
         }
         ImageViewerScreen::open(app->navigator(), listed(QStringLiteral("Leaf diagram.png"), bio));
-        auto *viewer = waitFor<ImageViewerScreen>();
+        auto *viewer = topAs<ImageViewerScreen>();
         ASSERT_NE(viewer, nullptr);
         TestEnv::waitUntil([&] { return viewer->state() == QLatin1String("image"); });
         save(QStringLiteral("image_viewer"), look);
@@ -869,7 +843,7 @@ TEST_F(DriveViewersTest, ScreenshotsOfThePreviewTheImageViewerAndThePicker)
         popAndWait();
 
         Detached::start(CloudFilesSheet::show(app->navigator(), paper, [](QList<CloudFile>) {}), QStringLiteral("[Test] "));
-        auto *sheet = waitFor<CloudFilesSheet>();
+        auto *sheet = topAs<CloudFilesSheet>();
         ASSERT_NE(sheet, nullptr);
         TestEnv::waitUntil([&] { return !sheet->isLoading(); });
         save(QStringLiteral("picker_root"), look);

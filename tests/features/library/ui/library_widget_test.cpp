@@ -1,5 +1,3 @@
-#include "app/rooms.h"
-#include "app/tavora_app.h"
 #include "features/library/library_state.h"
 #include "features/library/ui/library_details_view.h"
 #include "features/library/ui/library_pieces.h"
@@ -10,10 +8,10 @@
 #include "screens/home.h"
 #include "server/model/library_part.h"
 #include "server/model/server_model.h"
+#include "support/app_window_test.h"
 #include "support/recording_toasts.h"
 #include "support/run_task.h"
 #include "support/screenshots.h"
-#include "support/signed_in_server_test.h"
 #include "support/test_env.h"
 #include "toolkit/navigator.h"
 #include "toolkit/route.h"
@@ -34,28 +32,21 @@ namespace {
 
 using Face = LibraryWidget::Face;
 
-class LibraryWidgetTest : public SignedInServerTest
+class LibraryWidgetTest : public AppWindowTest
 {
 protected:
     void SetUp() override
     {
-        SignedInServerTest::SetUp();
-        Route::setAnimationsEnabled(false);
-        Rooms::installAll(StartValues{});
+        AppWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        open();
+    }
+    void beforeWindow() override
+    {
         // After the rooms, whose install gives the real engine.
         speech = FakeSpeechEngine::install();
         library.addSampleLibrary();
-        app = std::make_unique<TavoraApp>();
-        app->resize(390, 844);
-        app->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(app.get()));
-        open();
-    }
-    void TearDown() override
-    {
-        app.reset();
-        TestEnv::pump();
-        SignedInServerTest::TearDown();
     }
 
     void open()
@@ -64,7 +55,6 @@ protected:
         app->navigator()->replace(new PageRoute(widget, QStringLiteral("library")));
         TestEnv::pump();
     }
-    Navigator *navigator() const { return app->navigator(); }
     QString currentRoute() const { return navigator()->current() ? navigator()->current()->name() : QString(); }
     void resize(QSize size)
     {
@@ -123,7 +113,6 @@ protected:
     ServerModel model{server};
     LibraryPart &library = model.use<LibraryPart>();
     std::shared_ptr<SpeechLog> speech;
-    std::unique_ptr<TavoraApp> app;
     QPointer<LibraryWidget> widget;
 };
 
