@@ -10,6 +10,7 @@
 #include "platform/haptics.h"
 #include "toolkit/icons.h"
 #include "utils/colors.h"
+#include "widgets/common/elided_label.h"
 #include "widgets/common/toast_clearance.h"
 
 #include <QEasingCurve>
@@ -57,30 +58,6 @@ protected:
 
 private:
     double m_share = 0;
-};
-
-// The deck's title on one line, cut to the width it gets.
-class ElidedLabel : public QLabel
-{
-public:
-    using QLabel::QLabel;
-    void setFullText(const QString &text)
-    {
-        m_full = text;
-        setToolTip(text);
-        elide();
-    }
-
-protected:
-    void resizeEvent(QResizeEvent *event) override
-    {
-        QLabel::resizeEvent(event);
-        elide();
-    }
-
-private:
-    void elide() { setText(fontMetrics().elidedText(m_full, Qt::ElideRight, qMax(0, width()))); }
-    QString m_full;
 };
 
 const char *kStepIcons[] = {"round/category", "round/upload_file", "round/language", "round/format_list_numbered",
@@ -210,8 +187,7 @@ QWidget *TabletAiProcessor::buildLeftPanel()
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
     titles->addWidget(AiPieces::label(t.aiGenerateCards(), 20, QFont::Bold, panel));
-    m_boxTitle = new ElidedLabel(panel);
-    m_boxTitle->setTextFormat(Qt::PlainText);
+    m_boxTitle = new ElidedLabel(QString(), panel);
     m_boxTitle->setFont(look.font(13));
     QPalette titlePalette = m_boxTitle->palette();
     titlePalette.setColor(QPalette::WindowText, look.tint(0.7));
@@ -419,7 +395,7 @@ void TabletAiProcessor::sync()
         showStep();
     const AppLocalizations &t = CurrentTexts::of(this);
     const int step = m_state.currentStep();
-    static_cast<ElidedLabel *>(m_boxTitle)->setFullText(m_state.deck().boxTitle);
+    m_boxTitle->setFullText(m_state.deck().boxTitle);
     m_progress->setText(t.aiStep(step + 1, AiWizardState::kStepCount));
     m_percent->setText(QString::number(100 * (step + 1) / AiWizardState::kStepCount) + u'%');
     static_cast<ProgressBar *>(m_bar)->setShare(double(step + 1) / AiWizardState::kStepCount);

@@ -5,6 +5,7 @@
 class AiMainButton;
 class AiPlainButton;
 class AiWizardState;
+class ElidedLabel;
 class QLabel;
 class QVBoxLayout;
 class QVariantAnimation;
@@ -75,7 +76,7 @@ private:
 
     AiWizardState &m_state;
     QWidget *m_left = nullptr;
-    QLabel *m_boxTitle = nullptr;
+    ElidedLabel *m_boxTitle = nullptr;
     QLabel *m_progress = nullptr;
     QLabel *m_percent = nullptr;
     QWidget *m_bar = nullptr;

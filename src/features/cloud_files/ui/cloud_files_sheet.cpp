@@ -17,6 +17,7 @@
 #include "utils/colors.h"
 #include "utils/detached.h"
 #include "utils/diag.h"
+#include "widgets/common/elided_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

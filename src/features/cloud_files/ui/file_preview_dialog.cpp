@@ -20,6 +20,7 @@
 #include "utils/detached.h"
 #include "utils/diag.h"
 #include "utils/file_type_util.h"
+#include "widgets/common/elided_label.h"
 #include "widgets/common/text_selection_actions.h"
 #include "widgets/common/theme_look.h"
 

@@ -9,6 +9,7 @@
 #include "toolkit/route.h"
 #include "utils/colors.h"
 #include "utils/detached.h"
+#include "widgets/common/elided_label.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

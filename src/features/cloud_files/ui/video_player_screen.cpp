@@ -14,6 +14,7 @@
 #include "utils/clock.h"
 #include "utils/detached.h"
 #include "widgets/common/arc_spinner.h"
+#include "widgets/common/elided_label.h"
 
 #include <QApplication>
 #include <QEasingCurve>
@@ -51,30 +52,6 @@ protected:
         g.setColorAt(1, QColor(0, 0, 0, 166));
         p.fillRect(rect(), g);
     }
-};
-
-// One line of plain text cut with an ellipsis to the width it gets.
-class ElidedLabel : public QLabel
-{
-public:
-    using QLabel::QLabel;
-    void setFullText(const QString &text)
-    {
-        m_full = text;
-        setToolTip(text);
-        refit();
-    }
-
-protected:
-    void resizeEvent(QResizeEvent *event) override
-    {
-        QLabel::resizeEvent(event);
-        refit();
-    }
-
-private:
-    void refit() { setText(fontMetrics().elidedText(m_full, Qt::ElideRight, std::max(0, width()))); }
-    QString m_full;
 };
 
 } // namespace
@@ -203,13 +180,10 @@ QWidget *VideoPlayerScreen::buildControls()
     minimizeButton->setObjectName(QStringLiteral("minimize"));
     minimizeButton->setFill(QColor(0, 0, 0, 60));
     connect(minimizeButton, &QAbstractButton::clicked, this, &VideoPlayerScreen::minimize);
-    auto *title = new ElidedLabel(layer);
+    auto *title = new ElidedLabel(QString(), layer);
     title->setObjectName(QStringLiteral("videoTitle"));
-    title->setTextFormat(Qt::PlainText);
     title->setAlignment(Qt::AlignCenter);
     title->setStyleSheet(QStringLiteral("color: white; font-size: 16px; font-weight: 600;"));
-    title->setMinimumWidth(0);
-    title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_title = title;
     auto *closeButton = new CircleButton(QStringLiteral("round/close"), 44, 26, layer);
     closeButton->setObjectName(QStringLiteral("close"));
@@ -316,7 +290,7 @@ void VideoPlayerScreen::follow()
     m_view->setSink(controller ? controller->videoSink() : nullptr);
     m_view->setVisible(ready);
     m_spinner->setVisible(!ready);
-    static_cast<ElidedLabel *>(m_title)->setFullText(file ? file->originalFilename : QString());
+    m_title->setFullText(file ? file->originalFilename : QString());
     if (m_video->isLoading())
         m_playButton->setLook(VideoPlayButton::Look::loading);
     else

@@ -6,6 +6,7 @@
 class ArcSpinner;
 class CircleButton;
 class ClockTimer;
+class ElidedLabel;
 class QGraphicsOpacityEffect;
 class QLabel;
 class QPushButton;
@@ -59,7 +60,7 @@ private:
     QWidget *m_controls;
     QGraphicsOpacityEffect *m_fade;
     QVariantAnimation *m_fadeAnimation;
-    QLabel *m_title;
+    ElidedLabel *m_title;
     QString m_fullTitle;
     VideoPlayButton *m_playButton;
     QSlider *m_slider;

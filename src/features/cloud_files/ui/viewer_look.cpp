@@ -83,32 +83,6 @@ QLabel *ViewerLook::icon(const QString &iconName, int size, const QColor &color,
     return l;
 }
 
-ElidedLabel::ElidedLabel(QString text, QWidget *parent)
-    : QLabel(parent)
-    , m_full(std::move(text))
-{
-    setTextFormat(Qt::PlainText);
-    setToolTip(m_full);
-    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    elide();
-}
-
-QSize ElidedLabel::minimumSizeHint() const
-{
-    return QSize(20, QLabel::minimumSizeHint().height());
-}
-
-void ElidedLabel::resizeEvent(QResizeEvent *event)
-{
-    QLabel::resizeEvent(event);
-    elide();
-}
-
-void ElidedLabel::elide()
-{
-    setText(fontMetrics().elidedText(m_full, Qt::ElideRight, qMax(0, width())));
-}
-
 LoadRing::LoadRing(QColor color, int diameter, QWidget *parent)
     : QWidget(parent)
     , m_color(std::move(color))

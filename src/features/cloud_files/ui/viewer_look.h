@@ -27,23 +27,6 @@ struct ViewerLook {
     QLabel *icon(const QString &icon, int size, const QColor &color, QWidget *parent) const;
 };
 
-// One line of plain text that ends in an ellipsis when it does not fit.
-class ElidedLabel : public QLabel
-{
-    Q_OBJECT
-public:
-    explicit ElidedLabel(QString text, QWidget *parent = nullptr);
-    QString fullText() const { return m_full; }
-    QSize minimumSizeHint() const override;
-
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-
-private:
-    void elide();
-    QString m_full;
-};
-
 class QVariantAnimation;
 
 // A loading ring in the accent colour: the share done when known, else a turning arc.

@@ -25,6 +25,7 @@
 #include "toolkit/sheet_drag_handle.h"
 #include "utils/detached.h"
 #include "utils/diag.h"
+#include "widgets/common/elided_label.h"
 #include "widgets/common/text_selection_actions.h"
 
 #include <QApplication>
