@@ -71,14 +71,10 @@ private:
 class HomeReengagementTest : public AppWindowTest
 {
 protected:
-    void SetUp() override
+    std::pair<QWidget *, QString> firstPage() override
     {
-        AppWindowTest::SetUp();
-        if (HasFatalFailure())
-            return;
         home = new QWidget;
-        navigator()->replace(new PageRoute(home, QStringLiteral("home")));
-        TestEnv::pump();
+        return {home, QStringLiteral("home")};
     }
     void beforeWindow() override
     {

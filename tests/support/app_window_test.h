@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include <memory>
+#include <utility>
 
 // For the widget tests: the app's window signed in against `server` with every room installed,
 // and a blank page at the bottom of its stack for the screens under test to open over.
@@ -30,9 +31,9 @@ protected:
         app->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(app.get()));
         // The splash would route on its own and put its screen beneath what the test opens.
-        if (startsBlank()) {
-            screen = new QWidget;
-            app->navigator()->replace(new PageRoute(screen, QStringLiteral("blank")));
+        if (const auto [page, name] = firstPage(); page) {
+            screen = page;
+            app->navigator()->replace(new PageRoute(page, name));
         }
         TestEnv::pump();
     }
@@ -49,9 +50,10 @@ protected:
     virtual void beforeWindow() {}
     virtual void afterWindow() {}
     virtual QSize windowSize() const { return {390, 844}; }
-    // False leaves the stack to the splash, whose first route (the language choice on a first
-    // start) then lies beneath what the test opens.
-    virtual bool startsBlank() const { return true; }
+    // The page put at the bottom of the stack once the window shows, and its route's name: a
+    // blank page unless the fixture gives its own. No page leaves the stack to the splash, whose
+    // first route (the language choice on a first start) then lies beneath what the test opens.
+    virtual std::pair<QWidget *, QString> firstPage() { return {new QWidget, QStringLiteral("blank")}; }
 
     Navigator *navigator() const { return app->navigator(); }
     Route *current() const { return navigator()->current(); }

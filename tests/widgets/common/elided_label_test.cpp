@@ -18,17 +18,21 @@ TEST(ElidedLabel, CutsWhatDoesNotFitAndShowsItAllAgainOnceThereIsRoom)
 
     row.resize(80, 30);
     row.show();
-    EXPECT_LE(label->width(), 80) << "it takes the room it gets, not the name's width";
     EXPECT_TRUE(label->text().endsWith(QChar(0x2026))) << label->text().toStdString();
     EXPECT_LT(label->text().size(), name.size());
     EXPECT_EQ(label->toolTip(), name);
     EXPECT_EQ(label->fullText(), name);
 
-    row.resize(label->fontMetrics().horizontalAdvance(name) + 40, 30);
+    const int nameWidth = label->fontMetrics().horizontalAdvance(name);
+    row.resize(nameWidth + 40, 30);
     EXPECT_EQ(label->text(), name);
+    // It takes the room it gets: a long name does not make its row ask for more.
+    EXPECT_LT(row.sizeHint().width(), nameWidth);
 
-    label->setFullText(QStringLiteral("<b>Short</b>"));
-    EXPECT_EQ(label->text(), QStringLiteral("<b>Short</b>"));
-    EXPECT_EQ(label->textFormat(), Qt::PlainText);
-    EXPECT_EQ(label->toolTip(), QStringLiteral("<b>Short</b>"));
+    const QString markup = QStringLiteral("<b>Short</b>");
+    label->setFullText(markup);
+    EXPECT_EQ(label->text(), markup);
+    EXPECT_EQ(label->toolTip(), markup);
+    // Drawn as typed, tags and all, not as a bold "Short".
+    EXPECT_GE(label->sizeHint().width(), label->fontMetrics().horizontalAdvance(markup));
 }

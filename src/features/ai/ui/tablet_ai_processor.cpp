@@ -194,7 +194,6 @@ QWidget *TabletAiProcessor::buildLeftPanel()
     m_boxTitle->setPalette(titlePalette);
     m_boxTitle->setObjectName(QStringLiteral("boxTitle"));
     m_boxTitle->setMinimumWidth(10);
-    m_boxTitle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     titles->addWidget(m_boxTitle);
     header->addLayout(titles, 1);
     column->addLayout(header);

@@ -61,7 +61,6 @@ private:
     QGraphicsOpacityEffect *m_fade;
     QVariantAnimation *m_fadeAnimation;
     ElidedLabel *m_title;
-    QString m_fullTitle;
     VideoPlayButton *m_playButton;
     QSlider *m_slider;
     QLabel *m_position;

@@ -59,12 +59,6 @@ protected:
     void SetUp() override
     {
         AppWindowTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        page = new MyCloudWidget;
-        navigator()->replace(new PageRoute(page, QStringLiteral("cloud")));
-        drive();
-        TestEnv::pump();
         DriveTargets &t = DriveTargets::instance();
         t.openImageViewer = [this](QWidget *, const CloudFile &f) { calls << QStringLiteral("image ") + f.fileUgid; };
         t.playFolderAudio = [this](QWidget *, CloudFilesProvider &, const CloudFile &f) { calls << QStringLiteral("audio ") + f.fileUgid; };
@@ -82,6 +76,12 @@ protected:
             calls << QStringLiteral("picker");
             co_return QStringLiteral("pl1");
         };
+    }
+    std::pair<QWidget *, QString> firstPage() override
+    {
+        page = new MyCloudWidget;
+        drive();
+        return {page, QStringLiteral("cloud")};
     }
     QSize windowSize() const override { return {1280, 800}; }
 

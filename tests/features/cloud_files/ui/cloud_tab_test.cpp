@@ -53,15 +53,11 @@ using Response = FakeServer::Response;
 class CloudTabTest : public AppWindowTest
 {
 protected:
-    void SetUp() override
+    std::pair<QWidget *, QString> firstPage() override
     {
-        AppWindowTest::SetUp();
-        if (HasFatalFailure())
-            return;
         page = new MyCloudWidget;
-        navigator()->replace(new PageRoute(page, QStringLiteral("cloud")));
         drive();
-        TestEnv::pump();
+        return {page, QStringLiteral("cloud")};
     }
     void TearDown() override
     {

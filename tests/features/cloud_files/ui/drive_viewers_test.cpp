@@ -73,7 +73,7 @@ protected:
     }
     void afterWindow() override { Diag::setSink(nullptr); }
     QSize windowSize() const override { return {1180, 820}; }
-    bool startsBlank() const override { return false; }
+    std::pair<QWidget *, QString> firstPage() override { return {}; }
 
     // The file as the drive lists it.
     CloudFile listed(const QString &name, std::optional<QString> folder = std::nullopt)

@@ -35,12 +35,10 @@ using Face = LibraryWidget::Face;
 class LibraryWidgetTest : public AppWindowTest
 {
 protected:
-    void SetUp() override
+    std::pair<QWidget *, QString> firstPage() override
     {
-        AppWindowTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        open();
+        widget = new LibraryWidget;
+        return {widget, QStringLiteral("library")};
     }
     void beforeWindow() override
     {
