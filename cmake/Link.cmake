@@ -17,6 +17,16 @@ elseif(TAVORA_HAS_LLD)
   # No --gc-sections: with the start laid out together it saves some 0.1 MB resident, and it
   # drops Qt's version tag, which stops the app loading against an older Qt.
 
+  # The loader looks each symbol up library by library, in the program's order of needed
+  # libraries, and most lookups at start (the platform plugin's and Qt's own among them) end
+  # in Qt's base, the C and C++ runtimes or SQLite. Named first, each lookup passes fewer
+  # libraries on its way: about a millisecond of a start. A program that uses one of them
+  # not still goes without it. Not in the sanitizer builds, whose runtime must come first.
+  add_link_options("LINKER:--push-state,--as-needed"
+                   $<TARGET_LINKER_FILE:Qt6::Core> $<TARGET_LINKER_FILE:Qt6::Gui> $<TARGET_LINKER_FILE:Qt6::Widgets>
+                   -l:libc.so.6 -l:libstdc++.so.6 -lsqlite3 -l:libm.so.6
+                   "LINKER:--pop-state")
+
   # Relative relocations packed into a bitmap: the app's table of some twenty thousand entries
   # shrinks to a few kilobytes. Every program and module then names the glibc version that
   # reads the bitmap (link/relr_abi.cpp). The static libraries archive a copy too; defining
