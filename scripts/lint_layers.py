@@ -27,7 +27,8 @@ media/ is the media module, loaded on first use: the one folder that includes Qt
 and it includes nothing of the app but the face both sides share (platform/media_backend.h).
 pdf/ is the PDF module, likewise the one folder that includes Qt PDF, through the face
 platform/pdf_document_backend.h. net/ is the network module: the one folder that includes Qt
-Network, through platform/network_backend.h.
+Network, through platform/network_backend.h. speech/ is the speech module: the one folder that
+includes Qt TextToSpeech, through platform/speech_backend.h.
 
 Usage: lint_layers.py [--qt-include DIR] [src-root]   (default: src/ next to this script).
 Exit status 1 with one line per forbidden include.
@@ -62,9 +63,10 @@ LAYERS = {
     "media": ["platform/media_backend.h"],
     "pdf": ["platform/pdf_document_backend.h"],
     "net": ["platform/network_backend.h"],
+    "speech": ["platform/speech_backend.h"],
 }
 # Folders outside the layers that hold no widgets either.
-OTHER_CORE = ["media", "pdf", "net"]
+OTHER_CORE = ["media", "pdf", "net", "speech"]
 # The registries a room's ui/ part fills.
 ROOM_UI_FILES = ["screens/home_registry.h"]
 
@@ -136,6 +138,9 @@ FALLBACK_NET_HEADERS = {
     "QHostAddress",
 }
 QCORO_NET_HEADERS = {"QCoroNetworkReply", "QCoroNetwork"}
+# Qt TextToSpeech, which only the speech module includes, alike.
+SPEECH_MODULE = "QtTextToSpeech"
+FALLBACK_SPEECH_HEADERS = {"QTextToSpeech", "QVoice", "QTextToSpeechEngine", "QTextToSpeechPlugin"}
 # Used when no Qt headers are at hand.
 FALLBACK_WIDGET_HEADERS = {
     "QWidget", "QApplication", "QLabel", "QPushButton", "QLayout", "QBoxLayout", "QHBoxLayout", "QVBoxLayout",
@@ -231,6 +236,7 @@ def check(root, qt_include=None):
     media = module_headers(qt_include, MEDIA_MODULE, FALLBACK_MEDIA_HEADERS)
     pdf = module_headers(qt_include, PDF_MODULE, FALLBACK_PDF_HEADERS)
     net = module_headers(qt_include, NET_MODULE, FALLBACK_NET_HEADERS) | QCORO_NET_HEADERS
+    speech = module_headers(qt_include, SPEECH_MODULE, FALLBACK_SPEECH_HEADERS)
     for dirpath, _, files in os.walk(root):
         for name in sorted(files):
             if not name.endswith((".h", ".cpp")):
@@ -253,6 +259,8 @@ def check(root, qt_include=None):
                         findings.append(f"{rel}:{line}: only the PDF module includes Qt PDF's <{target}>")
                     if unit != "net" and (header == NET_MODULE or target in net):
                         findings.append(f"{rel}:{line}: only the network module includes Qt Network's <{target}>")
+                    if unit != "speech" and (header == SPEECH_MODULE or target in speech):
+                        findings.append(f"{rel}:{line}: only the speech module includes Qt TextToSpeech's <{target}>")
                     continue
                 if "/" not in target:
                     continue  # a generated file of the same folder (moc)

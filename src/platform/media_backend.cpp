@@ -1,7 +1,6 @@
 #include "platform/media_backend.h"
 
 #include "platform/modules.h"
-#include "utils/reset_registry.h"
 
 #include <QObject>
 #include <QTimer>
@@ -71,12 +70,10 @@ public:
     void watchAudioOutputs(QObject *, std::function<void()>) override {}
 };
 
-Backend *&overridden()
+Modules::FaceSlot<Backend> &slot()
 {
-    static Backend *backend = nullptr;
-    [[maybe_unused]] static const bool reset = ResetRegistry::add(
-        ResetRegistry::Stage::platform, QStringLiteral("MediaBackend"), [] { backend = nullptr; });
-    return backend;
+    static Modules::FaceSlot<Backend> slot(QStringLiteral("tavora_media"), "tavora_media_backend", QStringLiteral("MediaBackend"));
+    return slot;
 }
 
 } // namespace
@@ -89,15 +86,12 @@ Backend &unavailable()
 
 Backend &backend()
 {
-    if (Backend *chosen = overridden())
-        return *chosen;
-    static Backend *const loaded = Modules::face<Backend>(QStringLiteral("tavora_media"), "tavora_media_backend");
-    return loaded ? *loaded : unavailable();
+    return slot().get(unavailable());
 }
 
 void setOverride(Backend *backend)
 {
-    overridden() = backend;
+    slot().setOverride(backend);
 }
 
 } // namespace MediaBackend

@@ -14,6 +14,7 @@
 #include "features/productivity/focus/focus_provider.h"
 #include "features/productivity/planner/planner_provider.h"
 #include "features/productivity/todo/todo_provider.h"
+#include "features/study/speech_engine.h"
 #include "l10n/localization_scope.h"
 #include "platform/app_config.h"
 #include "platform/method_channel.h"
@@ -207,8 +208,9 @@ TEST_F(TavoraAppTest, TheWindowStartsWithoutAMediaPlayerUntilAFilePlays)
     EXPECT_FALSE(player.hasMediaPlayer());
     runTask(audio.stop());
     EXPECT_FALSE(player.hasMediaPlayer()) << "stopping an idle player makes none";
-    if (!loadedEarlier)
+    if (!loadedEarlier) {
         EXPECT_FALSE(TestEnv::libraryMapped(QStringLiteral("libQt6Multimedia.so"))) << "Qt Multimedia came with the window";
+    }
 
     Detached::start(audio.playFile(TestMedia::file(QStringLiteral("f_32"), QStringLiteral("Lecture 4.wav"), TestMedia::wav(3000), true)),
                     QStringLiteral("[Test] "));
@@ -218,13 +220,29 @@ TEST_F(TavoraAppTest, TheWindowStartsWithoutAMediaPlayerUntilAFilePlays)
     runTask(audio.stop());
 }
 
+// Qt's text to speech comes with the first speech engine, which the window does not make.
+TEST_F(TavoraAppTest, TheWindowStartsWithoutTextToSpeechUntilAnEngineIsMade)
+{
+    const bool loadedEarlier = TestEnv::libraryMapped(QStringLiteral("libtavora_speech.so"));
+    start();
+    if (!loadedEarlier) {
+        EXPECT_FALSE(TestEnv::libraryMapped(QStringLiteral("libQt6TextToSpeech.so"))) << "text to speech came with the window";
+    }
+
+    // The engine is made on its own thread; the first question about voices waits for it.
+    const std::unique_ptr<SpeechEngine> engine = SpeechEngine::make();
+    engine->availableLocales();
+    EXPECT_TRUE(TestEnv::libraryMapped(QStringLiteral("libQt6TextToSpeech.so")));
+}
+
 // PDFium's initialisers and relocations would cost every start: Qt PDF comes with the first PDF.
 TEST_F(TavoraAppTest, TheWindowStartsWithoutQtPdfUntilAPdfOpens)
 {
     const bool loadedEarlier = TestEnv::libraryMapped(QStringLiteral("libtavora_pdf_render.so"));
     start();
-    if (!loadedEarlier)
+    if (!loadedEarlier) {
         EXPECT_FALSE(TestEnv::libraryMapped(QStringLiteral("libQt6Pdf.so"))) << "Qt PDF came with the window";
+    }
 
     QBuffer pdf;
     pdf.open(QIODevice::WriteOnly);

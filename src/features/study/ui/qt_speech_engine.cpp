@@ -5,30 +5,36 @@
 
 QtSpeechEngine::QtSpeechEngine(const QString &engineName, QObject *parent)
     : SpeechEngine(parent)
-    , m_tts(engineName.isEmpty() ? new QTextToSpeech(this) : new QTextToSpeech(engineName, this))
+    , m_voice(SpeechBackend::backend().createVoice(engineName))
 {
-    connect(m_tts, &QTextToSpeech::stateChanged, this, &QtSpeechEngine::onState);
+    m_voice->setEvents({.stateChanged = [this](SpeechBackend::State state) { onState(state); }});
+}
+
+// A voice going down may still report its state: not to an engine half gone.
+QtSpeechEngine::~QtSpeechEngine()
+{
+    m_voice->setEvents({});
 }
 
 void QtSpeechEngine::setVolume(double volume)
 {
-    m_tts->setVolume(volume);
+    m_voice->setVolume(volume);
 }
 
 void QtSpeechEngine::setRate(double rate)
 {
-    m_tts->setRate(rate);
+    m_voice->setRate(rate);
 }
 
 void QtSpeechEngine::setPitch(double pitch)
 {
-    m_tts->setPitch(pitch);
+    m_voice->setPitch(pitch);
 }
 
 QStringList QtSpeechEngine::availableLocales() const
 {
     QStringList out;
-    for (const QLocale &locale : m_tts->availableLocales())
+    for (const QLocale &locale : m_voice->availableLocales())
         out << locale.bcp47Name();
     return out;
 }
@@ -36,17 +42,17 @@ QStringList QtSpeechEngine::availableLocales() const
 bool QtSpeechEngine::setLocale(const QString &tag)
 {
     const QLocale wanted(tag);
-    const QList<QLocale> offered = m_tts->availableLocales();
+    const QList<QLocale> offered = m_voice->availableLocales();
     for (const QLocale &locale : offered) {
         if (locale.language() == wanted.language() && locale.territory() == wanted.territory()) {
-            m_tts->setLocale(locale);
+            m_voice->setLocale(locale);
             return true;
         }
     }
     // Another country's voice of the same language reads it well enough.
     for (const QLocale &locale : offered) {
         if (locale.language() == wanted.language()) {
-            m_tts->setLocale(locale);
+            m_voice->setLocale(locale);
             return true;
         }
     }
@@ -55,13 +61,13 @@ bool QtSpeechEngine::setLocale(const QString &tag)
 
 void QtSpeechEngine::say(const QString &text)
 {
-    if (m_tts->state() == QTextToSpeech::Error) {
+    if (m_voice->state() == SpeechBackend::State::error) {
         QTimer::singleShot(0, this, [this] { Q_EMIT failed(QStringLiteral("the speech engine is not available")); });
         return;
     }
     m_utterance = true;
     m_speaking = false;
-    m_tts->say(text);
+    m_voice->say(text);
 }
 
 void QtSpeechEngine::stop()
@@ -69,24 +75,24 @@ void QtSpeechEngine::stop()
     const bool running = m_utterance;
     m_utterance = false;
     m_speaking = false;
-    m_tts->stop();
+    m_voice->stop();
     if (running)
         Q_EMIT cancelled();
 }
 
-void QtSpeechEngine::onState(QTextToSpeech::State state)
+void QtSpeechEngine::onState(SpeechBackend::State state)
 {
     if (!m_utterance)
         return;
-    if (state == QTextToSpeech::Speaking) {
+    if (state == SpeechBackend::State::speaking) {
         m_speaking = true;
-    } else if (state == QTextToSpeech::Ready && m_speaking) {
+    } else if (state == SpeechBackend::State::ready && m_speaking) {
         m_utterance = false;
         m_speaking = false;
         Q_EMIT finished();
-    } else if (state == QTextToSpeech::Error) {
+    } else if (state == SpeechBackend::State::error) {
         m_utterance = false;
         m_speaking = false;
-        Q_EMIT failed(QStringLiteral("the speech engine reported an error: ") + m_tts->errorString());
+        Q_EMIT failed(QStringLiteral("the speech engine reported an error: ") + m_voice->errorString());
     }
 }

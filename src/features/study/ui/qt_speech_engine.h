@@ -1,10 +1,12 @@
 #pragma once
 
 #include "features/study/speech_engine.h"
+#include "platform/speech_backend.h"
 
-#include <QTextToSpeech>
+#include <memory>
 
-// The speech engine on Qt's text to speech (speech-dispatcher on Linux). Qt 6.4 reports no
+// The speech engine on Qt's text to speech (speech-dispatcher on Linux), which the speech
+// module brings with the first engine made (platform/speech_backend.h). Qt 6.4 reports no
 // utterance events, so an utterance ends when the engine goes from speaking back to ready,
 // is cancelled by our own stop, and fails when the engine reports its error state.
 class QtSpeechEngine : public SpeechEngine
@@ -13,6 +15,7 @@ class QtSpeechEngine : public SpeechEngine
 public:
     // An empty name takes the platform's default engine.
     explicit QtSpeechEngine(const QString &engineName = QString(), QObject *parent = nullptr);
+    ~QtSpeechEngine() override;
 
     void setVolume(double volume) override;
     void setRate(double rate) override;
@@ -23,9 +26,9 @@ public:
     void stop() override;
 
 private:
-    void onState(QTextToSpeech::State state);
+    void onState(SpeechBackend::State state);
 
-    QTextToSpeech *m_tts;
+    std::unique_ptr<SpeechBackend::Voice> m_voice;
     bool m_utterance = false;
     bool m_speaking = false;
 };

@@ -52,7 +52,7 @@ protected:
 
 TEST_F(DeckSheetsTest, EitherAddCardsOptionClosesTheSheetBeforeTheHostOpensAndClosingTheHostRefreshes)
 {
-    for (const QString type : {QStringLiteral("addedit"), QStringLiteral("ai_pdf")}) {
+    for (const QString &type : {QStringLiteral("addedit"), QStringLiteral("ai_pdf")}) {
         int refreshes = 0;
         AddCardsOptionsModal::show(deck("d1", "Genetics"), QJsonObject{{"boxTheme", "biology"}}, screen, [&] { ++refreshes; });
         ASSERT_TRUE(waitForRoute(QString::fromLatin1(AddCardsOptionsModal::kRouteName)));

@@ -150,7 +150,7 @@ TEST_F(DialogHandlerBoxTest, EachModuleGetsItsBodyAndTitleBar)
 TEST_F(DialogHandlerBoxTest, ModulesGetTheEmptyTitleFirstAndTheStoredOneWhenItArrives)
 {
     store(deck(QStringLiteral("d1"), QStringLiteral("Genetics")));
-    for (const QString type : {QStringLiteral("review"), QStringLiteral("ai_pdf")}) {
+    for (const QString &type : {QStringLiteral("review"), QStringLiteral("ai_pdf")}) {
         QStringList built;
         QStringList updated;
         NamedModules::add(

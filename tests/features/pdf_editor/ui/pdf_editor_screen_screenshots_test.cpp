@@ -145,7 +145,9 @@ void PdfEditorScreenScreenshots::shootCloud(const CloudFile &file, bool wide)
 
 void PdfEditorScreenScreenshots::shootOthers(const CloudFile &file, bool)
 {
-    CloudFile missing{QStringLiteral("missing-file"), QStringLiteral("Lecture 4 – Genetics.pdf")};
+    CloudFile missing;
+    missing.fileUgid = QStringLiteral("missing-file");
+    missing.originalFilename = QStringLiteral("Lecture 4 – Genetics.pdf");
     missing.fileType = QStringLiteral("pdf");
     PdfEditorScreen *s = shown(openCloud(missing));
     ASSERT_NE(s, nullptr);

@@ -48,8 +48,13 @@ TEST_F(PdfEditorScreenTest, EveryLoadFailureShowsFailedToLoadPdfAndNoTools)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        CloudFile file = c.onDrive ? driveFile(QStringLiteral("Broken.pdf"), c.content)
-                                   : CloudFile{QStringLiteral("missing-file"), QStringLiteral("Gone.pdf")};
+        CloudFile file;
+        if (c.onDrive) {
+            file = driveFile(QStringLiteral("Broken.pdf"), c.content);
+        } else {
+            file.fileUgid = QStringLiteral("missing-file");
+            file.originalFilename = QStringLiteral("Gone.pdf");
+        }
         file.fileType = QStringLiteral("pdf");
         PdfEditorScreen *s = openCloud(file);
         ASSERT_NE(s, nullptr);

@@ -6,6 +6,7 @@
 #include "features/study/ui/study_screens_fixture.h"
 #include "platform/media_backend.h"
 #include "platform/preferences.h"
+#include "platform/speech_backend.h"
 #include "providers/theme.h"
 #include "support/fake_clock.h"
 
@@ -165,8 +166,17 @@ TEST_F(AudioUtilsTest, TheEffectsComeFromTheMediaModuleAndWithoutItARightAnswerC
 
 TEST_F(AudioUtilsTest, TheAppSpeaksOrFailsQuietlyWithoutASpeechPlugin)
 {
-    QtSpeechEngine engine(QStringLiteral("no-such-engine"));
-    EXPECT_FALSE(engine.setLocale(QStringLiteral("en-US")));
-    EXPECT_TRUE(engine.availableLocales().isEmpty());
-    EXPECT_EQ(runTask(TtsUtils::sayAndWait(engine, QStringLiteral("hello")), 5000), 2);
+    struct Case
+    {
+        const char *what;
+        bool moduleLoads;
+    };
+    for (const Case c : {Case{"no speech plugin", true}, Case{"no speech module", false}}) {
+        SCOPED_TRACE(c.what);
+        SpeechBackend::setOverride(c.moduleLoads ? nullptr : &SpeechBackend::unavailable());
+        QtSpeechEngine engine(QStringLiteral("no-such-engine"));
+        EXPECT_FALSE(engine.setLocale(QStringLiteral("en-US")));
+        EXPECT_TRUE(engine.availableLocales().isEmpty());
+        EXPECT_EQ(runTask(TtsUtils::sayAndWait(engine, QStringLiteral("hello")), 5000), 2);
+    }
 }
