@@ -1,6 +1,7 @@
 #include "platform/font_config.h"
 
 #include "platform/atomic_file.h"
+#include "platform/thread_placement.h"
 
 #include <fontconfig/fontconfig.h>
 
@@ -14,14 +15,22 @@
 
 #include <exception>
 #include <future>
+#include <thread>
 
 namespace {
 
 struct Loading
 {
+    ~Loading()
+    {
+        if (thread.joinable())
+            thread.join();
+    }
+
     std::shared_future<void> done;
     // Written by the loading thread before `done` is ready, read only after it.
     QSet<QString> joined;
+    std::thread thread;
 };
 
 Loading &loading()
@@ -107,13 +116,17 @@ void loadInBackground(const QStringList &resourceFolders)
     Loading &state = loading();
     if (state.done.valid())
         return;
-    state.done = std::async(std::launch::async, [&state, resourceFolders] {
-                     FcInit();
-                     for (const QString &folder : resourceFolders) {
-                         if (join(folder))
-                             state.joined.insert(folder);
-                     }
-                 }).share();
+    std::packaged_task<void()> load([&state, resourceFolders] {
+        FcInit();
+        for (const QString &folder : resourceFolders) {
+            if (join(folder))
+                state.joined.insert(folder);
+        }
+    });
+    state.done = load.get_future().share();
+    state.thread = std::thread(std::move(load));
+    // Its reading runs beside the application object's start, not in turns with it.
+    ThreadPlacement::moveOff(state.thread.native_handle(), ThreadPlacement::currentCpu());
 }
 
 void waitLoaded()
