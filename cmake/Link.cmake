@@ -20,8 +20,8 @@ elseif(TAVORA_HAS_LLD)
   # The loader looks each symbol up library by library, in the program's order of needed
   # libraries, and most lookups at start (the platform plugin's and Qt's own among them) end
   # in Qt's base, the C and C++ runtimes or SQLite. Named first, each lookup passes fewer
-  # libraries on its way: about a millisecond of a start. A program that uses one of them
-  # not still goes without it. Not in the sanitizer builds, whose runtime must come first.
+  # libraries on its way: about a millisecond of a start. A program that does not use one
+  # still goes without it. Not in the sanitizer builds, whose runtime must come first.
   add_link_options("LINKER:--push-state,--as-needed"
                    $<TARGET_LINKER_FILE:Qt6::Core> $<TARGET_LINKER_FILE:Qt6::Gui> $<TARGET_LINKER_FILE:Qt6::Widgets>
                    -l:libc.so.6 -l:libstdc++.so.6 -lsqlite3 -l:libm.so.6

@@ -2,6 +2,9 @@
 
 #include "features/study/image_cache_utils.h"
 #include "features/study/image_loader_service.h"
+#include "features/study/qt_speech_engine.h"
+#include "features/study/speech_engine.h"
+#include "features/study/threaded_speech_engine.h"
 #include "services/account_data.h"
 #include "services/rest_deadlines.h"
 #include "services/wipe_steps.h"
@@ -10,6 +13,8 @@ namespace StudyInstall {
 
 void install()
 {
+    // The speech service answers on its own thread, so a stuck one never holds the window.
+    SpeechEngine::setMaker([] { return std::make_unique<ThreadedSpeechEngine>([] { return std::make_unique<QtSpeechEngine>(); }); });
     RestDeadlines::add(60, QStringLiteral("/test/study/"), 15'000);
     AccountData::addKeys({QStringLiteral("shuffleStudyBoxes"), QStringLiteral("shuffleTestBoxes"),
                           QStringLiteral("flipStudyBoxes"), QStringLiteral("flipTestBoxes")});

@@ -1,8 +1,5 @@
 #include "features/study/ui/study_ui_install.h"
 
-#include "features/study/speech_engine.h"
-#include "features/study/threaded_speech_engine.h"
-#include "features/study/ui/qt_speech_engine.h"
 #include "features/study/ui/main_module.h"
 #include "features/study/ui/review_option_box.h"
 #include "features/study/ui/stable_image_widget.h"
@@ -16,8 +13,6 @@ namespace StudyUiInstall {
 
 void install()
 {
-    // The speech service answers on its own thread, so a stuck one never holds the window.
-    SpeechEngine::setMaker([] { return std::make_unique<ThreadedSpeechEngine>([] { return std::make_unique<QtSpeechEngine>(); }); });
     // The answer comes over the session bus, which the first frame does not wait for.
     AppLifecycle::instance().afterFirstFrame(nullptr, [] { Detached::start(ReduceMotion::refresh(), QStringLiteral("[Motion] ")); });
     // The session over one deck, in place of the host's stand-in.

@@ -2,7 +2,7 @@
 
 #include "features/study/speech_engine.h"
 #include "features/study/tts_utils.h"
-#include "features/study/ui/qt_speech_engine.h"
+#include "features/study/qt_speech_engine.h"
 #include "features/study/ui/study_screens_fixture.h"
 #include "platform/media_backend.h"
 #include "platform/preferences.h"

@@ -1,4 +1,4 @@
-#include "features/study/ui/qt_speech_engine.h"
+#include "features/study/qt_speech_engine.h"
 
 #include <QLocale>
 #include <QTimer>
