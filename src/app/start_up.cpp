@@ -10,6 +10,7 @@
 #include "features/productivity/menu_bar_panel/menu_bar_service.h"
 #include "features/productivity/menu_bar_panel/ui/menu_bar_tray.h"
 #include "platform/app_lifecycle.h"
+#include "platform/directories.h"
 #include "platform/font_config.h"
 #include "platform/open_with_native.h"
 #include "platform/session_bus.h"
@@ -19,6 +20,7 @@
 #include "providers/theme.h"
 #include "services/notification_native.h"
 #include "services/open_with.h"
+#include "toolkit/icons.h"
 #include "utils/app_state.h"
 #include "utils/detached.h"
 #include "utils/diag.h"
@@ -75,6 +77,8 @@ void prepareInBackground()
     });
     // The accessibility bridge connects on the UI thread at the first text set, and waits for this.
     SessionBus::warmUp();
+    // The icons the last start's first frame drew, drawn again on the pool while the window is built.
+    Icons::prepareLastStart(Directories::cache() + QStringLiteral("/start-icons"));
 }
 
 QCoro::Task<StartValues> readStartValues()

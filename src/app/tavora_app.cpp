@@ -14,6 +14,7 @@
 #include "services/api.h"
 #include "services/open_with.h"
 #include "toolkit/appearance.h"
+#include "toolkit/icons.h"
 #include "toolkit/lifecycle_adapter.h"
 #include "toolkit/named_routes.h"
 #include "toolkit/navigator.h"
@@ -59,6 +60,8 @@ TavoraApp::TavoraApp(QWidget *parent)
     new OverlayToastPresenter(this);
     // The splash asks the server once it shows; TLS gets ready meanwhile, off this thread.
     AppLifecycle::instance().afterFirstFrame(this, [] { ApiService::prepareTls(); });
+    // The icons this first frame drew are the ones the next start draws ahead.
+    AppLifecycle::instance().afterFirstFrame(this, [] { Icons::keepForNextStart(); });
 
     connect(m_theme, &ThemeProvider::changed, this, &TavoraApp::build);
     connect(m_font, &FontProvider::changed, this, &TavoraApp::build);

@@ -40,4 +40,11 @@ QString config()
     return dir;
 }
 
+QString cache()
+{
+    const QString dir = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/tavora");
+    ensure(dir);
+    return dir;
+}
+
 } // namespace Directories

@@ -10,6 +10,7 @@ QString appSupport(); // QStandardPaths::AppDataLocation
 QString documents();  // <appSupport>/documents
 QString temporary();  // <appSupport>/tmp, mode 0700
 QString config();     // QStandardPaths::AppConfigLocation (preferences and implementer settings)
+QString cache();      // <GenericCacheLocation>/tavora: files the app can make again (fonts, the start's icons)
 
 // Makes `dir` (and its parents) and answers whether it exists afterwards.
 bool ensure(const QString &dir);

@@ -1,6 +1,7 @@
 #include "platform/font_config.h"
 
 #include "platform/atomic_file.h"
+#include "platform/directories.h"
 #include "platform/thread_placement.h"
 
 #include <fontconfig/fontconfig.h>
@@ -11,7 +12,6 @@
 #include <QFileInfo>
 #include <QResource>
 #include <QSet>
-#include <QStandardPaths>
 
 #include <exception>
 #include <future>
@@ -150,8 +150,7 @@ QStringList resourceNames(const QString &resourceFolder)
 
 QString folderFor(const QString &resourceFolder)
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/tavora/fonts/")
-        + QFileInfo(resourceFolder).fileName();
+    return Directories::cache() + QStringLiteral("/fonts/") + QFileInfo(resourceFolder).fileName();
 }
 
 } // namespace FontConfig

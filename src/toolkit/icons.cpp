@@ -1,18 +1,26 @@
 #include "toolkit/icons.h"
 
+#include "platform/atomic_file.h"
 #include "utils/diag.h"
 #include "utils/made_ahead.h"
 #include "utils/reset_registry.h"
 
 #include <QCache>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QPainter>
+#include <QSet>
 #include <QSvgRenderer>
 #include <QThread>
+#include <QThreadPool>
 
 #include <cmath>
+#include <exception>
+#include <malloc.h>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -67,6 +75,106 @@ QRectF fitted(const QRectF &rect, const QSizeF &natural)
     return QRectF(rect.center() - QPointF(size.width() / 2, size.height() / 2), size);
 }
 
+// One tinted picture: its drawing, its size in device pixels and its colour.
+struct Picture {
+    QString name;
+    QSize device;
+    QColor color;
+
+    QString key() const
+    {
+        return QStringLiteral("%1|%2x%3|%4").arg(name).arg(device.width()).arg(device.height()).arg(color.rgba(), 0, 16);
+    }
+    // One line of the list: name, width, height and colour, apart by tabs.
+    QByteArray line() const
+    {
+        return name.toUtf8() + '\t' + QByteArray::number(device.width()) + '\t' + QByteArray::number(device.height()) + '\t'
+            + QByteArray::number(color.rgba(), 16) + '\n';
+    }
+};
+
+// Every pixel `svg` draws takes the colour; its coverage (and the colour's alpha) stays.
+QImage tinted(QSvgRenderer *svg, const QSize &device, const QColor &color)
+{
+    QImage image(device, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    if (svg) {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        svg->render(&p, fitted(QRectF(QPointF(0, 0), QSizeF(device)), svg->defaultSize()));
+        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        p.fillRect(image.rect(), color);
+    }
+    return image;
+}
+
+// A list of a start's pictures, as another start left it in its file: lines it cannot read,
+// drawings the app no longer has and sizes no icon has are passed over.
+QList<Picture> readList(const QByteArray &bytes)
+{
+    constexpr int kMostPictures = 64;
+    constexpr int kLargestSide = 1024;
+    QList<Picture> pictures;
+    for (const QByteArray &line : bytes.split('\n')) {
+        const QList<QByteArray> fields = line.split('\t');
+        if (fields.size() != 4)
+            continue;
+        bool wide = false, high = false, coloured = false;
+        const Picture picture{QString::fromUtf8(fields[0]), QSize(fields[1].toInt(&wide), fields[2].toInt(&high)),
+                              QColor::fromRgba(fields[3].toUInt(&coloured, 16))};
+        const bool sized = picture.device.width() > 0 && picture.device.height() > 0 && picture.device.width() <= kLargestSide
+            && picture.device.height() <= kLargestSide;
+        if (!wide || !high || !coloured || !sized || !Icons::exists(picture.name))
+            continue;
+        pictures.append(picture);
+        if (pictures.size() == kMostPictures)
+            break;
+    }
+    return pictures;
+}
+
+// The pictures of this start, for the next: made ahead from the last start's list, and listed
+// as the UI thread asks for them. Read and written on the UI thread only.
+struct StartPictures {
+    bool listing = false;
+    QString file;
+    QByteArray lastList;
+    QByteArray list;
+    QSet<QString> listed;
+    // All made in one task: one worker's memory holds what they need while being drawn.
+    std::optional<MadeAhead<QHash<QString, QImage>>> making;
+    QSet<QString> waiting;
+    QHash<QString, QImage> made;
+
+    void note(const Picture &picture, const QString &key)
+    {
+        if (!listing || listed.contains(key))
+            return;
+        listed.insert(key);
+        list += picture.line();
+    }
+
+    // The picture made ahead for `key`, or a null image.
+    QImage take(const QString &key)
+    {
+        if (!waiting.remove(key))
+            return QImage();
+        if (making) {
+            made = making->take();
+            making.reset();
+        }
+        return made.take(key);
+    }
+};
+
+StartPictures &startPictures()
+{
+    static StartPictures state;
+    [[maybe_unused]] static const bool reset =
+        ResetRegistry::add(ResetRegistry::Stage::settings, QStringLiteral("Icons of the start"), [] { state = StartPictures(); });
+    return state;
+}
+
 } // namespace
 
 namespace Icons {
@@ -105,24 +213,80 @@ QPixmap pixmap(const QString &name, const QSizeF &size, const QColor &color, qre
     const QSize device = (size * devicePixelRatio).toSize();
     if (device.isEmpty())
         return QPixmap();
-    const QString key = QStringLiteral("%1|%2x%3|%4").arg(name).arg(device.width()).arg(device.height()).arg(color.rgba(), 0, 16);
+    const Picture picture{name, device, color};
+    const QString key = picture.key();
     if (QPixmap *cached = pixmapCache().object(key))
         return *cached;
 
-    QImage image(device, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    if (QSvgRenderer *svg = renderer(resourcePath(name))) {
-        QPainter p(&image);
-        p.setRenderHint(QPainter::Antialiasing);
-        svg->render(&p, fitted(QRectF(QPointF(0, 0), QSizeF(device)), svg->defaultSize()));
-        // Every drawn pixel takes the colour; its coverage (and the colour's alpha) stays.
-        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        p.fillRect(image.rect(), color);
-    }
+    StartPictures &start = startPictures();
+    start.note(picture, key);
+    QImage image = start.take(key);
+    if (image.isNull())
+        image = tinted(renderer(resourcePath(name)), device, color);
     QPixmap out = QPixmap::fromImage(std::move(image));
     out.setDevicePixelRatio(devicePixelRatio);
     pixmapCache().insert(key, new QPixmap(out), device.width() * device.height());
     return out;
+}
+
+void prepareLastStart(const QString &file)
+{
+    StartPictures &start = startPictures();
+    start = StartPictures();
+    start.listing = true;
+    start.file = file;
+    QFile list(file);
+    if (!list.open(QIODevice::ReadOnly))
+        return;
+    start.lastList = list.read(64 * 1024);
+    QList<Picture> pictures;
+    for (const Picture &picture : readList(start.lastList)) {
+        const QString key = picture.key();
+        if (pixmapCache().contains(key) || start.waiting.contains(key))
+            continue;
+        start.waiting.insert(key);
+        pictures.append(picture);
+    }
+    if (pictures.isEmpty())
+        return;
+    start.making.emplace([pictures] {
+        QHash<QString, QImage> made;
+        for (const Picture &picture : pictures) {
+            // Its own reading of the drawing: the UI thread's renderers stay on the UI thread.
+            QSvgRenderer svg(resourcePath(picture.name));
+            made.insert(picture.key(), tinted(svg.isValid() ? &svg : nullptr, picture.device, picture.color));
+        }
+        // What drawing them took goes back to the system: this worker's memory would otherwise
+        // stay with the app from its first frame on.
+        malloc_trim(0);
+        return made;
+    });
+}
+
+void keepForNextStart()
+{
+    StartPictures &start = startPictures();
+    if (!start.listing)
+        return;
+    start.listing = false;
+    start.making.reset();
+    start.waiting.clear();
+    start.made.clear();
+    if (start.list == start.lastList || start.list.isEmpty())
+        return;
+    QThreadPool::globalInstance()->start([file = start.file, list = start.list] {
+        try {
+            QDir().mkpath(QFileInfo(file).absolutePath());
+            AtomicFile::write(file, list);
+        } catch (const std::exception &e) {
+            Diag::line(QStringLiteral("[Icons] cannot keep the start's icons: %1").arg(QString::fromUtf8(e.what())));
+        }
+    });
+}
+
+int waitingAhead()
+{
+    return int(startPictures().waiting.size());
 }
 
 void paint(QPainter &painter, const QRectF &rect, const QString &name, const QColor &color)

@@ -23,6 +23,17 @@ bool exists(const QString &name);
 // read; called on the UI thread.
 void prepare(const QStringList &names);
 
+// The tinted pictures the last start made before its first frame, listed in `file`: made again
+// off the UI thread, so that this start's first paint finds them made. From here until
+// keepForNextStart, every picture the UI thread asks for is listed for the next start.
+// Called on the UI thread; a list that cannot be read makes nothing ahead.
+void prepareLastStart(const QString &file);
+// Once the first frame is out: drops what was made ahead and not asked for, and writes this
+// start's list to the file (off the UI thread) if it differs from the last one.
+void keepForNextStart();
+// Pictures made ahead that no paint has asked for yet.
+int waitingAhead();
+
 // The icon filling the largest square that fits `rect`, centred, tinted `color`.
 void paint(QPainter &painter, const QRectF &rect, const QString &name, const QColor &color);
 QPixmap pixmap(const QString &name, const QSizeF &size, const QColor &color, qreal devicePixelRatio = 1.0);

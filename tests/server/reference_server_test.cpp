@@ -308,12 +308,15 @@ TEST_F(ReferenceServerRun, TheDriveStartsWithItsSampleFilesAndAFolderAndServesTh
         const QJsonObject f = v.toObject();
         const QString base = QStringLiteral("/v1/file-folder/files/") + f.value(QStringLiteral("file_ugid")).toString();
         const QString name = f.value(QStringLiteral("original_filename")).toString();
-        if (name == QLatin1String("Cell notes.txt"))
+        if (name == QLatin1String("Cell notes.txt")) {
             EXPECT_TRUE(call(server.port(), QStringLiteral("GET"), base + QStringLiteral("/content"), token).body.startsWith("Cell biology"));
-        if (name == QLatin1String("Leaf diagram.png"))
+        }
+        if (name == QLatin1String("Leaf diagram.png")) {
             EXPECT_TRUE(call(server.port(), QStringLiteral("GET"), base + QStringLiteral("/proxy"), token).body.startsWith("\x89PNG"));
-        if (name == QLatin1String("Study pack.zip"))
+        }
+        if (name == QLatin1String("Study pack.zip")) {
             EXPECT_TRUE(call(server.port(), QStringLiteral("GET"), base + QStringLiteral("/proxy"), token).body.startsWith("PK"));
+        }
     }
     for (const QJsonValue &v : inside) {
         if (v.toObject().value(QStringLiteral("original_filename")) != QStringLiteral("Glossary.txt"))

@@ -356,9 +356,10 @@ TEST_F(BoxSyncTest, DeckRecordsThatBreakTheirFieldsAreSkippedAndTheRestOfTheList
         std::sort(asked.begin() + 1, asked.end());
         std::sort(sent.begin() + std::min<qsizetype>(1, sent.size()), sent.end());
         EXPECT_EQ(sent, asked);
-        if (c.stored.size() == 1)
+        if (c.stored.size() == 1) {
             EXPECT_TRUE(log.contains("[BoxSync] skipped deck record #") || log.contains("refused the path segment"))
                 << log.lines().join('\n').toStdString();
+        }
     }
 }
 
@@ -398,7 +399,8 @@ TEST_F(BoxSyncTest, CardRecordsThatBreakTheirFieldsAreSkippedAndTheRestOfTheList
             stored << card.value("card_ugid").toString() + ":" + card.value("card_top").toString();
         stored.sort();
         EXPECT_EQ(stored, c.stored);
-        if (c.stored.size() == 1)
+        if (c.stored.size() == 1) {
             EXPECT_TRUE(log.contains("[BoxSync] skipped card record #"));
+        }
     }
 }

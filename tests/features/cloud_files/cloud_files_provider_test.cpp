@@ -360,9 +360,11 @@ TEST_F(CloudFilesProviderTest, UploadsGoInBatchesAndWhatFindsNoServerIsStaged)
     EXPECT_EQ(outbox().size(), 13);
     EXPECT_EQ(runTask(DatabaseService::instance().getCloudFiles()).size(), 23);
     EXPECT_EQ(progress.last(), std::nullopt);
-    for (const std::optional<double> &p : progress)
-        if (p)
+    for (const std::optional<double> &p : progress) {
+        if (p) {
             EXPECT_TRUE(*p >= 0.0 && *p <= 1.0);
+        }
+    }
 }
 
 TEST_F(CloudFilesProviderTest, AnUploadThatTimedOutIsStagedAsMaybeSent)

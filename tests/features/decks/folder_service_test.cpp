@@ -248,7 +248,7 @@ TEST_F(FolderServiceTest, CreateWithoutAnIdentifierInTheReplyGivesNoFolder)
 
 TEST_F(FolderServiceTest, RefusesIdentifiersThatNameNoRecordWithoutARequest)
 {
-    for (const QString id : {QString(), QStringLiteral("."), QStringLiteral("..")}) {
+    for (const QString &id : {QString(), QStringLiteral("."), QStringLiteral("..")}) {
         SCOPED_TRACE(id.toStdString());
         EXPECT_THROW(runTask(FolderService::updateFolder(id, "Name", "#000000")), ApiException);
         EXPECT_THROW(runTask(FolderService::deleteFolder(id)), ApiException);

@@ -127,7 +127,7 @@ TEST_F(SessionAnswersTest, AFinishWithoutAReplyInTwoSecondsShowsTheLocalReportAn
     for (int i = 1; i <= 7; ++i)
         cards << plainCard(QStringLiteral("c%1").arg(i));
     setDeck(cards);
-    MainModuleState &s = open("Start");
+    open("Start");
     ASSERT_TRUE(settled());
     for (int i = 0; i < 7; ++i)
         swipe(i < 5);
