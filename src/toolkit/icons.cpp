@@ -18,7 +18,6 @@
 
 #include <cmath>
 #include <exception>
-#include <malloc.h>
 #include <memory>
 #include <optional>
 
@@ -256,9 +255,6 @@ void prepareLastStart(const QString &file)
             QSvgRenderer svg(resourcePath(picture.name));
             made.insert(picture.key(), tinted(svg.isValid() ? &svg : nullptr, picture.device, picture.color));
         }
-        // What drawing them took goes back to the system: this worker's memory would otherwise
-        // stay with the app from its first frame on.
-        malloc_trim(0);
         return made;
     });
 }
