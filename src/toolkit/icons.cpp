@@ -1,12 +1,12 @@
 #include "toolkit/icons.h"
 
 #include "platform/atomic_file.h"
+#include "platform/directories.h"
 #include "utils/diag.h"
 #include "utils/made_ahead.h"
 #include "utils/reset_registry.h"
 
 #include <QCache>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -272,7 +272,7 @@ void keepForNextStart()
         return;
     QThreadPool::globalInstance()->start([file = start.file, list = start.list] {
         try {
-            QDir().mkpath(QFileInfo(file).absolutePath());
+            Directories::ensure(QFileInfo(file).absolutePath());
             AtomicFile::write(file, list);
         } catch (const std::exception &e) {
             Diag::line(QStringLiteral("[Icons] cannot keep the start's icons: %1").arg(QString::fromUtf8(e.what())));
