@@ -74,12 +74,14 @@ QCoro::Task<> queueStaged(CloudFile file, std::optional<QString> stagedPdf, QStr
     withName.insert(QLatin1String("filename"), nameOf(file));
     QList<OutboxService::Edit> edits;
     if (stagedPdf) {
-        if (!co_await CloudFileCacheService::replaceCached(file, *stagedPdf, false))
+        const bool cached = co_await CloudFileCacheService::replaceCached(file, *stagedPdf, false);
+        if (!cached)
             throw std::runtime_error("the new pages could not be cached");
         co_await DatabaseService::instance().updateCloudFileSize(file.fileUgid, QFileInfo(*stagedPdf).size());
         edits.append({OutboxOp::replaceFile, file.fileUgid, *stagedPdf, withName});
     }
-    if (!co_await CloudFileCacheService::writeAnnotations(file.fileUgid, list))
+    const bool written = co_await CloudFileCacheService::writeAnnotations(file.fileUgid, list);
+    if (!written)
         throw std::runtime_error("the annotations could not be cached");
     edits.append({OutboxOp::saveAnnotations, file.fileUgid, stagedAnnotations, idOnly});
     co_await OutboxService::enqueueEdits(edits);
@@ -133,7 +135,8 @@ QCoro::Task<> PdfEditorScreenState::_save()
                 if (stagedPdf) {
                     co_await FileFolderService::updateFileContent(file.fileUgid, *stagedPdf);
                     // The server has it: the staged copy becomes the cached one, never queued.
-                    if (!co_await CloudFileCacheService::replaceCached(file, *stagedPdf, true))
+                    const bool cached = co_await CloudFileCacheService::replaceCached(file, *stagedPdf, true);
+                    if (!cached)
                         throw std::runtime_error("the sent pages could not be cached");
                     OutboxService::_deleteStaged(std::exchange(stagedPdf, std::nullopt));
                     co_await DatabaseService::instance().updateCloudFileSize(file.fileUgid, content->size());
@@ -145,7 +148,8 @@ QCoro::Task<> PdfEditorScreenState::_save()
                 const bool accepted = co_await FileFolderService::saveAnnotations(file.fileUgid, stored);
                 if (!accepted)
                     throw std::runtime_error("save annotations failed");
-                if (!co_await CloudFileCacheService::writeAnnotations(file.fileUgid, stored))
+                const bool written = co_await CloudFileCacheService::writeAnnotations(file.fileUgid, stored);
+                if (!written)
                     throw std::runtime_error("the sent annotations could not be cached");
                 OutboxService::_deleteStaged(std::exchange(stagedAnnotations, std::nullopt));
             } catch (...) {
