@@ -117,6 +117,22 @@ public:
                                  std::optional<qint64> retryCount = std::nullopt,
                                  std::optional<QString> localFilePath = std::nullopt);
     QCoro::Task<> deleteOutboxOp(qint64 id);
+    // Queue rows deleted, rewritten (payload and staged file) and added, in one transaction:
+    // a crash or a failure keeps all of it or none. Answers the added rows' ids.
+    struct OutboxRewrite {
+        struct Update {
+            qint64 id = 0;
+            QString payload;
+            QString localFilePath;
+        };
+        QList<qint64> deleted;
+        QList<Update> updated;
+        QList<QueuedRow> added;
+    };
+    QCoro::Task<QList<qint64>> rewriteOutbox(OutboxRewrite change);
+    // Every staged file a queue row names. Unlike getOutboxOps, a failure is raised: an empty
+    // answer means that no row names a file.
+    QCoro::Task<QStringList> getOutboxFilePaths();
 
     // The answer queue's rows, addressed by `action_id`. A failure is raised.
     QCoro::Task<QList<DbRow>> getTestActions();

@@ -10,10 +10,12 @@
 #include "services/outbox/outbox_state.h"
 #include "models/storage_exception.h"
 #include "utils/clock.h"
+#include "utils/detached.h"
 #include "utils/diag.h"
 #include "utils/file_type_util.h"
 #include "utils/reset_registry.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -28,6 +30,9 @@ using namespace OutboxDetail;
 namespace {
 
 const QString kTag = QStringLiteral("[Outbox] ");
+
+// Files staged before this moment were left by an earlier run.
+const qint64 kProcessStartMs = QDateTime::currentMSecsSinceEpoch();
 
 DatabaseService &db()
 {
@@ -271,24 +276,112 @@ OutboxService::Coalesce OutboxService::coalesceDecision(const QList<DbRow> &rows
 
 QCoro::Task<> OutboxService::enqueueEdit(QString opType, QString fileUgid, QString stagedFile, QJsonObject payload)
 {
-    auto step = [=]() -> QCoro::Task<> {
-        const QList<DbRow> rows = co_await db().getOutboxOps();
-        const Coalesce decision = coalesceDecision(rows, opType, fileUgid, state().inFlight);
-        std::optional<QString> noted;
-        const std::optional<qint64> named = decision.mergeInto ? decision.mergeInto : decision.replace;
-        for (const DbRow &row : rows)
-            if (named && rowId(row) == named)
-                noted = pathOf(row);
-        if (decision.mergeInto) {
-            co_await db().updateOutboxOp(*decision.mergeInto, encodePayload(payload), std::nullopt, stagedFile);
-            Diag::line(kTag + QStringLiteral("merged ") + opType + QStringLiteral(" for ") + fileUgid);
+    QList<Edit> one;
+    one.append(Edit{std::move(opType), std::move(fileUgid), std::move(stagedFile), std::move(payload)});
+    co_await enqueueEdits(std::move(one));
+}
+
+namespace {
+
+// How a batch of edits changes the queue: worked out on a copy of the rows, where the rows
+// the batch adds carry negative ids until the one transaction writes them.
+struct EditPlan {
+    QList<DbRow> rows;
+    DatabaseService::OutboxRewrite change;
+    QList<qint64> addedIds; // the stand-in id of each row of change.added
+    QStringList superseded; // staged files of rows merged into or replaced
+    QStringList lines;
+    qint64 nextStandIn = -1;
+
+    qsizetype indexOf(qint64 id) const
+    {
+        for (qsizetype i = 0; i < rows.size(); ++i)
+            if (rowId(rows.at(i)) == id)
+                return i;
+        return -1;
+    }
+
+    void note(const DbRow &row)
+    {
+        if (const std::optional<QString> path = pathOf(row))
+            superseded << *path;
+    }
+
+    void merge(qint64 id, const OutboxService::Edit &edit, const QString &payload)
+    {
+        DbRow &row = rows[indexOf(id)];
+        note(row);
+        row.insert(QStringLiteral("payload"), payload);
+        row.insert(QStringLiteral("local_file_path"), edit.stagedFile);
+        if (const qsizetype added = addedIds.indexOf(id); added >= 0) {
+            change.added[added].payload = payload;
+            change.added[added].localFilePath = edit.stagedFile;
         } else {
-            if (decision.replace)
-                co_await db().deleteOutboxOp(*decision.replace);
-            co_await enqueue(opType, payload, stagedFile);
+            change.updated.removeIf([id](const DatabaseService::OutboxRewrite::Update &u) { return u.id == id; });
+            change.updated.append({id, payload, edit.stagedFile});
         }
-        if (noted && *noted != stagedFile)
-            _deleteStaged(noted);
+        lines << QStringLiteral("merged ") + edit.opType + QStringLiteral(" for ") + edit.fileUgid;
+    }
+
+    void remove(qint64 id)
+    {
+        note(rows.takeAt(indexOf(id)));
+        if (const qsizetype added = addedIds.indexOf(id); added >= 0) {
+            addedIds.removeAt(added);
+            change.added.removeAt(added);
+        } else {
+            change.updated.removeIf([id](const DatabaseService::OutboxRewrite::Update &u) { return u.id == id; });
+            change.deleted.append(id);
+        }
+    }
+
+    void add(const OutboxService::Edit &edit, const QString &payload)
+    {
+        const qint64 standIn = nextStandIn--;
+        rows.append(DbRow{{QStringLiteral("id"), standIn},
+                          {QStringLiteral("op_type"), edit.opType},
+                          {QStringLiteral("payload"), payload},
+                          {QStringLiteral("local_file_path"), edit.stagedFile}});
+        addedIds.append(standIn);
+        change.added.append({edit.opType, payload, edit.stagedFile});
+        lines << QStringLiteral("enqueued ") + edit.opType + QLatin1Char(' ') + payload;
+    }
+
+    QSet<QString> namedFiles() const
+    {
+        QSet<QString> out;
+        for (const DbRow &row : rows)
+            if (const std::optional<QString> path = pathOf(row))
+                out.insert(*path);
+        return out;
+    }
+};
+
+} // namespace
+
+QCoro::Task<> OutboxService::enqueueEdits(QList<Edit> edits)
+{
+    auto step = [edits]() -> QCoro::Task<> {
+        EditPlan plan;
+        plan.rows = co_await db().getOutboxOps();
+        for (const Edit &edit : edits) {
+            const QString payload = encodePayload(edit.payload);
+            const Coalesce decision = coalesceDecision(plan.rows, edit.opType, edit.fileUgid, state().inFlight);
+            if (decision.mergeInto) {
+                plan.merge(*decision.mergeInto, edit, payload);
+                continue;
+            }
+            if (decision.replace)
+                plan.remove(*decision.replace);
+            plan.add(edit, payload);
+        }
+        co_await db().rewriteOutbox(plan.change);
+        for (const QString &line : std::as_const(plan.lines))
+            Diag::line(kTag + line);
+        const QSet<QString> named = plan.namedFiles();
+        for (const QString &path : std::as_const(plan.superseded))
+            if (!named.contains(path))
+                _deleteStaged(path);
     };
     co_await _serialized(std::move(step));
 }
@@ -326,6 +419,57 @@ QCoro::Task<QString> OutboxService::stageUpload(QString localUgid, QString sourc
     const QString path = stagedPath(localUgid + QLatin1Char('_') + filename);
     AtomicFile::copy(sourceFile, path);
     co_return path;
+}
+
+QCoro::Task<> OutboxService::deleteStagedUnlessQueued(QStringList paths)
+{
+    auto step = [paths]() -> QCoro::Task<> {
+        QStringList named;
+        try {
+            named = co_await db().getOutboxFilePaths();
+        } catch (...) {
+            // Kept: the sweep at the next start takes what no row names then.
+            Diag::line(kTag + QStringLiteral("staged files kept, the queue is unreadable: ")
+                       + Detached::describe(std::current_exception()));
+            co_return;
+        }
+        for (const QString &path : paths)
+            if (!path.isEmpty() && !named.contains(path))
+                _deleteStaged(path);
+    };
+    co_await _serialized(std::move(step));
+}
+
+QCoro::Task<int> OutboxService::sweepStaged(std::optional<qint64> stagedBeforeMs)
+{
+    const qint64 before = stagedBeforeMs.value_or(kProcessStartMs);
+    auto step = [before]() -> QCoro::Task<int> {
+        QSet<QString> named;
+        try {
+            const QStringList paths = co_await db().getOutboxFilePaths();
+            for (const QString &path : paths)
+                named.insert(QDir::cleanPath(path));
+        } catch (...) {
+            Diag::line(kTag + QStringLiteral("sweep skipped, the queue is unreadable: ")
+                       + Detached::describe(std::current_exception()));
+            co_return 0;
+        }
+        int swept = 0;
+        const QFileInfoList entries =
+            QDir(stagingRoot()).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+        for (const QFileInfo &entry : entries) {
+            const QString path = QDir::cleanPath(entry.absoluteFilePath());
+            if (named.contains(path) || entry.lastModified().toMSecsSinceEpoch() >= before)
+                continue;
+            _deleteStaged(path);
+            if (!QFileInfo::exists(path))
+                ++swept;
+        }
+        if (swept > 0)
+            Diag::line(kTag + QStringLiteral("swept ") + QString::number(swept) + QStringLiteral(" staged files no row names"));
+        co_return swept;
+    };
+    co_return co_await _serialized(std::move(step));
 }
 
 std::optional<QString> OutboxService::_payloadUgid(const DbRow &row)

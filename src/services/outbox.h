@@ -59,6 +59,16 @@ public:
     // Queues a PDF edit, merging it into the file's queued edit of the same type where the
     // order of the queue allows.
     static QCoro::Task<> enqueueEdit(QString opType, QString fileUgid, QString stagedFile, QJsonObject payload);
+    struct Edit {
+        QString opType;
+        QString fileUgid;
+        QString stagedFile;
+        QJsonObject payload;
+    };
+    // Queues several edits, in order and merged as enqueueEdit does, in one transaction: all of
+    // them land or none. A staged file the merged or replaced rows held goes only afterwards,
+    // and only when no row names it any more.
+    static QCoro::Task<> enqueueEdits(QList<Edit> edits);
     struct Coalesce {
         std::optional<qint64> replace;
         std::optional<qint64> mergeInto;
@@ -72,6 +82,14 @@ public:
     static QCoro::Task<QString> stageBytes(QString fileUgid, QByteArray bytes, QString extension);
     // The copy an offline upload sends, named by the provisional identifier and the file name.
     static QCoro::Task<QString> stageUpload(QString localUgid, QString sourceFile, QString filename);
+    // Deletes each staged file that no queue row names; while the queue cannot be read, none.
+    static QCoro::Task<> deleteStagedUnlessQueued(QStringList paths);
+    // Deletes the staged files (and the parts of killed writes) that no queue row names and
+    // that were written before `stagedBeforeMs`, by default the start of this process: what a
+    // failed or killed save of an earlier run left behind. A file staged since may be on its
+    // way into the queue and stays. Nothing goes while the queue cannot be read. Answers how
+    // many files went.
+    static QCoro::Task<int> sweepStaged(std::optional<qint64> stagedBeforeMs = std::nullopt);
 
     // Queries.
     struct QueuedEdit {

@@ -8,6 +8,7 @@
 #include "support/signed_in_server_test.h"
 #include "utils/detached.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -173,6 +174,40 @@ TEST_F(OutboxTest, StagedFilesStayInsideTheStagingFolder)
         EXPECT_TRUE(QFile::exists(path));
     }
     EXPECT_EQ(readFile(upload), "upload");
+}
+
+TEST_F(OutboxTest, TheSweepAtStartDeletesOnlyOldStagedFilesNoRowNames)
+{
+    // What the app's start runs: files written before this process started count as left behind.
+    auto staged = [](const QString &name, const QDateTime &written) {
+        const QString path = inSupport(QStringLiteral("outbox_files/") + name);
+        writeFile(path, name.toUtf8());
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::ReadWrite));
+        EXPECT_TRUE(f.setFileTime(written, QFileDevice::FileModificationTime));
+        return path;
+    };
+    const QDateTime earlierRun = QDateTime::currentDateTime().addDays(-1);
+    const QString queued = staged(QStringLiteral("f1_1.pdf"), earlierRun);
+    runTask(OutboxService::enqueue(kReplace, QJsonObject{{QStringLiteral("fileUgid"), QStringLiteral("f1")}}, queued));
+    const QString orphan = staged(QStringLiteral("f1_2.annotations.json"), earlierRun);
+    const QString killedWrite = staged(QStringLiteral(".f1_3.pdf.part"), earlierRun);
+    // Staged by this run and not queued yet: a save may be about to queue it.
+    const QString onItsWay = staged(QStringLiteral("f1_4.pdf"), QDateTime::currentDateTime());
+
+    // While the queue cannot be read, nothing is known to be unnamed.
+    exec(QStringLiteral("ALTER TABLE outbox RENAME TO outbox_aside"));
+    EXPECT_EQ(runTask(OutboxService::sweepStaged()), 0);
+    exec(QStringLiteral("ALTER TABLE outbox_aside RENAME TO outbox"));
+    for (const QString &path : {queued, orphan, killedWrite, onItsWay})
+        EXPECT_TRUE(QFile::exists(path)) << path.toStdString();
+
+    EXPECT_EQ(runTask(OutboxService::sweepStaged()), 2);
+    EXPECT_TRUE(QFile::exists(queued));
+    EXPECT_FALSE(QFile::exists(orphan));
+    EXPECT_FALSE(QFile::exists(killedWrite));
+    EXPECT_TRUE(QFile::exists(onItsWay));
+    EXPECT_EQ(rows().size(), 1);
 }
 
 TEST_F(OutboxTest, ARowPointingOutsideTheStagingFolderIsNeitherSentNorDeleted)
