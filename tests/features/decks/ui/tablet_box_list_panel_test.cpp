@@ -239,14 +239,12 @@ TEST_F(TabletPanelTest, DraggingATileReordersAllDecksAndSavesEveryDeckInTheNewOr
 
 TEST_F(TabletPanelTest, TheMenuOpensAtThePointerAndALongPressAsksForTheMoveSheet)
 {
+    const QString f1 = editing.addFolder("Exams", "#ec4899");
     put("b1", "Alpha", "2025-01-01");
     auto *panel = openPanel();
     ASSERT_TRUE(listed(panel, {"Alpha"}));
-    QStringList moves;
-    DeckActions::set(DeckActions::Action::moveToFolder, [&](QWidget *, QJsonObject deck) -> QCoro::Task<bool> {
-        moves << deck.value("box_ugid").toString();
-        co_return true;
-    });
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return panel->folders().size() == 1; }));
+    auto moves = [&] { return server.requestsTo("PUT", "/v1/folder/box/b1/move").size(); };
     QMenu *menu = openMenu(panel->list(), 0);
     ASSERT_NE(menu, nullptr);
     QStringList entries;
@@ -256,17 +254,22 @@ TEST_F(TabletPanelTest, TheMenuOpensAtThePointerAndALongPressAsksForTheMoveSheet
     EXPECT_LE((menu->geometry().topLeft() - panel->list()->viewport()->mapToGlobal(lastMenuAt)).manhattanLength(), 2);
     menu->close();
     TestEnv::pump();
-    EXPECT_TRUE(moves.isEmpty()) << "dismissing the menu does nothing";
+    EXPECT_EQ(moves(), 0) << "dismissing the menu does nothing";
 
     // Held still on a tile: the move sheet, then the lists and the home screen follow a move.
     QWidget *vp = panel->list()->viewport();
     const QPoint at = panel->list()->cardRect(0).center();
-    server.clearLog();
     mouse(vp, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
     TestEnv::pump(TabletDeckList::kLongPressMs + 150);
     mouse(vp, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return app->navigator()->current()->name() == DeckHomeSheets::kMoveRoute; }));
+    server.clearLog();
+    auto *entry = app->navigator()->current()->findChild<QAbstractButton *>("folder:" + f1);
+    ASSERT_NE(entry, nullptr);
+    QTest::mouseClick(entry, Qt::LeftButton, {}, entry->rect().center());
     ASSERT_TRUE(TestEnv::waitUntil([&] { return calls.contains("changed"); }));
-    EXPECT_EQ(moves, QStringList{"b1"});
+    EXPECT_EQ(moves(), 1);
+    EXPECT_EQ(panel->boxes().value(0).value("folder_ugid").toString(), f1);
     EXPECT_EQ(server.count("GET", "/v1/box/list/all"), 1);
     EXPECT_EQ(server.count("GET", "/v1/folder"), 1);
     EXPECT_FALSE(calls.contains("selected b1/Alpha")) << "a long press is no tap";
