@@ -1,4 +1,5 @@
 #include "features/decks/ui/action_buttons_layout.h"
+#include "features/decks/ui/add_cards_options_modal.h"
 #include "features/decks/ui/confirmation_sheet.h"
 #include "features/decks/ui/deck_tablet_header.h"
 #include "features/decks/ui/dialog_handler_box.h"
@@ -11,6 +12,7 @@
 #include "platform/preferences.h"
 #include "server/model/deck_settings_part.h"
 #include "support/fake_clock.h"
+#include "utils/iso_time.h"
 
 #include <QJsonArray>
 #include <QToolButton>
@@ -410,4 +412,68 @@ TEST_F(DeckScreenTest, TheCountdownComesBackOnceTheAppIsOnlineAgain)
     ASSERT_TRUE(TestEnv::waitUntil([&] { return page->countdown() != nullptr; })) << "without reopening the screen";
     EXPECT_TRUE(TestEnv::waitUntil([&] { return page->countdown()->isVisible(); }));
     EXPECT_EQ(page->countdown()->inputs().timeLastFinish, box.value("time_last_finish").toString());
+}
+
+TEST_F(DeckScreenTest, TheCountdownTicksWhileShownAndCatchesUpWhenEachModuleUncoversTheScreen)
+{
+    FakeClock clock;
+    setOnline(true);
+    // What covers the deck screen, as the learner opens it.
+    struct Case {
+        const char *what;
+        std::function<void(FieldBox *)> cover;
+        QString route;
+    };
+    const auto press = [](QAbstractButton *button) {
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    };
+    const Case cases[] = {
+        {"Review All", [&](FieldBox *page) { press(page->actions()->action("review_all")); },
+         QString::fromLatin1(DialogHandlerBox::kRouteName)},
+        {"Manage", [&](FieldBox *page) { press(page->actions()->action("manage")); },
+         QString::fromLatin1(DialogHandlerBox::kRouteName)},
+        {"Add Cards",
+         [&](FieldBox *page) {
+             press(page->actions()->action("add_cards"));
+             ASSERT_TRUE(waitForRoute(QString::fromLatin1(AddCardsOptionsModal::kRouteName)));
+             press(current()->content()->findChild<QAbstractButton *>("addedit"));
+         },
+         QString::fromLatin1(DialogHandlerBox::kRouteName)},
+        {"Edit Deck", [](FieldBox *page) { page->editDeck(); }, QStringLiteral("addEditBox")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        // Ten seconds before its next test, at a level without a test.
+        QJsonObject box = atLevel(deck("d1", "Genetics"), "Study");
+        box.insert("time_last_finish", IsoTime::format(clock.now().addSecs(-(24 * 3600 - 10))));
+        box.insert("test_time_interval", 24);
+        serverDecks.addDeck(box, {});
+        const int entered = server.count("GET", "/v1/box/list/all") + 1;
+        FieldBox *page = open(box);
+        ASSERT_NE(page->countdown(), nullptr);
+        TimeTillTest *countdown = page->countdown();
+        ASSERT_TRUE(server.waitForRequests("GET", "/v1/box/list/all", entered)) << "the entry refresh";
+        TestEnv::pump(100);
+        ASSERT_TRUE(TestEnv::waitUntil([&] { return countdown->isTicking(); }));
+        EXPECT_EQ(countdown->statusText(), QStringLiteral("00:00:10 to Test"));
+        clock.advance(1000);
+        EXPECT_EQ(countdown->statusText(), QStringLiteral("00:00:09 to Test")) << "each second while it is watched";
+
+        c.cover(page);
+        ASSERT_TRUE(waitForRoute(c.route));
+        // The test becomes due while the module covers the screen.
+        serverDecks.editDeck("d1", [](QJsonObject &r) { r.insert("boxStatus", QJsonObject{{"mainButtonLevel", "Start"}}); });
+        clock.advance(30'000);
+        navigator()->pop();
+        ASSERT_TRUE(waitForRoute(QStringLiteral("deck")));
+        EXPECT_TRUE(TestEnv::waitUntil([&] { return countdown->statusText() == QStringLiteral("Test Ready"); }));
+        ASSERT_TRUE(TestEnv::waitUntil([&] { return page->mainButton()->button()->label() == QStringLiteral("Start Exam"); }))
+            << "the refreshed deck reached the main button";
+        TestEnv::pump(200);
+        EXPECT_EQ(server.count("GET", "/v1/box/list/all"), entered + 1) << "refreshed once";
+        navigator()->pop();
+        ASSERT_TRUE(waitForRoute(QStringLiteral("blank")));
+        serverDecks.removeDeck("d1");
+    }
 }
