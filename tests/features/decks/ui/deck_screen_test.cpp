@@ -1,3 +1,4 @@
+#include "features/decks/deck_list_sync.h"
 #include "features/decks/ui/action_buttons_layout.h"
 #include "features/decks/ui/add_cards_options_modal.h"
 #include "features/decks/ui/confirmation_sheet.h"
@@ -15,7 +16,10 @@
 #include "utils/iso_time.h"
 
 #include <QJsonArray>
+#include <QTest>
 #include <QToolButton>
+
+#include <atomic>
 
 namespace {
 
@@ -475,5 +479,97 @@ TEST_F(DeckScreenTest, TheCountdownTicksWhileShownAndCatchesUpWhenEachModuleUnco
         navigator()->pop();
         ASSERT_TRUE(waitForRoute(QStringLiteral("blank")));
         serverDecks.removeDeck("d1");
+    }
+}
+
+TEST_F(DeckScreenTest, AStartWithNoCardToTestSaysSoAndStartsNothing)
+{
+    setOnline(true);
+    const auto tap = [](OnlineMainButton *button) {
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->buttonRect().center().toPoint());
+    };
+    struct Case {
+        const char *what;
+        QJsonArray cards;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"nothing to test", QJsonArray{}, false},
+        {"one card to test", QJsonArray{QJsonObject{{"card_ugid", "c1"}}}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeServer::Response reply = FakeServer::Response::held(FakeServer::Response::json({{"data", c.cards}}));
+        std::shared_ptr<HttpGate> gate = reply.heldBy;
+        server.on("GET", "/v1/test/start/d1", reply);
+        FieldBox *page = open(atLevel(deck("d1", "Genetics"), "Start"));
+        OnlineMainButton *button = page->mainButton()->button();
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(button->isLoadingCount());
+        // A tap before the count arrives waits for it.
+        tap(button);
+        TestEnv::pump(50);
+        EXPECT_EQ(current()->name(), QStringLiteral("deck"));
+        gate->release();
+        ASSERT_TRUE(TestEnv::waitUntil([&] { return !button->isLoadingCount(); }));
+        if (c.opens) {
+            ASSERT_TRUE(waitForRoute(QString::fromLatin1(DialogHandlerBox::kRouteName)));
+            EXPECT_EQ(qobject_cast<DialogHandlerBox *>(current()->content())->args().type, QStringLiteral("main"));
+            EXPECT_EQ(button->label(), QStringLiteral("Start Exam"));
+            navigator()->pop();
+            ASSERT_TRUE(waitForRoute(QStringLiteral("deck")));
+        } else {
+            EXPECT_EQ(button->label(), QStringLiteral("No cards to review"));
+            tap(button);
+            TestEnv::pump(100);
+            EXPECT_EQ(routeNames(), (QStringList{"blank", "deck"})) << "no test was started";
+        }
+        navigator()->pop();
+        ASSERT_TRUE(waitForRoute(QStringLiteral("blank")));
+    }
+    EXPECT_EQ(server.count("PUT", "/v1/test/finish"), 0) << "and no finish was sent";
+}
+
+TEST_F(DeckScreenTest, ADeleteOrArchiveFromTheScreenIsNotUndoneByADeckListRunThatReadTheListBefore)
+{
+    setOnline(true);
+    // The first list of each round waits at the gate until the deck has gone.
+    std::shared_ptr<FakeServer::Gate> gate;
+    std::atomic<int> lists{0};
+    server.on("GET", "/v1/box/list/all", [&](const FakeServer::Request &r) {
+        FakeServer::Response reply = model.handle(r);
+        if (++lists == 1)
+            reply.heldBy = gate;
+        return reply;
+    });
+    for (const bool remove : {true, false}) {
+        SCOPED_TRACE(remove ? "delete" : "archive");
+        const QString ugid = remove ? "d1" : "d3";
+        for (const QJsonObject &box : {deck(ugid, "Genetics"), deck("d2", "Botany")}) {
+            serverDecks.addDeck(box, {});
+            store(box);
+        }
+        gate = std::make_shared<FakeServer::Gate>();
+        lists = 0;
+        DeckListSync sync(DeckListSync::Feedback::none);
+        auto stale = RunTask::startTask(sync.fetchBoxes(false));
+        ASSERT_TRUE(TestEnv::waitUntil([&] { return lists.load() == 1; }));
+
+        FieldBox *page = open(deck(ugid, "Genetics"));
+        if (remove)
+            page->deleteDeck();
+        else
+            page->archiveDeck();
+        ASSERT_TRUE(waitForRoute(remove ? QStringLiteral("delete_box_sheet") : QStringLiteral("archive_box_sheet")));
+        QTest::mouseClick(current()->content()->findChild<QAbstractButton *>("confirm"), Qt::LeftButton);
+        ASSERT_TRUE(waitForRoute(QStringLiteral("blank")));
+        gate->release();
+        ASSERT_TRUE(RunTask::waitFor(stale, 15000));
+        EXPECT_FALSE(runTask(DatabaseService::instance().getBox(ugid)).has_value()) << "nothing brought it back";
+        EXPECT_TRUE(runTask(DatabaseService::instance().getBox("d2")).has_value());
+        QStringList listed;
+        for (const QJsonObject &d : sync.boxes())
+            listed << d.value("box_ugid").toString();
+        EXPECT_FALSE(listed.contains(ugid));
     }
 }
