@@ -107,7 +107,6 @@ protected:
 
 private:
     void rebuild();
-    void wire();
     void rebuildActionBar();
     void rebuildCategoryBar();
     void rebuildFolderBar();

@@ -542,10 +542,16 @@ TEST_F(DeckScreenTest, ADeleteOrArchiveFromTheScreenIsNotUndoneByADeckListRunTha
             reply.heldBy = gate;
         return reply;
     });
+    // Complete decks, which a run stores.
+    const auto complete = [](const QString &ugid, const QString &title) {
+        QJsonObject box = deck(ugid, title);
+        box.insert("box_image", "biology");
+        return box;
+    };
     for (const bool remove : {true, false}) {
         SCOPED_TRACE(remove ? "delete" : "archive");
         const QString ugid = remove ? "d1" : "d3";
-        for (const QJsonObject &box : {deck(ugid, "Genetics"), deck("d2", "Botany")}) {
+        for (const QJsonObject &box : {complete(ugid, "Genetics"), complete("d2", "Botany")}) {
             serverDecks.addDeck(box, {});
             store(box);
         }
@@ -555,7 +561,7 @@ TEST_F(DeckScreenTest, ADeleteOrArchiveFromTheScreenIsNotUndoneByADeckListRunTha
         auto stale = RunTask::startTask(sync.fetchBoxes(false));
         ASSERT_TRUE(TestEnv::waitUntil([&] { return lists.load() == 1; }));
 
-        FieldBox *page = open(deck(ugid, "Genetics"));
+        FieldBox *page = open(complete(ugid, "Genetics"));
         if (remove)
             page->deleteDeck();
         else
