@@ -2,6 +2,7 @@
 
 #include "models/cloud_file.h"
 #include "models/file_folder.h"
+#include "models/folder.h"
 #include "models/note.h"
 #include "models/note_file.h"
 #include "models/note_folder.h"
@@ -68,6 +69,15 @@ public:
     QCoro::Task<> updateCardColor(QString cardUgid, QStringList colors);
     QCoro::Task<> deleteCard(QString cardUgid);
     QCoro::Task<qint64> countCardsWithPositionGreaterThanOne();
+
+    // Deck folders: the server's last list, newest first (an empty list when it cannot be read).
+    QCoro::Task<QList<Folder>> getDeckFolders();
+    // The stored list replaced by `folders` in one transaction.
+    QCoro::Task<> replaceDeckFolders(QList<Folder> folders);
+    // The folder's row goes and its decks leave it, in one transaction.
+    QCoro::Task<> deleteDeckFolder(QString folderUgid);
+    // The deck's folder; none takes it out of its folder.
+    QCoro::Task<> updateBoxFolderUgid(QString boxUgid, std::optional<QString> folderUgid);
 
     // Notes, note files and note folders.
     QCoro::Task<QList<Note>> getNotes();

@@ -1,7 +1,8 @@
-// Decks, cards and archived decks in the local store.
+// Decks, cards, archived decks and deck folders in the local store.
 #include "services/database.h"
 
 #include "models/json_read.h"
+#include "models/record_fields.h"
 #include "services/database/database_sql.h"
 #include "services/database/deck_rows.h"
 #include "utils/iso_time.h"
@@ -219,4 +220,51 @@ QCoro::Task<qint64> DatabaseService::countCardsWithPositionGreaterThanOne()
         return query.getColumn("count").getInt64();
     };
     co_return co_await runOrEmpty("countCardsWithPositionGreaterThanOne", std::move(job));
+}
+
+QCoro::Task<QList<Folder>> DatabaseService::getDeckFolders()
+{
+    auto job = [](SQLite::Database &db) {
+        SQLite::Statement query(db, "SELECT * FROM folder ORDER BY time_created DESC");
+        QList<Folder> out;
+        while (query.executeStep())
+            out.append(Folder::fromDb(DbSql::row(query)));
+        return out;
+    };
+    co_return co_await runOrEmpty("getDeckFolders", std::move(job));
+}
+
+QCoro::Task<> DatabaseService::replaceDeckFolders(QList<Folder> folders)
+{
+    auto job = [folders](SQLite::Database &db) {
+        SQLite::Transaction transaction(db);
+        db.exec("DELETE FROM folder");
+        if (!folders.isEmpty()) {
+            DbSql::RowWriter writer(db, Table::folder, folders.first().toDb().keys());
+            for (const Folder &f : folders)
+                writer.write(f.toDb());
+        }
+        transaction.commit();
+    };
+    co_await _withRecovery(QStringLiteral("replaceDeckFolders"), std::move(job));
+}
+
+QCoro::Task<> DatabaseService::deleteDeckFolder(QString folderUgid)
+{
+    auto job = [folderUgid](SQLite::Database &db) {
+        SQLite::Transaction transaction(db);
+        DbSql::exec(db, "DELETE FROM folder WHERE folder_ugid = ?", {folderUgid});
+        DbSql::exec(db, "UPDATE box SET folder_ugid = NULL WHERE folder_ugid = ?", {folderUgid});
+        transaction.commit();
+    };
+    co_await _withRecovery(QStringLiteral("deleteDeckFolder"), std::move(job));
+}
+
+QCoro::Task<> DatabaseService::updateBoxFolderUgid(QString boxUgid, std::optional<QString> folderUgid)
+{
+    auto job = [boxUgid, folderUgid](SQLite::Database &db) {
+        DbSql::exec(db, "UPDATE box SET folder_ugid = ? WHERE box_ugid = ?",
+                    {RecordFields::Rules::OptionalText::toColumn(folderUgid), boxUgid});
+    };
+    co_await _withRecovery(QStringLiteral("updateBoxFolderUgid"), std::move(job));
 }
