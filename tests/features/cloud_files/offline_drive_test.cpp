@@ -115,6 +115,13 @@ protected:
         out.sort();
         return out;
     }
+    QString serverNameOf(const QString &ugid) const
+    {
+        for (const DrivePart::File &f : serverDrive.files())
+            if (f.ugid == ugid)
+                return f.name;
+        return QString();
+    }
     QStringList serverFolderNames() const
     {
         QStringList out;
@@ -157,10 +164,11 @@ TEST_F(OfflineDriveTest, DeletingAFolderMadeOfflineKeepsWhatWasQueuedIntoItAtThe
         const QString target = OutboxOp::targetKey(op.opType);
         EXPECT_TRUE(op.payload.value(target).isNull()) << op.opType.toStdString() << " goes to the top level";
     }
-    EXPECT_EQ(kinds, (QStringList{OutboxOp::moveFile, OutboxOp::upload, OutboxOp::createFolder})) << "only the folder's own rows went";
+    ASSERT_EQ(kinds, (QStringList{OutboxOp::moveFile, OutboxOp::upload, OutboxOp::createFolder})) << "only the folder's own rows went";
     ASSERT_TRUE(localFile(QStringLiteral("voice.m4a")));
     EXPECT_EQ(localFile(QStringLiteral("voice.m4a"))->folderUgid, std::nullopt);
     EXPECT_TRUE(QFileInfo(*queued().at(1).localFilePath).isFile()) << "the recording's only copy is still staged";
+    ASSERT_TRUE(localFolder(QStringLiteral("Photos")));
     EXPECT_EQ(localFolder(QStringLiteral("Photos"))->parentFolderUgid, std::nullopt);
     EXPECT_EQ(namesOf(provider.filteredFiles()), (QStringList{"old.pdf", "voice.m4a"}));
     EXPECT_EQ(namesOf(provider.childFolders()), QStringList{"Photos"});
@@ -174,6 +182,7 @@ TEST_F(OfflineDriveTest, DeletingAFolderMadeOfflineKeepsWhatWasQueuedIntoItAtThe
     ASSERT_TRUE(serverDrive.fileNamed(QStringLiteral("voice.m4a")));
     EXPECT_EQ(serverDrive.fileNamed(QStringLiteral("voice.m4a"))->content, "voice");
     EXPECT_EQ(serverDrive.fileNamed(QStringLiteral("voice.m4a"))->folder, std::nullopt);
+    ASSERT_TRUE(serverDrive.fileNamed(QStringLiteral("old.pdf")));
     EXPECT_EQ(serverDrive.fileNamed(QStringLiteral("old.pdf"))->folder, std::nullopt);
 }
 
@@ -206,7 +215,7 @@ TEST_F(OfflineDriveTest, AnUploadTheServerRefusesIsKeptMarkedAndToldOnce)
         model.failNext(QStringLiteral("POST"), QStringLiteral("/v1/file-folder/files"), c.fault, c.count);
         for (int run = 0; run <= OutboxService::kMaxRetries && queued().size() > 2; ++run)
             replay();
-        EXPECT_EQ(serverDrive.fileNamed(QStringLiteral("renamed.pdf"))->ugid, other) << "rows about other files go on";
+        EXPECT_EQ(serverNameOf(other), QStringLiteral("renamed.pdf")) << "rows about other files go on";
         const QList<OutboxService::QueuedOp> left = queued();
         ASSERT_EQ(left.size(), 2) << "the refused upload, and the rename waiting behind it";
         EXPECT_EQ(left.at(0).failure, c.reason);
@@ -247,11 +256,14 @@ TEST_F(OfflineDriveTest, AChangeMadeWhileTheQueueHoldsOneAboutItsItemGoesBehindI
         {"two renames",
          [](Provider &p, const Ids &ids) { runTask(p.renameFile(ids.file, QStringLiteral("first.pdf"))); },
          [](Provider &p, const Ids &ids) { runTask(p.renameFile(ids.file, QStringLiteral("second.pdf"))); },
-         [this](const Ids &ids) { EXPECT_EQ(serverDrive.fileNamed(QStringLiteral("second.pdf"))->ugid, ids.file); }},
+         [this](const Ids &ids) { EXPECT_EQ(serverNameOf(ids.file), QStringLiteral("second.pdf")); }},
         {"two moves",
          [](Provider &p, const Ids &ids) { runTask(p.moveFile(ids.file, ids.folder)); },
          [](Provider &p, const Ids &ids) { runTask(p.moveFile(ids.file, std::nullopt)); },
-         [this](const Ids &) { EXPECT_EQ(serverDrive.fileNamed(QStringLiteral("a.pdf"))->folder, std::nullopt); }},
+         [this](const Ids &ids) {
+             ASSERT_TRUE(serverDrive.fileNamed(QStringLiteral("a.pdf")));
+             EXPECT_EQ(serverDrive.fileNamed(QStringLiteral("a.pdf"))->folder, std::nullopt) << ids.folder.toStdString();
+         }},
         {"a rename, then a deletion",
          [](Provider &p, const Ids &ids) { runTask(p.renameFile(ids.file, QStringLiteral("first.pdf"))); },
          [](Provider &p, const Ids &ids) { runTask(p.deleteFile(ids.file)); },
@@ -259,7 +271,7 @@ TEST_F(OfflineDriveTest, AChangeMadeWhileTheQueueHoldsOneAboutItsItemGoesBehindI
         {"two folder renames",
          [](Provider &p, const Ids &ids) { runTask(p.updateFolder(ids.folder, QStringLiteral("First"), QStringLiteral("#22c55e"))); },
          [](Provider &p, const Ids &ids) { runTask(p.updateFolder(ids.folder, QStringLiteral("Second"), QStringLiteral("#ef4444"))); },
-         [this](const Ids &ids) { EXPECT_EQ(serverDrive.folderNamed(QStringLiteral("Second"))->ugid, ids.folder); }},
+         [this](const Ids &ids) { EXPECT_EQ(serverFolderNames(), QStringList{"Second"}) << ids.folder.toStdString(); }},
         {"an upload into a folder, then its deletion",
          [this](Provider &p, const Ids &ids) {
              runTask(p.navigateToFolder(ids.folder, QStringLiteral("Course")));
@@ -286,7 +298,9 @@ TEST_F(OfflineDriveTest, AChangeMadeWhileTheQueueHoldsOneAboutItsItemGoesBehindI
         // The server is back, but the queue has not been replayed yet.
         goOnline();
         c.online(provider, ids);
-        ASSERT_TRUE(TestEnv::waitUntil([&] { return queued().isEmpty() && !OutboxService::isRunning(); }));
+        EXPECT_TRUE(TestEnv::waitUntil([&] { return queued().isEmpty() && !OutboxService::isRunning(); }, 3000))
+            << "the drive sends the queue itself";
+        replay();
         c.check(ids);
         EXPECT_TRUE(toasts.texts().filter(QStringLiteral("not uploaded")).isEmpty());
     }
@@ -324,6 +338,7 @@ TEST_F(OfflineDriveTest, ListingsReadWhileChangesWaitShowTheLearnersState)
     EXPECT_EQ(namesOf(provider.childFolders()), QStringList{"Course 2026"});
     EXPECT_FALSE(localFile(QStringLiteral("c.pdf"))) << "a file deleted offline does not come back to be opened";
     EXPECT_FALSE(localFile(QStringLiteral("a.pdf")));
+    ASSERT_TRUE(localFile(QStringLiteral("b.pdf")) && localFile(QStringLiteral("inside-old.pdf")));
     EXPECT_EQ(localFile(QStringLiteral("b.pdf"))->folderUgid, course);
     EXPECT_EQ(localFile(QStringLiteral("inside-old.pdf"))->folderUgid, std::nullopt);
     EXPECT_FALSE(localFolder(QStringLiteral("Old")));
@@ -337,6 +352,7 @@ TEST_F(OfflineDriveTest, ListingsReadWhileChangesWaitShowTheLearnersState)
     EXPECT_TRUE(queued().isEmpty());
     EXPECT_EQ(namesOf(provider.filteredFiles()), (QStringList{"a2.pdf", "inside-old.pdf"}));
     EXPECT_EQ(serverFolderNames(), QStringList{"Course 2026"});
+    ASSERT_TRUE(serverDrive.fileNamed(QStringLiteral("b.pdf")));
     EXPECT_EQ(serverDrive.fileNamed(QStringLiteral("b.pdf"))->folder, course);
     EXPECT_FALSE(serverDrive.fileNamed(QStringLiteral("c.pdf")));
 }

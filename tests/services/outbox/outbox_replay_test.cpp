@@ -213,7 +213,7 @@ TEST_F(OutboxReplayTest, AnUploadRefusedForGoodWaitsWithTheRowsAboutItsFileForTh
     QStringList left;
     for (const DbRow &r : rows())
         left << r.value("op_type").toString();
-    EXPECT_EQ(left, (QStringList{OutboxOp::upload, OutboxOp::renameFile, OutboxOp::moveFile}));
+    ASSERT_EQ(left, (QStringList{OutboxOp::upload, OutboxOp::renameFile, OutboxOp::moveFile}));
     EXPECT_EQ(serverDrive.fileNamed(QStringLiteral("other 2.pdf"))->ugid, other);
     EXPECT_TRUE(QFile::exists(staged));
     EXPECT_TRUE(localFile(QStringLiteral("local_2_0")));
