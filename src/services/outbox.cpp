@@ -558,6 +558,7 @@ QCoro::Task<> OutboxService::retryFailed(QString localUgid)
         }
         co_return false;
     };
-    if (co_await _serialized(std::move(step)))
+    const bool retried = co_await _serialized(std::move(step));
+    if (retried)
         notifyChanged();
 }

@@ -19,6 +19,7 @@
 #include <QJsonDocument>
 #include <QPointer>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -349,7 +350,11 @@ QCoro::Task<QList<CloudFile>> CloudFilesProvider::_queueUploads(QStringList file
 {
     QPointer<CloudFilesProvider> self(this);
     Directories::ensure(OutboxService::stagingDir());
-    const qint64 micros = Clock::instance().nowMs() * 1000;
+    // Strictly rising from call to call: two batches staged within one millisecond of the
+    // clock never share an identifier.
+    static qint64 lastMicros = 0;
+    const qint64 micros = std::max(Clock::instance().nowMs() * 1000, lastMicros + 1);
+    lastMicros = micros;
     QList<CloudFile> made;
     QList<DatabaseService::QueuedRow> ops;
     for (qsizetype i = 0; i < files.size(); ++i) {
