@@ -196,8 +196,10 @@ TEST_F(DriveFileMenusTest, ARefusedUploadShowsOnItsTileAndOffersRetrySaveACopyAn
     tap(QStringLiteral("voice.m4a"));
     choose(topAs<FileContextMenu>(), QStringLiteral("retry"));
     ASSERT_TRUE(TestEnv::waitUntil([&] { return driveModel.fileNamed(QStringLiteral("voice.m4a")).has_value(); }));
+    ASSERT_TRUE(TestEnv::waitUntil([] { return !OutboxService::isRunning(); }));
     EXPECT_EQ(driveModel.fileNamed(QStringLiteral("voice.m4a"))->content, "voice");
     EXPECT_FALSE(drive().isFailedUpload(voice));
+    EXPECT_EQ(runTask(OutboxService::queuedOps()).size(), 1) << "the memo still waits for the learner";
 
     // Yes discards it and its only copy.
     tap(QStringLiteral("memo.m4a"));
