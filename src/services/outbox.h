@@ -50,6 +50,10 @@ public:
 // "outbox_files" under the app's data folder; every staged name is sanitised and every staged
 // path is checked to lie inside that folder before it is read or deleted.
 //
+// An upload the server refuses for good is never dropped: its staged copy may be the only one
+// (a recording, a made text file). It stays marked with the server's reason, and the replay
+// passes it by, with the rows about its file, until the learner retries or discards it.
+//
 // Creations (folders, uploads) are not idempotent on the server, so the replay marks such a
 // row as sent before its request leaves, together with the same-named items it already knew;
 // a marked row is looked up on the server before it is sent again, so a reply lost to a

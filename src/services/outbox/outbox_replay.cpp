@@ -1,5 +1,6 @@
 // The replay of the cloud-file queue: strict row order, a blocked head stops the run, the
-// server's identifiers replace provisional ones, refused rows are rolled back.
+// server's identifiers replace provisional ones, refused rows are rolled back, except a refused
+// upload, which stays for the learner.
 #include "services/outbox.h"
 
 #include "features/cloud_files/cloud_file_cache_service.h"
