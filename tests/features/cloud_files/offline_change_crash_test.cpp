@@ -138,7 +138,8 @@ TEST(OfflineChangeCrashTest, AKillAtAnyMomentLeavesEachLocalChangeWithItsQueueRo
     QTemporaryDir home;
     const qint64 startMs = QDateTime::currentMSecsSinceEpoch();
     int ops = 0;
-    for (int run = 0; run < 14; ++run) {
+    // Where a kill lands is up to the machine's timing: go on until enough changes were made.
+    for (int run = 0; run < 60 && (run < 14 || ops <= 50); ++run) {
         SCOPED_TRACE(run);
         const auto [db, done] = killLearner(home, server.baseUrl(), startMs, run, 30 + int(QRandomGenerator::global()->bounded(170)));
         ASSERT_FALSE(db.isEmpty());
