@@ -14,6 +14,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -106,8 +107,11 @@ public:
     // A server listing in one transaction: the listed rows written, and the rows of the
     // listed place (one folder's files, or every folder) without a queued operation that
     // the listing no longer names deleted.
-    QCoro::Task<> reconcileCloudFiles(std::optional<QString> folderUgid, QList<CloudFile> files);
-    QCoro::Task<> reconcileFileFolders(QList<FileFolder> folders);
+    // `keep` names rows that stay although the listing lacks them (a queued change still
+    // explains their absence); `keepPlace` keeps every row of the place.
+    QCoro::Task<> reconcileCloudFiles(std::optional<QString> folderUgid, QList<CloudFile> files, QSet<QString> keep = {},
+                                      bool keepPlace = false);
+    QCoro::Task<> reconcileFileFolders(QList<FileFolder> folders, QSet<QString> keep = {});
     // Queue rows and the provisional rows they stand for, in one transaction: a crash keeps
     // both or neither. Answers the queue rows' ids.
     struct QueuedRow {
@@ -116,6 +120,19 @@ public:
         std::optional<QString> localFilePath;
     };
     QCoro::Task<QList<qint64>> queueWithCloudFiles(QList<QueuedRow> ops, QList<CloudFile> files);
+    // A change of the drive's local rows together with what it does to the queue, in one
+    // transaction. A deleted folder's files and child folders move to the top level, as the
+    // server moves them. Answers the ids of the queue rows added.
+    struct DriveChange {
+        QList<CloudFile> writeFiles;
+        QStringList deleteFiles;
+        QList<FileFolder> writeFolders;
+        QStringList deleteFolders;
+        QList<qint64> dequeue;
+        QList<std::pair<qint64, QString>> rewrite; // queue row id, its new payload
+        QList<QueuedRow> enqueue;
+    };
+    QCoro::Task<QList<qint64>> applyDriveChange(DriveChange change);
 
     // The cloud-file queue's rows, oldest first, as string-keyed maps. One statement each,
     // without the busy and damage retries: the queue keeps its rows on a failure.

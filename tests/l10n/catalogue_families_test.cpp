@@ -23,7 +23,7 @@ TEST(CatalogueFamilies, EachFamilyHoldsAllOfItsKeys)
         {QStringLiteral("ai"), 89},
         {QStringLiteral("ai_request"), 1},
         {QStringLiteral("library"), 24},
-        {QStringLiteral("cloud_files"), 69},
+        {QStringLiteral("cloud_files"), 77},
         {QStringLiteral("notebooks"), 62},
         {QStringLiteral("settings"), 42},
         {QStringLiteral("text_actions"), 41},
@@ -42,7 +42,7 @@ TEST(CatalogueFamilies, EachFamilyHoldsAllOfItsKeys)
 // The message families hold 1,157 keys. The desktop build adds a few keys of its own for what
 // only it shows (the browser step of sign-in, start-up failures, why a theme pack failed, a
 // chosen PDF or image gone before it was sent, a playlist without tracks, a PDF whose pages
-// may not be changed); they are listed here so that a key added or lost anywhere else shows up
+// may not be changed, an upload the server refused); they are listed here so that a key added or lost anywhere else shows up
 // as a changed total.
 TEST(CatalogueFamilies, AllMessageKeysExistInSixteenLanguages)
 {
@@ -54,6 +54,10 @@ TEST(CatalogueFamilies, AllMessageKeysExistInSixteenLanguages)
         QStringLiteral("playlistNoTracks"), QStringLiteral("pdfEditorPagesLocked"),
         QStringLiteral("pdfEditorUploadFailed"), QStringLiteral("filesShareFailed"),
         QStringLiteral("filesClearSelection"), QStringLiteral("filesDeleteFiles"),
+        QStringLiteral("filesUploadRefusedTitle"), QStringLiteral("filesUploadRefusedHint"),
+        QStringLiteral("filesRetryUpload"), QStringLiteral("filesSaveCopy"),
+        QStringLiteral("filesDiscardUpload"), QStringLiteral("filesDiscardUploadConfirm"),
+        QStringLiteral("filesDiscardUploadWarning"), QStringLiteral("filesCopySaved"),
     };
     int familyKeys = 0;
     QSet<QString> seenDesktopKeys;
