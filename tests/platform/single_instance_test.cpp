@@ -421,7 +421,7 @@ TEST_F(SingleInstanceTest, LaunchesMeetInThisUsersPrivateRuntimeFolderOrInOneThe
             c.asAnotherUser ? std::optional<QByteArray>(QFile::encodeName(folder("other", 0700, kOtherUser))) : c.runtime;
         const ScopedEnv xdg("XDG_RUNTIME_DIR", runtime);
         const ScopedEnv temporary("TMPDIR", c.temporary);
-        EXPECT_EQ(SingleInstance::defaultDirectory(), c.expected);
+        EXPECT_EQ(SingleInstance::defaultDirectory().toStdString(), c.expected.toStdString());
         EXPECT_TRUE(QDir::isAbsolutePath(SingleInstance().directory()));
     }
 
