@@ -7,6 +7,7 @@
 
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPaintEvent>
 #include <QPainterPath>
 
 #include <cmath>
@@ -44,6 +45,7 @@ constexpr double kPi = std::numbers::pi;
 AiCardGeneratorAnimation::AiCardGeneratorAnimation(int startDelayMs, QString fontFamily, double scale, QWidget *parent)
     : IntroModule(startDelayMs, std::move(fontFamily), scale, parent)
     , m_frame{{}, QStringLiteral("round/auto_fix_high"), {}, 4, 20}
+    , m_particles(24 * scale)
 {
     make(QStringLiteral("fadeIn"), 500, QEasingCurve::OutQuad);
     make(QStringLiteral("title"), 700, QEasingCurve::OutCubic);
@@ -52,7 +54,12 @@ AiCardGeneratorAnimation::AiCardGeneratorAnimation(int startDelayMs, QString fon
     make(QStringLiteral("card"), 800, QEasingCurve::OutElastic);
     make(QStringLiteral("flip"), 3000);
     make(QStringLiteral("glow"), 1500);
-    repaintOnTicks();
+    // The fade repaints the whole module and the title its header; the rest moves below them,
+    // where the particles are drawn again only when they move.
+    repaintFrameOnTicks(&m_frame);
+    onTicks({QStringLiteral("particles"), QStringLiteral("sources")}, [this] { onParticleTick(); });
+    onTicks({QStringLiteral("sources"), QStringLiteral("glow")}, [this] { update(sourcesArea()); });
+    onTicks({QStringLiteral("card"), QStringLiteral("flip"), QStringLiteral("glow")}, [this] { update(cardArea()); });
     whenDone(QStringLiteral("fadeIn"), [this] { start(QStringLiteral("title")); });
     whenDone(QStringLiteral("title"), [this] { start(QStringLiteral("sources")); });
     whenDone(QStringLiteral("sources"), [this] {
@@ -170,12 +177,59 @@ void AiCardGeneratorAnimation::paintCard(QPainter &p, const QPointF &centre) con
     p.restore();
 }
 
-void AiCardGeneratorAnimation::paintEvent(QPaintEvent *)
+QPointF AiCardGeneratorAnimation::boxOrigin() const
+{
+    return QPointF((width() - 300 * m_scale) / 2, m_frame.headerHeight(m_scale));
+}
+
+QRect AiCardGeneratorAnimation::sourcesArea() const
+{
+    const double s = m_scale;
+    const QPointF centre = boxOrigin() + QPointF(150 * s, 80 * s);
+    // A circle of 40 grown by a tenth, its spread and the blur of the strongest glow.
+    const double reach = 22 * s + 2 * s + 3 * PaintEffects::blurSigma(20 * s) + 2;
+    QRectF area;
+    for (const Source &source : kSources)
+        for (const double side : {-1.0, 1.0}) {
+            const QPointF at = centre + QPointF(side * source.offset.x(), source.offset.y()) * s;
+            area |= QRectF(at - QPointF(reach, reach), QSizeF(2 * reach, 2 * reach));
+        }
+    return area.toAlignedRect() & contentArea(m_frame);
+}
+
+QRect AiCardGeneratorAnimation::cardArea() const
+{
+    const double s = m_scale;
+    const QPointF centre = boxOrigin() + QPointF(150 * s, 80 * s);
+    // The card with its spread and its strongest glow, turned towards the viewer as far as the
+    // perspective brings it, and grown by the pop's overshoot while it pops.
+    const double shadow = 2 * s + 3 * PaintEffects::blurSigma(26 * s) + 2;
+    const double x = 35 * s + shadow;
+    const double y = 45 * s + shadow;
+    const double nearest = 1 - 0.001 * x;
+    const double grown = controller(QStringLiteral("card"))->isAnimating() ? 1.5 : 1.0;
+    const QSizeF reach(grown * x / nearest, grown * y / nearest);
+    return QRectF(centre - QPointF(reach.width(), reach.height()), 2 * reach).toAlignedRect() & contentArea(m_frame);
+}
+
+ParticleFlowPainter AiCardGeneratorAnimation::particlePainter() const
+{
+    return ParticleFlowPainter(controller(QStringLiteral("particles"))->value(), animated(QStringLiteral("sources")), m_scale);
+}
+
+void AiCardGeneratorAnimation::onParticleTick()
+{
+    m_particles.setMargin(24 * m_scale);
+    if (m_particles.setPainter(particlePainter(), QSizeF(300 * m_scale, 160 * m_scale)))
+        update(m_particles.bounds().translated(boxOrigin()).toAlignedRect() & contentArea(m_frame));
+}
+
+void AiCardGeneratorAnimation::paintEvent(QPaintEvent *event)
 {
     QPainter p(this);
-    paintFeatureFrame(p, m_frame);
+    paintFeatureFrame(p, m_frame, event->region());
     const double s = m_scale;
-    const QPointF box((width() - 300 * s) / 2, m_frame.headerHeight(s));
+    const QPointF box = boxOrigin();
     p.save();
     p.translate(box);
     if (layoutDirection() == Qt::RightToLeft) {
@@ -183,10 +237,13 @@ void AiCardGeneratorAnimation::paintEvent(QPaintEvent *)
         p.translate(300 * s, 0);
         p.scale(-1, 1);
     }
-    ParticleFlowPainter(controller(QStringLiteral("particles"))->value(), animated(QStringLiteral("sources")), s)
-        .paint(p, QSizeF(300 * s, 160 * s));
+    m_particles.setMargin(24 * s);
+    m_particles.setPainter(particlePainter(), QSizeF(300 * s, 160 * s));
+    m_particles.paint(p);
     p.restore();
     const QPointF centre = box + QPointF(150 * s, 80 * s);
-    paintSources(p, centre);
-    paintCard(p, centre);
+    if (event->region().intersects(sourcesArea()))
+        paintSources(p, centre);
+    if (event->region().intersects(cardArea()))
+        paintCard(p, centre);
 }

@@ -9,6 +9,7 @@
 #include "toolkit/animation_controller.h"
 #include "utils/idle_gate.h"
 
+#include <QPaintEvent>
 #include <QTest>
 #include <QVariantAnimation>
 
@@ -282,6 +283,61 @@ TEST_F(IntroModulesTest, TheLoopsParkWhileTheUserIsIdleAndRunAgainOnInput)
     for (int i = 0; i < loops.size(); ++i)
         moved += loops[i]->value() != parked[i];
     EXPECT_EQ(moved, loops.size());
+}
+
+namespace {
+
+// The regions a widget is painted in while this watches it.
+class PaintedRegions : public QObject
+{
+public:
+    explicit PaintedRegions(QWidget *widget) { widget->installEventFilter(this); }
+    QList<QRegion> regions;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            regions << static_cast<QPaintEvent *>(event)->region();
+        return false;
+    }
+};
+
+} // namespace
+
+TEST_F(IntroModulesTest, OnceTheirTitlesHaveRisenTheModulesRepaintOnlyWhatMoves)
+{
+    // Side by side: a transparent neighbour's paint would reach into the other.
+    window.resize(800, 400);
+    auto *charts = shown(new LearningAnalyticsAnimation(0, kFamily, 1));
+    auto *card = shown(new AiCardGeneratorAnimation(0, kFamily, 1));
+    card->move(charts->width() + 20, 0);
+    frames.run(5500);
+    for (const QString &loop : {QStringLiteral("particles"), QStringLiteral("flip"), QStringLiteral("glow")})
+        ASSERT_TRUE(card->controller(loop)->isAnimating()) << loop.toStdString();
+
+    // Where the titles rest, at the top of each module.
+    const QRect title(0, 0, card->width(), 20);
+    PaintedRegions chartPaints(charts);
+    PaintedRegions cardPaints(card);
+    frames.run(500);
+    ASSERT_FALSE(chartPaints.regions.isEmpty());
+    ASSERT_FALSE(cardPaints.regions.isEmpty());
+    for (const QRegion &region : chartPaints.regions + cardPaints.regions)
+        EXPECT_FALSE(region.intersects(title)) << "a title that stands still was painted again";
+
+    // With nothing but the card turning, the sources' far sides, clear of the card and its
+    // glow, are left as they are.
+    card->controller(QStringLiteral("particles"))->stop();
+    card->controller(QStringLiteral("glow"))->stop();
+    cardPaints.regions.clear();
+    frames.run(500);
+    ASSERT_FALSE(cardPaints.regions.isEmpty()) << "the card turns";
+    // The card's centre is 80 below the header (61.6 high) and 150 in; the first source 90 left
+    // of it and 45 above, 20 across.
+    const QPoint farSide(150 - 105, 62 + 80 - 45);
+    for (const QRegion &region : cardPaints.regions)
+        EXPECT_FALSE(region.contains(farSide));
 }
 
 // Sums of the colour channels over a rectangle of the picture.
