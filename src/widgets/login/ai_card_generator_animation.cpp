@@ -194,7 +194,7 @@ QRect AiCardGeneratorAnimation::sourcesArea() const
             const QPointF at = centre + QPointF(side * source.offset.x(), source.offset.y()) * s;
             area |= QRectF(at - QPointF(reach, reach), QSizeF(2 * reach, 2 * reach));
         }
-    return area.toAlignedRect() & contentArea(m_frame);
+    return area.toAlignedRect() & rect();
 }
 
 QRect AiCardGeneratorAnimation::cardArea() const
@@ -209,7 +209,7 @@ QRect AiCardGeneratorAnimation::cardArea() const
     const double nearest = 1 - 0.001 * x;
     const double grown = controller(QStringLiteral("card"))->isAnimating() ? 1.5 : 1.0;
     const QSizeF reach(grown * x / nearest, grown * y / nearest);
-    return QRectF(centre - QPointF(reach.width(), reach.height()), 2 * reach).toAlignedRect() & contentArea(m_frame);
+    return QRectF(centre - QPointF(reach.width(), reach.height()), 2 * reach).toAlignedRect() & rect();
 }
 
 ParticleFlowPainter AiCardGeneratorAnimation::particlePainter() const
@@ -221,7 +221,7 @@ void AiCardGeneratorAnimation::onParticleTick()
 {
     m_particles.setMargin(24 * m_scale);
     if (m_particles.setPainter(particlePainter(), QSizeF(300 * m_scale, 160 * m_scale)))
-        update(m_particles.bounds().translated(boxOrigin()).toAlignedRect() & contentArea(m_frame));
+        update(m_particles.bounds().translated(boxOrigin()).toAlignedRect() & rect());
 }
 
 void AiCardGeneratorAnimation::paintEvent(QPaintEvent *event)

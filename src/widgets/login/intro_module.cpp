@@ -128,12 +128,13 @@ void IntroModule::paintFeatureFrame(QPainter &p, const FeatureFrame &frame, cons
 
 QRect IntroModule::headerArea(const FeatureFrame &frame) const
 {
-    return QRect(0, 0, width(), qCeil(frame.headerHeight(m_scale)));
+    // The title (however far it still has to rise) and the subtitle, without the gap below them.
+    return QRect(0, 0, width(), qCeil(frame.headerHeight(m_scale) - frame.gap(frame.secondGap, m_scale)));
 }
 
 QRect IntroModule::contentArea(const FeatureFrame &frame) const
 {
-    const int top = headerArea(frame).bottom() + 1;
+    const int top = qFloor(frame.headerHeight(m_scale));
     return QRect(0, top, width(), qMax(0, height() - top));
 }
 

@@ -52,7 +52,8 @@ protected:
     // A feature module's first strokes: the painter smoothed and faded in by "fadeIn" under the
     // screen's opacity, then `frame`'s title and subtitle where `dirty` asks for them.
     void paintFeatureFrame(QPainter &p, const FeatureFrame &frame, const QRegion &dirty) const;
-    // Where a feature module's title and subtitle lie, and where its content does (below them).
+    // Where a feature module's title and subtitle lie, and where its content does (below them and
+    // the gap that follows).
     QRect headerArea(const FeatureFrame &frame) const;
     QRect contentArea(const FeatureFrame &frame) const;
     // Ticks of every controller but the excluded ones call update().

@@ -8,6 +8,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPaintEvent>
+#include <QtMath>
 #include <QPainterPath>
 
 #include <cmath>
@@ -170,14 +171,14 @@ void LearningAnalyticsAnimation::onChartTick()
 {
     m_chart.setMargin(30 * m_scale);
     if (m_chart.setPainter(chartPainter(), QSizeF(300 * m_scale, 100 * m_scale)))
-        update(m_chart.bounds().translated(boxOrigin() + QPointF(0, 30 * m_scale)).toAlignedRect() & contentArea(m_frame));
+        update(m_chart.bounds().translated(boxOrigin() + QPointF(0, 30 * m_scale)).toAlignedRect() & rect());
 }
 
 QRect LearningAnalyticsAnimation::tagsArea() const
 {
     // The tags fly from the box's centre about 100 out each way, and a chip with its label and
-    // shadow reaches past its 80 x 30 slot: all of the content.
-    return contentArea(m_frame);
+    // shadow reaches past its 80 x 30 slot: all of the content, and a little above it.
+    return contentArea(m_frame).adjusted(0, -qCeil(10 * m_scale), 0, 0) & rect();
 }
 
 void LearningAnalyticsAnimation::paintEvent(QPaintEvent *event)
