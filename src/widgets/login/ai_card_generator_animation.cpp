@@ -32,6 +32,13 @@ const Source kSources[] = {
 const QColor kLight{0xFF9F7DFF};
 const QColor kDeep{0xFF7B61FF};
 
+// The glow as the shadows take it, in tenths: each tenth's shadows are made once and then
+// found again, where every frame's own value would blur five new shadows a frame.
+double shadowGlow(double glow)
+{
+    return std::round(glow * 10) / 10;
+}
+
 QColor at(QColor c, double opacity)
 {
     c.setAlphaF(float(qBound(0.0, opacity, 1.0)));
@@ -45,7 +52,8 @@ constexpr double kPi = std::numbers::pi;
 AiCardGeneratorAnimation::AiCardGeneratorAnimation(int startDelayMs, QString fontFamily, double scale, QWidget *parent)
     : IntroModule(startDelayMs, std::move(fontFamily), scale, parent)
     , m_frame{{}, QStringLiteral("round/auto_fix_high"), {}, 4, 20}
-    , m_particles(24 * scale)
+    // The particles and their glows keep well inside their rectangle.
+    , m_particles(4 * scale)
 {
     make(QStringLiteral("fadeIn"), 500, QEasingCurve::OutQuad);
     make(QStringLiteral("title"), 700, QEasingCurve::OutCubic);
@@ -120,7 +128,8 @@ void AiCardGeneratorAnimation::paintSources(QPainter &p, const QPointF &centre) 
         const double grow = (0.5 + 0.5 * t) * (1 + 0.1 * glow * t);
         p.scale(grow, grow);
         const QRectF circle(-20 * s, -20 * s, 40 * s, 40 * s);
-        PaintEffects::paintShadow(p, circle, 20 * s, BoxShadow{at(source.color, 0.3 * t), {}, (12 + 8 * glow) * s, 2 * s});
+        PaintEffects::paintShadow(p, circle, 20 * s,
+                                  BoxShadow{at(source.color, 0.3 * t), {}, (12 + 8 * shadowGlow(glow)) * s, 2 * s});
         p.setPen(QPen(at(source.color, 0.5), 2));
         p.setBrush(at(source.color, 0.15));
         p.drawEllipse(circle);
@@ -144,7 +153,8 @@ void AiCardGeneratorAnimation::paintCard(QPainter &p, const QPointF &centre) con
     p.scale(card, card);
     p.setTransform(flip(angle) * p.transform());
     const QRectF body(-35 * s, -45 * s, 70 * s, 90 * s);
-    PaintEffects::paintShadow(p, body, 8 * s, BoxShadow{at(kLight, 0.4 + 0.2 * glow), {}, (16 + 10 * glow) * s, 2 * s});
+    const double shade = shadowGlow(glow);
+    PaintEffects::paintShadow(p, body, 8 * s, BoxShadow{at(kLight, 0.4 + 0.2 * shade), {}, (16 + 10 * shade) * s, 2 * s});
     QLinearGradient fill(body.topLeft(), body.bottomRight());
     fill.setColorAt(0, back ? kDeep : kLight);
     fill.setColorAt(1, back ? kLight : kDeep);
@@ -219,7 +229,7 @@ ParticleFlowPainter AiCardGeneratorAnimation::particlePainter() const
 
 void AiCardGeneratorAnimation::onParticleTick()
 {
-    m_particles.setMargin(24 * m_scale);
+    m_particles.setMargin(4 * m_scale);
     if (m_particles.setPainter(particlePainter(), QSizeF(300 * m_scale, 160 * m_scale)))
         update(m_particles.bounds().translated(boxOrigin()).toAlignedRect() & rect());
 }
@@ -237,7 +247,7 @@ void AiCardGeneratorAnimation::paintEvent(QPaintEvent *event)
         p.translate(300 * s, 0);
         p.scale(-1, 1);
     }
-    m_particles.setMargin(24 * s);
+    m_particles.setMargin(4 * s);
     m_particles.setPainter(particlePainter(), QSizeF(300 * s, 160 * s));
     m_particles.paint(p);
     p.restore();
