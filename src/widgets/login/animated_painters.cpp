@@ -60,18 +60,24 @@ void blurred(QPainter &painter, const QRectF &bounds, double sigma, const std::f
     }
     const double dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     const QRectF area = bounds.adjusted(-3 * sigma, -3 * sigma, 3 * sigma, 3 * sigma).toAlignedRect();
-    QImage image((area.size() * dpr).toSize().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(dpr);
+    // A wide blur takes away what a finer picture holds: drawn and blurred at a size where the
+    // blur is three pixels, then laid on smoothly at full size, it looks the same for far less.
+    const double deviceSigma = sigma * dpr;
+    const double fine = deviceSigma > 3 ? 3 / deviceSigma : 1;
+    QImage image((area.size() * dpr * fine).toSize().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     {
         QPainter p(&image);
         p.setRenderHint(QPainter::Antialiasing);
+        p.scale(dpr * fine, dpr * fine);
         p.translate(-area.topLeft());
         draw(p);
     }
-    QImage soft = PaintEffects::blurred(image, sigma * dpr);
-    soft.setDevicePixelRatio(dpr);
-    painter.drawImage(area.topLeft(), soft);
+    const QImage soft = PaintEffects::blurred(image, deviceSigma * fine);
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(area, soft);
+    painter.restore();
 }
 
 void blurredDisc(QPainter &painter, const QPointF &centre, double radius, const QColor &color, double sigma)

@@ -1,10 +1,13 @@
 #include "widgets/login/animated_painters.h"
 
+#include "toolkit/paint_effects.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPaintEngine>
 #include <QSet>
 #include <QPainter>
+#include <QPainterPath>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +15,7 @@
 #include <climits>
 #include <cstdlib>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -326,16 +330,63 @@ TEST(ParticleFlowPainter, OnceALoopHasRunAFrameBlursNothingAnew)
     }
 }
 
+namespace {
+
+// What `draw` paints on a 60 x 60 canvas.
+QImage drawnOnCanvas(const std::function<void(QPainter &)> &draw)
+{
+    QImage image(60, 60, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    draw(p);
+    return image;
+}
+
+// The alpha of `image` under a true Gaussian blur of `sigma`, as a picture.
+QImage gaussianAlpha(const QImage &image, double sigma)
+{
+    const int reach = int(std::ceil(4 * sigma));
+    std::vector<double> kernel(2 * reach + 1);
+    double sum = 0;
+    for (int i = -reach; i <= reach; ++i)
+        sum += kernel[i + reach] = std::exp(-i * i / (2 * sigma * sigma));
+    const int w = image.width(), h = image.height();
+    std::vector<double> across(size_t(w) * h), out(size_t(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            double a = 0;
+            for (int i = -reach; i <= reach; ++i)
+                if (x + i >= 0 && x + i < w)
+                    a += kernel[i + reach] * qAlpha(image.pixel(x + i, y));
+            across[size_t(y) * w + x] = a / sum;
+        }
+    QImage blurred(w, h, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            double a = 0;
+            for (int i = -reach; i <= reach; ++i)
+                if (y + i >= 0 && y + i < h)
+                    a += kernel[i + reach] * across[size_t(y + i) * w + x];
+            const int alpha = int(std::lround(a / sum));
+            blurred.setPixel(x, y, qRgba(alpha, alpha, alpha, alpha));
+        }
+    return blurred;
+}
+
+int largestAlphaGap(const QImage &a, const QImage &b)
+{
+    int gap = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            gap = std::max(gap, std::abs(qAlpha(a.pixel(x, y)) - qAlpha(b.pixel(x, y))));
+    return gap;
+}
+
+} // namespace
+
 TEST(ParticleFlowPainter, ADiscDrawnFromItsPictureLooksAsOneBlurredWhereItLies)
 {
-    auto drawn = [](const std::function<void(QPainter &)> &draw) {
-        QImage image(60, 60, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter p(&image);
-        p.setRenderHint(QPainter::Antialiasing);
-        draw(p);
-        return image;
-    };
     const struct {
         QPointF centre;
         double radius;
@@ -348,25 +399,34 @@ TEST(ParticleFlowPainter, ADiscDrawnFromItsPictureLooksAsOneBlurredWhereItLies)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.radius);
-        const QImage picture = drawn([&](QPainter &p) { LoginPaint::blurredDisc(p, c.centre, c.radius, c.color, c.sigma); });
-        const QRectF bounds(c.centre - QPointF(c.radius, c.radius), QSizeF(2 * c.radius, 2 * c.radius));
-        const QImage blurred = drawn([&](QPainter &p) {
-            LoginPaint::blurred(p, bounds, c.sigma, [&](QPainter &q) {
-                q.setPen(Qt::NoPen);
-                q.setBrush(c.color);
-                q.drawEllipse(c.centre, c.radius, c.radius);
-            });
+        const QImage picture =
+            drawnOnCanvas([&](QPainter &p) { LoginPaint::blurredDisc(p, c.centre, c.radius, c.color, c.sigma); });
+        const QImage disc = drawnOnCanvas([&](QPainter &p) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(c.color);
+            p.drawEllipse(c.centre, c.radius, c.radius);
         });
-        int gap = 0;
-        int strongest = 0;
-        for (int y = 0; y < 60; ++y)
-            for (int x = 0; x < 60; ++x) {
-                gap = std::max(gap, std::abs(qAlpha(picture.pixel(x, y)) - qAlpha(blurred.pixel(x, y))));
-                strongest = std::max(strongest, qAlpha(picture.pixel(x, y)));
-            }
-        EXPECT_GT(strongest, 0);
+        EXPECT_GT(largestAlphaGap(picture, QImage(60, 60, QImage::Format_ARGB32_Premultiplied)), 0);
         // A translucent colour's opacity is laid on after the blur rather than before: a few
         // levels of 255 apart at most.
-        EXPECT_LE(gap, 3);
+        EXPECT_LE(largestAlphaGap(picture, PaintEffects::blurred(disc, c.sigma)), 3);
+    }
+}
+
+TEST(WaveToPiePainter, AWideGlowBlurredSmallLooksAsOneBlurredAtFullSize)
+{
+    QPainterPath wave(QPointF(5, 30));
+    wave.cubicTo(QPointF(20, 5), QPointF(40, 55), QPointF(55, 30));
+    for (const double sigma : {2.0, 4.0, 4.4, 6.0}) {
+        SCOPED_TRACE(sigma);
+        auto stroke = [&](QPainter &p) {
+            p.setBrush(Qt::NoBrush);
+            p.setPen(QPen(QColor(159, 125, 255, 51), 6, Qt::SolidLine, Qt::RoundCap));
+            p.drawPath(wave);
+        };
+        const QImage small =
+            drawnOnCanvas([&](QPainter &p) { LoginPaint::blurred(p, wave.boundingRect().adjusted(-3, -3, 3, 3), sigma, stroke); });
+        // As close to a true Gaussian as three box blurs at full size come: five levels of 255.
+        EXPECT_LE(largestAlphaGap(small, gaussianAlpha(drawnOnCanvas(stroke), sigma)), 5);
     }
 }
