@@ -13,6 +13,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -59,7 +60,13 @@ public:
     QCoro::Task<QList<QJsonObject>> getArchivedBoxes();
     QCoro::Task<> replaceArchivedBoxes(QList<QJsonObject> boxes);
     QCoro::Task<QList<QJsonObject>> getCardsForBox(QString boxUgid);
-    QCoro::Task<> replaceCardsForBox(QString boxUgid, QList<QJsonObject> cards);
+    // With `keepWrittenAfter` (a cardWriteMark taken before the list was asked for), cards
+    // written here since that mark keep their stored row, or stay removed.
+    QCoro::Task<> replaceCardsForBox(QString boxUgid, QList<QJsonObject> cards, std::optional<quint64> keepWrittenAfter = std::nullopt);
+    // The stamp of the latest local write to a single card (edit, colours, removal, new card).
+    static quint64 cardWriteMark();
+    // The cards written here after `mark`.
+    static QSet<QString> cardWritesSince(quint64 mark);
     QCoro::Task<> saveCards(QString boxUgid, QList<QJsonObject> cards);
     // A downloaded deck: its cards replaced and its row saved in one transaction, so that its
     // new change stamp is never stored without its cards.

@@ -165,7 +165,7 @@ TEST_F(CardEditorStateTest, AnEditKeepsPlainTextSidesAndClosesAHundredMillisecon
     clock.advance(1);
     EXPECT_EQ(saved, 1);
     const QJsonObject card = model.use<CardEditingPart>().card("c1");
-    EXPECT_EQ(card.value("card_top").toString(), R"({"text":"plain front","image":null})");
+    EXPECT_EQ(card.value("card_top").toString(), "plain front") << "a side nobody changed goes back as it was stored";
     EXPECT_EQ(card.value("card_bottom").toString(), R"({"text":"B","image":"old.jpg"})") << "a kept image goes back unchanged";
     EXPECT_TRUE(model.use<CardEditingPart>().uploads().isEmpty());
     EXPECT_EQ(lastSent("PUT").value("cardUgid").toString(), "c1");

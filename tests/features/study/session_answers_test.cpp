@@ -21,8 +21,10 @@ protected:
     // The card on screen decided by a swipe, then flown out.
     void swipe(bool know)
     {
+        const int from = session->currentIndex();
         session->_onSwipeCommit(know, QPointF(100, 200));
         session->_advanceCard();
+        ASSERT_TRUE(movedOn(from));
     }
 
     QStringList serverAnswers() const
@@ -55,13 +57,21 @@ TEST_F(SessionAnswersTest, AnAnswerIsQueuedWhenItIsDecidedWithTheNightFlagAndThe
     EXPECT_EQ(seen.sounds, QList<bool>{true});
     EXPECT_EQ(seen.stars, 1);
 
+    // The fly-out ended before the row was written: the session stays on the card until it is.
     s._advanceCard();
+    EXPECT_EQ(s.currentIndex(), 0);
+    EXPECT_EQ(s.unwrittenAnswers(), 1);
+    ASSERT_TRUE(movedOn(0));
+    EXPECT_EQ(s.currentIndex(), 1);
+    EXPECT_EQ(StoreKit::query("SELECT card_ugid FROM test_action").size(), 1) << "the row was in before the move";
     clock.setNow(QDateTime(QDate(2026, 3, 2), QTime(19, 59), Qt::LocalTime));
     s._handleCardAction("dontknow");
     EXPECT_EQ(queuedCards(), (QStringList{"know c1", "dontknow c2"}));
     EXPECT_FALSE(queue().snapshot()[1].isNight);
     EXPECT_EQ(s.knowCount(), 1);
     EXPECT_EQ(s.dontKnowCount(), 1);
+    EXPECT_EQ(s.currentIndex(), 1) << "a button answer waits for its row the same way";
+    ASSERT_TRUE(movedOn(1));
     EXPECT_EQ(s.currentIndex(), 2);
     EXPECT_EQ(seen.sounds.size(), 1) << "a button answer through the card action plays nothing again";
 }
@@ -90,6 +100,7 @@ TEST_F(SessionAnswersTest, OnlyTheFirstTapOnAnOptionsCardCountsAfterItsPause)
         EXPECT_EQ(s.currentIndex(), 0);
         clock.advance(1);
         EXPECT_EQ(queuedCards(), QStringList{QString::fromLatin1(c.op) + " m1"});
+        ASSERT_TRUE(movedOn(0));
         EXPECT_EQ(s.currentIndex(), 1);
         EXPECT_FALSE(s.selectedOption());
         EXPECT_FALSE(s.optionAnswered());

@@ -658,9 +658,10 @@ void MainModule::_openEditCard(const QString &cardTop, const QString &cardBottom
     QPointer<MainModule> self(this);
     auto edit = [](QPointer<MainModule> self, QString boxUgid, QString boxTheme, QString top, QString bottom, QString ugid) -> QCoro::Task<> {
         co_await DialogImageUtils::openEditCard(self, boxUgid, boxTheme, top, bottom, ugid, [] {});
-        // The editor closed, saved or not: the session reloads and keeps its place.
+        // The editor closed, saved or not: the session reloads and keeps its place, and goes
+        // on with the card as written here when the server cannot be reached.
         if (self && !self->m_closing)
-            self->m_state->reload();
+            self->m_state->reloadAfterEdit(ugid);
     };
     Detached::start(edit(self, m_state->boxUgid(), m_state->boxTheme(), top, bottom, CardRecord::ugid(*card)), kTag);
 }

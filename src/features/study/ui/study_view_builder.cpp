@@ -475,8 +475,9 @@ QWidget *buildStudyView(QWidget *context, StudyPanelController *panel, int cardI
     auto *toggle = new StudyControlButton(QString(), QString(), true);
     toggle->setObjectName(QStringLiteral("studyToggle"));
     auto look = [toggle, panel, hide = t.studyHide(), show = t.studyShow()] {
-        const bool hidden = PanelRules::showsHide(panel->value());
-        toggle->setLook(hidden ? QStringLiteral("round/visibility_off") : QStringLiteral("round/visibility"), hidden ? hide : show);
+        // The button names what a tap does: a hidden answer is shown, a shown one hidden.
+        const bool hidden = PanelRules::answerHidden(panel->value());
+        toggle->setLook(hidden ? QStringLiteral("round/visibility") : QStringLiteral("round/visibility_off"), hidden ? show : hide);
     };
     look();
     QObject::connect(panel->slide(), &AnimationController::valueChanged, toggle, look);
