@@ -1,6 +1,10 @@
 #include "services/box_sync.h"
 
+#include "features/ai/flashcard_generation_utils.h"
+#include "features/card_editing/card_list_state.h"
 #include "platform/app_config.h"
+#include "platform/preferences.h"
+#include "services/session_cleanup.h"
 #include "services/api.h"
 #include "services/database.h"
 #include "services/session.h"
@@ -403,4 +407,53 @@ TEST_F(BoxSyncTest, CardRecordsThatBreakTheirFieldsAreSkippedAndTheRestOfTheList
             EXPECT_TRUE(log.contains("[BoxSync] skipped card record #"));
         }
     }
+}
+
+namespace {
+
+struct Refresher {
+    const char *name;
+    std::function<void(const QString &deck)> run;
+};
+
+} // namespace
+
+// Every refresh of a deck's cards (the card list's, the one after AI generation, the deck
+// download's) reads the server's list strictly and writes only into this account's data: a
+// record without its id is left out, a list with an element that is not a record changes
+// nothing, and another account's data is not touched, nor is the list even asked for.
+TEST_F(BoxSyncTest, EveryCardRefreshReadsTheListStrictlyAndWritesOnlyThisAccountsData)
+{
+    const Refresher refreshers[] = {
+        {"card list", [](const QString &deck) {
+             CardListState state(deck);
+             runTask(state.syncWithServer());
+         }},
+        {"after AI generation", [](const QString &deck) { runTask(FlashcardGenerationUtils::_syncCardsToLocalDatabase(deck)); }},
+        {"deck download", [](const QString &deck) { runTask(BoxSyncService::syncCards(deck)); }},
+    };
+    struct Reply {
+        const char *name;
+        QJsonArray list;
+        bool otherAccount;
+        QStringList stored;
+        int requests;
+    };
+    const QJsonObject good{{"card_ugid", "s1"}};
+    const Reply replies[] = {
+        {"a record without its id", QJsonArray{good, QJsonObject{{"card_top", "no id"}}}, false, {"s1"}, 1},
+        {"an element that is not a record", QJsonArray{good, 7}, false, {"old"}, 1},
+        {"another account's data", QJsonArray{good}, true, {"old"}, 0},
+    };
+    for (const Refresher &r : refreshers)
+        for (const Reply &c : replies) {
+            SCOPED_TRACE(std::string(r.name) + ", " + c.name);
+            runTask(db().replaceCardsForBox("d", {QJsonObject{{"card_ugid", "old"}}}));
+            Preferences::instance().setString(SessionCleanupService::kOwnerKey, c.otherAccount ? "someone-else" : TestSession::kAccount);
+            server.on("GET", "/v1/card/list/d", Response::json({{"data", QJsonObject{{"cardsList", c.list}}}}));
+            server.clearLog();
+            r.run("d");
+            EXPECT_EQ(localCards("d"), c.stored);
+            EXPECT_EQ(server.count("GET", "/v1/card/list/d"), c.requests);
+        }
 }
