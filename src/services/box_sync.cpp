@@ -161,6 +161,7 @@ QCoro::Task<> BoxSyncService::syncAll(Progress onProgress)
         const QString id = field(box, "box_ugid");
         if (onProgress)
             onProgress(QStringLiteral("Syncing box %1/%2").arg(i + 1).arg(n));
+        const quint64 since = DatabaseService::cardWriteMark();
         const std::optional<QList<QJsonObject>> cards = co_await fetchCards(id);
         if (!cards) {
             ++failed;
@@ -173,7 +174,7 @@ QCoro::Task<> BoxSyncService::syncAll(Progress onProgress)
                 ++failed;
                 continue;
             }
-            co_await DatabaseService::instance().saveBoxWithCards(box, *cards);
+            co_await DatabaseService::instance().saveBoxWithCards(box, *cards, since);
         } catch (...) {
             ++failed;
             logCardFailure(id);

@@ -69,8 +69,8 @@ public:
     static QSet<QString> cardWritesSince(quint64 mark);
     QCoro::Task<> saveCards(QString boxUgid, QList<QJsonObject> cards);
     // A downloaded deck: its cards replaced and its row saved in one transaction, so that its
-    // new change stamp is never stored without its cards.
-    QCoro::Task<> saveBoxWithCards(QJsonObject box, QList<QJsonObject> cards);
+    // new change stamp is never stored without its cards; `keepWrittenAfter` as above.
+    QCoro::Task<> saveBoxWithCards(QJsonObject box, QList<QJsonObject> cards, std::optional<quint64> keepWrittenAfter = std::nullopt);
     QCoro::Task<> updateCardContent(QString cardUgid, QString cardTop, QString cardBottom);
     QCoro::Task<> updateCardColor(QString cardUgid, QStringList colors);
     QCoro::Task<> deleteCard(QString cardUgid);

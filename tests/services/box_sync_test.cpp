@@ -155,6 +155,30 @@ protected:
     RecordingToasts toasts;
 };
 
+// A card edited here while the full sync's list for its deck is on its way keeps the edit; the
+// deck's other cards take the list.
+TEST_F(BoxSyncTest, AFullSyncKeepsACardEditedWhileItsListWasOnItsWay)
+{
+    decks.setDeck("a", "s1", 2);
+    sync();
+    decks.setDeck("a", "s2", 0);
+    const Response late = Response::held(Response::json(
+        {{"data", QJsonObject{{"cardsList", QJsonArray{QJsonObject{{"card_ugid", "a-s1-0"}, {"card_top", "before"}},
+                                                        QJsonObject{{"card_ugid", "a-s1-1"}, {"card_top", "from the server"}}}}}}}));
+    server.on("GET", "/v1/card/list/a", late);
+    server.clearLog();
+    auto running = RunTask::startTask(BoxSyncService::syncAll({}));
+    ASSERT_TRUE(server.waitForRequests("GET", "/v1/card/list/a", 1));
+    runTask(db().updateCardContent("a-s1-0", "mended", "back"));
+    late.heldBy->release();
+    ASSERT_TRUE(RunTask::waitFor(running));
+    QMap<QString, QString> tops;
+    for (const QJsonObject &c : runTask(db().getCardsForBox("a")))
+        tops.insert(c.value("card_ugid").toString(), c.value("card_top").toString());
+    EXPECT_EQ(tops, (QMap<QString, QString>{{"a-s1-0", "mended"}, {"a-s1-1", "from the server"}}));
+    EXPECT_EQ(localStamps().value("a"), "s2");
+}
+
 TEST_F(BoxSyncTest, FirstRunStoresUsableDecksAndTheirCardsWithProgressInOrder)
 {
     decks.setDeck("a", "s1", 2);

@@ -189,13 +189,13 @@ QCoro::Task<> DatabaseService::replaceCardsForBox(QString boxUgid, QList<QJsonOb
     co_await _withRecovery(QStringLiteral("replaceCardsForBox"), std::move(job));
 }
 
-QCoro::Task<> DatabaseService::saveBoxWithCards(QJsonObject box, QList<QJsonObject> cards)
+QCoro::Task<> DatabaseService::saveBoxWithCards(QJsonObject box, QList<QJsonObject> cards, std::optional<quint64> keepWrittenAfter)
 {
     const QString now = IsoTime::localNow();
-    auto job = [box, cards, now](SQLite::Database &db) {
+    auto job = [box, cards, now, keepWrittenAfter](SQLite::Database &db) {
         const QString boxUgid = JsonRead::textOrEmpty(box.value(QStringLiteral("box_ugid")));
         SQLite::Transaction transaction(db);
-        replaceCards(db, boxUgid, cards, now);
+        replaceCards(db, boxUgid, cards, now, keepWrittenAfter ? CardWrites::since(*keepWrittenAfter) : QSet<QString>());
         writeBoxes(db, Table::box, QList<QJsonObject>{box});
         transaction.commit();
     };
