@@ -78,7 +78,8 @@ QCoro::Task<bool> takeTest(std::mt19937 &rng)
         if (const qint64 flight = static_cast<qint64>(rng() % 300); rng() % 3 != 0)
             co_await ClockUtil::sleep(flight);
         s->_advanceCard();
-        co_await until([s, &card] { return s->isFinishing() || s->reportShown() || shownCard(s) != card; });
+        auto movedOn = [s, &card] { return s->isFinishing() || s->reportShown() || shownCard(s) != card; };
+        co_await until(movedOn);
     }
     auto ended = [s, &closed] { return closed || s->reportShown(); };
     co_await until(ended);
