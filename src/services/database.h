@@ -61,11 +61,17 @@ public:
     QCoro::Task<QList<QJsonObject>> getArchivedBoxes();
     QCoro::Task<> replaceArchivedBoxes(QList<QJsonObject> boxes);
     QCoro::Task<QList<QJsonObject>> getCardsForBox(QString boxUgid);
-    QCoro::Task<> replaceCardsForBox(QString boxUgid, QList<QJsonObject> cards);
+    // With `keepWrittenAfter` (a cardWriteMark taken before the list was asked for), cards
+    // written here since that mark keep their stored row, or stay removed.
+    QCoro::Task<> replaceCardsForBox(QString boxUgid, QList<QJsonObject> cards, std::optional<quint64> keepWrittenAfter = std::nullopt);
+    // The stamp of the latest local write to a single card (edit, colours, removal, new card).
+    static quint64 cardWriteMark();
+    // The cards written here after `mark`.
+    static QSet<QString> cardWritesSince(quint64 mark);
     QCoro::Task<> saveCards(QString boxUgid, QList<QJsonObject> cards);
     // A downloaded deck: its cards replaced and its row saved in one transaction, so that its
-    // new change stamp is never stored without its cards.
-    QCoro::Task<> saveBoxWithCards(QJsonObject box, QList<QJsonObject> cards);
+    // new change stamp is never stored without its cards; `keepWrittenAfter` as above.
+    QCoro::Task<> saveBoxWithCards(QJsonObject box, QList<QJsonObject> cards, std::optional<quint64> keepWrittenAfter = std::nullopt);
     QCoro::Task<> updateCardContent(QString cardUgid, QString cardTop, QString cardBottom);
     QCoro::Task<> updateCardColor(QString cardUgid, QStringList colors);
     QCoro::Task<> deleteCard(QString cardUgid);
