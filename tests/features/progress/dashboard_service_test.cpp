@@ -42,7 +42,7 @@ TEST_F(DashboardServiceTest, ANetworkLoadBringsEveryPartAndCachesOnlyTheServersO
 {
     model.use<ProgressPart>().setActiveDaysBeforeToday(kAccount, 3);
     runTask(ActivityStreakService::markTodayAsActive());
-    storeDecks({deck(1, "Cells", QStringLiteral("Start")), deck(2, "Verbs", std::nullopt), deck(3, "Rivers", QStringLiteral("Study"))});
+    ProgressSample::storeDecks({ProgressSample::deck(1, "Cells", QStringLiteral("Start")), ProgressSample::deck(2, "Verbs", std::nullopt), ProgressSample::deck(3, "Rivers", QStringLiteral("Study"))});
 
     const DashboardData data = load();
     EXPECT_EQ(data.stars, 40);
@@ -57,9 +57,9 @@ TEST_F(DashboardServiceTest, ANetworkLoadBringsEveryPartAndCachesOnlyTheServersO
     EXPECT_EQ(titles(data.readyBoxes()), (QStringList{"Rivers", "Cells"}));
     ASSERT_TRUE(data.leaderboard);
     EXPECT_EQ(data.leaderboard->value("currentUser").toObject().value("rank").toInt(), 6);
-    EXPECT_EQ(data.allThemes, std::optional<QJsonObject>(themes()));
-    EXPECT_EQ(data.allPositions, std::optional<QJsonObject>(positions()));
-    EXPECT_EQ(data.averages, std::optional<QJsonObject>(averages()));
+    EXPECT_EQ(data.allThemes, std::optional<QJsonObject>(ProgressSample::themes()));
+    EXPECT_EQ(data.allPositions, std::optional<QJsonObject>(ProgressSample::positions()));
+    EXPECT_EQ(data.averages, std::optional<QJsonObject>(ProgressSample::averages()));
     EXPECT_TRUE(data.analyticsOverview);
     EXPECT_TRUE(data.fetched.serverData());
 
@@ -73,7 +73,7 @@ TEST_F(DashboardServiceTest, ANetworkLoadBringsEveryPartAndCachesOnlyTheServersO
     EXPECT_EQ(keys, (QStringList{"allPositions", "allThemes", "analyticsOverview", "averages", "currentStreak", "leaderboard",
                                  "longestStreak", "medals", "stars"}));
     EXPECT_EQ(stored.value("stars").toInt(), 40);
-    EXPECT_EQ(stored.value("allThemes").toObject(), themes());
+    EXPECT_EQ(stored.value("allThemes").toObject(), ProgressSample::themes());
 }
 
 TEST_F(DashboardServiceTest, EachFetchFallsBackAloneToWhatTheCacheHeld)
@@ -166,7 +166,7 @@ TEST_F(DashboardServiceTest, EachFetchFallsBackAloneToWhatTheCacheHeld)
 
 TEST_F(DashboardServiceTest, OfflineAfterAGoodLoadKeepsTheLeaderboardAndTheAnalytics)
 {
-    storeDecks({deck(1, "Cells", QStringLiteral("Start"))});
+    ProgressSample::storeDecks({ProgressSample::deck(1, "Cells", QStringLiteral("Start"))});
     const DashboardData good = load();
     const QJsonObject cached = cache();
     runTask(ActivityStreakService::markTodayAsActive());
@@ -191,7 +191,7 @@ TEST_F(DashboardServiceTest, OfflineAfterAGoodLoadKeepsTheLeaderboardAndTheAnaly
 
 TEST_F(DashboardServiceTest, TheCacheIsReadStrictlyWithTheDecksAndDaysFresh)
 {
-    storeDecks({deck(1, "Cells", QStringLiteral("Start")), deck(2, "Verbs", std::nullopt)});
+    ProgressSample::storeDecks({ProgressSample::deck(1, "Cells", QStringLiteral("Start")), ProgressSample::deck(2, "Verbs", std::nullopt)});
     EXPECT_TRUE(runTask(DashboardService::loadFromCache()).boxes.isEmpty()) << "no cache: the empty record, without decks";
 
     const QJsonObject good{{"stars", 12},
@@ -200,7 +200,7 @@ TEST_F(DashboardServiceTest, TheCacheIsReadStrictlyWithTheDecksAndDaysFresh)
                            {"medals", QJsonArray{QJsonObject{{"medalName", "firstboxadded"}, {"achieved", true}}}},
                            {"leaderboard", QJsonObject{{"topUsers", QJsonArray{}}}},
                            {"analyticsOverview", QJsonValue()},
-                           {"allThemes", themes()},
+                           {"allThemes", ProgressSample::themes()},
                            {"allPositions", QJsonValue()},
                            {"averages", QJsonValue()}};
     Preferences::instance().setString(kCache, QString::fromUtf8(QJsonDocument(good).toJson()));

@@ -4,6 +4,7 @@
 #include "features/progress/ui/medal_picture.h"
 #include "l10n/app_localizations.h"
 #include "l10n/current_texts.h"
+#include "toolkit/appearance.h"
 #include "toolkit/modal_route.h"
 #include "utils/detached.h"
 #include "widgets/common/theme_look.h"
@@ -26,8 +27,6 @@ MedalDetailsDialog::MedalDetailsDialog(Medal medal, QWidget *parent)
 {
     setObjectName(QStringLiteral("medalDetails"));
     setAttribute(Qt::WA_TranslucentBackground);
-    const AppLocalizations &texts = CurrentTexts::of(parent);
-    const bool paper = ThemeLooks::papercraft();
     m_name->setObjectName(QStringLiteral("medalName"));
     m_status->setObjectName(QStringLiteral("medalStatus"));
     for (QLabel *l : {m_name, m_status}) {
@@ -35,6 +34,20 @@ MedalDetailsDialog::MedalDetailsDialog(Medal medal, QWidget *parent)
         l->setAlignment(Qt::AlignCenter);
     }
     m_name->setWordWrap(true);
+    Appearance::follow(this, [this] { reread(); });
+    reread();
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 24 + kCircle + 16, 24, 24);
+    column->setSpacing(12);
+    column->addWidget(m_name);
+    column->addWidget(m_status, 0, Qt::AlignHCenter);
+}
+
+void MedalDetailsDialog::reread()
+{
+    const AppLocalizations &texts = CurrentTexts::of(this);
+    const bool paper = ThemeLooks::papercraft();
+    setLayoutDirection(ThemeLooks::direction());
     m_name->setText(MedalCatalogue::displayName(texts, m_medal.medalName));
     m_name->setFont(ThemeLooks::font(18, QFont::Bold));
     m_name->setStyleSheet(paper ? QStringLiteral("color: #4E342E;") : QStringLiteral("color: white;"));
@@ -43,11 +56,7 @@ MedalDetailsDialog::MedalDetailsDialog(Medal medal, QWidget *parent)
     m_status->setStyleSheet(m_medal.achieved
                                 ? QStringLiteral("color: #16A34A; background: rgba(74,222,128,0.18); border-radius: 12px; padding: 4px 12px;")
                                 : QStringLiteral("color: #EA580C; background: rgba(251,146,60,0.18); border-radius: 12px; padding: 4px 12px;"));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 24 + kCircle + 16, 24, 24);
-    column->setSpacing(12);
-    column->addWidget(m_name);
-    column->addWidget(m_status, 0, Qt::AlignHCenter);
+    update();
 }
 
 QString MedalDetailsDialog::name() const

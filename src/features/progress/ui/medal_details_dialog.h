@@ -26,6 +26,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void reread();
+
     Medal m_medal;
     QLabel *m_name;
     QLabel *m_status;

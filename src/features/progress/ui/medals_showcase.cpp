@@ -13,7 +13,6 @@
 #include "widgets/common/theme_look.h"
 
 #include <QFontMetricsF>
-#include <QGridLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTextLayout>
@@ -283,6 +282,87 @@ private:
     bool m_tablet;
 };
 
+// The expanded card's grid: its own layout of the tiles, so their size follows the width it
+// is given (the page scrolls; the grid does not).
+class MedalGrid : public QWidget
+{
+public:
+    explicit MedalGrid(QWidget *parent)
+        : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("medalsGrid"));
+        setAttribute(Qt::WA_TranslucentBackground);
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+
+    void setMedals(const QList<Medal> &medals, bool tablet)
+    {
+        qDeleteAll(m_tiles);
+        m_tiles.clear();
+        m_tablet = tablet;
+        for (const Medal &m : medals) {
+            auto *tile = new MedalTile(m, tablet, this);
+            tile->show();
+            m_tiles.append(tile);
+        }
+        place();
+        updateGeometry();
+    }
+    const QList<QWidget *> &tiles() const { return m_tiles; }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return layoutFor(width).height; }
+    QSize sizeHint() const override { return {300, heightForWidth(width() > 0 ? width() : 300)}; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        place();
+    }
+
+private:
+    struct Layout {
+        int columns = 1;
+        double tileWidth = 0;
+        int tileHeight = 0;
+        int height = 0;
+    };
+    Layout layoutFor(int width) const
+    {
+        Layout l;
+        const double screen = window() ? window()->width() : width;
+        l.columns = MedalRules::gridColumns(width, screen, m_tablet);
+        const double gap = m_tablet ? 16 : 8;
+        l.tileWidth = std::max(1.0, (width - gap * (l.columns - 1)) / l.columns);
+        if (m_tablet)
+            l.tileWidth = std::min(l.tileWidth, 140.0);
+        l.tileHeight = m_tablet ? 90 + 8 + 38
+                                : int(std::ceil(std::max(l.tileWidth / 0.85, 65.0 + 8 + QFontMetricsF(ThemeLooks::font(10)).height() * 2 + 4)));
+        const int rows = int((m_tiles.size() + l.columns - 1) / l.columns);
+        l.height = rows > 0 ? rows * l.tileHeight + (rows - 1) * 16 : 0;
+        return l;
+    }
+    void place()
+    {
+        const Layout l = layoutFor(width());
+        const double gap = m_tablet ? 16 : 8;
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        for (qsizetype i = 0; i < m_tiles.size(); ++i) {
+            const int row = int(i / l.columns);
+            const int column = int(i % l.columns);
+            const double left = column * (l.tileWidth + gap);
+            const double x = rtl ? width() - left - l.tileWidth : left;
+            m_tiles.at(i)->setGeometry(int(std::round(x)), row * (l.tileHeight + 16), int(std::floor(l.tileWidth)), l.tileHeight);
+        }
+    }
+
+    QList<QWidget *> m_tiles;
+    bool m_tablet = false;
+};
+
 } // namespace
 
 MedalsShowcase::MedalsShowcase(int stars, bool tablet, QWidget *parent)
@@ -294,8 +374,7 @@ MedalsShowcase::MedalsShowcase(int stars, bool tablet, QWidget *parent)
     , m_previewRow(nullptr)
     , m_body(new QWidget(this))
     , m_spinner(new ArcSpinner(kGold, 32, 3, 2))
-    , m_grid(new QWidget)
-    , m_gridLayout(new QGridLayout(m_grid))
+    , m_grid(new MedalGrid(nullptr))
     , m_expand(new AnimationController(this, kExpandMs))
     , m_arrow(new AnimationController(this, kArrowMs))
 {
@@ -309,7 +388,6 @@ MedalsShowcase::MedalsShowcase(int stars, bool tablet, QWidget *parent)
     bodyColumn->setContentsMargins(0, 8, 0, 0);
     bodyColumn->addWidget(m_spinner, 0, Qt::AlignHCenter);
     bodyColumn->addWidget(m_grid);
-    m_gridLayout->setContentsMargins(0, 0, 0, 0);
     m_body->setMaximumHeight(0);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(16, 12, 16, 16);
@@ -354,7 +432,6 @@ void MedalsShowcase::setTablet(bool tablet)
         return;
     m_tablet = tablet;
     static_cast<PreviewRow *>(m_previewRow)->setTablet(tablet);
-    m_columns = 0;
     rebuildGrid();
 }
 
@@ -388,7 +465,6 @@ void MedalsShowcase::present()
     m_previewRow->setVisible(!m_expanded && !loading);
     m_spinner->setVisible(loading);
     m_grid->setVisible(!loading);
-    m_columns = 0;
     rebuildGrid();
     m_header->update();
     m_previewRow->update();
@@ -396,41 +472,9 @@ void MedalsShowcase::present()
 
 void MedalsShowcase::rebuildGrid()
 {
-    const double width = std::max(1, m_grid->width() > 0 ? m_grid->width() : this->width() - 32);
-    const double screen = window() ? window()->width() : width;
-    const int columns = MedalRules::gridColumns(width, screen, m_tablet);
-    while (QLayoutItem *item = m_gridLayout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    m_tiles.clear();
-    m_columns = columns;
-    if (m_state->loading())
-        return;
-    const double hGap = m_tablet ? 16 : 8;
-    const double vGap = 16;
-    m_gridLayout->setHorizontalSpacing(int(hGap));
-    m_gridLayout->setVerticalSpacing(int(vGap));
-    const double tileWidth = (width - hGap * (columns - 1)) / columns;
-    const int tileHeight = m_tablet ? int(90 + 8 + QFontMetricsF(ThemeLooks::font(12)).height() * 2 + 6) : int(std::ceil(tileWidth / 0.85));
-    const QList<Medal> &medals = m_state->medals();
-    for (qsizetype i = 0; i < medals.size(); ++i) {
-        auto *tile = new MedalTile(medals.at(i), m_tablet, m_grid);
-        tile->setFixedHeight(tileHeight);
-        m_gridLayout->addWidget(tile, int(i / columns), int(i % columns));
-        m_tiles.append(tile);
-    }
-    for (int c = 0; c < columns; ++c)
-        m_gridLayout->setColumnStretch(c, 1);
-}
-
-void MedalsShowcase::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    const double width = std::max(1, m_grid->width() > 0 ? m_grid->width() : this->width() - 32);
-    const double screen = window() ? window()->width() : width;
-    if (MedalRules::gridColumns(width, screen, m_tablet) != m_columns)
-        rebuildGrid();
+    auto *grid = static_cast<MedalGrid *>(m_grid);
+    grid->setMedals(m_state->loading() ? QList<Medal>{} : m_state->medals(), m_tablet);
+    m_tiles = grid->tiles();
 }
 
 void MedalsShowcase::paintEvent(QPaintEvent *)

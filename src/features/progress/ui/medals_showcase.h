@@ -6,7 +6,6 @@
 
 class AnimationController;
 class ArcSpinner;
-class QGridLayout;
 class QLabel;
 
 // The medal collection of the gamification page: a header with the earned count over the
@@ -38,7 +37,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void present();
@@ -54,9 +52,7 @@ private:
     QWidget *m_body;
     ArcSpinner *m_spinner;
     QWidget *m_grid;
-    QGridLayout *m_gridLayout;
     QList<QWidget *> m_tiles;
-    int m_columns = 0;
     AnimationController *m_expand;
     AnimationController *m_arrow;
 };

@@ -6,6 +6,7 @@
 #include "toolkit/appearance.h"
 #include "toolkit/icons.h"
 #include "toolkit/paint_effects.h"
+#include "widgets/common/glass_container.h"
 #include "widgets/common/gradient_icon_box.h"
 #include "widgets/common/theme_look.h"
 
@@ -98,7 +99,7 @@ double QuickAccessCard::pressScale() const
 
 QSize QuickAccessCard::sizeHint() const
 {
-    return {120, m_tablet ? 156 : 128};
+    return {120, m_tablet ? 168 : 150};
 }
 
 QSize QuickAccessCard::minimumSizeHint() const
@@ -195,27 +196,26 @@ void QuickAccessCard::paintEvent(QPaintEvent *)
     const QFont small = ThemeLooks::font(m_tablet ? 11 : 10);
     const QFontMetricsF smallMetrics(small);
     p.setFont(small);
+    // Small lines wrap once where the card is narrow, and are cut after that.
+    const auto smallLines = [&](const QString &text, const QColor &colour, double indent) {
+        p.setPen(colour);
+        const QRectF box = QRectF(inner.left(), y, inner.width(), smallMetrics.height()).adjusted(rtl ? 0 : indent, 0, rtl ? -indent : 0, 0);
+        for (const QString &line : wrapped(text, small, box.width(), 2)) {
+            p.drawText(QRectF(box.left(), y, box.width(), smallMetrics.height()), align, line);
+            y += smallMetrics.height();
+        }
+    };
     for (const QString &feature : m_card.features) {
         y += 2;
         const QRectF check(rtl ? inner.right() - 12 : inner.left(), y + (smallMetrics.height() - 12) / 2, 12, 12);
         Icons::paint(p, check, QStringLiteral("round/check"), accent);
-        p.setPen(alpha(ink, 0.75));
-        const QRectF text = QRectF(inner.left(), y, inner.width(), smallMetrics.height()).adjusted(rtl ? 0 : 16, 0, rtl ? -16 : 0, 0);
-        p.drawText(text, align, smallMetrics.elidedText(feature, Qt::ElideRight, text.width()));
-        y += smallMetrics.height();
+        smallLines(feature, alpha(ink, 0.75), 16);
     }
-
     if (!m_card.valueLine.isEmpty()) {
         y += 4;
-        p.setPen(alpha(ink, 0.85));
-        p.drawText(QRectF(inner.left(), y, inner.width(), smallMetrics.height()), align,
-                   smallMetrics.elidedText(m_card.valueLine, Qt::ElideRight, inner.width()));
-        y += smallMetrics.height();
-        if (!m_card.readyLine.isEmpty()) {
-            p.setPen(alpha(QColor(0xFFFFD500), 0.85));
-            p.drawText(QRectF(inner.left(), y, inner.width(), smallMetrics.height()), align,
-                       smallMetrics.elidedText(m_card.readyLine, Qt::ElideRight, inner.width()));
-        }
+        smallLines(m_card.valueLine, alpha(ink, 0.85), 0);
+        if (!m_card.readyLine.isEmpty())
+            smallLines(m_card.readyLine, alpha(QColor(0xFFFFD500), 0.85), 0);
     }
 
     // The badge over the top right corner, in either direction.
@@ -242,7 +242,8 @@ QuickAccessSection::QuickAccessSection(Open onOpenDecks, Open onOpenNotebooks, O
 {
     setObjectName(QStringLiteral("quickAccess"));
     setAttribute(Qt::WA_TranslucentBackground);
-    m_row->setContentsMargins(0, 0, 0, 0);
+    // The cards' edges line up with the glass cards below, which keep room for their shadows.
+    m_row->setContentsMargins(GlassContainer::kShadowRoom, 0, GlassContainer::kShadowRoom - int(kBadgeRoom), 0);
     Appearance::follow(this, [this] { rebuild(); });
     rebuild();
 }

@@ -65,13 +65,18 @@ int LineChart::pointCount(const LineChartSpec &spec)
 QRectF LineChart::plotRect(const QRectF &area, const LineChartSpec &spec, const QFont &font)
 {
     QRectF plot = area;
-    if (!spec.xLabels.isEmpty())
-        plot.setBottom(plot.bottom() - QFontMetricsF(font).height() - 6);
-    // Room for the dots and half a line at the edges.
+    // Room for the dots and half a line at the edges, and for half a label under the end points.
     double pad = 1;
     for (const LineSeries &s : spec.series)
         pad = std::max({pad, s.dotRadius + 1, s.width / 2 + 1});
-    return plot.adjusted(pad, pad, -pad, -pad);
+    double side = pad;
+    if (!spec.xLabels.isEmpty()) {
+        const QFontMetricsF fm(font);
+        plot.setBottom(plot.bottom() - fm.height() - 6);
+        for (const QString &label : spec.xLabels)
+            side = std::max(side, fm.horizontalAdvance(label) / 2 + 1);
+    }
+    return plot.adjusted(side, pad, -side, -pad);
 }
 
 void LineChart::paint(QPainter &p, const QRectF &area, const LineChartSpec &spec, const ChartPaint &c,
