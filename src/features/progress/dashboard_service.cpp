@@ -182,29 +182,9 @@ QCoro::Task<DashboardData> DashboardService::fetchFromNetwork()
 
 void DashboardService::saveToCache(const DashboardData &data)
 {
-    const QJsonObject fresh = data.toCache();
-    // Read and written with nothing awaited between: the parts not fetched stay as stored.
-    const std::optional<QJsonObject> stored = cachedObject();
-    const bool storedReadable = stored && DashboardData::fromCache(*stored);
-    QJsonObject cache = storedReadable ? *stored : fresh;
-    const DashboardData::Fetched &f = data.fetched;
-    const std::pair<const char *, bool> parts[] = {
-        {"stars", f.stars},
-        {"currentStreak", true},
-        {"longestStreak", true},
-        {"medals", f.medals},
-        {"leaderboard", f.leaderboard},
-        {"analyticsOverview", f.analyticsOverview},
-        {"allThemes", f.allThemes},
-        {"allPositions", f.allPositions},
-        {"averages", f.averages},
-    };
-    for (const auto &[name, fetched] : parts) {
-        const QString key = QString::fromLatin1(name);
-        if (fetched || !cache.contains(key))
-            cache.insert(key, fresh.value(key));
-    }
-    if (!Preferences::instance().setString(cacheKey(), QString::fromUtf8(QJsonDocument(cache).toJson(QJsonDocument::Compact))))
+    // A part this load did not bring holds the value the cache gave it, so the cache keeps it.
+    const QString text = QString::fromUtf8(QJsonDocument(data.toCache()).toJson(QJsonDocument::Compact));
+    if (!Preferences::instance().setString(cacheKey(), text))
         Diag::line(kTag + QStringLiteral("cache not stored"));
 }
 

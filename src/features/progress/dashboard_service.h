@@ -23,6 +23,7 @@ public:
     // The cached parts with fresh decks and days; the empty record without a usable cache or
     // when the local decks cannot be read.
     static QCoro::Task<DashboardData> loadFromCache();
-    // Stores the parts `data` fetched, keeping the cached value of every other part.
+    // Stores the record's server parts and streaks; a network load gives it the cached value
+    // of every part it did not bring.
     static void saveToCache(const DashboardData &data);
 };
