@@ -3,6 +3,11 @@
 // the days the app pushes are kept through a restart.
 #include "server/reference_server_kit.h"
 
+#include "features/progress/dashboard_service.h"
+#include "platform/app_config.h"
+#include "services/session.h"
+#include "support/run_task.h"
+
 #include <QDate>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -36,6 +41,16 @@ TEST(ProgressServer, TheSampleLearnerHasAFullDashboardAndPushedDaysSurviveAResta
     for (const char *path : {"/v1/analytics/overview", "/v1/analytics/all-themes", "/v1/analytics/all-positions", "/v1/analytics/averages"})
         EXPECT_FALSE(data(QString::fromLatin1(path)).toObject().isEmpty()) << path;
     EXPECT_EQ(data("/v1/analytics/all-positions").toObject().value("biology").toArray().size(), 5);
+
+    // The app's own load against it: every part arrives, the days merged first.
+    AppConfig::overrideValue(QStringLiteral("base_url"), server.baseUrl());
+    Session::set(token, QStringLiteral("device-1"));
+    const DashboardData dashboard = runTask(DashboardService::fetchFromNetwork());
+    EXPECT_TRUE(dashboard.fetched.stars && dashboard.fetched.medals && dashboard.fetched.leaderboard && dashboard.fetched.analyticsOverview
+                && dashboard.fetched.allThemes && dashboard.fetched.allPositions && dashboard.fetched.averages);
+    EXPECT_EQ(dashboard.stars, 12);
+    EXPECT_EQ(dashboard.longestStreak, 9);
+    EXPECT_EQ(dashboard.leaderboard->value("topUsers").toArray().size(), 5);
 
     // A push joins the days the server already holds; a bad day refuses the whole push.
     const QString longAgo = QStringLiteral("2024-02-29");
