@@ -168,7 +168,7 @@ protected:
         const QRectF arrow = flip(QRectF(width() - 24, 20, 24, 24));
         p.save();
         p.translate(arrow.center());
-        p.rotate(180.0 * m_arrow->value());
+        p.rotate(180.0 * QEasingCurve(QEasingCurve::InOutQuad).valueForProgress(m_arrow->value()));
         p.translate(-arrow.center());
         Icons::paint(p, arrow, QStringLiteral("round/expand_more"), alpha(ink(), 0.7));
         p.restore();
