@@ -50,9 +50,26 @@ QString ActivityStreakService::formatDate(const QDate &date)
 
 QDate ActivityStreakService::parseDate(const QString &key)
 {
-    const QDate date = QDate::fromString(key, kDateFormat);
-    // The round trip refuses what the format reads loosely.
-    return date.isValid() && formatDate(date) == key ? date : QDate();
+    // Read by hand: a record holds years of keys, and the format parser is slow. Exactly
+    // four, two and two digits; QDate refuses the 13th month and the 30th of February.
+    if (key.size() != 10 || key.at(4) != QLatin1Char('-') || key.at(7) != QLatin1Char('-'))
+        return {};
+    const auto number = [&key](int from, int length) {
+        int n = 0;
+        for (int i = from; i < from + length; ++i) {
+            const char16_t c = key.at(i).unicode();
+            if (c < u'0' || c > u'9')
+                return -1;
+            n = n * 10 + (c - u'0');
+        }
+        return n;
+    };
+    const int year = number(0, 4);
+    const int month = number(5, 2);
+    const int day = number(8, 2);
+    if (year < 0 || month < 0 || day < 0)
+        return {};
+    return QDate(year, month, day);
 }
 
 ActivityStreakService::ActivityMap ActivityStreakService::daysOf(const QJsonObject &object)
