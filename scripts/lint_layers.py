@@ -100,6 +100,8 @@ ROOM_EDGES = [
     ("platform/", "utils/reset_registry.h"),
     # The outbox replays cloud-file operations through the drive's own calls.
     ("services/outbox/", "features/cloud_files"),
+    # The dashboard makes the note state and shows how many notes it holds.
+    ("features/progress/ui/", "features/notebooks/note.h"),
     # The library reads sample cards aloud through the study room's speech engine.
     ("features/library/", "features/study/speech_engine.h"),
     ("features/library/", "features/study/tts_utils.h"),

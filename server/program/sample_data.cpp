@@ -81,8 +81,13 @@ QStringList load(ServerModel &model, const QString &folder)
     QStringList problems;
     model.use<AccountPart>().addLearner(AccountPart::Learner{kLearner, QStringLiteral("learner@example.com"),
                                                              QStringLiteral("Sample learner"), QStringLiteral("Reference server")});
-    model.use<ProgressPart>().setStars(kLearner, 12);
-    model.use<ProgressPart>().setActiveDaysBeforeToday(kLearner, 9);
+    // The learner's stars, active days, achievements, leaderboard and analytics.
+    QFile progress(folder + QStringLiteral("/progress/progress.json"));
+    const QJsonDocument progressDoc = progress.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(progress.readAll()) : QJsonDocument();
+    if (progressDoc.isObject())
+        model.use<ProgressPart>().loadSample(kLearner, progressDoc.object());
+    else
+        problems << QStringLiteral("progress/progress.json: not a JSON object");
     DecksPart &decks = model.use<DecksPart>();
     TestAnswersPart &tests = model.use<TestAnswersPart>();
 

@@ -12,6 +12,8 @@ public:
 
     QCoro::Task<> refreshAll();
     void resetForLogout();
+    // How many notes the state holds (the dashboard shows it); the stand-in holds none.
+    int totalNotesCount() const { return 0; }
 
 Q_SIGNALS:
     void changed();
