@@ -140,4 +140,5 @@ void CardImagesPart::addSampleDeck()
         {QStringLiteral("folder_ugid"), QJsonValue(QJsonValue::Null)},
     };
     m_model.use<DecksPart>().addDeck(box, records);
+    m_model.use<DecksPart>().recount(deck);
 }

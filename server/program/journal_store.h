@@ -17,7 +17,8 @@ public:
 
     // The signing secret, made and kept on first use.
     QByteArray secret();
-    // Applies every kept request to `model` again, in the order they came; the count.
+    // Applies every kept request to `model` again, in the order they came, each at the time it
+    // was first applied (the model's ClockPart); the count.
     int replayInto(ServerModel &model);
     void append(const ServerModel::Request &request, const QString &account);
 
