@@ -43,13 +43,14 @@ public:
     // A test of the deck that ended at `time` (ISO 8601), so the deck is not due yet.
     void seedFinished(const QString &deck, const QString &time);
     Deck deck(const QString &ugid) const;
-    // The cards the deck's test waits for now, in the deck's order (what GET /v1/test/start
-    // answers): while a test runs, those it has not had; while the deck rests after a test, none.
-    QStringList openCards(const QString &ugid) const;
 
 private:
     using Call = ServerModel::Call;
     using Response = ServerModel::Response;
+
+    // The cards the deck's test waits for now, in the deck's order (what GET /v1/test/start
+    // answers): while a test runs, those it has not had; while the deck rests after a test, none.
+    QStringList openCards(const QString &ugid) const;
 
     // Whether a deck whose list record is `entry` may start a new test: its interval has
     // passed since its last test ended, or it never had one.
