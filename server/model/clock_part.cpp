@@ -8,7 +8,14 @@ ClockPart::ClockPart(ServerModel &model)
 QDateTime ClockPart::now() const
 {
     auto lock = m_model.lock();
-    return m_set ? *m_set : QDateTime::currentDateTimeUtc();
+    m_given = m_set ? *m_set : QDateTime::currentDateTimeUtc();
+    return *m_given;
+}
+
+QDateTime ClockPart::lastGiven() const
+{
+    auto lock = m_model.lock();
+    return m_given ? *m_given : QDateTime::currentDateTimeUtc();
 }
 
 void ClockPart::set(std::optional<QDateTime> time)

@@ -15,10 +15,14 @@ public:
     explicit ClockPart(ServerModel &model);
 
     QDateTime now() const;
+    // The time now() last gave (the wall clock when it gave none): what a journal keeps with
+    // the request just applied, which read the time, if at all, through now().
+    QDateTime lastGiven() const;
     // None: the wall clock again.
     void set(std::optional<QDateTime> time);
 
 private:
     ServerModel &m_model;
     std::optional<QDateTime> m_set;
+    mutable std::optional<QDateTime> m_given;
 };

@@ -87,7 +87,7 @@ int JournalStore::replayInto(ServerModel &model)
     return count;
 }
 
-void JournalStore::append(const ServerModel::Request &request, const QString &account)
+void JournalStore::append(const ServerModel::Request &request, const QString &account, const QDateTime &appliedAt)
 {
     SQLite::Transaction transaction(m_db);
     SQLite::Statement write(m_db, "INSERT INTO applied (method, target, headers, body, account, applied_at) VALUES (?, ?, ?, ?, ?, ?)");
@@ -96,8 +96,7 @@ void JournalStore::append(const ServerModel::Request &request, const QString &ac
     write.bind(3, headersJson(request).toStdString());
     write.bind(4, request.body.constData(), static_cast<int>(request.body.size()));
     write.bind(5, text(account));
-    // Written as it is applied, before its reply leaves: now is when it was applied.
-    write.bind(6, text(QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)));
+    write.bind(6, text(appliedAt.toUTC().toString(Qt::ISODateWithMs)));
     write.exec();
     transaction.commit();
 }
