@@ -105,6 +105,18 @@ void ProgressPart::setStars(const QString &account, int stars)
     m_stars.insert(account, stars);
 }
 
+void ProgressPart::addStars(const QString &account, int stars)
+{
+    auto lock = m_model.lock();
+    m_stars[account] += stars;
+}
+
+int ProgressPart::stars(const QString &account) const
+{
+    auto lock = m_model.lock();
+    return m_stars.value(account);
+}
+
 void ProgressPart::setActiveDaysBeforeToday(const QString &account, int days)
 {
     auto lock = m_model.lock();

@@ -17,6 +17,9 @@ public:
     explicit ProgressPart(ServerModel &model);
 
     void setStars(const QString &account, int stars);
+    // Stars the account earned, as a test's right answers earn them.
+    void addStars(const QString &account, int stars);
+    int stars(const QString &account) const;
     // The `days` calendar days before the server's today count as active, whenever asked.
     void setActiveDaysBeforeToday(const QString &account, int days);
     // The days the server keeps for the account, as pushed.

@@ -8,6 +8,7 @@
 #include "server/model/deck_settings_part.h"
 #include "server/model/card_editing_part.h"
 #include "server/model/card_images_part.h"
+#include "server/model/clock_part.h"
 #include "server/model/decks_part.h"
 #include "server/model/drive_content_part.h"
 #include "server/model/drive_part.h"
@@ -225,9 +226,9 @@ int main(int argc, char **argv)
     } catch (const std::exception &e) {
         fail(QStringLiteral("cannot read the state file: ") + QString::fromUtf8(e.what()));
     }
-    model.setJournal([&store](const ServerModel::Request &request, const QString &account) {
+    model.setJournal([&store, &model](const ServerModel::Request &request, const QString &account) {
         try {
-            store->append(request, account);
+            store->append(request, account, model.use<ClockPart>().lastGiven());
         } catch (const std::exception &e) {
             // What was applied in memory and not kept must not be answered: stop, and the next
             // start comes back to what the file holds.

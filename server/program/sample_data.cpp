@@ -115,6 +115,7 @@ QStringList load(ServerModel &model, const QString &folder)
                                    : id == 1 ? QDateTime::currentDateTimeUtc().addSecs(-3 * 3600).toString(Qt::ISODateWithMs)
                                              : QStringLiteral("2026-01-06T18:30:00.000Z");
         decks.addDeck(boxRecord(++id, ugid, deck, cards.size(), lastFinish), cards);
+        decks.recount(ugid);
         if (!first)
             tests.seedFinished(ugid, lastFinish);
         first = false;
@@ -133,6 +134,7 @@ QStringList load(ServerModel &model, const QString &folder)
         const QString ugid = QStringLiteral("sample-archived-") + QFileInfo(name).completeBaseName();
         const QList<QJsonObject> cards = cardsOf(ugid, doc.object());
         decks.addArchivedDeck(boxRecord(++id, ugid, doc.object(), cards.size(), QString()), cards);
+        decks.recount(ugid);
     }
 
     // Two folders, the first holding the first deck.

@@ -126,7 +126,8 @@ TEST_F(SessionAnswersTest, TheLastAnswerStartsTheFinishOnceAndTheServersReportSh
     ASSERT_TRUE(TestEnv::waitUntil([&] { return !seen.reports.isEmpty(); }));
     TestEnv::pump(50);
     EXPECT_EQ(seen.reports.size(), 1);
-    EXPECT_EQ(seen.reports[0], (QJsonArray{QJsonObject{{"countCarryTempOne", 1}, {"countPositionOne", 1}}}));
+    EXPECT_EQ(seen.reports[0],
+              (QJsonArray{QJsonObject{{"countCarryTempOne", 1}, {"countPositionOne", 1}}, QJsonObject{{"updateCount", 0}}}));
     EXPECT_TRUE(s.reportShown());
     EXPECT_EQ(serverEvents(), (QStringList{"answer:c1", "finish"}));
     EXPECT_EQ(serverTests.deck("b1").finishes, 1);
