@@ -91,7 +91,7 @@ TEST(NetworkBackend, RequestsCarryTheirVerbHeadersAndBody)
     request.setHeader("X-Dropped", "3");
     request.setHeader("X-Dropped", QByteArray());
     request.body = QByteArray(R"({"cardUgid":"c1"})");
-    // As Qt's own requests: a header set again goes last, and a null value takes it away.
+    // A header set again goes last, and a null value takes it away.
     const NetworkBackend::Headers expected{{"X-Second", "2"}, {"x-first", "again"}};
     EXPECT_EQ(request.headers, expected);
     NetworkAccess access;
@@ -132,44 +132,7 @@ TEST(NetworkBackend, RedirectsFollowTheRequestsPolicyElseTheManagers)
     EXPECT_EQ(server.count(QStringLiteral("GET"), QStringLiteral("/there")), 1);
 }
 
-TEST(NetworkBackend, AConnectionCarriesWhatItsCallerSpeaks)
-{
-    FakeServer server;
-    server.on(QStringLiteral("POST"), QStringLiteral("/form"), Response::text("taken", 201));
-    const QByteArray sent = "POST /form HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 4\r\nConnection: close\r\n\r\nbody";
-    std::unique_ptr<NetworkBackend::Connection> connection = NetworkBackend::backend().createConnection();
-    QByteArray received;
-    qint64 written = 0;
-    bool ended = false;
-    NetworkBackend::Connection::Events events;
-    events.ready = [&] { connection->write(sent); };
-    events.bytesWritten = [&](qint64 bytes) { written += bytes; };
-    events.readyRead = [&] {
-        char buffer[256];
-        qint64 n = 0;
-        while ((n = connection->read(buffer, sizeof buffer)) > 0)
-            received.append(buffer, n);
-    };
-    events.disconnected = [&] { ended = true; };
-    connection->setEvents(events);
-    connection->open(QStringLiteral("127.0.0.1"), quint16(server.port()), false);
-    ASSERT_TRUE(TestEnv::waitUntil([&] { return ended; }, 15000));
-    EXPECT_TRUE(received.startsWith("HTTP/1.1 201")) << received.toStdString();
-    EXPECT_TRUE(received.endsWith("taken"));
-    EXPECT_EQ(written, sent.size());
-    EXPECT_EQ(server.requestsTo(QStringLiteral("POST"), QStringLiteral("/form")).value(0).body, "body");
-
-    std::unique_ptr<NetworkBackend::Connection> refused = NetworkBackend::backend().createConnection();
-    std::optional<NetworkBackend::Connection::Failure> failure;
-    NetworkBackend::Connection::Events failing;
-    failing.failed = [&](NetworkBackend::Connection::Failure f) { failure = f; };
-    refused->setEvents(failing);
-    refused->open(QStringLiteral("127.0.0.1"), closedPort(), false);
-    ASSERT_TRUE(TestEnv::waitUntil([&] { return failure.has_value(); }, 15000));
-    EXPECT_EQ(*failure, NetworkBackend::Connection::Failure::other);
-}
-
-TEST(NetworkBackend, LoopbackAddressesAreReadAsQtReadsThem)
+TEST(NetworkBackend, LoopbackAddressesAreToldApart)
 {
     struct Case {
         const char *host;
@@ -186,8 +149,8 @@ TEST(NetworkBackend, LoopbackAddressesAreReadAsQtReadsThem)
 }
 
 // Without the module a request fails as on a machine without a network, a turn after it was
-// sent, as Qt's own replies do: callers connect after sending.
-TEST(NetworkBackend, TheStandInFailsEachRequestAndStreamLater)
+// sent: callers connect after sending.
+TEST(NetworkBackend, TheStandInFailsEachRequestLater)
 {
     std::unique_ptr<NetworkBackend::Manager> manager = NetworkBackend::unavailable().createManager();
     std::unique_ptr<NetworkBackend::Reply> reply = manager->send({.url = QUrl(QStringLiteral("http://127.0.0.1:1/v1/version"))});
@@ -199,14 +162,4 @@ TEST(NetworkBackend, TheStandInFailsEachRequestAndStreamLater)
     ASSERT_TRUE(TestEnv::waitUntil([&] { return finished; }));
     EXPECT_EQ(reply->error(), Error::unknownNetwork);
     EXPECT_EQ(reply->status(), std::nullopt);
-
-    std::unique_ptr<NetworkBackend::Connection> connection = NetworkBackend::unavailable().createConnection();
-    std::optional<NetworkBackend::Connection::Failure> failure;
-    NetworkBackend::Connection::Events failing;
-    failing.failed = [&](NetworkBackend::Connection::Failure f) { failure = f; };
-    connection->setEvents(failing);
-    connection->open(QStringLiteral("127.0.0.1"), 1, false);
-    EXPECT_FALSE(failure.has_value());
-    ASSERT_TRUE(TestEnv::waitUntil([&] { return failure.has_value(); }));
-    EXPECT_EQ(*failure, NetworkBackend::Connection::Failure::other);
 }
