@@ -132,6 +132,145 @@ TEST(NetworkBackend, RedirectsFollowTheRequestsPolicyElseTheManagers)
     EXPECT_EQ(server.count(QStringLiteral("GET"), QStringLiteral("/there")), 1);
 }
 
+// A server that reads a whole write and closes without a reply gets it once: it goes alone on a
+// connection of its own, not on the one a read kept, so nothing below the caller sends it again.
+// Reads go on sharing the kept connection.
+TEST(NetworkBackend, AWriteWhoseReplyIsLostLeavesOnceOnAConnectionOfItsOwn)
+{
+    FakeServer server;
+    server.on(QStringLiteral("GET"), QStringLiteral("/read"), Response::text("fine", 200));
+    for (const char *verb : {"POST", "PUT", "DELETE", "PATCH"})
+        server.on(QString::fromLatin1(verb), QStringLiteral("/write"), Response::dropped());
+    QBuffer device;
+    device.setData(R"({"streamed":true})");
+    struct Case {
+        const char *name;
+        QByteArray verb;
+        std::variant<std::monostate, QByteArray, QIODevice *> body;
+        QByteArray received;
+    };
+    const Case cases[] = {
+        {"a POST", "POST", QByteArray(R"({"a":1})"), R"({"a":1})"},
+        {"a PUT", "PUT", QByteArray(R"({"b":2})"), R"({"b":2})"},
+        {"a PUT from a device", "PUT", static_cast<QIODevice *>(&device), R"({"streamed":true})"},
+        {"a DELETE without a body", "DELETE", std::monostate(), ""},
+        {"a DELETE with a body", "DELETE", QByteArray(R"({"c":3})"), R"({"c":3})"},
+        {"an empty POST", "POST", QByteArray(""), ""},
+        {"another verb", "PATCH", QByteArray("x"), "x"},
+    };
+    const QUrl read(server.baseUrl() + QStringLiteral("/read"));
+    const QUrl write(server.baseUrl() + QStringLiteral("/write"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // A client of its own: the server closes a connection after a few requests.
+        NetworkAccess access;
+        server.clearLog();
+        ASSERT_TRUE(device.open(QIODevice::ReadOnly));
+        EXPECT_EQ(await(access, {.url = read}).body, "fine");
+        const Finished lost = await(access, {.verb = c.verb, .url = write, .body = c.body});
+        EXPECT_EQ(lost.error, Error::remoteHostClosed);
+        EXPECT_EQ(lost.status, std::nullopt);
+        EXPECT_EQ(await(access, {.url = read}).body, "fine");
+        device.close();
+
+        const QList<FakeServer::Request> writes = server.requestsTo(QString::fromLatin1(c.verb), QStringLiteral("/write"));
+        ASSERT_EQ(writes.size(), 1) << "sent again below the caller";
+        EXPECT_EQ(writes[0].body, c.received);
+        const QList<FakeServer::Request> reads = server.requestsTo(QStringLiteral("GET"), QStringLiteral("/read"));
+        ASSERT_EQ(reads.size(), 2);
+        EXPECT_EQ(reads[0].peerPort, reads[1].peerPort) << "reads share a kept connection";
+        EXPECT_NE(writes[0].peerPort, reads[0].peerPort) << "the write went on the read's connection";
+    }
+}
+
+// A redirect is a new request the server asked for: followed by the request's policy, and never
+// with the session's token or cookies to another origin.
+TEST(NetworkBackend, ARedirectNeverTakesTheTokenToAnotherOrigin)
+{
+    FakeServer here;
+    FakeServer elsewhere;
+    using Redirects = NetworkBackend::Redirects;
+    struct Case {
+        const char *name;
+        Redirects policy;
+        int status;
+        QByteArray verb;
+        bool otherOrigin;
+        // What the target received: nothing when the redirect was refused.
+        std::optional<QString> verbThere;
+        QByteArray bodyThere;
+        bool tokenThere;
+    };
+    const Case cases[] = {
+        {"same origin keeps the token", Redirects::sameOrigin, 302, "GET", false, QStringLiteral("GET"), "", true},
+        {"another origin is refused by the REST policy", Redirects::sameOrigin, 302, "GET", true, std::nullopt, "", false},
+        {"another origin drops the token", Redirects::noLessSafe, 302, "GET", true, QStringLiteral("GET"), "", false},
+        {"303 after a POST is a GET without the body", Redirects::noLessSafe, 303, "POST", false, QStringLiteral("GET"), "", true},
+        {"302 after a POST is a GET", Redirects::noLessSafe, 302, "POST", false, QStringLiteral("GET"), "", true},
+        {"307 keeps the POST and its body", Redirects::noLessSafe, 307, "POST", false, QStringLiteral("POST"), "form", true},
+        {"308 to another origin keeps the body, not the token", Redirects::noLessSafe, 308, "PUT", true, QStringLiteral("PUT"),
+         "form", false},
+    };
+    NetworkAccess access;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        here.clearLog();
+        elsewhere.clearLog();
+        FakeServer &target = c.otherOrigin ? elsewhere : here;
+        Response moved = Response::text("", c.status);
+        moved.headers = {{QStringLiteral("Location"), target.baseUrl() + QStringLiteral("/there")}};
+        here.on(QString::fromLatin1(c.verb), QStringLiteral("/here"), moved);
+        for (FakeServer *s : {&here, &elsewhere})
+            for (const char *verb : {"GET", "POST", "PUT"})
+                s->on(QString::fromLatin1(verb), QStringLiteral("/there"), Response::text("arrived", 200));
+        NetworkBackend::Request request{.verb = c.verb, .url = QUrl(here.baseUrl() + QStringLiteral("/here")), .redirects = c.policy};
+        request.setHeader("Authorization", "Bearer secret");
+        request.setHeader("Cookie", "session=secret");
+        if (c.verb != "GET")
+            request.body = QByteArray("form");
+        const Finished got = await(access, request);
+
+        QList<FakeServer::Request> there;
+        for (const FakeServer::Request &r : target.requests())
+            if (r.path == QLatin1String("/there"))
+                there.append(r);
+        if (!c.verbThere) {
+            EXPECT_EQ(got.error, Error::insecureRedirect);
+            EXPECT_TRUE(there.isEmpty());
+            continue;
+        }
+        EXPECT_EQ(got.error, Error::none);
+        EXPECT_EQ(got.body, "arrived");
+        ASSERT_EQ(there.size(), 1);
+        EXPECT_EQ(there[0].method, *c.verbThere);
+        EXPECT_EQ(there[0].body, c.bodyThere);
+        EXPECT_EQ(!there[0].header(QStringLiteral("Authorization")).isEmpty(), c.tokenThere);
+        EXPECT_EQ(!there[0].header(QStringLiteral("Cookie")).isEmpty(), c.tokenThere);
+    }
+}
+
+// The client going away first ends what it still sends, as cancelled, and tells no one.
+TEST(NetworkBackend, RepliesOutliveTheirClientAsCancelled)
+{
+    FakeServer server;
+    auto gate = std::make_shared<FakeServer::Gate>();
+    FakeServer::Response held = Response::text("late", 200);
+    held.heldBy = gate;
+    server.on(QStringLiteral("GET"), QStringLiteral("/held"), held);
+    auto access = std::make_unique<NetworkAccess>();
+    std::unique_ptr<NetworkReply> reply(access->send({.url = QUrl(server.baseUrl() + QStringLiteral("/held"))}));
+    int finished = 0;
+    QObject::connect(reply.get(), &NetworkReply::finished, [&finished] { ++finished; });
+    ASSERT_TRUE(server.waitForRequests(QStringLiteral("GET"), QStringLiteral("/held"), 1));
+    reply->setParent(nullptr);
+    access.reset();
+    gate->release();
+    TestEnv::pump(100);
+    EXPECT_TRUE(reply->isFinished());
+    EXPECT_EQ(reply->error(), Error::operationCanceled);
+    EXPECT_EQ(finished, 0);
+}
+
 TEST(NetworkBackend, LoopbackAddressesAreToldApart)
 {
     struct Case {
