@@ -13,7 +13,7 @@ namespace {
 
 using NetworkBackend::Error;
 
-// As many as Qt's client followed.
+// Redirects followed before the request fails as tooManyRedirects.
 constexpr int kMaxRedirects = 50;
 // What libcurl hands the read callback at a time for an upload from disk.
 constexpr long kUploadPiece = 512 * 1024;
@@ -528,7 +528,7 @@ void CurlReply::abort()
     QObject::disconnect(m_deviceReady);
     m_owedSent = m_owedUpload = m_owedHead = m_owedRead = m_owedDownload = m_owedFinish = false;
     m_finishGiven = true;
-    // As Qt's client did: the caller hears of the end before abort() returns.
+    // The caller hears of the end before abort() returns: a deadline's abort ends its wait at once.
     if (const auto finished = m_events.finished)
         finished();
 }
