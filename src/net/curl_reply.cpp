@@ -145,7 +145,8 @@ void CurlReply::start()
         finish(Error::operationCanceled, int(CURLE_FAILED_INIT), QStringLiteral("The request could not be sent"));
         return;
     }
-    if (!m_manager->add(m_easy))
+    m_added = m_manager->add(m_easy);
+    if (!m_added)
         finish(Error::unknownNetwork, int(CURLE_FAILED_INIT), QStringLiteral("The request could not be started"));
 }
 
@@ -246,8 +247,9 @@ bool CurlReply::configure()
 void CurlReply::releaseHandle()
 {
     if (m_easy) {
-        if (m_manager)
+        if (m_manager && m_added)
             m_manager->remove(m_easy);
+        m_added = false;
         curl_easy_cleanup(m_easy);
         m_easy = nullptr;
     }
@@ -420,6 +422,13 @@ void CurlReply::legDone(CURLcode code)
     QString text = QString::fromUtf8(m_errorBuffer);
     if (text.isEmpty())
         text = QString::fromUtf8(curl_easy_strerror(code));
+    // The last of the body may have gone after the last progress report.
+    curl_off_t uploaded = 0;
+    if (curl_easy_getinfo(m_easy, CURLINFO_SIZE_UPLOAD_T, &uploaded) == CURLE_OK && uploaded > m_uploaded) {
+        m_uploaded = uploaded;
+        m_uploadTotal = std::max<qint64>(m_uploadTotal, bodyLength());
+        m_owedUpload = true;
+    }
     releaseHandle();
     if (code == CURLE_ABORTED_BY_CALLBACK && m_readFailed)
         text = QStringLiteral("The request's body could not be read");

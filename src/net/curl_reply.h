@@ -84,6 +84,7 @@ private:
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 
     CURL *m_easy = nullptr;
+    bool m_added = false; // the handle is in the manager's multi handle
     curl_slist *m_headerList = nullptr;
     char m_errorBuffer[CURL_ERROR_SIZE] = {};
     int m_legs = 0;

@@ -135,7 +135,7 @@ class Backend
 public:
     virtual ~Backend() = default;
     virtual std::unique_ptr<Manager> createManager() = 0;
-    // Loads the TLS library and reads the system's trusted certificates on the calling thread
+    // Loads the TLS library and finds the system's trusted certificates on the calling thread
     // (again on every call: OpenSSL's SSL_CERT_FILE and SSL_CERT_DIR name other ones).
     virtual void prepareTls() = 0;
     // Whether `host` is an address of this machine's loopback (IPv4, IPv6 or IPv4 in IPv6).
