@@ -15,7 +15,7 @@ using NetworkBackend::Error;
 
 // Redirects followed before the request fails as tooManyRedirects.
 constexpr int kMaxRedirects = 50;
-// What libcurl hands the read callback at a time for an upload from disk.
+// What libcurl asks of a streamed body at a time (an upload from disk).
 constexpr long kUploadPiece = 512 * 1024;
 
 Error errorOf(CURLcode code)
@@ -192,8 +192,8 @@ bool CurlReply::configure()
     curl_easy_setopt(e, CURLOPT_XFERINFODATA, this);
     curl_easy_setopt(e, CURLOPT_PREREQFUNCTION, &CurlReply::onRequestLeaving);
     curl_easy_setopt(e, CURLOPT_PREREQDATA, this);
-    // The certificates the system trusts, read ahead on a worker (TlsTrust), never a file of
-    // libcurl's own on this thread.
+    // The certificates the system trusts, in the one store every connection shares (TlsTrust),
+    // never a bundle of libcurl's own read on this thread.
     curl_easy_setopt(e, CURLOPT_CAINFO, static_cast<char *>(nullptr));
     curl_easy_setopt(e, CURLOPT_CAPATH, static_cast<char *>(nullptr));
     curl_easy_setopt(e, CURLOPT_CA_CACHE_TIMEOUT, 0L);
@@ -210,7 +210,8 @@ bool CurlReply::configure()
         curl_easy_setopt(e, CURLOPT_UPLOAD, 1L);
         curl_easy_setopt(e, CURLOPT_READFUNCTION, &CurlReply::onRead);
         curl_easy_setopt(e, CURLOPT_READDATA, this);
-        curl_easy_setopt(e, CURLOPT_UPLOAD_BUFFERSIZE, kUploadPiece);
+        if (std::holds_alternative<QIODevice *>(m_request.body))
+            curl_easy_setopt(e, CURLOPT_UPLOAD_BUFFERSIZE, kUploadPiece);
         const qint64 length = bodyLength();
         if (length >= 0)
             curl_easy_setopt(e, CURLOPT_INFILESIZE_LARGE, curl_off_t(length));
