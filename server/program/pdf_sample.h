@@ -4,8 +4,8 @@
 
 class ServerModel;
 
-// The sample lecture PDF's stored tutor chat and the page the sample learner was reading, so
-// the editor opens on it with a conversation already there.
+// The page the sample learner was reading in the sample lecture PDF, so the editor opens on
+// it. No tutor chat is made up: a file's chat is what its learner asked.
 namespace PdfSample {
 
 void load(ServerModel &model, const QString &learner);

@@ -2,6 +2,7 @@
 
 #include "models/cloud_file.h"
 #include "models/file_folder.h"
+#include "models/folder.h"
 #include "models/note.h"
 #include "models/note_file.h"
 #include "models/note_folder.h"
@@ -13,6 +14,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -59,15 +61,30 @@ public:
     QCoro::Task<QList<QJsonObject>> getArchivedBoxes();
     QCoro::Task<> replaceArchivedBoxes(QList<QJsonObject> boxes);
     QCoro::Task<QList<QJsonObject>> getCardsForBox(QString boxUgid);
-    QCoro::Task<> replaceCardsForBox(QString boxUgid, QList<QJsonObject> cards);
+    // With `keepWrittenAfter` (a cardWriteMark taken before the list was asked for), cards
+    // written here since that mark keep their stored row, or stay removed.
+    QCoro::Task<> replaceCardsForBox(QString boxUgid, QList<QJsonObject> cards, std::optional<quint64> keepWrittenAfter = std::nullopt);
+    // The stamp of the latest local write to a single card (edit, colours, removal, new card).
+    static quint64 cardWriteMark();
+    // The cards written here after `mark`.
+    static QSet<QString> cardWritesSince(quint64 mark);
     QCoro::Task<> saveCards(QString boxUgid, QList<QJsonObject> cards);
     // A downloaded deck: its cards replaced and its row saved in one transaction, so that its
-    // new change stamp is never stored without its cards.
-    QCoro::Task<> saveBoxWithCards(QJsonObject box, QList<QJsonObject> cards);
+    // new change stamp is never stored without its cards; `keepWrittenAfter` as above.
+    QCoro::Task<> saveBoxWithCards(QJsonObject box, QList<QJsonObject> cards, std::optional<quint64> keepWrittenAfter = std::nullopt);
     QCoro::Task<> updateCardContent(QString cardUgid, QString cardTop, QString cardBottom);
     QCoro::Task<> updateCardColor(QString cardUgid, QStringList colors);
     QCoro::Task<> deleteCard(QString cardUgid);
     QCoro::Task<qint64> countCardsWithPositionGreaterThanOne();
+
+    // Deck folders: the server's last list, newest first (an empty list when it cannot be read).
+    QCoro::Task<QList<Folder>> getDeckFolders();
+    // The stored list replaced by `folders` in one transaction.
+    QCoro::Task<> replaceDeckFolders(QList<Folder> folders);
+    // The folder's row goes and its decks leave it, in one transaction.
+    QCoro::Task<> deleteDeckFolder(QString folderUgid);
+    // The deck's folder; none takes it out of its folder.
+    QCoro::Task<> updateBoxFolderUgid(QString boxUgid, std::optional<QString> folderUgid);
 
     // Notes, note files and note folders.
     QCoro::Task<QList<Note>> getNotes();
@@ -96,8 +113,11 @@ public:
     // A server listing in one transaction: the listed rows written, and the rows of the
     // listed place (one folder's files, or every folder) without a queued operation that
     // the listing no longer names deleted.
-    QCoro::Task<> reconcileCloudFiles(std::optional<QString> folderUgid, QList<CloudFile> files);
-    QCoro::Task<> reconcileFileFolders(QList<FileFolder> folders);
+    // `keep` names rows that stay although the listing lacks them (a queued change still
+    // explains their absence); `keepPlace` keeps every row of the place.
+    QCoro::Task<> reconcileCloudFiles(std::optional<QString> folderUgid, QList<CloudFile> files, QSet<QString> keep = {},
+                                      bool keepPlace = false);
+    QCoro::Task<> reconcileFileFolders(QList<FileFolder> folders, QSet<QString> keep = {});
     // Queue rows and the provisional rows they stand for, in one transaction: a crash keeps
     // both or neither. Answers the queue rows' ids.
     struct QueuedRow {
@@ -106,6 +126,19 @@ public:
         std::optional<QString> localFilePath;
     };
     QCoro::Task<QList<qint64>> queueWithCloudFiles(QList<QueuedRow> ops, QList<CloudFile> files);
+    // A change of the drive's local rows together with what it does to the queue, in one
+    // transaction. A deleted folder's files and child folders move to the top level, as the
+    // server moves them. Answers the ids of the queue rows added.
+    struct DriveChange {
+        QList<CloudFile> writeFiles;
+        QStringList deleteFiles;
+        QList<FileFolder> writeFolders;
+        QStringList deleteFolders;
+        QList<qint64> dequeue;
+        QList<std::pair<qint64, QString>> rewrite; // queue row id, its new payload
+        QList<QueuedRow> enqueue;
+    };
+    QCoro::Task<QList<qint64>> applyDriveChange(DriveChange change);
 
     // The cloud-file queue's rows, oldest first, as string-keyed maps. One statement each,
     // without the busy and damage retries: the queue keeps its rows on a failure.
@@ -117,6 +150,22 @@ public:
                                  std::optional<qint64> retryCount = std::nullopt,
                                  std::optional<QString> localFilePath = std::nullopt);
     QCoro::Task<> deleteOutboxOp(qint64 id);
+    // Queue rows deleted, rewritten (payload and staged file) and added, in one transaction:
+    // a crash or a failure keeps all of it or none. Answers the added rows' ids.
+    struct OutboxRewrite {
+        struct Update {
+            qint64 id = 0;
+            QString payload;
+            QString localFilePath;
+        };
+        QList<qint64> deleted;
+        QList<Update> updated;
+        QList<QueuedRow> added;
+    };
+    QCoro::Task<QList<qint64>> rewriteOutbox(OutboxRewrite change);
+    // Every staged file a queue row names. Unlike getOutboxOps, a failure is raised: an empty
+    // answer means that no row names a file.
+    QCoro::Task<QStringList> getOutboxFilePaths();
 
     // The answer queue's rows, addressed by `action_id`. A failure is raised.
     QCoro::Task<QList<DbRow>> getTestActions();

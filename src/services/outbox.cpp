@@ -10,10 +10,12 @@
 #include "services/outbox/outbox_state.h"
 #include "models/storage_exception.h"
 #include "utils/clock.h"
+#include "utils/detached.h"
 #include "utils/diag.h"
 #include "utils/file_type_util.h"
 #include "utils/reset_registry.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -28,6 +30,9 @@ using namespace OutboxDetail;
 namespace {
 
 const QString kTag = QStringLiteral("[Outbox] ");
+
+// Files staged before this moment were left by an earlier run.
+const qint64 kProcessStartMs = QDateTime::currentMSecsSinceEpoch();
 
 DatabaseService &db()
 {
@@ -102,6 +107,26 @@ const QStringList &identifierKeys()
     static const QStringList keys = {QStringLiteral("localUgid"), QStringLiteral("fileUgid"), QStringLiteral("folderUgid"),
                                      QStringLiteral("parentUgid"), QStringLiteral("parentFolderUgid")};
     return keys;
+}
+
+QString itemKey(const QString &opType)
+{
+    if (opType == upload || opType == createFolder)
+        return QStringLiteral("localUgid");
+    if (opType == updateFolder || opType == moveFolder || opType == deleteFolder)
+        return QStringLiteral("folderUgid");
+    return QStringLiteral("fileUgid");
+}
+
+QString targetKey(const QString &opType)
+{
+    if (opType == upload || opType == moveFile)
+        return QStringLiteral("folderUgid");
+    if (opType == createFolder)
+        return QStringLiteral("parentUgid");
+    if (opType == moveFolder)
+        return QStringLiteral("parentFolderUgid");
+    return QString();
 }
 
 } // namespace OutboxOp
@@ -247,6 +272,56 @@ QCoro::Task<qint64> OutboxService::enqueue(QString opType, QJsonObject payload, 
     co_return id;
 }
 
+namespace {
+
+// Rows that put something into a folder being deleted put it at the top level instead.
+void retarget(const QList<DbRow> &rows, const QStringList &folders, DatabaseService::DriveChange &change)
+{
+    if (folders.isEmpty())
+        return;
+    for (const DbRow &raw : rows) {
+        Row row = readRow(raw);
+        const QString key = OutboxOp::targetKey(row.opType);
+        if (!row.readable || key.isEmpty() || change.dequeue.contains(row.id))
+            continue;
+        const QJsonValue target = row.payload.value(key);
+        if (!target.isString() || !folders.contains(target.toString()))
+            continue;
+        row.payload.insert(key, QJsonValue(QJsonValue::Null));
+        change.rewrite.append({row.id, encodePayload(row.payload)});
+    }
+}
+
+} // namespace
+
+QCoro::Task<qint64> OutboxService::enqueueWith(QString opType, QJsonObject payload, DatabaseService::DriveChange local,
+                                               bool dropEdits)
+{
+    auto step = [opType, payload, local, dropEdits]() mutable -> QCoro::Task<qint64> {
+        QList<std::optional<QString>> staged;
+        if (dropEdits || !local.deleteFolders.isEmpty()) {
+            const QList<DbRow> rows = co_await db().getOutboxOps();
+            const QString fileUgid = payload.value(QStringLiteral("fileUgid")).toString();
+            for (const DbRow &row : rows) {
+                if (!dropEdits || !OutboxOp::isEdit(typeOf(row)) || !sameFile(row, fileUgid) || rowId(row) == state().inFlight)
+                    continue;
+                local.dequeue.append(*rowId(row));
+                staged.append(pathOf(row));
+            }
+            retarget(rows, local.deleteFolders, local);
+        }
+        const QString json = encodePayload(payload);
+        local.enqueue.append(DatabaseService::QueuedRow{opType, json, std::nullopt});
+        const QList<qint64> ids = co_await db().applyDriveChange(local);
+        // The staged edits go only once no row names them.
+        for (const std::optional<QString> &path : staged)
+            _deleteStaged(path);
+        Diag::line(kTag + QStringLiteral("enqueued ") + opType + QLatin1Char(' ') + json);
+        co_return ids.last();
+    };
+    co_return co_await _serialized(std::move(step));
+}
+
 OutboxService::Coalesce OutboxService::coalesceDecision(const QList<DbRow> &rows, const QString &opType,
                                                         const QString &fileUgid, std::optional<qint64> inFlight)
 {
@@ -271,24 +346,112 @@ OutboxService::Coalesce OutboxService::coalesceDecision(const QList<DbRow> &rows
 
 QCoro::Task<> OutboxService::enqueueEdit(QString opType, QString fileUgid, QString stagedFile, QJsonObject payload)
 {
-    auto step = [=]() -> QCoro::Task<> {
-        const QList<DbRow> rows = co_await db().getOutboxOps();
-        const Coalesce decision = coalesceDecision(rows, opType, fileUgid, state().inFlight);
-        std::optional<QString> noted;
-        const std::optional<qint64> named = decision.mergeInto ? decision.mergeInto : decision.replace;
-        for (const DbRow &row : rows)
-            if (named && rowId(row) == named)
-                noted = pathOf(row);
-        if (decision.mergeInto) {
-            co_await db().updateOutboxOp(*decision.mergeInto, encodePayload(payload), std::nullopt, stagedFile);
-            Diag::line(kTag + QStringLiteral("merged ") + opType + QStringLiteral(" for ") + fileUgid);
+    QList<Edit> one;
+    one.append(Edit{std::move(opType), std::move(fileUgid), std::move(stagedFile), std::move(payload)});
+    co_await enqueueEdits(std::move(one));
+}
+
+namespace {
+
+// How a batch of edits changes the queue: worked out on a copy of the rows, where the rows
+// the batch adds carry negative ids until the one transaction writes them.
+struct EditPlan {
+    QList<DbRow> rows;
+    DatabaseService::OutboxRewrite change;
+    QList<qint64> addedIds; // the stand-in id of each row of change.added
+    QStringList superseded; // staged files of rows merged into or replaced
+    QStringList lines;
+    qint64 nextStandIn = -1;
+
+    qsizetype indexOf(qint64 id) const
+    {
+        for (qsizetype i = 0; i < rows.size(); ++i)
+            if (rowId(rows.at(i)) == id)
+                return i;
+        return -1;
+    }
+
+    void note(const DbRow &row)
+    {
+        if (const std::optional<QString> path = pathOf(row))
+            superseded << *path;
+    }
+
+    void merge(qint64 id, const OutboxService::Edit &edit, const QString &payload)
+    {
+        DbRow &row = rows[indexOf(id)];
+        note(row);
+        row.insert(QStringLiteral("payload"), payload);
+        row.insert(QStringLiteral("local_file_path"), edit.stagedFile);
+        if (const qsizetype added = addedIds.indexOf(id); added >= 0) {
+            change.added[added].payload = payload;
+            change.added[added].localFilePath = edit.stagedFile;
         } else {
-            if (decision.replace)
-                co_await db().deleteOutboxOp(*decision.replace);
-            co_await enqueue(opType, payload, stagedFile);
+            change.updated.removeIf([id](const DatabaseService::OutboxRewrite::Update &u) { return u.id == id; });
+            change.updated.append({id, payload, edit.stagedFile});
         }
-        if (noted && *noted != stagedFile)
-            _deleteStaged(noted);
+        lines << QStringLiteral("merged ") + edit.opType + QStringLiteral(" for ") + edit.fileUgid;
+    }
+
+    void remove(qint64 id)
+    {
+        note(rows.takeAt(indexOf(id)));
+        if (const qsizetype added = addedIds.indexOf(id); added >= 0) {
+            addedIds.removeAt(added);
+            change.added.removeAt(added);
+        } else {
+            change.updated.removeIf([id](const DatabaseService::OutboxRewrite::Update &u) { return u.id == id; });
+            change.deleted.append(id);
+        }
+    }
+
+    void add(const OutboxService::Edit &edit, const QString &payload)
+    {
+        const qint64 standIn = nextStandIn--;
+        rows.append(DbRow{{QStringLiteral("id"), standIn},
+                          {QStringLiteral("op_type"), edit.opType},
+                          {QStringLiteral("payload"), payload},
+                          {QStringLiteral("local_file_path"), edit.stagedFile}});
+        addedIds.append(standIn);
+        change.added.append({edit.opType, payload, edit.stagedFile});
+        lines << QStringLiteral("enqueued ") + edit.opType + QLatin1Char(' ') + payload;
+    }
+
+    QSet<QString> namedFiles() const
+    {
+        QSet<QString> out;
+        for (const DbRow &row : rows)
+            if (const std::optional<QString> path = pathOf(row))
+                out.insert(*path);
+        return out;
+    }
+};
+
+} // namespace
+
+QCoro::Task<> OutboxService::enqueueEdits(QList<Edit> edits)
+{
+    auto step = [edits]() -> QCoro::Task<> {
+        EditPlan plan;
+        plan.rows = co_await db().getOutboxOps();
+        for (const Edit &edit : edits) {
+            const QString payload = encodePayload(edit.payload);
+            const Coalesce decision = coalesceDecision(plan.rows, edit.opType, edit.fileUgid, state().inFlight);
+            if (decision.mergeInto) {
+                plan.merge(*decision.mergeInto, edit, payload);
+                continue;
+            }
+            if (decision.replace)
+                plan.remove(*decision.replace);
+            plan.add(edit, payload);
+        }
+        co_await db().rewriteOutbox(plan.change);
+        for (const QString &line : std::as_const(plan.lines))
+            Diag::line(kTag + line);
+        const QSet<QString> named = plan.namedFiles();
+        for (const QString &path : std::as_const(plan.superseded))
+            if (!named.contains(path))
+                _deleteStaged(path);
     };
     co_await _serialized(std::move(step));
 }
@@ -326,6 +489,57 @@ QCoro::Task<QString> OutboxService::stageUpload(QString localUgid, QString sourc
     const QString path = stagedPath(localUgid + QLatin1Char('_') + filename);
     AtomicFile::copy(sourceFile, path);
     co_return path;
+}
+
+QCoro::Task<> OutboxService::deleteStagedUnlessQueued(QStringList paths)
+{
+    auto step = [paths]() -> QCoro::Task<> {
+        QStringList named;
+        try {
+            named = co_await db().getOutboxFilePaths();
+        } catch (...) {
+            // Kept: the sweep at the next start takes what no row names then.
+            Diag::line(kTag + QStringLiteral("staged files kept, the queue is unreadable: ")
+                       + Detached::describe(std::current_exception()));
+            co_return;
+        }
+        for (const QString &path : paths)
+            if (!path.isEmpty() && !named.contains(path))
+                _deleteStaged(path);
+    };
+    co_await _serialized(std::move(step));
+}
+
+QCoro::Task<int> OutboxService::sweepStaged(std::optional<qint64> stagedBeforeMs)
+{
+    const qint64 before = stagedBeforeMs.value_or(kProcessStartMs);
+    auto step = [before]() -> QCoro::Task<int> {
+        QSet<QString> named;
+        try {
+            const QStringList paths = co_await db().getOutboxFilePaths();
+            for (const QString &path : paths)
+                named.insert(QDir::cleanPath(path));
+        } catch (...) {
+            Diag::line(kTag + QStringLiteral("sweep skipped, the queue is unreadable: ")
+                       + Detached::describe(std::current_exception()));
+            co_return 0;
+        }
+        int swept = 0;
+        const QFileInfoList entries =
+            QDir(stagingRoot()).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+        for (const QFileInfo &entry : entries) {
+            const QString path = QDir::cleanPath(entry.absoluteFilePath());
+            if (named.contains(path) || entry.lastModified().toMSecsSinceEpoch() >= before)
+                continue;
+            _deleteStaged(path);
+            if (!QFileInfo::exists(path))
+                ++swept;
+        }
+        if (swept > 0)
+            Diag::line(kTag + QStringLiteral("swept ") + QString::number(swept) + QStringLiteral(" staged files no row names"));
+        co_return swept;
+    };
+    co_return co_await _serialized(std::move(step));
 }
 
 std::optional<QString> OutboxService::_payloadUgid(const DbRow &row)
@@ -404,34 +618,91 @@ QCoro::Task<> OutboxService::dropEditsFor(QString fileUgid)
     co_await _serialized(std::move(step));
 }
 
-QCoro::Task<> OutboxService::cancelOpsFor(QString ugid)
+QCoro::Task<> OutboxService::cancelOpsFor(QString ugid, DatabaseService::DriveChange local)
 {
     // Under the lock, so the replay cannot take a row as its next one while it is judged here.
-    auto step = [ugid]() -> QCoro::Task<> {
+    auto step = [ugid, local]() mutable -> QCoro::Task<> {
         const QList<DbRow> rows = co_await db().getOutboxOps();
+        QList<std::optional<QString>> staged;
+        QStringList done;
+        bool inFlight = false;
         for (const DbRow &raw : rows) {
             const Row row = readRow(raw);
-            if (!row.readable || !namesIdentifier(row.payload, ugid))
+            if (!row.readable || row.payload.value(OutboxOp::itemKey(row.opType)) != QJsonValue(ugid))
                 continue;
+            if (row.opType == OutboxOp::upload)
+                local.deleteFiles.append(ugid);
             if (state().inFlight == row.id) {
                 // Its request is out: the replay undoes what it made once it completes. The
                 // mark is stored too, so a crash meanwhile does not bring the item back.
                 QJsonObject payload = row.payload;
                 payload.insert(kCancelled, QStringLiteral("1"));
-                co_await db().updateOutboxOp(row.id, encodePayload(payload));
-                state().inFlightCancelled = true;
-                if (row.opType == OutboxOp::upload)
-                    co_await db().deleteCloudFile(row.payload.value(QStringLiteral("localUgid")).toString());
-                Diag::line(kTag + QStringLiteral("cancelled ") + row.opType + QStringLiteral(" for ") + ugid
-                           + QStringLiteral(" (in flight)"));
+                local.rewrite.append({row.id, encodePayload(payload)});
+                inFlight = true;
+                done << row.opType + QStringLiteral(" for ") + ugid + QStringLiteral(" (in flight)");
                 continue;
             }
-            _deleteStaged(row.localFilePath);
-            if (row.opType == OutboxOp::upload)
-                co_await db().deleteCloudFile(row.payload.value(QStringLiteral("localUgid")).toString());
-            co_await db().deleteOutboxOp(row.id);
-            Diag::line(kTag + QStringLiteral("cancelled ") + row.opType + QStringLiteral(" for ") + ugid);
+            local.dequeue.append(row.id);
+            staged.append(row.localFilePath);
+            done << row.opType + QStringLiteral(" for ") + ugid;
         }
+        // What was queued into it is kept, at the top level.
+        retarget(rows, QStringList(ugid), local);
+        co_await db().applyDriveChange(local);
+        if (inFlight)
+            state().inFlightCancelled = true;
+        for (const std::optional<QString> &path : staged)
+            _deleteStaged(path);
+        for (const QString &line : done)
+            Diag::line(kTag + QStringLiteral("cancelled ") + line);
     };
     co_await _serialized(std::move(step));
+}
+
+QCoro::Task<QList<OutboxService::QueuedOp>> OutboxService::queuedOps()
+{
+    QList<QueuedOp> out;
+    const QList<DbRow> rows = co_await db().getOutboxOps();
+    for (const DbRow &raw : rows) {
+        const Row row = readRow(raw);
+        if (!row.readable)
+            continue;
+        QueuedOp op{row.id, row.opType, row.payload, row.localFilePath, std::nullopt};
+        if (const QJsonValue failed = row.payload.value(kFailed); failed.isString())
+            op.failure = failed.toString();
+        out.append(std::move(op));
+    }
+    co_return out;
+}
+
+QCoro::Task<bool> OutboxService::holdsRowsAbout(QString ugid)
+{
+    const QList<QueuedOp> ops = co_await queuedOps();
+    for (const QueuedOp &op : ops) {
+        const QString target = OutboxOp::targetKey(op.opType);
+        if (op.item() == ugid || (!target.isEmpty() && op.payload.value(target) == QJsonValue(ugid)))
+            co_return true;
+    }
+    co_return false;
+}
+
+QCoro::Task<> OutboxService::retryFailed(QString localUgid)
+{
+    auto step = [localUgid]() -> QCoro::Task<bool> {
+        const QList<DbRow> rows = co_await db().getOutboxOps();
+        for (const DbRow &raw : rows) {
+            Row row = readRow(raw);
+            if (!row.readable || row.opType != OutboxOp::upload || !row.payload.contains(kFailed)
+                || row.payload.value(QStringLiteral("localUgid")) != QJsonValue(localUgid))
+                continue;
+            row.payload.remove(kFailed);
+            co_await db().updateOutboxOp(row.id, encodePayload(row.payload), 0);
+            Diag::line(kTag + QStringLiteral("retrying upload ") + localUgid);
+            co_return true;
+        }
+        co_return false;
+    };
+    const bool retried = co_await _serialized(std::move(step));
+    if (retried)
+        notifyChanged();
 }

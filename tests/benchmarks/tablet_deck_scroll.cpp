@@ -3,7 +3,7 @@
 // the subject pictures have been decoded. Then a reorder drop over the 2,000 decks.
 #include "benchmarks/bench_report.h"
 #include "features/decks/subjects_data.h"
-#include "features/decks/tablet_deck_order.h"
+#include "features/decks/deck_reorder.h"
 #include "features/decks/ui/tablet_deck_list.h"
 #include "support/test_env.h"
 
@@ -100,9 +100,9 @@ int main(int argc, char **argv)
 
     QElapsedTimer t;
     t.start();
-    const QList<QJsonObject> moved = TabletDeckOrder::move(decks, 3, kDecks - 10);
+    const QList<QJsonObject> moved = DeckReorder::drop(decks, decks, 3, kDecks - 10).value_or(decks);
     tiles.setDecks(moved, TabletDeckList::Mode::reorderable);
-    const QStringList order = TabletDeckOrder::idsOf(moved);
+    const QStringList order = DeckReorder::orderOf(moved);
     tiles.viewport()->repaint();
     const double drop = double(t.nsecsElapsed()) / 1e6;
     BenchReport::figure("tablet reorder drop over 2000 decks, one frame of 16 ms", drop, 16.0, "ms", 1.0);

@@ -151,8 +151,8 @@ TEST_F(HomeScreenTest, StartUpDutiesRunAfterTheFirstFrameInOrder)
 {
     const QStringList duties = HomeRegistry::names(HomeEvent::firstFrame);
     EXPECT_EQ(duties, (QStringList{"reengagementDialog", "openWithReady", "shareIntakeDrain", "plannerLoad", "reviewReminder",
-                                   "cloudFilesInitialize", "testSyncDrain", "menuBarAttach", "textActionsOpenPending",
-                                   "versionCheck", "releaseStartUpHeap"}));
+                                   "cloudFilesInitialize", "outboxSweepStaged", "testSyncDrain", "menuBarAttach",
+                                   "textActionsOpenPending", "versionCheck", "releaseStartUpHeap"}));
     QStringList order;
     for (const QString &name : duties) {
         if (name != QLatin1String("reviewReminder")) // the real one: the cloud drive's start must find it made
@@ -168,9 +168,9 @@ TEST_F(HomeScreenTest, StartUpDutiesRunAfterTheFirstFrameInOrder)
 
     HomeScreen *home = openHome(2);
     EXPECT_TRUE(order.isEmpty()); // nothing before the first frame
-    ASSERT_TRUE(TestEnv::waitUntil([&] { return order.size() == 10; }));
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return order.size() == 11; }));
     EXPECT_EQ(order, (QStringList{"reengagementDialog", "openWithReady", "shareIntakeDrain", "plannerLoad", "cloud after reminder",
-                                  "testSyncDrain", "menuBarAttach", "textActionsOpenPending", "version",
+                                  "outboxSweepStaged", "testSyncDrain", "menuBarAttach", "textActionsOpenPending", "version",
                                   "releaseStartUpHeap"}));
     // The full sync comes last; the connection monitor and the focus state were made by the first build.
     ASSERT_TRUE(TestEnv::waitUntil([&] { return !overlay.isEmpty(); }));

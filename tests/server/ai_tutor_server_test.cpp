@@ -48,3 +48,20 @@ TEST(AiTutorServer, AnswersCardAndPageTurnsWithChipsAndKeepsThePageChatThroughAR
     EXPECT_TRUE(call(port, "GET", "/v1/aitutor/pdf-chat/doc%201", token).json()
                     .value("data").toObject().value("messages").toArray().isEmpty());
 }
+
+TEST(AiTutorServer, AFreshServerHoldsNoTutorChatTheLearnerNeverHad)
+{
+    ReferenceKit::ServerProcess server;
+    ASSERT_TRUE(server.start()) << server.output().toStdString();
+    const QString token = server.printToken();
+    const QJsonArray files = call(server.port(), "GET", "/v1/file-folder/files", token)
+                                 .json().value("data").toObject().value("files").toArray();
+    ASSERT_FALSE(files.isEmpty());
+    for (const QJsonValue &file : files) {
+        const QString ugid = file.toObject().value("file_ugid").toString();
+        const ReferenceKit::Reply history = call(server.port(), "GET", "/v1/aitutor/pdf-chat/" + ugid, token);
+        ASSERT_EQ(history.status, 200);
+        EXPECT_TRUE(history.json().value("data").toObject().value("messages").toArray().isEmpty())
+            << file.toObject().value("original_filename").toString().toStdString();
+    }
+}

@@ -274,10 +274,14 @@ TEST_F(ReferenceServerRun, AFaultFileItCannotFollowStopsTheServerBeforeItListens
     }
     ReferenceKit::ServerProcess followed;
     ASSERT_TRUE(followed.start(0, {QStringLiteral("--faults"),
-                                   faultFile(followed.dataDir(), R"({"faults":[{"path":"/v1/box/list/all","fault":"serverError","count":1}]})")}));
+                                   faultFile(followed.dataDir(), R"({"faults":[{"path":"/v1/box/list/all","fault":"serverError","count":1},
+                                                                             {"method":"POST","path":"/v1/file-folder/files","fault":"storageFull"}]})")}));
     const QString token = followed.printToken();
     EXPECT_EQ(call(followed.port(), QStringLiteral("GET"), QStringLiteral("/v1/box/list/all"), token).status, 503);
     EXPECT_EQ(call(followed.port(), QStringLiteral("GET"), QStringLiteral("/v1/box/list/all"), token).status, 200) << "once, as counted";
+    const auto full = call(followed.port(), QStringLiteral("POST"), QStringLiteral("/v1/file-folder/files"), token);
+    EXPECT_EQ(full.status, 413) << "an upload finds the storage full";
+    EXPECT_EQ(full.json().value(QStringLiteral("message")).toString(), QStringLiteral("Storage quota exceeded"));
 }
 
 TEST_F(ReferenceServerRun, TheDriveStartsWithItsSampleFilesAndAFolderAndServesTheirBytesByRanges)

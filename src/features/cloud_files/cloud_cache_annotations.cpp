@@ -52,7 +52,7 @@ void ensureInsideAnnotations(const QString &path)
 
 } // namespace
 
-QCoro::Task<> CloudFileCacheService::writeAnnotations(QString fileUgid, QList<PdfAnnotation> annotations)
+QCoro::Task<bool> CloudFileCacheService::writeAnnotations(QString fileUgid, QList<PdfAnnotation> annotations)
 {
     try {
         // The folder first: the check below resolves the target's folder.
@@ -63,10 +63,11 @@ QCoro::Task<> CloudFileCacheService::writeAnnotations(QString fileUgid, QList<Pd
         for (const PdfAnnotation &a : annotations)
             list.append(a.toJson());
         AtomicFile::write(target, QJsonDocument(list).toJson(QJsonDocument::Compact));
+        co_return true;
     } catch (...) {
         Diag::line(kTag + QStringLiteral("write annotations failed: ") + Detached::describe(std::current_exception()));
     }
-    co_return;
+    co_return false;
 }
 
 QCoro::Task<std::optional<QList<PdfAnnotation>>> CloudFileCacheService::readAnnotations(QString fileUgid)
@@ -83,10 +84,10 @@ QCoro::Task<std::optional<QList<PdfAnnotation>>> CloudFileCacheService::readAnno
     co_return std::nullopt;
 }
 
-QCoro::Task<> CloudFileCacheService::replaceCached(CloudFile file, QString newContent, bool move)
+QCoro::Task<bool> CloudFileCacheService::replaceCached(CloudFile file, QString newContent, bool move)
 {
     if (file.fileUgid.startsWith(QLatin1String("local_")))
-        co_return;
+        co_return true;
     try {
         const QDir dir(_cacheDir());
         const QString target = dir.filePath(_key(file));
@@ -96,7 +97,9 @@ QCoro::Task<> CloudFileCacheService::replaceCached(CloudFile file, QString newCo
             AtomicFile::move(newContent, target);
         else
             AtomicFile::copy(newContent, target);
+        co_return true;
     } catch (...) {
         Diag::line(kTag + QStringLiteral("replace failed: ") + Detached::describe(std::current_exception()));
     }
+    co_return false;
 }

@@ -84,13 +84,14 @@ public:
 
     // The file's cached annotations. A write goes through a hidden file in the same folder,
     // flushed and renamed over the old one, so a crash leaves the old list or the new one.
-    // Never fail: failures are logged.
-    static QCoro::Task<> writeAnnotations(QString fileUgid, QList<PdfAnnotation> annotations);
+    // Never fails: answers whether the list was written, and failures are logged.
+    static QCoro::Task<bool> writeAnnotations(QString fileUgid, QList<PdfAnnotation> annotations);
     // None when nothing is cached or the file cannot be read.
     static QCoro::Task<std::optional<QList<PdfAnnotation>>> readAnnotations(QString fileUgid);
     // Puts new content in place of the cached copy in one step (moved with `move`, else
-    // copied); a provisional file is left alone. Never fails.
-    static QCoro::Task<> replaceCached(CloudFile file, QString newContent, bool move = false);
+    // copied); a provisional file, which has no cached copy, is left alone. Never fails:
+    // answers false when the content could not be put in place, and logs why.
+    static QCoro::Task<bool> replaceCached(CloudFile file, QString newContent, bool move = false);
 
     // Exports for dragging out of the app. Whether the folder and all below it have every
     // file cached (a queued upload counts as not cached).

@@ -44,8 +44,10 @@ void AddEditBoxState::onIconSelected(int position, const AppLocalizations &l10n)
         return;
     const QString key = offered.at(position);
     m_selectedIconId = SubjectsData::indexOf(key);
-    if (!isEditMode() && m_title.isEmpty())
+    if (!isEditMode() && (m_title.isEmpty() || m_titleFromSubject)) {
         m_title = SubjectsData::getLocalizedTitle(l10n, key);
+        m_titleFromSubject = true;
+    }
     Q_EMIT changed();
 }
 
@@ -71,6 +73,16 @@ void AddEditBoxState::setTitle(const QString &title)
     if (m_title == title)
         return;
     m_title = title;
+    m_titleFromSubject = false;
+    Q_EMIT changed();
+}
+
+void AddEditBoxState::startTypingTitle()
+{
+    if (!m_titleFromSubject)
+        return;
+    m_titleFromSubject = false;
+    m_title.clear();
     Q_EMIT changed();
 }
 

@@ -47,12 +47,18 @@ public:
     // The subjects the picker offers: every one while editing or under "All", else the
     // category's in subject order.
     QStringList getFilteredSubjects() const;
-    // A tap on the entry at `position` of the filtered list. Creating, an empty title takes
-    // the subject's name from `l10n`.
+    // A tap on the entry at `position` of the filtered list. Creating, a title the learner has
+    // not written takes the subject's name from `l10n`: an empty one, or the name an earlier
+    // subject put there.
     void onIconSelected(int position, const AppLocalizations &l10n);
     void setSelectedCategory(const QString &categoryKey);
     void setGridView(bool grid);
     void setTitle(const QString &title);
+    // The title is the name a subject put there, not yet the learner's.
+    bool isTitleFromSubject() const { return m_titleFromSubject; }
+    // The learner starts writing over a subject's name: it goes, so what they type is the
+    // whole title. Nothing changes for a title they wrote.
+    void startTypingTitle();
     void setTitleFocused(bool focused);
 
     // The button sends the user to the subjects instead of saving: the title has the cursor
@@ -77,6 +83,7 @@ private:
     std::optional<int> m_selectedIconId;
     QString m_selectedCategory = QStringLiteral("All");
     QString m_title;
+    bool m_titleFromSubject = false;
     bool m_titleFocused = false;
     bool m_saving = false;
     bool m_gridView = true;

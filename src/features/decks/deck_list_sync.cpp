@@ -31,7 +31,7 @@ const QString kSyncedKey = QStringLiteral("has_synced_before");
 const QString kSyncIcon = QStringLiteral("round/sync");
 const QString kCheckIcon = QStringLiteral("round/check_circle");
 
-// Local deletes and archives so far; a run compares the count it began with.
+// Local deletes, archives and moves so far; a run compares the count it began with.
 quint64 g_removals = 0;
 
 // A run that must write nothing because a deck went locally after it began.
@@ -100,6 +100,36 @@ void DeckListSync::noteLocalRemoval()
     ++g_removals;
 }
 
+void DeckListSync::noteLocalChange()
+{
+    ++g_removals;
+}
+
+void DeckListSync::setFolderOf(const QString &boxUgid, const std::optional<QString> &folderUgid)
+{
+    for (QJsonObject &deck : m_boxes) {
+        if (id(deck) != boxUgid)
+            continue;
+        if (folderUgid)
+            deck.insert(QStringLiteral("folder_ugid"), *folderUgid);
+        else
+            deck.remove(QStringLiteral("folder_ugid"));
+        Q_EMIT changed();
+        return;
+    }
+}
+
+void DeckListSync::setOrder(QList<QJsonObject> decks)
+{
+    m_boxes = std::move(decks);
+    Q_EMIT changed();
+}
+
+void DeckListSync::showStored(QList<QJsonObject> decks)
+{
+    publish(std::move(decks));
+}
+
 QList<QJsonObject> DeckListSync::ordered(const QList<QJsonObject> &decks, const QStringList &savedOrder)
 {
     if (!savedOrder.isEmpty())
@@ -123,6 +153,14 @@ QStringList DeckListSync::categoriesOf(const QList<QJsonObject> &completeDecks)
         }
     }
     return out;
+}
+
+QObject *DeckListSync::screen() const
+{
+    QObject *owner = parent();
+    while (owner && !owner->isWidgetType())
+        owner = owner->parent();
+    return owner;
 }
 
 void DeckListSync::checkIfFirstSync()
@@ -258,7 +296,7 @@ QCoro::Task<> DeckListSync::runOnce(bool showSyncMessage)
         if (!self)
             co_return;
     }
-    const AppLocalizations &texts = CurrentTexts::of(parent());
+    const AppLocalizations &texts = CurrentTexts::of(screen());
     if (m_feedback == Feedback::overlayAndToasts && showSyncMessage && m_isFirstSync) {
         run->overlay = true;
         m_isShowingSyncOverlay = true;
@@ -362,14 +400,14 @@ QCoro::Task<> DeckListSync::runOnce(bool showSyncMessage)
         } else if (m_feedback == Feedback::overlayAndToasts && m_changedBoxCount > 0 && !m_isFirstSync
                    && showSyncMessage && wasOnline) {
             const QString label = m_changedBoxCount == 1 ? texts.syncBoxLabel() : texts.syncBoxesLabel();
-            ToastService::show(parent(), texts.syncUpdatedBoxes(m_changedBoxCount, label), ToastIcon::sync);
+            ToastService::show(screen(), texts.syncUpdatedBoxes(m_changedBoxCount, label), ToastIcon::sync);
         }
         if (m_isFirstSync)
             co_await setFirstSyncCompleted();
     } catch (const Superseded &) {
         if (!self)
             co_return;
-        Diag::line(kTag + QStringLiteral("a deck went locally during the run: nothing written, running again"));
+        Diag::line(kTag + QStringLiteral("a deck changed locally during the run: nothing written, running again"));
         m_again = true;
         m_againShows = m_againShows || showSyncMessage;
     } catch (...) {
@@ -392,7 +430,7 @@ QCoro::Task<> DeckListSync::runOnce(bool showSyncMessage)
 QCoro::Task<> DeckListSync::syncArchivedBoxes(std::shared_ptr<Run> run)
 {
     QPointer<DeckListSync> self(this);
-    const AppLocalizations &texts = CurrentTexts::of(parent());
+    const AppLocalizations &texts = CurrentTexts::of(screen());
     if (run->overlay && m_isShowingSyncOverlay)
         overlayUpdate(texts.syncArchivedBoxes());
     try {
@@ -514,7 +552,7 @@ QCoro::Task<> DeckListSync::syncBoxCards(std::shared_ptr<Run> run, QJsonObject d
         if (run->overlay && m_isShowingSyncOverlay) {
             m_syncCardCount = static_cast<int>(cards.size());
             if (m_syncCardCount > 0)
-                overlayUpdate(CurrentTexts::of(parent()).homeSyncingCards(DeckRecord::text(deck, "box_title"), 0,
+                overlayUpdate(CurrentTexts::of(screen()).homeSyncingCards(DeckRecord::text(deck, "box_title"), 0,
                                                                           m_syncCardCount));
         }
     } catch (...) {

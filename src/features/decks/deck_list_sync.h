@@ -71,6 +71,16 @@ public:
     // Called by a local delete or archive once the server has taken it, before the local rows
     // go: every run that began before writes nothing, so none brings the deck back.
     static void noteLocalRemoval();
+    // The same for a deck moved to another folder: no run that read the list before writes
+    // the old folder back.
+    static void noteLocalChange();
+
+    // The list's own changes, which every view of it follows: a deck's folder after the server
+    // took a move (none takes it out of its folder), and a new order of the same decks.
+    void setFolderOf(const QString &boxUgid, const std::optional<QString> &folderUgid);
+    void setOrder(QList<QJsonObject> decks);
+    // Decks as the local table holds them, shown as they are, with the chips as they were.
+    void showStored(QList<QJsonObject> decks);
 
     // Decks newest first (their `time_created` texts, greater first), or in the saved order.
     static QList<QJsonObject> ordered(const QList<QJsonObject> &decks, const QStringList &savedOrder);
@@ -99,6 +109,9 @@ private:
     // when the local data is not the signed-in account's.
     QCoro::Task<bool> mayWrite(std::shared_ptr<Run> run) const;
 
+    // The screen it serves (its first owner that is a widget): its toasts and texts are that
+    // screen's.
+    QObject *screen() const;
     void overlayUpdate(const QString &message, const QString &icon = QString());
     void hideOverlayIn(int ms);
     void publish(QList<QJsonObject> decks);

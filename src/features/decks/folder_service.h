@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/decks/folder.h"
+#include "models/folder.h"
 
 #include <QCoroTask>
 #include <QJsonArray>
@@ -11,10 +11,14 @@
 
 // The deck folders on the server, mirrored in the local table `folder` so that the folder bar
 // shows offline too. Requests are not silent: the REST client shows its toast on a failure.
+// Listing never fails: a failure is logged and answers the stored folders. The changes log a
+// failed request and raise it again; a local write that fails after the server's success is
+// logged and the change still counts.
 class FolderService
 {
 public:
-    // The server's folders, written to the table; on any failure the table's folders.
+    // The server's folders that read strictly, written to the table; on any failure the
+    // table's folders.
     static QCoro::Task<QList<Folder>> getFolders();
     // The new folder, or none when the reply names no identifier. Failures are raised.
     static QCoro::Task<std::optional<Folder>> createFolder(QString name, QString color);

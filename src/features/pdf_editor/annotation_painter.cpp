@@ -37,8 +37,15 @@ double distToSegment(QPointF p, QPointF a, QPointF b)
 
 bool drawingHitTest(const PdfAnnotation &annotation, QPointF point)
 {
-    const QList<AnnotationPoint> points = annotation.points();
-    const double reach = annotation.strokeWidth() / 2 + 0.02;
+    // A record whose points cannot be read is never hit, as it is never painted.
+    QList<AnnotationPoint> points;
+    double reach = 0;
+    try {
+        points = annotation.points();
+        reach = annotation.strokeWidth() / 2 + 0.02;
+    } catch (const PdfAnnotationError &) {
+        return false;
+    }
     for (qsizetype i = 0; i + 1 < points.size(); ++i)
         if (distToSegment(point, QPointF(points[i].x, points[i].y), QPointF(points[i + 1].x, points[i + 1].y)) <= reach)
             return true;

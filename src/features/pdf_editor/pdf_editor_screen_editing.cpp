@@ -103,6 +103,7 @@ bool PdfEditorScreenState::commitNoteQuietly(const QString &text)
     if (!_editSession)
         return false;
     const TextEditSession session = *_editSession;
+    const std::optional<double> start = _editStartReader ? _editStartReader() : std::nullopt;
     _editSession.reset();
     // Empty text is how the note layer cancels: a new note is dropped, an old one kept.
     if (text.trimmed().isEmpty())
@@ -110,7 +111,7 @@ bool PdfEditorScreenState::commitNoteQuietly(const QString &text)
     if (session.annotationUgid.isEmpty()) {
         pushUndoQuietly();
         QList<PdfAnnotation> list = _annotations;
-        list.append(PdfAnnotation::text(_color, session.pageNumber, text, _fontSize, session.x, session.y));
+        list.append(PdfAnnotation::text(_color, session.pageNumber, text, _fontSize, start.value_or(session.x), session.y));
         setAnnotations(std::move(list));
     } else {
         const qsizetype at = indexOf(_annotations, session.annotationUgid);
@@ -120,6 +121,9 @@ bool PdfEditorScreenState::commitNoteQuietly(const QString &text)
         QList<PdfAnnotation> list = _annotations;
         QJsonObject data = list[at].data();
         data.insert(QStringLiteral("text"), text);
+        // Only a start the editor moved is written: an unchanged note keeps its data as it was.
+        if (start && *start != session.x)
+            data.insert(QStringLiteral("x"), *start);
         list[at] = list[at].copyWith(data);
         setAnnotations(std::move(list));
     }

@@ -78,7 +78,6 @@ QCoro::Task<> PdfEditorScreenState::runPageOp(QString name, QString argument,
     std::optional<PdfPageEdits::Failure> failure;
     std::shared_ptr<PdfRenderer> document;
     QByteArray newBytes;
-    int newPage = _currentPage;
     try {
         const QByteArray bytes = co_await _ensurePdfBytes();
         if (!self || _disposed)
@@ -92,7 +91,6 @@ QCoro::Task<> PdfEditorScreenState::runPageOp(QString name, QString argument,
             co_return;
         document = edits.document();
         newBytes = edits.bytes();
-        newPage = edits.currentPage();
     } catch (...) {
         Diag::line(kTag + name + QStringLiteral(" failed: ") + Detached::describe(std::current_exception()));
         failure = PdfPageEdits::Failure::failed;
@@ -109,6 +107,10 @@ QCoro::Task<> PdfEditorScreenState::runPageOp(QString name, QString argument,
         Q_EMIT changed();
         co_return;
     }
+    // The page area stays live while the operation runs: a note typed meanwhile goes in before
+    // the annotations follow their pages, and the page the learner turned to follows its page.
+    commitNoteQuietly(editorText());
+    const int newPage = renumbering->currentPageAfter(_currentPage);
     _finishPageOp(std::move(document), std::move(newBytes), renumbering->apply(_annotations), newPage);
 }
 

@@ -62,7 +62,8 @@ QString nameOf(const CloudFile &file)
 }
 
 // The cache and the queue take what is staged; the state is not touched, so this runs the
-// same after the screen has gone.
+// same after the screen has gone. A cache that cannot be written fails the save, and the two
+// queue rows land together or not at all, so a failure never leaves a row without its file.
 QCoro::Task<> queueStaged(CloudFile file, std::optional<QString> stagedPdf, QString stagedAnnotations,
                           QList<PdfAnnotation> list)
 {
@@ -71,13 +72,19 @@ QCoro::Task<> queueStaged(CloudFile file, std::optional<QString> stagedPdf, QStr
     idOnly.insert(QLatin1String("fileUgid"), file.fileUgid);
     QJsonObject withName = idOnly;
     withName.insert(QLatin1String("filename"), nameOf(file));
+    QList<OutboxService::Edit> edits;
     if (stagedPdf) {
-        co_await CloudFileCacheService::replaceCached(file, *stagedPdf, false);
+        const bool cached = co_await CloudFileCacheService::replaceCached(file, *stagedPdf, false);
+        if (!cached)
+            throw std::runtime_error("the new pages could not be cached");
         co_await DatabaseService::instance().updateCloudFileSize(file.fileUgid, QFileInfo(*stagedPdf).size());
-        co_await OutboxService::enqueueEdit(OutboxOp::replaceFile, file.fileUgid, *stagedPdf, withName);
+        edits.append({OutboxOp::replaceFile, file.fileUgid, *stagedPdf, withName});
     }
-    co_await CloudFileCacheService::writeAnnotations(file.fileUgid, list);
-    co_await OutboxService::enqueueEdit(OutboxOp::saveAnnotations, file.fileUgid, stagedAnnotations, idOnly);
+    const bool written = co_await CloudFileCacheService::writeAnnotations(file.fileUgid, list);
+    if (!written)
+        throw std::runtime_error("the annotations could not be cached");
+    edits.append({OutboxOp::saveAnnotations, file.fileUgid, stagedAnnotations, idOnly});
+    co_await OutboxService::enqueueEdits(edits);
 }
 
 } // namespace
@@ -117,6 +124,7 @@ QCoro::Task<> PdfEditorScreenState::_save()
     };
     std::optional<QString> stagedPdf;
     std::optional<QString> stagedAnnotations;
+    std::exception_ptr failure;
     try {
         if (content)
             stagedPdf = co_await OutboxService::stageBytes(file.fileUgid, *content, QStringLiteral("pdf"));
@@ -127,8 +135,10 @@ QCoro::Task<> PdfEditorScreenState::_save()
                 if (stagedPdf) {
                     co_await FileFolderService::updateFileContent(file.fileUgid, *stagedPdf);
                     // The server has it: the staged copy becomes the cached one, never queued.
-                    const QString sent = *std::exchange(stagedPdf, std::nullopt);
-                    co_await CloudFileCacheService::replaceCached(file, sent, true);
+                    const bool cached = co_await CloudFileCacheService::replaceCached(file, *stagedPdf, true);
+                    if (!cached)
+                        throw std::runtime_error("the sent pages could not be cached");
+                    OutboxService::_deleteStaged(std::exchange(stagedPdf, std::nullopt));
                     co_await DatabaseService::instance().updateCloudFileSize(file.fileUgid, content->size());
                     if (open() && _pdfBytes == content) {
                         _contentChanged = false;
@@ -138,7 +148,9 @@ QCoro::Task<> PdfEditorScreenState::_save()
                 const bool accepted = co_await FileFolderService::saveAnnotations(file.fileUgid, stored);
                 if (!accepted)
                     throw std::runtime_error("save annotations failed");
-                co_await CloudFileCacheService::writeAnnotations(file.fileUgid, stored);
+                const bool written = co_await CloudFileCacheService::writeAnnotations(file.fileUgid, stored);
+                if (!written)
+                    throw std::runtime_error("the sent annotations could not be cached");
                 OutboxService::_deleteStaged(std::exchange(stagedAnnotations, std::nullopt));
             } catch (...) {
                 if (!meansNoConnection(std::current_exception()))
@@ -166,14 +178,21 @@ QCoro::Task<> PdfEditorScreenState::_save()
             refreshDrive(false);
         }
     } catch (...) {
-        Diag::line(kTag + QStringLiteral("save failed: ") + Detached::describe(std::current_exception()));
-        OutboxService::_deleteStaged(stagedPdf);
-        OutboxService::_deleteStaged(stagedAnnotations);
-        if (open()) {
-            _saving = false;
-            Q_EMIT changed();
-            Q_EMIT toast(CurrentTexts::of(this).pdfEditorSaveFailed(), true);
-        }
+        failure = std::current_exception();
+    }
+    if (!failure)
+        co_return;
+    Diag::line(kTag + QStringLiteral("save failed: ") + Detached::describe(failure));
+    // What this save staged goes, unless a queue row names it.
+    QStringList staged;
+    for (const std::optional<QString> &path : {stagedPdf, stagedAnnotations})
+        if (path)
+            staged << *path;
+    co_await OutboxService::deleteStagedUnlessQueued(staged);
+    if (open()) {
+        _saving = false;
+        Q_EMIT changed();
+        Q_EMIT toast(CurrentTexts::of(this).pdfEditorSaveFailed(), true);
     }
 }
 

@@ -148,6 +148,9 @@ public:
 
     // Reads the text now typed in the note editor (empty when the editor is gone).
     void setEditTextReader(std::function<QString()> reader) { _textLayerKey = std::move(reader); }
+    // Reads where, as a fraction of the page width, the open note begins as the editor lays it
+    // out (a note written right to left ends at its tap point); none keeps the edit's own x.
+    void setEditStartReader(std::function<std::optional<double>()> reader) { _editStartReader = std::move(reader); }
 
     // --- Loading ---
     QCoro::Task<> _load();
@@ -276,6 +279,7 @@ private:
     double _fontSize = PdfAnnotation::kDefaultFontSize;
     PdfZoomTransform *_transform;
     std::function<QString()> _textLayerKey;
+    std::function<std::optional<double>()> _editStartReader;
     int _docVersion = 0;
     std::optional<bool> _pagesLocked;
     std::unique_ptr<PdfTutorPageSource> _tutorPages;

@@ -6,6 +6,7 @@
 #include "utils/diag.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace {
 
@@ -138,6 +139,7 @@ QCoro::Task<> PdfPageEdits::run(QString name, Produce produce, PdfPageRenumberin
     m_busy = true;
     Q_EMIT changed();
     const QByteArray before = m_bytes;
+    const int expected = renumbering.pageCountAfter(pageCount());
     std::optional<Failure> failure;
     QByteArray after;
     std::shared_ptr<PdfRenderer> reopened;
@@ -148,6 +150,13 @@ QCoro::Task<> PdfPageEdits::run(QString name, Produce produce, PdfPageRenumberin
         after = co_await produce(before);
         Diag::line(kTag + name + QStringLiteral(": newBytes=") + QString::number(after.size()));
         reopened = co_await ops.open(after);
+        // Counted by the reader that counts the pages on screen: a result with any other
+        // count would lose or invent pages, and the annotations would land on the wrong ones.
+        if (!reopened || reopened->pageCount() != expected)
+            throw std::runtime_error(QStringLiteral("the result has %1 pages, not %2")
+                                         .arg(reopened ? reopened->pageCount() : 0)
+                                         .arg(expected)
+                                         .toStdString());
     } catch (const PagesLocked &e) {
         Diag::line(kTag + name + QStringLiteral(" refused: ") + QString::fromUtf8(e.what()));
         failure = Failure::locked;

@@ -60,3 +60,16 @@ int PdfPageRenumbering::currentPageAfter(int currentPage) const
     }
     return currentPage;
 }
+
+int PdfPageRenumbering::pageCountAfter(int pageCount) const
+{
+    switch (m_kind) {
+    case Kind::reorder:
+        return pageCount;
+    case Kind::deletion:
+        return pageCount - 1;
+    case Kind::insertion:
+        return pageCount + 1;
+    }
+    return pageCount;
+}

@@ -20,6 +20,8 @@ public:
     std::optional<int> map(int oldPage) const;
     // The page to show after the operation, before it is limited to the new page count.
     int currentPageAfter(int currentPage) const;
+    // How many pages the operation must leave in a document of `pageCount` pages.
+    int pageCountAfter(int pageCount) const;
 
     // The items with their pages renumbered and those on a deleted page left out. T has
     // pageNumber() and withPageNumber(int).

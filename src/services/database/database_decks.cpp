@@ -1,7 +1,9 @@
-// Decks, cards and archived decks in the local store.
+// Decks, cards, archived decks and deck folders in the local store.
 #include "services/database.h"
 
 #include "models/json_read.h"
+#include "models/record_fields.h"
+#include "services/database/card_writes.h"
 #include "services/database/database_sql.h"
 #include "services/database/deck_rows.h"
 #include "utils/iso_time.h"
@@ -35,11 +37,30 @@ void writeCards(SQLite::Database &db, const QString &boxUgid, const QList<QJsonO
         writer.write(DeckRows::_cardRow(boxUgid, card, now));
 }
 
-// The deck's stored cards replaced by `cards`; the caller holds the transaction.
-void replaceCards(SQLite::Database &db, const QString &boxUgid, const QList<QJsonObject> &cards, const QString &now)
+// The deck's stored cards replaced by `cards`; the caller holds the transaction. Cards in
+// `kept` stay as they are stored (or stay gone): they were written here after the list left
+// the server.
+void replaceCards(SQLite::Database &db, const QString &boxUgid, const QList<QJsonObject> &cards, const QString &now,
+                  const QSet<QString> &kept = {})
 {
-    DbSql::exec(db, "DELETE FROM card WHERE box_ugid = ?", {boxUgid});
-    writeCards(db, boxUgid, cards, now);
+    if (kept.isEmpty()) {
+        DbSql::exec(db, "DELETE FROM card WHERE box_ugid = ?", {boxUgid});
+        writeCards(db, boxUgid, cards, now);
+        return;
+    }
+    QString sql = QStringLiteral("DELETE FROM card WHERE box_ugid = ? AND card_ugid NOT IN (");
+    QVariantList values{boxUgid};
+    for (const QString &ugid : kept) {
+        sql += values.size() == 1 ? QStringLiteral("?") : QStringLiteral(", ?");
+        values << ugid;
+    }
+    DbSql::exec(db, DbSql::utf8(sql + QLatin1Char(')')), values);
+    QList<QJsonObject> fresh;
+    fresh.reserve(cards.size());
+    for (const QJsonObject &card : cards)
+        if (!kept.contains(JsonRead::textOrEmpty(card.value(QStringLiteral("card_ugid")))))
+            fresh.append(card);
+    writeCards(db, boxUgid, fresh, now);
 }
 
 } // namespace
@@ -147,24 +168,35 @@ QCoro::Task<QList<QJsonObject>> DatabaseService::getCardsForBox(QString boxUgid)
     co_return co_await run(std::move(job));
 }
 
-QCoro::Task<> DatabaseService::replaceCardsForBox(QString boxUgid, QList<QJsonObject> cards)
+quint64 DatabaseService::cardWriteMark()
+{
+    return CardWrites::mark();
+}
+
+QSet<QString> DatabaseService::cardWritesSince(quint64 mark)
+{
+    return CardWrites::since(mark);
+}
+
+QCoro::Task<> DatabaseService::replaceCardsForBox(QString boxUgid, QList<QJsonObject> cards, std::optional<quint64> keepWrittenAfter)
 {
     const QString now = IsoTime::localNow();
-    auto job = [boxUgid, cards, now](SQLite::Database &db) {
+    auto job = [boxUgid, cards, now, keepWrittenAfter](SQLite::Database &db) {
         SQLite::Transaction transaction(db);
-        replaceCards(db, boxUgid, cards, now);
+        // Read as the job runs: every write queued before it has run by then.
+        replaceCards(db, boxUgid, cards, now, keepWrittenAfter ? CardWrites::since(*keepWrittenAfter) : QSet<QString>());
         transaction.commit();
     };
     co_await _withRecovery(QStringLiteral("replaceCardsForBox"), std::move(job));
 }
 
-QCoro::Task<> DatabaseService::saveBoxWithCards(QJsonObject box, QList<QJsonObject> cards)
+QCoro::Task<> DatabaseService::saveBoxWithCards(QJsonObject box, QList<QJsonObject> cards, std::optional<quint64> keepWrittenAfter)
 {
     const QString now = IsoTime::localNow();
-    auto job = [box, cards, now](SQLite::Database &db) {
+    auto job = [box, cards, now, keepWrittenAfter](SQLite::Database &db) {
         const QString boxUgid = JsonRead::textOrEmpty(box.value(QStringLiteral("box_ugid")));
         SQLite::Transaction transaction(db);
-        replaceCards(db, boxUgid, cards, now);
+        replaceCards(db, boxUgid, cards, now, keepWrittenAfter ? CardWrites::since(*keepWrittenAfter) : QSet<QString>());
         writeBoxes(db, Table::box, QList<QJsonObject>{box});
         transaction.commit();
     };
@@ -178,6 +210,8 @@ QCoro::Task<> DatabaseService::saveCards(QString boxUgid, QList<QJsonObject> car
         SQLite::Transaction transaction(db);
         writeCards(db, boxUgid, cards, now);
         transaction.commit();
+        for (const QJsonObject &card : cards)
+            CardWrites::note(JsonRead::textOrEmpty(card.value(QStringLiteral("card_ugid"))));
     };
     co_await _withRecovery(QStringLiteral("saveCards"), std::move(job));
 }
@@ -188,6 +222,7 @@ QCoro::Task<> DatabaseService::updateCardContent(QString cardUgid, QString cardT
     auto job = [=](SQLite::Database &db) {
         DbSql::exec(db, "UPDATE card SET card_top = ?, card_bottom = ?, last_update = ? WHERE card_ugid = ?",
                     {cardTop, cardBottom, now, cardUgid});
+        CardWrites::note(cardUgid);
     };
     co_await run(std::move(job));
 }
@@ -198,6 +233,7 @@ QCoro::Task<> DatabaseService::updateCardColor(QString cardUgid, QStringList col
     auto job = [=](SQLite::Database &db) {
         DbSql::exec(db, "UPDATE card SET card_color = ?, last_update = ? WHERE card_ugid = ?",
                     {DeckRows::colorColumn(colors), now, cardUgid});
+        CardWrites::note(cardUgid);
     };
     co_await run(std::move(job));
 }
@@ -206,6 +242,7 @@ QCoro::Task<> DatabaseService::deleteCard(QString cardUgid)
 {
     auto job = [cardUgid](SQLite::Database &db) {
         DbSql::exec(db, "DELETE FROM card WHERE card_ugid = ?", {cardUgid});
+        CardWrites::note(cardUgid);
     };
     co_await run(std::move(job));
 }
@@ -219,4 +256,51 @@ QCoro::Task<qint64> DatabaseService::countCardsWithPositionGreaterThanOne()
         return query.getColumn("count").getInt64();
     };
     co_return co_await runOrEmpty("countCardsWithPositionGreaterThanOne", std::move(job));
+}
+
+QCoro::Task<QList<Folder>> DatabaseService::getDeckFolders()
+{
+    auto job = [](SQLite::Database &db) {
+        SQLite::Statement query(db, "SELECT * FROM folder ORDER BY time_created DESC");
+        QList<Folder> out;
+        while (query.executeStep())
+            out.append(Folder::fromDb(DbSql::row(query)));
+        return out;
+    };
+    co_return co_await runOrEmpty("getDeckFolders", std::move(job));
+}
+
+QCoro::Task<> DatabaseService::replaceDeckFolders(QList<Folder> folders)
+{
+    auto job = [folders](SQLite::Database &db) {
+        SQLite::Transaction transaction(db);
+        db.exec("DELETE FROM folder");
+        if (!folders.isEmpty()) {
+            DbSql::RowWriter writer(db, Table::folder, folders.first().toDb().keys());
+            for (const Folder &f : folders)
+                writer.write(f.toDb());
+        }
+        transaction.commit();
+    };
+    co_await _withRecovery(QStringLiteral("replaceDeckFolders"), std::move(job));
+}
+
+QCoro::Task<> DatabaseService::deleteDeckFolder(QString folderUgid)
+{
+    auto job = [folderUgid](SQLite::Database &db) {
+        SQLite::Transaction transaction(db);
+        DbSql::exec(db, "DELETE FROM folder WHERE folder_ugid = ?", {folderUgid});
+        DbSql::exec(db, "UPDATE box SET folder_ugid = NULL WHERE folder_ugid = ?", {folderUgid});
+        transaction.commit();
+    };
+    co_await _withRecovery(QStringLiteral("deleteDeckFolder"), std::move(job));
+}
+
+QCoro::Task<> DatabaseService::updateBoxFolderUgid(QString boxUgid, std::optional<QString> folderUgid)
+{
+    auto job = [boxUgid, folderUgid](SQLite::Database &db) {
+        DbSql::exec(db, "UPDATE box SET folder_ugid = ? WHERE box_ugid = ?",
+                    {RecordFields::Rules::OptionalText::toColumn(folderUgid), boxUgid});
+    };
+    co_await _withRecovery(QStringLiteral("updateBoxFolderUgid"), std::move(job));
 }

@@ -9,6 +9,7 @@
 #include "utils/diag.h"
 
 #include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/Transaction.h>
 
 namespace {
 
@@ -78,6 +79,40 @@ QCoro::Task<> DatabaseService::deleteOutboxOp(qint64 id)
 {
     auto job = [id](SQLite::Database &db) { DbSql::exec(db, "DELETE FROM outbox WHERE id = ?", {id}); };
     co_await run(std::move(job));
+}
+
+QCoro::Task<QList<qint64>> DatabaseService::rewriteOutbox(OutboxRewrite change)
+{
+    const qint64 createdAt = Clock::instance().nowMs();
+    auto job = [change, createdAt](SQLite::Database &db) {
+        SQLite::Transaction transaction(db);
+        for (const qint64 id : change.deleted)
+            DbSql::exec(db, "DELETE FROM outbox WHERE id = ?", {id});
+        for (const OutboxRewrite::Update &u : change.updated)
+            DbSql::exec(db, "UPDATE outbox SET payload = ?, local_file_path = ? WHERE id = ?", {u.payload, u.localFilePath, u.id});
+        QList<qint64> ids;
+        for (const QueuedRow &op : change.added) {
+            DbSql::exec(db,
+                        "INSERT INTO outbox (op_type, payload, local_file_path, created_at, retry_count) VALUES (?, ?, ?, ?, 0)",
+                        {op.opType, op.payload, op.localFilePath ? QVariant(*op.localFilePath) : QVariant(), createdAt});
+            ids.append(static_cast<qint64>(db.getLastInsertRowid()));
+        }
+        transaction.commit();
+        return ids;
+    };
+    co_return co_await run(std::move(job));
+}
+
+QCoro::Task<QStringList> DatabaseService::getOutboxFilePaths()
+{
+    auto job = [](SQLite::Database &db) {
+        SQLite::Statement query(db, "SELECT local_file_path FROM outbox WHERE local_file_path IS NOT NULL");
+        QStringList paths;
+        for (const DbRow &row : DbSql::rows(query))
+            paths << row.value(QStringLiteral("local_file_path")).toString();
+        return paths;
+    };
+    co_return co_await run(std::move(job));
 }
 
 QCoro::Task<QList<DbRow>> DatabaseService::getTestActions()

@@ -8,6 +8,7 @@
 #include "screens/login.h"
 #include "services/box_sync.h"
 #include "services/open_with.h"
+#include "services/outbox.h"
 #include "services/reengagement_notification.h"
 #include "services/share_intake.h"
 #include "services/test_sync.h"
@@ -52,6 +53,10 @@ void addHomeDuties()
     });
     HomeRegistry::add(HomeEvent::firstFrame, 20, QStringLiteral("openWithReady"), [](HomeHost &) { OpenWithService::notifyReady(); });
     HomeRegistry::add(HomeEvent::firstFrame, 30, QStringLiteral("shareIntakeDrain"), [](HomeHost &) { ShareIntakeService::_drain(); });
+    // What a failed or killed save of an earlier run left staged, and no queue row names, goes.
+    HomeRegistry::add(HomeEvent::firstFrame, 65, QStringLiteral("outboxSweepStaged"), [](HomeHost &) {
+        Detached::start(OutboxService::sweepStaged(), kTag);
+    });
     HomeRegistry::add(HomeEvent::firstFrame, 70, QStringLiteral("testSyncDrain"), [](HomeHost &) {
         Detached::start(TestSyncService::instance().drain(), kTag);
     });

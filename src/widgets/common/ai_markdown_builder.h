@@ -13,6 +13,7 @@
 struct RunStyle
 {
     std::optional<QString> family;
+    std::optional<QString> fallbackFamily;
     std::optional<qreal> size;
     std::optional<QColor> color;
     std::optional<int> weight;

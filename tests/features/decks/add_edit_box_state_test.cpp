@@ -108,6 +108,23 @@ TEST_F(AddEditBoxStateTest, ATypedTitleStaysAndTheChosenSubjectSurvivesAFilter)
     EXPECT_EQ(form.selectedIconId(), 31);
 }
 
+TEST_F(AddEditBoxStateTest, ASubjectsNameStandsInTheTitleOnlyUntilTheLearnerWritesOne)
+{
+    AddEditBoxState form;
+    choose(form, "german");
+    EXPECT_EQ(form.title(), QStringLiteral("German"));
+    choose(form, "math");
+    EXPECT_EQ(form.title(), QStringLiteral("Math")) << "a name no one typed follows the subject";
+    form.startTypingTitle();
+    EXPECT_EQ(form.title(), QString()) << "writing starts from nothing";
+    form.setTitle(QStringLiteral("Walkthrough Deck"));
+    choose(form, "german");
+    EXPECT_EQ(form.title(), QStringLiteral("Walkthrough Deck"));
+    form.startTypingTitle();
+    EXPECT_EQ(form.title(), QStringLiteral("Walkthrough Deck")) << "a written title is never cleared";
+    EXPECT_EQ(form.requestBody().value("boxTitle").toString(), QStringLiteral("Walkthrough Deck"));
+}
+
 TEST_F(AddEditBoxStateTest, RefusesAnEmptyTitleOrNoSubjectBeforeAnyRequest)
 {
     server.on("POST", "/v1/box", Response::json({{"message", "Success"}}));

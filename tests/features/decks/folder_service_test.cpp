@@ -7,6 +7,7 @@
 #include "services/database.h"
 #include "services/session.h"
 #include "services/store_test_kit.h"
+#include "support/fake_clock.h"
 #include "support/fake_server.h"
 #include "support/recording_toasts.h"
 #include "support/run_task.h"
@@ -111,7 +112,6 @@ TEST_F(FolderServiceTest, FailuresGiveTheStoredFoldersNewestFirst)
     const Response failures[] = {
         Response::dropped(),
         Response::json({{"message", "Server busy"}}, 503),
-        Response::json({{"data", QJsonArray{item("x", "2026-01-05T08:00:00.000Z"), 5}}}),
     };
     for (const Response &failure : failures) {
         server.on("GET", "/v1/folder", failure);
@@ -120,7 +120,44 @@ TEST_F(FolderServiceTest, FailuresGiveTheStoredFoldersNewestFirst)
         EXPECT_EQ(folders.first().folderName, QStringLiteral("Folder newer"));
         EXPECT_EQ(folders.first().boxesCount, 1);
     }
-    EXPECT_EQ(storedUgids(), (QStringList{"older", "newer"})) << "a list with a bad item replaces nothing";
+    EXPECT_EQ(storedUgids(), (QStringList{"older", "newer"}));
+}
+
+TEST_F(FolderServiceTest, ABadRecordIsLeftOutAndTheRestOfTheListIsStored)
+{
+    listReplies({{"data", twoFolders()}});
+    runTask(FolderService::getFolders());
+    QJsonObject noId = item("x", "2026-01-05T08:00:00.000Z");
+    noId.remove("folder_ugid");
+    QJsonObject emptyId = item("", "2026-01-05T08:00:00.000Z");
+    QJsonObject listId = item("y", "2026-01-05T08:00:00.000Z");
+    listId.insert("folder_ugid", QJsonArray{"y"});
+    QJsonObject repeated = item("a", "2026-01-06T08:00:00.000Z");
+    repeated.insert("folder_name", "Second a");
+    listReplies({{"data", QJsonArray{item("a", "2026-01-02T08:00:00.000Z"), 5, noId, emptyId, listId, repeated,
+                                     item("b", "2026-01-04T08:00:00.000Z")}}});
+    const QList<Folder> folders = runTask(FolderService::getFolders());
+    EXPECT_EQ(ugids(folders), (QStringList{"a", "b"}));
+    EXPECT_EQ(folders.first().folderName, QStringLiteral("Folder a")) << "a repeated id keeps the first record";
+    EXPECT_EQ(storedUgids(), (QStringList{"a", "b"})) << "nothing stored under an empty id";
+}
+
+TEST_F(FolderServiceTest, AFolderListWaitsOutAnotherWritersLockBeforeItIsStored)
+{
+    runTask(DatabaseService::instance().database());
+    FakeClock clock;
+    DiagCapture log;
+    auto other = std::make_unique<SQLite::Database>(DbSql::utf8(dbPath()), SQLite::OPEN_READWRITE);
+    other->exec("BEGIN IMMEDIATE");
+    other->exec("INSERT INTO folder (folder_ugid) VALUES ('held')");
+    listReplies({{"data", twoFolders()}});
+    auto listed = RunTask::startTask(FolderService::getFolders());
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return log.contains("[DB] replaceDeckFolders busy (5), retry 1 in 200ms"); }));
+    other->exec("ROLLBACK");
+    clock.advance(200);
+    ASSERT_TRUE(RunTask::waitFor(listed));
+    EXPECT_EQ(storedUgids(), (QStringList{"older", "newer"}));
+    EXPECT_FALSE(log.contains("Error saving folders to local"));
 }
 
 TEST_F(FolderServiceTest, LogsTheListReplyButNotTheSession)

@@ -14,6 +14,7 @@
 #include "server/model/reading_position_part.h"
 #include "services/database.h"
 #include "services/outbox.h"
+#include "services/store_test_kit.h"
 #include "support/fake_clock.h"
 #include "support/run_task.h"
 #include "support/signed_in_server_test.h"
@@ -313,6 +314,105 @@ TEST_F(PdfEditorSaveTest, ARejectedSaveDeletesWhatItStagedAndStaysDirty)
         EXPECT_TRUE(visibleEntries(OutboxService::stagingDir()).isEmpty()) << c.what;
         EXPECT_NE(cachedTexts(), QStringList{"refused"}) << c.what;
         server.on(QStringLiteral("PUT"), path(c.route), model.handler());
+    }
+}
+
+TEST_F(PdfEditorSaveTest, ASaveTheQueueCannotTakeLeavesEveryWaitingRowWithItsOwnFile)
+{
+    const struct {
+        const char *what;
+        bool earlierSaveWaits;
+    } cases[] = {
+        {"nothing of the file queued before", false},
+        {"an earlier offline save waits", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        StoreKit::exec(QStringLiteral("DELETE FROM outbox"));
+        QDir(OutboxService::stagingDir()).removeRecursively();
+        goOffline();
+        dropSaves();
+        toasts.clear();
+        auto state = editor();
+        if (c.earlierSaveWaits) {
+            Probe::edit(*state, {note(QStringLiteral("earlier"))});
+            Probe::changePages(*state, kTwoPages);
+            runTask(state->_save());
+            settleQueue();
+            ASSERT_EQ(typesOf(queue()), (QStringList{"replaceFile", "saveAnnotations"}));
+        }
+        // The disk refuses the annotations row, after the content row was accepted.
+        StoreKit::exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON outbox WHEN NEW.op_type = 'saveAnnotations' "
+                                      "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+        Probe::edit(*state, {note(QStringLiteral("later"))});
+        Probe::changePages(*state, "%PDF-1.4 the later pages\n%%EOF\n");
+        runTask(state->_save());
+        settleQueue();
+        StoreKit::exec(QStringLiteral("DROP TRIGGER refuse"));
+
+        EXPECT_EQ(toasts.last().text, QStringLiteral("Failed to save annotations"));
+        EXPECT_TRUE(toasts.last().error);
+        EXPECT_TRUE(state->dirty());
+        EXPECT_TRUE(state->contentChanged());
+        const QList<Queued> rows = queue();
+        if (c.earlierSaveWaits) {
+            // Neither row of the earlier save was replaced, and each still has its file.
+            ASSERT_EQ(typesOf(rows), (QStringList{"replaceFile", "saveAnnotations"}));
+            EXPECT_EQ(rows.at(0).staged, kTwoPages);
+            EXPECT_EQ(textsOf(QJsonDocument::fromJson(rows.at(1).staged).array()), QStringList{"earlier"});
+        } else {
+            EXPECT_TRUE(rows.isEmpty()) << "no row without the rest of its save";
+        }
+        EXPECT_EQ(visibleEntries(OutboxService::stagingDir()).size(), rows.size()) << "only what the queue names stays";
+    }
+}
+
+TEST_F(PdfEditorSaveTest, ACacheThatCannotBeWrittenFailsTheSaveAndLeavesNothingStaged)
+{
+    const struct {
+        const char *what;
+        bool offline;
+        bool pages;
+        bool pdfCacheBlocked; // else the annotations' cache
+    } cases[] = {
+        {"online, the annotations cache", false, false, false},
+        {"online, the new pages' cache", false, true, true},
+        {"offline, the annotations cache", true, false, false},
+        {"offline, the new pages' cache", true, true, true},
+    };
+    const QString annotationsFolder = QDir(CloudFileCacheService::_cacheDir()).filePath(QStringLiteral("annotations"));
+    const QString pdfCopy = QDir(CloudFileCacheService::_cacheDir()).filePath(CloudFileCacheService::_key(file));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(CloudFileCacheService::_cacheDir()).removeRecursively();
+        QDir().mkpath(CloudFileCacheService::_cacheDir());
+        // A folder where the copy goes, or a file where the annotations' folder goes.
+        if (c.pdfCacheBlocked) {
+            QDir().mkpath(pdfCopy);
+        } else {
+            QFile blocker(annotationsFolder);
+            ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        }
+        if (c.offline) {
+            goOffline();
+            dropSaves();
+        }
+        toasts.clear();
+        auto state = editor();
+        Probe::edit(*state, {note(QStringLiteral("must reach the device"))});
+        if (c.pages)
+            Probe::changePages(*state, kTwoPages);
+        runTask(state->_save());
+        settleQueue();
+
+        ASSERT_FALSE(toasts.isEmpty());
+        EXPECT_EQ(toasts.last().text, QStringLiteral("Failed to save annotations"));
+        EXPECT_TRUE(toasts.last().error);
+        EXPECT_TRUE(state->dirty());
+        EXPECT_FALSE(state->saving());
+        EXPECT_EQ(state->contentChanged(), c.pages) << "the pages are sent again by the next save";
+        EXPECT_TRUE(queue().isEmpty());
+        EXPECT_TRUE(visibleEntries(OutboxService::stagingDir()).isEmpty()) << "nothing is left in the staging folder";
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <QTimer>
 
+#include <QCoroSignal>
 #include <QCoroTimer>
 
 using namespace EditorStateKit;
@@ -50,6 +51,15 @@ QList<PdfAnnotation> onePerPage(int pages)
 QList<int> widthsOf(const QByteArray &pdf)
 {
     return PdfFixtures::read(pdf).widths;
+}
+
+// A reorder that waits, once asked, until the gate's name changes.
+QCoro::Task<QByteArray> reorderWhenOpened(QObject *gate, QByteArray bytes, QList<qint64> order)
+{
+    gate->setProperty("asked", true);
+    co_await qCoro(gate, &QObject::objectNameChanged);
+    QByteArray out = co_await PdfPageOpsService::reorderPages(std::move(bytes), std::move(order));
+    co_return out;
 }
 
 } // namespace
@@ -199,6 +209,33 @@ TEST_F(EditingTest, ATapOnOverlappingDrawingsSelectsTheNewer)
     EXPECT_EQ(state->annotations().first().annotationUgid(), older);
 }
 
+TEST_F(EditingTest, ADrawingWhoseDataCannotBeReadIsPassedOverByASelectTap)
+{
+    const PdfAnnotation line =
+        PdfAnnotation::drawing(QStringLiteral("#FF0000"), 1, {{0.1, 0.5}, {0.9, 0.5}}, PdfAnnotation::kDefaultStrokeWidth);
+    const QJsonArray across{QJsonObject{{"x", 0.5}, {"y", 0.1}}, QJsonObject{{"x", 0.5}, {"y", 0.9}}};
+    const struct {
+        const char *what;
+        QJsonObject data;
+    } broken[] = {
+        {"points that are not a list", {{"points", "0.5,0.1 0.5,0.9"}}},
+        {"a point that is not an object", {{"points", QJsonArray{0.5, 0.1}}}},
+        {"a stroke width that is text", {{"points", across}, {"strokeWidth", "wide"}}},
+    };
+    for (const auto &c : broken) {
+        SCOPED_TRACE(c.what);
+        // The unreadable record lies on top, where a tap meets it first.
+        const PdfAnnotation unreadable(QStringLiteral("unreadable"), 1, PdfAnnotation::kDrawing, QStringLiteral("#000000"), c.data);
+        auto state = editable(1, {line, unreadable});
+        ASSERT_EQ(state->annotations().size(), 2) << "kept, as the painter keeps it";
+        state->_setTool(EditorTool::select);
+        EXPECT_NO_THROW(state->_onPageTap(1, QPointF(0.5, 0.5)));
+        EXPECT_EQ(state->selectedUgid(), line.annotationUgid());
+        EXPECT_NO_THROW(state->_onPageTap(1, QPointF(0.5, 0.2)));
+        EXPECT_EQ(state->selectedUgid(), std::nullopt);
+    }
+}
+
 TEST_F(EditingTest, SpreadsStepTwoPagesOnlyOnAWindowAtLeast600OnItsShortestSide)
 {
     struct Case {
@@ -333,6 +370,9 @@ TEST_F(EditingTest, AFailedOrLockedPageOperationChangesNothing)
         const char *name;
         std::function<void(PdfEditorScreenState::Engine &)> breakIt;
         QString toast;
+        std::function<QCoro::Task<>(PdfEditorScreenState &)> run = [](PdfEditorScreenState &s) {
+            return s._reorderPagesTo({3, 1, 2});
+        };
     };
     const Case cases[] = {
         {"the engine fails",
@@ -353,6 +393,24 @@ TEST_F(EditingTest, AFailedOrLockedPageOperationChangesNothing)
              e.pageOps.allowsAssembly = [](QByteArray) -> QCoro::Task<bool> { co_return false; };
          },
          CurrentTexts::of().pdfEditorPagesLocked()},
+        // A result is taken only with the page count its operation must give.
+        {"a reorder that loses a page",
+         [](PdfEditorScreenState::Engine &e) {
+             e.pageOps.reorder = [](QByteArray, QList<qint64>) -> QCoro::Task<QByteArray> { co_return pdfOf(2); };
+         },
+         CurrentTexts::of().pdfEditorPageOpFailed()},
+        {"a deletion that leaves every page",
+         [](PdfEditorScreenState::Engine &e) {
+             e.pageOps.deletePage = [](QByteArray bytes, int) -> QCoro::Task<QByteArray> { co_return bytes; };
+         },
+         CurrentTexts::of().pdfEditorPageOpFailed(), [](PdfEditorScreenState &s) { return s._deletePageAt(1); }},
+        {"an insertion that adds no page",
+         [](PdfEditorScreenState::Engine &e) {
+             e.pageOps.insertBlank = [](QByteArray bytes, int, int, double, double) -> QCoro::Task<QByteArray> {
+                 co_return bytes;
+             };
+         },
+         CurrentTexts::of().pdfEditorPageOpFailed(), [](PdfEditorScreenState &s) { return s._insertBlankAt(0); }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -365,7 +423,7 @@ TEST_F(EditingTest, AFailedOrLockedPageOperationChangesNothing)
         toastsOf(*state);
         const auto document = state->document();
         const QByteArray bytes = *state->pdfBytes();
-        runTask(state->_reorderPagesTo({3, 1, 2}));
+        runTask(c.run(*state));
         EXPECT_EQ(toasts, QStringList{QStringLiteral("error: ") + c.toast});
         EXPECT_EQ(state->document(), document);
         EXPECT_EQ(*state->pdfBytes(), bytes);
@@ -431,6 +489,36 @@ TEST_F(EditingTest, TheOnlyPageIsNeverDeletedAndOneOperationRunsAtATime)
     EXPECT_EQ(state->pageCount(), 3) << "the delete never ran";
     EXPECT_EQ(placed(state->annotations()), (QStringList{"p1@2", "p2@1", "p3@3"}));
     EXPECT_EQ(state->docVersion(), 1);
+}
+
+TEST_F(EditingTest, ANoteTypedAndAPageTurnedWhileAPageOperationRunsAreKept)
+{
+    QObject gate;
+    PdfEditorScreenState::Engine held = PdfEditorScreenState::Engine::standard();
+    held.pageOps.reorder = [gate = &gate](QByteArray bytes, QList<qint64> order) {
+        return reorderWhenOpened(gate, std::move(bytes), std::move(order));
+    };
+    auto state = editable(3, onePerPage(3), held);
+    // Old page 3 becomes page 1, page 1 page 2 and page 2 page 3.
+    auto running = RunTask::startTask(state->_reorderPagesTo({3, 1, 2}));
+    ASSERT_TRUE(state->pageOpBusy());
+    state->_goToPage(2);
+    state->_setTool(EditorTool::text);
+    state->_onPageTap(2, QPointF(0.4, 0.6));
+    ASSERT_TRUE(state->noteOpen());
+    typed = QStringLiteral("written meanwhile");
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return gate.property("asked").toBool(); }));
+    gate.setObjectName(QStringLiteral("open"));
+    ASSERT_TRUE(RunTask::waitFor(running));
+
+    EXPECT_EQ(state->docVersion(), 1);
+    EXPECT_EQ(state->currentPage(), 3) << "the page turned to, under its new number";
+    EXPECT_FALSE(state->noteOpen());
+    QStringList onPageThree;
+    for (const PdfAnnotation &a : state->_annotationsOf(3))
+        onPageThree << a.text();
+    EXPECT_EQ(onPageThree, (QStringList{"p2", "written meanwhile"})) << "the note went with its page";
+    EXPECT_TRUE(state->dirty());
 }
 
 TEST_F(EditingTest, TheTutorsPageIsExtractedOncePerPageAndContent)

@@ -171,6 +171,31 @@ TEST_F(PdfTutorTest, AQuestionCarriesThePageAndTheAnswerLanguageAndItsAnswerFoll
     }
 }
 
+TEST_F(PdfTutorTest, AConversationBelongsToItsFileAndItsAccountOnly)
+{
+    ServerModel model{server};
+    model.addSession(tokenOf(kAccount), kAccount);
+    const QString other = QStringLiteral("acct-2");
+    model.addSession(tokenOf(other), other);
+    model.use<AiTutorPart>();
+    auto asked = started();
+    ASSERT_TRUE(asked->send(QStringLiteral("What is osmosis?")));
+    waitSent(*asked);
+    ASSERT_EQ(asked->entries().size(), 2);
+
+    auto conversationOf = [](const QString &file) {
+        auto c = std::make_unique<PdfTutorConversation>(file, QStringLiteral("en"), 1, pageOf(QStringLiteral("UEFHRQ==")));
+        c->start();
+        EXPECT_TRUE(TestEnv::waitUntil([&] { return !c->isLoadingHistory(); }));
+        return c;
+    };
+    EXPECT_TRUE(conversationOf(QStringLiteral("lecture-2"))->entries().isEmpty()) << "another file";
+    signIn(other, other);
+    EXPECT_TRUE(conversationOf(kFile)->entries().isEmpty()) << "another account";
+    signIn();
+    EXPECT_EQ(shown(*conversationOf(kFile)), shown(*asked));
+}
+
 TEST_F(PdfTutorTest, ABlankQuestionSendsNothing)
 {
     auto c = started();

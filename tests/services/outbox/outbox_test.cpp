@@ -8,6 +8,7 @@
 #include "support/signed_in_server_test.h"
 #include "utils/detached.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -175,6 +176,40 @@ TEST_F(OutboxTest, StagedFilesStayInsideTheStagingFolder)
     EXPECT_EQ(readFile(upload), "upload");
 }
 
+TEST_F(OutboxTest, TheSweepAtStartDeletesOnlyOldStagedFilesNoRowNames)
+{
+    // What the app's start runs: files written before this process started count as left behind.
+    auto staged = [](const QString &name, const QDateTime &written) {
+        const QString path = inSupport(QStringLiteral("outbox_files/") + name);
+        writeFile(path, name.toUtf8());
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::ReadWrite));
+        EXPECT_TRUE(f.setFileTime(written, QFileDevice::FileModificationTime));
+        return path;
+    };
+    const QDateTime earlierRun = QDateTime::currentDateTime().addDays(-1);
+    const QString queued = staged(QStringLiteral("f1_1.pdf"), earlierRun);
+    runTask(OutboxService::enqueue(kReplace, QJsonObject{{QStringLiteral("fileUgid"), QStringLiteral("f1")}}, queued));
+    const QString orphan = staged(QStringLiteral("f1_2.annotations.json"), earlierRun);
+    const QString killedWrite = staged(QStringLiteral(".f1_3.pdf.part"), earlierRun);
+    // Staged by this run and not queued yet: a save may be about to queue it.
+    const QString onItsWay = staged(QStringLiteral("f1_4.pdf"), QDateTime::currentDateTime());
+
+    // While the queue cannot be read, nothing is known to be unnamed.
+    exec(QStringLiteral("ALTER TABLE outbox RENAME TO outbox_aside"));
+    EXPECT_EQ(runTask(OutboxService::sweepStaged()), 0);
+    exec(QStringLiteral("ALTER TABLE outbox_aside RENAME TO outbox"));
+    for (const QString &path : {queued, orphan, killedWrite, onItsWay})
+        EXPECT_TRUE(QFile::exists(path)) << path.toStdString();
+
+    EXPECT_EQ(runTask(OutboxService::sweepStaged()), 2);
+    EXPECT_TRUE(QFile::exists(queued));
+    EXPECT_FALSE(QFile::exists(orphan));
+    EXPECT_FALSE(QFile::exists(killedWrite));
+    EXPECT_TRUE(QFile::exists(onItsWay));
+    EXPECT_EQ(rows().size(), 1);
+}
+
 TEST_F(OutboxTest, ARowPointingOutsideTheStagingFolderIsNeitherSentNorDeleted)
 {
     const QString file = serverDrive.addFile(QStringLiteral("a.pdf"), "v0");
@@ -193,7 +228,7 @@ TEST_F(OutboxTest, ARowPointingOutsideTheStagingFolderIsNeitherSentNorDeleted)
     EXPECT_EQ(readFile(victim), "private");
 }
 
-TEST_F(OutboxTest, CancelMatchesIdentifierFieldsNotTexts)
+TEST_F(OutboxTest, CancelRemovesTheItemsOwnRowsByIdentifierAndKeepsWhatWasQueuedIntoIt)
 {
     const QString staged = inSupport(QStringLiteral("outbox_files/local_8_photo.jpg"));
     writeFile(staged, "jpg");
@@ -211,13 +246,18 @@ TEST_F(OutboxTest, CancelMatchesIdentifierFieldsNotTexts)
     runTask(OutboxService::cancelOpsFor(QStringLiteral("local_7")));
 
     QStringList left;
-    for (const DbRow &r : rows())
-        left << r.value("op_type").toString() + QLatin1Char(' ') + json(r.value("payload")).value("name").toString()
-                    + json(r.value("payload")).value("newName").toString();
-    EXPECT_EQ(left, (QStringList{QStringLiteral("renameFile local_7 copy.pdf"), QStringLiteral("updateFolder local_7"),
-                                 QStringLiteral("createFolder Other")}));
-    EXPECT_FALSE(QFile::exists(staged));
-    EXPECT_TRUE(query(QStringLiteral("SELECT * FROM cloud_file WHERE file_ugid = 'local_8'")).isEmpty());
+    for (const DbRow &r : rows()) {
+        const QJsonObject p = json(r.value("payload"));
+        const QString type = r.value("op_type").toString();
+        const QString target = OutboxOp::targetKey(type);
+        left << type + QLatin1Char(' ') + p.value("name").toString() + p.value("newName").toString()
+                    + (target.isEmpty() ? QString() : QStringLiteral(" into ") + p.value(target).toString(QStringLiteral("top")));
+    }
+    EXPECT_EQ(left, (QStringList{QStringLiteral("upload  into top"), QStringLiteral("moveFile  into top"),
+                                 QStringLiteral("renameFile local_7 copy.pdf"), QStringLiteral("updateFolder local_7"),
+                                 QStringLiteral("createFolder Other into top")}));
+    EXPECT_TRUE(QFile::exists(staged)) << "the upload queued into the folder keeps its copy";
+    EXPECT_FALSE(query(QStringLiteral("SELECT * FROM cloud_file WHERE file_ugid = 'local_8'")).isEmpty());
 }
 
 TEST_F(OutboxTest, CancellingTheUploadInFlightDeletesWhatItMadeOnceItCompletes)

@@ -20,6 +20,8 @@
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLinearGradient>
@@ -30,6 +32,19 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// An event that changes a line edit's text: a typed character, a deletion, a paste or an
+// input method's commit.
+bool editsText(QEvent *event)
+{
+    if (event->type() == QEvent::InputMethod)
+        return !static_cast<QInputMethodEvent *>(event)->commitString().isEmpty();
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const auto *key = static_cast<QKeyEvent *>(event);
+    return (!key->text().isEmpty() && key->text().at(0).isPrint()) || key->key() == Qt::Key_Backspace
+        || key->key() == Qt::Key_Delete || key->matches(QKeySequence::Paste) || key->matches(QKeySequence::Cut);
+}
 
 const QString kTag = QStringLiteral("[AddEditBox] ");
 constexpr int kPanelWidth = 380;
@@ -506,6 +521,11 @@ bool AddEditBox::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_title && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
         m_state->setTitleFocused(event->type() == QEvent::FocusIn);
+    // The first edit of a subject's name replaces it: typing after "German" gives what was typed.
+    if (watched == m_title && m_state->isTitleFromSubject() && editsText(event)) {
+        m_state->startTypingTitle();
+        sync();
+    }
     if (m_pickerScroll && m_picker && watched == m_pickerScroll->viewport() && event->type() == QEvent::Resize) {
         const int width = m_pickerScroll->viewport()->width();
         m_picker->resize(width, m_picker->heightFor(width));

@@ -1,11 +1,10 @@
 #include "features/decks/ui/archive_box_modal.h"
 
+#include "features/decks/deck_removal.h"
 #include "features/decks/ui/confirmation_sheet.h"
 #include "l10n/app_localizations.h"
 #include "l10n/current_texts.h"
-#include "services/api.h"
 #include "services/toast.h"
-#include "utils/diag.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -18,14 +17,12 @@ QCoro::Task<> ArchiveBoxModal::show(QJsonObject boxData, QJsonObject boxInfo, QW
     const bool yes = co_await ConfirmationSheet::ask(context, ConfirmationSheet::archiveDeck(context, title));
     if (!yes)
         co_return;
-    const QJsonObject body{{QStringLiteral("boxUgid"), boxData.value(QStringLiteral("box_ugid"))}};
-    try {
-        co_await ApiService::get(QStringLiteral("/v1/box/archive"), body, QStringLiteral("PUT"));
+    // The one removal path: the deck list is told and the deck leaves the local tables.
+    const bool archived = co_await DeckRemoval::archiveDeck(boxData.value(QStringLiteral("box_ugid")).toString());
+    if (archived) {
         if (onArchived)
             onArchived();
-    } catch (const std::exception &e) {
-        Diag::line(QStringLiteral("[ArchiveBox] archive failed: ") + QString::fromUtf8(e.what()));
-        if (screen)
-            ToastService::showError(screen, texts.boxFailedToArchive());
+    } else if (screen) {
+        ToastService::showError(screen, texts.boxFailedToArchive());
     }
 }

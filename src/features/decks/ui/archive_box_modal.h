@@ -7,8 +7,9 @@
 
 class QWidget;
 
-// Asks to archive a deck and, on yes, tells the server. No local table changes here: the
-// opener's `onArchived` decides what follows (the deck list's next refresh drops the deck).
+// Asks to archive a deck and, on yes, archives it through DeckRemoval: once the server has
+// taken it the deck list is told and the deck leaves the local tables (a local failure then is
+// only logged). The opener's `onArchived` decides what follows.
 class ArchiveBoxModal
 {
 public:

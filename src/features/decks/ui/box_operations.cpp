@@ -1,53 +1,53 @@
 #include "features/decks/ui/box_operations.h"
 
-#include "features/decks/deck_list_sync.h"
+#include "features/decks/deck_home_state.h"
+#include "features/decks/deck_removal.h"
 #include "features/decks/ui/confirmation_sheet.h"
 #include "l10n/app_localizations.h"
 #include "l10n/current_texts.h"
-#include "services/api.h"
-#include "services/database.h"
 #include "services/toast.h"
-#include "utils/diag.h"
 
-#include <QPointer>
 #include <QWidget>
 
 namespace BoxOperations {
 
 namespace {
 
-const QString kTag = QStringLiteral("[BoxOperations] ");
+enum class Action { remove, archive, unarchive };
 
 QString ugidOf(const QJsonObject &deck)
 {
     return deck.value(QStringLiteral("box_ugid")).toString();
 }
 
-// Built outside the coroutines: g++ 12 cannot keep a braced list alive across a co_await.
-QJsonValue bodyFor(const QString &ugid)
+QCoro::Task<bool> act(Action action, QPointer<DeckHomeState> state, QString ugid)
 {
-    return QJsonObject{{QStringLiteral("boxUgid"), ugid}};
-}
-
-QCoro::Task<> deleteLocally(const Hooks &hooks, QString ugid)
-{
-    if (hooks.deleteLocal)
-        co_await hooks.deleteLocal(ugid);
-    else
-        co_await DatabaseService::instance().deleteBox(ugid);
-}
-
-// The server has taken the deck away: a local row left behind goes with the next sync's
-// deletions, so a failed local delete is logged and the action still counts as done.
-QCoro::Task<> dropLocally(Hooks hooks, QString ugid)
-{
-    DeckListSync::noteLocalRemoval();
-    try {
-        co_await deleteLocally(hooks, ugid);
-    } catch (const std::exception &e) {
-        Diag::line(kTag + QStringLiteral("local delete of %1 failed after the server took it: ").arg(ugid)
-                   + QString::fromUtf8(e.what()));
+    if (state) {
+        if (action == Action::remove)
+            co_return co_await state->deleteDeck(ugid);
+        if (action == Action::archive)
+            co_return co_await state->archiveDeck(ugid);
+        co_return co_await state->unarchiveDeck(ugid);
     }
+    if (action == Action::remove)
+        co_return co_await DeckRemoval::deleteDeck(ugid);
+    if (action == Action::archive)
+        co_return co_await DeckRemoval::archiveDeck(ugid);
+    co_return co_await DeckRemoval::unarchiveDeck(ugid);
+}
+
+// Runs the action and follows it up while the tab is still there.
+QCoro::Task<> run(Action action, QPointer<QWidget> tab, QString ugid, Hooks hooks, QString failText)
+{
+    const bool taken = co_await act(action, hooks.state, ugid);
+    if (!tab)
+        co_return;
+    if (!taken) {
+        ToastService::showError(tab, failText);
+        co_return;
+    }
+    if (hooks.refresh)
+        hooks.refresh();
 }
 
 QCoro::Task<bool> confirmed(QWidget *tab, const Hooks &hooks, ConfirmationSheet::Spec spec)
@@ -58,19 +58,6 @@ QCoro::Task<bool> confirmed(QWidget *tab, const Hooks &hooks, ConfirmationSheet:
     co_return yes;
 }
 
-void done(const QPointer<QWidget> &tab, const Hooks &hooks)
-{
-    if (tab && hooks.refresh)
-        hooks.refresh();
-}
-
-void failed(const QPointer<QWidget> &tab, const QString &text, const QString &what, const std::exception &e)
-{
-    Diag::line(kTag + what + QStringLiteral(" failed: ") + QString::fromUtf8(e.what()));
-    if (tab)
-        ToastService::showError(tab, text);
-}
-
 } // namespace
 
 QCoro::Task<> handleDelete(QWidget *tab, QJsonObject deck, Hooks hooks)
@@ -79,17 +66,8 @@ QCoro::Task<> handleDelete(QWidget *tab, QJsonObject deck, Hooks hooks)
     const QString failText = CurrentTexts::of(tab).boxFailedToDelete();
     const QString title = deck.value(QStringLiteral("box_title")).toString();
     const bool yes = co_await confirmed(tab, hooks, ConfirmationSheet::deleteDeck(tab, title));
-    if (!yes)
-        co_return;
-    const QString ugid = ugidOf(deck);
-    try {
-        co_await ApiService::get(QStringLiteral("/v1/box"), bodyFor(ugid), QStringLiteral("DELETE"));
-    } catch (const std::exception &e) {
-        failed(screen, failText, QStringLiteral("delete"), e);
-        co_return;
-    }
-    co_await dropLocally(hooks, ugid);
-    done(screen, hooks);
+    if (yes)
+        co_await run(Action::remove, screen, ugidOf(deck), std::move(hooks), failText);
 }
 
 QCoro::Task<> handleArchive(QWidget *tab, QJsonObject deck, Hooks hooks)
@@ -98,33 +76,15 @@ QCoro::Task<> handleArchive(QWidget *tab, QJsonObject deck, Hooks hooks)
     const QString failText = CurrentTexts::of(tab).boxFailedToArchive();
     const QString title = deck.value(QStringLiteral("box_title")).toString();
     const bool yes = co_await confirmed(tab, hooks, ConfirmationSheet::archiveDeck(tab, title));
-    if (!yes)
-        co_return;
-    const QString ugid = ugidOf(deck);
-    try {
-        co_await ApiService::get(QStringLiteral("/v1/box/archive"), bodyFor(ugid), QStringLiteral("PUT"));
-    } catch (const std::exception &e) {
-        failed(screen, failText, QStringLiteral("archive"), e);
-        co_return;
-    }
-    // It leaves the active list at once; the refresh brings it among the archived decks.
-    co_await dropLocally(hooks, ugid);
-    done(screen, hooks);
+    if (yes)
+        co_await run(Action::archive, screen, ugidOf(deck), std::move(hooks), failText);
 }
 
 QCoro::Task<> handleUnarchive(QWidget *tab, QString boxUgid, Hooks hooks)
 {
     QPointer<QWidget> screen(tab);
     const QString failText = CurrentTexts::of(tab).boxFailedToUnarchive();
-    try {
-        co_await ApiService::get(QStringLiteral("/v1/box/unarchive"), bodyFor(boxUgid), QStringLiteral("PUT"));
-    } catch (const std::exception &e) {
-        failed(screen, failText, QStringLiteral("unarchive"), e);
-        co_return;
-    }
-    // A run that read the archived list before must not keep the deck there.
-    DeckListSync::noteLocalRemoval();
-    done(screen, hooks);
+    co_await run(Action::unarchive, screen, std::move(boxUgid), std::move(hooks), failText);
 }
 
 } // namespace BoxOperations

@@ -2,16 +2,19 @@
 
 #include <QCoroTask>
 #include <QJsonObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
 
+class DeckHomeState;
 class QWidget;
 
 // Deleting, archiving and unarchiving a deck from the deck tab. Delete and archive ask on the
-// shared confirmation card first; unarchive acts at once. Once the server has taken an action,
-// DeckListSync is told, so no run that began before it brings the deck back, and the tab's
-// refresh runs; a failure ends in the action's error toast and changes nothing.
+// shared confirmation card first; unarchive acts at once. The action itself is DeckRemoval's
+// (through the deck home's state when one is given, so its list follows at once); once the
+// server has taken it the tab's refresh runs, and a refusal ends in the action's error toast
+// and changes nothing.
 namespace BoxOperations {
 
 struct Hooks {
@@ -19,8 +22,8 @@ struct Hooks {
     std::function<void()> closeOptions;
     // The tab's refresh after a success.
     std::function<void()> refresh;
-    // The local delete of a deck with its cards (the store's, unless a test puts its own).
-    std::function<QCoro::Task<>(QString boxUgid)> deleteLocal;
+    // The deck home whose list the deck leaves; none acts through DeckRemoval alone.
+    QPointer<DeckHomeState> state;
 };
 
 // `tab` is the deck tab: the card opens over its screen, and the refresh and the toast come

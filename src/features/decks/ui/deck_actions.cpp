@@ -25,8 +25,6 @@ QString nameOf(Action action)
         return QStringLiteral("edit");
     case Action::archive:
         return QStringLiteral("archive");
-    case Action::moveToFolder:
-        return QStringLiteral("move to folder");
     }
     return QString();
 }

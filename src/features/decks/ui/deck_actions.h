@@ -13,8 +13,7 @@ class QWidget;
 // then fetches them again.
 namespace DeckActions {
 
-// moveToFolder: the move sheet of a deck; its handler answers whether the deck changed folders.
-enum class Action { newDeck, newFolder, edit, archive, moveToFolder };
+enum class Action { newDeck, newFolder, edit, archive };
 
 // `deck` is the deck acted on (empty for New Deck and New Folder).
 using Handler = std::function<QCoro::Task<bool>(QWidget *context, QJsonObject deck)>;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/decks/folder.h"
+#include "models/folder.h"
 
 #include <QCoroTask>
 #include <QJsonObject>

@@ -1,5 +1,6 @@
 #include "features/decks/ui/field_box.h"
 
+#include "features/decks/deck_removal.h"
 #include "features/decks/field_box_theme_utils.h"
 #include "features/decks/refresh_box_service.h"
 #include "features/decks/ui/action_buttons_layout.h"
@@ -21,7 +22,6 @@
 #include "providers/connection.h"
 #include "providers/theme.h"
 #include "services/api.h"
-#include "services/database.h"
 #include "services/toast.h"
 #include "toolkit/appearance.h"
 #include "toolkit/icons.h"
@@ -555,26 +555,14 @@ QCoro::Task<> FieldBox::runDelete(QPointer<FieldBox> self)
     if (!yes || !self)
         co_return;
     const QString ugid = self->m_deck.value(QLatin1String("box_ugid")).toString();
-    QJsonObject body;
-    body.insert(QLatin1String("boxUgid"), ugid);
-    const QString path = QString::fromLatin1("/v1/box");
-    const QString method = QString::fromLatin1("DELETE");
-    try {
-        co_await ApiService::get(path, QJsonValue(body), method);
-    } catch (...) {
-        Diag::line(kTag + QStringLiteral("delete refused: ") + Detached::describe(std::current_exception()));
-        if (self)
-            ToastService::showError(self, CurrentTexts::of(self).boxFailedToDelete());
+    const bool deleted = co_await DeckRemoval::deleteDeck(ugid);
+    if (!self)
+        co_return;
+    if (!deleted) {
+        ToastService::showError(self, CurrentTexts::of(self).boxFailedToDelete());
         co_return;
     }
-    try {
-        co_await DatabaseService::instance().deleteBox(ugid);
-    } catch (...) {
-        // The server has let the deck go; the next sync drops its rows.
-        Diag::line(kTag + QStringLiteral("local delete failed: ") + Detached::describe(std::current_exception()));
-    }
-    if (self)
-        self->reportGone();
+    self->reportGone();
 }
 
 void FieldBox::paintEvent(QPaintEvent *)

@@ -1,9 +1,9 @@
 #include "features/decks/ui/home_main_widget.h"
 
+#include "features/decks/deck_home_state.h"
 #include "features/decks/deck_list_sync.h"
 #include "features/decks/deck_record.h"
 #include "features/decks/deck_reorder.h"
-#include "features/decks/folder_service.h"
 #include "features/decks/subjects_data.h"
 #include "features/decks/ui/add_edit_box.h"
 #include "features/decks/ui/box_operations.h"
@@ -17,7 +17,6 @@
 #include "l10n/app_localizations.h"
 #include "l10n/current_texts.h"
 #include "platform/haptics.h"
-#include "services/box_order.h"
 #include "toolkit/animation_controller.h"
 #include "toolkit/icons.h"
 #include "toolkit/long_press.h"
@@ -171,6 +170,7 @@ BoxOperations::Hooks refreshing(HomeMainWidget *widget, std::function<void()> cl
 {
     QPointer<HomeMainWidget> tab(widget);
     BoxOperations::Hooks hooks;
+    hooks.state = widget->state();
     hooks.closeOptions = std::move(closeOptions);
     hooks.refresh = [tab] {
         if (tab)
@@ -182,11 +182,15 @@ BoxOperations::Hooks refreshing(HomeMainWidget *widget, std::function<void()> cl
 } // namespace
 
 HomeMainWidget::HomeMainWidget(std::function<void()> openLibrary, QWidget *parent)
+    : HomeMainWidget(nullptr, std::move(openLibrary), parent)
+{
+}
+
+HomeMainWidget::HomeMainWidget(DeckHomeState *state, std::function<void()> openLibrary, QWidget *parent)
     : QWidget(parent)
     , m_openLibrary(std::move(openLibrary))
-    , m_sync(new DeckListSync(DeckListSync::Feedback::overlayAndToasts, this))
+    , m_state(state ? state : new DeckHomeState(this))
     , m_categories{DeckReorder::kArchive, DeckReorder::kAll}
-    , m_category(DeckReorder::kAll)
     , m_actionBar(new QWidget(this))
     , m_actionRow(new QHBoxLayout(m_actionBar))
     , m_arrow(new QVariantAnimation(this))
@@ -252,12 +256,13 @@ HomeMainWidget::HomeMainWidget(std::function<void()> openLibrary, QWidget *paren
     connect(m_scrollUp, &QVariantAnimation::valueChanged, this,
             [this](const QVariant &v) { m_list->verticalScrollBar()->setValue(v.toInt()); });
 
-    connect(m_sync, &DeckListSync::overlayShowRequested, this,
+    DeckListSync *sync = m_state->sync();
+    connect(sync, &DeckListSync::overlayShowRequested, this,
             [this](const QString &message) { SyncOverlayService::show(this, message); });
-    connect(m_sync, &DeckListSync::overlayUpdateRequested, this,
+    connect(sync, &DeckListSync::overlayUpdateRequested, this,
             [](const QString &message, const QString &icon) { SyncOverlayService::update(message, icon); });
-    connect(m_sync, &DeckListSync::overlayHideRequested, this, [] { SyncOverlayService::hide(); });
-    connect(m_sync, &DeckListSync::changed, this, &HomeMainWidget::syncChanged);
+    connect(sync, &DeckListSync::overlayHideRequested, this, [] { SyncOverlayService::hide(); });
+    connect(m_state, &DeckHomeState::changed, this, &HomeMainWidget::stateChanged);
     connect(m_pager, &SwipePager::currentChanged, this, &HomeMainWidget::pageChanged);
 
     connect(m_list, &DeckTileList::tapped, this, &HomeMainWidget::onBoxTap);
@@ -271,13 +276,14 @@ HomeMainWidget::HomeMainWidget(std::function<void()> openLibrary, QWidget *paren
     });
     connect(&RefreshTicks::homeMain(), &IntNotifier::valueChanged, this, [this] {
         Diag::line(QStringLiteral("[Boxes] external refresh tick → fetchBoxes"));
-        Detached::start(m_sync->fetchBoxes(false), kTag);
+        Detached::start(m_state->fetchBoxes(false), kTag);
     });
 
+    m_categories = m_state->categories();
     rebuildPages();
     rebuild();
-    m_sync->checkIfFirstSync();
-    Detached::start(m_sync->initializeData(), kTag);
+    sync->checkIfFirstSync();
+    Detached::start(sync->initializeData(), kTag);
     Detached::start(loadFolders(), kTag);
 }
 
@@ -302,18 +308,40 @@ QAbstractButton *HomeMainWidget::doneButton() const
     return m_done;
 }
 
-QList<QJsonObject> HomeMainWidget::shownDecks() const
+DeckListSync *HomeMainWidget::sync() const
 {
-    if (m_category == DeckReorder::kArchive)
-        return m_sync->archivedBoxes();
-    return DeckReorder::shown(m_boxes, m_category, m_folder);
+    return m_state->sync();
 }
 
-void HomeMainWidget::syncChanged()
+const QList<QJsonObject> &HomeMainWidget::boxes() const
 {
-    m_boxes = m_sync->boxes();
-    if (m_sync->categories() != m_categories) {
-        m_categories = m_sync->categories();
+    return m_state->boxes();
+}
+
+QString HomeMainWidget::selectedCategory() const
+{
+    return m_state->selectedCategory();
+}
+
+QString HomeMainWidget::selectedFolderUgid() const
+{
+    return m_state->selectedFolderUgid();
+}
+
+const QList<Folder> &HomeMainWidget::folders() const
+{
+    return m_state->folders();
+}
+
+QList<QJsonObject> HomeMainWidget::shownDecks() const
+{
+    return m_state->shownDecks();
+}
+
+void HomeMainWidget::stateChanged()
+{
+    if (m_state->categories() != m_categories) {
+        m_categories = m_state->categories();
         rebuildPages();
     }
     rebuild();
@@ -331,7 +359,7 @@ void HomeMainWidget::rebuildPages()
         box->setContentsMargins(0, 0, 0, 0);
         m_pager->addPage(page);
     }
-    int current = int(m_categories.indexOf(m_category));
+    int current = int(m_categories.indexOf(m_state->selectedCategory()));
     if (current < 0)
         current = int(m_categories.indexOf(DeckReorder::kAll));
     m_pager->setCurrentIndex(std::max(0, current));
@@ -350,18 +378,14 @@ void HomeMainWidget::pageChanged(int page)
         m_lists->show();
     }
     const QString category = m_categories.at(page);
-    if (category != m_category) {
-        m_category = category;
-        if (category == DeckReorder::kArchive)
-            Detached::start(m_sync->fetchArchivedBoxes(), kTag);
-        rebuild();
-    }
+    if (category != m_state->selectedCategory())
+        m_state->selectCategory(category);
 }
 
 void HomeMainWidget::rebuild()
 {
-    m_area->setCurrentIndex(m_sync->isLoading() ? 0 : 1);
-    const bool archive = m_category == DeckReorder::kArchive;
+    m_area->setCurrentIndex(m_state->isLoading() ? 0 : 1);
+    const bool archive = m_state->selectedCategory() == DeckReorder::kArchive;
     m_lists->setCurrentWidget(archive ? m_archived : m_list);
     DeckTileList *shown = archive ? m_archived : m_list;
     const QList<QJsonObject> decks = shownDecks();
@@ -462,7 +486,7 @@ void HomeMainWidget::rebuildCategoryBar()
         const QString label = key == DeckReorder::kArchive ? t.homeArchive()
                               : key == DeckReorder::kAll   ? t.categoryAll()
                                                            : SubjectsData::getLocalizedTitle(this, key);
-        const bool selected = key == m_category;
+        const bool selected = key == m_state->selectedCategory();
         auto *chip = new QPushButton(plain(label));
         chip->setObjectName(QStringLiteral("chip:") + key);
         chip->setCursor(Qt::PointingHandCursor);
@@ -488,7 +512,7 @@ void HomeMainWidget::rebuildCategoryBar()
     line->addStretch(1);
     m_categoryBar->setWidget(row);
     // The chosen chip near the middle; every chip counts as 80 wide.
-    const int index = int(m_categories.indexOf(m_category));
+    const int index = int(m_categories.indexOf(m_state->selectedCategory()));
     QScrollBar *bar = m_categoryBar->horizontalScrollBar();
     bar->setValue(std::clamp(index * 80 - width() / 2 + 40, 0, std::max(0, bar->maximum())));
 }
@@ -503,7 +527,9 @@ void HomeMainWidget::rebuildFolderBar()
     line->setContentsMargins(16, 4, 16, 4);
     line->setSpacing(8);
     const QColor accent = paper ? QColor(0xFFCD853F) : QColor(0xFF9F7DFF);
-    auto *add = new IconTextButton(m_folders.isEmpty() ? plain(t.folderNewFolder()) : QString());
+    const QList<Folder> &folders = m_state->folders();
+    const QString &filter = m_state->selectedFolderUgid();
+    auto *add = new IconTextButton(folders.isEmpty() ? plain(t.folderNewFolder()) : QString());
     add->setObjectName(QStringLiteral("newFolder"));
     add->setCursor(Qt::PointingHandCursor);
     add->setIcon(QIcon(Icons::pixmap(QStringLiteral("round/add"), QSizeF(16, 16), accent, devicePixelRatioF())));
@@ -513,7 +539,7 @@ void HomeMainWidget::rebuildFolderBar()
                                       "font-size: 12px; font-weight: 500; padding: 0 %4px; }")
                            .arg(Colors::withOpacity(accent, 0.3).name(QColor::HexArgb), Colors::withOpacity(accent, 0.1).name(QColor::HexArgb),
                                 accent.name())
-                           .arg(m_folders.isEmpty() ? 10 : 0));
+                           .arg(folders.isEmpty() ? 10 : 0));
     connect(add, &QPushButton::clicked, this, [this] { Detached::start(openFolderSheet(std::nullopt), kTag); });
     line->addWidget(add);
 
@@ -533,8 +559,8 @@ void HomeMainWidget::rebuildFolderBar()
         line->addWidget(c);
         return c;
     };
-    for (const Folder &f : m_folders) {
-        FolderChip *c = chip(QStringLiteral("folder:") + f.folderUgid, f.color(), f.folderName, f.boxesCount, f.folderUgid == m_folder, false);
+    for (const Folder &f : folders) {
+        FolderChip *c = chip(QStringLiteral("folder:") + f.folderUgid, f.color(), f.folderName, f.boxesCount, f.folderUgid == filter, false);
         const QString ugid = f.folderUgid;
         connect(c, &QPushButton::clicked, this, [this, ugid] { selectFolder(ugid); });
         const Folder folder = f;
@@ -550,14 +576,14 @@ void HomeMainWidget::rebuildFolderBar()
         connect(edit, &QToolButton::clicked, this, [this, folder] { Detached::start(showFolderEditDialog(folder), kTag); });
         line->addWidget(edit);
     }
-    if (!m_folders.isEmpty()) {
-        FolderChip *all = chip(QStringLiteral("folderAll"), QColor(0xFF22C55E), t.folderShowAll(), 0, m_folder.isEmpty(), true);
+    if (!folders.isEmpty()) {
+        FolderChip *all = chip(QStringLiteral("folderAll"), QColor(0xFF22C55E), t.folderShowAll(), 0, filter.isEmpty(), true);
         connect(all, &QPushButton::clicked, this, [this] { selectFolder(QString()); });
     }
     line->addStretch(1);
     m_folderBar->setWidget(row);
     m_folderBarBuilt = true;
-    m_folderBarBuiltFor = m_folder;
+    m_folderBarBuiltFor = filter;
 }
 
 void HomeMainWidget::paintEvent(QPaintEvent *)
@@ -573,20 +599,16 @@ void HomeMainWidget::paintEvent(QPaintEvent *)
 
 void HomeMainWidget::onCategorySelected(const QString &category)
 {
-    const bool changed = category != m_category;
-    m_category = category;
-    if (changed && category == DeckReorder::kArchive)
-        Detached::start(m_sync->fetchArchivedBoxes(), kTag);
+    // A tap on the chosen Archive chip loads the archived decks again.
+    m_state->selectCategory(category);
     const int page = int(m_categories.indexOf(category));
     if (page >= 0 && page != m_pager->currentIndex())
         m_pager->slideTo(page, Route::animationsEnabled() ? kPageSlideMs : 0);
-    rebuild();
 }
 
 void HomeMainWidget::selectFolder(const QString &folderUgid)
 {
-    m_folder = folderUgid;
-    rebuild();
+    m_state->selectFolder(folderUgid);
 }
 
 void HomeMainWidget::toggleCategoryMenu()
@@ -629,134 +651,56 @@ void HomeMainWidget::setReorderMode(bool on)
 
 void HomeMainWidget::restartFetch()
 {
-    m_sync->setLoading();
-    rebuild();
-    Detached::start(m_sync->fetchBoxes(false), kTag);
+    m_state->sync()->setLoading();
+    Detached::start(m_state->fetchBoxes(false), kTag);
 }
 
 void HomeMainWidget::onRefresh()
 {
-    restartFetch();
-    if (m_category == DeckReorder::kArchive)
-        Detached::start(m_sync->fetchArchivedBoxes(), kTag);
+    m_state->refresh();
 }
 
 QCoro::Task<> HomeMainWidget::handleRefresh()
 {
-    QPointer<HomeMainWidget> self(this);
     Detached::start(loadFolders(), kTag);
-    if (m_category == DeckReorder::kArchive)
-        co_await m_sync->fetchArchivedBoxes();
+    if (m_state->selectedCategory() == DeckReorder::kArchive)
+        co_await m_state->fetchArchivedBoxes();
     else
-        co_await m_sync->fetchBoxes(true);
-    Q_UNUSED(self);
+        co_await m_state->fetchBoxes(true);
 }
 
 QCoro::Task<> HomeMainWidget::loadFolders()
 {
-    QPointer<HomeMainWidget> self(this);
     rebuild();
-    try {
-        QList<Folder> folders = co_await FolderService::getFolders();
-        if (!self)
-            co_return;
-        m_folders = std::move(folders);
-    } catch (const std::exception &e) {
-        Diag::line(kTag + QStringLiteral("loading folders failed: ") + QString::fromUtf8(e.what()));
-    }
-    if (self)
-        self->rebuild();
+    co_await m_state->loadFolders();
 }
 
 QCoro::Task<std::optional<Folder>> HomeMainWidget::createFolder(QString name, QString color)
 {
-    QPointer<HomeMainWidget> self(this);
-    std::optional<Folder> made;
-    try {
-        made = co_await FolderService::createFolder(name, color);
-    } catch (const std::exception &) {
-        co_return std::nullopt;
-    }
-    if (made && self)
-        co_await self->loadFolders();
-    co_return made;
+    co_return co_await m_state->createFolder(std::move(name), std::move(color));
 }
 
 QCoro::Task<bool> HomeMainWidget::updateFolder(QString folderUgid, QString name, QString color)
 {
-    QPointer<HomeMainWidget> self(this);
-    bool ok = false;
-    try {
-        ok = co_await FolderService::updateFolder(folderUgid, name, color);
-    } catch (const std::exception &) {
-        co_return false;
-    }
-    if (ok && self)
-        co_await self->loadFolders();
-    co_return ok;
+    co_return co_await m_state->updateFolder(std::move(folderUgid), std::move(name), std::move(color));
 }
 
 QCoro::Task<bool> HomeMainWidget::deleteFolder(QString folderUgid)
 {
-    QPointer<HomeMainWidget> self(this);
-    bool ok = false;
-    try {
-        ok = co_await FolderService::deleteFolder(folderUgid);
-    } catch (const std::exception &) {
-        co_return false;
-    }
-    if (!ok || !self)
-        co_return ok;
-    if (m_folder == folderUgid)
-        m_folder.clear();
-    co_await loadFolders();
-    if (!self)
-        co_return ok;
-    co_await m_sync->fetchBoxes(false);
-    co_return ok;
+    co_return co_await m_state->deleteFolder(std::move(folderUgid));
 }
 
 QCoro::Task<bool> HomeMainWidget::moveBoxToFolder(QString boxUgid, std::optional<QString> folderUgid)
 {
-    QPointer<HomeMainWidget> self(this);
-    bool ok = false;
-    try {
-        ok = co_await FolderService::moveBoxToFolder(boxUgid, folderUgid);
-    } catch (const std::exception &e) {
-        Diag::line(kTag + QStringLiteral("moving a deck failed: ") + QString::fromUtf8(e.what()));
-        co_return false;
-    }
-    if (!ok || !self)
-        co_return ok;
-    for (QJsonObject &deck : m_boxes) {
-        if (DeckRecord::text(deck, "box_ugid") != boxUgid)
-            continue;
-        if (folderUgid)
-            deck.insert(QStringLiteral("folder_ugid"), *folderUgid);
-        else
-            deck.remove(QStringLiteral("folder_ugid"));
-        break;
-    }
-    rebuild();
-    co_await loadFolders();
-    co_return ok;
+    co_return co_await m_state->moveBoxToFolder(std::move(boxUgid), std::move(folderUgid));
 }
 
 QCoro::Task<> HomeMainWidget::reorderDrop(int from, int to)
 {
     QPointer<HomeMainWidget> self(this);
-    const std::optional<QList<QJsonObject>> order = DeckReorder::drop(m_boxes, shownDecks(), from, to);
-    if (!order) {
-        rebuild();
-        co_return;
-    }
-    m_boxes = *order;
-    rebuild();
-    co_await BoxOrderService::saveOrder(DeckReorder::orderOf(m_boxes));
-    if (!self)
-        co_return;
-    Q_EMIT reorderSaved();
-    rebuild();
+    const bool saved = co_await m_state->reorderDrop(from, to);
+    if (self && saved)
+        Q_EMIT self->reorderSaved();
 }
 
 void HomeMainWidget::onBoxTap(const QJsonObject &deck)
@@ -768,7 +712,7 @@ void HomeMainWidget::onBoxTap(const QJsonObject &deck)
     auto onChanged = [self] {
         if (!self)
             return;
-        Detached::start(self->m_sync->fetchBoxes(false), kTag);
+        Detached::start(self->m_state->fetchBoxes(false), kTag);
         self->scrollListToTop();
     };
     Detached::start(nav->push(new PageRoute(new FieldBox(deck, onChanged, [] {}), QStringLiteral("deck"))), kTag);
@@ -822,7 +766,7 @@ void HomeMainWidget::showBoxOptions(const QJsonObject &deck)
 QCoro::Task<> HomeMainWidget::showMoveToFolder(QJsonObject deck)
 {
     QPointer<HomeMainWidget> self(this);
-    const DeckHomeSheets::MoveChoice choice = co_await DeckHomeSheets::showMoveToFolder(this, deck, m_folders);
+    const DeckHomeSheets::MoveChoice choice = co_await DeckHomeSheets::showMoveToFolder(this, deck, m_state->folders());
     if (!choice || !self)
         co_return;
     co_await self->moveBoxToFolder(DeckRecord::text(deck, "box_ugid"), *choice);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/decks/folder.h"
+#include "models/folder.h"
 
 #include <QCoroTask>
 #include <QJsonObject>
@@ -13,6 +13,7 @@
 
 class AnimationController;
 class BusySpinner;
+class DeckHomeState;
 class DeckListSync;
 class DeckTileList;
 class PullToRefresh;
@@ -25,11 +26,11 @@ class QToolButton;
 class QVariantAnimation;
 class SwipePager;
 
-// The deck tab of the phone layout over DeckListSync: the action bar (New Deck and the category
-// menu, or Done in reorder mode), the category and folder bars while the menu is open, and one
-// page per category holding the deck tiles of the chosen category and folder under
-// pull-to-refresh. Tiles open a deck, slide to edit, archive or delete, and a long press or a
-// secondary click opens the deck's options.
+// The deck tab of the phone layout over the deck home's state (shared with the tablet panel):
+// the action bar (New Deck and the category menu, or Done in reorder mode), the category and
+// folder bars while the menu is open, and one page per category holding the deck tiles of the
+// chosen category and folder under pull-to-refresh. Tiles open a deck, slide to edit, archive
+// or delete, and a long press or a secondary click opens the deck's options.
 class HomeMainWidget : public QWidget
 {
     Q_OBJECT
@@ -42,10 +43,13 @@ public:
     static constexpr int kScrollUpMs = 300;
     static constexpr int kPageSlideMs = 300;
 
+    // `state` is the deck home's, which outlives the tab; none makes the tab its own.
+    HomeMainWidget(DeckHomeState *state, std::function<void()> openLibrary, QWidget *parent = nullptr);
     explicit HomeMainWidget(std::function<void()> openLibrary, QWidget *parent = nullptr);
     ~HomeMainWidget() override;
 
-    DeckListSync *sync() const { return m_sync; }
+    DeckHomeState *state() const { return m_state; }
+    DeckListSync *sync() const;
     DeckTileList *list() const { return m_list; }
     DeckTileList *archivedList() const { return m_archived; }
     SwipePager *pager() const { return m_pager; }
@@ -57,12 +61,12 @@ public:
     QScrollArea *folderBar() const { return m_folderBar; }
 
     // The tab's state.
-    const QList<QJsonObject> &boxes() const { return m_boxes; }
-    QString selectedCategory() const { return m_category; }
-    QString selectedFolderUgid() const { return m_folder; }
+    const QList<QJsonObject> &boxes() const;
+    QString selectedCategory() const;
+    QString selectedFolderUgid() const;
     bool isCategoryMenuOpen() const { return m_menuOpen; }
     bool isReorderMode() const { return m_reorder; }
-    const QList<Folder> &folders() const { return m_folders; }
+    const QList<Folder> &folders() const;
     // The decks the list shows: the category's, then the folder's, in the order of `boxes`.
     QList<QJsonObject> shownDecks() const;
 
@@ -108,7 +112,7 @@ private:
     void rebuildFolderBar();
     void rebuildPages();
     void placeBars();
-    void syncChanged();
+    void stateChanged();
     void pageChanged(int page);
     void restartFetch();
     QCoro::Task<> openFolderSheet(std::optional<Folder> folder);
@@ -116,14 +120,11 @@ private:
     void startArchive(QJsonObject deck, std::function<void()> closeOptions);
 
     std::function<void()> m_openLibrary;
-    DeckListSync *m_sync;
-    QList<QJsonObject> m_boxes;
+    DeckHomeState *m_state;
+    // The categories the pages were built for.
     QStringList m_categories;
-    QString m_category;
-    QString m_folder;
     bool m_menuOpen = false;
     bool m_reorder = false;
-    QList<Folder> m_folders;
 
     QWidget *m_actionBar;
     QHBoxLayout *m_actionRow;

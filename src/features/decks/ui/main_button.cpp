@@ -27,6 +27,8 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 const QString kTag = QStringLiteral("[MainButton] ");
@@ -191,10 +193,15 @@ bool OnlineMainButton::isTestLevel() const
     return m_level == QLatin1String("Start") || m_level == QLatin1String("Continue");
 }
 
+bool OnlineMainButton::hasNothingToTest() const
+{
+    return m_level == QLatin1String("Start") && m_testCardCount == 0;
+}
+
 QString OnlineMainButton::label() const
 {
     const AppLocalizations &t = CurrentTexts::of(this);
-    if (!m_level)
+    if (!m_level || hasNothingToTest())
         return t.boxNoCardsToReview();
     if (*m_level == QLatin1String("Start"))
         return t.boxStart();
@@ -251,17 +258,29 @@ QCoro::Task<> OnlineMainButton::fetchCount(QPointer<OnlineMainButton> self, QStr
         self->m_testCardCount = count;
     self->m_isLoadingCount = false;
     self->update();
+    if (std::exchange(self->m_tapAfterCount, false) && !self->hasNothingToTest())
+        self->openModule();
 }
 
 void OnlineMainButton::tapped()
 {
-    if (!m_level)
+    if (!m_level || hasNothingToTest())
         return;
     Haptics::lightImpact();
     if (*m_level == QLatin1String("Update")) {
         runUpdate();
         return;
     }
+    // A test with no card is never started: the count decides.
+    if (*m_level == QLatin1String("Start") && m_isLoadingCount) {
+        m_tapAfterCount = true;
+        return;
+    }
+    openModule();
+}
+
+void OnlineMainButton::openModule()
+{
     DialogHandlerBox::Args args;
     args.type = QStringLiteral("main");
     args.mainButtonLevel = m_level;
@@ -330,7 +349,7 @@ QRectF OnlineMainButton::buttonRect() const
 
 bool OnlineMainButton::hitButton(const QPoint &pos) const
 {
-    return buttonRect().contains(pos);
+    return m_level && !hasNothingToTest() && buttonRect().contains(pos);
 }
 
 void OnlineMainButton::paintBadge(QPainter &p, const QRectF &box, const QFont &font, QColor pill, QColor ink, QColor shadow)
@@ -385,13 +404,14 @@ void OnlineMainButton::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::TextAntialiasing);
     const ThemeLook look = ThemeLooks::current();
     const QFont font = ThemeLooks::labelFont(look == ThemeLook::papercraft ? ThemeLook::standard : look, 18, QFont::DemiBold);
-    if (m_level && look == ThemeLook::papercraft) {
+    const bool plain = !m_level || hasNothingToTest();
+    if (!plain && look == ThemeLook::papercraft) {
         paintPapercraft(p, font);
         return;
     }
     const QRectF box = buttonRect();
     const qreal radius = look == ThemeLook::anime ? 12 : 28;
-    if (!m_level) {
+    if (plain) {
         // The plain bar: nothing to do with this deck now.
         QLinearGradient g(box.topLeft(), box.topRight());
         g.setColorAt(0, QColor(0xFF1A53CC));

@@ -60,6 +60,9 @@ public:
 
     std::optional<QString> level() const { return m_level; }
     bool isTestLevel() const;
+    // "Start" whose test, as the server counted it, holds no card: the button says so and
+    // starts nothing. A tap while the count is on its way waits for it.
+    bool hasNothingToTest() const;
     QString label() const;
     // The number the badge shows; no badge at 0.
     qint64 cardCount() const;
@@ -78,6 +81,7 @@ protected:
 
 private:
     void tapped();
+    void openModule();
     void fetchTestCardCount();
     static QCoro::Task<> fetchCount(QPointer<OnlineMainButton> self, QString boxUgid);
     void runUpdate();
@@ -93,6 +97,7 @@ private:
     std::optional<qint64> m_testCardCount;
     bool m_isLoadingCount = false;
     bool m_isUpdating = false;
+    bool m_tapAfterCount = false;
     AnimationController *m_loop;
     IdlePausableLoops *m_loops;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/decks/folder.h"
+#include "models/folder.h"
 
 #include <QCoroTask>
 #include <QJsonObject>
@@ -11,6 +11,7 @@
 #include <optional>
 
 class AnimationController;
+class DeckHomeState;
 class DeckListSync;
 class QAbstractButton;
 class QHBoxLayout;
@@ -22,7 +23,8 @@ class TabletDeckList;
 // The deck list of the tablet layout, a 350 px column beside the open deck: the header (New
 // Deck, the menu arrow), the category chips and folders under the menu, and the deck list.
 // It reports the deck the user picks; the home screen owns the open deck and hands it back.
-// Its decks come from a DeckListSync run without the overlay and the toasts.
+// Its decks, folders and filters are the deck home's state, shared with the phone tab; its
+// loads run without the overlay and the toasts.
 class TabletBoxListPanel : public QWidget
 {
     Q_OBJECT
@@ -30,6 +32,11 @@ public:
     static constexpr int kWidth = 350;
     using Selected = std::function<void(std::optional<QJsonObject> deck)>;
 
+    // `state` is the deck home's, which outlives the panel; none makes the panel its own.
+    // `onOpenLibrary` shows the shared library, as the add sheet's "Ready-made Decks" asks.
+    TabletBoxListPanel(DeckHomeState *state, std::optional<QJsonObject> selectedBox, Selected onBoxSelected,
+                       std::function<void()> onBoxesChanged, std::function<void()> onBoxUpdated,
+                       std::function<void()> onOpenLibrary, QWidget *parent = nullptr);
     TabletBoxListPanel(std::optional<QJsonObject> selectedBox, Selected onBoxSelected, std::function<void()> onBoxesChanged,
                        std::function<void()> onBoxUpdated, QWidget *parent = nullptr);
 
@@ -37,15 +44,16 @@ public:
     // Reloads the decks and folders (and the archived decks on the archive view); returns at once.
     void refresh();
 
-    const QList<QJsonObject> &boxes() const { return m_boxes; }
-    const QList<QJsonObject> &archivedBoxes() const { return m_archivedBoxes; }
-    const QStringList &categories() const { return m_categories; }
-    const QList<Folder> &folders() const { return m_folders; }
-    QString selectedCategory() const { return m_selectedCategory; }
-    std::optional<QString> selectedFolderUgid() const { return m_selectedFolderUgid; }
+    DeckHomeState *state() const { return m_state; }
+    const QList<QJsonObject> &boxes() const;
+    const QList<QJsonObject> &archivedBoxes() const;
+    const QStringList &categories() const;
+    const QList<Folder> &folders() const;
+    QString selectedCategory() const;
+    std::optional<QString> selectedFolderUgid() const;
     bool isLoading() const { return m_isLoading; }
     bool isCategoryMenuOpen() const { return m_isCategoryMenuOpen; }
-    DeckListSync *sync() const { return m_sync; }
+    DeckListSync *sync() const;
 
     TabletDeckList *list() const { return m_list; }
     QAbstractButton *newDeckButton() const { return m_newDeck; }
@@ -94,21 +102,21 @@ private:
     QCoro::Task<> createBox();
     QCoro::Task<> openFolderSheet(std::optional<Folder> folder);
     QCoro::Task<> saveOrder(int oldIndex, int newIndex);
+    void stateChanged();
 
+    DeckHomeState *m_state;
     std::optional<QJsonObject> m_selectedBox;
     Selected m_onBoxSelected;
     std::function<void()> m_onBoxesChanged;
     std::function<void()> m_onBoxUpdated;
-    DeckListSync *m_sync;
+    std::function<void()> m_onOpenLibrary;
 
-    QList<QJsonObject> m_boxes;
-    QList<QJsonObject> m_archivedBoxes;
-    QStringList m_categories;
     bool m_isLoading = true;
-    QString m_selectedCategory;
     bool m_isCategoryMenuOpen = false;
-    QList<Folder> m_folders;
-    std::optional<QString> m_selectedFolderUgid;
+    // The chips and folders the rows were last built for.
+    QStringList m_builtChips;
+    QString m_builtChipsFor;
+    QList<Folder> m_builtFolders;
     // The selection the folder chips were last built for: a chip that changed eases to its look.
     std::optional<QString> m_chipsBuiltFor;
     bool m_chipsBuilt = false;

@@ -49,6 +49,12 @@ protected:
 } // namespace
 
 TabletDeckView::TabletDeckView(std::optional<QJsonObject> selected, QWidget *parent)
+    : TabletDeckView(nullptr, std::move(selected), {}, parent)
+{
+}
+
+TabletDeckView::TabletDeckView(DeckHomeState *state, std::optional<QJsonObject> selected, std::function<void()> openLibrary,
+                               QWidget *parent)
     : HomeDeckView(parent)
     , m_selectedDeck(std::move(selected))
 {
@@ -57,12 +63,13 @@ TabletDeckView::TabletDeckView(std::optional<QJsonObject> selected, QWidget *par
     row->setSpacing(0);
     // The panel's three callbacks: a deck (or none) to open, the list changed, the open deck edited.
     m_deckPanel = new TabletBoxListPanel(
-        m_selectedDeck, [this](std::optional<QJsonObject> deck) { selectDeck(std::move(deck)); },
+        state, m_selectedDeck, [this](std::optional<QJsonObject> deck) { selectDeck(std::move(deck)); },
         [this] { refreshDeckPanel(); },
         [this] {
             ++m_detailGeneration;
             showDeckDetail();
-        });
+        },
+        std::move(openLibrary));
     row->addWidget(m_deckPanel);
     m_detailPane = new QWidget;
     auto *detailLayout = new QStackedLayout(m_detailPane);

@@ -4,8 +4,10 @@
 
 #include <QJsonObject>
 
+#include <functional>
 #include <optional>
 
+class DeckHomeState;
 class FieldBox;
 class TabletBoxListPanel;
 
@@ -15,6 +17,10 @@ class TabletBoxListPanel;
 class TabletDeckView : public HomeDeckView
 {
 public:
+    // `state` is the deck home's, shared with the phone tab; none makes the view its own.
+    // `openLibrary` shows the shared library.
+    TabletDeckView(DeckHomeState *state, std::optional<QJsonObject> selected, std::function<void()> openLibrary,
+                   QWidget *parent = nullptr);
     explicit TabletDeckView(std::optional<QJsonObject> selected, QWidget *parent = nullptr);
 
     QWidget *panel() const override;

@@ -238,6 +238,20 @@ QRect TimeTillTest::textRect() const
     return QRect(x - 1, status.top() + 1, textWidth + 3, status.height() - 2);
 }
 
+void TimeTillTest::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Whatever passed while it was hidden counts: ready now, or the time left from now on.
+    if (m_next && !m_isTestReady && !isTicking())
+        checkReadiness();
+}
+
+void TimeTillTest::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    stopTimer();
+}
+
 void TimeTillTest::stopTimer()
 {
     if (!m_timer)

@@ -11,7 +11,9 @@ class ClockTimer;
 
 // The deck screen's row that counts down to the deck's next test, or says it is ready. Its
 // status half opens the test interval sheet, its gear the study settings sheet. When the next
-// test time passes it asks the deck screen to refresh the deck once.
+// test time passes it asks the deck screen to refresh the deck once. It ticks every second
+// while it is on screen; hidden (the screen covered by another page, the window minimised) it
+// stops, and shown again it catches up with the clock at once and ticks on.
 class TimeTillTest : public QWidget
 {
     Q_OBJECT
@@ -54,6 +56,8 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     struct Look;

@@ -4,7 +4,6 @@
 #include "toolkit/icons.h"
 #include "widgets/common/theme_look.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QFrame>
 #include <QGraphicsDropShadowEffect>
 #include <QGuiApplication>
@@ -23,6 +22,13 @@ namespace {
 constexpr double kLineHeight = 1.2;
 constexpr int kDeleteSize = 26;
 constexpr int kEditButton = 30;
+constexpr double kEditorMinWidth = 80;
+// The box's border (1 each side) and the text's inset (4 by 2) around the field.
+constexpr int kEditorChromeWidth = 2 + 8;
+constexpr int kEditorChromeHeight = 2 + 4;
+// What the field's own layout keeps beside its letters (it counts 8 pixels more than they
+// take) and the caret: without it the field scrolls what was typed out of sight.
+constexpr double kFieldRoom = 9;
 
 // Lays `text` out wrapped at `maxWidth` with the note's line height; returns its size.
 QSizeF layoutNote(QTextLayout &layout, double maxWidth, double lineHeight)
@@ -47,6 +53,43 @@ void prepare(QTextLayout &layout, const QString &text, const QFont &font, Qt::La
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     option.setTextDirection(direction);
     layout.setTextOption(option);
+}
+
+// The typed text's lines as the editor's field lays them out: each paragraph wrapped at
+// `width`, the widest line and the height of them all (leading included, each line at least
+// `minLineHeight`).
+struct EditorLines {
+    double widest = 0;
+    double height = 0;
+};
+
+EditorLines editorLines(const QString &text, const QFont &font, Qt::LayoutDirection direction, double width,
+                        double minLineHeight)
+{
+    EditorLines out;
+    for (const QString &paragraph : text.split(QLatin1Char('\n'))) {
+        QTextLayout layout;
+        prepare(layout, paragraph, font, direction);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLeadingIncluded(true);
+            line.setLineWidth(width);
+            out.widest = std::max(out.widest, line.naturalTextWidth());
+            out.height += std::max(line.height(), minLineHeight);
+        }
+        layout.endLayout();
+    }
+    return out;
+}
+
+bool hasStrongDirection(const QString &text)
+{
+    for (const QChar c : text) {
+        const QChar::Direction d = c.direction();
+        if (d == QChar::DirL || d == QChar::DirR || d == QChar::DirAL)
+            return true;
+    }
+    return false;
 }
 
 QFont noteFont(double pixels)
@@ -92,7 +135,7 @@ AnnotationTextLayer::AnnotationTextLayer(QWidget *parent) : QWidget(parent)
     m_field->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     m_field->document()->setDocumentMargin(0);
     connect(m_field, &QPlainTextEdit::textChanged, this, [this] {
-        m_editorDirection = noteDirectionOf(m_field->toPlainText());
+        m_editorDirection = editDirection();
         placeEditor();
     });
     m_confirm = roundButton(this, QStringLiteral("noteConfirm"), QStringLiteral("round/check"), kConfirm);
@@ -124,6 +167,36 @@ QString AnnotationTextLayer::currentEditText() const
     return m_field->toPlainText();
 }
 
+Qt::LayoutDirection AnnotationTextLayer::editDirection() const
+{
+    const QString text = m_field->toPlainText();
+    return hasStrongDirection(text) ? noteDirectionOf(text) : layoutDirection();
+}
+
+std::optional<double> AnnotationTextLayer::editStart() const
+{
+    const double w = width(), h = height();
+    if (!m_input.editSession || w <= 0 || h <= 0)
+        return std::nullopt;
+    if (m_editorDirection != Qt::RightToLeft)
+        return m_editAnchor;
+    // Measured as the note will be shown: its own size when it is an existing note.
+    double fontSize = m_input.fontSize;
+    for (const PdfAnnotation &note : m_input.notes)
+        if (note.annotationUgid() == m_input.editSession->annotationUgid) {
+            try {
+                fontSize = note.fontSize();
+            } catch (const PdfAnnotationError &) {
+            }
+        }
+    const QString text = m_field->toPlainText();
+    QTextLayout layout;
+    prepare(layout, text, noteFont(fontSize * h), noteDirectionOf(text));
+    const double anchor = m_editAnchor * w;
+    const double noteWidth = layoutNote(layout, std::max(1.0, anchor), fontSize * h * kLineHeight).width();
+    return std::clamp((anchor - noteWidth) / w, 0.0, 1.0);
+}
+
 void AnnotationTextLayer::syncEditor()
 {
     if (m_input.editSession == m_syncedEdit)
@@ -134,7 +207,24 @@ void AnnotationTextLayer::syncEditor()
     // The controller keeps its last text after an edit ends, until the next edit.
     const QSignalBlocker block(m_field);
     m_field->setPlainText(m_syncedEdit->startText);
-    m_editorDirection = noteDirectionOf(m_syncedEdit->startText);
+    m_editorDirection = editDirection();
+    // A note written right to left is taken up at its end edge, where it was begun.
+    m_editAnchor = m_syncedEdit->x;
+    const double w = width(), h = height();
+    for (const PdfAnnotation &note : m_input.notes) {
+        if (m_syncedEdit->annotationUgid.isEmpty() || note.annotationUgid() != m_syncedEdit->annotationUgid || w <= 0)
+            continue;
+        try {
+            const QString text = note.text();
+            if (noteDirectionOf(text) != Qt::RightToLeft)
+                continue;
+            QTextLayout layout;
+            prepare(layout, text, noteFont(note.fontSize() * h), Qt::RightToLeft);
+            const double shown = layoutNote(layout, std::max(1.0, (1 - note.x()) * w), note.fontSize() * h * kLineHeight).width();
+            m_editAnchor = note.x() + shown / w;
+        } catch (const PdfAnnotationError &) {
+        }
+    }
 }
 
 void AnnotationTextLayer::rebuild()
@@ -200,21 +290,22 @@ void AnnotationTextLayer::placeEditor()
     option.setAlignment(m_editorDirection == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
     m_field->document()->setDefaultTextOption(option);
 
-    const double maxWidth = std::max((1 - edit.x) * w, 80.0);
-    const QFontMetricsF metrics(font);
-    double natural = 0;
-    const QString shown = m_field->toPlainText().isEmpty() ? m_input.textPlaceholder : m_field->toPlainText();
-    for (const QString &line : shown.split(QLatin1Char('\n')))
-        natural = std::max(natural, metrics.horizontalAdvance(line));
-    const double boxWidth = std::clamp(natural + 8 + 6, 80.0, maxWidth);
-    const QSizeF doc = m_field->document()->documentLayout()->documentSize();
-    const int lines = std::max(1, int(std::ceil(doc.height() / std::max(1.0, metrics.lineSpacing()))));
-    const double boxHeight = lines * px * kLineHeight + 4 + 2 + 2;
-    const QPointF at(edit.x * w, edit.y * h);
-    m_box->setGeometry(QRectF(at, QSizeF(boxWidth, boxHeight)).toAlignedRect());
-    // The border's width and a compact inset of 4 by 2 around the text.
-    m_field->setGeometry(QRect(QPoint(1 + 4, 1 + 2), m_box->size() - QSize(2 + 8, 2 + 4)));
+    // The box grows from where the edit was begun toward the text's reading direction: to the
+    // right of it for left-to-right text, to the left of it for right-to-left text.
     const bool rtl = m_editorDirection == Qt::RightToLeft;
+    const double anchor = m_editAnchor * w;
+    const double maxWidth = std::max(rtl ? anchor : w - anchor, kEditorMinWidth);
+    const QString shown = m_field->toPlainText().isEmpty() ? m_input.textPlaceholder : m_field->toPlainText();
+    const double lineHeight = px * kLineHeight;
+    const double natural = editorLines(shown, font, m_editorDirection, 1e9, lineHeight).widest;
+    const double boxWidth = std::clamp(std::ceil(natural) + kEditorChromeWidth + kFieldRoom, kEditorMinWidth, maxWidth);
+    // As high as every line the field wraps the text into, so nothing typed is out of sight.
+    const double lines = editorLines(shown, font, m_editorDirection, boxWidth - kEditorChromeWidth - kFieldRoom, lineHeight).height;
+    const double boxHeight = std::ceil(lines) + kEditorChromeHeight + 2;
+    const double left = rtl ? std::max(0.0, anchor - boxWidth) : anchor;
+    m_box->setGeometry(QRectF(QPointF(left, edit.y * h), QSizeF(boxWidth, boxHeight)).toAlignedRect());
+    // The border's width and a compact inset of 4 by 2 around the text.
+    m_field->setGeometry(QRect(QPoint(1 + 4, 1 + 2), m_box->size() - QSize(kEditorChromeWidth, kEditorChromeHeight)));
     const int buttonsTop = m_box->geometry().bottom() + 1 + 4;
     const int first = rtl ? m_box->geometry().right() + 1 - kEditButton : m_box->x();
     const int second = rtl ? first - kEditButton - 6 : first + kEditButton + 6;

@@ -50,6 +50,11 @@ public:
     const Input &input() const { return m_input; }
     void setCallbacks(Callbacks callbacks) { m_callbacks = std::move(callbacks); }
     QString currentEditText() const;
+    // Where the open note begins if committed now, as a fraction of the page width: its tap
+    // point when it reads left to right, and left of it by its width when it reads right to
+    // left, so that it ends where it was begun. None while no edit is open or the layer has
+    // no size.
+    std::optional<double> editStart() const;
 
     // Where a note stands on screen; none for a hidden or unknown note.
     std::optional<QRectF> noteRect(const QString &id) const;
@@ -78,6 +83,9 @@ private:
     };
     void rebuild();
     void placeEditor();
+    // The editor's direction: the typed text's, or the page's reading direction while the text
+    // has none.
+    Qt::LayoutDirection editDirection() const;
     void syncEditor();
     void updateMask();
     const Shown *noteAt(QPointF p) const;
@@ -93,6 +101,9 @@ private:
     bool m_pressOnDelete = false;
     std::shared_ptr<const TextEditSession> m_syncedEdit;
     Qt::LayoutDirection m_editorDirection = Qt::LeftToRight;
+    // Where the edit was begun, as a page fraction: the tap point, or the start edge of the
+    // note being edited in its own direction. The box grows from it toward the reading direction.
+    double m_editAnchor = 0;
     QFrame *m_box;
     QPlainTextEdit *m_field;
     QToolButton *m_confirm;

@@ -174,6 +174,10 @@ PdfEditorScreen::PdfEditorScreen(PdfEditorArgs args, PdfEditorScreenState::Engin
         auto *layer = m_pageArea ? qobject_cast<AnnotationTextLayer *>(m_pageArea->editTextLayer()) : nullptr;
         return layer ? layer->currentEditText() : QString();
     });
+    m_state->setEditStartReader([this] {
+        auto *layer = m_pageArea ? qobject_cast<AnnotationTextLayer *>(m_pageArea->editTextLayer()) : nullptr;
+        return layer ? layer->editStart() : std::nullopt;
+    });
     connect(m_state, &PdfEditorScreenState::changed, this, &PdfEditorScreen::sync);
     connect(m_state, &PdfEditorScreenState::toast, this, &PdfEditorScreen::showMessage);
     connect(m_state, &PdfEditorScreenState::replaceWith, this, &PdfEditorScreen::replaceBy);
@@ -198,6 +202,7 @@ PdfEditorScreen::~PdfEditorScreen()
     if (qApp)
         qApp->removeEventFilter(this);
     m_state->setEditTextReader({});
+    m_state->setEditStartReader({});
     m_state->dispose();
 }
 

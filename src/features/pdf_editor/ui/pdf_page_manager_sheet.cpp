@@ -1,7 +1,6 @@
 #include "features/pdf_editor/ui/pdf_page_manager_sheet.h"
 
 #include "features/pdf_editor/engine/pdf_renderer.h"
-#include "features/pdf_editor/pdf_page_edits.h"
 #include "features/pdf_editor/ui/pdf_page_grid.h"
 #include "l10n/app_localizations.h"
 #include "l10n/current_texts.h"
@@ -78,38 +77,6 @@ private:
 };
 
 } // namespace
-
-PdfPageManagerSheet::Inputs PdfPageManagerSheet::over(PdfPageEdits *edits,
-                                                     std::function<void(int page, bool remember)> goToPage)
-{
-    QPointer<PdfPageEdits> e(edits);
-    Inputs in;
-    in.documentOf = [e] { return e ? e->document() : std::shared_ptr<PdfRenderer>(); };
-    in.currentPageOf = [e] { return e ? e->currentPage() : 1; };
-    in.busyOf = [e] { return e && e->busy(); };
-    in.lockedOf = [e] { return e && e->pagesLocked().value_or(false); };
-    in.docVersionOf = [e] { return e ? e->docVersion() : 0; };
-    in.watch = [e](QObject *receiver, std::function<void()> fn) {
-        if (e)
-            QObject::connect(e, &PdfPageEdits::changed, receiver, fn);
-    };
-    in.onInsertBlank = [e](int index) -> QCoro::Task<> {
-        if (e)
-            co_await e->insertBlankAt(index);
-    };
-    in.onDeletePage = [e](int page) -> QCoro::Task<> {
-        if (e)
-            co_await e->deletePageAt(page);
-    };
-    in.onReorder = [e](QList<int> order) -> QCoro::Task<> {
-        if (e)
-            co_await e->reorderPagesTo(order);
-    };
-    in.onGoToPage = std::move(goToPage);
-    if (edits && !edits->pagesLocked())
-        Detached::start(edits->checkLock(), kTag);
-    return in;
-}
 
 QCoro::Task<> PdfPageManagerSheet::show(QWidget *context, Inputs inputs, bool rtl)
 {

@@ -8,7 +8,6 @@
 #include <functional>
 #include <memory>
 
-class PdfPageEdits;
 class PdfPageGrid;
 class PdfRenderer;
 class QAbstractButton;
@@ -37,9 +36,6 @@ public:
         std::function<QCoro::Task<>(QList<int> order)> onReorder;
         std::function<void(int page, bool remember)> onGoToPage;
     };
-    // The inputs over the editor's page edits.
-    static Inputs over(PdfPageEdits *edits, std::function<void(int page, bool remember)> goToPage);
-
     // Ends when the sheet closes.
     static QCoro::Task<> show(QWidget *context, Inputs inputs, bool rtl);
 

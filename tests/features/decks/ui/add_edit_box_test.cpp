@@ -12,6 +12,7 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -82,6 +83,36 @@ TEST_F(AddEditBoxTest, CreatingOnAPhoneSendsTheChosenSubjectAndReportsTheSave)
     EXPECT_EQ(server.requestsTo("POST", "/v1/box").first().json(),
               (QJsonObject{{"boxTitle", "Math"}, {"boxImage", "math"}, {"boxTheme", "math"}}));
     EXPECT_TRUE(toasts.shown.isEmpty());
+}
+
+TEST_F(AddEditBoxTest, TypingAfterASubjectFilledTheTitleWritesTheWholeTitle)
+{
+    struct Case {
+        const char *what;
+        std::function<void(QLineEdit *)> type;
+        const char *title;
+    };
+    const Case cases[] = {
+        {"typed", [](QLineEdit *field) { QTest::keyClicks(field, "Walkthrough Deck"); }, "Walkthrough Deck"},
+        {"a deletion", [](QLineEdit *field) { QTest::keyClick(field, Qt::Key_Backspace); }, ""},
+        {"a cursor key, then typed", [](QLineEdit *field) {
+             QTest::keyClick(field, Qt::Key_Home);
+             QTest::keyClicks(field, "Verbs");
+         }, "Verbs"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto result = openCreate();
+        click(tile("german"));
+        QLineEdit *field = editor->titleField();
+        ASSERT_EQ(field->text(), QStringLiteral("German"));
+        QTest::mouseClick(field, Qt::LeftButton, {}, field->rect().center());
+        c.type(field);
+        EXPECT_EQ(field->text(), QString::fromLatin1(c.title));
+        EXPECT_EQ(editor->state().title(), QString::fromLatin1(c.title));
+        navigator()->pop();
+        ASSERT_TRUE(RunTask::waitFor(result));
+    }
 }
 
 TEST_F(AddEditBoxTest, ThePillsFilterTheSubjectsAndTheListShowsThemInRows)

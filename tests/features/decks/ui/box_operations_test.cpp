@@ -4,6 +4,7 @@
 
 #include "features/decks/ui/deck_look.h"
 #include "features/decks/ui/deck_screens_fixture.h"
+#include "support/fault_vfs.h"
 #include "support/recording_toasts.h"
 
 #include <QAbstractButton>
@@ -22,9 +23,15 @@ class BoxOperationsTest : public DeckScreensTest
 protected:
     void SetUp() override
     {
+        FaultVfs::install();
         DeckScreensTest::SetUp();
         hooks.refresh = [this] { ++refreshes; };
         hooks.closeOptions = [this] { ++optionsClosed; };
+    }
+    void TearDown() override
+    {
+        FaultVfs::set(FaultVfs::Fault::none);
+        DeckScreensTest::TearDown();
     }
     void press(const QString &name)
     {
@@ -127,14 +134,14 @@ TEST_F(BoxOperationsTest, ADeleteTheServerTookCountsAsDoneWhenTheLocalDeleteFail
 {
     serve(deck("d1", "Genetics"));
     RecordingToasts toasts;
-    hooks.deleteLocal = [](QString) -> QCoro::Task<> {
-        throw std::runtime_error("disk I/O error");
-        co_return;
-    };
     auto del = RunTask::startTask(BoxOperations::handleDelete(screen, deck("d1", "Genetics"), hooks));
     ASSERT_TRUE(waitForRoute("delete_box_sheet"));
-    press("confirm");
-    ASSERT_TRUE(RunTask::waitFor(del));
+    {
+        // The server deletes it; the local table cannot be written.
+        FaultVfs::Scope full(FaultVfs::Fault::diskFull);
+        press("confirm");
+        ASSERT_TRUE(RunTask::waitFor(del));
+    }
     EXPECT_FALSE(serverDecks.contains("d1"));
     EXPECT_EQ(refreshes, 1);
     EXPECT_FALSE(toasts.texts().contains("Failed to delete deck. Please try again."));

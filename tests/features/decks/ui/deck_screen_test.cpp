@@ -1,4 +1,6 @@
+#include "features/decks/deck_list_sync.h"
 #include "features/decks/ui/action_buttons_layout.h"
+#include "features/decks/ui/add_cards_options_modal.h"
 #include "features/decks/ui/confirmation_sheet.h"
 #include "features/decks/ui/deck_tablet_header.h"
 #include "features/decks/ui/dialog_handler_box.h"
@@ -11,9 +13,13 @@
 #include "platform/preferences.h"
 #include "server/model/deck_settings_part.h"
 #include "support/fake_clock.h"
+#include "utils/iso_time.h"
 
 #include <QJsonArray>
+#include <QTest>
 #include <QToolButton>
+
+#include <atomic>
 
 namespace {
 
@@ -410,4 +416,166 @@ TEST_F(DeckScreenTest, TheCountdownComesBackOnceTheAppIsOnlineAgain)
     ASSERT_TRUE(TestEnv::waitUntil([&] { return page->countdown() != nullptr; })) << "without reopening the screen";
     EXPECT_TRUE(TestEnv::waitUntil([&] { return page->countdown()->isVisible(); }));
     EXPECT_EQ(page->countdown()->inputs().timeLastFinish, box.value("time_last_finish").toString());
+}
+
+TEST_F(DeckScreenTest, TheCountdownTicksWhileShownAndCatchesUpWhenEachModuleUncoversTheScreen)
+{
+    FakeClock clock;
+    setOnline(true);
+    // What covers the deck screen, as the learner opens it.
+    struct Case {
+        const char *what;
+        std::function<void(FieldBox *)> cover;
+        QString route;
+    };
+    const auto press = [](QAbstractButton *button) {
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    };
+    const Case cases[] = {
+        {"Review All", [&](FieldBox *page) { press(page->actions()->action("review_all")); },
+         QString::fromLatin1(DialogHandlerBox::kRouteName)},
+        {"Manage", [&](FieldBox *page) { press(page->actions()->action("manage")); },
+         QString::fromLatin1(DialogHandlerBox::kRouteName)},
+        {"Add Cards",
+         [&](FieldBox *page) {
+             press(page->actions()->action("add_cards"));
+             ASSERT_TRUE(waitForRoute(QString::fromLatin1(AddCardsOptionsModal::kRouteName)));
+             press(current()->content()->findChild<QAbstractButton *>("addedit"));
+         },
+         QString::fromLatin1(DialogHandlerBox::kRouteName)},
+        {"Edit Deck", [](FieldBox *page) { page->editDeck(); }, QStringLiteral("addEditBox")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        // Ten seconds before its next test, at a level without a test.
+        QJsonObject box = atLevel(deck("d1", "Genetics"), "Study");
+        box.insert("time_last_finish", IsoTime::format(clock.now().addSecs(-(24 * 3600 - 10))));
+        box.insert("test_time_interval", 24);
+        serverDecks.addDeck(box, {});
+        const int entered = server.count("GET", "/v1/box/list/all") + 1;
+        FieldBox *page = open(box);
+        ASSERT_NE(page->countdown(), nullptr);
+        TimeTillTest *countdown = page->countdown();
+        ASSERT_TRUE(server.waitForRequests("GET", "/v1/box/list/all", entered)) << "the entry refresh";
+        TestEnv::pump(100);
+        ASSERT_TRUE(TestEnv::waitUntil([&] { return countdown->isTicking(); }));
+        EXPECT_EQ(countdown->statusText(), QStringLiteral("00:00:10 to Test"));
+        clock.advance(1000);
+        EXPECT_EQ(countdown->statusText(), QStringLiteral("00:00:09 to Test")) << "each second while it is watched";
+
+        c.cover(page);
+        ASSERT_TRUE(waitForRoute(c.route));
+        // The test becomes due while the module covers the screen.
+        serverDecks.editDeck("d1", [](QJsonObject &r) { r.insert("boxStatus", QJsonObject{{"mainButtonLevel", "Start"}}); });
+        clock.advance(30'000);
+        navigator()->pop();
+        ASSERT_TRUE(waitForRoute(QStringLiteral("deck")));
+        EXPECT_TRUE(TestEnv::waitUntil([&] { return countdown->statusText() == QStringLiteral("Test Ready"); }));
+        ASSERT_TRUE(TestEnv::waitUntil([&] { return page->mainButton()->button()->label() == QStringLiteral("Start Exam"); }))
+            << "the refreshed deck reached the main button";
+        TestEnv::pump(200);
+        EXPECT_EQ(server.count("GET", "/v1/box/list/all"), entered + 1) << "refreshed once";
+        navigator()->pop();
+        ASSERT_TRUE(waitForRoute(QStringLiteral("blank")));
+        serverDecks.removeDeck("d1");
+    }
+}
+
+TEST_F(DeckScreenTest, AStartWithNoCardToTestSaysSoAndStartsNothing)
+{
+    setOnline(true);
+    const auto tap = [](OnlineMainButton *button) {
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->buttonRect().center().toPoint());
+    };
+    struct Case {
+        const char *what;
+        QJsonArray cards;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"nothing to test", QJsonArray{}, false},
+        {"one card to test", QJsonArray{QJsonObject{{"card_ugid", "c1"}}}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeServer::Response reply = FakeServer::Response::held(FakeServer::Response::json({{"data", c.cards}}));
+        std::shared_ptr<HttpGate> gate = reply.heldBy;
+        server.on("GET", "/v1/test/start/d1", reply);
+        FieldBox *page = open(atLevel(deck("d1", "Genetics"), "Start"));
+        OnlineMainButton *button = page->mainButton()->button();
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(button->isLoadingCount());
+        // A tap before the count arrives waits for it.
+        tap(button);
+        TestEnv::pump(50);
+        EXPECT_EQ(current()->name(), QStringLiteral("deck"));
+        gate->release();
+        ASSERT_TRUE(TestEnv::waitUntil([&] { return !button->isLoadingCount(); }));
+        if (c.opens) {
+            ASSERT_TRUE(waitForRoute(QString::fromLatin1(DialogHandlerBox::kRouteName)));
+            EXPECT_EQ(qobject_cast<DialogHandlerBox *>(current()->content())->args().type, QStringLiteral("main"));
+            EXPECT_EQ(button->label(), QStringLiteral("Start Exam"));
+            navigator()->pop();
+            ASSERT_TRUE(waitForRoute(QStringLiteral("deck")));
+        } else {
+            EXPECT_EQ(button->label(), QStringLiteral("No cards to review"));
+            tap(button);
+            TestEnv::pump(100);
+            EXPECT_EQ(routeNames(), (QStringList{"blank", "deck"})) << "no test was started";
+        }
+        navigator()->pop();
+        ASSERT_TRUE(waitForRoute(QStringLiteral("blank")));
+    }
+    EXPECT_EQ(server.count("PUT", "/v1/test/finish"), 0) << "and no finish was sent";
+}
+
+TEST_F(DeckScreenTest, ADeleteOrArchiveFromTheScreenIsNotUndoneByADeckListRunThatReadTheListBefore)
+{
+    setOnline(true);
+    // The first list of each round waits at the gate until the deck has gone.
+    std::shared_ptr<FakeServer::Gate> gate;
+    std::atomic<int> lists{0};
+    server.on("GET", "/v1/box/list/all", [&](const FakeServer::Request &r) {
+        FakeServer::Response reply = model.handle(r);
+        if (++lists == 1)
+            reply.heldBy = gate;
+        return reply;
+    });
+    // Complete decks, which a run stores.
+    const auto complete = [](const QString &ugid, const QString &title) {
+        QJsonObject box = deck(ugid, title);
+        box.insert("box_image", "biology");
+        return box;
+    };
+    for (const bool remove : {true, false}) {
+        SCOPED_TRACE(remove ? "delete" : "archive");
+        const QString ugid = remove ? "d1" : "d3";
+        for (const QJsonObject &box : {complete(ugid, "Genetics"), complete("d2", "Botany")}) {
+            serverDecks.addDeck(box, {});
+            store(box);
+        }
+        gate = std::make_shared<FakeServer::Gate>();
+        lists = 0;
+        DeckListSync sync(DeckListSync::Feedback::none);
+        auto stale = RunTask::startTask(sync.fetchBoxes(false));
+        ASSERT_TRUE(TestEnv::waitUntil([&] { return lists.load() == 1; }));
+
+        FieldBox *page = open(complete(ugid, "Genetics"));
+        if (remove)
+            page->deleteDeck();
+        else
+            page->archiveDeck();
+        ASSERT_TRUE(waitForRoute(remove ? QStringLiteral("delete_box_sheet") : QStringLiteral("archive_box_sheet")));
+        QTest::mouseClick(current()->content()->findChild<QAbstractButton *>("confirm"), Qt::LeftButton);
+        ASSERT_TRUE(waitForRoute(QStringLiteral("blank")));
+        gate->release();
+        ASSERT_TRUE(RunTask::waitFor(stale, 15000));
+        EXPECT_FALSE(runTask(DatabaseService::instance().getBox(ugid)).has_value()) << "nothing brought it back";
+        EXPECT_TRUE(runTask(DatabaseService::instance().getBox("d2")).has_value());
+        QStringList listed;
+        for (const QJsonObject &d : sync.boxes())
+            listed << d.value("box_ugid").toString();
+        EXPECT_FALSE(listed.contains(ugid));
+    }
 }

@@ -124,8 +124,8 @@ TEST_F(DeckSheetsTest, ArchivingSendsOneRequestAndTheDeckLeavesTheServersList)
     EXPECT_FALSE(serverDecks.contains(QStringLiteral("d1")));
     EXPECT_TRUE(serverDecks.contains(QStringLiteral("d2")));
     EXPECT_EQ(serverArchive.archived(), QStringList{"d1"});
-    EXPECT_TRUE(runTask(DatabaseService::instance().getBox(QStringLiteral("d1"))).has_value())
-        << "the sheet leaves the local tables to the next deck-list refresh";
+    EXPECT_FALSE(runTask(DatabaseService::instance().getBox(QStringLiteral("d1"))).has_value())
+        << "the one removal path takes it off the local tables at once";
 }
 
 TEST_F(DeckSheetsTest, ARefusedArchiveSaysSoAndRunsNothing)

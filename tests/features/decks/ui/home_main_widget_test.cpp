@@ -31,6 +31,7 @@
 #include <QAbstractButton>
 #include <QContextMenuEvent>
 #include <QMouseEvent>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -430,6 +431,51 @@ TEST_F(HomeMainWidgetTest, TheAddSheetOpensTheEditorOrTheLibrary)
     ASSERT_TRUE(waitForRoute(DeckHomeSheets::kAddRoute));
     press(inCurrent("newDeck"));
     ASSERT_TRUE(waitForRoute("addEditBox"));
+}
+
+TEST_F(HomeMainWidgetTest, AReorderAndAFolderMoveStayAfterTheArchiveChipAndBack)
+{
+    const QString f1 = folders.addFolder("Exams", "#ec4899");
+    put("b1", "Alpha", "2025-01-01");
+    put("b2", "Beta", "2025-01-02");
+    put("b3", "Gamma", "2025-01-03");
+    HomeMainWidget *tab = openTab();
+    ASSERT_TRUE(listed(tab, {"Gamma", "Beta", "Alpha"}));
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return tab->folders().size() == 1; }));
+    runTask(tab->reorderDrop(0, 3));
+    ASSERT_EQ(tab->list()->titles(), (QStringList{"Beta", "Alpha", "Gamma"}));
+    ASSERT_TRUE(runTask(tab->moveBoxToFolder("b1", f1)));
+
+    const int archived = server.count("GET", kArchived);
+    tab->onCategorySelected("Archive");
+    ASSERT_TRUE(server.waitForRequests("GET", kArchived, archived + 1));
+    TestEnv::pump(200);
+    tab->onCategorySelected("All");
+    TestEnv::pump(100);
+    EXPECT_EQ(tab->list()->titles(), (QStringList{"Beta", "Alpha", "Gamma"})) << "the order stayed";
+    tab->selectFolder(f1);
+    EXPECT_EQ(tab->list()->titles(), QStringList{"Alpha"}) << "and so did the folder";
+}
+
+TEST_F(HomeMainWidgetTest, TappingTheChosenArchiveChipLoadsTheArchivedDecksAgain)
+{
+    put("b1", "Alpha", "2025-01-01");
+    HomeMainWidget *tab = openTab();
+    ASSERT_TRUE(listed(tab, {"Alpha"}));
+    tab->toggleCategoryMenu();
+    TestEnv::pump(100);
+    const int before = server.count("GET", kArchived);
+    press(tab->categoryBar()->findChild<QAbstractButton *>("chip:Archive"));
+    ASSERT_TRUE(server.waitForRequests("GET", kArchived, before + 1));
+    ASSERT_EQ(tab->selectedCategory(), "Archive");
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return tab->archivedList()->titles().isEmpty(); }));
+
+    // Archived on another device meanwhile: a second tap on the chip brings it.
+    decks.addArchivedDeck({{"box_ugid", "a1"}, {"box_title", "Old"}, {"box_image", "math"}, {"box_theme", "math"}}, {});
+    TestEnv::pump(50);
+    press(tab->categoryBar()->findChild<QAbstractButton *>("chip:Archive"));
+    ASSERT_TRUE(server.waitForRequests("GET", kArchived, before + 2));
+    EXPECT_TRUE(TestEnv::waitUntil([&] { return tab->archivedList()->titles() == QStringList{"Old"}; }));
 }
 
 TEST(DeckArtCache, OnlyASubjectKeyIsLookedUpAndAnythingElseGetsThePlaceholder)

@@ -9,6 +9,7 @@
 #include "platform/preferences.h"
 #include "providers/locale.h"
 #include "providers/theme.h"
+#include "screens/home.h"
 #include "server/model/deck_archive_part.h"
 #include "server/model/deck_editing_part.h"
 #include "server/model/decks_part.h"
@@ -239,14 +240,12 @@ TEST_F(TabletPanelTest, DraggingATileReordersAllDecksAndSavesEveryDeckInTheNewOr
 
 TEST_F(TabletPanelTest, TheMenuOpensAtThePointerAndALongPressAsksForTheMoveSheet)
 {
+    const QString f1 = editing.addFolder("Exams", "#ec4899");
     put("b1", "Alpha", "2025-01-01");
     auto *panel = openPanel();
     ASSERT_TRUE(listed(panel, {"Alpha"}));
-    QStringList moves;
-    DeckActions::set(DeckActions::Action::moveToFolder, [&](QWidget *, QJsonObject deck) -> QCoro::Task<bool> {
-        moves << deck.value("box_ugid").toString();
-        co_return true;
-    });
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return panel->folders().size() == 1; }));
+    auto moves = [&] { return server.requestsTo("PUT", "/v1/folder/box/b1/move").size(); };
     QMenu *menu = openMenu(panel->list(), 0);
     ASSERT_NE(menu, nullptr);
     QStringList entries;
@@ -256,17 +255,22 @@ TEST_F(TabletPanelTest, TheMenuOpensAtThePointerAndALongPressAsksForTheMoveSheet
     EXPECT_LE((menu->geometry().topLeft() - panel->list()->viewport()->mapToGlobal(lastMenuAt)).manhattanLength(), 2);
     menu->close();
     TestEnv::pump();
-    EXPECT_TRUE(moves.isEmpty()) << "dismissing the menu does nothing";
+    EXPECT_EQ(moves(), 0) << "dismissing the menu does nothing";
 
     // Held still on a tile: the move sheet, then the lists and the home screen follow a move.
     QWidget *vp = panel->list()->viewport();
     const QPoint at = panel->list()->cardRect(0).center();
-    server.clearLog();
     mouse(vp, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
     TestEnv::pump(TabletDeckList::kLongPressMs + 150);
     mouse(vp, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return app->navigator()->current()->name() == DeckHomeSheets::kMoveRoute; }));
+    server.clearLog();
+    auto *entry = app->navigator()->current()->findChild<QAbstractButton *>("folder:" + f1);
+    ASSERT_NE(entry, nullptr);
+    QTest::mouseClick(entry, Qt::LeftButton, {}, entry->rect().center());
     ASSERT_TRUE(TestEnv::waitUntil([&] { return calls.contains("changed"); }));
-    EXPECT_EQ(moves, QStringList{"b1"});
+    EXPECT_EQ(moves(), 1);
+    EXPECT_EQ(panel->boxes().value(0).value("folder_ugid").toString(), f1);
     EXPECT_EQ(server.count("GET", "/v1/box/list/all"), 1);
     EXPECT_EQ(server.count("GET", "/v1/folder"), 1);
     EXPECT_FALSE(calls.contains("selected b1/Alpha")) << "a long press is no tap";
@@ -392,6 +396,58 @@ TEST_F(TabletPanelTest, TheOpenDeckPaneFollowsEditsArchivesAndDeletes)
     ASSERT_TRUE(TestEnv::waitUntil([&] { return view->detail() == nullptr; }));
     EXPECT_EQ(archive.archived(), QStringList{"b1"});
     ASSERT_TRUE(listed(panel, {"Alpha II"}));
+}
+
+TEST_F(TabletPanelTest, AnArchiveTheServerTookLeavesTheListAndThePaneWhenTheLocalDeleteFails)
+{
+    put("b1", "Alpha", "2025-01-01");
+    put("b2", "Beta", "2025-02-01");
+    RecordingToasts toasts;
+    auto *panel = openPanel(QJsonObject{{"box_ugid", "b1"}});
+    ASSERT_TRUE(listed(panel, {"Beta", "Alpha"}));
+    choose(openMenu(panel->list(), 1), "archive");
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return app->navigator()->current()->name() == "archive_box_sheet"; }));
+    {
+        // The server archives it; the local table cannot be written.
+        FaultVfs::Scope full(FaultVfs::Fault::diskFull);
+        QTest::mouseClick(app->navigator()->current()->findChild<QWidget *>("confirm"), Qt::LeftButton);
+        ASSERT_TRUE(TestEnv::waitUntil([&] { return calls == QStringList{"selected none"}; })) << "the open deck leaves the pane";
+        TestEnv::pump(300);
+    }
+    EXPECT_EQ(archive.archived(), QStringList{"b1"});
+    EXPECT_FALSE(toasts.texts().contains("Failed to archive deck. Please try again."));
+    panel->refresh();
+    ASSERT_TRUE(listed(panel, {"Beta"}));
+    EXPECT_FALSE(runTask(DatabaseService::instance().getBox("b1")).has_value()) << "the next load's deletions finish it";
+}
+
+TEST_F(TabletPanelTest, NewDeckOffersTheReadyMadeDecksAsThePhoneDoesAndTheyOpenTheLibrary)
+{
+    put("b1", "Alpha", "2025-01-01");
+    auto *home = new HomeScreen(3);
+    RunTask::startTask(app->navigator()->push(new PageRoute(home, QStringLiteral("home"))));
+    TabletBoxListPanel *panel = nullptr;
+    ASSERT_TRUE(TestEnv::waitUntil([&] {
+        panel = home->findChild<TabletBoxListPanel *>();
+        return panel && listed(panel, {"Alpha"});
+    }));
+    QTest::mouseClick(panel->newDeckButton(), Qt::LeftButton);
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return app->navigator()->current()->name() == DeckHomeSheets::kAddRoute; }));
+    QAbstractButton *ready = app->navigator()->current()->findChild<QAbstractButton *>("readyDecks");
+    ASSERT_NE(ready, nullptr);
+    QTest::mouseClick(ready, Qt::LeftButton, {}, ready->rect().center());
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return app->navigator()->current()->name() == "home"; }));
+    EXPECT_TRUE(TestEnv::waitUntil([&] { return home->currentIndex() == 0; })) << "the shared library's tab";
+
+    // The sheet's other way still leads to the deck editor.
+    home->showTab(3);
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return panel->isVisible(); }));
+    QTest::mouseClick(panel->newDeckButton(), Qt::LeftButton);
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return app->navigator()->current()->name() == DeckHomeSheets::kAddRoute; }));
+    QAbstractButton *newDeck = app->navigator()->current()->findChild<QAbstractButton *>("newDeck");
+    ASSERT_NE(newDeck, nullptr);
+    QTest::mouseClick(newDeck, Qt::LeftButton, {}, newDeck->rect().center());
+    EXPECT_TRUE(TestEnv::waitUntil([&] { return app->navigator()->current()->name() == "addEditBox"; }));
 }
 
 TEST_F(TabletPanelTest, TheArchiveViewRestoresADeckAndStaysOpen)

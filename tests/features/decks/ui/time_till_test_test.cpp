@@ -154,6 +154,30 @@ TEST_F(TimeTillTestRow, NoTickerRunsWhileTheRowIsOffScreen)
     EXPECT_FALSE(row->isTicking());
 }
 
+TEST_F(TimeTillTestRow, ShownAgainItCatchesUpWithTheClockAndTicksEverySecond)
+{
+    TimeTillTest *row = make(deck(12 * 3600 - 90));
+    ASSERT_EQ(row->statusText(), QStringLiteral("00:01:30 to Test"));
+    stage.window.hide();
+    clock.advance(60'000);
+    stage.window.show();
+    TestEnv::pump(20);
+    EXPECT_TRUE(row->isTicking());
+    EXPECT_EQ(row->statusText(), QStringLiteral("00:00:30 to Test")) << "the minute it was hidden counts";
+    clock.advance(1000);
+    EXPECT_EQ(row->statusText(), QStringLiteral("00:00:29 to Test"));
+
+    // Hidden past the moment: ready as soon as it shows, and the deck screen is asked once.
+    stage.window.hide();
+    clock.advance(60'000);
+    EXPECT_EQ(refreshes, 0);
+    stage.window.show();
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return refreshes > 0; }));
+    TestEnv::pump(50);
+    EXPECT_EQ(row->statusText(), QStringLiteral("Test Ready"));
+    EXPECT_EQ(refreshes, 1);
+}
+
 TEST_F(TimeTillTestRow, ALockedDeckOpensOnlyTheStudySettings)
 {
     TimeTillTest *row = make(deck(3600, 12, true));

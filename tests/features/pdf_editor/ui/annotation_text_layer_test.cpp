@@ -3,6 +3,8 @@
 
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -63,6 +65,29 @@ protected:
             QTest::mouseMove(w, from + by * i / steps);
         QTest::mouseRelease(w, Qt::LeftButton, {}, from + by);
     }
+
+    // Whether every letter of the editor lies inside its field, with nothing scrolled away.
+    bool everythingTypedShows() const
+    {
+        QPlainTextEdit *field = layer->editor();
+        if (field->verticalScrollBar()->maximum() != 0 || field->horizontalScrollBar()->maximum() != 0)
+            return false;
+        const QRect view = field->viewport()->rect().adjusted(-2, -1, 2, 1);
+        QTextCursor at(field->document());
+        for (int i = 0; i < field->document()->characterCount(); ++i) {
+            at.setPosition(i);
+            if (!view.contains(field->cursorRect(at)))
+                return false;
+        }
+        return true;
+    }
+    void open(std::shared_ptr<TextEditSession> edit)
+    {
+        input.editSession = std::move(edit);
+        input.textPlaceholder = QStringLiteral("Type here");
+        layer->setInput(input);
+    }
+    int boxRight() const { return layer->editorBox()->geometry().right() + 1; }
 
     QWidget page;
     AnnotationTextLayer *layer = nullptr;
@@ -159,4 +184,66 @@ TEST_F(AnnotationTextLayerTest, TextModeOpensATappedNoteOnceAndTheEditorCommitsO
     layer->setInput(input);
     EXPECT_EQ(layer->currentEditText(), QString());
     EXPECT_EQ(layer->editor()->placeholderText(), QStringLiteral("Type here"));
+}
+
+
+TEST_F(AnnotationTextLayerTest, RightToLeftANewNoteGrowsLeftFromItsTapShowsAllThatIsTypedAndEndsThere)
+{
+    page.setLayoutDirection(Qt::RightToLeft);
+    mode(false, true);
+    // Tapped at 300 of 400: the note begins there and reads to the left.
+    open(std::make_shared<TextEditSession>(TextEditSession{QString(), 1, 0.75, 0.3, QString()}));
+    EXPECT_EQ(boxRight(), 300) << "empty, it already reads from the tap";
+    int left = 300;
+    QString typed;
+    for (const QString &word : {QStringLiteral("تقسیم"), QStringLiteral(" سلولی"), QStringLiteral(" در"), QStringLiteral(" گیاهان")}) {
+        layer->editor()->moveCursor(QTextCursor::End);
+        layer->editor()->insertPlainText(word);
+        typed += word;
+        EXPECT_EQ(boxRight(), 300) << typed.toStdString();
+        EXPECT_LE(layer->editorBox()->x(), left) << "it grows to the left";
+        left = layer->editorBox()->x();
+        EXPECT_TRUE(everythingTypedShows()) << typed.toStdString();
+    }
+    EXPECT_LT(left, 300 - 80);
+    // Confirmed, the note ends where it was begun.
+    const std::optional<double> start = layer->editStart();
+    ASSERT_TRUE(start);
+    const PdfAnnotation made = PdfAnnotation::text(QStringLiteral("#000000"), 1, typed, input.fontSize, *start, 0.3);
+    input.editSession.reset();
+    input.notes.append(made);
+    layer->setInput(input);
+    EXPECT_NEAR(layer->noteRect(made.annotationUgid())->right(), 300, 1.5);
+
+    // More than the room to its left wraps, and every line stays in sight; so does a new line.
+    open(std::make_shared<TextEditSession>(TextEditSession{QString(), 1, 0.5, 0.6, QString()}));
+    layer->editor()->insertPlainText(typed + QStringLiteral(" ") + typed + QStringLiteral("\nو یک خط دیگر"));
+    EXPECT_EQ(boxRight(), 200);
+    EXPECT_GE(layer->editorBox()->x(), 0);
+    EXPECT_GE(layer->editorBox()->height(), 3 * 20) << "three lines or more";
+    EXPECT_TRUE(everythingTypedShows());
+}
+
+TEST_F(AnnotationTextLayerTest, ARightToLeftNoteTakenUpAgainKeepsItsEndEdgeAndLeftToRightKeepsItsStart)
+{
+    page.setLayoutDirection(Qt::RightToLeft);
+    const PdfAnnotation persian = PdfAnnotation::text(QStringLiteral("#000000"), 1, QStringLiteral("یادداشت کوتاه"), 0.025, 0.3, 0.7);
+    input.notes.append(persian);
+    mode(false, true);
+    const QRectF shown = *layer->noteRect(persian.annotationUgid());
+    open(std::make_shared<TextEditSession>(TextEditSession{persian.annotationUgid(), 1, persian.x(), persian.y(), persian.text()}));
+    EXPECT_NEAR(boxRight(), shown.right(), 1);
+    EXPECT_TRUE(everythingTypedShows());
+    EXPECT_NEAR(*layer->editStart(), persian.x(), 0.005) << "unchanged, it stays where it was";
+    layer->editor()->moveCursor(QTextCursor::End);
+    layer->editor()->insertPlainText(QStringLiteral(" و بلندتر"));
+    EXPECT_NEAR(boxRight(), shown.right(), 1);
+    EXPECT_LT(*layer->editStart(), persian.x()) << "a longer note reaches further left";
+
+    // Latin text in a right-to-left app still reads, and grows, from its left edge.
+    open(std::make_shared<TextEditSession>(TextEditSession{QString(), 1, 0.2, 0.1, QString()}));
+    layer->editor()->insertPlainText(QStringLiteral("Mitosis"));
+    EXPECT_EQ(layer->editorBox()->x(), 80);
+    EXPECT_DOUBLE_EQ(*layer->editStart(), 0.2);
+    EXPECT_TRUE(everythingTypedShows());
 }

@@ -111,7 +111,8 @@ void PdfEditorScreenScreenshots::shootCloud(const CloudFile &file, bool wide)
     QTest::mouseClick(app->windowHandle(), Qt::LeftButton, {}, s->pageArea()->mapTo(app.get(), onPage(s, QPointF(0.5, 0.95))));
 
     s->state()._setTool(EditorTool::text);
-    s->state()._onPageTap(1, QPointF(0.12, 0.74));
+    // A note is begun where its first word goes: at the left in English, at the right in Persian.
+    s->state()._onPageTap(1, QPointF(m_look.contains(QStringLiteral("_fa_")) ? 0.88 : 0.12, 0.74));
     ASSERT_TRUE(TestEnv::waitUntil([&] { return noteLayer(s) && noteLayer(s)->editor()->isVisible(); }));
     noteLayer(s)->editor()->setPlainText(m_look.contains(QStringLiteral("_fa_")) ? QStringLiteral("تقسیم سلولی")
                                                                                  : QStringLiteral("Cell division"));

@@ -14,6 +14,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QToolButton>
 
 namespace {
 
@@ -351,4 +352,31 @@ TEST_F(PdfEditorScreenTest, ASelectedDrawingBringsTheRedDeleteButtonWhichRemoves
     click(s->undoButton());
     EXPECT_EQ(s->state().annotations().size(), 1);
     EXPECT_TRUE(s->savePill()->isEnabled());
+}
+
+TEST_F(PdfEditorScreenTest, InPersianAConfirmedNoteEndsAtTheTapWhereItWasBegun)
+{
+    Screenshots::Look{QStringLiteral("default"), QStringLiteral("fa"), QSize(390, 844)}.apply(app.get());
+    const CloudFile file = driveFile(QStringLiteral("Cells.pdf"), lecturePdf(2));
+    PdfEditorScreen *s = openCloud(file);
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(loaded(s));
+    s->state()._setTool(EditorTool::text);
+    s->state()._onPageTap(1, QPointF(0.8, 0.3));
+    AnnotationTextLayer *layer = nullptr;
+    ASSERT_TRUE(TestEnv::waitUntil([&] {
+        layer = qobject_cast<AnnotationTextLayer *>(s->pageArea()->editTextLayer());
+        return layer && layer->editorBox()->isVisible();
+    }));
+    const double tap = 0.8 * layer->width();
+    layer->editor()->insertPlainText(QStringLiteral("تقسیم سلولی"));
+    EXPECT_NEAR(layer->editorBox()->geometry().right() + 1, tap, 1);
+    click(layer->confirmButton());
+
+    ASSERT_EQ(s->state().annotations().size(), 1);
+    const PdfAnnotation note = s->state().annotations().first();
+    EXPECT_EQ(note.text(), QStringLiteral("تقسیم سلولی"));
+    EXPECT_LT(note.x(), 0.8);
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return layer->noteRect(note.annotationUgid()).has_value(); }));
+    EXPECT_NEAR(layer->noteRect(note.annotationUgid())->right(), tap, 1.5);
 }

@@ -1,4 +1,4 @@
-#include "features/pdf_editor/pdf_page_edits.h"
+#include "features/pdf_editor/ui/pdf_editor_screen_fixture.h"
 #include "features/pdf_editor/ui/pdf_page_grid.h"
 #include "features/pdf_editor/ui/pdf_page_manager_sheet.h"
 #include "features/pdf_editor/ui/pdf_sheets_fixture.h"
@@ -11,6 +11,27 @@
 #include <QScrollBar>
 
 namespace {
+
+void dragTile(PdfPageGrid *grid, int from, int to)
+{
+    const QPoint a = grid->tileRect(from).center();
+    const QPoint b = grid->tileRect(to).center();
+    QTest::mousePress(grid, Qt::LeftButton, {}, a);
+    // Off the tile's centre first, so a drop back on itself is a drag too.
+    QList<QPoint> path{a + QPoint(15, 15)};
+    for (int i = 1; i <= 5; ++i)
+        path << a + (b - a) * i / 5;
+    for (const QPoint &at : path) {
+        QMouseEvent move(QEvent::MouseMove, at, grid->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(grid, &move);
+    }
+    QTest::mouseRelease(grid, Qt::LeftButton, {}, b);
+}
+
+bool tilesReady(PdfPageManagerSheet *s)
+{
+    return TestEnv::waitUntil([s] { return s->grid()->visibleTilesReady(); });
+}
 
 // The editor's side as the sheet sees it, recording what the sheet asks for.
 struct Editor {
@@ -55,25 +76,8 @@ protected:
     {
         QTest::mouseClick(w, Qt::LeftButton, {}, at);
     }
-    static void drag(PdfPageGrid *grid, int from, int to)
-    {
-        const QPoint a = grid->tileRect(from).center();
-        const QPoint b = grid->tileRect(to).center();
-        QTest::mousePress(grid, Qt::LeftButton, {}, a);
-        // Off the tile's centre first, so a drop back on itself is a drag too.
-        QList<QPoint> path{a + QPoint(15, 15)};
-        for (int i = 1; i <= 5; ++i)
-            path << a + (b - a) * i / 5;
-        for (const QPoint &at : path) {
-            QMouseEvent move(QEvent::MouseMove, at, grid->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-            QCoreApplication::sendEvent(grid, &move);
-        }
-        QTest::mouseRelease(grid, Qt::LeftButton, {}, b);
-    }
-    static bool ready(PdfPageManagerSheet *s)
-    {
-        return TestEnv::waitUntil([s] { return s->grid()->visibleTilesReady(); });
-    }
+    static void drag(PdfPageGrid *grid, int from, int to) { dragTile(grid, from, to); }
+    static bool ready(PdfPageManagerSheet *s) { return tilesReady(s); }
 
     RecordingToasts toasts;
     std::shared_ptr<RunTask::State<void>> closed;
@@ -208,22 +212,52 @@ TEST_F(PageManagerSheetTest, WhileTheEditorIsBusyOrTheFileIsLockedNothingChanges
     }
 }
 
-TEST_F(PageManagerSheetTest, OverTheEditorsPageEditsADropReordersTheDocumentAndTheSheetRedraws)
+TEST_F(PdfEditorScreenTest, TheEditorsPagesButtonOpensTheSheetOverItsOwnPagesAndEachActionChangesThem)
 {
-    const QByteArray bytes = lecturePdf(4);
-    PdfPageEdits edits(bytes, runTask(PdfRenderer::open(bytes)), 1);
-    closed = RunTask::startTask(PdfPageManagerSheet::show(screen, PdfPageManagerSheet::over(&edits, {}), false));
+    const CloudFile file = driveFile(QStringLiteral("Lecture.pdf"), lecturePdf(4));
+    PdfEditorScreen *s = openCloud(file);
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(loaded(s));
+    PdfEditorScreenState &state = s->state();
+    ASSERT_EQ(state.pageCount(), 4);
+    state._onStrokeCommitted(1, {AnnotationPoint{0.1, 0.1}, AnnotationPoint{0.5, 0.5}});
+
+    click(s->pagesButton());
     ASSERT_TRUE(waitForRoute(QStringLiteral("pdf_page_manager")));
     auto *sheet = qobject_cast<PdfPageManagerSheet *>(current()->content());
-    ASSERT_TRUE(ready(sheet));
-    ASSERT_TRUE(TestEnv::waitUntil([&] { return edits.pagesLocked().has_value(); }));
-    const std::shared_ptr<PdfRenderer> before = edits.document();
-    drag(sheet->grid(), 1, 4);
-    ASSERT_TRUE(TestEnv::waitUntil([&] { return edits.docVersion() == 1; }, 15000));
-    EXPECT_NE(edits.document(), before);
-    EXPECT_EQ(edits.currentPage(), 4);
-    // The new document's tiles are drawn afresh.
-    ASSERT_TRUE(ready(sheet));
-    EXPECT_TRUE(sheet->grid()->hasThumbnail(1));
-    EXPECT_TRUE(sheet->addBeforeChip()->isEnabled());
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(tilesReady(sheet));
+    EXPECT_EQ(sheet->grid()->pageCount(), 4);
+
+    // Page 1, being read, is dropped on page 4's place: its note and the view go with it.
+    dragTile(sheet->grid(), 1, 4);
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return state.docVersion() == 1; }, 15000));
+    EXPECT_EQ(state.currentPage(), 4);
+    ASSERT_EQ(state.annotations().size(), 1);
+    EXPECT_EQ(state.annotations().first().pageNumber(), 4);
+    EXPECT_TRUE(state.contentChanged());
+    ASSERT_TRUE(tilesReady(sheet));
+    EXPECT_TRUE(sheet->grid()->hasThumbnail(1)) << "the new document's tiles are drawn afresh";
+
+    // A blank page after the one shown, then page 2 deleted after the question.
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return sheet->addAfterChip()->isEnabled(); }));
+    click(sheet->addAfterChip());
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return state.docVersion() == 2; }, 15000));
+    EXPECT_EQ(state.pageCount(), 5);
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return sheet->grid()->pageCount() == 5; }));
+    QTest::mouseClick(sheet->grid(), Qt::LeftButton, {}, sheet->grid()->badgeRect(2).center());
+    ASSERT_TRUE(waitForRoute(DeleteConfirmDialog::kRouteName));
+    auto *dialog = qobject_cast<DeleteConfirmDialog *>(current()->content());
+    ASSERT_NE(dialog, nullptr);
+    click(dialog->deleteButton());
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return state.docVersion() == 3; }, 15000));
+    EXPECT_EQ(state.pageCount(), 4);
+    EXPECT_EQ(state.annotations().first().pageNumber(), 3);
+    ASSERT_TRUE(waitForRoute(QStringLiteral("pdf_page_manager")));
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return sheet->grid()->pageCount() == 4; }));
+
+    // A tap on a tile shows that page in the editor and closes the sheet.
+    QTest::mouseClick(sheet->grid(), Qt::LeftButton, {}, sheet->grid()->tileRect(2).center());
+    ASSERT_TRUE(waitForRoute(QString::fromLatin1(PdfEditorScreen::kRouteName)));
+    EXPECT_EQ(state.currentPage(), 2);
 }

@@ -1,4 +1,4 @@
-#include "features/decks/folder.h"
+#include "models/folder.h"
 
 #include <QJsonDocument>
 

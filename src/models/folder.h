@@ -1,25 +1,33 @@
 #pragma once
 
+#include "models/db_row.h"
+
 #include <QColor>
 #include <QDateTime>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
 
 #include <optional>
 
-
-// One deck folder as the server keeps it.
+// One deck folder as the server keeps it, mirrored in the table `folder`.
 struct Folder {
+    static inline const QString kDefaultColor = QStringLiteral("#6366f1");
+
     QString folderUgid;
     QString folderName;
-    QString folderColor = QStringLiteral("#6366f1");
+    QString folderColor = kDefaultColor;
     qint64 boxesCount = 0;
     std::optional<QDateTime> timeCreated;
 
     static Folder fromJson(const QJsonObject &item);
+    // The folders of a server list that read strictly (RecordFields::strictRecords): one
+    // without its identifier, or repeating one, is left out with a line under `tag`.
+    static QList<Folder> listFromJson(const QJsonArray &list, const QString &tag);
     // A stored row: like an item, except that its count is the stored integer.
-    static Folder fromRow(const QJsonObject &row);
+    static Folder fromDb(const DbRow &row);
+    DbRow toDb() const;
     QJsonObject toJson() const;
     Folder copyWith(const QString &color, const QString &name) const;
 

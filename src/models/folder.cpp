@@ -1,49 +1,41 @@
-#include "features/decks/folder.h"
+#include "models/folder.h"
 
-#include "models/json_read.h"
+#include "models/record_fields.h"
 #include "utils/iso_time.h"
-
-#include <QJsonValue>
 
 namespace {
 
-QString textOr(const QJsonValue &value, const QString &fallback)
-{
-    if (value.isUndefined() || value.isNull())
-        return fallback;
-    return JsonRead::textOrEmpty(value);
-}
+using namespace RecordFields;
 
-Folder readCommon(const QJsonObject &item)
-{
-    Folder f;
-    f.folderUgid = textOr(item.value(QStringLiteral("folder_ugid")), QString());
-    f.folderName = textOr(item.value(QStringLiteral("folder_name")), QString());
-    f.folderColor = textOr(item.value(QStringLiteral("folder_color")), QStringLiteral("#6366f1"));
-    const QJsonValue created = item.value(QStringLiteral("time_created"));
-    if (created.isString())
-        f.timeCreated = IsoTime::parse(created.toString());
-    return f;
-}
+const Field<Folder> kFields[] = {
+    strict(field<Rules::Text, &Folder::folderUgid>("folderUgid", "folder_ugid", "folder_ugid"), Strict::key),
+    field<Rules::Text, &Folder::folderName>("folderName", "folder_name", "folder_name"),
+    field<Rules::Text, &Folder::folderColor>("folderColor", "folder_color", "folder_color"),
+    field<Rules::Integer, &Folder::boxesCount>("boxesCount", "boxes_count", "boxes_count"),
+    field<Rules::Time, &Folder::timeCreated>("timeCreated", "time_created", "time_created"),
+};
+const Table<Folder> kTable{QLatin1String("folder"), kFields};
 
 } // namespace
 
 Folder Folder::fromJson(const QJsonObject &item)
 {
-    Folder f = readCommon(item);
-    // The server's count as a whole number, whether it came as a number or a text.
-    const QString count = textOr(item.value(QStringLiteral("boxes_count")), QStringLiteral("0"));
-    bool ok = false;
-    const qint64 parsed = count.toLongLong(&ok);
-    f.boxesCount = ok ? parsed : 0;
-    return f;
+    return RecordFields::fromJson(kTable, item);
 }
 
-Folder Folder::fromRow(const QJsonObject &row)
+QList<Folder> Folder::listFromJson(const QJsonArray &list, const QString &tag)
 {
-    Folder f = readCommon(row);
-    f.boxesCount = JsonRead::integer(row.value(QStringLiteral("boxes_count")));
-    return f;
+    return strictFromJson(kTable, list, tag, QStringLiteral("folder record"));
+}
+
+Folder Folder::fromDb(const DbRow &row)
+{
+    return fromRow(kTable, row);
+}
+
+DbRow Folder::toDb() const
+{
+    return toRow(kTable, *this);
 }
 
 QJsonObject Folder::toJson() const
