@@ -200,6 +200,11 @@ QString filePath(WritesLeaveOnce &t, const char *suffix = "")
     return QStringLiteral("/v1/file-folder/files/") + t.file + QLatin1String(suffix);
 }
 
+QString folderPath(WritesLeaveOnce &t)
+{
+    return QStringLiteral("/v1/file-folder/") + t.folder;
+}
+
 void aDeckWithACard(WritesLeaveOnce &t)
 {
     t.decks.addDeck(t.deckJson(QStringLiteral("Old wars")),
@@ -279,6 +284,29 @@ const QList<Write> &writes()
          [](WritesLeaveOnce &t) { t.queueFile(OutboxOp::deleteFile, {{"fileUgid", t.file}}); },
          [](WritesLeaveOnce &t) { t.drainFiles(); }, 2,
          [](WritesLeaveOnce &t) { return t.filesNamed(QStringLiteral("a.pdf")) == 0; }},
+        {"AQueuedFolderRename", "PUT", folderPath, aDriveFile,
+         [](WritesLeaveOnce &t) {
+             t.queueFile(OutboxOp::updateFolder, {{"folderUgid", t.folder}, {"name", "Lectures"}, {"color", "#ff0000"}});
+         },
+         [](WritesLeaveOnce &t) { t.drainFiles(); }, 2,
+         [](WritesLeaveOnce &t) { return t.foldersNamed(QStringLiteral("Lectures")) == 1 && t.foldersNamed(QStringLiteral("Course")) == 0; }},
+        {"AQueuedFolderMove", "PUT", folderPath,
+         [](WritesLeaveOnce &t) {
+             aDriveFile(t);
+             t.file = t.drive.addFolder(QStringLiteral("Term")); // the new parent
+         },
+         [](WritesLeaveOnce &t) { t.queueFile(OutboxOp::moveFolder, {{"folderUgid", t.folder}, {"parentFolderUgid", t.file}}); },
+         [](WritesLeaveOnce &t) { t.drainFiles(); }, 2,
+         [](WritesLeaveOnce &t) {
+             for (const DrivePart::Folder &f : t.drive.folders())
+                 if (f.ugid == t.folder)
+                     return f.parent == std::optional<QString>(t.file);
+             return false;
+         }},
+        {"AQueuedFolderDeletion", "DELETE", folderPath, aDriveFile,
+         [](WritesLeaveOnce &t) { t.queueFile(OutboxOp::deleteFolder, {{"folderUgid", t.folder}}); },
+         [](WritesLeaveOnce &t) { t.drainFiles(); }, 2,
+         [](WritesLeaveOnce &t) { return t.foldersNamed(QStringLiteral("Course")) == 0; }},
         // A queued creation looks for what it made before it makes it again.
         {"AQueuedFolder", "POST", at("/v1/file-folder"), [](WritesLeaveOnce &) {},
          [](WritesLeaveOnce &t) {
