@@ -14,11 +14,13 @@
 #include "features/progress/ui/mini_leaderboard_section.h"
 #include "features/progress/ui/quick_access_section.h"
 #include "features/progress/ui/quick_resume_section.h"
+#include "platform/app_lifecycle.h"
 #include "platform/haptics.h"
 #include "platform/preferences.h"
 #include "screens/home.h"
 #include "server/model/decks_part.h"
 #include "support/app_window_test.h"
+#include "support/fake_clock.h"
 #include "support/paint_recorder.h"
 #include "support/qt_printers.h"
 #include "toolkit/pull_to_refresh.h"
@@ -140,6 +142,37 @@ TEST_F(DashboardWindowTest, TheCardsOpenTheirTabsAndTheTopBarsStarsOpenTheMedals
     ASSERT_TRUE(TestEnv::waitUntil([&] { return !medals->state()->loading(); }));
     EXPECT_EQ(medals->state()->totalCount(), 11);
     EXPECT_EQ(medals->chipText(), QStringLiteral("%1/11").arg(medals->state()->earnedCount()));
+}
+
+// Each return to the app marks today active; the record goes to the server only once a push is due.
+TEST_F(DashboardWindowTest, ComingBackMarksTodayActiveAndPushesTheRecordOnceAPushIsDue)
+{
+    // The fixture's days lie before the real today.
+    FakeClock clock(QDateTime(QDate::currentDate(), QTime(9, 0)));
+    const QString push = QStringLiteral("/v1/gamification/user/streak/sync");
+    const QString today = ActivityStreakService::formatDate(QDate::currentDate());
+    const auto comeBack = [] {
+        AppLifecycle::instance().report(AppLifecycleState::paused);
+        AppLifecycle::instance().report(AppLifecycleState::resumed);
+    };
+    const auto markedHere = [&] { return runTask(ActivityStreakService::getActivityData()).value(today); };
+    ProgressPart &progress = model.use<ProgressPart>();
+
+    auto *home = new HomeScreen(2);
+    RunTask::startTask(navigator()->push(new PageRoute(home, "home")));
+    ASSERT_TRUE(server.waitForRequests("POST", push, 1)) << "a first start has never pushed";
+    TestEnv::pump(100);
+
+    comeBack();
+    ASSERT_TRUE(TestEnv::waitUntil(markedHere));
+    TestEnv::pump(100);
+    EXPECT_EQ(server.count("POST", push), 1) << "the last push is under six hours old";
+    EXPECT_FALSE(progress.storedDays(kAccount).value(today));
+
+    clock.advance(ActivityStreakService::kSyncPeriodMs + 1);
+    comeBack();
+    ASSERT_TRUE(server.waitForRequests("POST", push, 2));
+    EXPECT_TRUE(TestEnv::waitUntil([&] { return progress.storedDays(kAccount).value(today); }));
 }
 
 TEST_F(DashboardWindowTest, TheSectionsShowTheLearnersRecord)
