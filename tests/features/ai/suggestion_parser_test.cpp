@@ -47,8 +47,9 @@ TEST(AiTutorConstantsTest, EveryLanguageHasItsTextsAndOthersFallBackToEnglish)
         SCOPED_TRACE(code.toStdString());
         EXPECT_FALSE(AiTutorConstants::getTitle(code).isEmpty());
         EXPECT_EQ(AiTutorConstants::getSuggestions(code).size(), 3);
-        if (code != "en")
+        if (code != "en") {
             EXPECT_NE(AiTutorConstants::getWelcomeMessage(code), AiTutorConstants::getWelcomeMessage("en"));
+        }
     }
     EXPECT_EQ(AiTutorConstants::getTitle("de"), QStringLiteral("KI-Tutor"));
     EXPECT_EQ(AiTutorConstants::getSuggestions("fa").at(1), QStringLiteral("یه مثال بزن"));
