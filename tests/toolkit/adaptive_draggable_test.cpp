@@ -21,7 +21,9 @@ TEST(DragStartRecognizer, ADragBeginsOnlyPastThePointersSlopInAStraightLine)
     } cases[] = {
         {"mouse exactly 4", PointerKind::mouse, std::nullopt, {4, 0}, false},
         {"mouse a little over 4", PointerKind::mouse, std::nullopt, {4.1, 0}, true},
+        {"mouse 3 right 2 down, 3.6 in a line", PointerKind::mouse, std::nullopt, {3, 2}, false},
         {"mouse 3 right 3 down", PointerKind::mouse, std::nullopt, {3, 3}, true},
+        {"touch 12 right 12 up, 17 in a line", PointerKind::touch, std::nullopt, {12, -12}, false},
         {"mouse ignores the touch slop", PointerKind::mouse, 30.0, {5, 0}, true},
         {"touch 10 without a device slop", PointerKind::touch, std::nullopt, {10, 0}, false},
         {"touch 18", PointerKind::touch, std::nullopt, {0, 18}, false},
