@@ -2,21 +2,19 @@
 
 #include "utils/reset_registry.h"
 
-#include <QAbstractButton>
 #include <QCursor>
 #include <QDrag>
 #include <QHash>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPointingDevice>
-#include <QStackedLayout>
+#include <QWidget>
 
 #include <cmath>
 #include <utility>
 
 namespace {
 
-int g_running = 0;
 int g_nextPayload = 1;
 
 QHash<int, QVariant> &payloads()
@@ -89,26 +87,20 @@ bool DragStartRecognizer::move(QPointF position)
     return true;
 }
 
-AdaptiveDraggable::AdaptiveDraggable(Config config, QWidget *parent)
-    : QWidget(parent)
-    , m_config(std::move(config))
-    , m_stack(new QStackedLayout(this))
+AdaptiveDraggable::AdaptiveDraggable(QWidget *widget, ConfigAt configAt)
+    : QObject(widget)
+    , m_widget(widget)
+    , m_configAt(std::move(configAt))
 {
-    m_stack->setContentsMargins(0, 0, 0, 0);
-    if (m_config.child) {
-        m_stack->addWidget(m_config.child);
-        watch(m_config.child);
-    }
-    if (m_config.childWhenDragging)
-        m_stack->addWidget(m_config.childWhenDragging);
-    if (m_config.feedback)
-        m_config.feedback->hide();
+    widget->installEventFilter(this);
 }
 
-AdaptiveDraggable::~AdaptiveDraggable()
+void AdaptiveDraggable::watchFirst()
 {
-    if (m_dragging)
-        --g_running;
+    if (!m_widget)
+        return;
+    m_widget->removeEventFilter(this);
+    m_widget->installEventFilter(this);
 }
 
 std::optional<QVariant> AdaptiveDraggable::payloadOf(const QMimeData *mime)
@@ -126,129 +118,124 @@ void AdaptiveDraggable::setDragRunner(DragRunner run)
     runner() = std::move(run);
 }
 
-void AdaptiveDraggable::watch(QWidget *widget)
+void AdaptiveDraggable::pressed(const QMouseEvent &event)
 {
-    widget->installEventFilter(this);
-    for (QWidget *inner : widget->findChildren<QWidget *>())
-        inner->installEventFilter(this);
-}
-
-bool AdaptiveDraggable::pressed(const QMouseEvent &event, QPointF position)
-{
-    const bool admitted = m_recognizer.press(position, pointerKindOf(&event), event.buttons(), m_config.canStartDrag,
-                                             m_config.maxSimultaneousDrags, g_running, m_config.touchSlop);
+    // A drag's own release may never come back from the platform: each press starts afresh.
+    m_dropRelease = false;
+    m_held = event.buttons() == Qt::LeftButton;
+    m_pressAt = event.position().toPoint();
+    m_config = m_configAt ? m_configAt(event, m_pressAt) : std::nullopt;
+    m_recognizer.release();
+    if (m_config)
+        m_recognizer.press(m_pressAt, pointerKindOf(&event), event.buttons(), m_config->canStartDrag,
+                           m_config->maxSimultaneousDrags, m_running, m_touchSlop);
     m_lastGlobal = event.globalPosition();
+    m_velocity = {};
     m_sinceMove.start();
-    return admitted;
 }
 
 // True when this move began a drag.
-bool AdaptiveDraggable::moved(const QMouseEvent &event, QPointF position)
+bool AdaptiveDraggable::moved(const QMouseEvent &event)
 {
     if (m_sinceMove.isValid() && m_sinceMove.elapsed() > 0)
         m_velocity = (event.globalPosition() - m_lastGlobal) * (1000.0 / static_cast<double>(m_sinceMove.elapsed()));
     m_lastGlobal = event.globalPosition();
     m_sinceMove.restart();
-    if (!m_recognizer.move(position))
+    if (!m_config || !m_recognizer.move(event.position()))
         return false;
-    m_dropRelease = true;
-    beginDrag(event.globalPosition());
+    begin(*m_config);
+    return true;
+}
+
+bool AdaptiveDraggable::startNow(const Config &config)
+{
+    if (!m_held || !m_widget)
+        return false;
+    if (config.maxSimultaneousDrags && m_running >= *config.maxSimultaneousDrags)
+        return false;
+    if (config.canStartDrag && !config.canStartDrag())
+        return false;
+    begin(config);
     return true;
 }
 
 bool AdaptiveDraggable::eventFilter(QObject *watched, QEvent *event)
 {
-    auto *widget = qobject_cast<QWidget *>(watched);
-    if (!widget || m_dragging)
-        return QWidget::eventFilter(watched, event);
+    if (watched != m_widget.data())
+        return QObject::eventFilter(watched, event);
     switch (event->type()) {
-    case QEvent::MouseButtonPress: {
-        auto *mouse = static_cast<QMouseEvent *>(event);
-        m_pressAdmitted = pressed(*mouse, widget->mapTo(this, mouse->position().toPoint()));
-        m_pressSeen = true;
+    case QEvent::MouseButtonPress:
+        pressed(*static_cast<QMouseEvent *>(event));
         break;
-    }
-    case QEvent::MouseMove: {
-        auto *mouse = static_cast<QMouseEvent *>(event);
-        if (moved(*mouse, widget->mapTo(this, mouse->position().toPoint())))
+    case QEvent::MouseMove:
+        if (moved(*static_cast<QMouseEvent *>(event)))
             return true;
         break;
-    }
     case QEvent::MouseButtonRelease:
         m_recognizer.release();
-        // The press became a drag: it is no click of the child.
-        if (std::exchange(m_dropRelease, false)) {
-            if (auto *button = qobject_cast<QAbstractButton *>(widget))
-                button->setDown(false);
+        m_held = false;
+        // The press became a drag: it is no click of the widget.
+        if (std::exchange(m_dropRelease, false))
             return true;
-        }
         break;
     default:
         break;
     }
-    return QWidget::eventFilter(watched, event);
+    return QObject::eventFilter(watched, event);
 }
 
-void AdaptiveDraggable::mousePressEvent(QMouseEvent *event)
+void AdaptiveDraggable::begin(Config config)
 {
-    // A press the child let through was seen already; it is asked about once.
-    const bool admitted = std::exchange(m_pressSeen, false) ? m_pressAdmitted : pressed(*event, event->position());
-    // A press that is no drag stays with whatever lies below.
-    if (!admitted)
-        event->ignore();
-}
-
-void AdaptiveDraggable::mouseMoveEvent(QMouseEvent *event)
-{
-    moved(*event, event->position());
-}
-
-void AdaptiveDraggable::mouseReleaseEvent(QMouseEvent *event)
-{
+    m_held = false;
     m_recognizer.release();
-    QWidget::mouseReleaseEvent(event);
-}
-
-void AdaptiveDraggable::showDragging(bool dragging)
-{
-    m_dragging = dragging;
-    if (m_config.childWhenDragging)
-        m_stack->setCurrentWidget(dragging ? m_config.childWhenDragging : m_config.child);
-}
-
-void AdaptiveDraggable::beginDrag(QPointF globalPosition)
-{
-    QPointer<AdaptiveDraggable> self(this);
-    const QPoint grabPoint = m_recognizer.origin().toPoint();
-    QWidget *look = m_config.feedback ? m_config.feedback : m_config.child;
-    const QPixmap picture = look ? look->grab() : grab();
-
-    const int id = g_nextPayload++;
-    payloads().insert(id, m_config.data);
-    auto *mime = new QMimeData;
-    mime->setData(QLatin1String(kMimeType), QByteArray::number(id));
-    auto *drag = new QDrag(this);
+    QWidget *widget = m_widget;
+    if (!widget)
+        return;
+    int id = 0;
+    QMimeData *mime = nullptr;
+    if (config.mimeData) {
+        mime = config.mimeData();
+        if (!mime)
+            return;
+    } else {
+        id = g_nextPayload++;
+        payloads().insert(id, config.data);
+        mime = new QMimeData;
+        mime->setData(QLatin1String(kMimeType), QByteArray::number(id));
+    }
+    const Feedback look = config.feedback ? config.feedback(m_pressAt) : Feedback{widget->grab(), m_pressAt};
+    QPointer<QDrag> drag = new QDrag(this);
     drag->setMimeData(mime);
-    drag->setPixmap(picture);
-    drag->setHotSpot(grabPoint);
+    if (!look.picture.isNull())
+        drag->setPixmap(look.picture);
+    drag->setHotSpot(look.hotSpot);
 
-    ++g_running;
-    showDragging(true);
-    if (m_config.onDragStarted)
-        m_config.onDragStarted();
-    const Qt::DropAction action = runner() ? runner()(drag) : drag->exec(Qt::MoveAction);
-    payloads().remove(id);
-    --g_running;
+    QPointer<AdaptiveDraggable> self(this);
+    ++m_running;
+    m_dropRelease = true;
+    if (config.onDragStarted)
+        config.onDragStarted();
+    const Qt::DropAction preferred = config.actions.testFlag(Qt::MoveAction) ? Qt::MoveAction
+        : config.actions.testFlag(Qt::CopyAction)                            ? Qt::CopyAction
+                                                                             : Qt::LinkAction;
+    Qt::DropAction action = Qt::IgnoreAction;
+    if (self && drag)
+        action = runner() ? runner()(drag) : drag->exec(config.actions, preferred);
+    if (id)
+        payloads().remove(id);
+    // The element went during the drag: nothing of it is left to count or to tell.
     if (!self)
         return;
-    showDragging(false);
+    --m_running;
+    if (drag)
+        drag->deleteLater();
     DragEnd end;
     end.velocity = m_velocity;
-    end.offset = QPointF(QCursor::pos() - grabPoint);
+    end.offset = QPointF(QCursor::pos() - look.hotSpot);
     end.wasAccepted = action != Qt::IgnoreAction;
-    if (m_config.onDragEnd)
-        m_config.onDragEnd(end);
-    if (!end.wasAccepted && m_config.onDraggableCanceled)
-        m_config.onDraggableCanceled(end.velocity, end.offset);
-    Q_UNUSED(globalPosition);
+    end.action = action;
+    if (config.onDragEnd)
+        config.onDragEnd(end);
+    if (!end.wasAccepted && config.onDraggableCanceled)
+        config.onDraggableCanceled(end.velocity, end.offset);
 }

@@ -1,18 +1,20 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QObject>
+#include <QPixmap>
 #include <QPointF>
 #include <QPointer>
 #include <QVariant>
-#include <QWidget>
 
 #include <functional>
 #include <optional>
 
 class QDrag;
-class QPointerEvent;
 class QMimeData;
-class QStackedLayout;
+class QMouseEvent;
+class QPointerEvent;
+class QWidget;
 
 enum class PointerKind { mouse, touch, stylus, other };
 
@@ -47,37 +49,61 @@ private:
     double m_slop = kMouseSlop;
 };
 
-// The app's draggable element for moving things inside the app by mouse or touch: shows
-// `child` in place, offers `data` to drop targets (DropTarget) and draws `feedback` under the
-// pointer, the grab point kept where the press was.
-class AdaptiveDraggable : public QWidget
+// The app's one way to drag something, inside the app or out to other applications, by mouse,
+// finger or pen. It watches the presses of a widget and asks, at each press, what lies there to
+// drag; the press becomes a drag once the pointer went past its slop (DragStartRecognizer).
+// The widget keeps its presses: one that never becomes a drag is still its click, and the
+// release of one that did is no click. Drop targets (DropTarget) take the payload.
+class AdaptiveDraggable : public QObject
 {
     Q_OBJECT
 public:
     struct DragEnd {
         QPointF velocity; // pixels per second at the end
-        QPointF offset;   // the feedback's top-left corner in global coordinates
+        QPointF offset;   // the feedback's top-left corner on the screen
         bool wasAccepted = false;
+        Qt::DropAction action = Qt::IgnoreAction;
     };
+    // What follows the pointer, and its point kept under the pointer.
+    struct Feedback {
+        QPixmap picture;
+        QPoint hotSpot;
+    };
+    // One thing to drag.
     struct Config {
-        QWidget *child = nullptr;
-        QWidget *feedback = nullptr; // drawn from, never shown itself; the child when absent
-        QVariant data;
-        QWidget *childWhenDragging = nullptr;
+        QVariant data; // offered to drop targets in the app
+        // A drag out to other applications offers this instead of `data`; none when the drag
+        // would begin: nothing is dragged.
+        std::function<QMimeData *()> mimeData;
+        Qt::DropActions actions = Qt::MoveAction;
+        // Made when the drag begins, from where the press went down in the widget; absent: a
+        // picture of the widget held where it was taken.
+        std::function<Feedback(QPoint grabPoint)> feedback;
+        // How many drags of this element may run at once; 0 disables dragging.
         std::optional<int> maxSimultaneousDrags;
         std::function<void()> onDragStarted;
         std::function<void(const DragEnd &)> onDragEnd;
         std::function<void(QPointF velocity, QPointF offset)> onDraggableCanceled;
+        // Asked once per press; false: that press never drags.
         std::function<bool()> canStartDrag;
-        std::optional<double> touchSlop; // the device's, when it gives one
     };
+    // What a press at `position` (in the widget) would drag; none: nothing there drags.
+    using ConfigAt = std::function<std::optional<Config>(const QMouseEvent &press, QPoint position)>;
 
     static constexpr const char *kMimeType = "application/x-tavora-draggable";
 
-    explicit AdaptiveDraggable(Config config, QWidget *parent = nullptr);
-    ~AdaptiveDraggable() override;
+    AdaptiveDraggable(QWidget *widget, ConfigAt configAt);
 
-    bool isDragging() const { return m_dragging; }
+    // The device's touch slop, when it gives one.
+    void setTouchSlop(std::optional<double> slop) { m_touchSlop = slop; }
+    // Puts this element's watch before the event filters the widget got since, so a view's own
+    // pointer handling sees a press only after this element did.
+    void watchFirst();
+    bool isDragging() const { return m_running > 0; }
+    // Drags `config` now, from the press still held (a long press): false when no primary press
+    // is held, or `config` refuses.
+    bool startNow(const Config &config);
+
     // The payload an in-app drag carries; none for other drags.
     static std::optional<QVariant> payloadOf(const QMimeData *mime);
 
@@ -86,26 +112,24 @@ public:
     static void setDragRunner(DragRunner runner);
 
 protected:
-    // The child keeps its own presses (a click is still its tap); the element watches them.
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    void watch(QWidget *widget);
-    bool pressed(const QMouseEvent &event, QPointF position);
-    bool moved(const QMouseEvent &event, QPointF position);
-    void beginDrag(QPointF globalPosition);
-    void showDragging(bool dragging);
+    void pressed(const QMouseEvent &event);
+    bool moved(const QMouseEvent &event);
+    // Runs on a copy: a press during the drag may replace what the element holds.
+    void begin(Config config);
 
-    Config m_config;
-    QStackedLayout *m_stack;
+    QPointer<QWidget> m_widget;
+    ConfigAt m_configAt;
+    std::optional<Config> m_config;
+    std::optional<double> m_touchSlop;
     DragStartRecognizer m_recognizer;
-    bool m_dragging = false;
+    // Drags of this element running now; a drag that outlives its element is no longer counted.
+    int m_running = 0;
+    bool m_held = false;
     bool m_dropRelease = false;
-    bool m_pressSeen = false;
-    bool m_pressAdmitted = false;
+    QPoint m_pressAt;
     QPointF m_lastGlobal;
     QPointF m_velocity;
     QElapsedTimer m_sinceMove;

@@ -6,6 +6,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <optional>
 
 class QWidget;
 class QMimeData;
@@ -19,10 +20,15 @@ public:
     struct Callbacks {
         // Whether the payload may land here (absent: yes).
         std::function<bool(const QVariant &payload)> willAccept;
+        // Whether it may land at this point, asked on every move: for a widget that paints
+        // many targets (absent: anywhere).
+        std::function<bool(const QVariant &payload, QPointF position)> willAcceptAt;
         std::function<void(const QVariant &payload, QPointF position)> onAccept;
         std::function<void(const QStringList &files)> onFiles;
         // The pointer is over the target with something it takes, or left it.
         std::function<void(bool hovering)> onHover;
+        // Where a payload it takes is held over it now; none once it is not.
+        std::function<void(std::optional<QPointF> position)> onHoverAt;
     };
 
     DropTarget(QWidget *target, Callbacks callbacks);
@@ -34,7 +40,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    bool takes(const QMimeData *mime) const;
+    // Whether it takes what `mime` carries at `position`; without one, whether it takes that kind.
+    bool takes(const QMimeData *mime, std::optional<QPointF> position) const;
 
     Callbacks m_callbacks;
 };

@@ -4,10 +4,8 @@
 #include "support/test_env.h"
 
 #include <QDrag>
-#include <QLabel>
 #include <QMimeData>
-#include <QPointingDevice>
-#include <QPushButton>
+#include <QPointer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -23,7 +21,9 @@ TEST(DragStartRecognizer, ADragBeginsOnlyPastThePointersSlopInAStraightLine)
     } cases[] = {
         {"mouse exactly 4", PointerKind::mouse, std::nullopt, {4, 0}, false},
         {"mouse a little over 4", PointerKind::mouse, std::nullopt, {4.1, 0}, true},
+        {"mouse 3 right 2 down, 3.6 in a line", PointerKind::mouse, std::nullopt, {3, 2}, false},
         {"mouse 3 right 3 down", PointerKind::mouse, std::nullopt, {3, 3}, true},
+        {"touch 12 right 12 up, 17 in a line", PointerKind::touch, std::nullopt, {12, -12}, false},
         {"mouse ignores the touch slop", PointerKind::mouse, 30.0, {5, 0}, true},
         {"touch 10 without a device slop", PointerKind::touch, std::nullopt, {10, 0}, false},
         {"touch 18", PointerKind::touch, std::nullopt, {0, 18}, false},
@@ -62,24 +62,56 @@ TEST(DragStartRecognizer, PressesThatMayNotDragNeverDo)
     EXPECT_FALSE(r.move({80, 0})) << "one start per press";
 }
 
+namespace {
+
+// A plain widget that counts its clicks (a press and a release on it).
+class Tile : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    int clicks = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent *) override {}
+    void mouseReleaseEvent(QMouseEvent *) override { ++clicks; }
+};
+
+void press(QWidget *w, QPoint at)
+{
+    QTest::mousePress(w, Qt::LeftButton, {}, at);
+}
+void moveTo(QWidget *w, QPoint at)
+{
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), w->mapToGlobal(QPointF(at)), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &move);
+}
+void release(QWidget *w, QPoint at)
+{
+    QTest::mouseRelease(w, Qt::LeftButton, {}, at);
+}
+
+AdaptiveDraggable::ConfigAt always(AdaptiveDraggable::Config config)
+{
+    return [config](const QMouseEvent &, QPoint) { return std::optional<AdaptiveDraggable::Config>(config); };
+}
+
+} // namespace
+
 TEST(AdaptiveDraggable, AMouseDragCarriesItsPayloadToADropTargetAndEndsAccepted)
 {
     QWidget window;
     window.resize(400, 200);
-    auto *tile = new QLabel(QStringLiteral("Folder"));
-    auto *placeholder = new QLabel(QStringLiteral("…"));
+    auto *tile = new Tile(&window);
+    tile->setGeometry(0, 0, 120, 60);
     QStringList events;
     AdaptiveDraggable::Config config;
-    config.child = tile;
-    config.childWhenDragging = placeholder;
     config.data = QStringLiteral("folder-7");
     config.onDragStarted = [&] { events << QStringLiteral("started"); };
     config.onDragEnd = [&](const AdaptiveDraggable::DragEnd &end) {
         events << (end.wasAccepted ? QStringLiteral("end accepted") : QStringLiteral("end refused"));
     };
     config.onDraggableCanceled = [&](QPointF, QPointF) { events << QStringLiteral("canceled"); };
-    auto *draggable = new AdaptiveDraggable(std::move(config), &window);
-    draggable->setGeometry(0, 0, 120, 60);
+    new AdaptiveDraggable(tile, always(config));
 
     auto *target = new QWidget(&window);
     target->setGeometry(200, 0, 200, 200);
@@ -91,9 +123,9 @@ TEST(AdaptiveDraggable, AMouseDragCarriesItsPayloadToADropTargetAndEndsAccepted)
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
 
-    bool shownWhileDragging = false;
+    QPoint hotSpot;
     AdaptiveDraggable::setDragRunner([&](QDrag *drag) {
-        shownWhileDragging = placeholder->isVisible() && !tile->isVisible();
+        hotSpot = drag->hotSpot();
         QDragEnterEvent enter(QPoint(50, 50), Qt::MoveAction, drag->mimeData(), Qt::LeftButton, {});
         QCoreApplication::sendEvent(target, &enter);
         if (!enter.isAccepted())
@@ -103,52 +135,145 @@ TEST(AdaptiveDraggable, AMouseDragCarriesItsPayloadToADropTargetAndEndsAccepted)
         return drop.isAccepted() ? Qt::MoveAction : Qt::IgnoreAction;
     });
 
-    QTest::mousePress(draggable, Qt::LeftButton, {}, QPoint(10, 10));
-    QTest::mouseMove(draggable, QPoint(13, 10));
+    press(tile, QPoint(10, 10));
+    moveTo(tile, QPoint(13, 10));
     EXPECT_TRUE(events.isEmpty()) << "within the slop";
-    QTest::mouseMove(draggable, QPoint(16, 10));
+    moveTo(tile, QPoint(16, 10));
     EXPECT_EQ(events, (QStringList{"started", "end accepted"}));
-    EXPECT_TRUE(shownWhileDragging);
     EXPECT_EQ(landed.toString(), QStringLiteral("folder-7"));
-    EXPECT_TRUE(tile->isVisible());
-    QTest::mouseRelease(draggable, Qt::LeftButton, {}, QPoint(16, 10));
+    EXPECT_EQ(hotSpot, QPoint(10, 10)) << "the picture is held where it was taken";
+    release(tile, QPoint(16, 10));
+    EXPECT_EQ(tile->clicks, 0) << "a press that became a drag is no click";
+
+    // A platform drag ends with the release inside its own loop: the next click is a click.
+    moveTo(tile, QPoint(40, 10));
+    ASSERT_EQ(events.size(), 2) << "no drag without a press";
+    press(tile, QPoint(10, 10));
+    moveTo(tile, QPoint(30, 10));
+    ASSERT_EQ(events.size(), 4);
+    press(tile, QPoint(10, 10));
+    release(tile, QPoint(10, 10));
+    EXPECT_EQ(tile->clicks, 1);
 }
 
 TEST(AdaptiveDraggable, ARefusedDropCancelsTheDragAndAltHeldRefusesItAtThePress)
 {
     QWidget window;
+    auto *tile = new Tile(&window);
+    tile->setGeometry(0, 0, 120, 60);
     QStringList events;
     bool altHeld = false;
-    AdaptiveDraggable::Config config;
-    config.child = new QLabel(QStringLiteral("Folder"));
-    config.data = 3;
     int asked = 0;
+    AdaptiveDraggable::Config config;
+    config.data = 3;
     config.canStartDrag = [&] {
         ++asked;
         return !altHeld;
     };
     config.onDragEnd = [&](const AdaptiveDraggable::DragEnd &end) { events << (end.wasAccepted ? "accepted" : "refused"); };
     config.onDraggableCanceled = [&](QPointF, QPointF) { events << QStringLiteral("canceled"); };
-    auto *draggable = new AdaptiveDraggable(std::move(config), &window);
-    draggable->setGeometry(0, 0, 120, 60);
+    new AdaptiveDraggable(tile, always(config));
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     AdaptiveDraggable::setDragRunner([](QDrag *) { return Qt::IgnoreAction; });
 
     altHeld = true;
-    QWidget *label = draggable->findChild<QLabel *>();
-    QTest::mousePress(label, Qt::LeftButton, {}, QPoint(10, 10));
-    QTest::mouseMove(label, QPoint(40, 10));
-    QTest::mouseRelease(label, Qt::LeftButton, {}, QPoint(40, 10));
+    press(tile, QPoint(10, 10));
+    altHeld = false; // a later answer changes nothing for this press
+    moveTo(tile, QPoint(40, 10));
+    release(tile, QPoint(40, 10));
     EXPECT_TRUE(events.isEmpty());
-
     EXPECT_EQ(asked, 1) << "asked once per press";
+    EXPECT_EQ(tile->clicks, 1) << "a press that never dragged is the widget's";
 
-    altHeld = false;
-    QTest::mousePress(draggable, Qt::LeftButton, {}, QPoint(10, 10));
-    QTest::mouseMove(draggable, QPoint(40, 10));
-    QTest::mouseRelease(draggable, Qt::LeftButton, {}, QPoint(40, 10));
+    press(tile, QPoint(10, 10));
+    moveTo(tile, QPoint(40, 10));
+    release(tile, QPoint(40, 10));
     EXPECT_EQ(events, (QStringList{"refused", "canceled"}));
+}
+
+TEST(AdaptiveDraggable, TheLimitHoldsAfterAnElementWentDuringItsDrag)
+{
+    QWidget window;
+    window.resize(400, 100);
+    const auto tileAt = [&](int x) {
+        auto *tile = new Tile(&window);
+        tile->setGeometry(x, 0, 100, 60);
+        return tile;
+    };
+    QPointer<Tile> doomed = tileAt(0);
+    Tile *single = tileAt(120);
+    Tile *disabled = tileAt(240);
+    QStringList started;
+    const auto config = [&](const QString &name, std::optional<int> limit) {
+        AdaptiveDraggable::Config c;
+        c.data = name;
+        c.maxSimultaneousDrags = limit;
+        c.onDragStarted = [&started, name] { started << name; };
+        return c;
+    };
+    new AdaptiveDraggable(doomed, always(config("doomed", 1)));
+    new AdaptiveDraggable(single, always(config("single", 1)));
+    new AdaptiveDraggable(disabled, always(config("disabled", 0)));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    // The element is closed while its drag runs.
+    AdaptiveDraggable::setDragRunner([&](QDrag *) {
+        delete doomed.data();
+        return Qt::IgnoreAction;
+    });
+    press(doomed, QPoint(10, 10));
+    moveTo(doomed, QPoint(40, 10));
+    ASSERT_TRUE(doomed.isNull());
+
+    // One drag of `single` at a time, even when a second press comes while it runs.
+    AdaptiveDraggable::setDragRunner([&](QDrag *) {
+        press(single, QPoint(10, 10));
+        moveTo(single, QPoint(40, 10));
+        return Qt::IgnoreAction;
+    });
+    press(single, QPoint(10, 10));
+    moveTo(single, QPoint(40, 10));
+    release(single, QPoint(40, 10));
+    AdaptiveDraggable::setDragRunner([](QDrag *) { return Qt::IgnoreAction; });
+    press(disabled, QPoint(10, 10));
+    moveTo(disabled, QPoint(40, 10));
+    release(disabled, QPoint(40, 10));
+    EXPECT_EQ(started, (QStringList{"doomed", "single"}));
+}
+
+TEST(AdaptiveDraggable, AHeldPressStartsADragAtOnceOnlyWhileItIsHeld)
+{
+    QWidget window;
+    auto *tile = new Tile(&window);
+    tile->setGeometry(0, 0, 120, 60);
+    // Only a long press drags here.
+    auto *draggable = new AdaptiveDraggable(tile, [](const QMouseEvent &, QPoint) { return std::nullopt; });
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QVariant carried;
+    AdaptiveDraggable::setDragRunner([&](QDrag *drag) {
+        carried = AdaptiveDraggable::payloadOf(drag->mimeData()).value_or(QVariant());
+        return Qt::IgnoreAction;
+    });
+    AdaptiveDraggable::Config held;
+    held.data = QStringLiteral("bundle");
+
+    EXPECT_FALSE(draggable->startNow(held)) << "no press";
+    press(tile, QPoint(10, 10));
+    moveTo(tile, QPoint(40, 10));
+    EXPECT_FALSE(carried.isValid()) << "nothing there drags by moving";
+    EXPECT_TRUE(draggable->startNow(held));
+    EXPECT_EQ(carried.toString(), QStringLiteral("bundle"));
+    EXPECT_FALSE(draggable->startNow(held)) << "once per press";
+    release(tile, QPoint(40, 10));
+    EXPECT_EQ(tile->clicks, 0);
+
+    press(tile, QPoint(10, 10));
+    release(tile, QPoint(10, 10));
+    EXPECT_FALSE(draggable->startNow(held)) << "let go";
+    EXPECT_EQ(tile->clicks, 1);
 }
 
 TEST(DropTarget, OnlyLocalFilesAreTakenFromTheDesktop)
@@ -160,33 +285,4 @@ TEST(DropTarget, OnlyLocalFilesAreTakenFromTheDesktop)
     QMimeData text;
     text.setText(QStringLiteral("/tmp/a.pdf"));
     EXPECT_TRUE(DropTarget::localFiles(&text).isEmpty());
-}
-
-TEST(AdaptiveDraggable, AButtonInsideStillTakesItsClickAndStillDrags)
-{
-    QWidget window;
-    auto *button = new QPushButton(QStringLiteral("Open"));
-    int clicks = 0;
-    QObject::connect(button, &QPushButton::clicked, button, [&] { ++clicks; });
-    int drags = 0;
-    AdaptiveDraggable::Config config;
-    config.child = button;
-    config.data = 1;
-    config.onDragStarted = [&] { ++drags; };
-    auto *draggable = new AdaptiveDraggable(std::move(config), &window);
-    draggable->setGeometry(0, 0, 120, 60);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    AdaptiveDraggable::setDragRunner([](QDrag *) { return Qt::IgnoreAction; });
-
-    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(20, 20));
-    EXPECT_EQ(clicks, 1);
-    EXPECT_EQ(drags, 0);
-
-    QTest::mousePress(button, Qt::LeftButton, {}, QPoint(20, 20));
-    QTest::mouseMove(button, QPoint(20, 26));
-    QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(20, 26));
-    EXPECT_EQ(drags, 1);
-    EXPECT_EQ(clicks, 1) << "a press that became a drag is no click";
-    EXPECT_FALSE(button->isDown());
 }

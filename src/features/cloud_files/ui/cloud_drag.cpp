@@ -1,21 +1,5 @@
 #include "features/cloud_files/ui/cloud_drag.h"
 
-#include "utils/reset_registry.h"
-
-#include <QDrag>
-
-CloudDragMime::CloudDragMime(CloudDragPayload payload)
-    : m_payload(std::move(payload))
-{
-    setData(QLatin1String(kFormat), QByteArray("1"));
-}
-
-const CloudDragPayload *CloudDragMime::payloadOf(const QMimeData *mime)
-{
-    auto *own = qobject_cast<const CloudDragMime *>(mime);
-    return own ? &own->m_payload : nullptr;
-}
-
 CloudDragOutMime::CloudDragOutMime(Export exportNow)
     : m_export(std::move(exportNow))
 {
@@ -46,29 +30,3 @@ QVariant CloudDragOutMime::retrieveData(const QString &mimeType, QMetaType type)
         return url.toEncoded() + "\r\n";
     return QVariantList{url};
 }
-
-namespace CloudDrag {
-
-namespace {
-Runner &runner()
-{
-    static Runner r;
-    [[maybe_unused]] static const bool reset =
-        ResetRegistry::add(ResetRegistry::Stage::rooms, QStringLiteral("CloudDrag.runner"), [] { runner() = nullptr; });
-    return r;
-}
-} // namespace
-
-void setRunner(Runner r)
-{
-    runner() = std::move(r);
-}
-
-Qt::DropAction exec(QDrag *drag, Qt::DropActions actions, Qt::DropAction preferred)
-{
-    if (runner())
-        return runner()(drag);
-    return drag->exec(actions, preferred);
-}
-
-} // namespace CloudDrag

@@ -9,27 +9,10 @@
 #include <functional>
 #include <optional>
 
-class QDrag;
-
-// What a drag inside the drive carries: files, or one folder.
+// What a drag inside the drive carries (the shared draggable's payload): files, or one folder.
 struct CloudDragPayload {
     QList<CloudFile> files;
     std::optional<FileFolder> folder;
-};
-
-// An in-app drag of tiles; drop targets read the payload from the object itself.
-class CloudDragMime : public QMimeData
-{
-    Q_OBJECT
-public:
-    static constexpr const char *kFormat = "application/x-tavora-cloud-drag";
-
-    explicit CloudDragMime(CloudDragPayload payload);
-    const CloudDragPayload &payload() const { return m_payload; }
-    static const CloudDragPayload *payloadOf(const QMimeData *mime);
-
-private:
-    CloudDragPayload m_payload;
 };
 
 // A drag out to other applications: the file (or folder) on disk is made only when a drop
@@ -53,12 +36,3 @@ private:
     mutable bool m_done = false;
     mutable std::optional<QString> m_path;
 };
-
-namespace CloudDrag {
-
-// Runs the platform's drag loop; tests put a runner in its place.
-using Runner = std::function<Qt::DropAction(QDrag *drag)>;
-void setRunner(Runner runner);
-Qt::DropAction exec(QDrag *drag, Qt::DropActions actions, Qt::DropAction preferred);
-
-} // namespace CloudDrag

@@ -1,10 +1,10 @@
 #include "features/cloud_files/ui/cloud_grid_view.h"
 
 #include "features/cloud_files/desktop_drag_out.h"
+#include "utils/clock.h"
 #include "utils/colors.h"
 
 #include <QApplication>
-#include <QDrag>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QLineF>
@@ -137,7 +137,6 @@ CloudGridView::CloudGridView(CloudGridModel *model, CloudGridHost *host, QWidget
     , m_host(host)
     , m_painter(std::make_unique<CloudTilePainter>(DrivePalette::of(false)))
     , m_highlightTick(new QTimer(this))
-    , m_hold(new QTimer(this))
 {
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -145,10 +144,9 @@ CloudGridView::CloudGridView(CloudGridModel *model, CloudGridHost *host, QWidget
     viewport()->setAcceptDrops(true);
     viewport()->setMouseTracking(false);
     viewport()->installEventFilter(this);
+    // Installed after the grid's own filter, the draggable sees each press first.
+    m_drag = new AdaptiveDraggable(viewport(), [this](const QMouseEvent &press, QPoint at) { return dragAt(press, at); });
     setStyleSheet(QStringLiteral("QAbstractScrollArea { background: transparent; }"));
-    m_hold->setSingleShot(true);
-    m_hold->setInterval(kHoldMs);
-    connect(m_hold, &QTimer::timeout, this, &CloudGridView::onHold);
     m_highlightTick->setInterval(16);
     connect(m_highlightTick, &QTimer::timeout, this, &CloudGridView::stepHighlights);
     connect(model, &QAbstractItemModel::modelReset, this, [this] {
@@ -174,6 +172,7 @@ void CloudGridView::takePointerFirst()
 {
     viewport()->removeEventFilter(this);
     viewport()->installEventFilter(this);
+    m_drag->watchFirst();
 }
 
 CloudGridLayout CloudGridView::gridLayout() const
@@ -322,12 +321,13 @@ bool CloudGridView::onPress(QMouseEvent *event)
     m_marquee.press(toContent(at), event->buttons(), inside);
     m_pressRow = row;
     m_pressAt = at;
+    m_pressSlop = DragStartRecognizer::slopFor(pointerKindOf(event));
     m_pressGlobal = event->globalPosition().toPoint();
     m_pressModifiers = event->modifiers();
     m_pressOnDot = row >= 0 && CloudTilePainter::menuDotRect(tileRect(row), layoutDirection() == Qt::RightToLeft).contains(at);
     m_dragging = false;
     if (row >= 0 && !m_pressOnDot && !m_model->tile(row).isFolder)
-        m_hold->start();
+        startHold();
     return false; // pull-to-refresh and the rest still see the press
 }
 
@@ -336,18 +336,10 @@ bool CloudGridView::onMove(QMouseEvent *event)
     if (!(event->buttons() & Qt::LeftButton))
         return false;
     const QPointF at = event->position();
+    // A press on a tile draws no band; one that moves on without a drag is no long press.
     if (m_pressRow >= 0) {
-        if (m_dragging || m_pressOnDot || QLineF(at, m_pressAt).length() <= kDragSlop)
-            return true;
-        m_hold->stop();
-        m_dragging = true;
-        const int row = m_pressRow;
-        const bool folder = m_model->tile(row).isFolder;
-        if (folder && !(event->modifiers() & Qt::AltModifier))
-            startInAppDrag(row, false);
-        else
-            startDragOut(row);
-        m_pressRow = -1;
+        if (QLineF(at, m_pressAt).length() > m_pressSlop)
+            stopHold();
         return true;
     }
     const auto inside = [this](QPointF p) { return gridLayout().indexAt(p) >= 0; };
@@ -360,7 +352,7 @@ bool CloudGridView::onMove(QMouseEvent *event)
 
 bool CloudGridView::onRelease(QMouseEvent *event)
 {
-    m_hold->stop();
+    stopHold();
     const QPointF at = event->position();
     const auto inside = [this](QPointF p) { return gridLayout().indexAt(p) >= 0; };
     const CloudMarquee::Step step = m_marquee.release(toContent(at), inside);
@@ -375,7 +367,7 @@ bool CloudGridView::onRelease(QMouseEvent *event)
         m_host->clickedEmptySpace();
     if (event->button() != Qt::LeftButton || row < 0 || m_dragging)
         return false;
-    if (QLineF(at, m_pressAt).length() > kDragSlop || rowAt(at) != row)
+    if (QLineF(at, m_pressAt).length() > m_pressSlop || rowAt(at) != row)
         return false;
     if (m_pressOnDot) {
         if (CloudTilePainter::menuDotRect(tileRect(row), layoutDirection() == Qt::RightToLeft).contains(at))
@@ -386,14 +378,30 @@ bool CloudGridView::onRelease(QMouseEvent *event)
     return true;
 }
 
+void CloudGridView::startHold()
+{
+    stopHold();
+    // On the app's clock, so a long press is timed like the rest of the app.
+    m_hold = Clock::instance().createTimer(this);
+    m_hold->setSingleShot(true);
+    connect(m_hold, &ClockTimer::timeout, this, &CloudGridView::onHold);
+    m_hold->start(kHoldMs);
+}
+
+void CloudGridView::stopHold()
+{
+    if (m_hold)
+        m_hold->deleteLater();
+    m_hold = nullptr;
+}
+
 void CloudGridView::onHold()
 {
+    stopHold();
     const int row = m_pressRow;
     if (row < 0 || row >= m_model->rowCount() || m_dragging)
         return;
-    m_dragging = true;
-    m_pressRow = -1;
-    startInAppDrag(row, true);
+    m_drag->startNow(inAppDrag(row, true));
 }
 
 void CloudGridView::updateMarquee()
@@ -413,67 +421,89 @@ void CloudGridView::updateMarquee()
     m_lastBand = now;
 }
 
-void CloudGridView::startInAppDrag(int row, bool fromHold)
+std::optional<AdaptiveDraggable::Config> CloudGridView::dragAt(const QMouseEvent &press, QPoint at)
+{
+    const int row = rowAt(at);
+    if (row < 0 || CloudTilePainter::menuDotRect(tileRect(row), layoutDirection() == Qt::RightToLeft).contains(QPointF(at)))
+        return std::nullopt;
+    // A folder moves inside the drive unless Alt is held as it is taken: then it goes out, as a file does.
+    if (m_model->tile(row).isFolder && !(press.modifiers() & Qt::AltModifier))
+        return inAppDrag(row, false);
+    return dragOut(row);
+}
+
+AdaptiveDraggable::Feedback CloudGridView::dragLook(const CloudTile &tile, int row, int count) const
+{
+    const QPixmap image = m_painter->dragImage(tile, gridLayout().tileRect(row).size(), count, layoutDirection() == Qt::RightToLeft,
+                                               devicePixelRatioF());
+    return {image, QPoint(int(image.width() / image.devicePixelRatio() / 2), 24)};
+}
+
+AdaptiveDraggable::Config CloudGridView::inAppDrag(int row, bool fromHold)
 {
     const CloudTile tile = m_model->tile(row);
     CloudDragPayload payload;
-    if (tile.isFolder)
-        payload.folder = tile.folder;
-    else
-        payload.files = m_host->dragBundle(row);
-    const int count = tile.isFolder ? 1 : int(payload.files.size());
-    m_dragged.clear();
+    QStringList keys;
     if (tile.isFolder) {
-        m_dragged << keyOf(row);
+        payload.folder = tile.folder;
+        keys << keyOf(row);
     } else {
+        payload.files = m_host->dragBundle(row);
         for (const CloudFile &f : payload.files)
-            m_dragged << QStringLiteral("file_") + f.fileUgid;
+            keys << QStringLiteral("file_") + f.fileUgid;
     }
-    viewport()->update();
-    QPointer<CloudGridView> self(this);
-    auto *drag = new QDrag(this);
-    drag->setMimeData(new CloudDragMime(payload));
-    const QPixmap image = m_painter->dragImage(tile, gridLayout().tileRect(row).size(), count, layoutDirection() == Qt::RightToLeft,
-                                               devicePixelRatioF());
-    drag->setPixmap(image);
-    drag->setHotSpot(QPoint(int(image.width() / image.devicePixelRatio() / 2), 24));
+    const int count = tile.isFolder ? 1 : int(payload.files.size());
+    AdaptiveDraggable::Config drag;
+    drag.data = QVariant::fromValue(payload);
+    drag.feedback = [this, tile, row, count](QPoint) { return dragLook(tile, row, count); };
+    drag.onDragStarted = [this, keys] {
+        stopHold();
+        m_dragging = true;
+        m_pressRow = -1;
+        m_dragged = keys;
+        viewport()->update();
+    };
     const QPoint pressGlobal = m_pressGlobal;
-    const Qt::DropAction result = CloudDrag::exec(drag, Qt::MoveAction, Qt::MoveAction);
-    drag->deleteLater();
-    if (!self)
-        return;
-    m_dragged.clear();
-    m_dragging = false;
-    setInAppHover(-1);
-    viewport()->update();
-    // A hold released where it started is a long press: the tile's menu.
-    if (fromHold && result == Qt::IgnoreAction && QLineF(QCursor::pos(), pressGlobal).length() < kMenuSlop)
-        m_host->tileMenu(row);
+    drag.onDragEnd = [this, row, fromHold, pressGlobal](const AdaptiveDraggable::DragEnd &end) {
+        m_dragged.clear();
+        m_dragging = false;
+        setInAppHover(-1);
+        viewport()->update();
+        // A hold released where it started is a long press: the tile's menu.
+        if (fromHold && !end.wasAccepted && QLineF(QCursor::pos(), pressGlobal).length() < kMenuSlop)
+            m_host->tileMenu(row);
+    };
+    return drag;
 }
 
-void CloudGridView::startDragOut(int row)
+AdaptiveDraggable::Config CloudGridView::dragOut(int row)
 {
-    const std::optional<CloudDragOutMime::Export> exportNow = m_host->exportFor(row);
-    if (!exportNow)
-        return;
     const CloudTile tile = m_model->tile(row);
-    QPointer<CloudGridView> self(this);
-    auto *drag = new QDrag(this);
-    drag->setMimeData(new CloudDragOutMime(*exportNow));
-    const QPixmap image = m_painter->dragImage(tile, gridLayout().tileRect(row).size(), 1, layoutDirection() == Qt::RightToLeft,
-                                               devicePixelRatioF());
-    drag->setPixmap(image);
-    drag->setHotSpot(QPoint(int(image.width() / image.devicePixelRatio() / 2), 24));
-    auto *operation = new DragOperation(this);
-    DesktopDragOut::begin(operation, tile.isFolder);
-    // Started is the moment the platform's drag loop is entered.
-    operation->markStarted();
-    const Qt::DropAction result = CloudDrag::exec(drag, Qt::CopyAction, Qt::CopyAction);
-    operation->complete(result);
-    operation->deleteLater();
-    drag->deleteLater();
-    if (self)
+    auto operation = std::make_shared<QPointer<DragOperation>>();
+    AdaptiveDraggable::Config drag;
+    drag.actions = Qt::CopyAction;
+    drag.mimeData = [this, row]() -> QMimeData * {
+        const std::optional<CloudDragOutMime::Export> exportNow = m_host->exportFor(row);
+        return exportNow ? new CloudDragOutMime(*exportNow) : nullptr;
+    };
+    drag.feedback = [this, tile, row](QPoint) { return dragLook(tile, row, 1); };
+    drag.onDragStarted = [this, operation, folder = tile.isFolder] {
+        stopHold();
+        m_dragging = true;
+        m_pressRow = -1;
+        *operation = new DragOperation(this);
+        DesktopDragOut::begin(*operation, folder);
+        // Started is the moment the platform's drag loop is entered.
+        (*operation)->markStarted();
+    };
+    drag.onDragEnd = [this, operation](const AdaptiveDraggable::DragEnd &end) {
+        if (*operation) {
+            (*operation)->complete(end.action);
+            (*operation)->deleteLater();
+        }
         m_dragging = false;
+    };
+    return drag;
 }
 
 void CloudGridView::setInAppHover(int row)
@@ -533,10 +563,12 @@ bool CloudGridView::onDrag(QEvent *event)
     }
     auto *drag = static_cast<QDropEvent *>(event);
     const QPoint global = viewport()->mapToGlobal(drag->position().toPoint());
-    if (const CloudDragPayload *payload = CloudDragMime::payloadOf(drag->mimeData())) {
+    const std::optional<QVariant> carried = AdaptiveDraggable::payloadOf(drag->mimeData());
+    if (carried && carried->metaType() == QMetaType::fromType<CloudDragPayload>()) {
+        const CloudDragPayload payload = carried->value<CloudDragPayload>();
         const int row = rowAt(drag->position());
         const bool onFolder = row >= 0 && m_model->tile(row).isFolder;
-        const bool takes = onFolder && m_host->accepts(*payload, m_model->tile(row).folder);
+        const bool takes = onFolder && m_host->accepts(payload, m_model->tile(row).folder);
         if (event->type() == QEvent::DragEnter) {
             drag->acceptProposedAction(); // to hear the moves; each move says yes or no
             setInAppHover(takes ? row : -1);
@@ -557,7 +589,7 @@ bool CloudGridView::onDrag(QEvent *event)
         }
         drag->acceptProposedAction();
         const FileFolder target = m_model->tile(row).folder;
-        const CloudDragPayload copy = *payload;
+        const CloudDragPayload copy = payload;
         // The drag's loop ends before the move runs.
         QPointer<CloudGridView> self(this);
         QTimer::singleShot(0, this, [self, copy, target] {

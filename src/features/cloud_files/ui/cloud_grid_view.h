@@ -4,6 +4,7 @@
 #include "features/cloud_files/cloud_marquee.h"
 #include "features/cloud_files/ui/cloud_drag.h"
 #include "features/cloud_files/ui/cloud_tile_painter.h"
+#include "toolkit/adaptive_draggable.h"
 
 #include <QAbstractListModel>
 #include <QAbstractScrollArea>
@@ -14,6 +15,7 @@
 #include <functional>
 #include <memory>
 
+class ClockTimer;
 class QTimer;
 
 // The tiles of the folder shown: its child folders, then its files.
@@ -65,8 +67,9 @@ public:
 
 // A virtualised grid: only the rows in view are painted, positions come from CloudGridLayout.
 // The viewport handles the pointer itself: taps, the menu dot, secondary clicks, the rubber
-// band, a 500 ms hold that starts a move inside the drive, a mouse drag that carries a file
-// out of the app (a folder with Alt held; without, it moves inside the drive), and drops.
+// band and drops. Tiles are dragged by the shared draggable: a 500 ms hold starts a move
+// inside the drive, a drag carries a file out of the app (a folder with Alt held; without,
+// it moves inside the drive).
 class CloudGridView : public QAbstractScrollArea
 {
     Q_OBJECT
@@ -74,7 +77,6 @@ public:
     static constexpr double kMargin = 16;
     static constexpr double kBottomSpace = 150;
     static constexpr int kHoldMs = 500;
-    static constexpr double kDragSlop = 4;
     static constexpr double kMenuSlop = 12;
 
     CloudGridView(CloudGridModel *model, CloudGridHost *host, QWidget *parent = nullptr);
@@ -107,9 +109,14 @@ private:
     bool onPress(QMouseEvent *event);
     bool onMove(QMouseEvent *event);
     bool onRelease(QMouseEvent *event);
+    void startHold();
+    void stopHold();
     void onHold();
-    void startInAppDrag(int row, bool fromHold);
-    void startDragOut(int row);
+    // What a press at `at` drags: none on empty space or the menu dot.
+    std::optional<AdaptiveDraggable::Config> dragAt(const QMouseEvent &press, QPoint at);
+    AdaptiveDraggable::Config inAppDrag(int row, bool fromHold);
+    AdaptiveDraggable::Config dragOut(int row);
+    AdaptiveDraggable::Feedback dragLook(const CloudTile &tile, int row, int count) const;
     void updateMarquee();
     void updateScroll();
     bool onDrag(QEvent *event);
@@ -127,11 +134,13 @@ private:
     QHash<QString, double> m_highlight;
     QTimer *m_highlightTick;
     QElapsedTimer m_highlightClock;
-    QTimer *m_hold;
+    QPointer<ClockTimer> m_hold;
+    AdaptiveDraggable *m_drag = nullptr;
     int m_pressRow = -1;
     bool m_pressOnDot = false;
     bool m_dragging = false;
     QPointF m_pressAt;
+    double m_pressSlop = DragStartRecognizer::kMouseSlop;
     QPoint m_pressGlobal;
     Qt::KeyboardModifiers m_pressModifiers;
     QStringList m_dragged;

@@ -2,6 +2,8 @@
 
 #include "features/pdf_editor/engine/pdf_renderer.h"
 #include "platform/haptics.h"
+#include "toolkit/adaptive_draggable.h"
+#include "toolkit/drop_target.h"
 #include "utils/detached.h"
 
 #include <QMouseEvent>
@@ -17,7 +19,8 @@ namespace {
 
 const QColor kIndigo{0xFF818CF8};
 const QColor kRed{0xFFEF4444};
-constexpr int kDragSlop = 4;
+// The carried copy of a thumbnail.
+constexpr QSize kCarried(90, 120);
 // Thumbnails within this many view heights stay; farther ones are dropped.
 constexpr int kKeepScreens = 3;
 
@@ -27,11 +30,77 @@ PdfPageGrid::PdfPageGrid(QScrollArea *scroll, QWidget *parent)
     : QWidget(parent)
     , m_scroll(scroll)
 {
-    setMouseTracking(true);
     if (scroll) {
         scroll->viewport()->installEventFilter(this);
         connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { schedule(); });
     }
+    makeDraggable();
+    DropTarget::Callbacks drops;
+    drops.willAcceptAt = [this](const QVariant &payload, QPointF at) { return dropPageAt(payload, at) > 0; };
+    drops.onAccept = [this](const QVariant &payload, QPointF at) {
+        const std::pair<int, int> drop{payload.toInt(), dropPageAt(payload, at)};
+        // Pages move once the drag is over, not inside the platform's drag loop.
+        if (m_dragging)
+            m_dropped = drop;
+        else if (onDrop)
+            onDrop(drop.first, drop.second);
+    };
+    drops.onHoverAt = [this](std::optional<QPointF> at) {
+        const std::optional<int> over = at ? std::optional<int>(pageAt(at->toPoint())) : std::nullopt;
+        if (over != m_hover) {
+            m_hover = over;
+            update();
+        }
+    };
+    new DropTarget(this, std::move(drops));
+}
+
+void PdfPageGrid::makeDraggable()
+{
+    new AdaptiveDraggable(this, [this](const QMouseEvent &, QPoint at) -> std::optional<AdaptiveDraggable::Config> {
+        const int page = m_locked ? 0 : pageAt(at);
+        if (page == 0 || badgeAt(at) != 0)
+            return std::nullopt;
+        AdaptiveDraggable::Config drag;
+        drag.data = page;
+        // One drag at a time, and none while the editor works on the pages.
+        drag.maxSimultaneousDrags = m_busy ? 0 : 1;
+        drag.feedback = [this, page](QPoint) {
+            const qreal dpr = devicePixelRatioF();
+            QPixmap picture(kCarried * dpr);
+            picture.setDevicePixelRatio(dpr);
+            picture.fill(Qt::transparent);
+            QPainter p(&picture);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.setOpacity(0.95);
+            paintTile(p, page, QRect(QPoint(0, 0), kCarried));
+            return AdaptiveDraggable::Feedback{picture, QPoint(kCarried.width() / 2, kCarried.height() / 2)};
+        };
+        drag.onDragStarted = [this, page] {
+            Haptics::mediumImpact();
+            m_pressed.reset();
+            m_dropped.reset();
+            m_dragging = page;
+            update();
+        };
+        drag.onDragEnd = [this](const AdaptiveDraggable::DragEnd &) {
+            m_dragging.reset();
+            m_hover.reset();
+            update();
+            if (const std::optional<std::pair<int, int>> drop = std::exchange(m_dropped, std::nullopt); drop && onDrop)
+                onDrop(drop->first, drop->second);
+        };
+        return drag;
+    });
+}
+
+int PdfPageGrid::dropPageAt(const QVariant &payload, QPointF at) const
+{
+    if (m_busy || m_locked || payload.metaType() != QMetaType::fromType<int>())
+        return 0;
+    const int page = pageAt(at.toPoint());
+    return page != payload.toInt() ? page : 0;
 }
 
 PdfPageGrid::~PdfPageGrid()
@@ -300,12 +369,6 @@ void PdfPageGrid::paintEvent(QPaintEvent *event)
             p.restore();
         }
     }
-    if (m_dragging) {
-        // The carried copy of the thumbnail follows the pointer.
-        const QRect copy(m_dragAt - QPoint(45, 60), QSize(90, 120));
-        p.setOpacity(0.95);
-        paintTile(p, *m_dragging, copy);
-    }
 }
 
 void PdfPageGrid::resizeEvent(QResizeEvent *event)
@@ -330,6 +393,20 @@ bool PdfPageGrid::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
+int PdfPageGrid::badgeAt(QPoint at) const
+{
+    if (m_locked || m_dragging)
+        return 0;
+    for (int page = 1; page <= pageCount(); ++page) {
+        const QRect b = badgeRect(page);
+        if (b.top() > at.y())
+            break;
+        if (QRegion(b, QRegion::Ellipse).contains(at))
+            return page;
+    }
+    return 0;
+}
+
 void PdfPageGrid::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton)
@@ -337,37 +414,11 @@ void PdfPageGrid::mousePressEvent(QMouseEvent *event)
     const QPoint at = event->position().toPoint();
     m_pressed.reset();
     m_pressOnBadge = false;
-    for (int page = 1; page <= pageCount() && !m_locked; ++page) {
-        const QRect b = badgeRect(page);
-        if (b.top() > at.y())
-            break;
-        if (QRegion(b, QRegion::Ellipse).contains(at)) {
-            m_pressed = page;
-            m_pressOnBadge = true;
-            break;
-        }
-    }
-    if (!m_pressed) {
-        if (const int page = pageAt(at))
-            m_pressed = page;
-    }
-    m_pressAt = at;
-}
-
-void PdfPageGrid::mouseMoveEvent(QMouseEvent *event)
-{
-    const QPoint at = event->position().toPoint();
-    if (!(event->buttons() & Qt::LeftButton) || !m_pressed)
-        return;
-    if (!m_dragging && !m_pressOnBadge && !m_busy && !m_locked && (at - m_pressAt).manhattanLength() > kDragSlop) {
-        m_dragging = m_pressed;
-        Haptics::mediumImpact();
-    }
-    if (m_dragging) {
-        m_dragAt = at;
-        const int over = pageAt(at);
-        m_hover = over ? std::optional<int>(over) : std::nullopt;
-        update();
+    if (const int page = badgeAt(at)) {
+        m_pressed = page;
+        m_pressOnBadge = true;
+    } else if (const int page = pageAt(at)) {
+        m_pressed = page;
     }
 }
 
@@ -376,18 +427,7 @@ void PdfPageGrid::mouseReleaseEvent(QMouseEvent *event)
     if (event->button() != Qt::LeftButton)
         return;
     const QPoint at = event->position().toPoint();
-    const std::optional<int> pressed = m_pressed;
-    const std::optional<int> dragged = m_dragging;
-    m_pressed.reset();
-    m_dragging.reset();
-    m_hover.reset();
-    update();
-    if (dragged) {
-        const int target = pageAt(at);
-        if (target && target != *dragged && onDrop)
-            onDrop(*dragged, target);
-        return;
-    }
+    const std::optional<int> pressed = std::exchange(m_pressed, std::nullopt);
     if (!pressed)
         return;
     if (m_pressOnBadge) {

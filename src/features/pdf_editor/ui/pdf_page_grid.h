@@ -15,7 +15,8 @@ class QScrollArea;
 
 // The page manager's grid of page tiles, painted in one widget so that a document of hundreds
 // of pages costs only the tiles on screen. Thumbnails are rendered as tiles come into view
-// (a few at a time, nearest first) and dropped again once they are far out of it.
+// (a few at a time, nearest first) and dropped again once they are far out of it. A tile is
+// dragged, carrying its page number, by the shared draggable, and every other tile takes it.
 class PdfPageGrid : public QWidget
 {
     Q_OBJECT
@@ -62,7 +63,6 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -74,10 +74,17 @@ private:
     };
     Geometry geometryFor(int width) const;
     int pageAt(QPoint p) const;
+    // The page whose delete badge is at `at`, 0 for none (and while the badges are hidden).
+    int badgeAt(QPoint at) const;
     QRect viewRect() const;
     void schedule();
     void renderPage(int page);
     void paintTile(QPainter &p, int page, const QRect &r) const;
+    // A press on a tile drags its page.
+    void makeDraggable();
+    // The page a dragged page lands on at `at`; 0 off the tiles, on itself, or while the pages
+    // cannot change.
+    int dropPageAt(const QVariant &payload, QPointF at) const;
 
     QPointer<QScrollArea> m_scroll;
     std::shared_ptr<PdfRenderer> m_document;
@@ -96,6 +103,7 @@ private:
     bool m_pressOnBadge = false;
     std::optional<int> m_dragging;
     std::optional<int> m_hover;
-    QPoint m_dragAt;
+    // The drop of the running drag, run once the drag is over.
+    std::optional<std::pair<int, int>> m_dropped;
     QSize m_tileSize;
 };

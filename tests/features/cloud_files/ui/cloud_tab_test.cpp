@@ -20,10 +20,14 @@
 #include "server/model/drive_content_part.h"
 #include "server/model/drive_part.h"
 #include "support/app_window_test.h"
+#include "support/drag_loop.h"
+#include "support/fake_clock.h"
+#include "support/pointer_gesture.h"
 #include "support/recording_toasts.h"
 #include "support/run_task.h"
 #include "support/screenshots.h"
 #include "support/test_env.h"
+#include "toolkit/adaptive_draggable.h"
 #include "toolkit/modal_route.h"
 #include "toolkit/navigator.h"
 #include "toolkit/route.h"
@@ -61,7 +65,7 @@ protected:
     }
     void TearDown() override
     {
-        CloudDrag::setRunner(nullptr);
+        AdaptiveDraggable::setDragRunner({});
         // The drag-out state's timers belong to a process-wide object: they go while the app is here.
         DesktopDragOut::reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -191,7 +195,7 @@ TEST_F(CloudTabTest, TheRubberBandSelectsTheFilesItCrossesAndNeverTheFolders)
 
     // A drag that starts on a tile draws no band; a short click on empty space clears.
     drive().setSelection({QStringLiteral("keep")});
-    CloudDrag::setRunner([](QDrag *) { return Qt::IgnoreAction; });
+    AdaptiveDraggable::setDragRunner([](QDrag *) { return Qt::IgnoreAction; });
     drag(grid()->viewport(), centreOf(rowOf("f03.pdf")), emptyPoint());
     QTest::mouseRelease(grid()->viewport(), Qt::LeftButton, {}, emptyPoint());
     EXPECT_FALSE(grid()->marqueeRect().has_value());
@@ -426,6 +430,85 @@ TEST_F(CloudTabTest, BackKeysGoUpOneFolderPerFreshPressAndStayOutOfTextFields)
     EXPECT_FALSE(page->backChip()->isVisible());
 }
 
+TEST_F(CloudTabTest, APressOnATileBecomesADragOnlyPastItsPointersSlop)
+{
+    driveModel.addFolder("Art");
+    driveModel.addFolder("Bio");
+    refresh();
+    QStringList carried;
+    AdaptiveDraggable::setDragRunner([&](QDrag *drag) {
+        const std::optional<QVariant> payload = AdaptiveDraggable::payloadOf(drag->mimeData());
+        const std::optional<FileFolder> folder = payload ? payload->value<CloudDragPayload>().folder : std::nullopt;
+        carried << (folder ? folder->folderName : QStringLiteral("something else"));
+        return Qt::IgnoreAction;
+    });
+    QString name = QStringLiteral("Art");
+    for (const PointerGesture::SlopCase &c : PointerGesture::slopCases()) {
+        SCOPED_TRACE(testing::Message() << PointerGesture::nameOf(c.pointer) << " by " << c.by.x() << "," << c.by.y());
+        // Each press on the other tile, so no two taps make a double tap.
+        name = name == u"Art" ? QStringLiteral("Bio") : QStringLiteral("Art");
+        ASSERT_TRUE(TestEnv::waitUntil([&] { return rowOf(name) >= 0; }));
+        carried.clear();
+        PointerGesture::stroke(grid()->viewport(), c.pointer, centreOf(rowOf(name)), c.by);
+        EXPECT_EQ(carried, c.drags ? QStringList{name} : QStringList{});
+        EXPECT_TRUE(grid()->draggedKeys().isEmpty());
+        // A press that never became a drag is the tile's tap: the folder opens.
+        if (c.drags) {
+            EXPECT_EQ(depth(), 1);
+            continue;
+        }
+        ASSERT_TRUE(TestEnv::waitUntil([&] { return depth() == 2; }));
+        EXPECT_EQ(drive().breadcrumbs().last().folderName, name);
+        ASSERT_TRUE(page->goUp());
+        ASSERT_TRUE(TestEnv::waitUntil([&] { return depth() == 1; }));
+    }
+}
+
+TEST_F(CloudTabTest, AHeldFileMovesItsSelectionIntoAFolderAndAHoldLetGoInPlaceOpensItsMenu)
+{
+    FakeClock clock;
+    const QString bio = driveModel.addFolder("Bio");
+    const QString a = driveModel.addFile("a.pdf", "a");
+    const QString b = driveModel.addFile("b.pdf", "b");
+    driveModel.addFile("c.pdf", "c");
+    refresh();
+    drive().setSelection({a, b});
+    TestEnv::pump();
+    QStringList carried;
+    AdaptiveDraggable::setDragRunner([&](QDrag *drag) {
+        const std::optional<QVariant> payload = AdaptiveDraggable::payloadOf(drag->mimeData());
+        for (const CloudFile &f : payload ? payload->value<CloudDragPayload>().files : QList<CloudFile>{})
+            carried << f.originalFilename;
+        return DragLoop::dropAlong(drag, grid()->viewport(), {centreOf(rowOf("Bio"))});
+    });
+
+    // Held still on one of the two selected files: both go into the folder dropped on.
+    const QPoint at = centreOf(rowOf("a.pdf"));
+    QTest::mousePress(grid()->viewport(), Qt::LeftButton, {}, at);
+    clock.advance(CloudGridView::kHoldMs - 1);
+    EXPECT_TRUE(carried.isEmpty()) << "not yet a long press";
+    clock.advance(1);
+    EXPECT_EQ(sorted(carried), (QStringList{"a.pdf", "b.pdf"}));
+    QTest::mouseRelease(grid()->viewport(), Qt::LeftButton, {}, at);
+    ASSERT_TRUE(TestEnv::waitUntil([&] {
+        return driveModel.fileNamed("a.pdf")->folder == bio && driveModel.fileNamed("b.pdf")->folder == bio;
+    }));
+    EXPECT_FALSE(driveModel.fileNamed("c.pdf")->folder.has_value());
+    EXPECT_EQ(qobject_cast<FileContextMenu *>(current()->content()), nullptr) << "a drop opens no menu";
+
+    // Held and let go where it was, with nothing dropped: the file's menu.
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return rowOf("a.pdf") < 0 && rowOf("c.pdf") >= 0; }));
+    AdaptiveDraggable::setDragRunner([](QDrag *) { return Qt::IgnoreAction; });
+    const QPoint c = centreOf(rowOf("c.pdf"));
+    QCursor::setPos(grid()->viewport()->mapToGlobal(c));
+    QTest::mousePress(grid()->viewport(), Qt::LeftButton, {}, c);
+    clock.advance(CloudGridView::kHoldMs);
+    QTest::mouseRelease(grid()->viewport(), Qt::LeftButton, {}, c);
+    FileContextMenu *menu = topAs<FileContextMenu>();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->findChild<QLabel *>("title")->text(), QStringLiteral("c.pdf"));
+}
+
 TEST_F(CloudTabTest, InAppDropsOnFolderTilesFollowTheNestingRules)
 {
     const QString bio = driveModel.addFolder("Bio");
@@ -439,16 +522,27 @@ TEST_F(CloudTabTest, InAppDropsOnFolderTilesFollowTheNestingRules)
                 return f;
         return FileFolder{};
     };
+    // The payload carried by a drag of the shared draggable, held over a tile.
     const auto takes = [&](const CloudDragPayload &payload, const QString &tileName) {
-        CloudDragMime mime(payload);
-        const QPoint at = centreOf(rowOf(tileName));
-        QDragEnterEvent enter(at, Qt::MoveAction, &mime, Qt::LeftButton, {});
-        QApplication::sendEvent(grid()->viewport(), &enter);
-        QDragMoveEvent move(at, Qt::MoveAction, &mime, Qt::LeftButton, {});
-        QApplication::sendEvent(grid()->viewport(), &move);
-        const bool accepted = move.isAccepted();
-        QDragLeaveEvent leave;
-        QApplication::sendEvent(grid()->viewport(), &leave);
+        bool accepted = false;
+        AdaptiveDraggable::setDragRunner([&](QDrag *drag) {
+            const QPoint at = centreOf(rowOf(tileName));
+            QDragEnterEvent enter(at, Qt::MoveAction, drag->mimeData(), Qt::LeftButton, {});
+            QApplication::sendEvent(grid()->viewport(), &enter);
+            QDragMoveEvent move(at, Qt::MoveAction, drag->mimeData(), Qt::LeftButton, {});
+            QApplication::sendEvent(grid()->viewport(), &move);
+            accepted = move.isAccepted();
+            QDragLeaveEvent leave;
+            QApplication::sendEvent(grid()->viewport(), &leave);
+            return Qt::IgnoreAction;
+        });
+        QWidget source;
+        source.resize(40, 40);
+        AdaptiveDraggable::Config carried;
+        carried.data = QVariant::fromValue(payload);
+        new AdaptiveDraggable(&source, [carried](const QMouseEvent &, QPoint) { return std::optional(carried); });
+        drag(&source, QPoint(5, 5), QPoint(30, 5));
+        QTest::mouseRelease(&source, Qt::LeftButton, {}, QPoint(30, 5));
         return accepted;
     };
     CloudDragPayload bioDrag;
@@ -542,7 +636,7 @@ TEST_F(CloudTabTest, AMouseDragOutCarriesTheFileMadeOnlyWhenAsked)
     bool sawDragging = false;
     QString exported;
     bool exportedBeforeAsked = true;
-    CloudDrag::setRunner([&](QDrag *drag) {
+    AdaptiveDraggable::setDragRunner([&](QDrag *drag) {
         sawDragging = DesktopDragOut::dragging();
         auto *mime = qobject_cast<CloudDragOutMime *>(drag->mimeData());
         if (!mime)

@@ -21,6 +21,7 @@
 #include "support/app_window_test.h"
 #include "support/fake_clock.h"
 #include "support/fault_vfs.h"
+#include "support/pointer_gesture.h"
 #include "support/recording_toasts.h"
 #include "support/run_task.h"
 #include "support/screenshots.h"
@@ -236,6 +237,29 @@ TEST_F(TabletPanelTest, DraggingATileReordersAllDecksAndSavesEveryDeckInTheNewOr
     dragTile(list, 1, QPoint(0, 2 * pitch));
     EXPECT_EQ(runTask(BoxOrderService::getOrder()), before);
     EXPECT_FALSE(list->reorder()->isEnabled());
+}
+
+TEST_F(TabletPanelTest, APressOnATileBecomesADragOnlyPastItsPointersSlop)
+{
+    put("b1", "Alpha", "2025-01-01");
+    put("b2", "Beta", "2025-02-01");
+    auto *panel = openPanel();
+    ASSERT_TRUE(listed(panel, {"Beta", "Alpha"}));
+    TabletDeckList *list = panel->list();
+    int row = 0;
+    for (const PointerGesture::SlopCase &c : PointerGesture::slopCases()) {
+        SCOPED_TRACE(testing::Message() << PointerGesture::nameOf(c.pointer) << " by " << c.by.x() << "," << c.by.y());
+        calls.clear();
+        // Each press on the other tile, so no two taps make a double tap.
+        row = 1 - row;
+        PointerGesture::pressAndMove(list->viewport(), c.pointer, list->cardRect(row).center(), c.by);
+        EXPECT_EQ(list->reorder()->isDragging(), c.drags);
+        PointerGesture::release();
+        EXPECT_FALSE(list->reorder()->isDragging());
+        // A press that never became a drag is the tile's tap.
+        const QString tapped = row == 0 ? QStringLiteral("selected b2/Beta") : QStringLiteral("selected b1/Alpha");
+        EXPECT_EQ(calls, c.drags ? QStringList{} : QStringList{tapped});
+    }
 }
 
 TEST_F(TabletPanelTest, TheMenuOpensAtThePointerAndALongPressAsksForTheMoveSheet)

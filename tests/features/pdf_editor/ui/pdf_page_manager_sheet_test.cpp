@@ -2,9 +2,13 @@
 #include "features/pdf_editor/ui/pdf_page_grid.h"
 #include "features/pdf_editor/ui/pdf_page_manager_sheet.h"
 #include "features/pdf_editor/ui/pdf_sheets_fixture.h"
+#include "support/drag_loop.h"
+#include "support/pointer_gesture.h"
+#include "toolkit/adaptive_draggable.h"
 #include "widgets/common/delete_confirm_dialog.h"
 
 #include <QAbstractButton>
+#include <QDrag>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -16,16 +20,17 @@ void dragTile(PdfPageGrid *grid, int from, int to)
 {
     const QPoint a = grid->tileRect(from).center();
     const QPoint b = grid->tileRect(to).center();
-    QTest::mousePress(grid, Qt::LeftButton, {}, a);
     // Off the tile's centre first, so a drop back on itself is a drag too.
     QList<QPoint> path{a + QPoint(15, 15)};
     for (int i = 1; i <= 5; ++i)
         path << a + (b - a) * i / 5;
-    for (const QPoint &at : path) {
-        QMouseEvent move(QEvent::MouseMove, at, grid->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(grid, &move);
-    }
+    AdaptiveDraggable::setDragRunner([grid, path](QDrag *drag) { return DragLoop::dropAlong(drag, grid, path); });
+    QTest::mousePress(grid, Qt::LeftButton, {}, a);
+    QMouseEvent move(QEvent::MouseMove, path.first(), grid->mapToGlobal(path.first()), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(grid, &move);
     QTest::mouseRelease(grid, Qt::LeftButton, {}, b);
+    AdaptiveDraggable::setDragRunner({});
 }
 
 bool tilesReady(PdfPageManagerSheet *s)
@@ -137,6 +142,41 @@ TEST_F(PageManagerSheetTest, DroppingATileOnAnotherMovesItIntoThatPlace)
     EXPECT_EQ(editor.reorders, (QList<QList<int>>{{1, 3, 4, 2, 5}, {1, 4, 2, 3, 5}}));
     EXPECT_EQ(PdfPageManagerSheet::dropOrder(5, 1, 5), (QList<int>{5, 1, 2, 3, 4}));
     EXPECT_TRUE(editor.goTos.empty());
+}
+
+TEST_F(PageManagerSheetTest, APressOnATileBecomesADragOnlyPastItsPointersSlop)
+{
+    Editor editor;
+    editor.document = openedPdf(5);
+    std::optional<int> carried;
+    AdaptiveDraggable::setDragRunner([&](QDrag *drag) {
+        carried = AdaptiveDraggable::payloadOf(drag->mimeData()).value_or(QVariant(-1)).toInt();
+        return Qt::IgnoreAction;
+    });
+    int page = 1;
+    PdfPageManagerSheet *sheet = nullptr;
+    for (const PointerGesture::SlopCase &c : PointerGesture::slopCases()) {
+        SCOPED_TRACE(testing::Message() << PointerGesture::nameOf(c.pointer) << " by " << c.by.x() << "," << c.by.y());
+        if (!sheet)
+            sheet = open(editor);
+        ASSERT_NE(sheet, nullptr);
+        // Each press on another tile, so no two taps make a double tap.
+        page = page % 4 + 1;
+        carried.reset();
+        editor.goTos.clear();
+        PointerGesture::stroke(sheet->grid(), c.pointer, sheet->grid()->tileRect(page).center(), c.by);
+        EXPECT_EQ(carried, c.drags ? std::optional<int>(page) : std::nullopt);
+        EXPECT_FALSE(sheet->grid()->dragging().has_value());
+        // A press that never became a drag is the tile's tap: that page, and the sheet closes.
+        if (c.drags) {
+            EXPECT_TRUE(editor.goTos.empty());
+            continue;
+        }
+        EXPECT_EQ(editor.goTos, (QList<std::pair<int, bool>>{{page, true}}));
+        ASSERT_TRUE(RunTask::waitFor(closed));
+        sheet = nullptr;
+    }
+    EXPECT_TRUE(editor.reorders.isEmpty());
 }
 
 TEST_F(PageManagerSheetTest, TappingATileShowsThatPageAndClosesTheSheet)
