@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// Dates written by the locale data (ICU) in any calendar system it knows. Formatters are made
+// once per language, calendar and skeleton and kept: making one costs far more than using it.
+namespace CalendarFormats {
+
+// The moment (milliseconds since the epoch, read in UTC) written with the skeleton's best
+// pattern for the language in the calendar ("gregory", "persian", ...). None when the locale
+// data cannot make a formatter.
+std::optional<QString> format(double utcMs, const QString &calendarId, const QString &languageCode,
+                              const QString &skeleton);
+// The same with an exact pattern ("E", "EEEE", "LLLL") instead of a skeleton.
+std::optional<QString> formatPattern(double utcMs, const QString &calendarId, const QString &languageCode,
+                                     const QString &pattern);
+
+} // namespace CalendarFormats
