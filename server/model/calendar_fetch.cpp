@@ -6,6 +6,7 @@
 #include <netdb.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <chrono>
 
 namespace CalendarFetch {
@@ -30,6 +31,8 @@ QStringList resolve(const QString &host)
     }
     freeaddrinfo(found);
     out.removeDuplicates();
+    // IPv4 first: many small servers listen on it alone.
+    std::stable_partition(out.begin(), out.end(), [](const QString &a) { return !a.contains(u':'); });
     return out;
 }
 
@@ -162,9 +165,11 @@ Result fetch(const QString &address, const QStringList &allowedHosts, Limits lim
         if (late || std::chrono::steady_clock::now() > deadline)
             return {QStringLiteral("timeout"), {}};
         if (!result) {
+            // A server that took the connection and then kept silent ran out of time; one that
+            // never took it is not there.
             const httplib::Error error = result.error();
-            if (error == httplib::Error::Read || error == httplib::Error::ConnectionTimeout)
-                return {QStringLiteral(error == httplib::Error::Read && status ? "timeout" : "unreachable"), {}};
+            if (status != 0 || error == httplib::Error::Read || error == httplib::Error::ConnectionTimeout)
+                return {QStringLiteral("timeout"), {}};
             return {QStringLiteral("unreachable"), {}};
         }
         status = result->status;
