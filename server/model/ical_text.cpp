@@ -96,6 +96,8 @@ struct When {
     bool floating = false;
     QDate date;
     QDateTime local; // floating: wall time tagged UTC; else the real moment
+    QTime wallTime;
+    std::optional<QTimeZone> zone; // a zoned start keeps its wall time across the zone's jumps
 };
 
 When whenOf(const Property &p)
@@ -115,10 +117,12 @@ When whenOf(const Property &p)
         return w;
     w.valid = true;
     w.date = wall.date();
+    w.wallTime = wall.time();
     if (utc) {
         w.local = wall;
     } else if (const QString tzid = p.params.value(QStringLiteral("TZID")); !tzid.isEmpty() && QTimeZone(tzid.toUtf8()).isValid()) {
-        w.local = QDateTime(wall.date(), wall.time(), QTimeZone(tzid.toUtf8())).toUTC();
+        w.zone = QTimeZone(tzid.toUtf8());
+        w.local = QDateTime(wall.date(), wall.time(), *w.zone).toUTC();
     } else {
         w.floating = true;
         w.local = wall;
@@ -255,7 +259,9 @@ Parsed parse(const QByteArray &text, const QDate &from, const QDate &to, Limits 
                 o.startDate = day;
                 o.endDate = day.addDays(lengthDays);
             } else {
-                const QDateTime at = e.start.local.addMSecs(offsetMs);
+                QDateTime at = e.start.local.addMSecs(offsetMs);
+                if (e.start.zone && offsetMs % 86'400'000 == 0)
+                    at = QDateTime(e.start.date.addDays(offsetMs / 86'400'000), e.start.wallTime, *e.start.zone).toUTC();
                 day = at.date();
                 o.startMs = at.toMSecsSinceEpoch();
                 o.floating = e.start.floating;
@@ -352,8 +358,9 @@ QByteArray writeFeed(const QString &name, const QList<FeedTask> &tasks)
     QByteArray out;
     for (const QString &line : lines) {
         QByteArray bytes = line.toUtf8();
-        while (bytes.size() > 75) {
-            qsizetype cut = 75;
+        // 75 octets a line, the blank that starts a continued one included.
+        for (qsizetype room = 75; bytes.size() > room; room = 74) {
+            qsizetype cut = room;
             while (cut > 0 && (quint8(bytes[cut]) & 0xC0) == 0x80)
                 --cut;
             out += bytes.left(cut) + "\r\n ";

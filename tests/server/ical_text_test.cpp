@@ -35,9 +35,9 @@ TEST(IcalText, RepeatsAreExpandedInsideTheAskedRangeOnly)
         // A weekly timetable on two weekdays, floating wall times.
         {"BEGIN:VEVENT\r\nUID:t\r\nDTSTART:20240101T083000\r\nRRULE:FREQ=WEEKLY;BYDAY=MO,WE\r\nSUMMARY:Bio\r\nEND:VEVENT\r\n",
          QDate(2024, 3, 4), QDate(2024, 3, 10), {"2024-03-04T08:30:00Z~", "2024-03-06T08:30:00Z~"}},
-        // A zone's time is the real moment: 09:00 in Berlin before and after its clocks jump.
+        // A zoned start stays at 09:00 in Berlin as its clocks jump on the 31st.
         {"BEGIN:VEVENT\r\nUID:z\r\nDTSTART;TZID=Europe/Berlin:20240329T090000\r\nRRULE:FREQ=DAILY;COUNT=3\r\nEND:VEVENT\r\n",
-         QDate(2024, 3, 1), QDate(2024, 4, 30), {"2024-03-29T08:00:00Z", "2024-03-30T08:00:00Z", "2024-03-31T08:00:00Z"}},
+         QDate(2024, 3, 1), QDate(2024, 4, 30), {"2024-03-29T08:00:00Z", "2024-03-30T08:00:00Z", "2024-03-31T07:00:00Z"}},
         {"BEGIN:VEVENT\r\nUID:u\r\nDTSTART:20240301T120000Z\r\nRRULE:FREQ=DAILY;UNTIL=20240303T235959Z\r\nEXDATE:20240302T120000Z\r\nEND:VEVENT\r\n",
          QDate(2024, 3, 1), QDate(2024, 3, 31), {"2024-03-01T12:00:00Z", "2024-03-03T12:00:00Z"}},
         // An all-day break that began before the range still shows; it ends the day before DTEND.

@@ -509,8 +509,11 @@ QCoro::Task<CalendarMonth> PlannerCalendar::monthOf(QString day, QString calenda
 
 QCoro::Task<QStringList> PlannerCalendar::supported()
 {
-    if (m_supportedIds)
-        co_return *m_supportedIds;
+    if (m_supportedIds) {
+        // A copy: the promise moves from what it is given.
+        const QStringList ids = *m_supportedIds;
+        co_return ids;
+    }
     const QString method = QStringLiteral("supported");
     const std::optional<QVariant> reply = co_await call(method, QVariantMap{});
     QStringList offered;

@@ -69,11 +69,12 @@ QCoro::Task<> PlannerProvider::ensureLoaded()
 {
     if (m_loaded)
         co_return;
+    // A load that ends at once resets m_loading before start() returns: wait on a copy.
+    const Completer<bool> loading = m_loading ? *m_loading : Completer<bool>();
     if (!m_loading) {
-        m_loading = Completer<bool>();
-        Detached::start(load(*m_loading), kTag);
+        m_loading = loading;
+        Detached::start(load(loading), kTag);
     }
-    const Completer<bool> loading = *m_loading;
     co_await loading.wait();
 }
 

@@ -67,7 +67,7 @@ TEST(PlannerDays, OnlyRealDaysOfTheYearsInUseAreValidAndOtherTextsThrow)
         EXPECT_STREQ(e.what(), "not a day: 29-02-2023");
     }
     EXPECT_THROW(addDays(QStringLiteral("soon"), 1), PlannerDayError);
-    EXPECT_THROW(daysBetween(QStringLiteral("2024-01-01"), QStringLiteral("2024-01-0x")), PlannerDayError);
+    EXPECT_THROW(daysBetween(QStringLiteral("2024-01-0x"), QStringLiteral("2024-02-01")), PlannerDayError);
 }
 
 TEST(PlannerDays, WeekStartsNamesAndIslamicIds)

@@ -2,6 +2,8 @@
 // reply may hold, and the subscription and feed requests against a loopback server.
 #include "features/productivity/planner/planner_provider.h"
 
+#include "features/productivity/planner/planner_calendar.h"
+
 #include "server/model/calendar_part.h"
 #include "server/model/server_model.h"
 #include "support/fake_clock.h"
@@ -9,6 +11,7 @@
 #include "support/run_task.h"
 #include "support/signed_in_server_test.h"
 #include "support/test_session.h"
+#include "utils/diag.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -22,7 +25,7 @@ QJsonObject json(const char *text)
     return QJsonDocument::fromJson(QByteArray(text)).object();
 }
 
-// A transport that answers `reply` for every request, each held until the test opens the gate.
+// A transport that answers `reply` for every request, reads held until the test opens the gate.
 struct StubServer {
     QStringList sent;
     QJsonObject reply = json(R"({"data": {"events": [], "calendars": []}})");
@@ -32,7 +35,7 @@ struct StubServer {
     {
         return [this](QString path, QString method, std::optional<QJsonObject>) -> QCoro::Task<QJsonObject> {
             sent << method + u' ' + path;
-            if (gate) {
+            if (gate && method == QLatin1String("GET")) {
                 const Completer<bool> g = *gate;
                 co_await g.wait();
             }
@@ -279,14 +282,19 @@ TEST_F(PlannerCalendarServerTest, TheReferenceServerRefusesAddressesItMustNotFet
     for (const auto &c : cases)
         EXPECT_EQ(runTask(planner.addSubscription(QString::fromLatin1(c.address), QStringLiteral("#F4674F"))), QString::fromLatin1(c.code))
             << c.address;
-    for (int i = 0; i < CalendarPart::kMaxSubscriptions; ++i)
-        calendars.addSample(kAccount, QStringLiteral("s"), QStringLiteral("#F4674F"), QStringLiteral("https://s/x.ics"), "BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n");
+    for (int i = 0; i < CalendarPart::kMaxSubscriptions; ++i) {
+        const QString address = QStringLiteral("https://samples.example/%1.ics").arg(i);
+        calendars.addSampleFile(address, "BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n");
+        ASSERT_EQ(runTask(planner.addSubscription(address, QStringLiteral("#F4674F"))), std::nullopt);
+    }
     EXPECT_EQ(runTask(planner.addSubscription(QStringLiteral("https://example.com/a.ics"), QStringLiteral("#F4674F"))),
               QStringLiteral("limit"));
 }
 
 TEST_F(PlannerCalendarServerTest, FetchedCalendarsAreRefusedWhenTheyRedirectInsideGrowTooLargeStallOrAreNoCalendar)
 {
+    QStringList lines;
+    Diag::setSink([&lines](const QString &line) { lines << line; });
     calendars.setAllowedHosts({QStringLiteral("localhost")});
     calendars.setFetchLimits({.maxRedirects = 3, .timeoutMs = 800, .maxBytes = 2 * 1024 * 1024});
     const QString base = QStringLiteral("http://localhost:%1").arg(server.port());
@@ -328,8 +336,8 @@ TEST_F(PlannerCalendarServerTest, FetchedCalendarsAreRefusedWhenTheyRedirectInsi
     const auto subs = runTask(planner.loadSubscriptions());
     ASSERT_EQ(subs->calendars.size(), 1);
     EXPECT_EQ(subs->calendars.first().urlHost, QStringLiteral("localhost"));
-    // The address never comes back: not in the list, not in an error.
-    for (const FakeServer::Request &r : server.requests())
-        if (r.path.startsWith(QStringLiteral("/v1/")))
-            EXPECT_FALSE(r.path.contains(QStringLiteral("feeds")));
+    // The addresses are capabilities: no log line names one.
+    for (const QString &line : lines)
+        EXPECT_FALSE(line.contains(QStringLiteral("/feeds/"))) << line.toStdString();
+    Diag::setSink(nullptr);
 }

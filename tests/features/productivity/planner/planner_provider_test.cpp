@@ -38,6 +38,19 @@ protected:
     QSignalSpy changes{&planner, &PlannerProvider::changed};
 };
 
+// A companion whose answer to "supported" waits for the test.
+class GatedSide : public NativeSide
+{
+public:
+    QCoro::Task<QVariant> handle(const QString &, const QVariant &) override
+    {
+        const Completer<bool> g = gate;
+        co_await g.wait();
+        co_return QVariantList{QStringLiteral("persian")};
+    }
+    Completer<bool> gate;
+};
+
 } // namespace
 
 TEST_F(PlannerProviderTest, CallersDuringTheLoadShareItAndAreToldOnce)
@@ -113,9 +126,12 @@ TEST_F(PlannerProviderTest, ALogoutDuringTheLoadDropsItsResultAndForgetsTheAccou
     EXPECT_FALSE(planner.takeListsRequest());
     planner.requestLists();
 
+    auto gated = std::make_shared<GatedSide>();
+    MethodChannel::registerNativeSide(PlannerCalendar::kChannel, gated);
     auto load = planner.ensureLoaded();
     const int generation = planner.eventsGeneration();
     planner.resetForLogout();
+    gated->gate.complete(true);
     runTask(std::move(load));
     EXPECT_FALSE(planner.loaded());
     EXPECT_EQ(planner.settingsFor(QStringLiteral("fa"), 1).calendar, QStringLiteral("gregory"));
@@ -124,15 +140,19 @@ TEST_F(PlannerProviderTest, ALogoutDuringTheLoadDropsItsResultAndForgetsTheAccou
     EXPECT_EQ(planner.eventsGeneration(), generation + 1);
 
     // The next account loads anew.
-    store(R"({"fa": {"calendar": "hebrew"}})");
+    MethodChannel::registerNativeSide(PlannerCalendar::kChannel, side);
+    store(R"({"fa": {"weekStart": 2}})");
     runTask(planner.ensureLoaded());
-    EXPECT_EQ(planner.settingsFor(QStringLiteral("fa"), 1).calendar, QStringLiteral("hebrew"));
+    EXPECT_EQ(planner.settingsFor(QStringLiteral("fa"), 1).weekStart, 2);
 }
 
 TEST_F(PlannerProviderTest, AfterDisposalALoadThatEndsChangesNothing)
 {
+    auto gated = std::make_shared<GatedSide>();
+    MethodChannel::registerNativeSide(PlannerCalendar::kChannel, gated);
     auto load = planner.ensureLoaded();
     planner.dispose();
+    gated->gate.complete(true);
     runTask(std::move(load));
     EXPECT_FALSE(planner.loaded());
     EXPECT_EQ(changes.size(), 0);
