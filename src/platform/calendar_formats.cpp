@@ -2,6 +2,7 @@
 
 #include "utils/reset_registry.h"
 
+#include <unicode/calendar.h>
 #include <unicode/dtptngen.h>
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
@@ -139,6 +140,20 @@ std::optional<QString> formatPattern(double utcMs, const QString &calendarId, co
                                      const QString &pattern)
 {
     return run(formatter(calendarId, languageCode, pattern, false), utcMs);
+}
+
+std::optional<QString> formatHeld(icu::Calendar &calendar, const QString &calendarId, const QString &languageCode,
+                                  const QString &pattern, bool skeleton)
+{
+    const std::shared_ptr<icu::SimpleDateFormat> format = formatter(calendarId, languageCode, pattern, skeleton);
+    if (!format)
+        return std::nullopt;
+    icu::UnicodeString out;
+    icu::FieldPosition position;
+    format->format(calendar, out, position);
+    if (out.isEmpty())
+        return std::nullopt;
+    return fromIcu(out);
 }
 
 } // namespace CalendarFormats

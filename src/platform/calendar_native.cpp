@@ -74,7 +74,9 @@ public:
         int dayMax = 1;
     };
 
-    Fields fieldsAt(const QString &id, double ms)
+    // The month's bounds cost far more than the day (a lunar calendar searches for them):
+    // only a month range asks for them.
+    Fields fieldsAt(const QString &id, double ms, bool withBounds)
     {
         std::lock_guard guard(m_mutex);
         icu::Calendar *calendar = of(id);
@@ -84,11 +86,37 @@ public:
         calendar->setTime(ms, status);
         Fields fields;
         fields.day = calendar->get(UCAL_DATE, status);
-        fields.dayMin = calendar->getActualMinimum(UCAL_DATE, status);
-        fields.dayMax = calendar->getActualMaximum(UCAL_DATE, status);
+        if (withBounds) {
+            fields.dayMin = calendar->getActualMinimum(UCAL_DATE, status);
+            fields.dayMax = calendar->getActualMaximum(UCAL_DATE, status);
+        }
         if (U_FAILURE(status))
             throw ChannelException(QStringLiteral("calendar_failed"), id);
         return fields;
+    }
+
+    struct DayTexts {
+        int day = 0;
+        QString label;
+        QString month;
+    };
+    // The day's number, its label and, when asked, its month name, from one reading of the day.
+    DayTexts dayAt(const QString &id, double ms, const QString &locale, bool withMonth)
+    {
+        std::lock_guard guard(m_mutex);
+        icu::Calendar *calendar = of(id);
+        if (!calendar)
+            throw ChannelException(QStringLiteral("calendar_failed"), id);
+        UErrorCode status = U_ZERO_ERROR;
+        calendar->setTime(ms, status);
+        DayTexts out;
+        out.day = calendar->get(UCAL_DATE, status);
+        if (U_FAILURE(status))
+            throw ChannelException(QStringLiteral("calendar_failed"), id);
+        out.label = CalendarFormats::formatHeld(*calendar, id, locale, QStringLiteral("d"), true).value_or(QString());
+        if (withMonth)
+            out.month = CalendarFormats::formatHeld(*calendar, id, locale, QStringLiteral("LLLL"), false).value_or(QString());
+        return out;
     }
 
 private:
@@ -177,11 +205,11 @@ QVariantMap CalendarNative::describe(const QVariantMap &arguments)
     const auto labelsOf = [&](const QString &id, const QString &labelsKey, const QString &daysKey, const QString &monthsKey) {
         QVariantList labels, days, months;
         for (const QString &day : stringList(arguments, QStringLiteral("days"))) {
-            const double ms = noonMs(day) + shiftOf(id) * kDayMs;
-            labels << text(ms, id, locale, QStringLiteral("d"));
-            days << calendars().fieldsAt(id, ms).day;
+            const Calendars::DayTexts texts = calendars().dayAt(id, noonMs(day) + shiftOf(id) * kDayMs, locale, wantMonths);
+            labels << texts.label;
+            days << texts.day;
             if (wantMonths)
-                months << CalendarFormats::formatPattern(ms, id, locale, QStringLiteral("LLLL")).value_or(QString());
+                months << texts.month;
         }
         reply.insert(labelsKey, labels);
         reply.insert(daysKey, days);
@@ -224,7 +252,7 @@ QVariantMap CalendarNative::monthRange(const QVariantMap &arguments)
     const QString calendar = calendarArgument(arguments, QStringLiteral("calendar"), true);
     const int shift = calendar.startsWith(QLatin1String("islamic")) ? qBound(-1, arguments.value(QStringLiteral("shift")).toInt(), 1) : 0;
     const double ms = noonMs(arguments.value(QStringLiteral("iso")).toString());
-    const Calendars::Fields fields = calendars().fieldsAt(calendar, ms + shift * kDayMs);
+    const Calendars::Fields fields = calendars().fieldsAt(calendar, ms + shift * kDayMs, true);
     return QVariantMap{
         {QStringLiteral("first"), dayOfMs(ms - (fields.day - fields.dayMin) * kDayMs)},
         {QStringLiteral("last"), dayOfMs(ms + (fields.dayMax - fields.day) * kDayMs)},

@@ -7,6 +7,7 @@
 #include <QDateTime>
 
 #include <algorithm>
+#include <ctime>
 
 namespace PlannerModel {
 
@@ -14,14 +15,42 @@ namespace {
 
 constexpr int kLongestEvent = 400;
 
+int digits(const QString &s, qsizetype from, qsizetype count)
+{
+    int n = 0;
+    for (qsizetype i = from; i < from + count; ++i) {
+        const char16_t c = s[i].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        n = n * 10 + (c - u'0');
+    }
+    return n;
+}
+
+// Only a real date counts; anything else keeps the item out of every day and count. Read by
+// hand: the screen runs this over every task at every redraw.
 std::optional<QString> dueOf(const PlannerTask &t)
 {
-    // Only a real date counts; anything else keeps the item out of every day and count.
-    if (!t.dueDate || t.dueDate->size() != 10)
+    if (!t.dueDate || t.dueDate->size() != 10 || t.dueDate->at(4) != u'-' || t.dueDate->at(7) != u'-')
         return std::nullopt;
-    if (!QDate::fromString(*t.dueDate, QStringLiteral("yyyy-MM-dd")).isValid())
+    const QString &d = *t.dueDate;
+    const int year = digits(d, 0, 4), month = digits(d, 5, 2), day = digits(d, 8, 2);
+    if (year < 0 || month < 0 || day < 0 || !QDate::isValid(year, month, day))
         return std::nullopt;
     return t.dueDate;
+}
+
+// The local day of a moment; the C library keeps the zone's rules loaded between calls,
+// which a QDateTime conversion looks up each time.
+QString localDay(qint64 ms)
+{
+    const time_t seconds = time_t(ms >= 0 ? ms / 1000 : (ms - 999) / 1000);
+    tm local{};
+    localtime_r(&seconds, &local);
+    return QStringLiteral("%1-%2-%3")
+        .arg(local.tm_year + 1900, 4, 10, QLatin1Char('0'))
+        .arg(local.tm_mon + 1, 2, 10, QLatin1Char('0'))
+        .arg(local.tm_mday, 2, 10, QLatin1Char('0'));
 }
 
 QString fold(const QString &text)
@@ -172,8 +201,9 @@ QHash<QString, QList<CalendarEvent>> eventsByDay(const QList<CalendarEvent> &eve
             for (int i = 0; i < kLongestEvent && day < *e.endDate && day <= to; ++i, day = addDays(day, 1))
                 place(day, e);
         } else if (e.startMs) {
-            const QDateTime at = QDateTime::fromMSecsSinceEpoch(*e.startMs, Qt::UTC);
-            place((e.floating ? at : at.toLocalTime()).date().toString(QStringLiteral("yyyy-MM-dd")), e);
+            place(e.floating ? QDateTime::fromMSecsSinceEpoch(*e.startMs, Qt::UTC).date().toString(QStringLiteral("yyyy-MM-dd"))
+                             : localDay(*e.startMs),
+                  e);
         }
     }
     for (QList<CalendarEvent> &list : days)
