@@ -88,6 +88,8 @@ ROOM_EDGES = [
     ("features/pdf_editor/", "features/cloud_files/cloud_file_cache_service.h"),
     ("features/pdf_editor/", "features/cloud_files/file_folder_service.h"),
     ("features/pdf_editor/", "features/cloud_files/cloud_files.h"),
+    # The productivity rooms share their helpers (local digits, the request operation).
+    ("features/productivity/", "features/productivity/common"),
     # The review reminder reads the week's focus time and the planner's week start.
     ("features/productivity/review/", "features/productivity/focus"),
     ("features/productivity/review/", "features/productivity/planner"),

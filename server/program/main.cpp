@@ -7,6 +7,7 @@
 #include "server/model/deck_archive_part.h"
 #include "server/model/deck_settings_part.h"
 #include "server/model/card_editing_part.h"
+#include "server/model/calendar_part.h"
 #include "server/model/card_images_part.h"
 #include "server/model/clock_part.h"
 #include "server/model/decks_part.h"
@@ -55,6 +56,7 @@ struct Options {
     QString clientId = QStringLiteral("tavora-reference.apps.local");
     QString appOrigin = QStringLiteral("app.tavora.desktop");
     bool printToken = false;
+    QStringList allowFeedHosts;
 };
 
 const char *const kUsage =
@@ -64,7 +66,8 @@ const char *const kUsage =
     "  --data DIR      where the state is kept (default: the user's data folder)\n"
     "  --print-token   print a session token of the sample learner and exit\n"
     "  --faults FILE   fail requests as the JSON file says (see server/README.md)\n"
-    "  --themes DIR    the theme packs served under /themes (default: the ones the build made)\n";
+    "  --themes DIR    the theme packs served under /themes (default: the ones the build made)\n"
+    "  --allow-feed-host HOST  fetch outside calendars from HOST even on this machine or network\n";
 
 QString defaultDataDir()
 {
@@ -106,6 +109,10 @@ bool parse(int argc, char **argv, Options &o)
         } else if (arg == QLatin1String("--client-id")) {
             if (!value(o.clientId))
                 return false;
+        } else if (arg == QLatin1String("--allow-feed-host")) {
+            if (!value(text))
+                return false;
+            o.allowFeedHosts << text;
         } else if (arg == QLatin1String("--app-origin")) {
             if (!value(o.appOrigin))
                 return false;
@@ -170,6 +177,9 @@ int main(int argc, char **argv)
     model.use<CardImagesPart>().addSampleDeck();
     model.use<LibraryPart>().addSampleLibrary();
     PdfSample::load(model, SampleData::kLearner);
+    CalendarPart &calendars = model.use<CalendarPart>();
+    calendars.setAllowedHosts(options.allowFeedHosts);
+    SampleData::loadCalendars(calendars, options.sample);
 
     if (options.printToken) {
         std::cout << accounts.sessionToken(SampleData::kLearner, QStringLiteral("reference-cli")).toStdString() << std::endl;

@@ -1,6 +1,7 @@
 #include "server/program/sample_data.h"
 
 #include "server/model/account_part.h"
+#include "server/model/calendar_part.h"
 #include "server/model/deck_editing_part.h"
 #include "server/model/decks_part.h"
 #include "server/model/drive_part.h"
@@ -162,6 +163,25 @@ QStringList load(ServerModel &model, const QString &folder)
         addFiles(QDir(driveDir.filePath(sub)), drive.addFolder(sub));
     model.use<PlaylistsPart>().addSamples();
     return problems;
+}
+
+void loadCalendars(CalendarPart &calendars, const QString &folder)
+{
+    const auto read = [&](const QString &name) {
+        QFile file(QDir(folder).filePath(QStringLiteral("calendar/") + name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    if (const QByteArray timetable = read(QStringLiteral("timetable.ics")); !timetable.isEmpty())
+        calendars.addSample(kLearner, QStringLiteral("Class timetable"), QStringLiteral("#10B981"),
+                            QStringLiteral("https://samples.tavora.app/timetable.ics"), timetable);
+    if (const QByteArray holidays = read(QStringLiteral("holidays.ics")); !holidays.isEmpty())
+        calendars.addSampleFile(kHolidaysAddress, holidays);
+    const QDate today = QDate::currentDate();
+    calendars.setTasks(kLearner, {
+                                     {QStringLiteral("task-sample-1"), QStringLiteral("Review Spanish verbs"), today, false},
+                                     {QStringLiteral("task-sample-2"), QStringLiteral("Biology lab report"), today.addDays(2), false},
+                                     {QStringLiteral("task-sample-3"), QStringLiteral("Read chapter 4"), today.addDays(-1), true},
+                                 });
 }
 
 } // namespace SampleData

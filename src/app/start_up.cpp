@@ -10,6 +10,7 @@
 #include "features/productivity/menu_bar_panel/menu_bar_service.h"
 #include "features/productivity/menu_bar_panel/ui/menu_bar_tray.h"
 #include "platform/app_lifecycle.h"
+#include "platform/calendar_native.h"
 #include "platform/directories.h"
 #include "platform/font_config.h"
 #include "platform/open_with_native.h"
@@ -41,6 +42,7 @@ QCoro::Task<> startApp(std::unique_ptr<TavoraApp> *window, SingleInstance *insta
     try {
         IdleGate::install();
         OpenWithNative::install();
+        CalendarNative::install();
         OpenWithService::init();
         NotificationNativeSide::install();
         const StartValues values = co_await StartUp::readStartValues();

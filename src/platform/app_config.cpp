@@ -26,6 +26,9 @@ constexpr Entry kEntries[] = {
     {"app_origin", "TAVORA_APP_ORIGIN", "app.tavora.desktop"},
     {"apple_web_origin", "TAVORA_APPLE_WEB_ORIGIN", "app.tavora.desktop.web"},
     {"apple_signin_hosts", "TAVORA_APPLE_SIGNIN_HOSTS", "apple.com"},
+    {"calendar_companion", "TAVORA_CALENDAR_COMPANION", "on"},
+    {"google_calendar_host", "TAVORA_GOOGLE_CALENDAR_HOST", "calendar.google.com"},
+    {"outlook_calendar_host", "TAVORA_OUTLOOK_CALENDAR_HOST", "outlook.live.com"},
 };
 
 QHash<QString, QString> &overrides()

@@ -18,6 +18,9 @@
 //   apple_web_origin    TAVORA_APPLE_WEB_ORIGIN       app.tavora.desktop.web (Origin of the Apple exchange)
 //   apple_signin_hosts  TAVORA_APPLE_SIGNIN_HOSTS     apple.com (comma-separated domains the Apple
 //                                                     sign-in page may visit, subdomains included)
+//   calendar_companion  TAVORA_CALENDAR_COMPANION     on ("off": no calendar systems but Gregorian)
+//   google_calendar_host TAVORA_GOOGLE_CALENDAR_HOST  calendar.google.com (adds a feed to Google)
+//   outlook_calendar_host TAVORA_OUTLOOK_CALENDAR_HOST outlook.live.com (adds a feed to Outlook)
 class AppConfig
 {
 public:

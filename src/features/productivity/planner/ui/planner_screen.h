@@ -2,7 +2,10 @@
 
 #include "widgets/common/stand_in_page.h"
 
-// Stands in for the planner tab until the planner arrives; it takes a pending request for the
+#include <QCoroTask>
+
+// Stands in for the planner tab until its screens arrive: it lists this week's days in the
+// user's calendars and the outside calendars' events, and takes a pending request for the
 // lists view when it shows.
 class PlannerScreen : public StandInPage
 {
@@ -16,5 +19,7 @@ protected:
 
 private:
     void takeRequest();
+    QCoro::Task<> loadWeek();
     bool m_lists = false;
+    int m_load = 0;
 };

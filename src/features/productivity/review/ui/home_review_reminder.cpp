@@ -3,7 +3,7 @@
 #include "features/productivity/focus/focus_alerts_macos.h"
 #include "features/productivity/focus/focus_format.h"
 #include "features/productivity/focus/focus_provider.h"
-#include "features/productivity/planner/local_digits.h"
+#include "features/productivity/common/local_digits.h"
 #include "features/productivity/planner/planner_provider.h"
 #include "features/productivity/review/review_reminder.h"
 #include "features/productivity/review/ui/review_screen.h"
@@ -47,7 +47,8 @@ void HomeReviewReminder::start()
         return;
     PlannerProvider &planner = AppState::get<PlannerProvider>();
     LocaleProvider &locale = AppState::get<LocaleProvider>();
-    const int firstDay = int(QLocale(locale.languageCode()).firstDayOfWeek());
+    // The planner numbers weekdays from Sunday = 0; Qt from Monday = 1 to Sunday = 7.
+    const int firstDay = int(QLocale(locale.languageCode()).firstDayOfWeek()) % 7;
     FocusProvider &focus = AppState::get<FocusProvider>();
     QPointer<QWidget> home = m_home;
     QPointer<PlannerProvider> plannerRef(&planner);
