@@ -6,7 +6,6 @@
 
 #include <QTimer>
 
-#include <QCoroSignal>
 #include <QCoroTimer>
 
 using namespace EditorStateKit;
@@ -57,7 +56,9 @@ QList<int> widthsOf(const QByteArray &pdf)
 QCoro::Task<QByteArray> reorderWhenOpened(QObject *gate, QByteArray bytes, QList<qint64> order)
 {
     gate->setProperty("asked", true);
-    co_await qCoro(gate, &QObject::objectNameChanged);
+    // Polled: a private signal such as objectNameChanged cannot be awaited soundly with QCoro.
+    while (gate->objectName() != QLatin1String("open"))
+        co_await QCoro::sleepFor(std::chrono::milliseconds(5));
     QByteArray out = co_await PdfPageOpsService::reorderPages(std::move(bytes), std::move(order));
     co_return out;
 }
