@@ -94,10 +94,13 @@ ProgressPart::ProgressPart(ServerModel &model)
         {"/v1/analytics/averages", &Analytics::averages},
     };
     model.route(QStringLiteral("GET"), QStringLiteral("/v1/analytics/theme/*"), [this](const ServerModel::Call &c) {
-        // One segment: a subject never holds a slash of the path.
-        if (c.rest.isEmpty() || c.rest.contains(u'/'))
+        // One segment of the path as sent, so an encoded slash stays part of the subject.
+        const QString prefix = QStringLiteral("/v1/analytics/theme/");
+        const QString raw = c.request.target.section(u'?', 0, 0);
+        const QString segment = raw.startsWith(prefix) ? raw.mid(prefix.size()) : QString();
+        if (segment.isEmpty() || segment.contains(u'/'))
             return ServerModel::refused(404, QStringLiteral("Not found"));
-        const QString subject = QUrl::fromPercentEncoding(c.rest.toUtf8());
+        const QString subject = QUrl::fromPercentEncoding(segment.toUtf8());
         const QHash<QString, QJsonObject> subjects = m_subjectAnalytics.value(c.account);
         QJsonArray data;
         if (const auto it = subjects.constFind(subject); it != subjects.constEnd())

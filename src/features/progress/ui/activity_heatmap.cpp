@@ -19,6 +19,8 @@
 #include <QPainterPath>
 #include <QPointer>
 
+#include <algorithm>
+
 namespace {
 
 const QColor kGreen(0xFF4ADE80);
@@ -109,9 +111,9 @@ ActivityHeatmap::ActivityHeatmap(bool isTablet, QWidget *parent)
     , m_isTablet(isTablet)
 {
     setObjectName(QStringLiteral("activityHeatmap"));
+    // Nothing, not even its margins, until the days are in.
     auto *box = new QVBoxLayout(this);
-    box->setContentsMargins(isTablet ? QMargins() : QMargins(16, 8, 16, 8));
-    hide();
+    box->setContentsMargins(0, 0, 0, 0);
     Detached::start(
         [](QPointer<ActivityHeatmap> self) -> QCoro::Task<> {
             const QList<ActivityDay> days = co_await ActivityStreakService::getLastNDays(30);
@@ -172,6 +174,7 @@ void ActivityHeatmap::loaded()
     row->addWidget(m_footer);
     row->addStretch(1);
     m_card->content()->addWidget(footer);
+    layout()->setContentsMargins(m_isTablet ? QMargins() : QMargins(16, 8, 16, 8));
     layout()->addWidget(m_card);
-    show();
+    m_card->show();
 }

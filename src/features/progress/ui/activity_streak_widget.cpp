@@ -239,7 +239,7 @@ ActivityStreakWidget::ActivityStreakWidget(bool isTablet, QWidget *sidePanel, QW
         if (i > 0) {
             auto *divider = new QWidget(card);
             divider->setFixedSize(1, 40);
-            divider->setStyleSheet(QStringLiteral("background: %1;").arg(paper ? "rgba(141,110,99,0.3)" : "rgba(255,255,255,0.12)"));
+            divider->setStyleSheet(QStringLiteral("background: %1;").arg(paper ? QStringLiteral("rgba(141,110,99,0.3)") : QStringLiteral("rgba(255,255,255,0.12)")));
             stats->addWidget(divider, 0, Qt::AlignVCenter);
         }
         auto *item = new QVBoxLayout;
@@ -259,7 +259,7 @@ ActivityStreakWidget::ActivityStreakWidget(bool isTablet, QWidget *sidePanel, QW
         auto *label = new QLabel(items[i].label, card);
         label->setTextFormat(Qt::PlainText);
         label->setAlignment(Qt::AlignCenter);
-        label->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(paper ? "#8D6E63" : "rgba(255,255,255,0.6)"));
+        label->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(paper ? QStringLiteral("#8D6E63") : QStringLiteral("rgba(255,255,255,0.6)")));
         item->addWidget(label);
         stats->addLayout(item, 1);
     }
@@ -300,7 +300,7 @@ void ActivityStreakWidget::refresh()
         auto *box = static_cast<QLabel *>(m_boxes.at(i));
         box->setProperty("highlighted", lit);
         box->setStyleSheet(QStringLiteral("background: %1; border-radius: 10px;")
-                               .arg(lit ? (paper ? "rgba(255,140,0,0.22)" : "rgba(30,64,175,0.55)") : (paper ? "rgba(141,110,99,0.1)" : "rgba(255,255,255,0.06)")));
+                               .arg(lit ? (paper ? QStringLiteral("rgba(255,140,0,0.22)") : QStringLiteral("rgba(30,64,175,0.55)")) : (paper ? QStringLiteral("rgba(141,110,99,0.1)") : QStringLiteral("rgba(255,255,255,0.06)"))));
         box->setPixmap(Icons::pixmap(box->property("icon").toString(), QSizeF(20, 20), iconColour, devicePixelRatioF()));
     }
     m_spinner->setFixedHeight(m_state->isExpanded() ? 200 : 80);

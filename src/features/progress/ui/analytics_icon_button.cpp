@@ -13,6 +13,8 @@
 #include <QPainter>
 #include <QPointer>
 
+#include <cmath>
+
 namespace {
 
 constexpr int kPulseMs = 1500;

@@ -23,6 +23,8 @@
 #include <QScrollBar>
 #include <QVariantAnimation>
 
+#include <algorithm>
+
 namespace {
 
 const QColor kBackground(0xFF0A0A1A);

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "features/progress/ui/theme_selection.h"
+
 #include <QWidget>
 
 class MedalsShowcase;
 class QLabel;
 class QToolButton;
 class StrikeWidget;
-class ThemeSelection;
 
 // The gamification page the top bar's stars open: a transparent bar with the way back and the
 // title over the navy (or paper) background, and the page's body, StrikeWidget.

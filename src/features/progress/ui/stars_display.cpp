@@ -182,13 +182,13 @@ EpicStarsDialog::EpicStarsDialog(bool isPapercraft, QWidget *parent)
     title->setTextFormat(Qt::PlainText);
     title->setAlignment(Qt::AlignCenter);
     title->setWordWrap(true);
-    title->setStyleSheet(QStringLiteral("color: %1; font-size: 20px; font-weight: 800;").arg(m_paper ? "#5D4037" : "#FFD700"));
+    title->setStyleSheet(QStringLiteral("color: %1; font-size: 20px; font-weight: 800;").arg(m_paper ? QStringLiteral("#5D4037") : QStringLiteral("#FFD700")));
     column->addWidget(title);
     auto *box = new QWidget(this);
     box->setObjectName(QStringLiteral("ways"));
     box->setAttribute(Qt::WA_StyledBackground);
     box->setStyleSheet(QStringLiteral("QWidget#ways { border: 1px solid %1; border-radius: 16px; background: %2; }")
-                           .arg(m_paper ? "rgba(255,215,0,0.6)" : "rgba(159,125,255,0.4)", m_paper ? "rgba(255,248,225,0.25)" : "rgba(255,255,255,0.05)"));
+                           .arg(m_paper ? QStringLiteral("rgba(255,215,0,0.6)") : QStringLiteral("rgba(159,125,255,0.4)"), m_paper ? QStringLiteral("rgba(255,248,225,0.25)") : QStringLiteral("rgba(255,255,255,0.05)")));
     auto *ways = new QVBoxLayout(box);
     ways->setContentsMargins(14, 14, 14, 14);
     ways->setSpacing(12);
@@ -218,7 +218,7 @@ EpicStarsDialog::EpicStarsDialog(bool isPapercraft, QWidget *parent)
         auto *desc = new QLabel(r.desc, box);
         desc->setTextFormat(Qt::PlainText);
         desc->setWordWrap(true);
-        desc->setStyleSheet(QStringLiteral("color: %1; font-size: 13px;").arg(m_paper ? "#5D4037" : "rgba(255,255,255,0.75)"));
+        desc->setStyleSheet(QStringLiteral("color: %1; font-size: 13px;").arg(m_paper ? QStringLiteral("#5D4037") : QStringLiteral("rgba(255,255,255,0.75)")));
         texts->addWidget(head);
         texts->addWidget(desc);
         row->addLayout(texts, 1);
@@ -230,7 +230,7 @@ EpicStarsDialog::EpicStarsDialog(bool isPapercraft, QWidget *parent)
     go->setCursor(Qt::PointingHandCursor);
     go->setMinimumHeight(48);
     go->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 24px; font-size: 16px; font-weight: 800; }")
-                          .arg(m_paper ? "#FFD700" : "#9F7DFF", m_paper ? "#5D4037" : "white"));
+                          .arg(m_paper ? QStringLiteral("#FFD700") : QStringLiteral("#9F7DFF"), m_paper ? QStringLiteral("#5D4037") : QStringLiteral("white")));
     connect(go, &QPushButton::clicked, this, [this] {
         if (Route *route = Route::of(this))
             route->close();

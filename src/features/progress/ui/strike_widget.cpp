@@ -119,6 +119,9 @@ void StrikeWidget::remakeCalendars()
             m_column->insertSpacing(index++, 16);
         m_column->insertWidget(index++, m_heatmap);
     }
+    // Made after the page was shown, so shown by hand.
+    m_streak->show();
+    m_heatmap->show();
     if (m_column->indexOf(m_selection) < 0) {
         if (m_layout.tablet)
             m_column->addSpacing(16);

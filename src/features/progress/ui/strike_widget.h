@@ -1,13 +1,13 @@
 #pragma once
 
 #include "features/progress/strike_widget_state.h"
+#include "features/progress/ui/activity_heatmap.h"
+#include "features/progress/ui/activity_streak_widget.h"
 
 #include <QCoroTask>
 #include <QPointer>
 #include <QWidget>
 
-class ActivityHeatmap;
-class ActivityStreakWidget;
 class MedalsShowcase;
 class QScrollArea;
 class QVBoxLayout;

@@ -88,12 +88,12 @@ QList<QRectF> ChartLegend::entryRects(int width) const
 {
     const double gap = m_style == Style::pills ? kPillGap : kEntryGap;
     // Rows in reading order, each centred; the dots style keeps one row.
-    QList<QList<int>> rows{{}};
+    QList<QList<int>> rows(1);
     double used = 0;
     for (int i = 0; i < m_entries.size(); ++i) {
         const double w = entrySize(m_entries.at(i)).width();
         if (m_style == Style::pills && !rows.last().isEmpty() && used + gap + w > width) {
-            rows.append({});
+            rows.append(QList<int>());
             used = 0;
         }
         used += (rows.last().isEmpty() ? 0 : gap) + w;

@@ -4,6 +4,7 @@
 // glow, the empty state, right to left for Persian, and the chip's button that opens it all.
 #include "features/progress/ui/analytics_page.h"
 
+#include "features/progress/analytics_button_state.h"
 #include "features/progress/analytics_page_state.h"
 #include "features/progress/scientific_facts.h"
 #include "features/progress/ui/analytics_diagram.h"
@@ -129,7 +130,8 @@ TEST_F(AnalyticsPageTest, ARingShowsTheCorrectShareAndTheSliceUnderThePointerWid
     EXPECT_EQ(ring->spec().slices.at(1).badge, QStringLiteral("1"));
     EXPECT_FALSE(RingChart::badgeRect(area, ring->spec(), 1, ring->font()).isEmpty());
     // The widened slice reaches beyond the others' rim.
-    EXPECT_EQ(RingChart::sliceAt(area, ring->spec(), amber + (amber - area.center()) * 0.45, 1), 1);
+    EXPECT_EQ(RingChart::sliceAt(area, ring->spec(), amber + (amber - area.center()) * 0.3, 1), 1);
+    EXPECT_EQ(RingChart::sliceAt(area, ring->spec(), amber + (amber - area.center()) * 0.3, -1), -1);
     ring->hoverAt(area.center());
     EXPECT_EQ(ring->hoveredIndex(), -1) << "the hole is no slice";
 

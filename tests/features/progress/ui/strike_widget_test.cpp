@@ -134,6 +134,7 @@ TEST_F(StrikeWidgetTest, AMergeThatBroughtDaysMakesTheCalendarsAfreshAndTheToggl
     EXPECT_TRUE(before.isNull()) << "the old heatmap went";
     ASSERT_TRUE(TestEnv::waitUntil([&] { return body()->heatmap() && !body()->heatmap()->isLoading(); }));
     EXPECT_EQ(body()->heatmap()->currentStreak(), 4);
+    EXPECT_TRUE(body()->heatmap()->isVisible() && body()->streakCard()->isVisible()) << "the new calendars are on the page";
     EXPECT_EQ(body()->heatmap()->findChild<QLabel *>("footer")->text(), QStringLiteral("4 active days"));
 
     ActivityStreakWidget *card = body()->streakCard();
@@ -175,7 +176,7 @@ TEST_F(StrikeWidgetTest, ScreenshotsOfThePage)
                                       .arg(s.theme, s.language)
                                       .arg(s.size.width())
                                       .arg(s.size.height())
-                                      .arg(s.expand ? "_month" : ""));
+                                      .arg(s.expand ? QStringLiteral("_month") : QString()));
         QTest::mouseClick(body()->starsDisplay(), Qt::LeftButton);
         TestEnv::pump(600);
         window->grab().save(dir + QStringLiteral("/Screenshot_stars_%1_%2_%3x%4.png").arg(s.theme, s.language).arg(s.size.width()).arg(s.size.height()));
