@@ -51,6 +51,12 @@ public:
     QSize sizeHint() const override { return {300, heightForWidth(300)}; }
 
 protected:
+    // The cells grow with the width, so the height follows it.
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        setFixedHeight(heightForWidth(width()));
+    }
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);

@@ -41,13 +41,14 @@ QLabel *textLabel(const QString &text, const QString &style, QWidget *parent)
 }
 
 // A tinted box with an icon beside its text.
-QWidget *noteBox(const QString &icon, const QColor &tint, const QString &text, Qt::LayoutDirection direction, QWidget *parent)
+QWidget *noteBox(const QString &name, const QString &icon, const QColor &tint, const QString &text, Qt::LayoutDirection direction,
+                 QWidget *parent)
 {
     auto *box = new QWidget(parent);
+    box->setObjectName(name);
     box->setAttribute(Qt::WA_StyledBackground);
-    box->setStyleSheet(QStringLiteral("QWidget#note { background: %1; border: 1px solid %2; border-radius: 12px; }")
-                           .arg(Colors::withOpacity(tint, 0.1).name(QColor::HexArgb), Colors::withOpacity(tint, 0.3).name(QColor::HexArgb)));
-    box->setObjectName(QStringLiteral("note"));
+    box->setStyleSheet(QStringLiteral("QWidget#%1 { background: %2; border: 1px solid %3; border-radius: 12px; }")
+                           .arg(name, Colors::withOpacity(tint, 0.1).name(QColor::HexArgb), Colors::withOpacity(tint, 0.3).name(QColor::HexArgb)));
     auto *row = new QHBoxLayout(box);
     row->setContentsMargins(12, 10, 12, 10);
     row->setSpacing(10);
@@ -112,14 +113,11 @@ AnalyticsDiagram::AnalyticsDiagram(AnalyticsDiagrams::Kind kind, const QString &
     verdict->setObjectName(QStringLiteral("verdict"));
     sectionColumn->addWidget(verdict);
     if (!m_fact.isEmpty()) {
-        QWidget *fact = noteBox(QStringLiteral("round/lightbulb"), QColor(0xFF4CAF50), m_fact, direction, section);
-        fact->setObjectName(QStringLiteral("fact"));
-        sectionColumn->addWidget(fact);
+        sectionColumn->addWidget(noteBox(QStringLiteral("fact"), QStringLiteral("round/lightbulb"), QColor(0xFF4CAF50), m_fact, direction, section));
     }
     if (!m_analysis.recommendation.isEmpty()) {
-        QWidget *tip = noteBox(QStringLiteral("round/tips_and_updates"), info.accent, m_analysis.recommendation, direction, section);
-        tip->setObjectName(QStringLiteral("tip"));
-        sectionColumn->addWidget(tip);
+        sectionColumn->addWidget(
+            noteBox(QStringLiteral("tip"), QStringLiteral("round/tips_and_updates"), info.accent, m_analysis.recommendation, direction, section));
     }
     section->setLayoutDirection(direction);
     column->addWidget(section);

@@ -16,6 +16,7 @@
 #include "server/model/progress_part.h"
 #include "server/model/server_model.h"
 #include "shell/shell_install.h"
+#include "support/fake_clock.h"
 #include "support/run_task.h"
 #include "support/screenshots.h"
 #include "support/signed_in_server_test.h"
@@ -23,6 +24,7 @@
 #include "toolkit/navigator.h"
 #include "toolkit/route.h"
 #include "utils/app_state.h"
+#include "utils/idle_gate.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -146,6 +148,24 @@ TEST_F(StrikeWidgetTest, AMergeThatBroughtDaysMakesTheCalendarsAfreshAndTheToggl
     ASSERT_TRUE(TestEnv::waitUntil([&] { return !card->state()->isLoading(); }));
     EXPECT_EQ(card->state()->days().size(), 30);
     EXPECT_TRUE(card->calendar()->isVisible());
+}
+
+TEST(EpicStarsDialogTest, OpenedWhileIdleItRestsAndTheFirstInputStartsItsLoops)
+{
+    FakeClock clock;
+    IdleGate::poke();
+    clock.advance(2 * IdleGate::kCheckPeriodMs);
+    ASSERT_FALSE(IdleGate::isActive());
+    EpicStarsDialog dialog(false);
+    dialog.show();
+    TestEnv::pump(100);
+    EXPECT_EQ(dialog.rotation(), 0) << "the emblem stands still";
+    EXPECT_DOUBLE_EQ(dialog.pulse(), 0.5) << "the pulse rests at its middle size";
+    EXPECT_EQ(dialog.sparkle(), 0) << "the sparkles rest hidden";
+
+    IdleGate::poke();
+    EXPECT_TRUE(TestEnv::waitUntil([&] { return dialog.rotation() > 0 && dialog.sparkle() > 0; }, 3000));
+    IdleGate::reset();
 }
 
 // Pictures of the page for a person to look at; written only when a folder is given.
