@@ -152,6 +152,7 @@ TEST_F(StrikeWidgetTest, AMergeThatBroughtDaysMakesTheCalendarsAfreshAndTheToggl
 
 TEST(EpicStarsDialogTest, OpenedWhileIdleItRestsAndTheFirstInputStartsItsLoops)
 {
+    ShellInstall::install(StartValues{});
     FakeClock clock;
     IdleGate::poke();
     clock.advance(2 * IdleGate::kCheckPeriodMs);
