@@ -298,7 +298,6 @@ void TabletBoxListPanel::rebuildChips()
         if (key != kArchive && key != kAll) {
             if (QWidget *analytics = NamedModules::make(QStringLiteral("subjectAnalyticsButton"),
                                                         {m_chipRow, DeckLook::analyticsButtonArgs(key, label, true, DeckLook::papercraft()), {}, {}, {}})) {
-                row->addSpacing(-2);
                 row->addWidget(analytics);
             }
         }
