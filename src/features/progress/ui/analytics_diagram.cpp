@@ -30,30 +30,59 @@ QLabel *iconLabel(const QString &icon, const QColor &colour, int size, QWidget *
     return label;
 }
 
-QLabel *textLabel(const QString &text, const QString &style, QWidget *parent)
+// Plain text in a colour and size, set through the palette and font: six cards of style sheets
+// would cost their first paint more than the rings do.
+QLabel *textLabel(const QString &text, const QColor &colour, int pixelSize, QFont::Weight weight, QWidget *parent)
 {
     auto *label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setText(text);
-    label->setStyleSheet(style);
+    QFont f = label->font();
+    f.setPixelSize(pixelSize);
+    f.setWeight(weight);
+    label->setFont(f);
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, colour);
+    label->setPalette(pal);
     return label;
 }
+
+// A rounded box tinted in a colour, bordered in it.
+class TintBox : public QWidget
+{
+public:
+    TintBox(QColor tint, QWidget *parent)
+        : QWidget(parent)
+        , m_tint(tint)
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(Colors::withOpacity(m_tint, 0.3), 1));
+        p.setBrush(Colors::withOpacity(m_tint, 0.1));
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+    }
+
+private:
+    QColor m_tint;
+};
 
 // A tinted box with an icon beside its text.
 QWidget *noteBox(const QString &name, const QString &icon, const QColor &tint, const QString &text, Qt::LayoutDirection direction,
                  QWidget *parent)
 {
-    auto *box = new QWidget(parent);
+    auto *box = new TintBox(tint, parent);
     box->setObjectName(name);
-    box->setAttribute(Qt::WA_StyledBackground);
-    box->setStyleSheet(QStringLiteral("QWidget#%1 { background: %2; border: 1px solid %3; border-radius: 12px; }")
-                           .arg(name, Colors::withOpacity(tint, 0.1).name(QColor::HexArgb), Colors::withOpacity(tint, 0.3).name(QColor::HexArgb)));
     auto *row = new QHBoxLayout(box);
     row->setContentsMargins(12, 10, 12, 10);
     row->setSpacing(10);
     row->addWidget(iconLabel(icon, tint, 20, box), 0, Qt::AlignTop);
-    row->addWidget(textLabel(text, QStringLiteral("color: rgba(255,255,255,0.85); font-size: 13px;"), box), 1);
+    row->addWidget(textLabel(text, Colors::withOpacity(Qt::white, 0.85), 13, QFont::Normal, box), 1);
     box->setLayoutDirection(direction);
     return box;
 }
@@ -86,7 +115,7 @@ AnalyticsDiagram::AnalyticsDiagram(AnalyticsDiagrams::Kind kind, const QString &
     headerRow->setContentsMargins(0, 0, 0, 0);
     headerRow->setSpacing(12);
     headerRow->addWidget(iconLabel(info.icon, info.accent, 26, header));
-    auto *title = textLabel(tr(info.titleKey), QStringLiteral("color: white; font-size: 18px; font-weight: 700;"), header);
+    auto *title = textLabel(tr(info.titleKey), Qt::white, 18, QFont::Bold, header);
     title->setObjectName(QStringLiteral("title"));
     headerRow->addWidget(title, 1);
     header->setLayoutDirection(direction);
@@ -105,11 +134,10 @@ AnalyticsDiagram::AnalyticsDiagram(AnalyticsDiagrams::Kind kind, const QString &
     headingRow->setContentsMargins(0, 0, 0, 0);
     headingRow->setSpacing(8);
     headingRow->addWidget(iconLabel(QStringLiteral("round/insights"), info.accent, 20, heading));
-    headingRow->addWidget(textLabel(tr(QStringLiteral("comparativeAnalysis")),
-                                    QStringLiteral("color: %1; font-size: 15px; font-weight: 600;").arg(info.accent.name()), heading),
+    headingRow->addWidget(textLabel(tr(QStringLiteral("comparativeAnalysis")), info.accent, 15, QFont::DemiBold, heading),
                           1);
     sectionColumn->addWidget(heading);
-    auto *verdict = textLabel(m_analysis.analysis, QStringLiteral("color: rgba(255,255,255,0.9); font-size: 14px;"), section);
+    auto *verdict = textLabel(m_analysis.analysis, Colors::withOpacity(Qt::white, 0.9), 14, QFont::Normal, section);
     verdict->setObjectName(QStringLiteral("verdict"));
     sectionColumn->addWidget(verdict);
     if (!m_fact.isEmpty()) {

@@ -39,7 +39,13 @@ AnimatedPieChart::AnimatedPieChart(int correct, int incorrect, QString title, QS
     m_title->setAlignment(Qt::AlignCenter);
     m_title->setWordWrap(true);
     m_title->setText(title);
-    m_title->setStyleSheet(QStringLiteral("color: white; font-size: 15px; font-weight: 600;"));
+    QFont titleFont = m_title->font();
+    titleFont.setPixelSize(15);
+    titleFont.setWeight(QFont::DemiBold);
+    m_title->setFont(titleFont);
+    QPalette pal = m_title->palette();
+    pal.setColor(QPalette::WindowText, Qt::white);
+    m_title->setPalette(pal);
     m_ring->setObjectName(QStringLiteral("pie"));
     m_ring->setFixedHeight(160);
     m_ring->setMinimumWidth(2 * int(kHole + kTouched) + 8);
