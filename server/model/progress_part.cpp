@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QJsonArray>
+#include <QUrl>
 #include <QUrlQuery>
 
 #include <algorithm>
@@ -92,6 +93,20 @@ ProgressPart::ProgressPart(ServerModel &model)
         {"/v1/analytics/all-positions", &Analytics::allPositions},
         {"/v1/analytics/averages", &Analytics::averages},
     };
+    model.route(QStringLiteral("GET"), QStringLiteral("/v1/analytics/theme/*"), [this](const ServerModel::Call &c) {
+        // One segment of the path as sent, so an encoded slash stays part of the subject.
+        const QString prefix = QStringLiteral("/v1/analytics/theme/");
+        const QString raw = c.request.target.section(u'?', 0, 0);
+        const QString segment = raw.startsWith(prefix) ? raw.mid(prefix.size()) : QString();
+        if (segment.isEmpty() || segment.contains(u'/'))
+            return ServerModel::refused(404, QStringLiteral("Not found"));
+        const QString subject = QUrl::fromPercentEncoding(segment.toUtf8());
+        const QHash<QString, QJsonObject> subjects = m_subjectAnalytics.value(c.account);
+        QJsonArray data;
+        if (const auto it = subjects.constFind(subject); it != subjects.constEnd())
+            data.append(it.value());
+        return ServerModel::okList(data);
+    });
     for (const auto &[path, member] : summaries) {
         model.route(QStringLiteral("GET"), QString::fromLatin1(path), [this, member = member](const ServerModel::Call &c) {
             return record(m_analytics.value(c.account).*member);
@@ -153,6 +168,12 @@ void ProgressPart::setAnalytics(const QString &account, Analytics analytics)
     m_analytics.insert(account, std::move(analytics));
 }
 
+void ProgressPart::setSubjectAnalytics(const QString &account, const QString &subject, QJsonObject record)
+{
+    auto lock = m_model.lock();
+    m_subjectAnalytics[account].insert(subject, std::move(record));
+}
+
 void ProgressPart::loadSample(const QString &account, const QJsonObject &sample)
 {
     if (sample.contains(QStringLiteral("stars")))
@@ -174,4 +195,7 @@ void ProgressPart::loadSample(const QString &account, const QJsonObject &sample)
                                     analytics.value(QStringLiteral("allThemes")).toObject(),
                                     analytics.value(QStringLiteral("allPositions")).toObject(),
                                     analytics.value(QStringLiteral("averages")).toObject()});
+    const QJsonObject subjects = sample.value(QStringLiteral("subjectAnalytics")).toObject();
+    for (auto it = subjects.begin(); it != subjects.end(); ++it)
+        setSubjectAnalytics(account, it.key(), it.value().toObject());
 }

@@ -46,10 +46,14 @@ public:
         QJsonObject averages;
     };
     void setAnalytics(const QString &account, Analytics analytics);
+    // One subject's answer splits, as `/v1/analytics/theme/<subject>` sends them: the record of
+    // "[correct, incorrect]" texts; a subject without one answers an empty list.
+    void setSubjectAnalytics(const QString &account, const QString &subject, QJsonObject record);
 
     // Everything of a sample file: {"stars", "activeDaysBeforeToday", "username",
     // "achievements": [{medalName, achieved}], "otherLearners": [{username, stars}],
-    // "analytics": {overview, allThemes, allPositions, averages}}.
+    // "analytics": {overview, allThemes, allPositions, averages},
+    // "subjectAnalytics": {subject: {is_day, is_night, ...}}}.
     void loadSample(const QString &account, const QJsonObject &sample);
 
 private:
@@ -61,4 +65,5 @@ private:
     QList<Learner> m_others;
     QHash<QString, QString> m_usernames;
     QHash<QString, Analytics> m_analytics;
+    QHash<QString, QHash<QString, QJsonObject>> m_subjectAnalytics;
 };

@@ -41,6 +41,12 @@ TEST(ProgressServer, TheSampleLearnerHasAFullDashboardAndPushedDaysSurviveAResta
     for (const char *path : {"/v1/analytics/overview", "/v1/analytics/all-themes", "/v1/analytics/all-positions", "/v1/analytics/averages"})
         EXPECT_FALSE(data(QString::fromLatin1(path)).toObject().isEmpty()) << path;
     EXPECT_EQ(data("/v1/analytics/all-positions").toObject().value("biology").toArray().size(), 5);
+    // A subject's answer splits for its chip's analytics sheet; a subject without any answers an
+    // empty list.
+    const QJsonArray biology = data("/v1/analytics/theme/biology").toArray();
+    ASSERT_EQ(biology.size(), 1);
+    EXPECT_EQ(biology.at(0).toObject().value("is_day").toString(), QStringLiteral("[18, 4]"));
+    EXPECT_TRUE(data("/v1/analytics/theme/chemistry").toArray().isEmpty());
 
     // The app's own load against it: every part arrives, the days merged first.
     AppConfig::overrideValue(QStringLiteral("base_url"), server.baseUrl());

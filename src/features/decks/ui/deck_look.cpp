@@ -1,11 +1,28 @@
 #include "features/decks/ui/deck_look.h"
 
+#include "providers/locale.h"
+#include "utils/app_state.h"
 #include "utils/colors.h"
 
 #include <QPainter>
 #include <QStyle>
 #include <QTextLayout>
 #include <QVBoxLayout>
+
+QVariantMap DeckLook::analyticsButtonArgs(const QString &subjectKey, const QString &subjectTitle, bool isTablet, bool papercraft)
+{
+    QVariantMap args{
+        {QStringLiteral("subjectKey"), subjectKey},
+        {QStringLiteral("subjectTitle"), subjectTitle},
+        {QStringLiteral("languageCode"), LocaleProvider::canonicalLanguageCode(AppState::get<LocaleProvider>().languageCode())},
+        {QStringLiteral("isTablet"), isTablet},
+        {QStringLiteral("size"), isTablet ? 14 : 17},
+        {QStringLiteral("isPapercraft"), papercraft},
+    };
+    if (!isTablet)
+        args.insert(QStringLiteral("color"), papercraft ? QColor(0xFFE68A00) : QColor(0xFFFFB347));
+    return args;
+}
 
 DeckSheetCard::DeckSheetCard(QColor fill, QColor border, qreal borderWidth, QWidget *parent)
     : QWidget(parent)

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QVariantMap>
 #include <QWidget>
 
 class QVBoxLayout;
@@ -23,6 +24,10 @@ inline const QColor paperBrown{0xFF8B4513};
 inline const QColor paperPeru{0xFFCD853F};
 inline const QColor navyCard{0xFF0A1628};
 inline const QColor navyBorder{0xFF1E3A5F};
+
+// What a subject chip gives its analytics button: the phone list's larger, orange one or the
+// tablet panel's smaller one in the button's own colour, in the current language.
+QVariantMap analyticsButtonArgs(const QString &subjectKey, const QString &subjectTitle, bool isTablet, bool papercraft);
 
 } // namespace DeckLook
 

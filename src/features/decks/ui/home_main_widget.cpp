@@ -5,6 +5,7 @@
 #include "features/decks/deck_record.h"
 #include "features/decks/deck_reorder.h"
 #include "features/decks/subjects_data.h"
+#include "toolkit/named_modules.h"
 #include "features/decks/ui/add_edit_box.h"
 #include "features/decks/ui/box_operations.h"
 #include "features/decks/ui/busy_spinner.h"
@@ -501,12 +502,13 @@ void HomeMainWidget::rebuildCategoryBar()
         connect(chip, &QPushButton::clicked, this, [this, key] { onCategorySelected(key); });
         line->addWidget(chip);
         if (key != DeckReorder::kArchive && key != DeckReorder::kAll) {
-            // The subject's analytics button shows only once the subject has analytics data;
-            // none is kept yet, so it stays hidden.
-            auto *analytics = new QToolButton;
-            analytics->setObjectName(QStringLiteral("analytics:") + key);
-            analytics->hide();
-            line->addWidget(analytics);
+            // The subject's analytics button, from the room that keeps the analytics; it shows
+            // only once the subject has answers.
+            if (QWidget *analytics = NamedModules::make(QStringLiteral("subjectAnalyticsButton"),
+                                                        {row, DeckLook::analyticsButtonArgs(key, label, false, paper), {}, {}, {}})) {
+                line->addSpacing(2);
+                line->addWidget(analytics);
+            }
         }
     }
     line->addStretch(1);

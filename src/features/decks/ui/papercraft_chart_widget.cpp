@@ -13,7 +13,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -112,34 +111,39 @@ QString PapercraftChartWidget::labelFor(const QString &key) const
     return QString();
 }
 
+RingChartSpec PapercraftChartWidget::ringSpec(const QJsonObject &sections, qreal size)
+{
+    RingChartSpec spec;
+    for (const LevelSections::PaperSlice &slice : LevelSections::paperSlices(sections))
+        spec.slices.append(RingSlice{double(slice.count), slice.color, QString()});
+    // Paper wedges from twelve o'clock, each edged in its own colour.
+    spec.outerRadius = size / 2 - 20;
+    spec.holeRatio = 0;
+    spec.hoverGrow = 0;
+    spec.outline = RingOutline{QColor(), 0.8, 1.5};
+    return spec;
+}
+
 void PapercraftChartWidget::paintPie(QPainter &p, const QJsonObject &sections, qreal size)
 {
-    const QList<LevelSections::PaperSlice> slices = LevelSections::paperSlices(sections);
-    if (slices.isEmpty())
+    const RingChartSpec spec = ringSpec(sections, size);
+    if (spec.slices.isEmpty())
         return;
+    p.save();
     p.setRenderHint(QPainter::Antialiasing);
     const QPointF c(size / 2, size / 2);
-    const qreal r = size / 2 - 20;
+    const qreal r = *spec.outerRadius;
+    // The cream disc the wedges lie on, and the one over their middle.
     p.setPen(QPen(alpha(QColor(0xCD853F), 0.6), 3));
     p.setBrush(QColor(0xFFF8E1));
     p.drawEllipse(c, r + 5, r + 5);
-    const QRectF box(c.x() - r, c.y() - r, 2 * r, 2 * r);
-    for (const LevelSections::PaperSlice &slice : slices) {
-        QPainterPath wedge;
-        wedge.moveTo(c);
-        // Qt counts counter-clockwise from 3 o'clock; the slices run clockwise from 12.
-        wedge.arcTo(box, 90 - slice.startDegrees, -slice.sweepDegrees);
-        wedge.closeSubpath();
-        p.setBrush(slice.color);
-        p.setPen(Qt::NoPen);
-        p.drawPath(wedge);
-        p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(alpha(slice.color, 0.8), 1.5));
-        p.drawPath(wedge);
-    }
+    ChartPaint paint;
+    paint.palette = ChartPalette::papercraft();
+    RingChart::paint(p, QRectF(0, 0, size, size), spec, paint);
     p.setPen(QPen(alpha(QColor(0x8B7355), 0.5), 2));
     p.setBrush(QColor(0xFFF8E1));
     p.drawEllipse(c, 0.4 * r, 0.4 * r);
+    p.restore();
 }
 
 void PapercraftChartWidget::paintEvent(QPaintEvent *)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/common/charts/ring_chart.h"
+
 #include <QColor>
 #include <QJsonObject>
 #include <QWidget>
@@ -7,7 +9,8 @@
 class QLabel;
 
 // The papercraft theme's chart of a deck's cards by level: paper slices over a cream disc, the
-// five level sections and the long-term one. A tap on a slice opens its details.
+// five level sections and the long-term one, drawn by the shared ring chart. A tap on a slice
+// opens its details.
 class PapercraftChartWidget : public QWidget
 {
     Q_OBJECT
@@ -21,6 +24,8 @@ public:
 
     // Paints the pie into a square `size` wide (nothing when the deck has no cards).
     static void paintPie(QPainter &painter, const QJsonObject &sections, qreal size);
+    // The wedges as the ring chart draws them.
+    static RingChartSpec ringSpec(const QJsonObject &sections, qreal size);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -10,12 +10,7 @@
 #include "widgets/common/theme_look.h"
 
 #include <QEasingCurve>
-#include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
-#include <QtMath>
-
-#include <cmath>
 
 namespace {
 
@@ -27,12 +22,6 @@ QColor sliceColour(const QString &key)
         {QStringLiteral("section_5"), 0x80757575},   {QStringLiteral("section_6"), 0x80616161},
     };
     return QColor::fromRgba(colours.value(key));
-}
-
-QPointF polar(QPointF centre, qreal radius, qreal degrees)
-{
-    const qreal a = qDegreesToRadians(degrees);
-    return centre + QPointF(radius * std::cos(a), radius * std::sin(a));
 }
 
 // The one-line box a touched slice shows for a second.
@@ -74,7 +63,7 @@ private:
 
 PieChartPainter::PieChartPainter(QJsonObject sections, QString themeMode, bool isFantasy, bool isAnime, int size,
                                  QWidget *parent)
-    : QWidget(parent)
+    : ChartView(parent)
     , m_sections(std::move(sections))
     , m_themeMode(std::move(themeMode))
     , m_isFantasy(isFantasy)
@@ -83,7 +72,12 @@ PieChartPainter::PieChartPainter(QJsonObject sections, QString themeMode, bool i
     , m_intro(new AnimationController(this, kIntroMs))
 {
     setFixedSize(m_size, m_size);
-    setMouseTracking(false);
+    setPickMode(Pick::press);
+    connect(this, &ChartView::hoveredChanged, this, &PieChartPainter::changed);
+    connect(this, &ChartView::pressed, this, [this](int index) {
+        if (index >= 0)
+            showTooltip(index);
+    });
     connect(m_intro, &AnimationController::valueChanged, this, &PieChartPainter::changed);
     m_intro->forward();
 }
@@ -148,56 +142,39 @@ QString PieChartPainter::tooltipText(int index) const
     return sectionTitle(key) + QStringLiteral(" (") + written + QStringLiteral(" cards)");
 }
 
-qreal PieChartPainter::holeRadius() const
+RingChartSpec PieChartPainter::ringSpec() const
 {
-    if (m_isAnime)
-        return 0;
-    return m_size * (m_isFantasy ? 0.205 : 0.175);
-}
-
-qreal PieChartPainter::radiusOf(int index) const
-{
-    return m_size * 0.35 + (index == m_touchedIndex ? 10 : 0);
-}
-
-qreal PieChartPainter::startAngle() const
-{
-    const qreal progress = QEasingCurve(QEasingCurve::InOutCubic).valueForProgress(m_intro->value());
-    return progress * 360 - 90;
-}
-
-int PieChartPainter::sliceAt(QPointF pos) const
-{
-    const QPointF c(width() / 2.0, height() / 2.0);
-    const QPointF v = pos - c;
-    const qreal d = std::hypot(v.x(), v.y());
-    if (d < holeRadius())
-        return -1;
-    const qreal angle = std::fmod(qRadiansToDegrees(std::atan2(v.y(), v.x())) - startAngle() + 720.0, 360.0);
-    const QList<LevelSections::PieSlice> slices = LevelSections::pieSlices(m_sections);
-    qreal start = 0;
-    for (int i = 0; i < slices.size(); ++i) {
-        const qreal sweep = slices[i].percent * 3.6;
-        if (angle >= start && angle < start + sweep)
-            return d <= radiusOf(i) ? i : -1;
-        start += sweep;
+    RingChartSpec spec;
+    for (const LevelSections::PieSlice &slice : LevelSections::pieSlices(m_sections)) {
+        RingSlice s;
+        s.value = slice.count;
+        s.color = sliceColour(slice.key);
+        s.inner = slice.label;
+        s.marker = slice.badge;
+        spec.slices.append(s);
     }
-    return -1;
+    const double outer = m_size * 0.35;
+    spec.outerRadius = outer;
+    spec.holeRatio = m_isAnime ? 0 : (m_isFantasy ? 0.205 : 0.175) * m_size / outer;
+    spec.hoverGrow = 10;
+    // One turn as the chart comes in, from twelve o'clock.
+    spec.startDegrees = QEasingCurve(QEasingCurve::InOutCubic).valueForProgress(m_intro->value()) * 360;
+    spec.outline = RingOutline{QColor::fromRgba(0x031F1B33), 1, 4};
+    const QFont::Weight weight = m_isFantasy ? QFont::Bold : QFont::Light;
+    spec.innerFont = ThemeLooks::labelFont(ThemeLook::standard, 16, weight);
+    spec.hoveredInnerFont = ThemeLooks::labelFont(ThemeLook::standard, 18, weight);
+    spec.innerColor = m_isAnime ? QColor(0x424242) : m_isFantasy ? QColor(Qt::black) : QColor::fromRgba(0xE6FFFFFF);
+    return spec;
+}
+
+int PieChartPainter::indexAt(const QPointF &point) const
+{
+    return RingChart::sliceAt(QRectF(rect()), ringSpec(), point, hoveredIndex());
 }
 
 QPointF PieChartPainter::sliceCentre(int index) const
 {
-    const QList<LevelSections::PieSlice> slices = LevelSections::pieSlices(m_sections);
-    qreal start = 0;
-    for (int i = 0; i < slices.size(); ++i) {
-        const qreal sweep = slices[i].percent * 3.6;
-        if (i == index) {
-            const qreal mid = startAngle() + start + sweep / 2;
-            return polar(QPointF(width() / 2.0, height() / 2.0), (holeRadius() + radiusOf(i)) / 2, mid);
-        }
-        start += sweep;
-    }
-    return QPointF(width() / 2.0, height() / 2.0);
+    return RingChart::sliceMiddle(QRectF(rect()), ringSpec(), index, hoveredIndex());
 }
 
 void PieChartPainter::paintEvent(QPaintEvent *)
@@ -236,85 +213,12 @@ void PieChartPainter::paintChart(QPainter &p)
         p.setBrush(g);
         p.drawEllipse(c, disc / 2, disc / 2);
     }
-
-    const QList<LevelSections::PieSlice> slices = LevelSections::pieSlices(m_sections);
-    const qreal hole = holeRadius();
-    qreal start = startAngle();
-    for (int i = 0; i < slices.size(); ++i) {
-        const LevelSections::PieSlice &slice = slices[i];
-        const qreal sweep = slice.percent * 3.6;
-        const qreal r = radiusOf(i);
-        QPainterPath wedge;
-        const QRectF outer(c.x() - r, c.y() - r, 2 * r, 2 * r);
-        if (hole > 0) {
-            const QRectF inner(c.x() - hole, c.y() - hole, 2 * hole, 2 * hole);
-            wedge.moveTo(polar(c, r, start));
-            wedge.arcTo(outer, -start, -sweep);
-            wedge.lineTo(polar(c, hole, start + sweep));
-            wedge.arcTo(inner, -(start + sweep), sweep);
-        } else {
-            wedge.moveTo(c);
-            wedge.arcTo(outer, -start, -sweep);
-        }
-        wedge.closeSubpath();
-        p.setPen(QPen(QColor::fromRgba(0x031F1B33), 4));
-        p.setBrush(sliceColour(slice.key));
-        p.drawPath(wedge);
-
-        const qreal mid = start + sweep / 2;
-        if (!slice.label.isEmpty()) {
-            const bool on = i == m_touchedIndex;
-            p.setFont(ThemeLooks::labelFont(ThemeLook::standard, on ? 18 : 16, m_isFantasy ? QFont::Bold : QFont::Light));
-            p.setPen(m_isAnime ? QColor(0x424242) : m_isFantasy ? QColor(Qt::black) : QColor::fromRgba(0xE6FFFFFF));
-            const QPointF at = polar(c, hole + (r - hole) / 2, mid);
-            p.drawText(QRectF(at.x() - 40, at.y() - 14, 80, 28), Qt::AlignCenter, slice.label);
-        }
-        if (slice.badge) {
-            const QPointF at = polar(c, r * 0.98, mid);
-            PaintEffects::paintShadow(p, QRectF(at.x() - 4, at.y() - 4, 8, 8), 4,
-                                      BoxShadow{QColor::fromRgba(0x33FFFFFF), QPointF(), 4, 1});
-            p.setPen(Qt::NoPen);
-            p.setBrush(QColor::fromRgba(0xCCFFFFFF));
-            p.drawEllipse(at, 4, 4);
-        }
-        start += sweep;
-    }
+    RingChart::paint(p, QRectF(rect()), ringSpec(), paintContext());
     if (!overClip) {
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(0x1F1B33));
         p.drawEllipse(c, 35, 35);
     }
-}
-
-void PieChartPainter::mousePressEvent(QMouseEvent *event)
-{
-    m_touchedIndex = sliceAt(event->position());
-    if (m_touchedIndex >= 0)
-        showTooltip(m_touchedIndex);
-    changed();
-}
-
-void PieChartPainter::release()
-{
-    if (m_touchedIndex == -1)
-        return;
-    m_touchedIndex = -1;
-    changed();
-}
-
-void PieChartPainter::mouseReleaseEvent(QMouseEvent *)
-{
-    release();
-}
-
-void PieChartPainter::mouseMoveEvent(QMouseEvent *)
-{
-    release();
-}
-
-void PieChartPainter::leaveEvent(QEvent *)
-{
-    release();
 }
 
 void PieChartPainter::showTooltip(int index)

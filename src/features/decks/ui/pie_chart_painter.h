@@ -1,10 +1,12 @@
 #pragma once
 
+#include "widgets/common/charts/chart_view.h"
+#include "widgets/common/charts/ring_chart.h"
+
 #include <QColor>
 #include <QJsonObject>
 #include <QPixmap>
 #include <QPointF>
-#include <QWidget>
 
 #include <utility>
 
@@ -12,8 +14,9 @@ class AnimationController;
 
 // The deck's cards by level as a pie that turns once when first shown: a slice per non-empty
 // section with its share, and a one-second tooltip naming the touched section and its cards.
-// Over a subject clip (fantasy, anime) it draws no backdrop of its own.
-class PieChartPainter : public QWidget
+// Over a subject clip (fantasy, anime) it draws no backdrop of its own. The slices are the
+// shared ring chart's; the pie adds its backdrop disc and its dark middle.
+class PieChartPainter : public ChartView
 {
     Q_OBJECT
 public:
@@ -27,9 +30,9 @@ public:
     void setInputs(QJsonObject sections, QString themeMode, bool isFantasy, bool isAnime, int size);
 
     // The highlighted slice among those shown, -1 for none.
-    int touchedIndex() const { return m_touchedIndex; }
+    int touchedIndex() const { return hoveredIndex(); }
     // The slice under a point of the widget, -1 in the hole or outside the ring.
-    int sliceAt(QPointF pos) const;
+    int sliceAt(QPointF pos) const { return indexAt(pos); }
     // The centre of slice `index` halfway along its radius, where a tap lands on it.
     QPointF sliceCentre(int index) const;
 
@@ -38,6 +41,8 @@ public:
     QString sectionTitle(const QString &key) const;
     // The text of the tooltip of slice `index`.
     QString tooltipText(int index) const;
+    // What the ring chart is given now: the slices, their texts and where the turn has come.
+    RingChartSpec ringSpec() const;
 
     QSize sizeHint() const override { return {m_size, m_size}; }
 
@@ -50,19 +55,11 @@ public:
     int renders() const { return m_renders; }
 
 protected:
+    int indexAt(const QPointF &point) const override;
     void paintEvent(QPaintEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void leaveEvent(QEvent *event) override;
 
 private:
-    qreal holeRadius() const;
-    qreal radiusOf(int index) const;
-    // Where the first slice starts, in degrees clockwise from 3 o'clock.
-    qreal startAngle() const;
     void showTooltip(int index);
-    void release();
     void paintChart(QPainter &p);
     // A change to what the chart shows: the kept picture goes.
     void changed();
@@ -72,7 +69,6 @@ private:
     bool m_isFantasy;
     bool m_isAnime;
     int m_size;
-    int m_touchedIndex = -1;
     AnimationController *m_intro;
     double m_paintOpacity = 1.0;
     QPixmap m_picture;

@@ -9,6 +9,7 @@
 #include "features/decks/ui/deck_home_sheets.h"
 #include "features/decks/ui/deck_look.h"
 #include "features/decks/ui/tablet_category_chip.h"
+#include "toolkit/named_modules.h"
 #include "features/decks/ui/tablet_deck_list.h"
 #include "features/decks/ui/tablet_deck_menu.h"
 #include "features/decks/ui/tablet_folder_chip.h"
@@ -294,6 +295,12 @@ void TabletBoxListPanel::rebuildChips()
         // Shown now, not after the next turn of the event loop, so the row's size counts it:
         // the scroll area keeps the row at the size it is given here.
         chip->show();
+        if (key != kArchive && key != kAll) {
+            if (QWidget *analytics = NamedModules::make(QStringLiteral("subjectAnalyticsButton"),
+                                                        {m_chipRow, DeckLook::analyticsButtonArgs(key, label, true, DeckLook::papercraft()), {}, {}, {}})) {
+                row->addWidget(analytics);
+            }
+        }
     }
     m_chipRow->setLayoutDirection(DeckLook::direction());
     m_chipRow->adjustSize();

@@ -2,8 +2,10 @@
 
 #include "features/progress/activity_streak.h"
 #include "features/progress/ui/dashboard_widget.h"
+#include "features/progress/ui/analytics_icon_button.h"
 #include "features/progress/ui/gamification_screen.h"
 #include "screens/home_registry.h"
+#include "toolkit/named_modules.h"
 #include "toolkit/named_routes.h"
 #include "toolkit/route.h"
 #include "utils/detached.h"
@@ -63,6 +65,26 @@ void install()
     HomeRegistry::add(HomeEvent::resumed, 20, QStringLiteral("markActiveAndSyncStreak"), [](HomeHost &home) {
         Detached::start(markActiveAndSyncStreak(QPointer<QWidget>(home.homeWidget())), kTag);
     });
+
+    // The analytics button of a deck home's subject chip.
+    NamedModules::add(
+        QStringLiteral("subjectAnalyticsButton"),
+        [](const NamedModules::Request &r) -> QWidget * {
+            AnalyticsIconButton::Options o;
+            o.subjectKey = r.args.value(QStringLiteral("subjectKey")).toString();
+            o.subjectTitle = r.args.value(QStringLiteral("subjectTitle")).toString();
+            o.languageCode = r.args.value(QStringLiteral("languageCode")).toString();
+            o.isTablet = r.args.value(QStringLiteral("isTablet")).toBool();
+            o.size = r.args.value(QStringLiteral("size"), 17).toInt();
+            if (r.args.contains(QStringLiteral("color")))
+                o.color = r.args.value(QStringLiteral("color")).value<QColor>();
+            o.isPapercraft = r.args.value(QStringLiteral("isPapercraft")).toBool();
+            return new AnalyticsIconButton(o, r.host);
+        },
+        [](QWidget *body, const QVariantMap &args) {
+            if (auto *button = qobject_cast<AnalyticsIconButton *>(body))
+                button->setSubjectKey(args.value(QStringLiteral("subjectKey")).toString(), args.value(QStringLiteral("subjectTitle")).toString());
+        });
 
     NamedRoutes::add(QStringLiteral("gamification"), [](const NamedRoutes::Request &) -> Route * {
         return new PageRoute(new GamificationScreen, QStringLiteral("gamification"));

@@ -6,6 +6,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -13,10 +14,26 @@ namespace {
 constexpr double kDot = 8;
 constexpr double kDotGap = 6;
 constexpr double kEntryGap = 16;
+// Pills: their inner room, the gap between them and between their rows.
+constexpr double kPillPadX = 10;
+constexpr double kPillPadY = 6;
+constexpr double kPillGap = 12;
+constexpr double kRowGap = 8;
 
 QFont legendFont()
 {
     return ThemeLooks::font(11);
+}
+
+QFont valueFont()
+{
+    return ThemeLooks::font(11, QFont::Bold);
+}
+
+QColor withAlpha(QColor c, double a)
+{
+    c.setAlphaF(c.alphaF() * a);
+    return c;
 }
 
 } // namespace
@@ -39,20 +56,106 @@ void ChartLegend::setEntries(QList<Entry> entries)
     update();
 }
 
+void ChartLegend::setStyle(Style style)
+{
+    m_style = style;
+    QSizePolicy policy = sizePolicy();
+    policy.setHeightForWidth(style == Style::pills);
+    setSizePolicy(policy);
+    updateGeometry();
+    update();
+}
+
 void ChartLegend::setChartPalette(std::optional<ChartPalette> palette)
 {
     m_palette = std::move(palette);
     update();
 }
 
-QSize ChartLegend::sizeHint() const
+QSizeF ChartLegend::entrySize(const Entry &e) const
 {
     const QFontMetricsF fm(legendFont());
+    double width = kDot + kDotGap + fm.horizontalAdvance(e.label);
+    if (!e.value.isEmpty())
+        width += kDotGap + QFontMetricsF(valueFont()).horizontalAdvance(e.value);
+    const double height = std::max(fm.height(), kDot);
+    if (m_style == Style::pills)
+        return {width + 2 * kPillPadX, height + 2 * kPillPadY};
+    return {width, height};
+}
+
+QList<QRectF> ChartLegend::entryRects(int width) const
+{
+    const double gap = m_style == Style::pills ? kPillGap : kEntryGap;
+    // Rows in reading order, each centred; the dots style keeps one row.
+    QList<QList<int>> rows(1);
+    double used = 0;
+    for (int i = 0; i < m_entries.size(); ++i) {
+        const double w = entrySize(m_entries.at(i)).width();
+        if (m_style == Style::pills && !rows.last().isEmpty() && used + gap + w > width) {
+            rows.append(QList<int>());
+            used = 0;
+        }
+        used += (rows.last().isEmpty() ? 0 : gap) + w;
+        rows.last().append(i);
+    }
+    QList<QRectF> out(m_entries.size());
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    double y = m_style == Style::pills ? 0 : 2;
+    for (const QList<int> &row : rows) {
+        double rowWidth = 0;
+        double rowHeight = 0;
+        for (const int i : row) {
+            const QSizeF s = entrySize(m_entries.at(i));
+            rowWidth += (rowWidth > 0 ? gap : 0) + s.width();
+            rowHeight = std::max(rowHeight, s.height());
+        }
+        double x = (width - rowWidth) / 2;
+        for (const int i : row) {
+            const QSizeF s = entrySize(m_entries.at(i));
+            const double left = rtl ? width - x - s.width() : x;
+            out[i] = QRectF(QPointF(left, y + (rowHeight - s.height()) / 2), s);
+            x += s.width() + gap;
+        }
+        y += rowHeight + kRowGap;
+    }
+    return out;
+}
+
+QSize ChartLegend::sizeHint() const
+{
+    const double gap = m_style == Style::pills ? kPillGap : kEntryGap;
     double width = 0;
+    double height = 0;
+    for (const Entry &e : m_entries) {
+        const QSizeF s = entrySize(e);
+        width += s.width();
+        height = std::max(height, s.height());
+    }
+    width += gap * std::max<qsizetype>(0, m_entries.size() - 1);
+    if (height <= 0)
+        height = std::max(QFontMetricsF(legendFont()).height(), kDot);
+    return QSize(int(std::ceil(width)), int(std::ceil(height)) + (m_style == Style::pills ? 0 : 4));
+}
+
+QSize ChartLegend::minimumSizeHint() const
+{
+    if (m_style == Style::dots)
+        return sizeHint();
+    double widest = 0;
     for (const Entry &e : m_entries)
-        width += kDot + kDotGap + fm.horizontalAdvance(e.label);
-    width += kEntryGap * std::max<qsizetype>(0, m_entries.size() - 1);
-    return QSize(int(std::ceil(width)), int(std::ceil(std::max(fm.height(), kDot))) + 4);
+        widest = std::max(widest, entrySize(e).width());
+    return QSize(int(std::ceil(widest)), heightForWidth(int(std::ceil(widest))));
+}
+
+int ChartLegend::heightForWidth(int width) const
+{
+    if (m_style == Style::dots)
+        return sizeHint().height();
+    double bottom = 0;
+    for (const QRectF &r : entryRects(width))
+        bottom = std::max(bottom, r.bottom());
+    return int(std::ceil(bottom));
 }
 
 void ChartLegend::paintEvent(QPaintEvent *)
@@ -60,25 +163,39 @@ void ChartLegend::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QFont font = legendFont();
-    p.setFont(font);
     const QFontMetricsF fm(font);
+    const QFontMetricsF valueMetrics(valueFont());
     const ChartPalette palette = m_palette.value_or(ChartPalette::of(ThemeLooks::papercraft()));
-    const double total = sizeHint().width();
     const bool rtl = layoutDirection() == Qt::RightToLeft;
-    double x = (width() - total) / 2;
-    if (rtl)
-        x = width() - x;
-    const double mid = height() / 2.0;
-    for (const Entry &e : m_entries) {
-        const double textWidth = fm.horizontalAdvance(e.label);
-        const double dotLeft = rtl ? x - kDot : x;
+    const QList<QRectF> rects = entryRects(width());
+    for (int i = 0; i < m_entries.size(); ++i) {
+        const Entry &e = m_entries.at(i);
+        QRectF box = rects.at(i);
+        if (m_style == Style::pills) {
+            p.setPen(QPen(withAlpha(e.color, 0.3), 1));
+            p.setBrush(withAlpha(e.color, 0.1));
+            const QRectF pill = box.adjusted(0.5, 0.5, -0.5, -0.5);
+            p.drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
+            box = box.adjusted(kPillPadX, 0, -kPillPadX, 0);
+        }
+        // Dot, label, value: from the reading start.
+        double x = rtl ? box.right() : box.left();
+        const auto place = [&](double w) {
+            const QRectF r(rtl ? x - w : x, box.top(), w, box.height());
+            x += rtl ? -(w + kDotGap) : (w + kDotGap);
+            return r;
+        };
+        const QRectF dot = place(kDot);
         p.setPen(Qt::NoPen);
         p.setBrush(e.color);
-        p.drawEllipse(QRectF(dotLeft, mid - kDot / 2, kDot, kDot));
-        const double textLeft = rtl ? dotLeft - kDotGap - textWidth : dotLeft + kDot + kDotGap;
+        p.drawEllipse(QRectF(dot.left(), dot.center().y() - kDot / 2, kDot, kDot));
+        const double labelWidth = fm.horizontalAdvance(e.label) + 1;
+        p.setFont(font);
         p.setPen(palette.text);
-        p.drawText(QRectF(textLeft, 0, textWidth + 1, height()), Qt::AlignVCenter | Qt::AlignLeft, e.label);
-        const double step = kDot + kDotGap + textWidth + kEntryGap;
-        x += rtl ? -step : step;
+        p.drawText(place(labelWidth), Qt::AlignVCenter | Qt::AlignHCenter, e.label);
+        if (!e.value.isEmpty()) {
+            p.setFont(valueFont());
+            p.drawText(place(valueMetrics.horizontalAdvance(e.value) + 1), Qt::AlignVCenter | Qt::AlignHCenter, e.value);
+        }
     }
 }

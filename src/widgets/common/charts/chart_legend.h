@@ -4,12 +4,15 @@
 
 #include <QColor>
 #include <QList>
+#include <QRectF>
 #include <QString>
 #include <QWidget>
 
 #include <optional>
 
-// A chart's key: a dot in each series' colour with its name, centred, in reading order.
+// A chart's key: a dot in each series' colour with its name, centred, in reading order. As
+// pills, each entry stands in a tint of its colour with its value in bold after the name, and
+// the entries wrap over as many rows as the width needs.
 class ChartLegend : public QWidget
 {
     Q_OBJECT
@@ -17,22 +20,33 @@ public:
     struct Entry {
         QColor color;
         QString label;
+        QString value; // bold after the label; none for a plain key
     };
+    enum class Style { dots, pills };
 
     explicit ChartLegend(QWidget *parent = nullptr);
 
     void setEntries(QList<Entry> entries);
     const QList<Entry> &entries() const { return m_entries; }
+    void setStyle(Style style);
     // A fixed palette instead of the look's.
     void setChartPalette(std::optional<ChartPalette> palette);
 
+    // Where each entry stands at `width`, in the entries' order.
+    QList<QRectF> entryRects(int width) const;
+
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return m_style == Style::pills; }
+    int heightForWidth(int width) const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    QSizeF entrySize(const Entry &entry) const;
+
     QList<Entry> m_entries;
+    Style m_style = Style::dots;
     std::optional<ChartPalette> m_palette;
 };

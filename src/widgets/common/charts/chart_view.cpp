@@ -43,9 +43,15 @@ void ChartView::setChangeDuration(int ms)
 void ChartView::setInteractive(bool interactive)
 {
     m_interactive = interactive;
-    setMouseTracking(interactive);
+    setMouseTracking(interactive && m_pick != Pick::press);
     if (!interactive)
         setHovered(-1);
+}
+
+void ChartView::setPickMode(Pick mode)
+{
+    m_pick = mode;
+    setInteractive(m_interactive);
 }
 
 void ChartView::hoverAt(const QPointF &point)
@@ -85,9 +91,35 @@ ChartPaint ChartView::paintContext() const
     return c;
 }
 
-void ChartView::mouseMoveEvent(QMouseEvent *event)
+void ChartView::mousePressEvent(QMouseEvent *event)
 {
     hoverAt(event->position());
+    if (m_interactive)
+        Q_EMIT pressed(m_hovered);
+    // A chart that picks by pressing keeps its presses; one that picks by hovering passes them
+    // on, so the page under it still scrolls.
+    if (m_pick == Pick::hover)
+        QWidget::mousePressEvent(event);
+    else
+        event->accept();
+}
+
+void ChartView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (m_pick == Pick::hover) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    setHovered(-1);
+    event->accept();
+}
+
+void ChartView::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_pick == Pick::press)
+        setHovered(-1);
+    else
+        hoverAt(event->position());
     QWidget::mouseMoveEvent(event);
 }
 

@@ -42,6 +42,10 @@ public:
     // Whether the pointer picks items (and the charts that show one on hover show it).
     void setInteractive(bool interactive);
     bool isInteractive() const { return m_interactive; }
+    // How the pointer picks: by hovering (a press picks too); by hovering and pressing, until
+    // the button is released; or only while pressed, any move or release letting go.
+    enum class Pick { hover, hoverUntilRelease, press };
+    void setPickMode(Pick mode);
 
     int hoveredIndex() const { return m_hovered; }
     // Picks the item under a point, as the pointer would.
@@ -49,6 +53,8 @@ public:
 
 Q_SIGNALS:
     void hoveredChanged(int index);
+    // A press, with the item under it (-1 for none).
+    void pressed(int index);
 
 protected:
     // What lies under a point of the widget; -1 for nothing.
@@ -60,6 +66,8 @@ protected:
     void dataChanged();
     ChartPaint paintContext() const;
 
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -71,5 +79,6 @@ private:
     std::optional<QFont> m_font;
     AnimationController *m_change;
     bool m_interactive = true;
+    Pick m_pick = Pick::hover;
     int m_hovered = -1;
 };

@@ -1,5 +1,7 @@
 #include "widgets/common/charts/ring_chart.h"
 
+#include "toolkit/paint_effects.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 
@@ -8,12 +10,26 @@
 
 namespace {
 
+constexpr double kMarker = 4;
+
 QList<double> valuesOf(const RingChartSpec &spec)
 {
     QList<double> values;
     for (const RingSlice &s : spec.slices)
         values.append(s.value);
     return values;
+}
+
+QFont badgeFont(const QFont &base)
+{
+    QFont f = base;
+    f.setWeight(QFont::Bold);
+    return f;
+}
+
+double outerOf(const RingChart::Layout &l, const RingChartSpec &spec, int index, int hovered)
+{
+    return l.outer + (index == hovered ? std::max(0.0, spec.hoverGrow) : 0.0);
 }
 
 } // namespace
@@ -35,7 +51,8 @@ RingChart::Layout RingChart::layoutOf(const QRectF &area, const RingChartSpec &s
     Layout l;
     l.centre = area.center();
     // Room for the hovered slice to stand out.
-    l.outer = std::max(0.0, std::min(area.width(), area.height()) / 2 - std::max(0.0, spec.hoverGrow));
+    l.outer = spec.outerRadius ? std::max(0.0, *spec.outerRadius)
+                               : std::max(0.0, std::min(area.width(), area.height()) / 2 - std::max(0.0, spec.hoverGrow));
     l.inner = l.outer * std::clamp(spec.holeRatio, 0.0, 0.95);
     return l;
 }
@@ -43,6 +60,46 @@ RingChart::Layout RingChart::layoutOf(const QRectF &area, const RingChartSpec &s
 QList<ChartGeometry::SliceAngles> RingChart::anglesOf(const RingChartSpec &spec, const QList<double> &values)
 {
     return ChartGeometry::sliceAngles(values, spec.startDegrees, spec.gapDegrees, spec.total);
+}
+
+int RingChart::sliceAt(const QRectF &area, const RingChartSpec &spec, const QPointF &point, int hovered)
+{
+    const Layout l = layoutOf(area, spec);
+    const QList<ChartGeometry::SliceAngles> angles = anglesOf(spec, valuesOf(spec));
+    const int found = ChartGeometry::sliceAt(point, l.centre, l.outer + std::max(0.0, spec.hoverGrow), l.inner, angles);
+    // Beyond the rim only the slice that stands out reaches.
+    if (found >= 0 && found != hovered) {
+        const QPointF d = point - l.centre;
+        if (std::hypot(d.x(), d.y()) > l.outer)
+            return -1;
+    }
+    return found;
+}
+
+QPointF RingChart::sliceMiddle(const QRectF &area, const RingChartSpec &spec, int index, int hovered)
+{
+    const Layout l = layoutOf(area, spec);
+    const QList<ChartGeometry::SliceAngles> angles = anglesOf(spec, valuesOf(spec));
+    if (index < 0 || index >= angles.size() || angles.at(index).span <= 0)
+        return l.centre;
+    const ChartGeometry::SliceAngles &a = angles.at(index);
+    return ChartGeometry::polar(l.centre, (l.inner + outerOf(l, spec, index, hovered)) / 2, a.start + a.span / 2);
+}
+
+QRectF RingChart::badgeRect(const QRectF &area, const RingChartSpec &spec, int index, const QFont &font)
+{
+    if (index < 0 || index >= spec.slices.size() || spec.slices.at(index).badge.isEmpty())
+        return {};
+    const Layout l = layoutOf(area, spec);
+    const QList<ChartGeometry::SliceAngles> angles = anglesOf(spec, valuesOf(spec));
+    const ChartGeometry::SliceAngles &a = angles.at(index);
+    if (a.span <= 0)
+        return {};
+    const double thickness = outerOf(l, spec, index, index) - l.inner;
+    const QPointF at = ChartGeometry::polar(l.centre, l.inner + thickness * spec.badgeOffset, a.start + a.span / 2);
+    const QFontMetricsF fm(badgeFont(font));
+    const QSizeF size(fm.horizontalAdvance(spec.slices.at(index).badge) + 12, fm.height() + 6);
+    return QRectF(at - QPointF(size.width() / 2, size.height() / 2), size);
 }
 
 QString RingChart::shareText(const RingChartSpec &spec, int index)
@@ -87,9 +144,57 @@ void RingChart::paint(QPainter &p, const QRectF &area, const RingChartSpec &spec
             p.drawArc(box, qRound((90 - a.start) * 16), -qRound(a.span * 16));
             continue;
         }
-        p.setPen(spec.gapDegrees <= 0 && angles.size() > 1 ? QPen(c.palette.separator, 1) : Qt::NoPen);
+        if (spec.outline) {
+            QColor line = spec.outline->color.isValid() ? spec.outline->color : colour;
+            line.setAlphaF(line.alphaF() * spec.outline->opacity);
+            p.setPen(QPen(line, spec.outline->width));
+        } else {
+            p.setPen(spec.gapDegrees <= 0 && angles.size() > 1 ? QPen(c.palette.separator, 1) : Qt::NoPen);
+        }
         p.setBrush(colour);
         p.drawPath(ChartGeometry::slicePath(l.centre, l.outer + grow, l.inner, a));
+    }
+
+    // The slices' own texts and marks, over every slice.
+    for (int i = 0; i < angles.size(); ++i) {
+        const ChartGeometry::SliceAngles &a = angles.at(i);
+        const RingSlice &slice = spec.slices.at(i);
+        if (a.span <= 0 || (slice.inner.isEmpty() && !slice.marker))
+            continue;
+        const double outer = outerOf(l, spec, i, c.hovered);
+        const double mid = a.start + a.span / 2;
+        if (!slice.inner.isEmpty()) {
+            const QFont font = c.hovered == i && spec.hoveredInnerFont ? *spec.hoveredInnerFont : spec.innerFont.value_or(c.font);
+            p.setFont(font);
+            p.setPen(spec.innerColor.isValid() ? spec.innerColor : c.palette.text);
+            const QPointF at = ChartGeometry::polar(l.centre, l.inner + (outer - l.inner) / 2, mid);
+            const QFontMetricsF fm(font);
+            const double w = fm.horizontalAdvance(slice.inner) + 4;
+            p.drawText(QRectF(at.x() - w / 2, at.y() - fm.height() / 2, w, fm.height()), Qt::AlignCenter, slice.inner);
+        }
+        if (slice.marker) {
+            const QPointF at = ChartGeometry::polar(l.centre, outer * 0.98, mid);
+            const QRectF dot(at.x() - kMarker, at.y() - kMarker, 2 * kMarker, 2 * kMarker);
+            PaintEffects::paintShadow(p, dot, kMarker, BoxShadow{QColor(255, 255, 255, 0x33), QPointF(), 4, 1});
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(255, 255, 255, 0xCC));
+            p.drawEllipse(dot);
+        }
+    }
+
+    // The hovered slice's badge, outside the ring.
+    const QRectF badge = badgeRect(area, spec, c.hovered, c.font);
+    if (!badge.isEmpty()) {
+        const QColor colour = c.palette.seriesColor(c.hovered, spec.slices.at(c.hovered).color);
+        QColor glow = colour;
+        glow.setAlphaF(0.5);
+        PaintEffects::paintShadow(p, badge, 6, BoxShadow{glow, QPointF(0, 2), 6, 0});
+        p.setPen(Qt::NoPen);
+        p.setBrush(colour);
+        p.drawRoundedRect(badge, 6, 6);
+        p.setFont(badgeFont(c.font));
+        p.setPen(Qt::white);
+        p.drawText(badge, Qt::AlignCenter, spec.slices.at(c.hovered).badge);
     }
 
     QString text = spec.centreText;
@@ -126,9 +231,7 @@ void RingChart::paint(QPainter &p, const QRectF &area, const RingChartSpec &spec
 
 int RingChart::indexAt(const QPointF &point) const
 {
-    const Layout l = layoutOf(QRectF(rect()), m_spec);
-    // The slice under the pointer stands out, so it stays hovered out to its grown edge.
-    return ChartGeometry::sliceAt(point, l.centre, l.outer + m_spec.hoverGrow, l.inner, anglesOf(m_spec, valuesOf(m_spec)));
+    return sliceAt(QRectF(rect()), m_spec, point, hoveredIndex());
 }
 
 void RingChart::paintEvent(QPaintEvent *)

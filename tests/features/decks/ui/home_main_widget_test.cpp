@@ -8,10 +8,13 @@
 #include "features/decks/ui/deck_tile_list.h"
 #include "features/decks/ui/field_box.h"
 #include "features/decks/ui/sync_overlay_service.h"
+#include "features/progress/analytics_page_state.h"
+#include "features/progress/ui/analytics_page.h"
 #include "platform/preferences.h"
 #include "server/model/deck_archive_part.h"
 #include "server/model/deck_editing_part.h"
 #include "server/model/decks_part.h"
+#include "server/model/progress_part.h"
 #include "server/model/server_model.h"
 #include "services/box_order.h"
 #include "services/database.h"
@@ -495,3 +498,28 @@ TEST(DeckArtCache, OnlyASubjectKeyIsLookedUpAndAnythingElseGetsThePlaceholder)
 }
 
 } // namespace
+
+TEST_F(HomeMainWidgetTest, ASubjectChipWithAnswersShowsTheAnalyticsButtonThatOpensItsSheet)
+{
+    model.use<ProgressPart>().setSubjectAnalytics(QString(), "math", QJsonObject{{"is_day", "[4, 1]"}, {"is_night", "[2, 2]"}});
+    put("b1", "Alpha", "2025-01-01", "math");
+    put("b2", "Beta", "2025-01-02", "biology");
+    HomeMainWidget *tab = openTab();
+    ASSERT_TRUE(listed(tab, {"Beta", "Alpha"}));
+    tab->toggleCategoryMenu();
+    QWidget *math = nullptr;
+    ASSERT_TRUE(TestEnv::waitUntil([&] {
+        math = tab->categoryBar()->findChild<QWidget *>("analytics:math");
+        return math && math->isVisible();
+    }));
+    QWidget *biology = tab->categoryBar()->findChild<QWidget *>("analytics:biology");
+    ASSERT_TRUE(biology);
+    TestEnv::pump(100);
+    EXPECT_FALSE(biology->isVisible()) << "no answers, no button";
+    EXPECT_EQ(tab->categoryBar()->findChild<QWidget *>("analytics:All"), nullptr);
+
+    press(qobject_cast<QAbstractButton *>(math));
+    AnalyticsPage *page = nullptr;
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return (page = app->navigator()->current()->findChild<AnalyticsPage *>()) != nullptr; }));
+    EXPECT_EQ(page->state()->subjectKey(), "math");
+}

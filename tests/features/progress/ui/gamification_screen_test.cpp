@@ -45,6 +45,7 @@ protected:
         // 12 stars and, with the server's four days before today, a five-day run.
         model.use<ProgressPart>().setActiveDaysBeforeToday(kAccount, 4);
         Preferences::instance().setInt("user_stars", 12);
+        model.use<ProgressPart>().setStars(kAccount, 12);
         runTask(ActivityStreakService::markTodayAsActive());
         runTask(AppState::get<ThemeProvider>().setTheme("default"));
     }
