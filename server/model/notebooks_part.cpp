@@ -3,6 +3,9 @@
 #include "server/model/drive_part.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QTimeZone>
 
@@ -135,6 +138,46 @@ QString NotebooksPart::addFolder(const QString &account, const QString &name, co
     Folder f{nextUgid("nfolder"), name, color, stamp()};
     m_folders[account].prepend(f);
     return f.ugid;
+}
+
+QStringList NotebooksPart::addSamples(const QString &account, const QString &folder)
+{
+    QStringList problems;
+    QHash<QString, QString> folders; // name -> ugid
+    const QDir dir(folder);
+    QStringList files = dir.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
+    // English last: a note added later lists above the earlier ones, so its notes come first.
+    if (files.removeOne(QStringLiteral("en.json")))
+        files.append(QStringLiteral("en.json"));
+    for (const QString &name : files) {
+        QFile file(dir.filePath(name));
+        QJsonParseError error;
+        const QJsonDocument doc = file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll(), &error) : QJsonDocument();
+        if (!doc.isObject()) {
+            problems << name + QStringLiteral(": ") + (file.isOpen() ? error.errorString() : file.errorString());
+            continue;
+        }
+        const QJsonObject data = doc.object();
+        for (const QJsonValue &f : data.value(QStringLiteral("folders")).toArray()) {
+            const QString folderName = f.toObject().value(QStringLiteral("name")).toString();
+            if (!folders.contains(folderName))
+                folders.insert(folderName, addFolder(account, folderName, f.toObject().value(QStringLiteral("color")).toString()));
+        }
+        for (const QJsonValue &n : data.value(QStringLiteral("notes")).toArray()) {
+            const QJsonObject note = n.toObject();
+            const QString folderName = note.value(QStringLiteral("folder")).toString();
+            std::optional<QString> into;
+            if (!folderName.isEmpty()) {
+                if (!folders.contains(folderName))
+                    folders.insert(folderName, addFolder(account, folderName, QStringLiteral("#6366f1")));
+                into = folders.value(folderName);
+            }
+            addNote(account, note, note.value(QStringLiteral("study_guide")).toObject(), into);
+        }
+        if (data.contains(QStringLiteral("written_guide")))
+            setWrittenGuide(QFileInfo(name).completeBaseName(), data.value(QStringLiteral("written_guide")).toObject());
+    }
+    return problems;
 }
 
 void NotebooksPart::setWrittenGuide(const QString &language, const QJsonObject &guide)

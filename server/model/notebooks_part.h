@@ -48,6 +48,10 @@ public:
     QString addNote(const QString &account, const QJsonObject &record, const QJsonObject &guide,
                     std::optional<QString> folder = std::nullopt);
     QString addFolder(const QString &account, const QString &name, const QString &color);
+    // The sample notes of `folder`, one JSON file per language (its folders, its notes with their
+    // guides, and the guide a new note in that language gets), for `account`. Answers the
+    // files that could not be read.
+    QStringList addSamples(const QString &account, const QString &folder);
     // The guide a note written in `language` gets; a language without one takes English's.
     void setWrittenGuide(const QString &language, const QJsonObject &guide);
 

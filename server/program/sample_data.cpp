@@ -75,47 +75,6 @@ QList<QJsonObject> cardsOf(const QString &ugid, const QJsonObject &file)
     return cards;
 }
 
-// The sample notes, one file per language: their folders, the notes with their guides, and
-// the guide a note written in that language gets.
-void loadNotes(ServerModel &model, const QString &folder, QStringList &problems)
-{
-    NotebooksPart &notebooks = model.use<NotebooksPart>();
-    QHash<QString, QString> folders; // name -> ugid
-    const QDir dir(folder);
-    QStringList files = dir.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
-    // English last: a note added later lists above the earlier ones, so its notes come first.
-    if (files.removeOne(QStringLiteral("en.json")))
-        files.append(QStringLiteral("en.json"));
-    for (const QString &name : files) {
-        QFile file(dir.filePath(name));
-        QJsonParseError error;
-        const QJsonDocument doc = file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll(), &error) : QJsonDocument();
-        if (!doc.isObject()) {
-            problems << name + QStringLiteral(": ") + (file.isOpen() ? error.errorString() : file.errorString());
-            continue;
-        }
-        const QJsonObject data = doc.object();
-        for (const QJsonValue &f : data.value(QStringLiteral("folders")).toArray()) {
-            const QString folderName = f.toObject().value(QStringLiteral("name")).toString();
-            if (!folders.contains(folderName))
-                folders.insert(folderName, notebooks.addFolder(kLearner, folderName, f.toObject().value(QStringLiteral("color")).toString()));
-        }
-        for (const QJsonValue &n : data.value(QStringLiteral("notes")).toArray()) {
-            const QJsonObject note = n.toObject();
-            const QString folderName = note.value(QStringLiteral("folder")).toString();
-            std::optional<QString> into;
-            if (!folderName.isEmpty()) {
-                if (!folders.contains(folderName))
-                    folders.insert(folderName, notebooks.addFolder(kLearner, folderName, QStringLiteral("#6366f1")));
-                into = folders.value(folderName);
-            }
-            notebooks.addNote(kLearner, note, note.value(QStringLiteral("study_guide")).toObject(), into);
-        }
-        if (data.contains(QStringLiteral("written_guide")))
-            notebooks.setWrittenGuide(QFileInfo(name).completeBaseName(), data.value(QStringLiteral("written_guide")).toObject());
-    }
-}
-
 } // namespace
 
 QStringList load(ServerModel &model, const QString &folder)
@@ -196,7 +155,7 @@ QStringList load(ServerModel &model, const QString &folder)
     for (const QString &sub : driveDir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
         addFiles(QDir(driveDir.filePath(sub)), drive.addFolder(sub));
     model.use<PlaylistsPart>().addSamples();
-    loadNotes(model, folder + QStringLiteral("/notes"), problems);
+    problems += model.use<NotebooksPart>().addSamples(kLearner, folder + QStringLiteral("/notes"));
     return problems;
 }
 

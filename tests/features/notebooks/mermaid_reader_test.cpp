@@ -92,6 +92,10 @@ TEST(MermaidReader, SubgraphsHoldTheirNodes)
     EXPECT_EQ(g.node("a1")->cluster, g.clusters[0].id);
     EXPECT_EQ(g.node("b1")->cluster, g.clusters[1].id);
     EXPECT_EQ(g.node("c")->cluster, "");
+
+    const FlowGraph moved = graph("flowchart LR\n  A --> B\n  subgraph S\n    B\n  end");
+    EXPECT_EQ(moved.node("B")->cluster, moved.clusters[0].id) << "a node named in a subgraph moves into it";
+    EXPECT_EQ(moved.node("A")->cluster, "");
 }
 
 TEST(MermaidReader, SequenceDiagramsKeepTheirMessagesNotesAndBlocks)

@@ -151,6 +151,8 @@ std::optional<DiagramScene> placeGraph(const FlowGraph &graph, bool states, cons
     for (const FlowGraph::Cluster &c : graph.clusters) {
         DiagramScene::Frame f;
         f.rect = placed.clusters.value(c.id);
+        if (f.rect.isEmpty())
+            continue; // a subgraph with nothing in it
         f.title = c.title;
         for (QString parent = c.parent; !parent.isEmpty(); ++f.depth) {
             const auto up = std::find_if(graph.clusters.begin(), graph.clusters.end(),

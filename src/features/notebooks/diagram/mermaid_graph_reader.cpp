@@ -257,6 +257,9 @@ public:
             graph.nodes[*found].shape = look->first;
             graph.nodes[*found].label = look->second;
         }
+        // A node named inside a subgraph belongs to it, also when it was first named before.
+        if (!clusterStack.isEmpty())
+            graph.nodes[*found].cluster = clusterStack.last();
     }
     FlowGraph::Node *find(const QString &id)
     {
