@@ -16,6 +16,7 @@ PACKAGES=(
   qt6-speech-speechd-plugin speech-dispatcher speech-dispatcher-espeak-ng
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
   curl fonts-noto-color-emoji
+  libcurl4-openssl-dev libssl-dev
   pulseaudio
 )
 

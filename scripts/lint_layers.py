@@ -26,8 +26,9 @@ rooms fill. app/ is the composition root and may include anything; main.cpp incl
 media/ is the media module, loaded on first use: the one folder that includes Qt Multimedia,
 and it includes nothing of the app but the face both sides share (platform/media_backend.h).
 pdf/ is the PDF module, likewise the one folder that includes Qt PDF, through the face
-platform/pdf_document_backend.h. net/ is the network module: the one folder that includes Qt
-Network, through platform/network_backend.h. speech/ is the speech module: the one folder that
+platform/pdf_document_backend.h. net/ is the network module: the one folder that includes the
+HTTP library (libcurl) and its TLS library (OpenSSL), and Qt Network too, through
+platform/network_backend.h. speech/ is the speech module: the one folder that
 includes Qt TextToSpeech, through platform/speech_backend.h. graph/ is the graph layout module:
 the one folder that includes Graphviz, through platform/graph_layout_backend.h.
 
@@ -102,6 +103,8 @@ ROOM_EDGES = [
     ("platform/", "utils/reset_registry.h"),
     # The outbox replays cloud-file operations through the drive's own calls.
     ("services/outbox/", "features/cloud_files"),
+    # The dashboard makes the note state and shows how many notes it holds.
+    ("features/progress/ui/", "features/notebooks/note.h"),
     # The library reads sample cards aloud through the study room's speech engine.
     ("features/library/", "features/study/speech_engine.h"),
     ("features/library/", "features/study/tts_utils.h"),
@@ -140,6 +143,8 @@ FALLBACK_NET_HEADERS = {
     "QHostAddress",
 }
 QCORO_NET_HEADERS = {"QCoroNetworkReply", "QCoroNetwork"}
+# The HTTP library and its TLS library, which only the network module includes.
+HTTP_LIBRARY_FOLDERS = {"curl", "openssl"}
 # Qt TextToSpeech, which only the speech module includes, alike.
 SPEECH_MODULE = "QtTextToSpeech"
 # Graphviz, which only the graph module includes (graph/ is built into tavora_graph).
@@ -263,6 +268,8 @@ def check(root, qt_include=None):
                         findings.append(f"{rel}:{line}: only the PDF module includes Qt PDF's <{target}>")
                     if unit != "net" and (header == NET_MODULE or target in net):
                         findings.append(f"{rel}:{line}: only the network module includes Qt Network's <{target}>")
+                    if unit != "net" and "/" in target and header in HTTP_LIBRARY_FOLDERS:
+                        findings.append(f"{rel}:{line}: only the network module includes the HTTP library's <{target}>")
                     if unit != "speech" and (header == SPEECH_MODULE or target in speech):
                         findings.append(f"{rel}:{line}: only the speech module includes Qt TextToSpeech's <{target}>")
                     if unit != "graph" and header == GRAPH_LIBRARY:

@@ -119,11 +119,8 @@ ServerModel::Response AiCardsPart::generate(const ServerModel::Call &call)
             {QStringLiteral("test_failed_counter"), 0},
         });
     }
-    QJsonObject record = taken->first;
-    record.insert(QStringLiteral("total_cards_count"), int(cards.size()));
-    if (record.contains(QStringLiteral("position_one_cards_count")))
-        record.insert(QStringLiteral("position_one_cards_count"), record.value(QStringLiteral("position_one_cards_count")).toInt() + count);
-    m_decks.addDeck(record, cards);
+    m_decks.addDeck(taken->first, cards);
+    m_decks.recount(box);
     m_generations.append(kept);
     return HttpResponse::json(QJsonObject{{QStringLiteral("success"), true},
                                           {QStringLiteral("message"), QStringLiteral("Flashcards created successfully")},

@@ -64,9 +64,9 @@ bool CardEditingPart::editCards(const QString &boxUgid, const std::function<void
     if (!taken)
         return false;
     edit(taken->second);
-    QJsonObject record = taken->first;
-    record.insert(QStringLiteral("total_cards_count"), taken->second.size());
-    m_decks.addDeck(record, taken->second);
+    m_decks.addDeck(taken->first, taken->second);
+    // A card added or removed changes the deck's counts and its levels.
+    m_decks.recount(boxUgid);
     return true;
 }
 

@@ -38,7 +38,8 @@ ServerModel::Response CardImagesPart::proxy(const ServerModel::Call &call) const
         return ServerModel::Response::json({{QStringLiteral("data"), QString::fromLatin1(it->bytes.toBase64())}});
     ServerModel::Response reply;
     reply.body = it->bytes;
-    reply.contentType = QStringLiteral("image/bmp");
+    // The pictures made here are BMPs; those a library copy brought are PNGs.
+    reply.contentType = it->bytes.startsWith("\x89PNG") ? QStringLiteral("image/png") : QStringLiteral("image/bmp");
     return reply;
 }
 
@@ -140,4 +141,5 @@ void CardImagesPart::addSampleDeck()
         {QStringLiteral("folder_ugid"), QJsonValue(QJsonValue::Null)},
     };
     m_model.use<DecksPart>().addDeck(box, records);
+    m_model.use<DecksPart>().recount(deck);
 }

@@ -1,6 +1,9 @@
 #include "server/model/deck_settings_part.h"
 
+#include "server/model/clock_part.h"
+#include "server/model/decks_part.h"
 
+#include <QDateTime>
 #include <QJsonObject>
 
 namespace {
@@ -28,6 +31,8 @@ DeckSettingsPart::DeckSettingsPart(ServerModel &model)
         if (deck.isEmpty() || !hours)
             return ServerModel::refused(400, QStringLiteral("boxUgid and testTimeInterval are required"));
         m_intervals.insert(keyOf(c.account, deck), *hours);
+        // The deck names its interval: its list record, the countdown and its next test follow it.
+        m_model.use<DecksPart>().editDeck(deck, [&](QJsonObject &record) { record.insert(QStringLiteral("test_time_interval"), *hours); });
         return ServerModel::ok({}, QStringLiteral("Test interval updated"));
     });
     model.route(QStringLiteral("PUT"), QStringLiteral("/v1/box/subtract-time"), [this](const ServerModel::Call &c) {
@@ -35,6 +40,16 @@ DeckSettingsPart::DeckSettingsPart(ServerModel &model)
         if (deck.isEmpty())
             return ServerModel::refused(400, QStringLiteral("boxUgid is required"));
         m_due.insert(keyOf(c.account, deck));
+        // The last test's end moves back just far enough for the next test to be due now.
+        const QDateTime now = m_model.use<ClockPart>().now();
+        m_model.use<DecksPart>().editDeck(deck, [&](QJsonObject &record) {
+            const std::optional<QDateTime> next = DecksPart::nextTestOf(record);
+            const qint64 early = next ? now.secsTo(*next) + 1 : 0;
+            if (early > 0) {
+                const QDateTime finished = QDateTime::fromString(record.value(QStringLiteral("time_last_finish")).toString(), Qt::ISODateWithMs);
+                record.insert(QStringLiteral("time_last_finish"), finished.addSecs(-early).toUTC().toString(Qt::ISODateWithMs));
+            }
+        });
         return ServerModel::ok({}, QStringLiteral("Test is due"));
     });
     model.route(QStringLiteral("GET"), QStringLiteral("/v1/box/balance/*"), [this](const ServerModel::Call &c) {

@@ -2,6 +2,8 @@
 
 #include <QJsonArray>
 
+#include <algorithm>
+
 DecksPart::DecksPart(ServerModel &model)
     : m_model(model)
 {
@@ -10,6 +12,23 @@ DecksPart::DecksPart(ServerModel &model)
                 [this](const ServerModel::Call &c) { return archivedList(c); });
     model.route(QStringLiteral("GET"), QStringLiteral("/v1/card/list/*"), [this](const ServerModel::Call &c) { return cardList(c); });
     model.route(QStringLiteral("GET"), QStringLiteral("/v1/box/*"), [this](const ServerModel::Call &c) { return oneDeck(c); });
+}
+
+int DecksPart::positionOf(const QJsonObject &card)
+{
+    const QJsonValue position = card.value(QStringLiteral("card_position"));
+    return position.isDouble() ? position.toInt() : 1;
+}
+
+std::optional<QDateTime> DecksPart::nextTestOf(const QJsonObject &record)
+{
+    const QDateTime finished = QDateTime::fromString(record.value(QStringLiteral("time_last_finish")).toString(), Qt::ISODateWithMs);
+    if (!finished.isValid())
+        return std::nullopt;
+    // A number, or its text once the deck went through a store.
+    const QJsonValue interval = record.value(QStringLiteral("test_time_interval"));
+    const int hours = interval.isString() ? interval.toString().toInt() : interval.toInt();
+    return finished.addSecs(qint64(hours > 0 ? hours : 24) * 3600);
 }
 
 void DecksPart::add(const QString &ugid, const QStringList &cards)
@@ -124,6 +143,24 @@ QJsonObject DecksPart::record(const QString &ugid) const
     auto lock = m_model.lock();
     const Deck *deck = find(ugid);
     return deck ? deck->record : QJsonObject();
+}
+
+void DecksPart::recount(const QString &ugid)
+{
+    auto lock = m_model.lock();
+    auto found = m_decks.find(ugid);
+    if (found == m_decks.end() && (found = m_archived.find(ugid)) == m_archived.end())
+        return;
+    int perLevel[kTopPosition + 1] = {};
+    for (const QJsonObject &card : found->cards)
+        if (const int position = positionOf(card); position >= 1)
+            ++perLevel[std::min(position, kTopPosition)];
+    QJsonObject sections{{QStringLiteral("section_one"), perLevel[1]}};
+    for (int level = 2; level <= kTopPosition; ++level)
+        sections.insert(QStringLiteral("section_%1").arg(level), perLevel[level]);
+    found->record.insert(QStringLiteral("sections"), sections);
+    found->record.insert(QStringLiteral("position_one_cards_count"), perLevel[1]);
+    found->record.insert(QStringLiteral("total_cards_count"), int(found->cards.size()));
 }
 
 void DecksPart::addListFields(ListFields fields)

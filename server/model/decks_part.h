@@ -2,6 +2,7 @@
 
 #include "server/model/server_model.h"
 
+#include <QDateTime>
 #include <QJsonObject>
 #include <QList>
 #include <QMap>
@@ -16,6 +17,15 @@
 class DecksPart : public ServerModel::Part
 {
 public:
+    // A card's level is its "card_position": 1 (new) to 6 (long-term memory); 0 keeps it in the
+    // deck's reserve, counted in the deck but in no level and in no test.
+    static constexpr int kTopPosition = 6;
+    // The position of a card record; 1 when it names none, as the app reads it.
+    static int positionOf(const QJsonObject &card);
+    // When a deck's next test may start: the end of its last test plus its interval (hours,
+    // 24 below 1); none when it never had a test.
+    static std::optional<QDateTime> nextTestOf(const QJsonObject &record);
+
     explicit DecksPart(ServerModel &model);
 
     // A deck known by its cards' ugids only.
@@ -42,6 +52,9 @@ public:
     // The deck in the list that holds the card; none when no deck does.
     std::optional<QString> deckOfCard(const QString &cardUgid) const;
     QJsonObject record(const QString &ugid) const;
+    // Sets the deck's counts from its cards: "sections" (cards per level), the cards at level 1
+    // and all of its cards, the reserve included.
+    void recount(const QString &ugid);
 
     // Another room's fields on each deck of the list, such as the state of its test.
     using ListFields = std::function<void(const QString &ugid, QJsonObject &entry)>;

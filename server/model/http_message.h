@@ -51,11 +51,8 @@ struct HttpResponse {
     QList<QPair<QString, QString>> headers;
     int delayMs = 0;          // wait this long before answering
     std::shared_ptr<HttpGate> heldBy; // and until this is released
-    // Close the connection once the request arrived, before any byte of a reply. Qt then
-    // sends the request again on its own, up to twice when each try is lost this way; those
-    // repeats are dropped as well and not logged, so the log holds what the app asked for.
-    // The app's network finishing the reply ends the wait for repeats; for a client in
-    // another process the next two identical requests count as the repeats.
+    // Close the connection once the whole request arrived, before any byte of a reply. What
+    // comes next is the client's: a copy it sends again arrives, and counts, as any request.
     bool dropConnection = false;
 
     static HttpResponse json(const QJsonObject &object, int status = 200);

@@ -1,9 +1,14 @@
 #include "server/model/library_part.h"
 
+#include "server/model/card_images_part.h"
+#include "server/model/clock_part.h"
+#include "server/model/deck_settings_part.h"
 #include "server/model/decks_part.h"
 
 #include <QDateTime>
 #include <QJsonDocument>
+
+#include <optional>
 #include <QUrl>
 
 namespace {
@@ -83,6 +88,38 @@ QList<QPair<QString, QString>> sampleCards(const QString &theme)
             {side(QStringLiteral("to persevere")), side(QStringLiteral("to continue in spite of difficulty"))}};
 }
 
+// Every card of a sample deck: the subject's sample cards, then numbered cards up to the
+// deck's size, so that a copy holds as many cards as the library says.
+QJsonArray wholeDeck(const SampleDeck &deck, const QList<QPair<QString, QString>> &samples)
+{
+    QJsonArray cards;
+    for (const auto &[top, bottom] : samples)
+        if (cards.size() < deck.cards)
+            cards.append(QJsonObject{{QStringLiteral("card_top"), top}, {QStringLiteral("card_bottom"), bottom}});
+    for (qsizetype n = cards.size() + 1; n <= deck.cards; ++n)
+        cards.append(QJsonObject{{QStringLiteral("card_top"), side(QStringLiteral("%1 · %2").arg(deck.title).arg(n))},
+                                 {QStringLiteral("card_bottom"), side(QStringLiteral("Card %1 of %2").arg(n).arg(deck.cards))}});
+    return cards;
+}
+
+// A side as the copy keeps it: its picture, sent in base64, becomes an image value of the copy
+// whose bytes the image proxy serves; a picture that does not decode is dropped.
+QString copiedSide(const QJsonValue &sent, const QString &imageValue, CardImagesPart &images, const QString &copyUgid)
+{
+    QJsonObject side = QJsonDocument::fromJson(sent.toString().toUtf8()).object();
+    const QString picture = side.value(QStringLiteral("image")).toString();
+    if (side.isEmpty() || picture.isEmpty() || picture == QLatin1String("null"))
+        return sent.toString();
+    const auto bytes = QByteArray::fromBase64Encoding(picture.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (bytes && !bytes.decoded.isEmpty()) {
+        images.addImage(imageValue, copyUgid, bytes.decoded);
+        side.insert(QStringLiteral("image"), imageValue);
+    } else {
+        side.insert(QStringLiteral("image"), QJsonValue(QJsonValue::Null));
+    }
+    return QString::fromUtf8(QJsonDocument(side).toJson(QJsonDocument::Compact));
+}
+
 const QList<SampleSubject> &sampleSubjects()
 {
     static const QList<SampleSubject> subjects{
@@ -121,8 +158,9 @@ const QList<SampleSubject> &sampleSubjects()
 LibraryPart::LibraryPart(ServerModel &model)
     : m_model(model)
 {
-    // A copy lands among the learner's decks.
+    // A copy lands among the learner's decks, with its pictures.
     model.use<DecksPart>();
+    model.use<CardImagesPart>();
     model.route(QStringLiteral("GET"), QStringLiteral("/v1/box/shared/library/category/list/*"),
                 [this](const ServerModel::Call &c) { return categories(c); });
     model.route(QStringLiteral("GET"), QStringLiteral("/v1/box/shared/list/*"), [this](const ServerModel::Call &c) { return decks(c); });
@@ -148,6 +186,12 @@ void LibraryPart::setDetails(const QString &ugid, const QJsonObject &details)
 {
     auto lock = m_model.lock();
     m_details.insert(ugid, details);
+}
+
+void LibraryPart::setCards(const QString &ugid, const QJsonArray &cards)
+{
+    auto lock = m_model.lock();
+    m_cards.insert(ugid, cards);
 }
 
 QStringList LibraryPart::copies() const
@@ -183,9 +227,12 @@ void LibraryPart::addSampleLibrary()
                 record.insert(QStringLiteral("library_note_from_admin"),
                               QStringLiteral("Checked by the library's editors; a good first deck for this subject."));
             decks.append(item);
+            const QJsonArray cards = wholeDeck(d, sampleCards(d.theme));
+            // The preview shows the subject's own cards, those the deck begins with.
             QJsonArray samples;
-            for (const auto &[top, bottom] : sampleCards(d.theme))
-                samples.append(QJsonObject{{QStringLiteral("card_top"), top}, {QStringLiteral("card_bottom"), bottom}});
+            for (qsizetype i = 0; i < std::min<qsizetype>(cards.size(), sampleCards(d.theme).size()); ++i)
+                samples.append(cards.at(i));
+            setCards(ugid, cards);
             setDetails(ugid, QJsonObject{
                                  {QStringLiteral("libraryBoxItemInfo"), QJsonArray{record}},
                                  {QStringLiteral("cardsNumberandSampleCArds"),
@@ -238,19 +285,27 @@ ServerModel::Response LibraryPart::copy(const ServerModel::Call &call)
     if (ugid.isEmpty() || found == m_details.constEnd())
         return ServerModel::refused(404, QStringLiteral("Shared box not found!"));
     const QJsonObject record = found->value(QStringLiteral("libraryBoxItemInfo")).toArray().at(0).toObject();
-    const QJsonArray samples =
-        found->value(QStringLiteral("cardsNumberandSampleCArds")).toObject().value(QStringLiteral("lastTenCards")).toArray();
+    const QJsonArray sent = m_cards.contains(ugid) ? m_cards.value(ugid)
+                                                    : found->value(QStringLiteral("cardsNumberandSampleCArds"))
+                                                          .toObject()
+                                                          .value(QStringLiteral("lastTenCards"))
+                                                          .toArray();
     // Numbered, not random: the journal replays copies in order and gets the same decks.
     const QString copyUgid = QStringLiteral("library-copy-%1").arg(m_copies.size() + 1);
+    // A session's worth of cards start at level 1; the others wait in the copy's reserve, and
+    // each finished test lets the next ones in.
+    const int firstSession = m_model.use<DeckSettingsPart>().balance(call.account, copyUgid).value_or(DeckSettingsPart::kDefaultBalance);
+    CardImagesPart &images = m_model.use<CardImagesPart>();
     QList<QJsonObject> cards;
-    for (qsizetype i = 0; i < samples.size(); ++i) {
-        const QJsonObject s = samples.at(i).toObject();
+    for (qsizetype i = 0; i < sent.size(); ++i) {
+        const QJsonObject s = sent.at(i).toObject();
+        const QString card = QStringLiteral("%1-%2").arg(copyUgid).arg(i + 1, 2, 10, QLatin1Char('0'));
         cards.append(QJsonObject{
-            {QStringLiteral("card_ugid"), QStringLiteral("%1-%2").arg(copyUgid).arg(i + 1, 2, 10, QLatin1Char('0'))},
+            {QStringLiteral("card_ugid"), card},
             {QStringLiteral("box_ugid"), copyUgid},
-            {QStringLiteral("card_top"), s.value(QStringLiteral("card_top"))},
-            {QStringLiteral("card_bottom"), s.value(QStringLiteral("card_bottom"))},
-            {QStringLiteral("card_position"), 1},
+            {QStringLiteral("card_top"), copiedSide(s.value(QStringLiteral("card_top")), card + QStringLiteral("-front"), images, copyUgid)},
+            {QStringLiteral("card_bottom"), copiedSide(s.value(QStringLiteral("card_bottom")), card + QStringLiteral("-back"), images, copyUgid)},
+            {QStringLiteral("card_position"), i < firstSession ? 1 : 0},
             {QStringLiteral("test_failed_counter"), 0},
             {QStringLiteral("carry_temp"), 0},
             {QStringLiteral("is_removed"), 0},
@@ -266,14 +321,13 @@ ServerModel::Response LibraryPart::copy(const ServerModel::Call &call)
                                          {QStringLiteral("box_theme"), theme},
                                          {QStringLiteral("box_image"), theme},
                                          // Made now: the learner's list puts its newest deck first.
-                                         {QStringLiteral("time_created"), QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)},
+                                         {QStringLiteral("time_created"), m_model.use<ClockPart>().now().toString(Qt::ISODateWithMs)},
                                          {QStringLiteral("time_last_finish"), QJsonValue(QJsonValue::Null)},
                                          {QStringLiteral("last_update"), QStringLiteral("2026-01-05T09:00:00.000Z")},
-                                         {QStringLiteral("position_one_cards_count"), cards.size()},
-                                         {QStringLiteral("total_cards_count"), cards.size()},
                                          {QStringLiteral("folder_ugid"), QJsonValue(QJsonValue::Null)},
                                      },
                                      cards);
+    m_model.use<DecksPart>().recount(copyUgid);
     m_copies.append(copyUgid);
     QJsonObject reply{{QStringLiteral("status"), 200}, {QStringLiteral("message"), QStringLiteral("Box added")},
                       {QStringLiteral("data"), QJsonObject{{QStringLiteral("box_ugid"), copyUgid}}}};

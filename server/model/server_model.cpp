@@ -290,6 +290,7 @@ ServerModel::Response ServerModel::failure(Fault fault) const
     case Fault::dropped: return Response::dropped();
     case Fault::notFound: return refused(404, QStringLiteral("Not found"));
     case Fault::badRequest: return refused(400, QStringLiteral("Bad request"));
+    case Fault::storageFull: return refused(413, QStringLiteral("Storage quota exceeded"));
     default: break;
     }
     return refused(500, QStringLiteral("Unexpected fault"));

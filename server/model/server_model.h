@@ -45,6 +45,7 @@ public:
         notFound,            // 404 without applying
         badRequest,          // 400 with another message
         slowReply,           // applied, and the reply comes after a short wait
+        storageFull,         // 413 "Storage quota exceeded", not applied
     };
 
     // A request as a part's route sees it: its session's account ("" while no session was

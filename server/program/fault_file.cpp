@@ -27,6 +27,7 @@ std::optional<ServerModel::Fault> faultNamed(const QString &name)
         {QStringLiteral("inactiveDevice"), F::inactiveDevice},
         {QStringLiteral("unauthorized"), F::unauthorized},
         {QStringLiteral("notFound"), F::notFound},
+        {QStringLiteral("storageFull"), F::storageFull},
     };
     for (const auto &[known, fault] : names)
         if (known == name)

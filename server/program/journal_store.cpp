@@ -1,5 +1,7 @@
 #include "server/program/journal_store.h"
 
+#include "server/model/clock_part.h"
+
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
 
@@ -34,6 +36,14 @@ JournalStore::JournalStore(const QString &file)
     m_db.exec("CREATE TABLE IF NOT EXISTS meta (key TEXT PRIMARY KEY, value BLOB NOT NULL)");
     m_db.exec("CREATE TABLE IF NOT EXISTS applied (seq INTEGER PRIMARY KEY AUTOINCREMENT, method TEXT NOT NULL, "
               "target TEXT NOT NULL, headers TEXT NOT NULL, body BLOB NOT NULL, account TEXT NOT NULL)");
+    // When each request was applied, so that applying it again gives the same times; a file
+    // kept before this column has none, and its requests take the time of the restart.
+    bool hasTime = false;
+    SQLite::Statement columns(m_db, "PRAGMA table_info(applied)");
+    while (columns.executeStep())
+        hasTime = hasTime || columns.getColumn(1).getString() == "applied_at";
+    if (!hasTime)
+        m_db.exec("ALTER TABLE applied ADD COLUMN applied_at TEXT");
 }
 
 QByteArray JournalStore::secret()
@@ -53,7 +63,8 @@ QByteArray JournalStore::secret()
 
 int JournalStore::replayInto(ServerModel &model)
 {
-    SQLite::Statement read(m_db, "SELECT method, target, headers, body, account FROM applied ORDER BY seq");
+    SQLite::Statement read(m_db, "SELECT method, target, headers, body, account, applied_at FROM applied ORDER BY seq");
+    ClockPart &clock = model.use<ClockPart>();
     int count = 0;
     while (read.executeStep()) {
         ServerModel::Request r;
@@ -66,21 +77,26 @@ int JournalStore::replayInto(ServerModel &model)
             r.headers.append({h.toArray().at(0).toString(), h.toArray().at(1).toString()});
         const SQLite::Column body = read.getColumn(3);
         r.body = QByteArray(static_cast<const char *>(body.getBlob()), body.getBytes());
+        const SQLite::Column at = read.getColumn(5);
+        const QDateTime applied = at.isNull() ? QDateTime() : QDateTime::fromString(QString::fromStdString(at.getString()), Qt::ISODateWithMs);
+        clock.set(applied.isValid() ? std::optional<QDateTime>(applied) : std::nullopt);
         model.replay(r, QString::fromStdString(read.getColumn(4).getString()));
         ++count;
     }
+    clock.set(std::nullopt);
     return count;
 }
 
-void JournalStore::append(const ServerModel::Request &request, const QString &account)
+void JournalStore::append(const ServerModel::Request &request, const QString &account, const QDateTime &appliedAt)
 {
     SQLite::Transaction transaction(m_db);
-    SQLite::Statement write(m_db, "INSERT INTO applied (method, target, headers, body, account) VALUES (?, ?, ?, ?, ?)");
+    SQLite::Statement write(m_db, "INSERT INTO applied (method, target, headers, body, account, applied_at) VALUES (?, ?, ?, ?, ?, ?)");
     write.bind(1, text(request.method));
     write.bind(2, text(request.target.isEmpty() ? request.path : request.target));
     write.bind(3, headersJson(request).toStdString());
     write.bind(4, request.body.constData(), static_cast<int>(request.body.size()));
     write.bind(5, text(account));
+    write.bind(6, text(appliedAt.toUTC().toString(Qt::ISODateWithMs)));
     write.exec();
     transaction.commit();
 }

@@ -5,6 +5,7 @@
 #include <SQLiteCpp/Database.h>
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 
 // The server's state on disk: the requests it applied, in order, each written in its own
@@ -17,9 +18,11 @@ public:
 
     // The signing secret, made and kept on first use.
     QByteArray secret();
-    // Applies every kept request to `model` again, in the order they came; the count.
+    // Applies every kept request to `model` again, in the order they came, each at the time it
+    // was first applied (the model's ClockPart); the count.
     int replayInto(ServerModel &model);
-    void append(const ServerModel::Request &request, const QString &account);
+    // `appliedAt`: the time the model applied it at, which applying it again gives it.
+    void append(const ServerModel::Request &request, const QString &account, const QDateTime &appliedAt);
 
 private:
     SQLite::Database m_db;

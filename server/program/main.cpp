@@ -8,6 +8,7 @@
 #include "server/model/deck_settings_part.h"
 #include "server/model/card_editing_part.h"
 #include "server/model/card_images_part.h"
+#include "server/model/clock_part.h"
 #include "server/model/decks_part.h"
 #include "server/model/drive_content_part.h"
 #include "server/model/drive_part.h"
@@ -38,8 +39,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
-#include <mutex>
-#include <vector>
 #include <thread>
 
 #include <fcntl.h>
@@ -118,43 +117,6 @@ bool parse(int argc, char **argv, Options &o)
     return true;
 }
 
-// A connection closed before its reply makes the client's HTTP layer send the same request
-// again at once, on its own, up to twice; those repeats are lost too, so that a lost reply
-// reaches the app as one, as it would on a network that failed.
-class Repeats
-{
-public:
-    void note(const ServerModel::Request &r)
-    {
-        std::lock_guard lock(m_mutex);
-        m_dropped.push_back({r.method, r.target, r.body, std::chrono::steady_clock::now()});
-    }
-    bool take(const ServerModel::Request &r)
-    {
-        std::lock_guard lock(m_mutex);
-        const auto now = std::chrono::steady_clock::now();
-        std::erase_if(m_dropped, [&](const Dropped &d) { return now - d.at > std::chrono::milliseconds(500); });
-        for (auto it = m_dropped.begin(); it != m_dropped.end(); ++it) {
-            if (it->method == r.method && it->target == r.target && it->body == r.body) {
-                if (--it->repeatsLeft == 0)
-                    m_dropped.erase(it);
-                return true;
-            }
-        }
-        return false;
-    }
-
-private:
-    struct Dropped {
-        QString method, target;
-        QByteArray body;
-        std::chrono::steady_clock::time_point at;
-        int repeatsLeft = 2;
-    };
-    std::mutex m_mutex;
-    std::vector<Dropped> m_dropped;
-};
-
 void fail(const QString &message)
 {
     std::cerr << "tavora_server: " << message.toStdString() << std::endl;
@@ -227,9 +189,9 @@ int main(int argc, char **argv)
     } catch (const std::exception &e) {
         fail(QStringLiteral("cannot read the state file: ") + QString::fromUtf8(e.what()));
     }
-    model.setJournal([&store](const ServerModel::Request &request, const QString &account) {
+    model.setJournal([&store, &model](const ServerModel::Request &request, const QString &account) {
         try {
-            store->append(request, account);
+            store->append(request, account, model.use<ClockPart>().lastGiven());
         } catch (const std::exception &e) {
             // What was applied in memory and not kept must not be answered: stop, and the next
             // start comes back to what the file holds.
@@ -245,18 +207,13 @@ int main(int argc, char **argv)
     server.new_task_queue = [] { return new httplib::ThreadPool(8); };
     server.set_tcp_nodelay(true);
     const ServerModel::Handler handler = model.handler();
-    Repeats repeats;
-    auto serve = [&handler, &repeats](const httplib::Request &req, httplib::Response &res, const QByteArray &body) {
+    auto serve = [&handler](const httplib::Request &req, httplib::Response &res, const QByteArray &body) {
         ServerModel::Request request = HttpWire::requestOf(req, body);
         ServerModel::Response answer;
-        if (repeats.take(request))
-            answer = ServerModel::Response::dropped();
-        else if (request.path == QLatin1String("/") && request.method == QLatin1String("GET"))
+        if (request.path == QLatin1String("/") && request.method == QLatin1String("GET"))
             answer = ServerModel::Response::text("ok", 200, QStringLiteral("text/plain"));
         else
             answer = handler(request);
-        if (answer.dropConnection)
-            repeats.note(request);
         if (answer.delayMs > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(answer.delayMs));
         if (answer.dropConnection) {

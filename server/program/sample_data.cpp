@@ -82,8 +82,13 @@ QStringList load(ServerModel &model, const QString &folder)
     QStringList problems;
     model.use<AccountPart>().addLearner(AccountPart::Learner{kLearner, QStringLiteral("learner@example.com"),
                                                              QStringLiteral("Sample learner"), QStringLiteral("Reference server")});
-    model.use<ProgressPart>().setStars(kLearner, 12);
-    model.use<ProgressPart>().setActiveDaysBeforeToday(kLearner, 9);
+    // The learner's stars, active days, achievements, leaderboard and analytics.
+    QFile progress(folder + QStringLiteral("/progress/progress.json"));
+    const QJsonDocument progressDoc = progress.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(progress.readAll()) : QJsonDocument();
+    if (progressDoc.isObject())
+        model.use<ProgressPart>().loadSample(kLearner, progressDoc.object());
+    else
+        problems << QStringLiteral("progress/progress.json: not a JSON object");
     DecksPart &decks = model.use<DecksPart>();
     TestAnswersPart &tests = model.use<TestAnswersPart>();
 
@@ -111,6 +116,7 @@ QStringList load(ServerModel &model, const QString &folder)
                                    : id == 1 ? QDateTime::currentDateTimeUtc().addSecs(-3 * 3600).toString(Qt::ISODateWithMs)
                                              : QStringLiteral("2026-01-06T18:30:00.000Z");
         decks.addDeck(boxRecord(++id, ugid, deck, cards.size(), lastFinish), cards);
+        decks.recount(ugid);
         if (!first)
             tests.seedFinished(ugid, lastFinish);
         first = false;
@@ -129,6 +135,7 @@ QStringList load(ServerModel &model, const QString &folder)
         const QString ugid = QStringLiteral("sample-archived-") + QFileInfo(name).completeBaseName();
         const QList<QJsonObject> cards = cardsOf(ugid, doc.object());
         decks.addArchivedDeck(boxRecord(++id, ugid, doc.object(), cards.size(), QString()), cards);
+        decks.recount(ugid);
     }
 
     // Two folders, the first holding the first deck.

@@ -106,13 +106,12 @@ int run(int argc, char *argv[])
     // One app per user: a later launch hands its files to the running one and ends.
     const SingleInstance::Request own = SingleInstance::parseArguments(app.arguments().mid(1));
     SingleInstance instance;
-    if (!instance.becomePrimary()) {
-        if (instance.handOver(own)) {
-            // The warm-up may still be reading fonts; it must end before the application does.
-            QThreadPool::globalInstance()->waitForDone();
-            return 0;
-        }
-        Diag::line(QStringLiteral("[SingleInstance] no running app answered; starting on its own"));
+    const SingleInstance::Launch launch = instance.launch(own);
+    if (launch == SingleInstance::Launch::handedOver || launch == SingleInstance::Launch::failed) {
+        // The warm-up may still be reading fonts; it must end before the application does.
+        QThreadPool::globalInstance()->waitForDone();
+        // A request the running app did not confirm is a failed launch, whatever was sent.
+        return launch == SingleInstance::Launch::handedOver ? 0 : 1;
     }
 
     std::unique_ptr<TavoraApp> window;

@@ -1,16 +1,16 @@
 #include "platform/instance_probe.h"
 
+#include "platform/single_instance.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QStandardPaths>
 
 namespace InstanceProbe {
 
 QString lockPath()
 {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation))
-        .filePath(QStringLiteral("tavora/instance.lock"));
+    return QDir(SingleInstance::defaultDirectory()).filePath(QStringLiteral("instance.lock"));
 }
 
 bool anotherInstanceRuns()

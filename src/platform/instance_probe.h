@@ -2,8 +2,8 @@
 
 #include <QString>
 
-// Whether the app already runs for this user: its instance lock in
-// $XDG_RUNTIME_DIR/tavora/instance.lock is held by a live process.
+// Whether the app already runs for this user: its instance lock in the folder where this
+// user's launches meet (SingleInstance::defaultDirectory) is held by a live process.
 namespace InstanceProbe {
 
 QString lockPath();

@@ -11,8 +11,8 @@
 
 // Engines the app loads on first use instead of at start (the web engine, the JavaScript engine
 // behind formulas, Qt Multimedia behind platform/media_backend.h, Qt PDF behind
-// platform/pdf_document_backend.h, Qt's text to speech behind platform/speech_backend.h, Qt
-// Network behind platform/network_backend.h): each is a module of its own
+// platform/pdf_document_backend.h, Qt's text to speech behind platform/speech_backend.h, the
+// HTTP client, libcurl, behind platform/network_backend.h): each is a module of its own
 // next to the app, or in the build tree for the tests and benchmarks, reached through one
 // exported function.
 namespace Modules {

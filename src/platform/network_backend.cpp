@@ -78,36 +78,10 @@ public:
     void clearConnectionCache() override {}
 };
 
-// Fails a turn after it is opened.
-class UnavailableConnection : public Connection
-{
-public:
-    void setEvents(Events events) override { m_events = std::move(events); }
-    void open(const QString &, quint16, bool) override
-    {
-        QTimer::singleShot(0, &m_context, [this] {
-            const auto failed = m_events.failed;
-            if (failed)
-                failed(Failure::other);
-        });
-    }
-    qint64 write(const QByteArray &) override { return -1; }
-    qint64 queued() const override { return 0; }
-    qint64 bytesAvailable() const override { return 0; }
-    qint64 read(char *, qint64) override { return -1; }
-    QString errorString() const override { return kUnavailable; }
-    void abort() override {}
-
-private:
-    QObject m_context;
-    Events m_events;
-};
-
 class UnavailableBackend : public Backend
 {
 public:
     std::unique_ptr<Manager> createManager() override { return std::make_unique<UnavailableManager>(); }
-    std::unique_ptr<Connection> createConnection() override { return std::make_unique<UnavailableConnection>(); }
     void prepareTls() override {}
     bool isLoopbackAddress(const QString &) override { return false; }
 };

@@ -7,7 +7,7 @@
 #include <memory>
 
 // A reply of the network module as a Qt object of the app's, so that callers connect, point
-// and wait at it as they would at Qt's own: its signals come inside the module's events.
+// and wait at it as at any other: its signals come inside the module's events.
 class NetworkReply : public QObject
 {
     Q_OBJECT

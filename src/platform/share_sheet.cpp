@@ -61,22 +61,32 @@ void saveCopy(const QString &from, const QString &to)
         throw ShareError("cannot write " + to.toStdString() + ": " + out.errorString().toStdString());
 }
 
+QCoro::Task<Outcome> saveCopyAs(QString file, QString suggestedName, QRect origin)
+{
+    const Chooser ask = chooser();
+    if (!ask)
+        throw ShareError("nothing here can ask where to save a copy");
+    if (!QFileInfo(file).isFile())
+        throw ShareError("there is no file to share at " + file.toStdString());
+    const std::optional<QString> target = co_await ask(suggestedName, origin);
+    if (!target) {
+        Diag::line(kTag + QStringLiteral("dismissed"));
+        co_return Outcome::dismissed;
+    }
+    saveCopy(file, *target);
+    co_return Outcome::saved;
+}
+
 QCoro::Task<Outcome> shareFiles(QStringList files, QString, QRect origin)
 {
     if (files.isEmpty())
         throw ShareError("nothing to share");
-    const Chooser ask = chooser();
-    if (!ask)
+    if (!chooser())
         throw ShareError("nothing here can ask where to save a copy");
     for (const QString &file : files) {
-        if (!QFileInfo(file).isFile())
-            throw ShareError("there is no file to share at " + file.toStdString());
-        const std::optional<QString> target = co_await ask(QFileInfo(file).fileName(), origin);
-        if (!target) {
-            Diag::line(kTag + QStringLiteral("dismissed"));
+        const Outcome outcome = co_await saveCopyAs(file, QFileInfo(file).fileName(), origin);
+        if (outcome == Outcome::dismissed)
             co_return Outcome::dismissed;
-        }
-        saveCopy(file, *target);
     }
     co_return Outcome::saved;
 }

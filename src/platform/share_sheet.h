@@ -35,6 +35,8 @@ enum class Outcome { saved, dismissed };
 // Offers each file in turn; dismissed when the user cancelled one (the ones before it are
 // saved). `text` goes with the files where a share target takes text; a copy takes none.
 QCoro::Task<Outcome> shareFiles(QStringList files, QString text = QString(), QRect origin = QRect());
+// Offers one file under a name of the caller's choosing (the file's own may be a private one).
+QCoro::Task<Outcome> saveCopyAs(QString file, QString suggestedName, QRect origin = QRect());
 
 // Copies `from` to `to`, replacing what is there only once the copy is complete.
 void saveCopy(const QString &from, const QString &to);

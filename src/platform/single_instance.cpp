@@ -10,11 +10,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QScopeGuard>
-#include <QStandardPaths>
 
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -38,12 +38,21 @@ QString kindName(SingleInstance::Kind kind)
     return QStringLiteral("raise");
 }
 
-QString defaultDir()
+// A folder nobody but this user may enter: theirs, and closed to group and others.
+bool privateToThisUser(const struct stat &info)
 {
-    QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (runtime.isEmpty())
-        runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    return QDir(runtime).filePath(QStringLiteral("tavora"));
+    return S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 077) == 0;
+}
+
+// Opens `path` as a folder itself, never through a link, so that what is checked is what is used.
+int openFolder(const QByteArray &path)
+{
+    return ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+QString describeOwner(const struct stat &info)
+{
+    return QStringLiteral("owner %1, mode %2").arg(info.st_uid).arg(info.st_mode & 07777, 4, 8, QChar(u'0'));
 }
 
 // A file there, whatever it is, goes; a folder stays.
@@ -53,10 +62,10 @@ void removeSocketFile(const QString &path)
         QFile::remove(path);
 }
 
-// Waits until `fd` takes more bytes; false at the deadline.
-bool waitWritable(int fd, const QDeadlineTimer &deadline)
+// Waits until `fd` is ready for `events`; false at the deadline.
+bool waitFor(int fd, short events, const QDeadlineTimer &deadline)
 {
-    pollfd entry{fd, POLLOUT, 0};
+    pollfd entry{fd, events, 0};
     for (;;) {
         const qint64 left = deadline.remainingTime();
         const int ready = ::poll(&entry, 1, left > INT_MAX ? INT_MAX : static_cast<int>(left));
@@ -67,29 +76,70 @@ bool waitWritable(int fd, const QDeadlineTimer &deadline)
     }
 }
 
-// Sends what the socket takes of the rest of `bytes` once it takes anything; false when it
-// took nothing before the deadline or the peer is gone.
-bool sendSome(int fd, const QByteArray &bytes, qsizetype *sent, const QDeadlineTimer &deadline)
+// Sends all of `bytes`; false when the peer went or the deadline came first.
+bool sendAll(int fd, const QByteArray &bytes, const QDeadlineTimer &deadline)
 {
-    for (;;) {
-        const ssize_t n = ::send(fd, bytes.constData() + *sent, static_cast<size_t>(bytes.size() - *sent), MSG_NOSIGNAL);
+    qsizetype sent = 0;
+    while (sent < bytes.size()) {
+        const ssize_t n = ::send(fd, bytes.constData() + sent, static_cast<size_t>(bytes.size() - sent), MSG_NOSIGNAL);
         if (n > 0) {
-            *sent += n;
-            return true;
+            sent += n;
+            continue;
         }
         if (n < 0 && errno == EINTR)
             continue;
-        if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK) || !waitWritable(fd, deadline))
+        if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK) || !waitFor(fd, POLLOUT, deadline))
             return false;
     }
+    return true;
+}
+
+// Reads the first process's answer line; true only for the acknowledgement.
+bool readAcknowledgement(int fd, const QDeadlineTimer &deadline)
+{
+    const QByteArray wanted(SingleInstance::kAcknowledgement);
+    QByteArray answer;
+    char chunk[16];
+    while (!answer.contains('\n') && answer.size() < wanted.size()) {
+        const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
+        if (n > 0) {
+            answer.append(chunk, n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK) || !waitFor(fd, POLLIN, deadline))
+            return false;
+    }
+    return answer == wanted;
 }
 
 } // namespace
 
 SingleInstance::SingleInstance(QString dir, QObject *parent)
     : QObject(parent)
-    , m_dir(dir.isEmpty() ? defaultDir() : std::move(dir))
+    , m_dir(dir.isEmpty() ? defaultDirectory() : QFileInfo(dir).absoluteFilePath())
 {
+}
+
+QString SingleInstance::defaultDirectory()
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    struct stat info {};
+    // A runtime folder given relative, or one someone else owns or may enter, is no runtime folder.
+    if (QDir::isAbsolutePath(runtime) && ::stat(QFile::encodeName(runtime).constData(), &info) == 0 &&
+        privateToThisUser(info))
+        return QDir(runtime).filePath(QStringLiteral("tavora"));
+    QString temporary = QDir::tempPath();
+    if (!QDir::isAbsolutePath(temporary))
+        temporary = QStringLiteral("/tmp");
+    return QDir(temporary).filePath(QStringLiteral("tavora-%1").arg(::geteuid()));
+}
+
+bool SingleInstance::refuse(const QString &why)
+{
+    m_refusal = why;
+    return false;
 }
 
 SingleInstance::~SingleInstance()
@@ -130,81 +180,133 @@ SingleInstance::Request SingleInstance::parseArguments(const QStringList &argume
     return request;
 }
 
-// The folder must be ours alone: made 0700 when missing, refused when anyone else may enter.
-bool SingleInstance::ensurePrivateDir() const
+// The folder must be ours alone: made 0700 when missing, closed to others when they may enter,
+// refused when it is someone else's or not a folder.
+bool SingleInstance::ensurePrivateDir()
 {
     const QByteArray path = QFile::encodeName(m_dir);
     QDir().mkpath(QFileInfo(m_dir).path());
     if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
-        return false;
+        return refuse(QStringLiteral("cannot make %1: %2").arg(m_dir, qt_error_string(errno)));
+    const int fd = openFolder(path);
+    if (fd < 0)
+        return refuse(QStringLiteral("%1 is not a folder this user can open: %2").arg(m_dir, qt_error_string(errno)));
+    const auto closeAtEnd = qScopeGuard([fd] { ::close(fd); });
     struct stat info {};
-    if (::lstat(path.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid()) {
-        Diag::line(kTag + QStringLiteral("refusing a folder that is not this user's: ") + m_dir);
-        return false;
-    }
-    if ((info.st_mode & 077) != 0 && ::chmod(path.constData(), 0700) != 0)
-        return false;
+    if (::fstat(fd, &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid())
+        return refuse(QStringLiteral("%1 is not this user's (%2)").arg(m_dir, describeOwner(info)));
+    if ((info.st_mode & 077) != 0 && ::fchmod(fd, 0700) != 0)
+        return refuse(QStringLiteral("%1 cannot be made private (%2)").arg(m_dir, describeOwner(info)));
     return true;
 }
 
-bool SingleInstance::becomePrimary()
+SingleInstance::Claim SingleInstance::becomePrimary()
 {
+    m_refusal.clear();
     if (!ensurePrivateDir())
-        return false;
+        return Claim::refused;
     m_lock = std::make_unique<QLockFile>(QDir(m_dir).filePath(QStringLiteral("instance.lock")));
     m_lock->setStaleLockTime(0);
     if (!m_lock->tryLock(0)) {
+        const bool held = m_lock->error() == QLockFile::LockFailedError;
         m_lock.reset();
-        return false;
+        if (held)
+            return Claim::taken;
+        refuse(QStringLiteral("cannot take the lock in ") + m_dir);
+        return Claim::refused;
     }
     // A socket file left by a process that died is ours to replace: we hold the lock.
     removeSocketFile(socketPath());
     m_server = new StreamServer(this);
     if (!m_server->listenLocal(socketPath(), S_IRWXU)) {
         Diag::line(kTag + QStringLiteral("cannot listen: ") + m_server->errorString());
-        return true;
+        return Claim::primary;
     }
     connect(m_server, &StreamServer::accepted, this, &SingleInstance::onConnection);
     // A listener that can accept nothing more is closed, so that later launches start on their own.
     connect(m_server, &StreamServer::acceptFailed, this, &SingleInstance::stopListening);
-    return true;
+    return Claim::primary;
 }
 
 // Blocking: a later launch has nothing else to do before it ends.
-bool SingleInstance::handOver(const Request &request, int timeoutMs) const
+SingleInstance::HandOver SingleInstance::handOver(const Request &request, int timeoutMs)
 {
+    m_refusal.clear();
+    const QDeadlineTimer deadline(timeoutMs);
+    {
+        const int folder = openFolder(QFile::encodeName(m_dir));
+        if (folder < 0 && errno == ENOENT)
+            return HandOver::nobodyListens;
+        struct stat info {};
+        const bool checked = folder >= 0 && ::fstat(folder, &info) == 0;
+        if (folder >= 0)
+            ::close(folder);
+        if (!checked || !privateToThisUser(info)) {
+            refuse(QStringLiteral("%1 is not this user's alone (%2)").arg(m_dir, checked ? describeOwner(info) : qt_error_string(errno)));
+            return HandOver::refused;
+        }
+    }
+
     const QByteArray path = QFile::encodeName(socketPath());
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     if (path.size() + 1 > static_cast<qsizetype>(sizeof address.sun_path))
-        return false;
+        return HandOver::nobodyListens;
     std::memcpy(address.sun_path, path.constData(), static_cast<size_t>(path.size()) + 1);
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0)
-        return false;
+        return HandOver::nobodyListens;
     const auto closeAtEnd = qScopeGuard([fd] { ::close(fd); });
 
-    const QDeadlineTimer connecting(timeoutMs);
     while (::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0) {
         if (errno == EINTR)
             continue;
         if (errno == EISCONN)
             break;
         // The primary's queue is full: try again shortly, until the deadline.
-        if (errno != EAGAIN || connecting.hasExpired())
-            return false;
+        if (errno != EAGAIN || deadline.hasExpired())
+            return HandOver::nobodyListens;
         ::poll(nullptr, 0, 10);
     }
-
-    const QByteArray message = encode(request);
-    qsizetype sent = 0;
-    if (!sendSome(fd, message, &sent, QDeadlineTimer(timeoutMs)))
-        return false;
-    // The rest goes out before the close; the primary has answered once it took the first bytes.
-    const QDeadlineTimer finishing(timeoutMs);
-    while (sent < message.size() && sendSome(fd, message, &sent, finishing)) {
+    // Whoever listens there must be this user's process before a single byte goes out.
+    struct ucred peer {};
+    socklen_t size = sizeof(peer);
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || peer.uid != ::geteuid()) {
+        refuse(QStringLiteral("the listener in %1 is not this user's process (uid %2)").arg(m_dir).arg(peer.uid));
+        return HandOver::refused;
     }
-    return true;
+    // Delivered only once the primary says it took the whole message.
+    if (!sendAll(fd, encode(request), deadline) || !readAcknowledgement(fd, deadline))
+        return HandOver::unacknowledged;
+    return HandOver::delivered;
+}
+
+SingleInstance::Launch SingleInstance::launch(const Request &request, int timeoutMs)
+{
+    switch (becomePrimary()) {
+    case Claim::primary:
+        return Launch::primary;
+    case Claim::refused:
+        Diag::line(kTag + QStringLiteral("no hand-over, starting on its own: ") + m_refusal);
+        return Launch::alone;
+    case Claim::taken:
+        break;
+    }
+    switch (handOver(request, timeoutMs)) {
+    case HandOver::delivered:
+        return Launch::handedOver;
+    case HandOver::nobodyListens:
+        Diag::line(kTag + QStringLiteral("no running app answered; starting on its own"));
+        return Launch::alone;
+    case HandOver::refused:
+        Diag::line(kTag + QStringLiteral("no hand-over, starting on its own: ") + m_refusal);
+        return Launch::alone;
+    case HandOver::unacknowledged:
+        break;
+    }
+    Diag::line(kTag + QStringLiteral("the running app did not confirm it took the request: %1 file(s) not handed over")
+                          .arg(request.paths.size()));
+    return Launch::failed;
 }
 
 void SingleInstance::onConnection(StreamSocket *socket)
@@ -224,7 +326,7 @@ bool SingleInstance::samePeerUser(const StreamSocket *socket)
     socklen_t size = sizeof(peer);
     if (::getsockopt(socket->descriptor(), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0)
         return false;
-    return peer.uid == ::getuid();
+    return peer.uid == ::geteuid();
 }
 
 void SingleInstance::readFrom(StreamSocket *socket)
@@ -238,9 +340,12 @@ void SingleInstance::readFrom(StreamSocket *socket)
     const qsizetype end = buffer.indexOf('\n');
     if (end < 0)
         return;
-    const QByteArray message = buffer.left(end);
+    const std::optional<Request> request = decode(buffer.left(end));
+    // The launcher counts the request as handed over only on this answer.
+    if (request)
+        socket->write(QByteArray(kAcknowledgement));
     socket->disconnectFromPeer();
-    if (const std::optional<Request> request = decode(message))
+    if (request)
         Q_EMIT received(*request);
 }
 

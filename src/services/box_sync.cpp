@@ -103,11 +103,13 @@ namespace {
 
 // The deck's card list from the server, or nothing when the reply has none; a failure is
 // logged and gives nothing too.
-QCoro::Task<std::optional<QList<QJsonObject>>> fetchCards(QString boxUgid)
+QCoro::Task<std::optional<QList<QJsonObject>>> fetchCards(QString boxUgid, BoxSyncService::ListIn listIn = BoxSyncService::ListIn::cardsList)
 {
     try {
         const QJsonObject reply = co_await ApiService::get(QStringLiteral("/v1/card/list/") + ApiService::pathSegment(boxUgid));
         const QJsonValue data = reply.value(QStringLiteral("data"));
+        if (listIn == BoxSyncService::ListIn::dataOrCardsList && data.isArray())
+            co_return recordsOf(data, "The card list", DeckRows::strictCards);
         const QJsonValue cards = data.toObject().value(QStringLiteral("cardsList"));
         if (!data.isObject() || cards.isNull() || cards.isUndefined()) {
             Diag::line(QStringLiteral("[BoxSync] no card list for ") + boxUgid + QStringLiteral(", its cards stay as they are"));
@@ -122,16 +124,22 @@ QCoro::Task<std::optional<QList<QJsonObject>>> fetchCards(QString boxUgid)
 
 } // namespace
 
-QCoro::Task<bool> BoxSyncService::syncCards(QString boxUgid)
+QCoro::Task<bool> BoxSyncService::syncCards(QString boxUgid, ListIn listIn)
 {
+    // Taken before the list is asked for: what is written here after it stays.
+    const quint64 since = DatabaseService::cardWriteMark();
     const bool writable = co_await mayWrite();
     if (!writable)
         co_return false;
-    const std::optional<QList<QJsonObject>> cards = co_await fetchCards(boxUgid);
+    const std::optional<QList<QJsonObject>> cards = co_await fetchCards(boxUgid, listIn);
     if (!cards)
         co_return false;
     try {
-        co_await DatabaseService::instance().replaceCardsForBox(boxUgid, *cards);
+        // The owner may have changed while the cards came.
+        const bool stillWritable = co_await mayWrite();
+        if (!stillWritable)
+            co_return false;
+        co_await DatabaseService::instance().replaceCardsForBox(boxUgid, *cards, since);
         co_return true;
     } catch (...) {
         logCardFailure(boxUgid);
@@ -153,6 +161,7 @@ QCoro::Task<> BoxSyncService::syncAll(Progress onProgress)
         const QString id = field(box, "box_ugid");
         if (onProgress)
             onProgress(QStringLiteral("Syncing box %1/%2").arg(i + 1).arg(n));
+        const quint64 since = DatabaseService::cardWriteMark();
         const std::optional<QList<QJsonObject>> cards = co_await fetchCards(id);
         if (!cards) {
             ++failed;
@@ -165,7 +174,7 @@ QCoro::Task<> BoxSyncService::syncAll(Progress onProgress)
                 ++failed;
                 continue;
             }
-            co_await DatabaseService::instance().saveBoxWithCards(box, *cards);
+            co_await DatabaseService::instance().saveBoxWithCards(box, *cards, since);
         } catch (...) {
             ++failed;
             logCardFailure(id);

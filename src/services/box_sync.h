@@ -19,6 +19,13 @@ public:
     static QCoro::Task<> syncAll(Progress onProgress);
     // The changed decks of the server's list, in server order; the unchanged ones are saved.
     static QCoro::Task<QList<QJsonObject>> syncFromServer();
-    // Replaces the deck's local cards with the server's; answers whether they were stored.
-    static QCoro::Task<bool> syncCards(QString boxUgid);
+    // Where a reply to GET /v1/card/list/<deck> holds the list: in data.cardsList, or (for
+    // the card list's own refresh) also in data itself.
+    enum class ListIn { cardsList, dataOrCardsList };
+
+    // Every refresh of one deck's cards: the server's list, read strictly, replaces the deck's
+    // local cards when the local data is this account's. Cards written here after the refresh
+    // left keep what was written. Answers whether the list was stored; a failure is logged
+    // (the REST client has shown its own toast).
+    static QCoro::Task<bool> syncCards(QString boxUgid, ListIn listIn = ListIn::cardsList);
 };

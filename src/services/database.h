@@ -14,6 +14,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -60,11 +61,17 @@ public:
     QCoro::Task<QList<QJsonObject>> getArchivedBoxes();
     QCoro::Task<> replaceArchivedBoxes(QList<QJsonObject> boxes);
     QCoro::Task<QList<QJsonObject>> getCardsForBox(QString boxUgid);
-    QCoro::Task<> replaceCardsForBox(QString boxUgid, QList<QJsonObject> cards);
+    // With `keepWrittenAfter` (a cardWriteMark taken before the list was asked for), cards
+    // written here since that mark keep their stored row, or stay removed.
+    QCoro::Task<> replaceCardsForBox(QString boxUgid, QList<QJsonObject> cards, std::optional<quint64> keepWrittenAfter = std::nullopt);
+    // The stamp of the latest local write to a single card (edit, colours, removal, new card).
+    static quint64 cardWriteMark();
+    // The cards written here after `mark`.
+    static QSet<QString> cardWritesSince(quint64 mark);
     QCoro::Task<> saveCards(QString boxUgid, QList<QJsonObject> cards);
     // A downloaded deck: its cards replaced and its row saved in one transaction, so that its
-    // new change stamp is never stored without its cards.
-    QCoro::Task<> saveBoxWithCards(QJsonObject box, QList<QJsonObject> cards);
+    // new change stamp is never stored without its cards; `keepWrittenAfter` as above.
+    QCoro::Task<> saveBoxWithCards(QJsonObject box, QList<QJsonObject> cards, std::optional<quint64> keepWrittenAfter = std::nullopt);
     QCoro::Task<> updateCardContent(QString cardUgid, QString cardTop, QString cardBottom);
     QCoro::Task<> updateCardColor(QString cardUgid, QStringList colors);
     QCoro::Task<> deleteCard(QString cardUgid);
@@ -112,8 +119,11 @@ public:
     // A server listing in one transaction: the listed rows written, and the rows of the
     // listed place (one folder's files, or every folder) without a queued operation that
     // the listing no longer names deleted.
-    QCoro::Task<> reconcileCloudFiles(std::optional<QString> folderUgid, QList<CloudFile> files);
-    QCoro::Task<> reconcileFileFolders(QList<FileFolder> folders);
+    // `keep` names rows that stay although the listing lacks them (a queued change still
+    // explains their absence); `keepPlace` keeps every row of the place.
+    QCoro::Task<> reconcileCloudFiles(std::optional<QString> folderUgid, QList<CloudFile> files, QSet<QString> keep = {},
+                                      bool keepPlace = false);
+    QCoro::Task<> reconcileFileFolders(QList<FileFolder> folders, QSet<QString> keep = {});
     // Queue rows and the provisional rows they stand for, in one transaction: a crash keeps
     // both or neither. Answers the queue rows' ids.
     struct QueuedRow {
@@ -122,6 +132,19 @@ public:
         std::optional<QString> localFilePath;
     };
     QCoro::Task<QList<qint64>> queueWithCloudFiles(QList<QueuedRow> ops, QList<CloudFile> files);
+    // A change of the drive's local rows together with what it does to the queue, in one
+    // transaction. A deleted folder's files and child folders move to the top level, as the
+    // server moves them. Answers the ids of the queue rows added.
+    struct DriveChange {
+        QList<CloudFile> writeFiles;
+        QStringList deleteFiles;
+        QList<FileFolder> writeFolders;
+        QStringList deleteFolders;
+        QList<qint64> dequeue;
+        QList<std::pair<qint64, QString>> rewrite; // queue row id, its new payload
+        QList<QueuedRow> enqueue;
+    };
+    QCoro::Task<QList<qint64>> applyDriveChange(DriveChange change);
 
     // The cloud-file queue's rows, oldest first, as string-keyed maps. One statement each,
     // without the busy and damage retries: the queue keeps its rows on a failure.

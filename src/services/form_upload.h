@@ -11,10 +11,9 @@
 #include <memory>
 #include <optional>
 
-// Sends a form over a connection of its own: HTTP/1.1 on a plain or TLS socket (the system's
-// certificate checks, no exceptions), the body from disk in pieces of a mebibyte with a few
-// queued at most. Qt's network manager hands an upload to the socket in small pieces and
-// takes about twice as long as the socket itself; every large upload goes this way instead.
+// Sends a form through the REST client's network (a write, so alone on a connection of its own,
+// and never sent again below the caller), the body read from disk while it goes out, a piece
+// at a time as the socket takes it. Every upload of a file goes this way.
 namespace FormUpload {
 
 struct Reply {
@@ -35,10 +34,5 @@ using Progress = std::function<void(qint64 sent, qint64 total)>;
 // redirect is followed: a 3xx is the reply. The body is read up to `maxBytes`.
 QCoro::Task<Reply> send(QByteArray verb, NetworkBackend::Request request, std::unique_ptr<FormBody> body, qint64 deadlineMs,
                         qint64 maxBytes, Progress onProgress = {});
-
-// How many bytes of the body are read from disk at a time, and how many may wait in the
-// socket's queue before the next piece is read.
-constexpr qint64 kPieceBytes = 1024 * 1024;
-constexpr qint64 kQueuedBytes = 4 * 1024 * 1024;
 
 } // namespace FormUpload

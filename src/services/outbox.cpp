@@ -109,6 +109,26 @@ const QStringList &identifierKeys()
     return keys;
 }
 
+QString itemKey(const QString &opType)
+{
+    if (opType == upload || opType == createFolder)
+        return QStringLiteral("localUgid");
+    if (opType == updateFolder || opType == moveFolder || opType == deleteFolder)
+        return QStringLiteral("folderUgid");
+    return QStringLiteral("fileUgid");
+}
+
+QString targetKey(const QString &opType)
+{
+    if (opType == upload || opType == moveFile)
+        return QStringLiteral("folderUgid");
+    if (opType == createFolder)
+        return QStringLiteral("parentUgid");
+    if (opType == moveFolder)
+        return QStringLiteral("parentFolderUgid");
+    return QString();
+}
+
 } // namespace OutboxOp
 
 StagedMissing::StagedMissing(const QString &path)
@@ -250,6 +270,56 @@ QCoro::Task<qint64> OutboxService::enqueue(QString opType, QJsonObject payload, 
     const qint64 id = co_await db().insertOutboxOp(opType, json, localFilePath);
     Diag::line(kTag + QStringLiteral("enqueued ") + opType + QLatin1Char(' ') + json);
     co_return id;
+}
+
+namespace {
+
+// Rows that put something into a folder being deleted put it at the top level instead.
+void retarget(const QList<DbRow> &rows, const QStringList &folders, DatabaseService::DriveChange &change)
+{
+    if (folders.isEmpty())
+        return;
+    for (const DbRow &raw : rows) {
+        Row row = readRow(raw);
+        const QString key = OutboxOp::targetKey(row.opType);
+        if (!row.readable || key.isEmpty() || change.dequeue.contains(row.id))
+            continue;
+        const QJsonValue target = row.payload.value(key);
+        if (!target.isString() || !folders.contains(target.toString()))
+            continue;
+        row.payload.insert(key, QJsonValue(QJsonValue::Null));
+        change.rewrite.append({row.id, encodePayload(row.payload)});
+    }
+}
+
+} // namespace
+
+QCoro::Task<qint64> OutboxService::enqueueWith(QString opType, QJsonObject payload, DatabaseService::DriveChange local,
+                                               bool dropEdits)
+{
+    auto step = [opType, payload, local, dropEdits]() mutable -> QCoro::Task<qint64> {
+        QList<std::optional<QString>> staged;
+        if (dropEdits || !local.deleteFolders.isEmpty()) {
+            const QList<DbRow> rows = co_await db().getOutboxOps();
+            const QString fileUgid = payload.value(QStringLiteral("fileUgid")).toString();
+            for (const DbRow &row : rows) {
+                if (!dropEdits || !OutboxOp::isEdit(typeOf(row)) || !sameFile(row, fileUgid) || rowId(row) == state().inFlight)
+                    continue;
+                local.dequeue.append(*rowId(row));
+                staged.append(pathOf(row));
+            }
+            retarget(rows, local.deleteFolders, local);
+        }
+        const QString json = encodePayload(payload);
+        local.enqueue.append(DatabaseService::QueuedRow{opType, json, std::nullopt});
+        const QList<qint64> ids = co_await db().applyDriveChange(local);
+        // The staged edits go only once no row names them.
+        for (const std::optional<QString> &path : staged)
+            _deleteStaged(path);
+        Diag::line(kTag + QStringLiteral("enqueued ") + opType + QLatin1Char(' ') + json);
+        co_return ids.last();
+    };
+    co_return co_await _serialized(std::move(step));
 }
 
 OutboxService::Coalesce OutboxService::coalesceDecision(const QList<DbRow> &rows, const QString &opType,
@@ -548,34 +618,91 @@ QCoro::Task<> OutboxService::dropEditsFor(QString fileUgid)
     co_await _serialized(std::move(step));
 }
 
-QCoro::Task<> OutboxService::cancelOpsFor(QString ugid)
+QCoro::Task<> OutboxService::cancelOpsFor(QString ugid, DatabaseService::DriveChange local)
 {
     // Under the lock, so the replay cannot take a row as its next one while it is judged here.
-    auto step = [ugid]() -> QCoro::Task<> {
+    auto step = [ugid, local]() mutable -> QCoro::Task<> {
         const QList<DbRow> rows = co_await db().getOutboxOps();
+        QList<std::optional<QString>> staged;
+        QStringList done;
+        bool inFlight = false;
         for (const DbRow &raw : rows) {
             const Row row = readRow(raw);
-            if (!row.readable || !namesIdentifier(row.payload, ugid))
+            if (!row.readable || row.payload.value(OutboxOp::itemKey(row.opType)) != QJsonValue(ugid))
                 continue;
+            if (row.opType == OutboxOp::upload)
+                local.deleteFiles.append(ugid);
             if (state().inFlight == row.id) {
                 // Its request is out: the replay undoes what it made once it completes. The
                 // mark is stored too, so a crash meanwhile does not bring the item back.
                 QJsonObject payload = row.payload;
                 payload.insert(kCancelled, QStringLiteral("1"));
-                co_await db().updateOutboxOp(row.id, encodePayload(payload));
-                state().inFlightCancelled = true;
-                if (row.opType == OutboxOp::upload)
-                    co_await db().deleteCloudFile(row.payload.value(QStringLiteral("localUgid")).toString());
-                Diag::line(kTag + QStringLiteral("cancelled ") + row.opType + QStringLiteral(" for ") + ugid
-                           + QStringLiteral(" (in flight)"));
+                local.rewrite.append({row.id, encodePayload(payload)});
+                inFlight = true;
+                done << row.opType + QStringLiteral(" for ") + ugid + QStringLiteral(" (in flight)");
                 continue;
             }
-            _deleteStaged(row.localFilePath);
-            if (row.opType == OutboxOp::upload)
-                co_await db().deleteCloudFile(row.payload.value(QStringLiteral("localUgid")).toString());
-            co_await db().deleteOutboxOp(row.id);
-            Diag::line(kTag + QStringLiteral("cancelled ") + row.opType + QStringLiteral(" for ") + ugid);
+            local.dequeue.append(row.id);
+            staged.append(row.localFilePath);
+            done << row.opType + QStringLiteral(" for ") + ugid;
         }
+        // What was queued into it is kept, at the top level.
+        retarget(rows, QStringList(ugid), local);
+        co_await db().applyDriveChange(local);
+        if (inFlight)
+            state().inFlightCancelled = true;
+        for (const std::optional<QString> &path : staged)
+            _deleteStaged(path);
+        for (const QString &line : done)
+            Diag::line(kTag + QStringLiteral("cancelled ") + line);
     };
     co_await _serialized(std::move(step));
+}
+
+QCoro::Task<QList<OutboxService::QueuedOp>> OutboxService::queuedOps()
+{
+    QList<QueuedOp> out;
+    const QList<DbRow> rows = co_await db().getOutboxOps();
+    for (const DbRow &raw : rows) {
+        const Row row = readRow(raw);
+        if (!row.readable)
+            continue;
+        QueuedOp op{row.id, row.opType, row.payload, row.localFilePath, std::nullopt};
+        if (const QJsonValue failed = row.payload.value(kFailed); failed.isString())
+            op.failure = failed.toString();
+        out.append(std::move(op));
+    }
+    co_return out;
+}
+
+QCoro::Task<bool> OutboxService::holdsRowsAbout(QString ugid)
+{
+    const QList<QueuedOp> ops = co_await queuedOps();
+    for (const QueuedOp &op : ops) {
+        const QString target = OutboxOp::targetKey(op.opType);
+        if (op.item() == ugid || (!target.isEmpty() && op.payload.value(target) == QJsonValue(ugid)))
+            co_return true;
+    }
+    co_return false;
+}
+
+QCoro::Task<> OutboxService::retryFailed(QString localUgid)
+{
+    auto step = [localUgid]() -> QCoro::Task<bool> {
+        const QList<DbRow> rows = co_await db().getOutboxOps();
+        for (const DbRow &raw : rows) {
+            Row row = readRow(raw);
+            if (!row.readable || row.opType != OutboxOp::upload || !row.payload.contains(kFailed)
+                || row.payload.value(QStringLiteral("localUgid")) != QJsonValue(localUgid))
+                continue;
+            row.payload.remove(kFailed);
+            co_await db().updateOutboxOp(row.id, encodePayload(row.payload), 0);
+            Diag::line(kTag + QStringLiteral("retrying upload ") + localUgid);
+            co_return true;
+        }
+        co_return false;
+    };
+    const bool retried = co_await _serialized(std::move(step));
+    if (retried)
+        notifyChanged();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/db_row.h"
+#include "services/database.h"
 #include "utils/async_lock.h"
 #include "utils/refresh_ticks.h"
 
@@ -31,6 +32,10 @@ inline const QString saveAnnotations = QStringLiteral("saveAnnotations");
 bool isEdit(const QString &opType);
 // The payload keys that hold a file or folder identifier (never a name).
 const QStringList &identifierKeys();
+// The key naming the item a row changes or makes.
+QString itemKey(const QString &opType);
+// The key naming the folder a row puts its item into; empty for rows that put nothing anywhere.
+QString targetKey(const QString &opType);
 } // namespace OutboxOp
 
 // An edit row's staged file is gone.
@@ -45,6 +50,10 @@ public:
 // "outbox_files" under the app's data folder; every staged name is sanitised and every staged
 // path is checked to lie inside that folder before it is read or deleted.
 //
+// An upload the server refuses for good is never dropped: its staged copy may be the only one
+// (a recording, a made text file). It stays marked with the server's reason, and the replay
+// passes it by, with the rows about its file, until the learner retries or discards it.
+//
 // Creations (folders, uploads) are not idempotent on the server, so the replay marks such a
 // row as sent before its request leaves, together with the same-named items it already knew;
 // a marked row is looked up on the server before it is sent again, so a reply lost to a
@@ -56,6 +65,12 @@ public:
 
     // Rows.
     static QCoro::Task<qint64> enqueue(QString opType, QJsonObject payload, std::optional<QString> localFilePath = std::nullopt);
+    // A change the learner made that the server is still owed: the drive's local rows and the
+    // queue row land in one transaction, so a crash keeps both or neither. Rows that put
+    // something into a folder `local` deletes put it at the top level instead, as the server
+    // does; with `dropEdits`, the file's queued PDF edits (made moot) leave in the same one.
+    static QCoro::Task<qint64> enqueueWith(QString opType, QJsonObject payload, DatabaseService::DriveChange local,
+                                           bool dropEdits = false);
     // Queues a PDF edit, merging it into the file's queued edit of the same type where the
     // order of the queue allows.
     static QCoro::Task<> enqueueEdit(QString opType, QString fileUgid, QString stagedFile, QJsonObject payload);
@@ -99,9 +114,30 @@ public:
     static QCoro::Task<QueuedEdit> queuedEditFor(QString fileUgid);
     static QCoro::Task<QSet<QString>> pendingEditUgids();
     static QCoro::Task<> dropEditsFor(QString fileUgid);
-    // Removes every queued operation whose identifier fields name `ugid`. The row being sent
-    // is marked instead, and what it made on the server is deleted once it completes.
-    static QCoro::Task<> cancelOpsFor(QString ugid);
+    // Removes every queued operation about `ugid` (its creation and its later changes), with
+    // `local` in one transaction; what rows put into `ugid` goes to the top level instead. The
+    // row being sent is marked instead, and what it made on the server is deleted once it
+    // completes.
+    static QCoro::Task<> cancelOpsFor(QString ugid, DatabaseService::DriveChange local = {});
+
+    // A queued operation as the replay reads it.
+    struct QueuedOp {
+        qint64 id = 0;
+        QString opType;
+        QJsonObject payload;
+        std::optional<QString> localFilePath;
+        // An upload the server refused, kept with the server's reason until the learner
+        // retries or discards it; the replay passes it by, with the rows about its file.
+        std::optional<QString> failure;
+        QString item() const { return payload.value(OutboxOp::itemKey(opType)).toString(); }
+    };
+    // The readable rows, oldest first; an empty list when the queue cannot be read.
+    static QCoro::Task<QList<QueuedOp>> queuedOps();
+    // Whether a queued row changes or makes `ugid`, or puts something into it: a change to it
+    // sent now would overtake that row.
+    static QCoro::Task<bool> holdsRowsAbout(QString ugid);
+    // A refused upload goes to the replay again, from its first try.
+    static QCoro::Task<> retryFailed(QString localUgid);
 
     // The replay.
     static QCoro::Task<> process(bool force = false);

@@ -8,19 +8,23 @@
 #include "utils/diag.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
+
+#include <optional>
 
 namespace {
 
 const QString kTag = QStringLiteral("[VersionCheck] ");
 
-// A member's text form: texts as they are, numbers without a needless ".0".
-QString textForm(const QJsonValue &value)
+// A member's text form when it names something: a text that is not blank, as it is, or a number
+// without a needless ".0". Null, true and false, records, lists and blank texts name nothing.
+std::optional<QString> textForm(const QJsonValue &value)
 {
     switch (value.type()) {
     case QJsonValue::String:
+        if (value.toString().trimmed().isEmpty())
+            return std::nullopt;
         return value.toString();
     case QJsonValue::Double: {
         const double number = value.toDouble();
@@ -28,12 +32,8 @@ QString textForm(const QJsonValue &value)
             return QString::number(static_cast<qint64>(number));
         return QString::number(number, 'g', 17);
     }
-    case QJsonValue::Bool:
-        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    case QJsonValue::Null:
-        return QStringLiteral("null");
     default:
-        return QString::fromUtf8(QJsonDocument::fromVariant(value.toVariant()).toJson(QJsonDocument::Compact));
+        return std::nullopt;
     }
 }
 
@@ -44,9 +44,11 @@ QCoro::Task<> VersionCheckService::checkVersion(QObject *context)
     QPointer<QObject> screen(context);
     try {
         const QJsonObject reply = co_await ApiService::get(QStringLiteral("/v1/version"));
-        if (!reply.contains(QStringLiteral("version")))
+        // A reply that names no release (none, null, blank) is no release.
+        const std::optional<QString> named = textForm(reply.value(QStringLiteral("version")));
+        if (!named)
             co_return;
-        const QString version = textForm(reply.value(QStringLiteral("version")));
+        const QString version = *named;
         const QJsonValue messages = reply.value(QStringLiteral("messages"));
         if (!messages.isUndefined() && !messages.isArray()) {
             Diag::line(kTag + QStringLiteral("messages is not a list"));
@@ -65,7 +67,9 @@ QCoro::Task<> VersionCheckService::checkVersion(QObject *context)
 
         bool first = true;
         for (const QJsonValue &item : messages.toArray()) {
-            if (!item.isObject() || !item.toObject().contains(QStringLiteral("message")))
+            const std::optional<QString> text =
+                item.isObject() ? textForm(item.toObject().value(QStringLiteral("message"))) : std::nullopt;
+            if (!text)
                 continue;
             if (!first)
                 co_await ClockUtil::sleep(kGapMs);
@@ -73,8 +77,7 @@ QCoro::Task<> VersionCheckService::checkVersion(QObject *context)
             // The notes wait for nobody: once the home screen is gone the rest are dropped.
             if (!screen)
                 co_return;
-            ToastService::show(screen, textForm(item.toObject().value(QStringLiteral("message"))), ToastIcon::none,
-                               kToastMs);
+            ToastService::show(screen, *text, ToastIcon::none, kToastMs);
         }
     } catch (...) {
         Diag::line(kTag + QStringLiteral("failed: ") + Detached::describe(std::current_exception()));

@@ -21,6 +21,9 @@ public:
         std::function<void()> onClose;
         // Closes the host's route.
         std::function<void()> closeHost;
+        // What the host does once the body's own open action ran (the dashboard's todo card
+        // then shows the planner).
+        std::function<void()> onOpen;
     };
     using Builder = std::function<QWidget *(const Request &request)>;
     // Told of arguments that arrived after the body was built (a title looked up later).

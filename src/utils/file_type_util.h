@@ -31,7 +31,8 @@ bool sameFormat(const std::optional<QString> &a, const QString &b);
 // The name to upload a local file under: a known extension keeps the name; otherwise an
 // extension detected from the content is appended.
 QCoro::Task<QString> resolveUploadName(QString filePath, std::optional<QString> name = std::nullopt);
-// The type detected from the file's first 8192 bytes (and, for zips, its last 64 KiB).
+// The type detected from the file's first 8192 bytes (and, for zips, its last 64 KiB), read
+// on a worker of the shared pool while the caller's loop runs on.
 QCoro::Task<std::optional<QString>> sniffExt(QString filePath, bool allowText);
 // The same, synchronous; what the coroutine runs.
 std::optional<QString> sniffFile(const QString &filePath, bool allowText);

@@ -4,7 +4,9 @@
 
 #include "utils/ecma_regex.h"
 
+#include <QCoroFuture>
 #include <QFileInfo>
+#include <QtConcurrent>
 #include <QRegularExpression>
 
 namespace FileTypeUtil {
@@ -24,7 +26,8 @@ QCoro::Task<QString> resolveUploadName(QString filePath, std::optional<QString> 
 
 QCoro::Task<std::optional<QString>> sniffExt(QString filePath, bool allowText)
 {
-    co_return sniffFile(filePath, allowText);
+    // A slow disk, a network mount or a pipe would hold the caller's turn for as long as the read takes.
+    co_return co_await QtConcurrent::run(sniffFile, filePath, allowText);
 }
 
 } // namespace FileTypeUtil

@@ -71,8 +71,8 @@ QCoro::Task<bool> finishWithin(NetworkReply *reply, qint64 deadlineMs, bool unti
 QCoro::Task<Collected> collect(NetworkReply *reply, qint64 deadlineMs, qint64 maxBytes, bool untilHead)
 {
     auto g = std::make_shared<Gathered>();
-    // Qt then reads the socket only as fast as we take the body, so an endless one cannot pile
-    // up in its queue before the cap is seen.
+    // The socket is then read only as fast as we take the body, so an endless one cannot pile
+    // up before the cap is seen.
     limitReadBuffer(reply, kReadBufferBytes);
     QObject::connect(reply, &NetworkReply::metaDataChanged, reply, [g, reply, maxBytes] {
         const std::optional<qint64> declared = reply->contentLength();
@@ -97,14 +97,7 @@ QCoro::Task<Collected> collect(NetworkReply *reply, qint64 deadlineMs, qint64 ma
 
 void limitReadBuffer(NetworkReply *reply, qint64 bytes)
 {
-    auto apply = [reply, bytes] { reply->setReadBufferSize(bytes); };
-    apply();
-    // Qt's network thread takes the size only while it holds the request, and a request with a
-    // body gets there a loop turn after it was made (a streamed body only once it is read):
-    // a size set before then is lost, and the whole body is read as fast as it comes, past
-    // every cap. Set again once the network thread has it, before the reply can start.
-    QMetaObject::invokeMethod(reply, apply, Qt::QueuedConnection);
-    QObject::connect(reply, &NetworkReply::requestSent, reply, apply);
+    reply->setReadBufferSize(bytes);
 }
 
 void releaseFreedMemory()

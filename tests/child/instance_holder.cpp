@@ -12,7 +12,7 @@ int main(int argc, char *argv[])
     if (argc < 2)
         return 2;
     SingleInstance instance(QString::fromLocal8Bit(argv[1]));
-    if (!instance.becomePrimary())
+    if (instance.becomePrimary() != SingleInstance::Claim::primary)
         return 1;
     QObject::connect(&instance, &SingleInstance::received, &app, [](const SingleInstance::Request &request) {
         std::printf("received %lld\n", static_cast<long long>(request.paths.size()));

@@ -17,13 +17,13 @@ TEST(CatalogueFamilies, EachFamilyHoldsAllOfItsKeys)
         {QStringLiteral("pdf_editor"), 27},
         {QStringLiteral("deck_list"), 73},
         {QStringLiteral("deck_screen"), 52},
-        {QStringLiteral("study"), 48},
-        {QStringLiteral("card_editing"), 69},
+        {QStringLiteral("study"), 49},
+        {QStringLiteral("card_editing"), 71},
         {QStringLiteral("focus"), 109},
         {QStringLiteral("ai"), 89},
         {QStringLiteral("ai_request"), 1},
         {QStringLiteral("library"), 24},
-        {QStringLiteral("cloud_files"), 69},
+        {QStringLiteral("cloud_files"), 77},
         {QStringLiteral("notebooks"), 62},
         {QStringLiteral("settings"), 42},
         {QStringLiteral("text_actions"), 41},
@@ -39,10 +39,10 @@ TEST(CatalogueFamilies, EachFamilyHoldsAllOfItsKeys)
         EXPECT_EQ(found.value(it.key()), it.value()) << it.key().toStdString();
 }
 
-// The message families hold 1,157 keys. The desktop build adds a few keys of its own for what
+// The message families hold 1,161 keys. The desktop build adds a few keys of its own for what
 // only it shows (the browser step of sign-in, start-up failures, why a theme pack failed, a
 // chosen PDF or image gone before it was sent, a playlist without tracks, a PDF whose pages
-// may not be changed); they are listed here so that a key added or lost anywhere else shows up
+// may not be changed, an upload the server refused); they are listed here so that a key added or lost anywhere else shows up
 // as a changed total.
 TEST(CatalogueFamilies, AllMessageKeysExistInSixteenLanguages)
 {
@@ -54,6 +54,10 @@ TEST(CatalogueFamilies, AllMessageKeysExistInSixteenLanguages)
         QStringLiteral("playlistNoTracks"), QStringLiteral("pdfEditorPagesLocked"),
         QStringLiteral("pdfEditorUploadFailed"), QStringLiteral("filesShareFailed"),
         QStringLiteral("filesClearSelection"), QStringLiteral("filesDeleteFiles"),
+        QStringLiteral("filesUploadRefusedTitle"), QStringLiteral("filesUploadRefusedHint"),
+        QStringLiteral("filesRetryUpload"), QStringLiteral("filesSaveCopy"),
+        QStringLiteral("filesDiscardUpload"), QStringLiteral("filesDiscardUploadConfirm"),
+        QStringLiteral("filesDiscardUploadWarning"), QStringLiteral("filesCopySaved"),
     };
     int familyKeys = 0;
     QSet<QString> seenDesktopKeys;
@@ -64,7 +68,7 @@ TEST(CatalogueFamilies, AllMessageKeysExistInSixteenLanguages)
         else
             ++familyKeys;
     }
-    EXPECT_EQ(familyKeys, 1158);
+    EXPECT_EQ(familyKeys, 1161);
     EXPECT_EQ(seenDesktopKeys, desktopKeys);
 
     ASSERT_EQ(AppLocalizations::supportedLanguageCodes().size(), 16);

@@ -3,19 +3,45 @@
 
 namespace {
 
-TEST(StudyTexts, CountsAreInsertedAsPlainDigitsWithoutChoosingAPluralForm)
+TEST(StudyTexts, CountsTakeTheLanguagesPluralFormAndPlainDigits)
 {
     EXPECT_EQ(catalogueFor("en")->reportTotalCards(1250), QStringLiteral("Total Cards: 1250"));
-    EXPECT_EQ(catalogueFor("ar")->reportNeedReview(12),
-              QStringLiteral("تحتاج لمراجعة 12 بطاقة. انتقلت إلى الصندوق ١."));
-    EXPECT_EQ(catalogueFor("de")->reportNeedReview(3),
-              QStringLiteral("3 Karten müssen wiederholt werden. Sie wurden in Deck 1 verschoben."));
-    EXPECT_EQ(catalogueFor("en")->reportNewCardsMessage(1), QStringLiteral("Great job! 1 new cards were added to box 1."));
-    EXPECT_TRUE(catalogueFor("ru")->failedCounterMessage(4).endsWith(QStringLiteral("4 раз")));
-    EXPECT_EQ(catalogueFor("fa")->reportNewCardsMessage(7), QStringLiteral("آفرین! 7 کارت جدید به خانه ۱ اضافه شد."));
-    EXPECT_EQ(catalogueFor("ja")->reviewTimePerCard(9), QStringLiteral("カードごとの時間: 9秒"));
-    EXPECT_EQ(catalogueFor("zh")->reviewTimePerCard(9), QStringLiteral("每张卡片时间：9 秒"));
-    EXPECT_EQ(catalogueFor("fr")->reviewTimePerCard(30), QStringLiteral("Temps par carte : 30 secondes"));
+    struct Case {
+        const char *lang;
+        QString (*text)(const AppLocalizations &, int);
+        int count;
+        const char *expected;
+    };
+    auto needReview = [](const AppLocalizations &t, int n) { return t.reportNeedReview(n); };
+    auto newCards = [](const AppLocalizations &t, int n) { return t.reportNewCardsMessage(n); };
+    auto missed = [](const AppLocalizations &t, int n) { return t.failedCounterMessage(n); };
+    auto perCard = [](const AppLocalizations &t, int n) { return t.reviewTimePerCard(n); };
+    auto secondsShort = [](const AppLocalizations &t, int n) { return t.reviewSecondsShort(n); };
+    const Case cases[] = {
+        {"en", newCards, 1, "Great job! 1 new card was added to box 1."},
+        {"en", newCards, 2, "Great job! 2 new cards were added to box 1."},
+        {"en", needReview, 1, "You need to review 1 card. It moved back to box 1."},
+        {"en", perCard, 21, "Time per card: 21 seconds"},
+        {"ar", needReview, 12, "تحتاج لمراجعة 12 بطاقة. انتقلت إلى الصندوق ١."},
+        {"ar", needReview, 5, "تحتاج لمراجعة 5 بطاقات. انتقلت إلى الصندوق ١."},
+        {"ar", needReview, 2, "تحتاج لمراجعة بطاقتين. انتقلتا إلى الصندوق ١."},
+        {"de", needReview, 3, "3 Karten müssen wiederholt werden. Sie wurden in Deck 1 verschoben."},
+        {"de", needReview, 1, "1 Karte muss wiederholt werden. Sie wurde in Deck 1 verschoben."},
+        {"ru", missed, 4, "Вы ошиблись с этой карточкой 4 раза"},
+        {"ru", missed, 7, "Вы ошиблись с этой карточкой 7 раз"},
+        {"ru", perCard, 21, "Время на карточку: 21 секунда"},
+        {"ru", perCard, 24, "Время на карточку: 24 секунды"},
+        {"ru", perCard, 30, "Время на карточку: 30 секунд"},
+        {"fr", needReview, 1, "Vous devez réviser 1 carte. Elle est retournée dans la boîte 1."},
+        {"fa", newCards, 7, "آفرین! 7 کارت جدید به خانه ۱ اضافه شد."},
+        {"ja", perCard, 9, "カードごとの時間: 9秒"},
+        {"zh", perCard, 9, "每张卡片时间：9 秒"},
+        {"fr", perCard, 30, "Temps par carte : 30 secondes"},
+        {"ja", secondsShort, 9, "9秒"},
+        {"de", secondsShort, 9, "9 Sek"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(c.text(*catalogueFor(c.lang), c.count), QString::fromUtf8(c.expected)) << c.lang << " " << c.count;
     // German, Persian, Japanese, Korean and Turkish open the review message with the number.
     for (const char *lang : {"de", "fa", "ja", "ko", "tr"})
         EXPECT_TRUE(catalogueFor(lang)->reportNeedReview(37).startsWith(QStringLiteral("37"))) << lang;

@@ -91,7 +91,7 @@ TEST(NetworkBackend, RequestsCarryTheirVerbHeadersAndBody)
     request.setHeader("X-Dropped", "3");
     request.setHeader("X-Dropped", QByteArray());
     request.body = QByteArray(R"({"cardUgid":"c1"})");
-    // As Qt's own requests: a header set again goes last, and a null value takes it away.
+    // A header set again goes last, and a null value takes it away.
     const NetworkBackend::Headers expected{{"X-Second", "2"}, {"x-first", "again"}};
     EXPECT_EQ(request.headers, expected);
     NetworkAccess access;
@@ -132,44 +132,146 @@ TEST(NetworkBackend, RedirectsFollowTheRequestsPolicyElseTheManagers)
     EXPECT_EQ(server.count(QStringLiteral("GET"), QStringLiteral("/there")), 1);
 }
 
-TEST(NetworkBackend, AConnectionCarriesWhatItsCallerSpeaks)
+// A server that reads a whole write and closes without a reply gets it once: it goes alone on a
+// connection of its own, not on the one a read kept, so nothing below the caller sends it again.
+// Reads go on sharing the kept connection.
+TEST(NetworkBackend, AWriteWhoseReplyIsLostLeavesOnceOnAConnectionOfItsOwn)
 {
     FakeServer server;
-    server.on(QStringLiteral("POST"), QStringLiteral("/form"), Response::text("taken", 201));
-    const QByteArray sent = "POST /form HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 4\r\nConnection: close\r\n\r\nbody";
-    std::unique_ptr<NetworkBackend::Connection> connection = NetworkBackend::backend().createConnection();
-    QByteArray received;
-    qint64 written = 0;
-    bool ended = false;
-    NetworkBackend::Connection::Events events;
-    events.ready = [&] { connection->write(sent); };
-    events.bytesWritten = [&](qint64 bytes) { written += bytes; };
-    events.readyRead = [&] {
-        char buffer[256];
-        qint64 n = 0;
-        while ((n = connection->read(buffer, sizeof buffer)) > 0)
-            received.append(buffer, n);
+    server.on(QStringLiteral("GET"), QStringLiteral("/read"), Response::text("fine", 200));
+    for (const char *verb : {"POST", "PUT", "DELETE", "PATCH"})
+        server.on(QString::fromLatin1(verb), QStringLiteral("/write"), Response::dropped());
+    QBuffer device;
+    device.setData(R"({"streamed":true})");
+    struct Case {
+        const char *name;
+        QByteArray verb;
+        std::variant<std::monostate, QByteArray, QIODevice *> body;
+        QByteArray received;
     };
-    events.disconnected = [&] { ended = true; };
-    connection->setEvents(events);
-    connection->open(QStringLiteral("127.0.0.1"), quint16(server.port()), false);
-    ASSERT_TRUE(TestEnv::waitUntil([&] { return ended; }, 15000));
-    EXPECT_TRUE(received.startsWith("HTTP/1.1 201")) << received.toStdString();
-    EXPECT_TRUE(received.endsWith("taken"));
-    EXPECT_EQ(written, sent.size());
-    EXPECT_EQ(server.requestsTo(QStringLiteral("POST"), QStringLiteral("/form")).value(0).body, "body");
+    const Case cases[] = {
+        {"a POST", "POST", QByteArray(R"({"a":1})"), R"({"a":1})"},
+        {"a PUT", "PUT", QByteArray(R"({"b":2})"), R"({"b":2})"},
+        {"a PUT from a device", "PUT", static_cast<QIODevice *>(&device), R"({"streamed":true})"},
+        {"a DELETE without a body", "DELETE", std::monostate(), ""},
+        {"a DELETE with a body", "DELETE", QByteArray(R"({"c":3})"), R"({"c":3})"},
+        {"an empty POST", "POST", QByteArray(""), ""},
+        {"another verb", "PATCH", QByteArray("x"), "x"},
+    };
+    const QUrl read(server.baseUrl() + QStringLiteral("/read"));
+    const QUrl write(server.baseUrl() + QStringLiteral("/write"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // A client of its own: the server closes a connection after a few requests.
+        NetworkAccess access;
+        server.clearLog();
+        ASSERT_TRUE(device.open(QIODevice::ReadOnly));
+        EXPECT_EQ(await(access, {.url = read}).body, "fine");
+        const Finished lost = await(access, {.verb = c.verb, .url = write, .body = c.body});
+        EXPECT_EQ(lost.error, Error::remoteHostClosed);
+        EXPECT_EQ(lost.status, std::nullopt);
+        EXPECT_EQ(await(access, {.url = read}).body, "fine");
+        device.close();
 
-    std::unique_ptr<NetworkBackend::Connection> refused = NetworkBackend::backend().createConnection();
-    std::optional<NetworkBackend::Connection::Failure> failure;
-    NetworkBackend::Connection::Events failing;
-    failing.failed = [&](NetworkBackend::Connection::Failure f) { failure = f; };
-    refused->setEvents(failing);
-    refused->open(QStringLiteral("127.0.0.1"), closedPort(), false);
-    ASSERT_TRUE(TestEnv::waitUntil([&] { return failure.has_value(); }, 15000));
-    EXPECT_EQ(*failure, NetworkBackend::Connection::Failure::other);
+        const QList<FakeServer::Request> writes = server.requestsTo(QString::fromLatin1(c.verb), QStringLiteral("/write"));
+        ASSERT_EQ(writes.size(), 1) << "sent again below the caller";
+        EXPECT_EQ(writes[0].body, c.received);
+        const QList<FakeServer::Request> reads = server.requestsTo(QStringLiteral("GET"), QStringLiteral("/read"));
+        ASSERT_EQ(reads.size(), 2);
+        EXPECT_EQ(reads[0].peerPort, reads[1].peerPort) << "reads share a kept connection";
+        EXPECT_NE(writes[0].peerPort, reads[0].peerPort) << "the write went on the read's connection";
+    }
 }
 
-TEST(NetworkBackend, LoopbackAddressesAreReadAsQtReadsThem)
+// A redirect is a new request the server asked for: followed by the request's policy, and never
+// with the session's token or cookies to another origin.
+TEST(NetworkBackend, ARedirectNeverTakesTheTokenToAnotherOrigin)
+{
+    FakeServer here;
+    FakeServer elsewhere;
+    using Redirects = NetworkBackend::Redirects;
+    struct Case {
+        const char *name;
+        Redirects policy;
+        int status;
+        QByteArray verb;
+        bool otherOrigin;
+        // What the target received: nothing when the redirect was refused.
+        std::optional<QString> verbThere;
+        QByteArray bodyThere;
+        bool tokenThere;
+    };
+    const Case cases[] = {
+        {"same origin keeps the token", Redirects::sameOrigin, 302, "GET", false, QStringLiteral("GET"), "", true},
+        {"another origin is refused by the REST policy", Redirects::sameOrigin, 302, "GET", true, std::nullopt, "", false},
+        {"another origin drops the token", Redirects::noLessSafe, 302, "GET", true, QStringLiteral("GET"), "", false},
+        {"303 after a POST is a GET without the body", Redirects::noLessSafe, 303, "POST", false, QStringLiteral("GET"), "", true},
+        {"302 after a POST is a GET", Redirects::noLessSafe, 302, "POST", false, QStringLiteral("GET"), "", true},
+        {"307 keeps the POST and its body", Redirects::noLessSafe, 307, "POST", false, QStringLiteral("POST"), "form", true},
+        {"308 to another origin keeps the body, not the token", Redirects::noLessSafe, 308, "PUT", true, QStringLiteral("PUT"),
+         "form", false},
+    };
+    NetworkAccess access;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        here.clearLog();
+        elsewhere.clearLog();
+        FakeServer &target = c.otherOrigin ? elsewhere : here;
+        Response moved = Response::text("", c.status);
+        moved.headers = {{QStringLiteral("Location"), target.baseUrl() + QStringLiteral("/there")}};
+        here.on(QString::fromLatin1(c.verb), QStringLiteral("/here"), moved);
+        for (FakeServer *s : {&here, &elsewhere})
+            for (const char *verb : {"GET", "POST", "PUT"})
+                s->on(QString::fromLatin1(verb), QStringLiteral("/there"), Response::text("arrived", 200));
+        NetworkBackend::Request request{.verb = c.verb, .url = QUrl(here.baseUrl() + QStringLiteral("/here")), .redirects = c.policy};
+        request.setHeader("Authorization", "Bearer secret");
+        request.setHeader("Cookie", "session=secret");
+        if (c.verb != "GET")
+            request.body = QByteArray("form");
+        const Finished got = await(access, request);
+
+        QList<FakeServer::Request> there;
+        for (const FakeServer::Request &r : target.requests())
+            if (r.path == QLatin1String("/there"))
+                there.append(r);
+        if (!c.verbThere) {
+            EXPECT_EQ(got.error, Error::insecureRedirect);
+            EXPECT_TRUE(there.isEmpty());
+            continue;
+        }
+        EXPECT_EQ(got.error, Error::none);
+        EXPECT_EQ(got.body, "arrived");
+        ASSERT_EQ(there.size(), 1);
+        EXPECT_EQ(there[0].method, *c.verbThere);
+        EXPECT_EQ(there[0].body, c.bodyThere);
+        EXPECT_EQ(!there[0].header(QStringLiteral("Authorization")).isEmpty(), c.tokenThere);
+        EXPECT_EQ(!there[0].header(QStringLiteral("Cookie")).isEmpty(), c.tokenThere);
+    }
+}
+
+// The client going away first ends what it still sends, as cancelled, and tells no one.
+TEST(NetworkBackend, RepliesOutliveTheirClientAsCancelled)
+{
+    FakeServer server;
+    auto gate = std::make_shared<FakeServer::Gate>();
+    FakeServer::Response held = Response::text("late", 200);
+    held.heldBy = gate;
+    server.on(QStringLiteral("GET"), QStringLiteral("/held"), held);
+    auto access = std::make_unique<NetworkAccess>();
+    std::unique_ptr<NetworkReply> reply(access->send({.url = QUrl(server.baseUrl() + QStringLiteral("/held"))}));
+    int finished = 0;
+    QObject::connect(reply.get(), &NetworkReply::finished, [&finished] { ++finished; });
+    ASSERT_TRUE(server.waitForRequests(QStringLiteral("GET"), QStringLiteral("/held"), 1));
+    reply->setParent(nullptr);
+    access.reset();
+    gate->release();
+    TestEnv::pump(100);
+    EXPECT_TRUE(reply->isFinished());
+    EXPECT_EQ(reply->error(), Error::operationCanceled);
+    EXPECT_EQ(finished, 0);
+}
+
+TEST(NetworkBackend, LoopbackAddressesAreToldApart)
 {
     struct Case {
         const char *host;
@@ -186,8 +288,8 @@ TEST(NetworkBackend, LoopbackAddressesAreReadAsQtReadsThem)
 }
 
 // Without the module a request fails as on a machine without a network, a turn after it was
-// sent, as Qt's own replies do: callers connect after sending.
-TEST(NetworkBackend, TheStandInFailsEachRequestAndStreamLater)
+// sent: callers connect after sending.
+TEST(NetworkBackend, TheStandInFailsEachRequestLater)
 {
     std::unique_ptr<NetworkBackend::Manager> manager = NetworkBackend::unavailable().createManager();
     std::unique_ptr<NetworkBackend::Reply> reply = manager->send({.url = QUrl(QStringLiteral("http://127.0.0.1:1/v1/version"))});
@@ -199,14 +301,4 @@ TEST(NetworkBackend, TheStandInFailsEachRequestAndStreamLater)
     ASSERT_TRUE(TestEnv::waitUntil([&] { return finished; }));
     EXPECT_EQ(reply->error(), Error::unknownNetwork);
     EXPECT_EQ(reply->status(), std::nullopt);
-
-    std::unique_ptr<NetworkBackend::Connection> connection = NetworkBackend::unavailable().createConnection();
-    std::optional<NetworkBackend::Connection::Failure> failure;
-    NetworkBackend::Connection::Events failing;
-    failing.failed = [&](NetworkBackend::Connection::Failure f) { failure = f; };
-    connection->setEvents(failing);
-    connection->open(QStringLiteral("127.0.0.1"), 1, false);
-    EXPECT_FALSE(failure.has_value());
-    ASSERT_TRUE(TestEnv::waitUntil([&] { return failure.has_value(); }));
-    EXPECT_EQ(*failure, NetworkBackend::Connection::Failure::other);
 }

@@ -24,6 +24,7 @@
 #include <QJsonArray>
 #include <QMap>
 #include <QMutex>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <gtest/gtest.h>
@@ -220,6 +221,37 @@ TEST_F(ReferenceServerRun, AKilledServerKeepsEveryRequestItAnswered)
     EXPECT_TRUE(folderKept);
 }
 
+TEST_F(ReferenceServerRun, ATestsEndAndTheLevelsItGaveOutliveARestart)
+{
+    const QString token = server.printToken();
+    ASSERT_FALSE(token.isEmpty());
+    const int port = server.port();
+    auto put = [&](const QString &path, const QJsonObject &body) {
+        EXPECT_EQ(call(port, QStringLiteral("PUT"), path, token, QJsonDocument(body).toJson(QJsonDocument::Compact)).status, 200);
+    };
+    auto due = [&] {
+        for (const QJsonValue &d : dataOf(call(port, QStringLiteral("GET"), QStringLiteral("/v1/box/list/all"), token)))
+            if (d.toObject().value(QStringLiteral("box_ugid")) == kDue)
+                return d.toObject();
+        return QJsonObject();
+    };
+    put(QStringLiteral("/v1/test/card/know"), {{QStringLiteral("boxUgid"), kDue}, {QStringLiteral("cardUgid"), kDue + QStringLiteral("-01")}});
+    put(QStringLiteral("/v1/test/card/dontknow"), {{QStringLiteral("boxUgid"), kDue}, {QStringLiteral("cardUgid"), kDue + QStringLiteral("-02")}});
+    put(QStringLiteral("/v1/test/finish"), {{QStringLiteral("boxUgid"), kDue}});
+    const QJsonObject before = due();
+    ASSERT_FALSE(before.value(QStringLiteral("time_last_finish")).toString().isEmpty());
+    EXPECT_EQ(before.value(QStringLiteral("boxStatus")).toObject().value(QStringLiteral("mainButtonLevel")), QStringLiteral("Study"));
+    EXPECT_EQ(before.value(QStringLiteral("sections")).toObject().value(QStringLiteral("section_2")), 1);
+
+    // Started again, later, the server applies what it kept at the times it first did.
+    server.kill();
+    ASSERT_TRUE(server.start(port)) << server.output().toStdString();
+    const QJsonObject after = due();
+    EXPECT_EQ(after.value(QStringLiteral("time_last_finish")), before.value(QStringLiteral("time_last_finish")));
+    EXPECT_EQ(after.value(QStringLiteral("sections")), before.value(QStringLiteral("sections")));
+    EXPECT_EQ(after.value(QStringLiteral("boxStatus")), before.value(QStringLiteral("boxStatus")));
+}
+
 TEST_F(ReferenceServerRun, ATokenOfOneDataFolderIsRefusedByAnother)
 {
     const QString token = server.printToken();
@@ -274,10 +306,14 @@ TEST_F(ReferenceServerRun, AFaultFileItCannotFollowStopsTheServerBeforeItListens
     }
     ReferenceKit::ServerProcess followed;
     ASSERT_TRUE(followed.start(0, {QStringLiteral("--faults"),
-                                   faultFile(followed.dataDir(), R"({"faults":[{"path":"/v1/box/list/all","fault":"serverError","count":1}]})")}));
+                                   faultFile(followed.dataDir(), R"({"faults":[{"path":"/v1/box/list/all","fault":"serverError","count":1},
+                                                                             {"method":"POST","path":"/v1/file-folder/files","fault":"storageFull"}]})")}));
     const QString token = followed.printToken();
     EXPECT_EQ(call(followed.port(), QStringLiteral("GET"), QStringLiteral("/v1/box/list/all"), token).status, 503);
     EXPECT_EQ(call(followed.port(), QStringLiteral("GET"), QStringLiteral("/v1/box/list/all"), token).status, 200) << "once, as counted";
+    const auto full = call(followed.port(), QStringLiteral("POST"), QStringLiteral("/v1/file-folder/files"), token);
+    EXPECT_EQ(full.status, 413) << "an upload finds the storage full";
+    EXPECT_EQ(full.json().value(QStringLiteral("message")).toString(), QStringLiteral("Storage quota exceeded"));
 }
 
 TEST_F(ReferenceServerRun, TheDriveStartsWithItsSampleFilesAndAFolderAndServesTheirBytesByRanges)
@@ -420,6 +456,13 @@ TEST_F(ReferenceServerRun, TheDeckListShowsTheSampleDecksAndTheArchivedOne)
     sync.checkIfFirstSync();
     runTask(sync.fetchBoxes(true), 30000);
     EXPECT_EQ(sync.boxes().size(), 7);
+    // The README's first steps promise the learner as many.
+    QFile readme(QStringLiteral(TAVORA_SOURCE_DIR "/../README.md"));
+    ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
+    const QRegularExpressionMatch promised =
+        QRegularExpression(QStringLiteral("home with (\\w+) sample decks")).match(QString::fromUtf8(readme.readAll()).simplified());
+    const QStringList numbers{"no", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine", "ten"};
+    EXPECT_EQ(numbers.indexOf(promised.captured(1)), sync.boxes().size()) << promised.captured(0).toStdString();
     ASSERT_EQ(sync.archivedBoxes().size(), 1);
     EXPECT_EQ(sync.archivedBoxes().first().value(QStringLiteral("box_title")), QStringLiteral("World Capitals (finished)"));
     EXPECT_EQ(StoreKit::count(QStringLiteral("card")) > 6 * 20, true);

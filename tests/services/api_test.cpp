@@ -213,7 +213,8 @@ TEST_F(ApiTest, ConnectionsLostBeforeTheReplyFailTheirCallsAloneAndTheNextCallIs
     server.on(QStringLiteral("GET"), QStringLiteral("/v1/version"), [&calls](const FakeServer::Request &) {
         return ++calls <= 2 ? Response::dropped() : Response::json(object(R"({"data":{"v":2}})"));
     });
-    // A first reply, so that Qt sends the first dropped request once more on its own.
+    // A first reply, so that the first lost request went on a kept connection: libcurl would
+    // send it once more on its own.
     server.on(QStringLiteral("GET"), QStringLiteral("/v1/ping"), Response::json(object("{}")));
     runTask(ApiService::get(QStringLiteral("/v1/ping")));
 
@@ -505,29 +506,28 @@ TEST(ApiFailureTable, NetworkErrorsMapToTheFourMessages)
     }
 }
 
-// The warm-up after the first frame brings in the network module and the TLS backend on a
-// worker: the first request then finds both ready.
-TEST(ApiTls, TheWarmUpLoadsTheNetworkModuleAndTheTlsBackend)
+// The warm-up after the first frame brings in the network module and libcurl, with its TLS
+// library, on a worker: the first request then finds them ready.
+TEST(ApiTls, TheWarmUpLoadsTheNetworkModuleAndTheHttpLibrary)
 {
     ApiService::prepareTls();
     EXPECT_TRUE(TestEnv::waitUntil([] {
-        return TestEnv::libraryMapped(QStringLiteral("libtavora_net.so"))
-            && TestEnv::libraryMapped(QStringLiteral("libqopensslbackend.so"));
+        return TestEnv::libraryMapped(QStringLiteral("libtavora_net.so")) && TestEnv::libraryMapped(QStringLiteral("libcurl.so"));
     }));
 }
 
-// Qt reads every request's TLS settings, plain http too: a first request made before the warm-up
-// leaves that loading to a worker rather than doing it in the caller's turn.
-TEST_F(ApiTest, AFirstRequestOnPlainHttpLeavesTheTlsLibraryToAWorker)
+// A first request made before the warm-up leaves loading the network module, libcurl and its TLS
+// library to a worker rather than doing it in the caller's turn.
+TEST_F(ApiTest, AFirstRequestLeavesTheHttpLibraryToAWorker)
 {
-    ASSERT_FALSE(TestEnv::libraryMapped(QStringLiteral("libqopensslbackend.so"))) << "loaded before this test";
+    ASSERT_FALSE(TestEnv::libraryMapped(QStringLiteral("libcurl.so"))) << "loaded before this test";
     server.on(QStringLiteral("GET"), QStringLiteral("/v1/ping"), Response::json(object(R"({"ok":true})")));
     const auto call = RunTask::startTask(ApiService::get(QStringLiteral("/v1/ping")));
-    EXPECT_FALSE(TestEnv::libraryMapped(QStringLiteral("libqopensslbackend.so"))) << "loaded in the caller's turn";
+    EXPECT_FALSE(TestEnv::libraryMapped(QStringLiteral("libcurl.so"))) << "loaded in the caller's turn";
     ASSERT_TRUE(RunTask::waitFor(call));
     ASSERT_TRUE(call->value) << "the request failed";
     EXPECT_EQ(call->value->value(QStringLiteral("ok")), QJsonValue(true));
-    EXPECT_TRUE(TestEnv::libraryMapped(QStringLiteral("libqopensslbackend.so")));
+    EXPECT_TRUE(TestEnv::libraryMapped(QStringLiteral("libcurl.so")));
 }
 
 class UploadTest : public ApiTest

@@ -1,6 +1,10 @@
 #include "services/box_sync.h"
 
+#include "features/ai/flashcard_generation_utils.h"
+#include "features/card_editing/card_list_state.h"
 #include "platform/app_config.h"
+#include "platform/preferences.h"
+#include "services/session_cleanup.h"
 #include "services/api.h"
 #include "services/database.h"
 #include "services/session.h"
@@ -150,6 +154,30 @@ protected:
     DeckServer decks{server};
     RecordingToasts toasts;
 };
+
+// A card edited here while the full sync's list for its deck is on its way keeps the edit; the
+// deck's other cards take the list.
+TEST_F(BoxSyncTest, AFullSyncKeepsACardEditedWhileItsListWasOnItsWay)
+{
+    decks.setDeck("a", "s1", 2);
+    sync();
+    decks.setDeck("a", "s2", 0);
+    const Response late = Response::held(Response::json(
+        {{"data", QJsonObject{{"cardsList", QJsonArray{QJsonObject{{"card_ugid", "a-s1-0"}, {"card_top", "before"}},
+                                                        QJsonObject{{"card_ugid", "a-s1-1"}, {"card_top", "from the server"}}}}}}}));
+    server.on("GET", "/v1/card/list/a", late);
+    server.clearLog();
+    auto running = RunTask::startTask(BoxSyncService::syncAll({}));
+    ASSERT_TRUE(server.waitForRequests("GET", "/v1/card/list/a", 1));
+    runTask(db().updateCardContent("a-s1-0", "mended", "back"));
+    late.heldBy->release();
+    ASSERT_TRUE(RunTask::waitFor(running));
+    QMap<QString, QString> tops;
+    for (const QJsonObject &c : runTask(db().getCardsForBox("a")))
+        tops.insert(c.value("card_ugid").toString(), c.value("card_top").toString());
+    EXPECT_EQ(tops, (QMap<QString, QString>{{"a-s1-0", "mended"}, {"a-s1-1", "from the server"}}));
+    EXPECT_EQ(localStamps().value("a"), "s2");
+}
 
 TEST_F(BoxSyncTest, FirstRunStoresUsableDecksAndTheirCardsWithProgressInOrder)
 {
@@ -403,4 +431,53 @@ TEST_F(BoxSyncTest, CardRecordsThatBreakTheirFieldsAreSkippedAndTheRestOfTheList
             EXPECT_TRUE(log.contains("[BoxSync] skipped card record #"));
         }
     }
+}
+
+namespace {
+
+struct Refresher {
+    const char *name;
+    std::function<void(const QString &deck)> run;
+};
+
+} // namespace
+
+// Every refresh of a deck's cards (the card list's, the one after AI generation, the deck
+// download's) reads the server's list strictly and writes only into this account's data: a
+// record without its id is left out, a list with an element that is not a record changes
+// nothing, and another account's data is not touched, nor is the list even asked for.
+TEST_F(BoxSyncTest, EveryCardRefreshReadsTheListStrictlyAndWritesOnlyThisAccountsData)
+{
+    const Refresher refreshers[] = {
+        {"card list", [](const QString &deck) {
+             CardListState state(deck);
+             runTask(state.syncWithServer());
+         }},
+        {"after AI generation", [](const QString &deck) { runTask(FlashcardGenerationUtils::_syncCardsToLocalDatabase(deck)); }},
+        {"deck download", [](const QString &deck) { runTask(BoxSyncService::syncCards(deck)); }},
+    };
+    struct Reply {
+        const char *name;
+        QJsonArray list;
+        bool otherAccount;
+        QStringList stored;
+        int requests;
+    };
+    const QJsonObject good{{"card_ugid", "s1"}};
+    const Reply replies[] = {
+        {"a record without its id", QJsonArray{good, QJsonObject{{"card_top", "no id"}}}, false, {"s1"}, 1},
+        {"an element that is not a record", QJsonArray{good, 7}, false, {"old"}, 1},
+        {"another account's data", QJsonArray{good}, true, {"old"}, 0},
+    };
+    for (const Refresher &r : refreshers)
+        for (const Reply &c : replies) {
+            SCOPED_TRACE(std::string(r.name) + ", " + c.name);
+            runTask(db().replaceCardsForBox("d", {QJsonObject{{"card_ugid", "old"}}}));
+            Preferences::instance().setString(SessionCleanupService::kOwnerKey, c.otherAccount ? "someone-else" : TestSession::kAccount);
+            server.on("GET", "/v1/card/list/d", Response::json({{"data", QJsonObject{{"cardsList", c.list}}}}));
+            server.clearLog();
+            r.run("d");
+            EXPECT_EQ(localCards("d"), c.stored);
+            EXPECT_EQ(server.count("GET", "/v1/card/list/d"), c.requests);
+        }
 }

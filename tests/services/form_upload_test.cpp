@@ -186,10 +186,19 @@ protected:
     QTemporaryDir dir;
 };
 
-// Restores the process's TLS settings when a test changed them.
-struct DefaultTlsRestored {
-    QSslConfiguration saved = QSslConfiguration::defaultConfiguration();
-    ~DefaultTlsRestored() { QSslConfiguration::setDefaultConfiguration(saved); }
+// Trusts the certificates of `file` instead of the system's while it lives, as OpenSSL's own
+// variable tells every program on it.
+struct TrustedFile {
+    explicit TrustedFile(const QString &file)
+    {
+        qputenv("SSL_CERT_FILE", file.toLocal8Bit());
+        NetworkBackend::backend().prepareTls();
+    }
+    ~TrustedFile()
+    {
+        qunsetenv("SSL_CERT_FILE");
+        NetworkBackend::backend().prepareTls();
+    }
 };
 
 // The fake server's hostile routes, as the REST client's other requests meet them.
@@ -399,10 +408,13 @@ TEST_F(FormUploadTest, AServerWhoseCertificateIsNotTrustedGetsNothing)
     EXPECT_EQ(tls.connections, 0);
     EXPECT_TRUE(tls.head.isEmpty());
 
-    DefaultTlsRestored restore;
-    QSslConfiguration trusting = restore.saved;
-    trusting.addCaCertificate(QSslCertificate(kLoopbackCertificate));
-    QSslConfiguration::setDefaultConfiguration(trusting);
+    const QString trusted = dir.filePath(QStringLiteral("trusted.pem"));
+    {
+        QFile pem(trusted);
+        ASSERT_TRUE(pem.open(QIODevice::WriteOnly));
+        pem.write(kLoopbackCertificate);
+    }
+    const TrustedFile trust(trusted);
     EXPECT_EQ(runTask(ApiService::uploadFileWithFields(upload, {})).value(QStringLiteral("success")), true);
     EXPECT_TRUE(tls.head.startsWith("POST /v1/card/ai/file HTTP/1.1\r\nHost: 127.0.0.1:"));
     EXPECT_GT(tls.bodyBytes, 4096);

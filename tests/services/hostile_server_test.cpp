@@ -80,7 +80,7 @@ TEST_F(HostileServerTest, RepliesTooLargeDeepBrokenOrSlowFailWithTheirTextsAndGi
     // Sent as they are: a JSON stream would be gzipped by the fake server on its own.
     server.onEndless(QStringLiteral("GET"), QStringLiteral("/v1/endless"), "{\"data\":\"", filler);
     server.onEndless(QStringLiteral("GET"), QStringLiteral("/v1/slow"), "{\"data\":\"", "x", 50);
-    // As JSON the fake server compresses it: an endless gzip stream. Qt's inflating stops
+    // As JSON the fake server compresses it: an endless gzip stream. The client's inflating stops
     // taking more once our share of it is read, so it ends at its deadline, its memory capped.
     RestDeadlines::add(1, QStringLiteral("/v1/endless-gzip"), 1000);
     server.onEndless(QStringLiteral("GET"), QStringLiteral("/v1/endless-gzip"), "{\"data\":\"", filler, 0,
@@ -91,8 +91,8 @@ TEST_F(HostileServerTest, RepliesTooLargeDeepBrokenOrSlowFailWithTheirTextsAndGi
         const char *path;
         Response reply;
         QString message;
-        // Now and then, on a loaded machine, Qt's network thread reads a body past its window
-        // before the cap is seen and the reply runs to its deadline instead.
+        // Now and then, on a loaded machine, a body arrives past the client's window before the
+        // cap is seen and the reply runs to its deadline instead.
         bool mayTimeOut = false;
     };
     const Case cases[] = {
@@ -146,8 +146,8 @@ TEST_F(HostileServerTest, SignInExchangeRefusesAnEndlessReply)
     } catch (const SignInException &e) {
         EXPECT_EQ(e.message(), QStringLiteral("the reply was too long to read"));
     }
-    // The cap, Qt's read window and what the kernel's socket buffers grew to while the body
-    // flowed (Qt's window holds from the first byte); an unheld read took hundreds of
+    // The cap, the client's read window and what the kernel's socket buffers grew to while the
+    // body flowed (the window holds from the first byte); an unheld read took hundreds of
     // megabytes here.
     EXPECT_LT(server.sentBytes(QStringLiteral("POST"), path), RestDeadlines::kDefaultMaxBytes + 4 * kMiB + kernelStreamBuffers())
         << server.sentBytes(QStringLiteral("POST"), path) / kMiB << " MiB sent";
@@ -155,8 +155,8 @@ TEST_F(HostileServerTest, SignInExchangeRefusesAnEndlessReply)
         EXPECT_LT(TestEnv::residentBytes() - before, 3 * RestDeadlines::kDefaultMaxBytes) << TestEnv::residentBytes() / kMiB << " MiB";
 }
 
-// While the app is too busy to read, Qt keeps only a small window of a reply's body and the
-// server waits at the socket, also for requests with a body, which Qt starts a loop turn later.
+// While the app is too busy to read, the client keeps only a small window of a reply's body and
+// the server waits at the socket, also for requests with a body.
 TEST_F(HostileServerTest, AnAppTooBusyToReadHoldsAnEndlessReplyBackAtTheSocket)
 {
     struct Case {
@@ -183,7 +183,7 @@ TEST_F(HostileServerTest, AnAppTooBusyToReadHoldsAnEndlessReplyBackAtTheSocket)
         ASSERT_TRUE(server.waitForRequests(c.method, c.path, 1));
         // Busy elsewhere: nothing is read meanwhile, as on a loaded machine.
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        // Qt's window and the kernel's buffers; a reply read ahead without one took 70 to
+        // The client's window and the kernel's buffers; a reply read ahead without one took 70 to
         // 270 MB in this time.
         EXPECT_LT(server.sentBytes(c.method, c.path), 16 * kMiB) << server.sentBytes(c.method, c.path) / kMiB << " MiB sent";
         EXPECT_TRUE(TestEnv::waitUntil(done, 30'000));

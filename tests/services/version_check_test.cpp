@@ -66,6 +66,18 @@ TEST_F(VersionCheckTest, WhatIsStoredAndShownFollowsTheStoredAndAnnouncedRelease
          QStringLiteral("1.0"), {}},
         {"messages not a list: nothing stored", QStringLiteral("1.0"), "1.1", QJsonValue("see the site"),
          QStringLiteral("1.0"), {}},
+        {"a null version names no release", QStringLiteral("1.0"), QJsonValue::Null, notes({note("one")}),
+         QStringLiteral("1.0"), {}},
+        {"a null version on a fresh installation is not recorded", std::nullopt, QJsonValue::Null, notes({note("one")}),
+         std::nullopt, {}},
+        {"a blank version names no release", QStringLiteral("1.0"), "  ", notes({note("one")}), QStringLiteral("1.0"), {}},
+        {"true names no release", QStringLiteral("1.0"), true, notes({note("one")}), QStringLiteral("1.0"), {}},
+        {"a record names no release", QStringLiteral("1.0"), QJsonObject{{"major", 2}}, notes({note("one")}),
+         QStringLiteral("1.0"), {}},
+        {"notes without a text are skipped", QStringLiteral("1.0"), "1.1",
+         notes({QJsonObject{{"message", QJsonValue::Null}}, QJsonObject{{"message", ""}}, QJsonObject{{"message", " "}},
+                QJsonObject{{"message", false}}, QJsonObject{{"message", QJsonArray{"a"}}}, note("Kept")}),
+         QStringLiteral("1.1"), {QStringLiteral("Kept")}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -17,22 +17,6 @@
 
 namespace {
 
-
-// The request target Qt writes for `url`.
-QString targetOf(QUrl url)
-{
-    QUrl::FormattingOptions format(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment | QUrl::FullyEncoded);
-    if (url.path().isEmpty())
-        url.setPath(QStringLiteral("/"));
-    else
-        format |= QUrl::NormalizePathSegments;
-    return QString::fromLatin1(url.toEncoded(format));
-}
-
-} // namespace
-
-namespace {
-
 void writeChunked(httplib::Response &res, const FakeServer::Chunked &reply, std::function<bool()> stopping);
 qint64 countBody(const httplib::Request &req, const httplib::ContentReader &reader);
 
@@ -50,15 +34,8 @@ struct FakeServer::Impl {
     };
     QList<Route> routes;
     Handler fallback;
+    // Every request that arrived, in order: a client's repeats too.
     QList<Request> log;
-    // Qt sends a request whose connection closed before any reply up to twice more on its own.
-    static constexpr int kQtRepeats = 2;
-    struct Dropped {
-        QString method, target;
-        QByteArray body;
-        int repeatsLeft = kQtRepeats;
-    };
-    QList<Dropped> droppedNotOver; // dropped requests the client may still send again
     QList<std::weak_ptr<Gate>> gates; // every gate a reply waited for
     bool stopping = false;
 
@@ -136,46 +113,11 @@ struct FakeServer::Impl {
         std::lock_guard lock(mutex);
         return stopping;
     }
-    QObject watcher;                // sees the app's replies end; destroyed first
-
-    // Takes the open drop `request` repeats, if any.
-    bool takeRepeat(const Request &request)
-    {
-        for (qsizetype i = 0; i < droppedNotOver.size(); ++i) {
-            Dropped &d = droppedNotOver[i];
-            if (d.method == request.method && d.target == request.target && d.body == request.body) {
-                if (--d.repeatsLeft == 0)
-                    droppedNotOver.removeAt(i);
-                return true;
-            }
-        }
-        return false;
-    }
-
-    // The app has the reply's outcome, so Qt repeats none of it any more.
-    void replyEnded(const NetworkReply *reply)
-    {
-        const QUrl url = reply->url();
-        if (url.port() != port)
-            return;
-        const QString method = QString::fromLatin1(reply->verb());
-        const QString target = targetOf(url);
-        std::lock_guard lock(mutex);
-        for (qsizetype i = 0; i < droppedNotOver.size(); ++i) {
-            if (droppedNotOver.at(i).method == method && droppedNotOver.at(i).target == target) {
-                droppedNotOver.removeAt(i);
-                return;
-            }
-        }
-    }
-
     Response dispatch(const Request &request)
     {
         Handler handler;
         {
             std::lock_guard lock(mutex);
-            if (takeRepeat(request))
-                return Response::dropped();
             log.append(request);
             for (auto it = routes.crbegin(); it != routes.crend(); ++it) {
                 if (it->method.compare(request.method, Qt::CaseInsensitive) != 0)
@@ -189,15 +131,8 @@ struct FakeServer::Impl {
             if (!handler)
                 handler = fallback;
         }
-        const Response answer = handler
-            ? handler(request)
-            : Response::json(QJsonObject{{QStringLiteral("message"), QStringLiteral("Not found")}}, 404);
-        if (answer.dropConnection) {
-            // Noted before the connection closes, which is what starts Qt's repeat.
-            std::lock_guard lock(mutex);
-            droppedNotOver.append({request.method, request.target, request.body});
-        }
-        return answer;
+        return handler ? handler(request)
+                       : Response::json(QJsonObject{{QStringLiteral("message"), QStringLiteral("Not found")}}, 404);
     }
 };
 
@@ -268,8 +203,6 @@ FakeServer::FakeServer()
     d->server.Delete(any, withBody);
     d->server.Patch(any, withBody);
     d->server.Options(any, plain);
-    QObject::connect(&ApiService::network(), &NetworkAccess::finished, &d->watcher,
-                     [impl = d.get()](NetworkReply *reply) { impl->replyEnded(reply); });
     d->port = d->server.bind_to_any_port("127.0.0.1");
     d->thread = std::thread([this] { d->server.listen_after_bind(); });
     while (!d->server.is_running())

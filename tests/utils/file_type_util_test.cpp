@@ -3,11 +3,19 @@
 #include "support/qt_printers.h"
 #include "support/run_task.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -209,6 +217,32 @@ TEST(FileTypeUtil, SniffingReadsContainersTextAndStoredLengths)
         EXPECT_EQ(runTask(FileTypeUtil::sniffExt(path, c.allowText)), c.type) << c.name;
     }
     EXPECT_EQ(runTask(FileTypeUtil::sniffExt(dir.filePath(QStringLiteral("missing")), true)), std::nullopt);
+}
+
+TEST(FileTypeUtil, SniffingReadsOnAWorkerWhileTheCallersLoopRunsOn)
+{
+    // A pipe stands for a slow disk: opening it waits for a writer, and the writer comes only
+    // once the caller's loop has run another turn.
+    QTemporaryDir dir;
+    const QString pipe = dir.filePath(QStringLiteral("shared-from-a-slow-mount"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    std::atomic<bool> turned = false;
+    std::atomic<bool> sawTurn = false;
+    std::thread writer([&] {
+        const QDeadlineTimer deadline(3000);
+        while (!turned && !deadline.hasExpired())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        sawTurn = turned.load();
+        // Opening is enough to let the reader in; it finds nothing to read.
+        QFile w(pipe);
+        w.open(QIODevice::WriteOnly);
+    });
+    QTimer::singleShot(0, [&] { turned = true; });
+    auto sniffed = RunTask::startTask(FileTypeUtil::sniffExt(pipe, true));
+    const bool done = RunTask::waitFor(sniffed, 10000);
+    writer.join();
+    EXPECT_TRUE(done);
+    EXPECT_TRUE(sawTurn) << "the read held the caller's loop";
 }
 
 TEST(FileTypeUtil, UploadNamesGainTheDetectedExtensionOnlyWhenTheNameSaysNothing)

@@ -2,7 +2,7 @@
 
 #include "l10n/app_localizations.h"
 #include "services/api.h"
-#include "services/database.h"
+#include "services/box_sync.h"
 #include "services/toast.h"
 #include "utils/diag.h"
 #include "utils/ecma_regex.h"
@@ -223,22 +223,9 @@ QCoro::Task<> generateFlashcards(GenerationRequest request, std::shared_ptr<Gene
 
 QCoro::Task<> _syncCardsToLocalDatabase(QString boxUgid)
 {
-    try {
-        const QString path = QStringLiteral("/v1/card/list/") + ApiService::pathSegment(boxUgid);
-        const QJsonObject reply = co_await ApiService::get(path);
-        const QJsonValue list = reply.value(QStringLiteral("data")).toObject().value(QStringLiteral("cardsList"));
-        if (!list.isArray()) {
-            Diag::line(kTag + QStringLiteral("card list of %1 came without cards").arg(boxUgid));
-            co_return;
-        }
-        QList<QJsonObject> cards;
-        for (const QJsonValue &card : list.toArray())
-            if (card.isObject())
-                cards.append(card.toObject());
-        co_await DatabaseService::instance().replaceCardsForBox(boxUgid, cards);
-    } catch (const std::exception &e) {
-        Diag::line(kTag + QStringLiteral("card refresh of \"%1\" failed: %2").arg(boxUgid, QString::fromUtf8(e.what())));
-    }
+    // A failure is logged there and leaves the local cards as they were; generation still
+    // counts as done.
+    co_await BoxSyncService::syncCards(boxUgid);
 }
 
 } // namespace FlashcardGenerationUtils

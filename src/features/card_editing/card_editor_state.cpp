@@ -71,6 +71,17 @@ const AppLocalizations &CardEditorState::texts() const
     return CurrentTexts::of(m_toastContext.data());
 }
 
+bool CardEditorState::hasUnsavedChanges() const
+{
+    if (m_saving)
+        return false;
+    auto differs = [](const QString &text, const ImageData &image, const std::optional<QString> &stored) {
+        const CardSide before = stored ? CardSide::decode(*stored) : CardSide{};
+        return text != before.text || !image.file.isEmpty() || !image.previewBytes.isEmpty() || image.image != before.image;
+    };
+    return differs(m_front, m_frontImage, m_params.cardTop) || differs(m_back, m_backImage, m_params.cardBottom);
+}
+
 void CardEditorState::setText(Side side, const QString &text)
 {
     QString &target = side == Side::front ? m_front : m_back;
@@ -100,23 +111,28 @@ QCoro::Task<bool> CardEditorState::save()
         co_return false;
     }
     QPointer<CardEditorState> self(this);
+    // Once Save is pressed the save runs to its end (uploads, the request, the local row) even
+    // when the editor closes meanwhile, so it reads only these copies.
     const bool isNewCard = isNew();
-    // The card's writes finish even when the editor closes meanwhile; they read only these.
     const QString box = m_params.boxUgid;
     const QString cardUgid = m_params.cardUgid.value_or(QString());
+    const QString storedTop = m_params.cardTop.value_or(QString());
+    const QString storedBottom = m_params.cardBottom.value_or(QString());
+    const QString front = m_front;
+    const QString back = m_back;
+    const ImageData frontData = m_frontImage;
+    const ImageData backData = m_backImage;
     m_saving = true;
     Q_EMIT changed();
     bool ok = false;
     bool toastFailure = false;
+    QString frontJson;
+    QString backJson;
     try {
-        const std::optional<QString> frontImage = co_await uploadImage(m_frontImage);
-        if (!self)
-            co_return false;
-        const std::optional<QString> backImage = co_await uploadImage(m_backImage);
-        if (!self)
-            co_return false;
-        const QString frontJson = CardSide::encode(m_front, frontImage);
-        const QString backJson = CardSide::encode(m_back, backImage);
+        const std::optional<QString> frontImage = co_await uploadImage(box, frontData);
+        const std::optional<QString> backImage = co_await uploadImage(box, backData);
+        frontJson = isNewCard ? CardSide::encode(front, frontImage) : CardSide::rewrite(storedTop, front, frontImage);
+        backJson = isNewCard ? CardSide::encode(back, backImage) : CardSide::rewrite(storedBottom, back, backImage);
         const QJsonObject body{
             {QStringLiteral("cardTop"), frontJson},
             {QStringLiteral("cardBottom"), backJson},
@@ -163,8 +179,15 @@ QCoro::Task<bool> CardEditorState::save()
         toastFailure = true;
         Diag::line(kTag + QStringLiteral("save failed: ") + QString::fromUtf8(e.what()));
     }
-    if (!self)
+    if (!self) {
+        // The editor went while the save ran: its outcome is told over whatever shows now.
+        const AppLocalizations &now = CurrentTexts::of(nullptr);
+        if (ok)
+            ToastService::showSuccess(nullptr, isNewCard ? now.cardAddedSuccess() : now.cardUpdatedSuccess());
+        else if (toastFailure)
+            ToastService::showError(nullptr, isNewCard ? now.cardAddFailed() : now.cardUpdateFailed());
         co_return ok;
+    }
     const AppLocalizations &after = texts();
     if (ok) {
         ToastService::showSuccess(m_toastContext, isNewCard ? after.cardAddedSuccess() : after.cardUpdatedSuccess());
@@ -175,6 +198,9 @@ QCoro::Task<bool> CardEditorState::save()
             m_backImage.clear();
             Q_EMIT textsReset();
         } else {
+            // What the server now holds is what a later save starts from.
+            m_params.cardTop = frontJson;
+            m_params.cardBottom = backJson;
             ClockUtil::singleShot(100, this, [this] { Q_EMIT saved(); });
         }
     } else if (toastFailure) {
@@ -185,11 +211,11 @@ QCoro::Task<bool> CardEditorState::save()
     co_return ok;
 }
 
-QCoro::Task<std::optional<QString>> CardEditorState::uploadImage(ImageData data)
+QCoro::Task<std::optional<QString>> CardEditorState::uploadImage(QString boxUgid, ImageData data)
 {
     if (data.image)
         co_return data.image;
-    const QString path = QStringLiteral("/v1/card/upload-image/") + ApiService::pathSegment(m_params.boxUgid);
+    const QString path = QStringLiteral("/v1/card/upload-image/") + ApiService::pathSegment(boxUgid);
     QJsonObject reply;
     if (!data.file.isEmpty()) {
         reply = co_await ApiService::uploadFile(path, data.file);

@@ -53,6 +53,9 @@ public:
     std::optional<Side> preparing() const { return m_preparing; }
     bool aiAnswerBusy() const { return m_aiAnswerBusy; }
     bool aiImageBusy() const { return m_aiImageBusy; }
+    // Texts or pictures differ from what the editor opened with (nothing, for a new card) and
+    // no save of them runs: leaving now would lose them.
+    bool hasUnsavedChanges() const;
 
     // Saves the card; true when it was saved. An edit reports saved() 100 ms later; a new card
     // empties the editor for the next one (cleared()).
@@ -102,7 +105,8 @@ Q_SIGNALS:
     void saved();
 
 private:
-    QCoro::Task<std::optional<QString>> uploadImage(ImageData data);
+    // Reads nothing of the editor, so a save outlives it.
+    static QCoro::Task<std::optional<QString>> uploadImage(QString boxUgid, ImageData data);
     QCoro::Task<> compressInto(Side side, std::optional<QString> path, QByteArray bytes);
     QJsonObject aiBody(bool image) const;
     ImageData &imageRef(Side side) { return side == Side::front ? m_frontImage : m_backImage; }

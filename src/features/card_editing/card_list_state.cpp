@@ -3,7 +3,7 @@
 #include "features/card_editing/card_search.h"
 #include "features/card_editing/card_sections.h"
 #include "features/card_editing/card_statistics.h"
-#include "services/api.h"
+#include "services/box_sync.h"
 #include "services/database.h"
 #include "utils/clock.h"
 #include "utils/detached.h"
@@ -115,27 +115,9 @@ QCoro::Task<> CardListState::loadCardsFromLocal()
 QCoro::Task<> CardListState::syncWithServer()
 {
     QPointer<CardListState> self(this);
-    // A closed screen's refresh still writes what it fetched, so nothing of it is read from
-    // the state once it waits.
-    const QString box = m_boxUgid;
-    try {
-        const QJsonObject reply = co_await ApiService::get(QStringLiteral("/v1/card/list/") + ApiService::pathSegment(box));
-        const QJsonValue data = reply.value(QStringLiteral("data"));
-        if (data.isNull() || data.isUndefined())
-            co_return;
-        const QJsonValue list = data.isArray() ? data : data.toObject().value(QStringLiteral("cardsList"));
-        if (!list.isArray())
-            co_return;
-        QList<QJsonObject> cards;
-        for (const QJsonValue &card : list.toArray())
-            if (card.isObject())
-                cards.append(card.toObject());
-        co_await DatabaseService::instance().replaceCardsForBox(box, cards);
-    } catch (const std::exception &e) {
-        Diag::line(kTag + QStringLiteral("refresh failed: ") + QString::fromUtf8(e.what()));
-        co_return;
-    }
-    if (!self || m_disposed)
+    // A closed screen's refresh still stores what it fetched.
+    const bool stored = co_await BoxSyncService::syncCards(m_boxUgid, BoxSyncService::ListIn::dataOrCardsList);
+    if (!stored || !self || m_disposed)
         co_return;
     co_await loadCardsFromLocal();
 }

@@ -22,6 +22,10 @@ struct CardSide {
     static CardSide decode(const QString &stored);
     // {"text": …, "image": … or null}, in that order, the text exactly as typed.
     static QString encode(const QString &text, const std::optional<QString> &image);
+    // The stored side with the editor's text and image: unchanged when neither changed, else
+    // the side's own record with only those two keys replaced, so keys the editor does not
+    // show (an options card's "options" and "correct_option") stay as they were.
+    static QString rewrite(const QString &stored, const QString &text, const std::optional<QString> &image);
 
     // A removal preview: the side's text, cut to 50 characters followed by "...".
     static QString preview(const QString &text);

@@ -48,6 +48,7 @@ CloudFilesProvider::CloudFilesProvider(QObject *parent)
     m_outboxDebounce->setSingleShot(true);
     connect(m_outboxDebounce, &ClockTimer::timeout, this, [this] {
         Detached::start(refreshPendingEdits(), kTag);
+        Detached::start(refreshFailedUploads(), kTag);
         Detached::start(refreshAll(), kTag);
     });
     // The queue's link goes with this object.
@@ -141,6 +142,7 @@ QCoro::Task<> CloudFilesProvider::hydrateFromDb()
         Diag::line(kTag + QStringLiteral("db hydrate: %1 folders, %2 files").arg(folders.size()).arg(files.size()));
         Q_EMIT changed();
         co_await refreshPendingEdits();
+        co_await refreshFailedUploads();
     } catch (...) {
         Diag::line(kTag + QStringLiteral("db hydrate FAILED: ") + Detached::describe(std::current_exception()));
     }
@@ -220,6 +222,28 @@ QCoro::Task<> CloudFilesProvider::refreshPendingEdits()
     if (!self || edits == m_pendingEditUgids)
         co_return;
     m_pendingEditUgids = edits;
+    Q_EMIT changed();
+}
+
+QCoro::Task<> CloudFilesProvider::refreshFailedUploads()
+{
+    QPointer<CloudFilesProvider> self(this);
+    const QList<OutboxService::QueuedOp> ops = co_await OutboxService::queuedOps();
+    QHash<QString, FailedUpload> failed;
+    for (const OutboxService::QueuedOp &op : ops)
+        if (op.opType == OutboxOp::upload && op.failure)
+            failed.insert(op.item(), FailedUpload{*op.failure, op.payload.value(QStringLiteral("filename")).toString(),
+                                                  op.localFilePath.value_or(QString())});
+    if (!self)
+        co_return;
+    bool same = failed.size() == m_failedUploads.size();
+    for (auto it = failed.cbegin(); same && it != failed.cend(); ++it) {
+        const auto known = m_failedUploads.constFind(it.key());
+        same = known != m_failedUploads.cend() && known->reason == it->reason && known->stagedPath == it->stagedPath;
+    }
+    if (same)
+        co_return;
+    m_failedUploads = std::move(failed);
     Q_EMIT changed();
 }
 
@@ -408,6 +432,7 @@ void CloudFilesProvider::resetForLogout()
     m_folders.clear();
     m_selected.clear();
     m_pendingEditUgids.clear();
+    m_failedUploads.clear();
     m_inFlightUploads.clear();
     m_storageInfo.reset();
     m_filterType.reset();

@@ -6,6 +6,8 @@
 #include "utils/async_lock.h"
 
 #include <QCoroTask>
+#include <QHash>
+#include <QJsonObject>
 #include <QList>
 #include <QObject>
 #include <QSet>
@@ -44,6 +46,7 @@ public:
     // One refresh at a time; a call during one runs once more after it.
     QCoro::Task<> refreshAll();
     QCoro::Task<> refreshPendingEdits();
+    QCoro::Task<> refreshFailedUploads();
 
     const QList<FileFolder> &folders() const { return m_folders; }
     const QList<CloudFile> &files() const { return m_files; }
@@ -66,6 +69,18 @@ public:
     bool wouldNestInsideItself(const QString &folderUgid, const std::optional<QString> &targetUgid) const;
     bool isPendingEdit(const QString &fileUgid) const { return m_pendingEditUgids.contains(fileUgid); }
     std::optional<CloudFile> fileById(const QString &fileUgid) const;
+
+    // Uploads the server refused, by provisional identifier: kept, with the server's reason,
+    // until the learner retries, saves a copy or discards them (discarding is deleteFile).
+    struct FailedUpload {
+        QString reason;
+        QString filename;
+        QString stagedPath;
+    };
+    const QHash<QString, FailedUpload> &failedUploads() const { return m_failedUploads; }
+    bool isFailedUpload(const QString &fileUgid) const { return m_failedUploads.contains(fileUgid); }
+    // Sends the upload again, at once.
+    QCoro::Task<> retryUpload(QString fileUgid);
 
     // Navigation notifies at once and again when the folder's files are loaded.
     QCoro::Task<> navigateToFolder(QString folderUgid, QString folderName);
@@ -106,6 +121,8 @@ public:
                                                 bool maybeSent = false);
     QCoro::Task<> _adoptUploaded(QList<CloudFile> uploaded, QStringList files, QStringList names);
     QString _sourceOf(const QString &fileUgid) const;
+    // Whether the queue holds a row about the item: a change to it then queues too.
+    static QCoro::Task<bool> _queuedAhead(QString item);
     // A failure that never reached the server: only these fall back to working offline.
     static bool _isOffline(std::exception_ptr error);
     static QString _provisionalId(qint64 micros, int serial);
@@ -128,7 +145,9 @@ private:
     QList<CloudFile> applyMove(const QString &fileUgid, const std::optional<QString> &folderUgid);
     static QCoro::Task<> writeRows(QList<CloudFile> rows);
     void removeFile(const QString &fileUgid);
-    QCoro::Task<> queueOp(QString opType, QJsonObject payload);
+    void dropFolder(const QString &folderUgid);
+    // Starts the queue for a change queued behind others while the server can be reached.
+    static void sendQueue();
     // Every change to the file list goes through here, dropping the filtered list.
     QList<CloudFile> &editFiles();
     QList<CloudFile> buildFilteredFiles() const;
@@ -146,6 +165,7 @@ private:
     FileSortBy m_sortBy = FileSortBy::date;
     std::optional<QString> m_filterType;
     QSet<QString> m_pendingEditUgids;
+    QHash<QString, FailedUpload> m_failedUploads;
     QStringList m_selected;
     bool m_refreshing = false;
     bool m_refreshAgain = false;

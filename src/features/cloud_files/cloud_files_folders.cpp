@@ -94,13 +94,14 @@ QCoro::Task<std::optional<FileFolder>> CloudFilesProvider::createFolder(QString 
     folder.timeCreated = Clock::instance().now();
     folder.pendingOp = QStringLiteral("create");
     m_folders.append(folder);
-    co_await DatabaseService::instance().insertFileFolders(QList<FileFolder>(1, folder));
     QJsonObject payload;
     payload.insert(QStringLiteral("localUgid"), folder.folderUgid);
     payload.insert(QStringLiteral("name"), name);
     payload.insert(QStringLiteral("color"), color);
     payload.insert(QStringLiteral("parentUgid"), orNull(parent));
-    co_await OutboxService::enqueue(OutboxOp::createFolder, payload);
+    DatabaseService::DriveChange local;
+    local.writeFolders.append(folder);
+    co_await OutboxService::enqueueWith(OutboxOp::createFolder, payload, local);
     if (self)
         Q_EMIT self->changed();
     co_return folder;
@@ -119,7 +120,14 @@ QCoro::Task<bool> CloudFilesProvider::updateFolder(QString folderUgid, QString n
             }
         return std::nullopt;
     };
-    if (!isProvisional(folderUgid)) {
+    QJsonObject payload;
+    payload.insert(QStringLiteral("folderUgid"), folderUgid);
+    payload.insert(QStringLiteral("name"), name);
+    payload.insert(QStringLiteral("color"), color);
+    bool behind = false;
+    if (!isProvisional(folderUgid))
+        behind = co_await _queuedAhead(folderUgid);
+    if (!isProvisional(folderUgid) && !behind) {
         std::function<QCoro::Task<bool>()> call = [folderUgid, name, color] {
             return FileFolderService::updateFolder(folderUgid, name, color);
         };
@@ -132,13 +140,12 @@ QCoro::Task<bool> CloudFilesProvider::updateFolder(QString folderUgid, QString n
     }
     if (!self)
         co_return false;
+    DatabaseService::DriveChange local;
     if (const std::optional<FileFolder> row = apply())
-        co_await DatabaseService::instance().insertFileFolders(QList<FileFolder>(1, *row));
-    QJsonObject payload;
-    payload.insert(QStringLiteral("folderUgid"), folderUgid);
-    payload.insert(QStringLiteral("name"), name);
-    payload.insert(QStringLiteral("color"), color);
-    co_await OutboxService::enqueue(OutboxOp::updateFolder, payload);
+        local.writeFolders.append(*row);
+    co_await OutboxService::enqueueWith(OutboxOp::updateFolder, payload, local);
+    if (behind)
+        sendQueue();
     co_return true;
 }
 
@@ -149,52 +156,64 @@ QCoro::Task<bool> CloudFilesProvider::moveFolder(QString folderUgid, std::option
     if (wouldNestInsideItself(folderUgid, parentUgid))
         co_return false;
     QPointer<CloudFilesProvider> self(this);
-    auto apply = [self, folderUgid, parentUgid]() -> QCoro::Task<> {
-        std::optional<FileFolder> row;
+    // The rows the move writes, the folder's own.
+    auto apply = [self, folderUgid, parentUgid]() -> QList<FileFolder> {
+        QList<FileFolder> rows;
         for (FileFolder &f : self->m_folders)
             if (f.folderUgid == folderUgid) {
                 f.parentFolderUgid = parentUgid;
-                row = f;
+                rows.append(f);
                 break;
             }
         Q_EMIT self->changed();
-        if (row)
-            co_await DatabaseService::instance().insertFileFolders(QList<FileFolder>(1, *row));
+        return rows;
     };
-    if (!isProvisional(folderUgid) && !isProvisional(parentUgid)) {
+    QJsonObject payload;
+    payload.insert(QStringLiteral("folderUgid"), folderUgid);
+    payload.insert(QStringLiteral("parentFolderUgid"), orNull(parentUgid));
+    const bool viaServer = !isProvisional(folderUgid) && !isProvisional(parentUgid);
+    bool behind = false;
+    if (viaServer)
+        behind = co_await _queuedAhead(folderUgid);
+    if (viaServer && !behind) {
         std::function<QCoro::Task<bool>()> call = [folderUgid, parentUgid] {
             return FileFolderService::moveFolder(folderUgid, parentUgid);
         };
         const std::optional<bool> answered = co_await onServer(std::move(call));
         if (answered) {
-            if (*answered && self)
-                co_await apply();
+            if (*answered && self) {
+                const QList<FileFolder> rows = apply();
+                if (!rows.isEmpty())
+                    co_await DatabaseService::instance().insertFileFolders(rows);
+            }
             co_return *answered;
         }
     }
     if (!self)
         co_return false;
-    co_await apply();
-    QJsonObject payload;
-    payload.insert(QStringLiteral("folderUgid"), folderUgid);
-    payload.insert(QStringLiteral("parentFolderUgid"), orNull(parentUgid));
-    co_await OutboxService::enqueue(OutboxOp::moveFolder, payload);
+    DatabaseService::DriveChange local;
+    local.writeFolders = apply();
+    co_await OutboxService::enqueueWith(OutboxOp::moveFolder, payload, local);
+    if (behind)
+        sendQueue();
     co_return true;
 }
 
 QCoro::Task<bool> CloudFilesProvider::deleteFolder(QString folderUgid)
 {
     QPointer<CloudFilesProvider> self(this);
-    auto drop = [this, &folderUgid] {
-        m_folders.removeIf([&](const FileFolder &f) { return f.folderUgid == folderUgid; });
-    };
     const bool provisional = isProvisional(folderUgid);
-    if (!provisional) {
+    QJsonObject payload;
+    payload.insert(QStringLiteral("folderUgid"), folderUgid);
+    bool behind = false;
+    if (!provisional)
+        behind = co_await _queuedAhead(folderUgid);
+    if (!provisional && !behind) {
         std::function<QCoro::Task<bool>()> call = [folderUgid] { return FileFolderService::deleteFolder(folderUgid); };
         const std::optional<bool> answered = co_await onServer(std::move(call));
         if (answered) {
             if (*answered && self) {
-                drop();
+                dropFolder(folderUgid);
                 Q_EMIT changed();
             }
             co_return *answered;
@@ -202,19 +221,33 @@ QCoro::Task<bool> CloudFilesProvider::deleteFolder(QString folderUgid)
     }
     if (!self)
         co_return false;
-    drop();
-    co_await DatabaseService::instance().deleteFileFolder(folderUgid);
+    dropFolder(folderUgid);
+    DatabaseService::DriveChange local;
+    local.deleteFolders.append(folderUgid);
     if (provisional) {
-        // It never reached the server: its creation and every later change go from the queue.
-        co_await OutboxService::cancelOpsFor(folderUgid);
+        // It never reached the server: its creation and its own later changes go from the
+        // queue; what was queued into it goes to the top level, as the dialog promises.
+        co_await OutboxService::cancelOpsFor(folderUgid, local);
     } else {
-        QJsonObject payload;
-        payload.insert(QStringLiteral("folderUgid"), folderUgid);
-        co_await OutboxService::enqueue(OutboxOp::deleteFolder, payload);
+        co_await OutboxService::enqueueWith(OutboxOp::deleteFolder, payload, local);
     }
+    if (behind)
+        sendQueue();
     if (self)
         Q_EMIT self->changed();
     co_return true;
+}
+
+void CloudFilesProvider::dropFolder(const QString &folderUgid)
+{
+    // What it held moves to the top level, as the server moves it.
+    m_folders.removeIf([&](const FileFolder &f) { return f.folderUgid == folderUgid; });
+    for (FileFolder &f : m_folders)
+        if (f.parentFolderUgid == folderUgid)
+            f.parentFolderUgid.reset();
+    for (CloudFile &f : editFiles())
+        if (f.folderUgid == folderUgid)
+            f.folderUgid.reset();
 }
 
 QCoro::Task<int> CloudFilesProvider::moveFiles(QStringList fileUgids, std::optional<QString> folderUgid)

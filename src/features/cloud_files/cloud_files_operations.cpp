@@ -19,6 +19,7 @@
 #include <QJsonDocument>
 #include <QPointer>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -78,9 +79,14 @@ QString CloudFilesProvider::_sourceOf(const QString &fileUgid) const
     return file ? file->source : QStringLiteral("cloud");
 }
 
-QCoro::Task<> CloudFilesProvider::queueOp(QString opType, QJsonObject payload)
+QCoro::Task<bool> CloudFilesProvider::_queuedAhead(QString item)
 {
-    co_await OutboxService::enqueue(opType, payload);
+    co_return co_await OutboxService::holdsRowsAbout(item);
+}
+
+void CloudFilesProvider::sendQueue()
+{
+    Detached::start(OutboxService::process(), kTag);
 }
 
 QList<CloudFile> CloudFilesProvider::applyRename(const QString &fileUgid, const QString &newName)
@@ -119,6 +125,16 @@ void CloudFilesProvider::removeFile(const QString &fileUgid)
 {
     editFiles().removeIf([&](const CloudFile &f) { return f.fileUgid == fileUgid; });
     m_selected.removeAll(fileUgid);
+    m_failedUploads.remove(fileUgid);
+}
+
+QCoro::Task<> CloudFilesProvider::retryUpload(QString fileUgid)
+{
+    QPointer<CloudFilesProvider> self(this);
+    co_await OutboxService::retryFailed(fileUgid);
+    if (self && self->m_failedUploads.remove(fileUgid) > 0)
+        Q_EMIT self->changed();
+    co_await OutboxService::process(true);
 }
 
 QCoro::Task<bool> CloudFilesProvider::onServerOrQueued(bool viaServer, std::function<QCoro::Task<bool>()> onServer,
@@ -126,7 +142,12 @@ QCoro::Task<bool> CloudFilesProvider::onServerOrQueued(bool viaServer, std::func
                                                         QJsonObject payload)
 {
     QPointer<CloudFilesProvider> self(this);
-    if (viaServer) {
+    // The learner's order is the server's: behind a queued row about the same item, this
+    // change queues too, and the queue sends both in turn.
+    bool behind = false;
+    if (viaServer)
+        behind = co_await _queuedAhead(payload.value(OutboxOp::itemKey(opType)).toString());
+    if (viaServer && !behind) {
         std::exception_ptr error;
         try {
             const bool ok = co_await onServer();
@@ -139,9 +160,12 @@ QCoro::Task<bool> CloudFilesProvider::onServerOrQueued(bool viaServer, std::func
         if (!_isOffline(error))
             std::rethrow_exception(error);
     }
+    DatabaseService::DriveChange local;
     if (self)
-        co_await writeRows(applyLocally());
-    co_await queueOp(opType, payload);
+        local.writeFiles = applyLocally();
+    co_await OutboxService::enqueueWith(opType, payload, local);
+    if (behind)
+        sendQueue();
     co_return true;
 }
 
@@ -175,7 +199,13 @@ QCoro::Task<bool> CloudFilesProvider::moveFile(QString fileUgid, std::optional<Q
 QCoro::Task<bool> CloudFilesProvider::deleteFile(QString fileUgid)
 {
     QPointer<CloudFilesProvider> self(this);
-    if (!isProvisional(fileUgid)) {
+    const bool provisional = isProvisional(fileUgid);
+    QJsonObject payload;
+    payload.insert(QStringLiteral("fileUgid"), fileUgid);
+    bool behind = false;
+    if (!provisional)
+        behind = co_await _queuedAhead(fileUgid);
+    if (!provisional && !behind) {
         std::exception_ptr error;
         try {
             const bool ok = co_await FileFolderService::deleteFile(fileUgid);
@@ -198,17 +228,17 @@ QCoro::Task<bool> CloudFilesProvider::deleteFile(QString fileUgid)
     }
     if (self)
         self->removeFile(fileUgid);
-    co_await DatabaseService::instance().deleteCloudFile(fileUgid);
-    co_await CloudFileCacheService::evict(fileUgid);
-    if (isProvisional(fileUgid)) {
+    DatabaseService::DriveChange local;
+    local.deleteFiles.append(fileUgid);
+    if (provisional) {
         // Never sent: the queued upload, its staged copy and its row go instead.
-        co_await OutboxService::cancelOpsFor(fileUgid);
+        co_await OutboxService::cancelOpsFor(fileUgid, local);
     } else {
-        co_await OutboxService::dropEditsFor(fileUgid);
-        QJsonObject payload;
-        payload.insert(QStringLiteral("fileUgid"), fileUgid);
-        co_await queueOp(OutboxOp::deleteFile, payload);
+        co_await OutboxService::enqueueWith(OutboxOp::deleteFile, payload, local, true);
     }
+    co_await CloudFileCacheService::evict(fileUgid);
+    if (behind)
+        sendQueue();
     if (self)
         Q_EMIT self->changed();
     co_return true;
@@ -320,7 +350,11 @@ QCoro::Task<QList<CloudFile>> CloudFilesProvider::_queueUploads(QStringList file
 {
     QPointer<CloudFilesProvider> self(this);
     Directories::ensure(OutboxService::stagingDir());
-    const qint64 micros = Clock::instance().nowMs() * 1000;
+    // Strictly rising from call to call: two batches staged within one millisecond of the
+    // clock never share an identifier.
+    static qint64 lastMicros = 0;
+    const qint64 micros = std::max(Clock::instance().nowMs() * 1000, lastMicros + 1);
+    lastMicros = micros;
     QList<CloudFile> made;
     QList<DatabaseService::QueuedRow> ops;
     for (qsizetype i = 0; i < files.size(); ++i) {

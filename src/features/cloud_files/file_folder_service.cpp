@@ -1,10 +1,12 @@
 #include "features/cloud_files/file_folder_service.h"
 
+#include "features/cloud_files/queued_overlay.h"
 #include "platform/app_config.h"
 #include "platform/directories.h"
 #include "services/api.h"
 #include "services/database.h"
 #include "services/form_upload.h"
+#include "services/outbox.h"
 #include "services/rest_deadlines.h"
 #include "services/session.h"
 #include "utils/clock.h"
@@ -101,6 +103,14 @@ QCoro::Task<DirectReply> sendDirect(QByteArray verb, QString path, std::unique_p
     throw refused;
 }
 
+// A file's folder, the top level as none.
+std::optional<QString> placeOf(const CloudFile &f)
+{
+    if (f.folderUgid && f.folderUgid->isEmpty())
+        return std::nullopt;
+    return f.folderUgid;
+}
+
 bool isSuccess(int status)
 {
     return status >= 200 && status <= 299;
@@ -133,12 +143,25 @@ QString FileFolderService::checkedId(const QString &identifier)
 QCoro::Task<QList<FileFolder>> FileFolderService::getFolders()
 {
     try {
+        // The queue is read before the request and after the reply: a change queued or
+        // replayed while the listing was out is laid over it either way.
+        const QList<OutboxService::QueuedOp> before = co_await OutboxService::queuedOps();
         const QJsonObject reply = co_await ApiService::get(QStringLiteral("/v1/file-folder"));
         const std::optional<QJsonArray> list = listIn(reply, QStringLiteral("folders"));
         if (!list)
             co_return QList<FileFolder>();
-        const QList<FileFolder> folders = FileFolder::listFromJson(*list, kTag);
-        co_await DatabaseService::instance().reconcileFileFolders(folders);
+        const QList<FileFolder> listed = FileFolder::listFromJson(*list, kTag);
+        const QueuedOverlay overlay(QueuedOverlay::merged(before, co_await OutboxService::queuedOps()));
+        QList<FileFolder> folders = overlay.folders(listed);
+        co_await DatabaseService::instance().reconcileFileFolders(folders, overlay.named());
+        // Folders a queued change is about stay shown, though the server no longer lists them.
+        QSet<QString> shown;
+        for (const FileFolder &f : folders)
+            shown.insert(f.folderUgid);
+        const QList<FileFolder> local = co_await DatabaseService::instance().getFileFolders();
+        for (const FileFolder &f : local)
+            if (!f.pendingOp && !shown.contains(f.folderUgid))
+                folders.append(f);
         co_return folders;
     } catch (...) {
         Diag::line(kTag + QStringLiteral("Error getting folders: ") + Detached::describe(std::current_exception()));
@@ -155,13 +178,31 @@ QCoro::Task<QList<CloudFile>> FileFolderService::getFiles(std::optional<QString>
             query.addQueryItem(QStringLiteral("folderUgid"), QString::fromLatin1(QUrl::toPercentEncoding(checkedId(*folderUgid))));
             path += QLatin1Char('?') + query.toString(QUrl::FullyEncoded);
         }
+        const QList<OutboxService::QueuedOp> before = co_await OutboxService::queuedOps();
         const QJsonObject reply = co_await ApiService::get(path);
         const std::optional<QJsonArray> list = listIn(reply, QStringLiteral("files"));
         if (!list)
             co_return QList<CloudFile>();
-        const QList<CloudFile> files = CloudFile::listFromJson(*list, kTag);
-        co_await DatabaseService::instance().reconcileCloudFiles(folderUgid, files);
-        co_return files;
+        const QList<CloudFile> listed = CloudFile::listFromJson(*list, kTag);
+        const QueuedOverlay overlay(QueuedOverlay::merged(before, co_await OutboxService::queuedOps()));
+        const QList<CloudFile> files = overlay.files(listed);
+        co_await DatabaseService::instance().reconcileCloudFiles(folderUgid, files, overlay.named(),
+                                                                 !folderUgid && overlay.deletesFolders());
+        // The place as the learner left it: the listing with the queued changes made (moved
+        // out ones gone), then the rows a queued change keeps here.
+        QList<CloudFile> out;
+        QSet<QString> shown;
+        for (const CloudFile &f : files) {
+            if (placeOf(f) == folderUgid) {
+                out.append(f);
+                shown.insert(f.fileUgid);
+            }
+        }
+        const QList<CloudFile> local = co_await DatabaseService::instance().getCloudFiles(folderUgid);
+        for (const CloudFile &f : local)
+            if (!f.pendingOp && placeOf(f) == folderUgid && !shown.contains(f.fileUgid))
+                out.append(f);
+        co_return out;
     } catch (...) {
         Diag::line(kTag + QStringLiteral("Error getting files: ") + Detached::describe(std::current_exception()));
     }

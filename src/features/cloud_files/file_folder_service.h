@@ -31,10 +31,12 @@ public:
     // The most of a download body held in memory at once.
     static constexpr qint64 kReadBufferBytes = 256 * 1024;
 
-    // The server's folders, also written to the local table: the rows it no longer lists
-    // go, except those with a queued operation. When the server cannot be read, the table.
+    // The server's folders with the changes still queued made on them (QueuedOverlay), also
+    // written to the local table: the rows it no longer lists go, except those a queued
+    // operation is about. When the server cannot be read, the table.
     static QCoro::Task<QList<FileFolder>> getFolders();
-    // One folder's files (the top level without one), reconciled the same way.
+    // One folder's files (the top level without one), reconciled the same way: what the folder
+    // holds once the queued changes are made.
     static QCoro::Task<QList<CloudFile>> getFiles(std::optional<QString> folderUgid = std::nullopt);
     // Every folder's files into the local table, reporting "Syncing folder i/n".
     static QCoro::Task<> syncAllFiles(Progress onProgress);

@@ -86,6 +86,8 @@ public:
 
     // Back to the state of a new object, polls cancelled; work still under way is dropped.
     void resetForLogout();
+    // How many notes the state holds (the dashboard shows it); the stand-in holds none.
+    int totalNotesCount() const { return 0; }
 
 Q_SIGNALS:
     void changed();

@@ -5,29 +5,17 @@
 #include "utils/clock.h"
 #include "utils/detached.h"
 #include "utils/diag.h"
+#include "utils/iso_time.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QStringList>
-
-#include <stdexcept>
 
 namespace {
 
 const QString kKey = QStringLiteral("user_activity_streak");
+const QString kSyncKey = QStringLiteral("last_streak_sync");
 const QString kTag = QStringLiteral("[Streak] ");
-constexpr qint64 kDayMs = 24 * 60 * 60 * 1000;
-
-std::optional<ActivityStreakService::ActivityMap> mapOf(const QJsonObject &object)
-{
-    ActivityStreakService::ActivityMap days;
-    for (auto it = object.begin(); it != object.end(); ++it) {
-        if (!it.value().isBool())
-            return std::nullopt;
-        days.insert(it.key(), it.value().toBool());
-    }
-    return days;
-}
+const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
 
 QJsonObject objectOf(const ActivityStreakService::ActivityMap &days)
 {
@@ -40,10 +28,7 @@ QJsonObject objectOf(const ActivityStreakService::ActivityMap &days)
 ActivityStreakService::ActivityMap stored()
 {
     const QString text = Preferences::instance().getString(kKey).value_or(QString());
-    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8());
-    if (!doc.isObject())
-        return {};
-    return mapOf(doc.object()).value_or(ActivityStreakService::ActivityMap{});
+    return ActivityStreakService::daysOf(QJsonDocument::fromJson(text.toUtf8()).object());
 }
 
 void store(const ActivityStreakService::ActivityMap &days)
@@ -51,29 +36,66 @@ void store(const ActivityStreakService::ActivityMap &days)
     Preferences::instance().setString(kKey, QString::fromUtf8(QJsonDocument(objectOf(days)).toJson(QJsonDocument::Compact)));
 }
 
-// The local midnight of a key; a day past the month's end rolls over into the next month.
-QDateTime midnightOf(const QString &key)
+QDate today()
 {
-    const QStringList parts = key.split(QLatin1Char('-'));
-    bool ok[3] = {false, false, false};
-    const int year = parts.size() == 3 ? parts[0].toInt(&ok[0]) : 0;
-    const int month = parts.size() == 3 ? parts[1].toInt(&ok[1]) : 0;
-    const int day = parts.size() == 3 ? parts[2].toInt(&ok[2]) : 0;
-    if (!ok[0] || !ok[1] || !ok[2])
-        throw std::invalid_argument("not a date key: " + key.toStdString());
-    return QDateTime(QDate(year, 1, 1).addMonths(month - 1).addDays(day - 1), QTime(0, 0));
+    return Clock::instance().now().toLocalTime().date();
 }
 
 } // namespace
 
+QString ActivityStreakService::formatDate(const QDate &date)
+{
+    return date.toString(kDateFormat);
+}
+
+QDate ActivityStreakService::parseDate(const QString &key)
+{
+    // Read by hand: a record holds years of keys, and the format parser is slow. Exactly
+    // four, two and two digits; QDate refuses the 13th month and the 30th of February.
+    if (key.size() != 10 || key.at(4) != QLatin1Char('-') || key.at(7) != QLatin1Char('-'))
+        return {};
+    const auto number = [&key](int from, int length) {
+        int n = 0;
+        for (int i = from; i < from + length; ++i) {
+            const char16_t c = key.at(i).unicode();
+            if (c < u'0' || c > u'9')
+                return -1;
+            n = n * 10 + (c - u'0');
+        }
+        return n;
+    };
+    const int year = number(0, 4);
+    const int month = number(5, 2);
+    const int day = number(8, 2);
+    if (year < 0 || month < 0 || day < 0)
+        return {};
+    return QDate(year, month, day);
+}
+
+ActivityStreakService::ActivityMap ActivityStreakService::daysOf(const QJsonObject &object)
+{
+    ActivityMap days;
+    int skipped = 0;
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        if (it.value().isBool() && parseDate(it.key()).isValid())
+            days.insert(it.key(), it.value().toBool());
+        else
+            ++skipped;
+    }
+    if (skipped > 0)
+        Diag::line(kTag + QStringLiteral("%1 entries that are not a date with true or false left out").arg(skipped));
+    return days;
+}
+
 QCoro::Task<> ActivityStreakService::markTodayAsActive()
 {
-    const QString today = ClockUtil::localDate(Clock::instance().now());
-    QJsonObject days = QJsonDocument::fromJson(Preferences::instance().getString(kKey).value_or(QString()).toUtf8()).object();
-    if (days.contains(today))
+    // Read and write with nothing awaited between, so no other writer's change is lost.
+    ActivityMap days = stored();
+    const QString key = formatDate(today());
+    if (days.value(key, false))
         co_return;
-    days.insert(today, true);
-    Preferences::instance().setString(kKey, QString::fromUtf8(QJsonDocument(days).toJson(QJsonDocument::Compact)));
+    days.insert(key, true);
+    store(days);
 }
 
 QCoro::Task<ActivityStreakService::ActivityMap> ActivityStreakService::getActivityData()
@@ -83,7 +105,7 @@ QCoro::Task<ActivityStreakService::ActivityMap> ActivityStreakService::getActivi
 
 QCoro::Task<int> ActivityStreakService::getCurrentStreak()
 {
-    co_return currentStreakOf(stored(), Clock::instance().now());
+    co_return currentStreakOf(stored(), today());
 }
 
 QCoro::Task<int> ActivityStreakService::getLongestStreak()
@@ -91,36 +113,48 @@ QCoro::Task<int> ActivityStreakService::getLongestStreak()
     co_return longestStreakOf(stored());
 }
 
-int ActivityStreakService::currentStreakOf(const ActivityMap &days, const QDateTime &now)
+QCoro::Task<QList<ActivityDay>> ActivityStreakService::getLastNDays(int n)
+{
+    co_return lastNDaysOf(stored(), today(), n);
+}
+
+int ActivityStreakService::currentStreakOf(const ActivityMap &days, const QDate &today)
 {
     int streak = 0;
-    while (streak < 365 && days.value(ClockUtil::localDate(now.addMSecs(-streak * kDayMs)), false))
+    while (streak < kMaxCurrentStreak && days.value(formatDate(today.addDays(-streak)), false))
         ++streak;
     return streak;
 }
 
 int ActivityStreakService::longestStreakOf(const ActivityMap &days)
 {
-    std::optional<QDateTime> previous;
+    QDate previous;
     int run = 0;
     int longest = 0;
     // QMap walks its keys in text order, which is date order for these keys.
     for (auto it = days.begin(); it != days.end(); ++it) {
         if (!it.value())
             continue;
-        const QDateTime date = midnightOf(it.key());
-        // Whole 24-hour periods: across the change to summer time two dates are 23 hours
-        // apart, which counts as the same day.
-        const qint64 apart = previous ? previous->msecsTo(date) / kDayMs : 1;
-        if (apart == 1) {
-            ++run;
-            longest = std::max(longest, run);
-        } else if (apart > 1) {
-            run = 1;
-        }
+        const QDate date = parseDate(it.key());
+        if (!date.isValid())
+            continue;
+        run = previous.isValid() && previous.daysTo(date) == 1 ? run + 1 : 1;
+        longest = std::max(longest, run);
         previous = date;
     }
     return longest;
+}
+
+QList<ActivityDay> ActivityStreakService::lastNDaysOf(const ActivityMap &days, const QDate &today, int n)
+{
+    QList<ActivityDay> list;
+    list.reserve(std::max(n, 0));
+    for (int k = n - 1; k >= 0; --k) {
+        const QDate date = today.addDays(-k);
+        const QString key = formatDate(date);
+        list.append(ActivityDay{date, days.value(key, false), key});
+    }
+    return list;
 }
 
 ActivityStreakService::ActivityMap ActivityStreakService::mergeActivity(const ActivityMap &server, const ActivityMap &local)
@@ -140,14 +174,11 @@ QCoro::Task<bool> ActivityStreakService::fetchAndMergeFromServer()
     try {
         const QJsonObject reply = co_await ApiService::get(QStringLiteral("/v1/gamification/user/streak"));
         const QJsonValue activity = reply.value(QStringLiteral("data")).toObject().value(QStringLiteral("activityData"));
-        if (!activity.isObject() || activity.toObject().isEmpty())
+        const ActivityMap server = daysOf(activity.toObject());
+        if (server.isEmpty())
             co_return false;
-        const std::optional<ActivityMap> server = mapOf(activity.toObject());
-        if (!server) {
-            Diag::line(kTag + QStringLiteral("the server's days are not all true or false"));
-            co_return false;
-        }
-        store(mergeActivity(*server, stored()));
+        // The local record is read after the reply, with nothing awaited before the write.
+        store(mergeActivity(server, stored()));
         co_return true;
     } catch (...) {
         Diag::line(kTag + QStringLiteral("server days not merged: ") + Detached::describe(std::current_exception()));
@@ -155,12 +186,48 @@ QCoro::Task<bool> ActivityStreakService::fetchAndMergeFromServer()
     }
 }
 
-bool ActivityStreakService::needsSync()
+ActivityStreakService::ActivityMap ActivityStreakService::buildSyncPayload(const ActivityMap &days, const QDate &today)
 {
-    return false;
+    ActivityMap payload;
+    for (int k = kPushDays - 1; k >= 0; --k) {
+        const QString key = formatDate(today.addDays(-k));
+        const auto found = days.constFind(key);
+        if (found != days.constEnd())
+            payload.insert(key, found.value());
+    }
+    return payload;
 }
 
-QCoro::Task<> ActivityStreakService::fullSync()
+QCoro::Task<bool> ActivityStreakService::syncStreakToServer()
 {
-    co_return;
+    const ActivityMap payload = buildSyncPayload(stored(), today());
+    if (payload.isEmpty())
+        co_return true;
+    try {
+        const QJsonObject body{{QStringLiteral("streakData"), objectOf(payload)}};
+        co_await ApiService::get(QStringLiteral("/v1/gamification/user/streak/sync"), body, QStringLiteral("POST"));
+        Preferences::instance().setString(kSyncKey, IsoTime::localNow());
+        co_return true;
+    } catch (...) {
+        Diag::line(kTag + QStringLiteral("days not pushed: ") + Detached::describe(std::current_exception()));
+        co_return false;
+    }
+}
+
+bool ActivityStreakService::needsSync()
+{
+    const std::optional<QString> text = Preferences::instance().getString(kSyncKey);
+    const std::optional<QDateTime> last = text ? IsoTime::parse(*text) : std::nullopt;
+    if (!last)
+        return true;
+    const qint64 since = last->msecsTo(Clock::instance().now());
+    // A time ahead of the clock (the clock was set back) would hold pushes off for good.
+    return since < 0 || since >= kSyncPeriodMs;
+}
+
+QCoro::Task<bool> ActivityStreakService::fullSync()
+{
+    co_await fetchAndMergeFromServer();
+    const bool pushed = co_await syncStreakToServer();
+    co_return pushed;
 }

@@ -48,6 +48,7 @@ struct ColorChange {
     QString cardBottom;
     QString cardTop;
     QStringList colors;
+    ApiHandler::CurrentSides currentSides;
 };
 
 // One lane per card: the request on its way, and the latest change that waits behind it.
@@ -76,6 +77,11 @@ Lanes &lanes()
 
 QCoro::Task<> sendColor(QString cardUgid, ColorChange change)
 {
+    if (change.currentSides)
+        if (const std::optional<std::pair<QString, QString>> sides = change.currentSides()) {
+            change.cardTop = sides->first;
+            change.cardBottom = sides->second;
+        }
     const QString colorText = ColorTags::jsonText(change.colors);
     const QJsonObject body{{QStringLiteral("boxUgid"), change.boxUgid},
                            {QStringLiteral("cardUgid"), cardUgid},
@@ -125,10 +131,10 @@ QCoro::Task<std::optional<FetchedCards>> ApiHandler::fetchCards(QString boxUgid,
 }
 
 QCoro::Task<> ApiHandler::updateCardColor(QString boxUgid, QString cardBottom, QString cardTop, QString cardUgid,
-                                          QStringList colors)
+                                          QStringList colors, CurrentSides currentSides)
 {
     Lanes &state = lanes();
-    ColorChange change{boxUgid, cardBottom, cardTop, colors};
+    ColorChange change{boxUgid, cardBottom, cardTop, colors, std::move(currentSides)};
     if (state.busy.contains(cardUgid)) {
         // Behind the request on its way; a change still waiting is replaced by this one.
         auto found = state.waiting.find(cardUgid);

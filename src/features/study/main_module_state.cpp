@@ -114,12 +114,13 @@ QCoro::Task<> MainModuleState::loadSettings()
     Q_EMIT changed();
 }
 
-QCoro::Task<> MainModuleState::_fetchCards()
+QCoro::Task<> MainModuleState::_fetchCards(bool keepOnFailure)
 {
     QPointer<MainModuleState> self(this);
     if (!alive())
         co_return;
     const QString box = m_boxUgid;
+    const quint64 mark = DatabaseService::cardWriteMark();
     m_isLoading = true;
     m_savingPrevious = false;
     Q_EMIT changed();
@@ -152,6 +153,12 @@ QCoro::Task<> MainModuleState::_fetchCards()
     const std::optional<FetchedCards> reply = co_await ApiHandler::fetchCards(box, m_mode, m_currentIndex, m_cards);
     if (!self || !alive())
         co_return;
+    if (!reply && keepOnFailure && !m_cards.isEmpty()) {
+        // Offline after the editor: the session goes on with the cards it has.
+        m_isLoading = false;
+        Q_EMIT changed();
+        co_return;
+    }
     if (!reply) {
         ToastService::showError(context(), CurrentTexts::of(context()).errorConnectionFailed(), kConnectionToastMs);
         m_isLoading = false;
@@ -170,6 +177,7 @@ QCoro::Task<> MainModuleState::_fetchCards()
             co_return;
         }
     }
+    m_cardsMark = mark;
     applyCards(std::move(cards), reply->cardIndex);
 }
 
@@ -210,6 +218,58 @@ void MainModuleState::applyCards(QList<QJsonObject> cards, int cardIndex)
 void MainModuleState::reload()
 {
     Detached::start(_fetchCards(), kTag);
+}
+
+void MainModuleState::reloadAfterEdit(QString cardUgid)
+{
+    Detached::start(afterEdit(std::move(cardUgid)), kTag);
+}
+
+QCoro::Task<> MainModuleState::afterEdit(QString cardUgid)
+{
+    QPointer<MainModuleState> self(this);
+    if (!alive())
+        co_return;
+    if (DatabaseService::cardWritesSince(m_cardsMark).contains(cardUgid)) {
+        std::optional<QJsonObject> stored;
+        try {
+            for (const QJsonObject &card : co_await DatabaseService::instance().getCardsForBox(m_boxUgid))
+                if (CardRecord::ugid(card) == cardUgid)
+                    stored = card;
+        } catch (...) {
+            Diag::line(kTag + QStringLiteral("the edited card could not be read: ") + Detached::describe(std::current_exception()));
+        }
+        if (!self || !alive())
+            co_return;
+        for (int i = 0; stored && i < m_cards.size(); ++i) {
+            QJsonObject &card = m_cards[i];
+            if (CardRecord::ugid(card) != cardUgid)
+                continue;
+            const QJsonValue top = stored->value(CardRecord::kTop);
+            const QJsonValue bottom = stored->value(CardRecord::kBottom);
+            // A session that swaps the sides keeps the stored ones under the server keys.
+            const bool swappedSides = card.contains(CardRecord::kServerTop);
+            if (swappedSides) {
+                card.insert(CardRecord::kServerTop, top);
+                card.insert(CardRecord::kServerBottom, bottom);
+            }
+            card.insert(CardRecord::kTop, swappedSides ? bottom : top);
+            card.insert(CardRecord::kBottom, swappedSides ? top : bottom);
+            m_parsedCards[i] = ParsedCard::fromCard(card);
+            ++m_loadGeneration;
+            Q_EMIT cardsLoaded();
+            Q_EMIT changed();
+        }
+    }
+    co_await _fetchCards(true);
+}
+
+std::optional<std::pair<QString, QString>> MainModuleState::serverSides(const QString &cardUgid) const
+{
+    for (const QJsonObject &card : m_cards)
+        if (CardRecord::ugid(card) == cardUgid)
+            return std::make_pair(CardRecord::serverTop(card), CardRecord::serverBottom(card));
+    return std::nullopt;
 }
 
 void MainModuleState::_precacheUpcomingImages()
@@ -288,6 +348,8 @@ void MainModuleState::_recordAnswer(bool know)
     if (!card)
         return;
     TestSyncService::instance().recordAnswer(m_boxUgid, CardRecord::ugid(*card), ApiUtils::isNightTime(), know, m_sessionId);
+    ++m_unwritten;
+    Detached::start(afterWritten(), kTag);
     if (know)
         ++m_knowCount;
     else
@@ -296,10 +358,28 @@ void MainModuleState::_recordAnswer(bool know)
         Detached::start(TtsUtils::stop(), kTag);
 }
 
+QCoro::Task<> MainModuleState::afterWritten()
+{
+    QPointer<MainModuleState> self(this);
+    // The queue writes in order: this completes once the answer's row is in (or its write
+    // failed, and the queue keeps it to write again).
+    co_await TestSyncService::instance().whenWritten();
+    if (!self)
+        co_return;
+    --m_unwritten;
+    if (m_unwritten == 0 && std::exchange(m_advanceWaiting, false))
+        _advanceCard();
+}
+
 void MainModuleState::_advanceCard()
 {
     if (!alive())
         return;
+    if (m_unwritten > 0) {
+        // The fly-out ended before the commit (about a millisecond): the move waits for it.
+        m_advanceWaiting = true;
+        return;
+    }
     if (m_currentIndex < m_cards.size() - 1) {
         ++m_currentIndex;
         m_showingBack = false;
@@ -398,7 +478,13 @@ void MainModuleState::_handleColorTagChanged(QStringList colors)
     Q_EMIT changed();
     const QString ugid = CardRecord::ugid(card);
     Detached::start(saveColorsLocally(ugid, colors), QStringLiteral("[ColorTag] "));
-    Detached::start(ApiHandler::updateCardColor(m_boxUgid, CardRecord::serverBottom(card), CardRecord::serverTop(card), ugid, colors),
+    // A change that waits behind another takes the card's sides as they are when it leaves.
+    QPointer<MainModuleState> self(this);
+    auto currentSides = [self, ugid]() -> std::optional<std::pair<QString, QString>> {
+        return self ? self->serverSides(ugid) : std::nullopt;
+    };
+    Detached::start(ApiHandler::updateCardColor(m_boxUgid, CardRecord::serverBottom(card), CardRecord::serverTop(card), ugid, colors,
+                                                currentSides),
                     QStringLiteral("[ColorTag] "));
 }
 

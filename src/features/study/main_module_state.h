@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 
 // One study or test session over one deck, without its widgets. "Study" browses the deck's
 // cards; "Start" and "Continue" run a test in which every card is answered once, each
@@ -75,15 +76,23 @@ public:
     // The session asked to close (or closed): nothing more happens.
     bool isClosed() const { return m_closed; }
 
-    // Loads or reloads the session's cards: at opening, by Retry, after the card editor.
-    QCoro::Task<> _fetchCards();
+    // Loads or reloads the session's cards: at opening and by Retry. After the card editor,
+    // a failed reload (offline) keeps the session on its cards (`keepOnFailure`).
+    QCoro::Task<> _fetchCards(bool keepOnFailure = false);
     // _fetchCards started and left to run.
     void reload();
+    // The card editor closed over `cardUgid`: the card as written here since the cards came
+    // shows at once, then the session reloads and goes on with its cards if that fails.
+    void reloadAfterEdit(QString cardUgid);
 
     // The test card was decided by a swipe (drag, buttons or keys), before it flies out.
     void _onSwipeCommit(bool know, QPointF starPosition);
-    // After the fly-out and after an options answer: the next card, or the finish.
+    // After the fly-out and after an options answer: the next card, or the finish. It waits
+    // until the answers given are written to the queue's table, so a card the session moved
+    // on from is never lost to a kill.
     void _advanceCard();
+    // Answers recorded whose rows are not written yet.
+    int unwrittenAnswers() const { return m_unwritten; }
     void _recordAnswer(bool know);
     // "know" or "dontknow": records and advances unless the finish has started.
     void _handleCardAction(const QString &action);
@@ -141,6 +150,10 @@ private:
     QCoro::Task<> finish();
     void _showReport(const QJsonArray &report);
     void closeWith(bool runOnClose);
+    QCoro::Task<> afterWritten();
+    QCoro::Task<> afterEdit(QString cardUgid);
+    // The card's sides as the server stores them, as the session holds it now.
+    std::optional<std::pair<QString, QString>> serverSides(const QString &cardUgid) const;
 
     QString m_boxUgid;
     QString m_boxTheme;
@@ -166,4 +179,8 @@ private:
     std::optional<int> m_selectedOption;
     bool m_optionAnswered = false;
     bool m_closed = false;
+    int m_unwritten = 0;
+    bool m_advanceWaiting = false;
+    // The local card writes before the cards on screen were asked for.
+    quint64 m_cardsMark = 0;
 };

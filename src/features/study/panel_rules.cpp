@@ -58,7 +58,7 @@ bool hintShown(double p)
     return p > 0.8;
 }
 
-bool showsHide(double p)
+bool answerHidden(double p)
 {
     return p >= 0.5;
 }

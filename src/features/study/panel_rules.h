@@ -31,7 +31,7 @@ double pulled(double p, double distance, double height);
 double questionHeight(double p, double height);
 // The reveal hint shows only while the panel is nearly down.
 bool hintShown(double p);
-// The middle button names the answer's present state.
-bool showsHide(double p);
+// The answer is out of sight, so the middle button offers to show it.
+bool answerHidden(double p);
 
 } // namespace PanelRules

@@ -3,6 +3,7 @@
 
 #include "models/json_read.h"
 #include "models/record_fields.h"
+#include "services/database/card_writes.h"
 #include "services/database/database_sql.h"
 #include "services/database/deck_rows.h"
 #include "utils/iso_time.h"
@@ -36,11 +37,30 @@ void writeCards(SQLite::Database &db, const QString &boxUgid, const QList<QJsonO
         writer.write(DeckRows::_cardRow(boxUgid, card, now));
 }
 
-// The deck's stored cards replaced by `cards`; the caller holds the transaction.
-void replaceCards(SQLite::Database &db, const QString &boxUgid, const QList<QJsonObject> &cards, const QString &now)
+// The deck's stored cards replaced by `cards`; the caller holds the transaction. Cards in
+// `kept` stay as they are stored (or stay gone): they were written here after the list left
+// the server.
+void replaceCards(SQLite::Database &db, const QString &boxUgid, const QList<QJsonObject> &cards, const QString &now,
+                  const QSet<QString> &kept = {})
 {
-    DbSql::exec(db, "DELETE FROM card WHERE box_ugid = ?", {boxUgid});
-    writeCards(db, boxUgid, cards, now);
+    if (kept.isEmpty()) {
+        DbSql::exec(db, "DELETE FROM card WHERE box_ugid = ?", {boxUgid});
+        writeCards(db, boxUgid, cards, now);
+        return;
+    }
+    QString sql = QStringLiteral("DELETE FROM card WHERE box_ugid = ? AND card_ugid NOT IN (");
+    QVariantList values{boxUgid};
+    for (const QString &ugid : kept) {
+        sql += values.size() == 1 ? QStringLiteral("?") : QStringLiteral(", ?");
+        values << ugid;
+    }
+    DbSql::exec(db, DbSql::utf8(sql + QLatin1Char(')')), values);
+    QList<QJsonObject> fresh;
+    fresh.reserve(cards.size());
+    for (const QJsonObject &card : cards)
+        if (!kept.contains(JsonRead::textOrEmpty(card.value(QStringLiteral("card_ugid")))))
+            fresh.append(card);
+    writeCards(db, boxUgid, fresh, now);
 }
 
 } // namespace
@@ -148,24 +168,35 @@ QCoro::Task<QList<QJsonObject>> DatabaseService::getCardsForBox(QString boxUgid)
     co_return co_await run(std::move(job));
 }
 
-QCoro::Task<> DatabaseService::replaceCardsForBox(QString boxUgid, QList<QJsonObject> cards)
+quint64 DatabaseService::cardWriteMark()
+{
+    return CardWrites::mark();
+}
+
+QSet<QString> DatabaseService::cardWritesSince(quint64 mark)
+{
+    return CardWrites::since(mark);
+}
+
+QCoro::Task<> DatabaseService::replaceCardsForBox(QString boxUgid, QList<QJsonObject> cards, std::optional<quint64> keepWrittenAfter)
 {
     const QString now = IsoTime::localNow();
-    auto job = [boxUgid, cards, now](SQLite::Database &db) {
+    auto job = [boxUgid, cards, now, keepWrittenAfter](SQLite::Database &db) {
         SQLite::Transaction transaction(db);
-        replaceCards(db, boxUgid, cards, now);
+        // Read as the job runs: every write queued before it has run by then.
+        replaceCards(db, boxUgid, cards, now, keepWrittenAfter ? CardWrites::since(*keepWrittenAfter) : QSet<QString>());
         transaction.commit();
     };
     co_await _withRecovery(QStringLiteral("replaceCardsForBox"), std::move(job));
 }
 
-QCoro::Task<> DatabaseService::saveBoxWithCards(QJsonObject box, QList<QJsonObject> cards)
+QCoro::Task<> DatabaseService::saveBoxWithCards(QJsonObject box, QList<QJsonObject> cards, std::optional<quint64> keepWrittenAfter)
 {
     const QString now = IsoTime::localNow();
-    auto job = [box, cards, now](SQLite::Database &db) {
+    auto job = [box, cards, now, keepWrittenAfter](SQLite::Database &db) {
         const QString boxUgid = JsonRead::textOrEmpty(box.value(QStringLiteral("box_ugid")));
         SQLite::Transaction transaction(db);
-        replaceCards(db, boxUgid, cards, now);
+        replaceCards(db, boxUgid, cards, now, keepWrittenAfter ? CardWrites::since(*keepWrittenAfter) : QSet<QString>());
         writeBoxes(db, Table::box, QList<QJsonObject>{box});
         transaction.commit();
     };
@@ -179,6 +210,8 @@ QCoro::Task<> DatabaseService::saveCards(QString boxUgid, QList<QJsonObject> car
         SQLite::Transaction transaction(db);
         writeCards(db, boxUgid, cards, now);
         transaction.commit();
+        for (const QJsonObject &card : cards)
+            CardWrites::note(JsonRead::textOrEmpty(card.value(QStringLiteral("card_ugid"))));
     };
     co_await _withRecovery(QStringLiteral("saveCards"), std::move(job));
 }
@@ -189,6 +222,7 @@ QCoro::Task<> DatabaseService::updateCardContent(QString cardUgid, QString cardT
     auto job = [=](SQLite::Database &db) {
         DbSql::exec(db, "UPDATE card SET card_top = ?, card_bottom = ?, last_update = ? WHERE card_ugid = ?",
                     {cardTop, cardBottom, now, cardUgid});
+        CardWrites::note(cardUgid);
     };
     co_await run(std::move(job));
 }
@@ -199,6 +233,7 @@ QCoro::Task<> DatabaseService::updateCardColor(QString cardUgid, QStringList col
     auto job = [=](SQLite::Database &db) {
         DbSql::exec(db, "UPDATE card SET card_color = ?, last_update = ? WHERE card_ugid = ?",
                     {DeckRows::colorColumn(colors), now, cardUgid});
+        CardWrites::note(cardUgid);
     };
     co_await run(std::move(job));
 }
@@ -207,6 +242,7 @@ QCoro::Task<> DatabaseService::deleteCard(QString cardUgid)
 {
     auto job = [cardUgid](SQLite::Database &db) {
         DbSql::exec(db, "DELETE FROM card WHERE card_ugid = ?", {cardUgid});
+        CardWrites::note(cardUgid);
     };
     co_await run(std::move(job));
 }

@@ -1,15 +1,18 @@
 // The replay of the cloud-file queue: strict row order, a blocked head stops the run, the
-// server's identifiers replace provisional ones, refused rows are rolled back.
+// server's identifiers replace provisional ones, refused rows are rolled back, except a refused
+// upload, which stays for the learner.
 #include "services/outbox.h"
 
 #include "features/cloud_files/cloud_file_cache_service.h"
 #include "features/cloud_files/file_folder_service.h"
+#include "features/cloud_files/queued_overlay.h"
 #include "l10n/app_localizations.h"
 #include "l10n/current_texts.h"
 #include "services/api.h"
 #include "services/database.h"
 #include "services/outbox/outbox_state.h"
 #include "services/outbox/replay_rules.h"
+#include "services/server_error_localizer.h"
 #include "services/session.h"
 #include "services/session_cleanup.h"
 #include "services/toast.h"
@@ -235,6 +238,26 @@ QCoro::Task<> queueUndo(QString opType, QString serverUgid)
     co_await OutboxService::enqueue(undoType, payload);
 }
 
+// What the learner changed on an item while it was made offline shows on the server's record
+// at once, not only once those rows are replayed too.
+QCoro::Task<> showQueuedChanges(CloudFile made)
+{
+    const QueuedOverlay overlay(co_await OutboxService::queuedOps());
+    const QList<CloudFile> shown = overlay.files({made});
+    if (!shown.isEmpty() && (shown.first().originalFilename != made.originalFilename || shown.first().folderUgid != made.folderUgid))
+        co_await db().insertCloudFiles(shown);
+}
+
+QCoro::Task<> showQueuedChanges(FileFolder made)
+{
+    const QueuedOverlay overlay(co_await OutboxService::queuedOps());
+    const QList<FileFolder> shown = overlay.folders({made});
+    if (!shown.isEmpty()
+        && (shown.first().folderName != made.folderName || shown.first().folderColor != made.folderColor
+            || shown.first().parentFolderUgid != made.parentFolderUgid))
+        co_await db().insertFileFolders(shown);
+}
+
 QCoro::Task<> createFolder(Attempt &attempt)
 {
     const QJsonObject &p = attempt.row.payload;
@@ -267,6 +290,7 @@ QCoro::Task<> createFolder(Attempt &attempt)
     rows.append(*made);
     co_await db().insertFileFolders(rows);
     co_await OutboxService::_remapQueuedPayloads(localUgid, made->folderUgid, attempt.row.id);
+    co_await showQueuedChanges(*made);
 }
 
 QCoro::Task<> upload(Attempt &attempt)
@@ -297,7 +321,7 @@ QCoro::Task<> upload(Attempt &attempt)
         names.append(filename);
         const QList<CloudFile> files = co_await FileFolderService::uploadFiles(paths, names, folder);
         if (files.isEmpty())
-            throw ApiException(QStringLiteral("upload failed"), 400);
+            throw ApiException::ofKind(ApiErrorKind::rejected, QStringLiteral("upload failed"), 200);
         made = files.first();
     }
     if (cancelled || state().inFlightCancelled) {
@@ -318,6 +342,7 @@ QCoro::Task<> upload(Attempt &attempt)
     rows.append(file);
     co_await db().insertCloudFiles(rows);
     co_await OutboxService::_remapQueuedPayloads(localUgid, file.fileUgid, attempt.row.id);
+    co_await showQueuedChanges(file);
     if (stagedThere) {
         co_await CloudFileCacheService::adoptFile(file, *staged);
         OutboxService::_deleteStaged(staged);
@@ -402,6 +427,42 @@ QCoro::Task<> removeRow(Row row)
     notifyChanged();
 }
 
+// The server's reason in the learner's language, where it gave one.
+QString reasonOf(std::exception_ptr error)
+{
+    const AppLocalizations &t = CurrentTexts::of();
+    try {
+        std::rethrow_exception(error);
+    } catch (const ApiException &e) {
+        if (e.statusCode && !e.message.trimmed().isEmpty())
+            return localizeServerError(t, e, 1);
+    } catch (...) {
+    }
+    return t.errorOccurred();
+}
+
+// A refused upload is the learner's only copy when it was a recording or a made text file:
+// it stays, marked, out of the replay's way until the learner retries, saves or discards it.
+// The learner hears of it once, now.
+QCoro::Task<> keepRefusedUpload(Row row, std::exception_ptr error)
+{
+    const QString reason = reasonOf(error);
+    QJsonObject payload = row.payload;
+    // The sent mark stays: a retry looks for a copy an earlier attempt left on the server.
+    payload.insert(kFailed, reason);
+    co_await db().updateOutboxOp(row.id, encodePayload(payload));
+    notifyChanged();
+    const QString name = payload.value(QStringLiteral("filename")).toString();
+    const AppLocalizations &t = CurrentTexts::of();
+    ToastService::show(nullptr, t.filesUploadRefusedTitle(name, reason) + QLatin1Char('\n') + t.filesUploadRefusedHint(),
+                       ToastIcon::error, 6000);
+}
+
+bool stagedCopyThere(const Row &row)
+{
+    return row.localFilePath && OutboxService::_insideStaging(*row.localFilePath) && QFileInfo(*row.localFilePath).isFile();
+}
+
 // A row whose execution failed: it waits, is parked, or leaves with its rollback.
 QCoro::Task<Next> afterFailure(Row row, bool mayHaveReachedServer, std::exception_ptr error, bool *editsLost)
 {
@@ -441,6 +502,11 @@ QCoro::Task<Next> afterFailure(Row row, bool mayHaveReachedServer, std::exceptio
     case Kind::final:
         break;
     }
+    if (row.opType == OutboxOp::upload && !cancelled && stagedCopyThere(row)) {
+        Diag::line(kTag + QStringLiteral("upload refused, kept: ") + why);
+        co_await keepRefusedUpload(row, error);
+        co_return Next::goOn;
+    }
     Diag::line(kTag + row.opType + QStringLiteral(" dropped: ") + why);
     showRefusal(row.opType, error);
     const bool lost = co_await OutboxService::_rollback(row.opType, row.payload, row.localFilePath, error);
@@ -448,6 +514,24 @@ QCoro::Task<Next> afterFailure(Row row, bool mayHaveReachedServer, std::exceptio
         *editsLost = true;
     co_await removeRow(row);
     co_return Next::goOn;
+}
+
+// The oldest row the replay may send: refused uploads wait for the learner, and so do the
+// rows about their files.
+std::optional<DbRow> nextToReplay(const QList<DbRow> &rows)
+{
+    QStringList held;
+    for (const DbRow &raw : rows) {
+        const Row row = readRow(raw);
+        if (row.readable && row.payload.contains(kFailed)) {
+            held << row.payload.value(OutboxOp::itemKey(row.opType)).toString();
+            continue;
+        }
+        if (row.readable && std::any_of(held.cbegin(), held.cend(), [&](const QString &id) { return namesIdentifier(row.payload, id); }))
+            continue;
+        return raw;
+    }
+    return std::nullopt;
 }
 
 // One row from its execution to its end; answers whether the replay goes on.
@@ -509,11 +593,12 @@ QCoro::Task<> OutboxService::process(bool force)
         for (;;) {
             auto choose = []() -> QCoro::Task<std::optional<DbRow>> {
                 const QList<DbRow> rows = co_await db().getOutboxOps();
-                if (rows.isEmpty())
+                const std::optional<DbRow> next = nextToReplay(rows);
+                if (!next)
                     co_return std::nullopt;
-                state().inFlight = rowId(rows.first());
+                state().inFlight = rowId(*next);
                 state().inFlightCancelled = false;
-                co_return rows.first();
+                co_return next;
             };
             const std::optional<DbRow> head = co_await _serialized(std::move(choose));
             if (!head)

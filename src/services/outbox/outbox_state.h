@@ -17,6 +17,8 @@ inline const QString kSentAt = QStringLiteral("sentAt");
 inline const QString kKnownBefore = QStringLiteral("knownBefore");
 // The learner removed what the row would make while its request was out.
 inline const QString kCancelled = QStringLiteral("cancelled");
+// The server refused the upload for good; the reason it gave, shown to the learner.
+inline const QString kFailed = QStringLiteral("failed");
 
 struct State {
     bool running = false;

@@ -58,25 +58,6 @@ QFont fontWithXHeight(int target)
     return font;
 }
 
-// Letter spacing pulls apart the joined letters of cursive scripts, so such runs go without it.
-bool joinsLetters(const QString &text)
-{
-    for (const QChar c : text) {
-        switch (c.script()) {
-        case QChar::Script_Arabic:
-        case QChar::Script_Syriac:
-        case QChar::Script_Nko:
-        case QChar::Script_Mongolian:
-        case QChar::Script_Mandaic:
-        case QChar::Script_Adlam:
-            return true;
-        default:
-            break;
-        }
-    }
-    return false;
-}
-
 QTextCharFormat charFormat(const RunStyle &style)
 {
     QTextCharFormat f;
@@ -153,10 +134,7 @@ private:
         QString t = text;
         t.replace(u'\n', QChar::LineSeparator);
         const int position = m_cursor.position();
-        RunStyle shown = style;
-        if (shown.letterSpacing && joinsLetters(t))
-            shown.letterSpacing.reset();
-        m_cursor.insertText(t, charFormat(shown));
+        m_cursor.insertText(t, charFormat(style));
         if (style.background) {
             const QFontMetricsF metrics(style.font());
             m_objects.highlights.push_back(
@@ -224,6 +202,7 @@ RunStyle RunStyle::from(const TextStyle &style)
 {
     RunStyle s;
     s.family = style.fontFamily;
+    s.fallbackFamily = style.fallbackFamily;
     s.size = style.fontSize;
     s.color = style.color;
     s.weight = style.fontWeight;
@@ -236,6 +215,7 @@ RunStyle RunStyle::merge(const RunStyle &over) const
 {
     RunStyle out = *this;
     take(out.family, over.family);
+    take(out.fallbackFamily, over.fallbackFamily);
     take(out.size, over.size);
     take(out.color, over.color);
     take(out.weight, over.weight);
@@ -252,7 +232,7 @@ QFont RunStyle::font() const
 {
     QFont f;
     if (family && !family->isEmpty()) {
-        f.setFamilies({*family});
+        f.setFamilies(fallbackFamily && !fallbackFamily->isEmpty() ? QStringList{*family, *fallbackFamily} : QStringList{*family});
         if (*family == u"monospace")
             f.setStyleHint(QFont::Monospace);
     }

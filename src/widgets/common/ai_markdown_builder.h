@@ -14,6 +14,7 @@
 struct RunStyle
 {
     std::optional<QString> family;
+    std::optional<QString> fallbackFamily;
     std::optional<qreal> size;
     std::optional<QColor> color;
     std::optional<int> weight;

@@ -47,6 +47,11 @@ void AiMarkdownText::rebuild()
 {
     m_fallback = false;
     BoxPtr root;
+    // Letter spacing pulls apart the joined letters of cursive scripts: a text that has them
+    // goes without it, its punctuation and spaces too, so its words sit as the font sets them.
+    TextStyle style = m_style;
+    if (style.letterSpacing && TextStyle::joinsLetters(m_text))
+        style.letterSpacing.reset();
     try {
         const QString normalized = normalize(m_text, m_markup);
         const QList<AiMarkdownBlock> blocks = splitBlocks(normalized);
@@ -58,7 +63,7 @@ void AiMarkdownText::rebuild()
                 parsed.append(AiMarkdownParser::parse(jsTrim(block.text)));
         }
         m_direction = m_forcedDirection.value_or(resolveDirection(normalized, Qt::LeftToRight));
-        AiMarkdownBuilder builder(AiMarkdownSheet::make(m_style, m_accent, m_direction, m_center));
+        AiMarkdownBuilder builder(AiMarkdownSheet::make(style, m_accent, m_direction, m_center));
         auto column = std::make_unique<ColumnBox>(m_center ? ColumnBox::Stretch : ColumnBox::Start, m_direction, 0);
         if (normalized.isEmpty()) {
             column->add(builder.plain(QString(), m_direction));
@@ -72,7 +77,7 @@ void AiMarkdownText::rebuild()
         m_fallback = true;
         const QString plain = toPlainText(m_text, m_markup);
         m_direction = m_forcedDirection.value_or(resolveDirection(plain, Qt::LeftToRight));
-        AiMarkdownBuilder builder(AiMarkdownSheet::make(m_style, m_accent, m_direction, m_center));
+        AiMarkdownBuilder builder(AiMarkdownSheet::make(style, m_accent, m_direction, m_center));
         auto column = std::make_unique<ColumnBox>(m_center ? ColumnBox::Stretch : ColumnBox::Start, m_direction, 0);
         column->add(builder.plain(plain, m_direction));
         root = std::move(column);

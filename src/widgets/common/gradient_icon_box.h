@@ -17,6 +17,9 @@ public:
 
     void setIcon(const QString &icon);
     void setColor(const QColor &color);
+    const QString &icon() const { return m_icon; }
+    const QColor &color() const { return m_color; }
+    qreal side() const { return m_size; }
 
     // The tile drawn into `box` (a square), for painters that draw it themselves.
     static void paint(QPainter &painter, const QRectF &box, const QString &icon, const QColor &color);

@@ -273,7 +273,18 @@ void TextBox::collect(QPointF at, QList<ShownItem> &out) const
     QString text = m_doc->toPlainText();
     text.remove(QChar::ObjectReplacementCharacter);
     text.replace(QChar::LineSeparator, u'\n');
-    out.append({m_kind, text, QRectF(at, m_size), at.y() + baseline(), m_doc->defaultTextOption().textDirection()});
+    ShownItem item{m_kind, text, QRectF(at, m_size), at.y() + baseline(), m_doc->defaultTextOption().textDirection(), {}};
+    for (QTextBlock block = m_doc->begin(); block.isValid(); block = block.next())
+        if (const QTextLayout *layout = block.layout())
+            for (int i = 0; i < layout->lineCount(); ++i)
+                for (QGlyphRun run : layout->lineAt(i).glyphRuns()) {
+                    QList<QPointF> places = run.positions();
+                    for (QPointF &place : places)
+                        place += at + layout->position();
+                    run.setPositions(places);
+                    item.glyphs.append(run);
+                }
+    out.append(item);
     if (!m_formulas)
         return;
     auto place = [&](int position, int length, QRectF *rect, qreal *base) {

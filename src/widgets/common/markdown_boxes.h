@@ -3,6 +3,7 @@
 #include "services/math_renderer.h"
 
 #include <QColor>
+#include <QGlyphRun>
 #include <QList>
 #include <QMarginsF>
 #include <QObject>
@@ -30,6 +31,8 @@ struct ShownItem
     QRectF rect;
     qreal baseline = 0; // absolute y of the first baseline, where that means something
     Qt::LayoutDirection direction = Qt::LeftToRight;
+    // Text: the runs of glyphs as laid out (their fonts and places), in widget coordinates.
+    QList<QGlyphRun> glyphs;
 };
 
 class ScrollBox;

@@ -7,6 +7,7 @@
 
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPaintEvent>
 #include <QPainterPath>
 
 #include <cmath>
@@ -31,6 +32,13 @@ const Source kSources[] = {
 const QColor kLight{0xFF9F7DFF};
 const QColor kDeep{0xFF7B61FF};
 
+// The glow as the shadows take it, in tenths: each tenth's shadows are made once and then
+// found again, where every frame's own value would blur five new shadows a frame.
+double shadowGlow(double glow)
+{
+    return std::round(glow * 10) / 10;
+}
+
 QColor at(QColor c, double opacity)
 {
     c.setAlphaF(float(qBound(0.0, opacity, 1.0)));
@@ -44,6 +52,8 @@ constexpr double kPi = std::numbers::pi;
 AiCardGeneratorAnimation::AiCardGeneratorAnimation(int startDelayMs, QString fontFamily, double scale, QWidget *parent)
     : IntroModule(startDelayMs, std::move(fontFamily), scale, parent)
     , m_frame{{}, QStringLiteral("round/auto_fix_high"), {}, 4, 20}
+    // The particles and their glows keep well inside their rectangle.
+    , m_particles(4 * scale)
 {
     make(QStringLiteral("fadeIn"), 500, QEasingCurve::OutQuad);
     make(QStringLiteral("title"), 700, QEasingCurve::OutCubic);
@@ -52,7 +62,12 @@ AiCardGeneratorAnimation::AiCardGeneratorAnimation(int startDelayMs, QString fon
     make(QStringLiteral("card"), 800, QEasingCurve::OutElastic);
     make(QStringLiteral("flip"), 3000);
     make(QStringLiteral("glow"), 1500);
-    repaintOnTicks();
+    // The fade repaints the whole module and the title its header; the rest moves below them,
+    // where the particles are drawn again only when they move.
+    repaintFrameOnTicks(&m_frame);
+    onTicks({QStringLiteral("particles"), QStringLiteral("sources")}, [this] { onParticleTick(); });
+    onTicks({QStringLiteral("sources"), QStringLiteral("glow")}, [this] { update(sourcesArea()); });
+    onTicks({QStringLiteral("card"), QStringLiteral("flip"), QStringLiteral("glow")}, [this] { update(cardArea()); });
     whenDone(QStringLiteral("fadeIn"), [this] { start(QStringLiteral("title")); });
     whenDone(QStringLiteral("title"), [this] { start(QStringLiteral("sources")); });
     whenDone(QStringLiteral("sources"), [this] {
@@ -113,7 +128,8 @@ void AiCardGeneratorAnimation::paintSources(QPainter &p, const QPointF &centre) 
         const double grow = (0.5 + 0.5 * t) * (1 + 0.1 * glow * t);
         p.scale(grow, grow);
         const QRectF circle(-20 * s, -20 * s, 40 * s, 40 * s);
-        PaintEffects::paintShadow(p, circle, 20 * s, BoxShadow{at(source.color, 0.3 * t), {}, (12 + 8 * glow) * s, 2 * s});
+        PaintEffects::paintShadow(p, circle, 20 * s,
+                                  BoxShadow{at(source.color, 0.3 * t), {}, (12 + 8 * shadowGlow(glow)) * s, 2 * s});
         p.setPen(QPen(at(source.color, 0.5), 2));
         p.setBrush(at(source.color, 0.15));
         p.drawEllipse(circle);
@@ -137,7 +153,8 @@ void AiCardGeneratorAnimation::paintCard(QPainter &p, const QPointF &centre) con
     p.scale(card, card);
     p.setTransform(flip(angle) * p.transform());
     const QRectF body(-35 * s, -45 * s, 70 * s, 90 * s);
-    PaintEffects::paintShadow(p, body, 8 * s, BoxShadow{at(kLight, 0.4 + 0.2 * glow), {}, (16 + 10 * glow) * s, 2 * s});
+    const double shade = shadowGlow(glow);
+    PaintEffects::paintShadow(p, body, 8 * s, BoxShadow{at(kLight, 0.4 + 0.2 * shade), {}, (16 + 10 * shade) * s, 2 * s});
     QLinearGradient fill(body.topLeft(), body.bottomRight());
     fill.setColorAt(0, back ? kDeep : kLight);
     fill.setColorAt(1, back ? kLight : kDeep);
@@ -170,12 +187,59 @@ void AiCardGeneratorAnimation::paintCard(QPainter &p, const QPointF &centre) con
     p.restore();
 }
 
-void AiCardGeneratorAnimation::paintEvent(QPaintEvent *)
+QPointF AiCardGeneratorAnimation::boxOrigin() const
+{
+    return QPointF((width() - 300 * m_scale) / 2, m_frame.headerHeight(m_scale));
+}
+
+QRect AiCardGeneratorAnimation::sourcesArea() const
+{
+    const double s = m_scale;
+    const QPointF centre = boxOrigin() + QPointF(150 * s, 80 * s);
+    // A circle of 40 grown by a tenth, its spread and the blur of the strongest glow.
+    const double reach = 22 * s + 2 * s + 3 * PaintEffects::blurSigma(20 * s) + 2;
+    QRectF area;
+    for (const Source &source : kSources)
+        for (const double side : {-1.0, 1.0}) {
+            const QPointF at = centre + QPointF(side * source.offset.x(), source.offset.y()) * s;
+            area |= QRectF(at - QPointF(reach, reach), QSizeF(2 * reach, 2 * reach));
+        }
+    return area.toAlignedRect() & rect();
+}
+
+QRect AiCardGeneratorAnimation::cardArea() const
+{
+    const double s = m_scale;
+    const QPointF centre = boxOrigin() + QPointF(150 * s, 80 * s);
+    // The card with its spread and its strongest glow, turned towards the viewer as far as the
+    // perspective brings it, and grown by the pop's overshoot while it pops.
+    const double shadow = 2 * s + 3 * PaintEffects::blurSigma(26 * s) + 2;
+    const double x = 35 * s + shadow;
+    const double y = 45 * s + shadow;
+    const double nearest = 1 - 0.001 * x;
+    const double grown = controller(QStringLiteral("card"))->isAnimating() ? 1.5 : 1.0;
+    const QSizeF reach(grown * x / nearest, grown * y / nearest);
+    return QRectF(centre - QPointF(reach.width(), reach.height()), 2 * reach).toAlignedRect() & rect();
+}
+
+ParticleFlowPainter AiCardGeneratorAnimation::particlePainter() const
+{
+    return ParticleFlowPainter(controller(QStringLiteral("particles"))->value(), animated(QStringLiteral("sources")), m_scale);
+}
+
+void AiCardGeneratorAnimation::onParticleTick()
+{
+    m_particles.setMargin(4 * m_scale);
+    if (m_particles.setPainter(particlePainter(), QSizeF(300 * m_scale, 160 * m_scale)))
+        update(m_particles.bounds().translated(boxOrigin()).toAlignedRect() & rect());
+}
+
+void AiCardGeneratorAnimation::paintEvent(QPaintEvent *event)
 {
     QPainter p(this);
-    paintFeatureFrame(p, m_frame);
+    paintFeatureFrame(p, m_frame, event->region());
     const double s = m_scale;
-    const QPointF box((width() - 300 * s) / 2, m_frame.headerHeight(s));
+    const QPointF box = boxOrigin();
     p.save();
     p.translate(box);
     if (layoutDirection() == Qt::RightToLeft) {
@@ -183,10 +247,13 @@ void AiCardGeneratorAnimation::paintEvent(QPaintEvent *)
         p.translate(300 * s, 0);
         p.scale(-1, 1);
     }
-    ParticleFlowPainter(controller(QStringLiteral("particles"))->value(), animated(QStringLiteral("sources")), s)
-        .paint(p, QSizeF(300 * s, 160 * s));
+    m_particles.setMargin(4 * s);
+    m_particles.setPainter(particlePainter(), QSizeF(300 * s, 160 * s));
+    m_particles.paint(p);
     p.restore();
     const QPointF centre = box + QPointF(150 * s, 80 * s);
-    paintSources(p, centre);
-    paintCard(p, centre);
+    if (event->region().intersects(sourcesArea()))
+        paintSources(p, centre);
+    if (event->region().intersects(cardArea()))
+        paintCard(p, centre);
 }

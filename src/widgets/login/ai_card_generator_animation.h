@@ -1,5 +1,6 @@
 #pragma once
 
+#include "widgets/login/animated_painters.h"
 #include "widgets/login/intro_module.h"
 
 #include <QTransform>
@@ -28,6 +29,16 @@ protected:
 private:
     void paintSources(QPainter &p, const QPointF &centre) const;
     void paintCard(QPainter &p, const QPointF &centre) const;
+    // The 300 x 160 box below the header, in the widget.
+    QPointF boxOrigin() const;
+    // Where the sources (grown and glowing at the most) and the card (popped, turned and
+    // glowing at the most) may draw, shadows included.
+    QRect sourcesArea() const;
+    QRect cardArea() const;
+    ParticleFlowPainter particlePainter() const;
+    // The particles' area, when this frame's particles differ from the ones drawn.
+    void onParticleTick();
 
     FeatureFrame m_frame;
+    PainterLayer<ParticleFlowPainter> m_particles;
 };

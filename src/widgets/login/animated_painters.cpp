@@ -1,7 +1,9 @@
 #include "widgets/login/animated_painters.h"
 
 #include "toolkit/paint_effects.h"
+#include "utils/reset_registry.h"
 
+#include <QCache>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
@@ -35,10 +37,15 @@ void disc(QPainter &painter, const QPointF &centre, double radius, const QBrush 
     painter.drawEllipse(centre, radius, radius);
 }
 
-void blurredDisc(QPainter &painter, const QPointF &centre, double radius, const QColor &color, double sigma)
+using LoginPaint::blurredDisc;
+
+// The pictures of blurred discs, by size, colour, blur and pixel ratio.
+QCache<QString, QImage> &discCache()
 {
-    const QRectF bounds(centre - QPointF(radius, radius), QSizeF(2 * radius, 2 * radius));
-    LoginPaint::blurred(painter, bounds, sigma, [&](QPainter &p) { disc(p, centre, radius, color); });
+    static QCache<QString, QImage> cache(4 * 1024 * 1024);
+    [[maybe_unused]] static const bool reset =
+        ResetRegistry::add(ResetRegistry::Stage::settings, QStringLiteral("Blurred discs"), [] { cache.clear(); });
+    return cache;
 }
 
 } // namespace
@@ -53,18 +60,75 @@ void blurred(QPainter &painter, const QRectF &bounds, double sigma, const std::f
     }
     const double dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     const QRectF area = bounds.adjusted(-3 * sigma, -3 * sigma, 3 * sigma, 3 * sigma).toAlignedRect();
-    QImage image((area.size() * dpr).toSize().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(dpr);
+    // A wide blur takes away what a finer picture holds: drawn and blurred at a size where the
+    // blur is three pixels, then laid on smoothly at full size, it looks the same for far less.
+    const double deviceSigma = sigma * dpr;
+    const double fine = deviceSigma > 3 ? 3 / deviceSigma : 1;
+    QImage image((area.size() * dpr * fine).toSize().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     {
         QPainter p(&image);
         p.setRenderHint(QPainter::Antialiasing);
+        p.scale(dpr * fine, dpr * fine);
         p.translate(-area.topLeft());
         draw(p);
     }
-    QImage soft = PaintEffects::blurred(image, sigma * dpr);
-    soft.setDevicePixelRatio(dpr);
-    painter.drawImage(area.topLeft(), soft);
+    const QImage soft = PaintEffects::blurred(image, deviceSigma * fine);
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(area, soft);
+    painter.restore();
+}
+
+void blurredDisc(QPainter &painter, const QPointF &centre, double radius, const QColor &color, double sigma)
+{
+    if (color.alpha() == 0 || radius <= 0)
+        return;
+    if (sigma <= 0) {
+        disc(painter, centre, radius, color);
+        return;
+    }
+    const double dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    // In device pixels (the painter's scale and the pixel ratio), to an eighth.
+    const QTransform device = painter.deviceTransform();
+    const double scale = std::sqrt(std::abs(device.m11() * device.m22() - device.m12() * device.m21()));
+    const qint64 eighths = std::llround(radius * scale * 8);
+    const qint64 blurEighths = std::llround(sigma * scale * 8);
+    if (eighths <= 0)
+        return;
+    QColor opaque = color;
+    opaque.setAlpha(255);
+    const QString key = QStringLiteral("%1|%2|%3|%4").arg(eighths).arg(blurEighths).arg(opaque.rgba(), 0, 16).arg(dpr);
+    QImage *picture = discCache().object(key);
+    if (!picture) {
+        const double r = eighths / 8.0;
+        const double blur = blurEighths / 8.0;
+        // Odd and centred on a pixel's middle, so the disc sits where it is placed to the pixel.
+        const int half = int(std::ceil(r + 3 * blur)) + 1;
+        QImage made(2 * half + 1, 2 * half + 1, QImage::Format_ARGB32_Premultiplied);
+        made.fill(Qt::transparent);
+        {
+            QPainter p(&made);
+            p.setRenderHint(QPainter::Antialiasing);
+            disc(p, QPointF(half + 0.5, half + 0.5), r, opaque);
+        }
+        picture = new QImage(PaintEffects::blurred(made, blur));
+        picture->setDevicePixelRatio(dpr);
+        discCache().insert(key, picture, int(picture->sizeInBytes()));
+        picture = discCache().object(key);
+        if (!picture)
+            return;
+    }
+    // The picture's middle pixel on the device pixel that holds the centre; the world
+    // transform goes (a disc looks the same turned or mirrored), the pixel ratio stays.
+    const int half = (picture->width() - 1) / 2;
+    const QPointF at = device.map(centre);
+    const QPointF topLeft(std::floor(at.x()) - half, std::floor(at.y()) - half);
+    painter.save();
+    painter.setOpacity(painter.opacity() * color.alphaF());
+    painter.setWorldTransform(QTransform());
+    painter.drawImage(topLeft / dpr, *picture);
+    painter.restore();
 }
 
 } // namespace LoginPaint
@@ -328,14 +392,25 @@ void ParticleFlowPainter::paint(QPainter &painter, const QSizeF &size) const
 }
 
 template <typename Painter>
-void PainterArea<Painter>::paintEvent(QPaintEvent *)
+void PainterLayer<Painter>::paint(QPainter &painter)
 {
-    if (!m_painter)
+    if (!m_painter || m_size.isEmpty())
         return;
-    QPainter painter(this);
-    m_painter->paint(painter, QSizeF(size()));
+    const double dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const QRectF area = bounds();
+    if (m_stale || m_picture.isNull() || m_picture.devicePixelRatio() != dpr) {
+        m_picture = QImage((area.size() * dpr).toSize().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+        m_picture.setDevicePixelRatio(dpr);
+        m_picture.fill(Qt::transparent);
+        QPainter p(&m_picture);
+        p.translate(-area.topLeft());
+        m_painter->paint(p, m_size);
+        m_stale = false;
+        ++m_drawings;
+    }
+    painter.drawImage(area.topLeft(), m_picture);
 }
 
-template class PainterArea<SingleGraphPainter>;
-template class PainterArea<WaveToPiePainter>;
-template class PainterArea<ParticleFlowPainter>;
+template class PainterLayer<SingleGraphPainter>;
+template class PainterLayer<WaveToPiePainter>;
+template class PainterLayer<ParticleFlowPainter>;

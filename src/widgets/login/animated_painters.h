@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
 #include <QList>
 #include <QSizeF>
 #include <QWidget>
 
+#include <cmath>
 #include <functional>
 #include <optional>
 
@@ -70,33 +72,54 @@ private:
     double m_scale;
 };
 
-// A widget drawn by one of the painters above; a new painter repaints it only when the
-// painter says its inputs changed. It never clips what the painter draws.
+// What a painter drew last, kept as a picture. Each frame brings a new painter; it draws again
+// only when it says its inputs changed, or the rectangle's size or the screen's pixel ratio did.
+// Otherwise the picture is drawn as it is, so a neighbour that moves over it costs no drawing.
+// The picture reaches `margin` beyond the rectangle on every side: the painters do not clip.
 template <typename Painter>
-class PainterArea : public QWidget
+class PainterLayer
 {
 public:
-    explicit PainterArea(QWidget *parent = nullptr) : QWidget(parent)
-    {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-    void setPainter(const Painter &painter)
-    {
-        const bool repaint = !m_painter || painter.shouldRepaint(*m_painter);
-        m_painter = painter;
-        if (repaint)
-            update();
-    }
-    const std::optional<Painter> &painter() const { return m_painter; }
+    explicit PainterLayer(double margin = 0) : m_margin(std::ceil(margin)) {}
 
-protected:
-    void paintEvent(QPaintEvent *) override;
+    // This frame's painter for a rectangle of `size`; answers whether the picture changes.
+    bool setPainter(const Painter &painter, const QSizeF &size)
+    {
+        if (m_painter && size == m_size && !painter.shouldRepaint(*m_painter))
+            return false;
+        m_painter = painter;
+        m_size = size;
+        m_stale = true;
+        return true;
+    }
+    void setMargin(double margin)
+    {
+        if (std::ceil(margin) != m_margin) {
+            m_margin = std::ceil(margin);
+            m_stale = true;
+        }
+    }
+    // The rectangle and its margin, with the rectangle's top-left at the origin.
+    QRectF bounds() const { return QRectF(QPointF(), m_size).adjusted(-m_margin, -m_margin, m_margin, m_margin); }
+    // Draws the picture with the rectangle's top-left at the painter's origin.
+    void paint(QPainter &painter);
+    // How many pictures the painters have drawn.
+    int drawings() const { return m_drawings; }
 
 private:
     std::optional<Painter> m_painter;
+    QSizeF m_size;
+    double m_margin;
+    QImage m_picture;
+    bool m_stale = true;
+    int m_drawings = 0;
 };
 
 namespace LoginPaint {
 // Draws what `draw` paints within `bounds`, blurred with a Gaussian of `sigma`.
 void blurred(QPainter &painter, const QRectF &bounds, double sigma, const std::function<void(QPainter &)> &draw);
+// A disc of `radius` in `color`, blurred with a Gaussian of `sigma`. The picture of each size is
+// made once (its radius to an eighth of a pixel) and placed to the pixel; the colour's opacity
+// is laid on when it is drawn.
+void blurredDisc(QPainter &painter, const QPointF &centre, double radius, const QColor &color, double sigma);
 } // namespace LoginPaint

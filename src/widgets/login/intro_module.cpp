@@ -7,6 +7,7 @@
 #include "utils/clock.h"
 
 #include <QFontMetricsF>
+#include <QtMath>
 #include <QPainter>
 
 IntroModule::IntroModule(int startDelayMs, QString fontFamily, double scale, QWidget *parent)
@@ -114,13 +115,27 @@ QFont IntroModule::font(double pixelSize, int weight, double letterSpacing) cons
     return f;
 }
 
-void IntroModule::paintFeatureFrame(QPainter &p, const FeatureFrame &frame) const
+void IntroModule::paintFeatureFrame(QPainter &p, const FeatureFrame &frame, const QRegion &dirty) const
 {
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     p.setOpacity(m_opacity * animated(QStringLiteral("fadeIn")));
+    if (!dirty.intersects(headerArea(frame)))
+        return;
     const double s = m_scale;
     frame.paint(p, width(), s, font(16 * s, 600, 0.5), font(12 * s, 300, 0.3), animated(QStringLiteral("title")));
+}
+
+QRect IntroModule::headerArea(const FeatureFrame &frame) const
+{
+    // The title (however far it still has to rise) and the subtitle, without the gap below them.
+    return QRect(0, 0, width(), qCeil(frame.headerHeight(m_scale) - frame.gap(frame.secondGap, m_scale)));
+}
+
+QRect IntroModule::contentArea(const FeatureFrame &frame) const
+{
+    const int top = qFloor(frame.headerHeight(m_scale));
+    return QRect(0, top, width(), qMax(0, height() - top));
 }
 
 void IntroModule::repaintOnTicks(const QStringList &except)
@@ -128,6 +143,18 @@ void IntroModule::repaintOnTicks(const QStringList &except)
     for (auto it = m_controllers.cbegin(); it != m_controllers.cend(); ++it)
         if (!except.contains(it.key()))
             connect(it.value(), &AnimationController::valueChanged, this, qOverload<>(&QWidget::update));
+}
+
+void IntroModule::onTicks(const QStringList &names, const std::function<void()> &onTick)
+{
+    for (const QString &name : names)
+        connect(m_controllers.value(name), &AnimationController::valueChanged, this, onTick);
+}
+
+void IntroModule::repaintFrameOnTicks(const FeatureFrame *frame)
+{
+    onTicks({QStringLiteral("fadeIn")}, [this] { update(); });
+    onTicks({QStringLiteral("title")}, [this, frame] { update(headerArea(*frame)); });
 }
 
 double FeatureFrame::headerHeight(double scale) const

@@ -50,10 +50,18 @@ protected:
     virtual void begin() = 0;
     QFont font(double pixelSize, int weight, double letterSpacing) const;
     // A feature module's first strokes: the painter smoothed and faded in by "fadeIn" under the
-    // screen's opacity, then `frame`'s title and subtitle.
-    void paintFeatureFrame(QPainter &p, const FeatureFrame &frame) const;
+    // screen's opacity, then `frame`'s title and subtitle where `dirty` asks for them.
+    void paintFeatureFrame(QPainter &p, const FeatureFrame &frame, const QRegion &dirty) const;
+    // Where a feature module's title and subtitle lie, and where its content does (below them and
+    // the gap that follows).
+    QRect headerArea(const FeatureFrame &frame) const;
+    QRect contentArea(const FeatureFrame &frame) const;
     // Ticks of every controller but the excluded ones call update().
     void repaintOnTicks(const QStringList &except = {});
+    // Ticks of the named controllers run `onTick`.
+    void onTicks(const QStringList &names, const std::function<void()> &onTick);
+    // A feature module's own ticks: the fade repaints it all, the title its header.
+    void repaintFrameOnTicks(const FeatureFrame *frame);
 
     QString m_family;
     double m_scale;

@@ -7,6 +7,8 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QPaintEvent>
+#include <QtMath>
 #include <QPainterPath>
 
 #include <cmath>
@@ -39,6 +41,7 @@ QColor at(QColor c, double opacity)
 LearningAnalyticsAnimation::LearningAnalyticsAnimation(int startDelayMs, QString fontFamily, double scale, QWidget *parent)
     : IntroModule(startDelayMs, std::move(fontFamily), scale, parent)
     , m_frame{{}, QStringLiteral("round/auto_awesome"), {}, 4, 20}
+    , m_chart(30 * scale)
 {
     make(QStringLiteral("fadeIn"), 500, QEasingCurve::OutQuad);
     make(QStringLiteral("title"), 700, QEasingCurve::OutCubic);
@@ -47,7 +50,11 @@ LearningAnalyticsAnimation::LearningAnalyticsAnimation(int startDelayMs, QString
     make(QStringLiteral("rotate"), 8000);
     make(QStringLiteral("tags"), 800, QEasingCurve::OutCubic);
     make(QStringLiteral("float"), 2500);
-    repaintOnTicks();
+    // The fade repaints the whole module and the title its header; the chart is drawn again only
+    // when it moves, and the tags repaint where they fly.
+    repaintFrameOnTicks(&m_frame);
+    onTicks({QStringLiteral("wave"), QStringLiteral("morph"), QStringLiteral("rotate")}, [this] { onChartTick(); });
+    onTicks({QStringLiteral("tags"), QStringLiteral("float")}, [this] { update(tagsArea()); });
     whenDone(QStringLiteral("fadeIn"), [this] { start(QStringLiteral("title")); });
     whenDone(QStringLiteral("title"), [this] {
         loop(QStringLiteral("wave"));
@@ -149,18 +156,43 @@ void LearningAnalyticsAnimation::paintTag(QPainter &p, int index, const QPointF 
     p.restore();
 }
 
-void LearningAnalyticsAnimation::paintEvent(QPaintEvent *)
+QPointF LearningAnalyticsAnimation::boxOrigin() const
+{
+    return QPointF((width() - 300 * m_scale) / 2, m_frame.headerHeight(m_scale));
+}
+
+WaveToPiePainter LearningAnalyticsAnimation::chartPainter() const
+{
+    return WaveToPiePainter(controller(QStringLiteral("wave"))->value(), animated(QStringLiteral("morph")),
+                            controller(QStringLiteral("rotate"))->value(), m_scale);
+}
+
+void LearningAnalyticsAnimation::onChartTick()
+{
+    m_chart.setMargin(30 * m_scale);
+    if (m_chart.setPainter(chartPainter(), QSizeF(300 * m_scale, 100 * m_scale)))
+        update(m_chart.bounds().translated(boxOrigin() + QPointF(0, 30 * m_scale)).toAlignedRect() & rect());
+}
+
+QRect LearningAnalyticsAnimation::tagsArea() const
+{
+    // The tags fly from the box's centre about 100 out each way, and a chip with its label and
+    // shadow reaches past its 80 x 30 slot: all of the content, and a little above it.
+    return contentArea(m_frame).adjusted(0, -qCeil(10 * m_scale), 0, 0) & rect();
+}
+
+void LearningAnalyticsAnimation::paintEvent(QPaintEvent *event)
 {
     QPainter p(this);
-    paintFeatureFrame(p, m_frame);
+    paintFeatureFrame(p, m_frame, event->region());
     const double s = m_scale;
-    const QPointF box((width() - 300 * s) / 2, m_frame.headerHeight(s));
+    const QPointF box = boxOrigin();
     // The 300 x 100 chart is centred in the 300 x 160 box.
     p.save();
     p.translate(box + QPointF(0, 30 * s));
-    WaveToPiePainter(controller(QStringLiteral("wave"))->value(), animated(QStringLiteral("morph")),
-                     controller(QStringLiteral("rotate"))->value(), s)
-        .paint(p, QSizeF(300 * s, 100 * s));
+    m_chart.setMargin(30 * s);
+    m_chart.setPainter(chartPainter(), QSizeF(300 * s, 100 * s));
+    m_chart.paint(p);
     p.restore();
     for (int i = 0; i < 4; ++i)
         paintTag(p, i, box);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "widgets/login/animated_painters.h"
 #include "widgets/login/intro_module.h"
 
 // Three waves merge into a turning pie chart; then four feature tags fly out and float.
@@ -23,7 +24,15 @@ protected:
 
 private:
     void paintTag(QPainter &p, int index, const QPointF &boxOrigin) const;
+    // The 300 x 160 box below the header, in the widget.
+    QPointF boxOrigin() const;
+    WaveToPiePainter chartPainter() const;
+    // The chart's area, when this frame's chart differs from the one drawn.
+    void onChartTick();
+    // Where the tags may fly and float, shadows included.
+    QRect tagsArea() const;
 
     FeatureFrame m_frame;
     QStringList m_tags;
+    PainterLayer<WaveToPiePainter> m_chart;
 };

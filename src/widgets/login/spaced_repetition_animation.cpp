@@ -3,9 +3,13 @@
 #include "toolkit/animation_controller.h"
 
 #include <QFontMetricsF>
+#include <QPaintEvent>
 #include <QPainter>
 
 namespace {
+
+// How far a graph's ball and its glow reach past the graph's rectangle.
+constexpr double kGraphMargin = 30;
 
 struct Graph {
     QColor color;
@@ -39,8 +43,7 @@ SpacedRepetitionAnimation::SpacedRepetitionAnimation(int startDelayMs, QString f
     make(QStringLiteral("graph1"), 2500, QEasingCurve::OutCubic);
     make(QStringLiteral("graph2"), 3000, QEasingCurve::OutCubic);
     make(QStringLiteral("graph3"), 2800, QEasingCurve::OutCubic);
-    connect(controller(QStringLiteral("fadeIn")), &AnimationController::valueChanged, this, qOverload<>(&QWidget::update));
-    connect(controller(QStringLiteral("title")), &AnimationController::valueChanged, this, qOverload<>(&QWidget::update));
+    repaintFrameOnTicks(&m_frame);
     for (int i = 0; i < 3; ++i)
         connect(controller(graphName(i)), &AnimationController::valueChanged, this, [this, i] { onGraphTick(i); });
     whenDone(QStringLiteral("fadeIn"), [this] { start(QStringLiteral("title")); });
@@ -99,24 +102,33 @@ SingleGraphPainter SpacedRepetitionAnimation::painterFor(int index) const
     return SingleGraphPainter(graph(index), g.bounces, g.color, m_scale);
 }
 
+QRect SpacedRepetitionAnimation::rowArea(int index) const
+{
+    const QRectF label = labelRect(index);
+    const QRectF graph = m_graphs[index].bounds().translated(graphRect(index).topLeft());
+    return (label | graph).toAlignedRect() & rect();
+}
+
 void SpacedRepetitionAnimation::onGraphTick(int index)
 {
     // Only the row whose graph moved is painted again.
-    const SingleGraphPainter next = painterFor(index);
-    if (m_painted[index] && !next.shouldRepaint(*m_painted[index]))
-        return;
-    const QRectF row = graphRect(index);
-    update(QRectF(0, row.top() - 10 * m_scale, width(), row.height() + 20 * m_scale).toAlignedRect());
+    m_graphs[index].setMargin(kGraphMargin * m_scale);
+    if (m_graphs[index].setPainter(painterFor(index), graphRect(index).size()))
+        update(rowArea(index));
 }
 
-void SpacedRepetitionAnimation::paintEvent(QPaintEvent *)
+void SpacedRepetitionAnimation::paintEvent(QPaintEvent *event)
 {
     QPainter p(this);
-    paintFeatureFrame(p, m_frame);
+    paintFeatureFrame(p, m_frame, event->region());
     const double s = m_scale;
     const bool rtl = mirrored();
     for (int i = 0; i < 3; ++i) {
         const QRectF area = graphRect(i);
+        m_graphs[i].setMargin(kGraphMargin * s);
+        m_graphs[i].setPainter(painterFor(i), area.size());
+        if (!event->region().intersects(rowArea(i)))
+            continue;
         const double value = graph(i);
         const QRectF label = labelRect(i);
         p.save();
@@ -132,7 +144,6 @@ void SpacedRepetitionAnimation::paintEvent(QPaintEvent *)
         p.drawText(label, Qt::AlignVCenter | (rtl ? Qt::AlignLeft : Qt::AlignRight), text);
         p.restore();
 
-        const SingleGraphPainter painter = painterFor(i);
         p.save();
         p.translate(area.topLeft());
         if (rtl) {
@@ -140,8 +151,7 @@ void SpacedRepetitionAnimation::paintEvent(QPaintEvent *)
             p.translate(area.width(), 0);
             p.scale(-1, 1);
         }
-        painter.paint(p, area.size());
+        m_graphs[i].paint(p);
         p.restore();
-        m_painted[i] = painter;
     }
 }

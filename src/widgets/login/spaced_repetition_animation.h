@@ -4,7 +4,6 @@
 #include "widgets/login/intro_module.h"
 
 #include <array>
-#include <optional>
 
 // Three subjects, each a graph whose ball bounces lower and lower as its card is learnt.
 class SpacedRepetitionAnimation : public IntroModule
@@ -32,7 +31,10 @@ private:
     SingleGraphPainter painterFor(int index) const;
     void onGraphTick(int index);
 
+    // Where graph `index` and its label draw, in the widget.
+    QRect rowArea(int index) const;
+
     FeatureFrame m_frame;
     QStringList m_labels;
-    std::array<std::optional<SingleGraphPainter>, 3> m_painted;
+    std::array<PainterLayer<SingleGraphPainter>, 3> m_graphs;
 };

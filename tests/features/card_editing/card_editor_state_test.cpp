@@ -165,7 +165,7 @@ TEST_F(CardEditorStateTest, AnEditKeepsPlainTextSidesAndClosesAHundredMillisecon
     clock.advance(1);
     EXPECT_EQ(saved, 1);
     const QJsonObject card = model.use<CardEditingPart>().card("c1");
-    EXPECT_EQ(card.value("card_top").toString(), R"({"text":"plain front","image":null})");
+    EXPECT_EQ(card.value("card_top").toString(), "plain front") << "a side nobody changed goes back as it was stored";
     EXPECT_EQ(card.value("card_bottom").toString(), R"({"text":"B","image":"old.jpg"})") << "a kept image goes back unchanged";
     EXPECT_TRUE(model.use<CardEditingPart>().uploads().isEmpty());
     EXPECT_EQ(lastSent("PUT").value("cardUgid").toString(), "c1");
@@ -331,6 +331,54 @@ TEST_F(CardEditorStateTest, ImagesArriveOnlyWhileNothingElseRuns)
     settle(state);
     EXPECT_EQ(toasts.texts(), QStringList{en->cardImageProcessFailed()});
     EXPECT_FALSE(state.image(Side::back).has());
+}
+
+// Save pressed, then the editor closes while its picture uploads: the save still goes to its
+// end (the card sent, the local row written) and says how it ended over whatever shows now.
+TEST_F(CardEditorStateTest, ASaveGoesOnWhenTheEditorClosesWhileItsPictureUploads)
+{
+    struct Case {
+        const char *name;
+        bool newCard;
+        bool refused;
+        QString toast;
+    };
+    const Case cases[] = {
+        {"an edit", false, false, en->cardUpdatedSuccess()},
+        {"a new card", true, false, en->cardAddedSuccess()},
+        {"an edit the server refuses", false, true, en->cardUpdateFailed()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        toasts.shown.clear();
+        server.clearLog();
+        runTask(DatabaseService::instance().replaceCardsForBox(kDeck, {QJsonObject{{"card_ugid", "c1"}, {"card_top", "plain front"}}}));
+        auto state = std::make_unique<CardEditorState>(c.newCard ? fresh() : edit());
+        state->setText(Side::front, QStringLiteral("front of ") + c.name);
+        ASSERT_TRUE(state->attachBytes(Side::back, png()));
+        settle(*state);
+        const Response upload = Response::held(Response::json({{"message", "late.jpg"}}));
+        server.on("POST", "/v1/card/upload-image/" + kDeck, upload);
+        if (c.refused)
+            server.on("PUT", "/v1/card", Response::json({{"message", "Card is locked"}}, 403));
+        auto saving = RunTask::startTask(state->save());
+        ASSERT_TRUE(server.waitForRequests("POST", "/v1/card/upload-image/" + kDeck, 1));
+        state.reset();
+        upload.heldBy->release();
+        ASSERT_TRUE(RunTask::waitFor(saving));
+        EXPECT_EQ(saving->value, std::optional<bool>(!c.refused));
+        const QJsonObject sent = lastSent(c.newCard ? "POST" : "PUT");
+        ASSERT_FALSE(sent.isEmpty()) << "the card was sent after the upload";
+        EXPECT_EQ(CardSide::decode(sent.value("cardBottom").toString()).image, QString("late.jpg"));
+        QStringList fronts;
+        for (const QJsonObject &row : runTask(DatabaseService::instance().getCardsForBox(kDeck)))
+            fronts << CardSide::decode(row.value("card_top").toString()).text;
+        EXPECT_EQ(fronts.contains(QStringLiteral("front of ") + c.name), !c.refused) << "the local row follows the server";
+        ASSERT_FALSE(toasts.shown.isEmpty());
+        EXPECT_EQ(toasts.shown.last().text, c.toast);
+        EXPECT_FALSE(toasts.shown.last().hadContext) << "told over the screen that shows now";
+        server.on("PUT", "/v1/card", [this](const FakeServer::Request &r) { return model.handle(r); });
+    }
 }
 
 TEST_F(CardEditorStateTest, AiAnswerFillsTheBackAndEachFailureHasItsToast)

@@ -1,5 +1,7 @@
+#include "features/card_editing/card_editor_state.h"
 #include "features/card_editing/card_list_state.h"
 #include "features/card_editing/card_removal.h"
+#include "features/card_editing/card_side.h"
 
 #include "server/model/card_editing_part.h"
 #include "server/model/decks_part.h"
@@ -240,4 +242,59 @@ TEST_F(CardListStateTest, RemovalGoesOnOnlyWhenTheServerAnswersNotFound)
         ASSERT_FALSE(sent.isEmpty());
         EXPECT_EQ(sent.last().json(), (QJsonObject{{"cardUgid", "c01"}}));
     }
+}
+
+// The list's refresh leaves before the learner edits one card, deletes another and adds a
+// third, and its reply (made before those writes) comes back after them: the rows written
+// since it left stay as written, the others follow the reply. A refresh that leaves later
+// takes the server's newer rows again.
+TEST_F(CardListStateTest, ARefreshOlderThanTheLocalWritesLeavesTheRowsWrittenSinceItLeft)
+{
+    ServerModel model{server};
+    model.use<CardEditingPart>();
+    DecksPart &decks = model.use<DecksPart>();
+    decks.addDeck(QJsonObject{{"box_ugid", kDeck}}, cards(3));
+    store(cards(3));
+    QJsonArray stale;
+    for (const QJsonObject &c : cards(3))
+        stale.append(c);
+    stale[2] = card(3, 2);
+    const Response late = Response::held(Response::json({{"data", QJsonObject{{"cardsList", stale}}}}));
+    server.on("GET", "/v1/card/list/" + kDeck, late);
+
+    CardListState state(kDeck);
+    runTask(state.loadCardsFromLocal());
+    auto refresh = RunTask::startTask(state.syncWithServer());
+    ASSERT_TRUE(server.waitForRequests("GET", "/v1/card/list/" + kDeck, 1));
+
+    CardEditorState edit({kDeck, "history", QString("question 1"), QString("answer 1"), QString("c01")});
+    edit.setText(CardEditorState::Side::front, "question 1, mended");
+    ASSERT_TRUE(runTask(edit.save()));
+    ASSERT_TRUE(runTask(CardRemoval::remove("c02")));
+    CardEditorState fresh({kDeck, "history", std::nullopt, std::nullopt, std::nullopt});
+    fresh.setText(CardEditorState::Side::front, "question 4");
+    fresh.setText(CardEditorState::Side::back, "answer 4");
+    ASSERT_TRUE(runTask(fresh.save()));
+
+    late.heldBy->release();
+    ASSERT_TRUE(RunTask::waitFor(refresh));
+    const QList<QJsonObject> rows = runTask(DatabaseService::instance().getCardsForBox(kDeck));
+    QMap<QString, QJsonObject> byId;
+    for (const QJsonObject &row : rows)
+        byId.insert(row.value("card_ugid").toString(), row);
+    EXPECT_EQ(byId.keys(), (QStringList{"c01", "c03", "card-new-1"})) << "the deleted card stays gone, the new one stays";
+    EXPECT_EQ(CardSide::decode(byId["c01"].value("card_top").toString()).text, "question 1, mended");
+    EXPECT_EQ(byId["c03"].value("card_position").toInt(), 2) << "a card nobody wrote here takes the reply's row";
+    EXPECT_EQ(ids(state.allCards()), ids(rows)) << "the list shows what is stored";
+
+    // The next edit starts from the mended row, not from the reply's.
+    const QJsonObject shown = state.allCards().first();
+    CardEditorState again({kDeck, "history", shown.value("card_top").toString(), shown.value("card_bottom").toString(), QString("c01")});
+    EXPECT_EQ(again.text(CardEditorState::Side::front), "question 1, mended");
+
+    // A refresh that leaves after the writes takes what the server holds now.
+    server.on("GET", "/v1/card/list/" + kDeck, Response::json({{"data", QJsonObject{{"cardsList", QJsonArray{card(1, 5)}}}}}));
+    runTask(state.syncWithServer());
+    EXPECT_EQ(local(), QStringList{"c01"});
+    EXPECT_EQ(runTask(DatabaseService::instance().getCardsForBox(kDeck)).first().value("card_position").toInt(), 5);
 }

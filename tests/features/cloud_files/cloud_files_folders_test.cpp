@@ -265,7 +265,9 @@ TEST_F(CloudFilesFoldersTest, FoldersMadeOfflineStayInTheQueueUntilTheyAreGone)
 
     EXPECT_TRUE(runTask(provider->deleteFolder(outer->folderUgid)));
     EXPECT_EQ(server.count(QStringLiteral("DELETE"), QStringLiteral("/v1/file-folder/") + outer->folderUgid), 0);
-    EXPECT_TRUE(outbox().isEmpty()) << "its creation and everything naming it went; no deletion queued";
+    ASSERT_EQ(outbox().size(), 1) << "its creation and its own changes went; no deletion queued";
+    EXPECT_EQ(payloadOf(outbox().first()).value(QStringLiteral("name")).toString(), QStringLiteral("Photos"));
+    EXPECT_TRUE(payloadOf(outbox().first()).value(QStringLiteral("parentUgid")).isNull()) << "the folder inside it goes to the top level";
     QStringList left;
     for (const FileFolder &f : runTask(DatabaseService::instance().getFileFolders()))
         left << f.folderName;

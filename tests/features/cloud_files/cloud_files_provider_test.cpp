@@ -367,6 +367,20 @@ TEST_F(CloudFilesProviderTest, UploadsGoInBatchesAndWhatFindsNoServerIsStaged)
     }
 }
 
+TEST_F(CloudFilesProviderTest, UploadsStagedWithinOneMillisecondKeepIdentifiersOfTheirOwn)
+{
+    FakeClock clock;
+    server.on(QStringLiteral("POST"), QStringLiteral("/v1/file-folder/files"), Response::dropped());
+    CloudFilesProvider provider;
+    QStringList ids;
+    for (const char *name : {"a.pdf", "b.pdf", "c.pdf"})
+        for (const CloudFile &f : runTask(provider.uploadFiles({write(QString::fromLatin1(name), "%PDF")}, std::nullopt)))
+            ids << f.fileUgid;
+    ASSERT_EQ(ids.size(), 3);
+    EXPECT_EQ(QSet<QString>(ids.begin(), ids.end()).size(), 3) << ids.join(u' ').toStdString();
+    EXPECT_EQ(runTask(DatabaseService::instance().getCloudFiles()).size(), 3) << "no row overwrote another";
+}
+
 TEST_F(CloudFilesProviderTest, AnUploadThatTimedOutIsStagedAsMaybeSent)
 {
     FakeClock clock;

@@ -1,8 +1,10 @@
 #include "features/library/library_install.h"
 #include "features/library/library_state.h"
+#include "features/study/image_loader_service.h"
 #include "features/study/fake_speech_engine.h"
 #include "server/model/library_part.h"
 #include "server/model/server_model.h"
+#include "services/box_sync.h"
 #include "services/database.h"
 #include "support/fake_clock.h"
 #include "support/recording_toasts.h"
@@ -332,6 +334,44 @@ TEST_F(LibraryStateTest, TheCopyReachesTheLearnersDecksOnTheServer)
     ASSERT_TRUE(details);
     EXPECT_EQ(runTask(state->addBoxToHome(item, DeckDetails::parse(item, *details).deck)), LibraryState::CopyOutcome::added);
     EXPECT_EQ(library.copies(), QStringList{"library-copy-1"});
+}
+
+TEST_F(LibraryStateTest, ACopyHoldsEveryCardTheLibraryNamesAndItsPicturesLoadFromTheCopy)
+{
+    library.addSampleLibrary();
+    runTask(state->chooseLanguage("English", false));
+    state->chooseCategory("Languages", true);
+    runTask(state->chooseSubject("German Basics"));
+    QJsonObject item;
+    for (const QJsonValue &v : state->sharedBoxes())
+        if (v.toObject().value("box_title") == QLatin1String("Food and Drink in German"))
+            item = v.toObject();
+    ASSERT_FALSE(item.isEmpty());
+    const auto data = runTask(state->fetchDetails(item));
+    ASSERT_TRUE(data);
+    const DeckDetails details = DeckDetails::parse(item, *data);
+    EXPECT_EQ(details.cards, "90");
+    QByteArray previewed;
+    for (const SampleCard &sample : details.samples)
+        for (const SampleSide &side : {sample.front, sample.back})
+            if (side.hasImage())
+                previewed = QByteArray::fromBase64(side.image.toLatin1());
+    ASSERT_FALSE(previewed.isEmpty()) << "the preview shows a picture";
+
+    EXPECT_EQ(runTask(state->addBoxToHome(item, details.deck)), LibraryState::CopyOutcome::added);
+    ASSERT_EQ(library.copies(), QStringList{"library-copy-1"});
+    ASSERT_TRUE(runTask(BoxSyncService::syncCards("library-copy-1")));
+    const QList<QJsonObject> cards = runTask(DatabaseService::instance().getCardsForBox("library-copy-1"));
+    EXPECT_EQ(cards.size(), 90) << "every card the library named";
+    QStringList images;
+    for (const QJsonObject &c : cards)
+        for (const char *key : {"card_top", "card_bottom"})
+            if (const QString image = SampleSide::parse(c.value(key).toString()).image; !image.isEmpty())
+                images << image;
+    ASSERT_EQ(images.size(), 1);
+    const std::optional<QByteArray> loaded = runTask(ImageLoaderService::loadImage(images.first(), "library-copy-1"));
+    ASSERT_TRUE(loaded) << "the copy's picture loads through the image proxy";
+    EXPECT_EQ(*loaded, previewed);
 }
 
 TEST_F(LibraryStateTest, SampleFrontsAreReadInTheDecksVoiceAndASecondTapStops)

@@ -49,8 +49,8 @@ TEST(PanelRules, TheQuestionShrinksBelowHalfwayDownTo30Percent)
     EXPECT_DOUBLE_EQ(PanelRules::questionHeight(0.25, h), 0.6 * h);
     EXPECT_DOUBLE_EQ(PanelRules::questionHeight(0.0625, h), 0.3 * h);
     EXPECT_DOUBLE_EQ(PanelRules::questionHeight(0, h), 0.3 * h);
-    EXPECT_TRUE(PanelRules::showsHide(0.5));
-    EXPECT_FALSE(PanelRules::showsHide(0.49));
+    EXPECT_TRUE(PanelRules::answerHidden(0.5));
+    EXPECT_FALSE(PanelRules::answerHidden(0.49));
     EXPECT_TRUE(PanelRules::hintShown(0.81));
     EXPECT_FALSE(PanelRules::hintShown(0.8));
 }

@@ -1,5 +1,7 @@
 // Answering a test: each answer leaves through the queue once, the choices' pause, the finish
 // and its report, and what closing in the middle of a wait leaves behind.
+#include "features/card_editing/card_editor_state.h"
+#include "features/card_editing/card_side.h"
 #include "features/study/card_record.h"
 #include "services/database.h"
 #include "services/store_test_kit.h"
@@ -21,8 +23,10 @@ protected:
     // The card on screen decided by a swipe, then flown out.
     void swipe(bool know)
     {
+        const int from = session->currentIndex();
         session->_onSwipeCommit(know, QPointF(100, 200));
         session->_advanceCard();
+        ASSERT_TRUE(movedOn(from));
     }
 
     QStringList serverAnswers() const
@@ -55,13 +59,21 @@ TEST_F(SessionAnswersTest, AnAnswerIsQueuedWhenItIsDecidedWithTheNightFlagAndThe
     EXPECT_EQ(seen.sounds, QList<bool>{true});
     EXPECT_EQ(seen.stars, 1);
 
+    // The fly-out ended before the row was written: the session stays on the card until it is.
     s._advanceCard();
+    EXPECT_EQ(s.currentIndex(), 0);
+    EXPECT_EQ(s.unwrittenAnswers(), 1);
+    ASSERT_TRUE(movedOn(0));
+    EXPECT_EQ(s.currentIndex(), 1);
+    EXPECT_EQ(StoreKit::query("SELECT card_ugid FROM test_action").size(), 1) << "the row was in before the move";
     clock.setNow(QDateTime(QDate(2026, 3, 2), QTime(19, 59), Qt::LocalTime));
     s._handleCardAction("dontknow");
     EXPECT_EQ(queuedCards(), (QStringList{"know c1", "dontknow c2"}));
     EXPECT_FALSE(queue().snapshot()[1].isNight);
     EXPECT_EQ(s.knowCount(), 1);
     EXPECT_EQ(s.dontKnowCount(), 1);
+    EXPECT_EQ(s.currentIndex(), 1) << "a button answer waits for its row the same way";
+    ASSERT_TRUE(movedOn(1));
     EXPECT_EQ(s.currentIndex(), 2);
     EXPECT_EQ(seen.sounds.size(), 1) << "a button answer through the card action plays nothing again";
 }
@@ -90,6 +102,7 @@ TEST_F(SessionAnswersTest, OnlyTheFirstTapOnAnOptionsCardCountsAfterItsPause)
         EXPECT_EQ(s.currentIndex(), 0);
         clock.advance(1);
         EXPECT_EQ(queuedCards(), QStringList{QString::fromLatin1(c.op) + " m1"});
+        ASSERT_TRUE(movedOn(0));
         EXPECT_EQ(s.currentIndex(), 1);
         EXPECT_FALSE(s.selectedOption());
         EXPECT_FALSE(s.optionAnswered());
@@ -113,7 +126,8 @@ TEST_F(SessionAnswersTest, TheLastAnswerStartsTheFinishOnceAndTheServersReportSh
     ASSERT_TRUE(TestEnv::waitUntil([&] { return !seen.reports.isEmpty(); }));
     TestEnv::pump(50);
     EXPECT_EQ(seen.reports.size(), 1);
-    EXPECT_EQ(seen.reports[0], (QJsonArray{QJsonObject{{"countCarryTempOne", 1}, {"countPositionOne", 1}}}));
+    EXPECT_EQ(seen.reports[0],
+              (QJsonArray{QJsonObject{{"countCarryTempOne", 1}, {"countPositionOne", 1}}, QJsonObject{{"updateCount", 0}}}));
     EXPECT_TRUE(s.reportShown());
     EXPECT_EQ(serverEvents(), (QStringList{"answer:c1", "finish"}));
     EXPECT_EQ(serverTests.deck("b1").finishes, 1);
@@ -280,4 +294,42 @@ TEST_F(SessionAnswersTest, AFailedColourRequestKeepsTheTagsInTheSessionAndLocall
     EXPECT_FALSE(decks.cardRecords("b1")[0].contains("cardColor")) << "the server keeps its old tags";
     EXPECT_EQ(server.count("PUT", "/v1/card"), 1) << "nothing is retried or queued";
     EXPECT_TRUE(log.contains("=== [updateCardColor] ERROR ==="));
+}
+
+// A colour change waits behind the one on its way while the learner edits the card in the
+// editor: it leaves with the card's sides as they are then, so the server keeps the edit.
+TEST_F(SessionAnswersTest, AColourChangeThatWaitedLeavesWithTheSidesTheEditorSaved)
+{
+    runTask(DatabaseService::instance().saveCards("b1", {plainCard("c1"), plainCard("c2"), plainCard("c3")}));
+    MainModuleState &s = open("Study");
+    ASSERT_TRUE(settled());
+    auto gate = std::make_shared<HttpGate>();
+    auto puts = std::make_shared<std::atomic<int>>(0);
+    server.on("PUT", "/v1/card", [this, gate, puts](const FakeServer::Request &request) {
+        FakeServer::Response made = model.handle(request);
+        if ((*puts)++ == 0)
+            made.heldBy = gate;
+        return made;
+    });
+    s._handleColorTagChanged({"#FF5252"});
+    ASSERT_TRUE(server.waitForRequests("PUT", "/v1/card", 1));
+    s._handleColorTagChanged({"#4CAF50"});
+
+    const QJsonObject card = *s.currentCard();
+    CardEditorState editor({"b1", "math", CardRecord::serverTop(card), CardRecord::serverBottom(card), QString("c1")});
+    editor.setText(CardEditorState::Side::front, "c1 front, mended");
+    ASSERT_TRUE(runTask(editor.save()));
+    s.reloadAfterEdit("c1");
+    ASSERT_TRUE(TestEnv::waitUntil([&] {
+        return !s.isLoading() && CardSide::decode(CardRecord::top(*s.currentCard())).text == "c1 front, mended";
+    }));
+    gate->release();
+    ASSERT_TRUE(server.waitForRequests("PUT", "/v1/card", 3));
+    TestEnv::finishDetached();
+    const QJsonObject waited = server.requestsTo("PUT", "/v1/card").value(2).json();
+    EXPECT_EQ(waited.value("cardColor"), R"(["#4CAF50"])");
+    EXPECT_EQ(CardSide::decode(waited.value("cardTop").toString()).text, "c1 front, mended");
+    const QJsonObject kept = decks.cardRecords("b1")[0];
+    EXPECT_EQ(CardSide::decode(kept.value("card_top").toString()).text, "c1 front, mended") << "the edit stays";
+    EXPECT_EQ(kept.value("cardColor").toArray(), QJsonArray{"#4CAF50"});
 }

@@ -1,6 +1,8 @@
-// A learner process taking a test is killed right after it committed an answer, again and
-// again, while the server loses replies, fails and drops connections; the server ends with
-// each answer once and the finish once, after them.
+// A learner process taking a test is killed at random moments from a swipe on (before the
+// answer's row is written, during it and after it), again and again, while the store is busy
+// at times and the server loses replies, fails and drops connections. A card the session
+// moved on from is never asked again, and the server ends with each answer once and the
+// finish once, after them.
 #include "server/model/decks_part.h"
 #include "support/child_process.h"
 #include "server/model/server_model.h"
@@ -13,6 +15,7 @@
 #include <QDateTime>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -36,7 +39,8 @@ public:
         m_env = ChildProcess::environmentFor(m_home.path());
     }
 
-    std::optional<bool> run(int run, std::optional<int> killAfterCommitMs)
+    // Killed `killMs` after the `swipes`-th swipe of the run, when one is given.
+    std::optional<bool> run(int run, std::optional<std::pair<int, int>> kill)
     {
         QProcess child;
         child.setProcessEnvironment(m_env);
@@ -45,15 +49,16 @@ public:
         if (!child.waitForStarted(10000))
             return std::nullopt;
         m_out.clear();
-        if (killAfterCommitMs) {
-            while (!m_out.contains("committed") && !m_out.contains("done")) {
+        if (kill) {
+            while (m_out.count("swiped ") < kill->first && !m_out.contains("done")) {
                 if (!child.waitForReadyRead(30000))
                     break;
                 m_out += child.readAllStandardOutput();
             }
-            if (!m_out.contains("done") && !child.waitForFinished(*killAfterCommitMs)) {
+            if (!m_out.contains("done") && !child.waitForFinished(kill->second)) {
                 child.kill();
                 child.waitForFinished(10000);
+                m_out += child.readAllStandardOutput();
                 return false;
             }
         }
@@ -63,6 +68,16 @@ public:
         if (child.exitCode() != 0 || !m_out.contains("done"))
             return std::nullopt;
         return true;
+    }
+
+    // The cards the run showed, in order.
+    QStringList shown() const
+    {
+        QStringList out;
+        for (const QByteArray &line : m_out.split('\n'))
+            if (line.startsWith("card "))
+                out << QString::fromUtf8(line.mid(5));
+        return out;
     }
 
     QString log() const { return QString::fromUtf8(m_out); }
@@ -81,7 +96,7 @@ QString side(const QString &text)
 
 } // namespace
 
-TEST(SessionCrash, AnswersCommittedBeforeAKillReachTheServerOnceAndTheFinishOnceAfterThem)
+TEST(SessionCrash, ACardTheSessionMovedOnFromIsNeverAskedAgainAndEachAnswerReachesTheServerOnce)
 {
     for (quint32 seed = 1; seed <= kSeeds; ++seed) {
         SCOPED_TRACE(seed);
@@ -104,10 +119,20 @@ TEST(SessionCrash, AnswersCommittedBeforeAKillReachTheServerOnceAndTheFinishOnce
         SessionLearner learner({server.baseUrl(), QString::number(QDateTime::currentMSecsSinceEpoch()), QString::number(seed)});
         const int kills = 2 + static_cast<int>(rng() % 3);
         int killed = 0;
+        // A card the session moved on from had its answer's row written: no later opening
+        // asks it again.
+        QSet<QString> movedOn;
         for (int run = 0;; ++run) {
-            const std::optional<int> kill = run < kills ? std::optional<int>(static_cast<int>(rng() % 30)) : std::nullopt;
+            std::optional<std::pair<int, int>> kill;
+            if (run < kills)
+                kill = std::make_pair(1 + static_cast<int>(rng() % 3), static_cast<int>(rng() % 60));
             const std::optional<bool> ended = learner.run(run, kill);
             ASSERT_TRUE(ended) << learner.log().toStdString();
+            const QStringList shown = learner.shown();
+            for (const QString &card : shown)
+                EXPECT_FALSE(movedOn.contains(card)) << card.toStdString() << " asked again after the session moved on from it";
+            for (qsizetype i = 0; i + 1 < shown.size(); ++i)
+                movedOn.insert(shown[i]);
             if (*ended)
                 break;
             ++killed;

@@ -58,15 +58,19 @@ TEST_P(SessionExactlyOnceTest, EveryAnswerAndTheFinishReachTheServerOnce)
     // A drag, a key, a choice, a button.
     s._onSwipeCommit(true, QPointF(5, 5));
     s._advanceCard();
+    ASSERT_TRUE(movedOn(0));
     ASSERT_EQ(s._handleKeyEvent(Qt::Key_Left), SessionKeys::Action::swipeDontKnow);
     s._onSwipeCommit(false, QPointF(5, 5));
     s._advanceCard();
+    ASSERT_TRUE(movedOn(1));
     EXPECT_EQ(s._handleKeyEvent(Qt::Key_Right), SessionKeys::Action::notHandled) << "an options card takes no keys";
     s._handleMcqOptionTap(0, 1);
     clock.advance(750);
+    ASSERT_TRUE(movedOn(2));
     ASSERT_EQ(s.currentIndex(), 3);
     s._onSwipeCommit(true, QPointF(5, 5));
     s._advanceCard();
+    ASSERT_TRUE(movedOn(3));
     // The last card is decided and the screen closes while it flies out.
     s._onSwipeCommit(false, QPointF(5, 5));
     session.reset();

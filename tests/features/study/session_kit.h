@@ -96,6 +96,13 @@ protected:
         });
     }
 
+    // Until the session moved on from the card at `from`: it does once the answer's row is
+    // written.
+    bool movedOn(int from)
+    {
+        return TestEnv::waitUntil([this, from] { return session->isClosed() || session->isFinishing() || session->currentIndex() != from; });
+    }
+
     // Moves the test clock in steps until `condition` holds (the queue's back-offs, waits).
     bool advanceUntil(const std::function<bool()> &condition, qint64 stepMs = 500, int steps = 400)
     {

@@ -1,5 +1,8 @@
 // Opening a session: what it waits for, which list it shows and how it ends early.
+#include "features/card_editing/card_side.h"
 #include "features/study/api_handler.h"
+#include "features/study/card_record.h"
+#include "services/database.h"
 #include "session_kit.h"
 #include "support/qt_printers.h"
 
@@ -218,6 +221,31 @@ TEST_F(SessionOpenTest, AReloadKeepsTheCardOnScreenAndTheOrderAndPutsNewCardsLas
     s.reload();
     ASSERT_TRUE(TestEnv::waitUntil([&] { return s.loadGeneration() == 3 && !s.isLoading(); }));
     EXPECT_EQ(s.currentIndex(), 1);
+}
+
+// The editor closes while the server cannot be reached: the session goes on with its cards,
+// the edited one as it was written here (and as the server sent it when nothing was).
+TEST_F(SessionOpenTest, OfflineTheSessionGoesOnAfterTheEditorWithTheCardAsWrittenHere)
+{
+    for (const bool writtenHere : {true, false}) {
+        SCOPED_TRACE(writtenHere);
+        server.clearLog();
+        toasts.shown.clear();
+        runTask(DatabaseService::instance().replaceCardsForBox("b1", {plainCard("c1"), plainCard("c2"), plainCard("c3")}));
+        MainModuleState &s = open("Study");
+        ASSERT_TRUE(settled());
+        if (writtenHere)
+            runTask(DatabaseService::instance().updateCardContent("c1", side("c1 front, mended"), side("c1 back")));
+        model.failNext("GET", "/v1/test/study/b1", Fault::dropped, 3);
+        s.reloadAfterEdit("c1");
+        ASSERT_TRUE(advanceUntil([&] { return server.count("GET", "/v1/test/study/b1") == 4 && !s.isLoading(); }));
+        EXPECT_FALSE(s.isClosed());
+        EXPECT_TRUE(seen.closes.isEmpty());
+        EXPECT_TRUE(toasts.shown.isEmpty());
+        EXPECT_EQ(ugids(s.cards()), (QStringList{"c1", "c2", "c3"}));
+        EXPECT_EQ(CardSide::decode(CardRecord::top(*s.currentCard())).text, writtenHere ? "c1 front, mended" : "c1 front");
+        session.reset();
+    }
 }
 
 TEST(FetchCards, ACardListIsAListOfRecordsAndAShorterOneClampsTheIndex)

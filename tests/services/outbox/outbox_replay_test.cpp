@@ -97,7 +97,7 @@ protected:
 
 TEST_F(OutboxReplayTest, EachFailureKindLeavesTheHeadAsItShould)
 {
-    enum class Expect { waits, parked, dropped };
+    enum class Expect { waits, parked, kept };
     struct Case {
         const char *name;
         Fault fault;
@@ -113,8 +113,9 @@ TEST_F(OutboxReplayTest, EachFailureKindLeavesTheHeadAsItShould)
         {"408", Fault::requestTimeout, Expect::parked},
         {"429", Fault::tooManyRequests, Expect::parked},
         {"time-out", Fault::timeoutBeforeApply, Expect::parked},
-        {"404", Fault::notFound, Expect::dropped},
-        {"400", Fault::badRequest, Expect::dropped},
+        {"404", Fault::notFound, Expect::kept},
+        {"400", Fault::badRequest, Expect::kept},
+        {"413", Fault::storageFull, Expect::kept},
     };
     model.setRetryAfterSeconds(90);
     model.setTimeoutDelayMs(200);
@@ -138,16 +139,15 @@ TEST_F(OutboxReplayTest, EachFailureKindLeavesTheHeadAsItShould)
         ASSERT_TRUE(RunTask::waitFor(pass, 10000));
         ASSERT_FALSE(pass->error);
 
-        const bool kept = c.expect != Expect::dropped;
+        const bool blocks = c.expect != Expect::kept;
         const QList<DbRow> queued = rows();
-        ASSERT_EQ(queued.size(), kept ? 2 : 0);
+        ASSERT_EQ(queued.size(), blocks ? 2 : 1);
         EXPECT_EQ(server.count(QStringLiteral("PUT"), QStringLiteral("/v1/file-folder/files/") + other + QStringLiteral("/rename")),
-                  kept ? 0 : 1) << "a blocked head stops the run; a dropped one lets the next row go";
-        EXPECT_EQ(QFile::exists(staged), kept) << "the staged copy of a kept upload stays";
-        EXPECT_EQ(localFile(QStringLiteral("local_1_0")).has_value(), kept) << "the provisional row of a kept upload stays";
-        if (kept) {
-            EXPECT_EQ(queued[0].value("retry_count").toLongLong(), c.expect == Expect::parked ? 1 : 0);
-        }
+                  blocks ? 0 : 1) << "a blocked head stops the run; a refused upload lets the next row go";
+        EXPECT_TRUE(QFile::exists(staged)) << "the staged copy stays";
+        EXPECT_TRUE(localFile(QStringLiteral("local_1_0")).has_value()) << "the provisional row stays";
+        EXPECT_EQ(json(queued[0].value("payload")).contains(QStringLiteral("failed")), !blocks);
+        EXPECT_EQ(queued[0].value("retry_count").toLongLong(), c.expect == Expect::parked ? 1 : 0);
         if (c.expect == Expect::parked) {
             const qint64 wait = *OutboxService::nextTryAtMs() - clock.now().toMSecsSinceEpoch();
             const bool asked = c.fault == Fault::requestTimeout || c.fault == Fault::tooManyRequests;
@@ -187,14 +187,43 @@ TEST_F(OutboxReplayTest, ServerErrorsBackOffFiveSecondsDoublingAndAForcedRunGoes
 
 TEST_F(OutboxReplayTest, ARowParkedTwentyTimesIsDroppedWithItsRollbackAtTheNextServerError)
 {
-    const QString staged = queueUpload(QStringLiteral("local_2_0"), QStringLiteral("notes.txt"), "notes");
+    const QString file = serverDrive.addFile(QStringLiteral("a.pdf"), "a");
+    queueRename(file, QStringLiteral("b.pdf"));
     exec(QStringLiteral("UPDATE outbox SET retry_count = 20"));
-    model.failNext(QStringLiteral("POST"), QStringLiteral("/v1/file-folder/files"), Fault::serverError);
+    model.failNext(QStringLiteral("PUT"), QStringLiteral("/v1/file-folder/files/"), Fault::serverError);
     process();
     EXPECT_TRUE(rows().isEmpty());
-    EXPECT_FALSE(QFile::exists(staged));
-    EXPECT_FALSE(localFile(QStringLiteral("local_2_0")));
-    EXPECT_TRUE(serverDrive.files().isEmpty());
+    EXPECT_EQ(serverDrive.fileNamed(QStringLiteral("a.pdf"))->ugid, file);
+}
+
+TEST_F(OutboxReplayTest, AnUploadRefusedForGoodWaitsWithTheRowsAboutItsFileForTheLearner)
+{
+    const QString staged = queueUpload(QStringLiteral("local_2_0"), QStringLiteral("notes.txt"), "notes");
+    queueRename(QStringLiteral("local_2_0"), QStringLiteral("Notes 2.txt"));
+    runTask(OutboxService::enqueue(OutboxOp::moveFile, QJsonObject{{QStringLiteral("fileUgid"), QStringLiteral("local_2_0")},
+                                                                   {QStringLiteral("folderUgid"), QJsonValue()},
+                                                                   {QStringLiteral("source"), QStringLiteral("cloud")}}));
+    const QString other = serverDrive.addFile(QStringLiteral("other.pdf"), "o");
+    queueRename(other, QStringLiteral("other 2.pdf"));
+    exec(QStringLiteral("UPDATE outbox SET retry_count = 20 WHERE op_type = 'upload'"));
+    model.failNext(QStringLiteral("POST"), QStringLiteral("/v1/file-folder/files"), Fault::serverError);
+    process();
+    process();
+    EXPECT_EQ(server.count(QStringLiteral("POST"), QStringLiteral("/v1/file-folder/files")), 1);
+    QStringList left;
+    for (const DbRow &r : rows())
+        left << r.value("op_type").toString();
+    ASSERT_EQ(left, (QStringList{OutboxOp::upload, OutboxOp::renameFile, OutboxOp::moveFile}));
+    EXPECT_EQ(serverDrive.fileNamed(QStringLiteral("other 2.pdf"))->ugid, other);
+    EXPECT_TRUE(QFile::exists(staged));
+    EXPECT_TRUE(localFile(QStringLiteral("local_2_0")));
+
+    runTask(OutboxService::retryFailed(QStringLiteral("local_2_0")));
+    EXPECT_EQ(rows()[0].value("retry_count").toLongLong(), 0);
+    process();
+    EXPECT_TRUE(rows().isEmpty());
+    ASSERT_TRUE(serverDrive.fileNamed(QStringLiteral("Notes 2.txt")));
+    EXPECT_EQ(serverDrive.fileNamed(QStringLiteral("Notes 2.txt"))->content, "notes");
 }
 
 TEST_F(OutboxReplayTest, LaterRowsNeverOvertakeABlockedHead)

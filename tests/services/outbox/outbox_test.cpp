@@ -228,7 +228,7 @@ TEST_F(OutboxTest, ARowPointingOutsideTheStagingFolderIsNeitherSentNorDeleted)
     EXPECT_EQ(readFile(victim), "private");
 }
 
-TEST_F(OutboxTest, CancelMatchesIdentifierFieldsNotTexts)
+TEST_F(OutboxTest, CancelRemovesTheItemsOwnRowsByIdentifierAndKeepsWhatWasQueuedIntoIt)
 {
     const QString staged = inSupport(QStringLiteral("outbox_files/local_8_photo.jpg"));
     writeFile(staged, "jpg");
@@ -246,13 +246,18 @@ TEST_F(OutboxTest, CancelMatchesIdentifierFieldsNotTexts)
     runTask(OutboxService::cancelOpsFor(QStringLiteral("local_7")));
 
     QStringList left;
-    for (const DbRow &r : rows())
-        left << r.value("op_type").toString() + QLatin1Char(' ') + json(r.value("payload")).value("name").toString()
-                    + json(r.value("payload")).value("newName").toString();
-    EXPECT_EQ(left, (QStringList{QStringLiteral("renameFile local_7 copy.pdf"), QStringLiteral("updateFolder local_7"),
-                                 QStringLiteral("createFolder Other")}));
-    EXPECT_FALSE(QFile::exists(staged));
-    EXPECT_TRUE(query(QStringLiteral("SELECT * FROM cloud_file WHERE file_ugid = 'local_8'")).isEmpty());
+    for (const DbRow &r : rows()) {
+        const QJsonObject p = json(r.value("payload"));
+        const QString type = r.value("op_type").toString();
+        const QString target = OutboxOp::targetKey(type);
+        left << type + QLatin1Char(' ') + p.value("name").toString() + p.value("newName").toString()
+                    + (target.isEmpty() ? QString() : QStringLiteral(" into ") + p.value(target).toString(QStringLiteral("top")));
+    }
+    EXPECT_EQ(left, (QStringList{QStringLiteral("upload  into top"), QStringLiteral("moveFile  into top"),
+                                 QStringLiteral("renameFile local_7 copy.pdf"), QStringLiteral("updateFolder local_7"),
+                                 QStringLiteral("createFolder Other into top")}));
+    EXPECT_TRUE(QFile::exists(staged)) << "the upload queued into the folder keeps its copy";
+    EXPECT_FALSE(query(QStringLiteral("SELECT * FROM cloud_file WHERE file_ugid = 'local_8'")).isEmpty());
 }
 
 TEST_F(OutboxTest, CancellingTheUploadInFlightDeletesWhatItMadeOnceItCompletes)

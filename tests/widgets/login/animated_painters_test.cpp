@@ -1,10 +1,21 @@
 #include "widgets/login/animated_painters.h"
 
+#include "toolkit/paint_effects.h"
+
 #include <QCoreApplication>
 #include <QEvent>
+#include <QPaintEngine>
+#include <QSet>
 #include <QPainter>
+#include <QPainterPath>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -180,30 +191,242 @@ TEST(ParticleFlowPainter, ThePhaseAndTheSourcesAskForARepaint)
     EXPECT_TRUE(ParticleFlowPainter(0.1, 0.7, 1).shouldRepaint(before));
 }
 
-TEST(PainterArea, AnUnchangedPainterSchedulesNoRepaint)
+TEST(PainterLayer, ItsPictureIsWhatThePainterDrawsAndAnUnchangedPainterDrawsNothingAgain)
 {
-    int paints = 0;
-    struct Counting : PainterArea<SingleGraphPainter> {
-        int *count;
-        explicit Counting(int *c) : count(c) {}
-        bool event(QEvent *e) override
-        {
-            if (e->type() == QEvent::Paint)
-                ++*count;
-            return PainterArea::event(e);
+    // Drawn straight onto a canvas with room around the rectangle, as the modules draw.
+    auto straight = [](const SingleGraphPainter &painter) {
+        QImage image(240, 95, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        p.translate(30, 30);
+        painter.paint(p, QSizeF(180, 35));
+        return image;
+    };
+    auto layered = [](PainterLayer<SingleGraphPainter> &layer) {
+        QImage image(240, 95, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        p.translate(30, 30);
+        layer.paint(p);
+        return image;
+    };
+    auto largestGap = [](const QImage &a, const QImage &b) {
+        int gap = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                gap = std::max(gap, std::abs(qAlpha(a.pixel(x, y)) - qAlpha(b.pixel(x, y))));
+        return gap;
+    };
+
+    PainterLayer<SingleGraphPainter> layer(30);
+    // Just after its start the ball flies high, its glow above the rectangle.
+    const SingleGraphPainter rising(0.08, kMath, kGreen, 1);
+    EXPECT_TRUE(layer.setPainter(rising, QSizeF(180, 35)));
+    EXPECT_LE(largestGap(layered(layer), straight(rising)), 2) << "the picture keeps what reaches past the rectangle";
+    EXPECT_EQ(layer.drawings(), 1);
+
+    const struct {
+        const char *name;
+        SingleGraphPainter painter;
+        QSizeF size;
+        bool changes;
+    } frames[] = {
+        {"the same progress", SingleGraphPainter(0.08, kMath, kGreen, 1), {180, 35}, false},
+        {"a new progress", SingleGraphPainter(0.3, kMath, kGreen, 1), {180, 35}, true},
+        {"the same progress again", SingleGraphPainter(0.3, kMath, kGreen, 1), {180, 35}, false},
+        {"a new size", SingleGraphPainter(0.3, kMath, kGreen, 1.1), {198, 38.5}, true},
+    };
+    int drawings = 1;
+    for (const auto &f : frames) {
+        SCOPED_TRACE(f.name);
+        EXPECT_EQ(layer.setPainter(f.painter, f.size), f.changes);
+        const QImage picture = layered(layer);
+        drawings += f.changes ? 1 : 0;
+        EXPECT_EQ(layer.drawings(), drawings);
+        if (f.size == QSizeF(180, 35)) {
+            EXPECT_LE(largestGap(picture, straight(f.painter)), 2);
         }
-    } area(&paints);
-    area.resize(180, 35);
-    area.show();
-    QCoreApplication::processEvents();
-    area.setPainter(SingleGraphPainter(0.5, kMath, kGreen, 1));
-    QCoreApplication::processEvents();
-    const int afterFirst = paints;
-    EXPECT_GT(afterFirst, 0);
-    area.setPainter(SingleGraphPainter(0.5, kMath, kGreen, 1));
-    QCoreApplication::processEvents();
-    EXPECT_EQ(paints, afterFirst);
-    area.setPainter(SingleGraphPainter(0.6, kMath, kGreen, 1));
-    QCoreApplication::processEvents();
-    EXPECT_GT(paints, afterFirst);
+    }
+}
+
+namespace {
+
+// A paint device that draws nothing and notes each picture a painting draws, by its key.
+class PictureKeys : public QPaintDevice
+{
+public:
+    QList<qint64> keys() const { return m_engine.keys; }
+    void clear() { m_engine.keys.clear(); }
+    QPaintEngine *paintEngine() const override { return &m_engine; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth:
+            return 300;
+        case PdmHeight:
+            return 160;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 96;
+        case PdmDepth:
+            return 32;
+        case PdmNumColors:
+            return INT_MAX;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(QPaintDevice::devicePixelRatioFScale());
+        default:
+            return 0;
+        }
+    }
+
+private:
+    struct Engine : QPaintEngine {
+        Engine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+        bool begin(QPaintDevice *) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState &) override {}
+        void drawPixmap(const QRectF &, const QPixmap &pixmap, const QRectF &) override { keys << pixmap.cacheKey(); }
+        void drawImage(const QRectF &, const QImage &image, const QRectF &, Qt::ImageConversionFlags) override
+        {
+            keys << image.cacheKey();
+        }
+        void drawPath(const QPainterPath &) override {}
+        void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
+        Type type() const override { return QPaintEngine::User; }
+        QList<qint64> keys;
+    };
+    mutable Engine m_engine;
+};
+
+} // namespace
+
+TEST(ParticleFlowPainter, OnceALoopHasRunAFrameBlursNothingAnew)
+{
+    // One loop of the particles at sixty frames a second.
+    PictureKeys device;
+    for (int frame = 0; frame < 120; ++frame) {
+        QPainter p(&device);
+        ParticleFlowPainter(frame / 120.0, 1, 1).paint(p, QSizeF(300, 160));
+    }
+    const QList<qint64> loop = device.keys();
+    const QSet<qint64> made(loop.cbegin(), loop.cend());
+    // A frame between those: four sources of five particles, each a small and a large glow.
+    for (const double phase : {0.1234, 0.5678, 0.9}) {
+        SCOPED_TRACE(phase);
+        device.clear();
+        {
+            QPainter p(&device);
+            ParticleFlowPainter(phase, 1, 1).paint(p, QSizeF(300, 160));
+        }
+        ASSERT_EQ(device.keys().size(), 40);
+        for (const qint64 key : device.keys())
+            EXPECT_TRUE(made.contains(key)) << "a disc blurred anew";
+    }
+}
+
+namespace {
+
+// What `draw` paints on a 60 x 60 canvas.
+QImage drawnOnCanvas(const std::function<void(QPainter &)> &draw)
+{
+    QImage image(60, 60, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    draw(p);
+    return image;
+}
+
+// The alpha of `image` under a true Gaussian blur of `sigma`, as a picture.
+QImage gaussianAlpha(const QImage &image, double sigma)
+{
+    const int reach = int(std::ceil(4 * sigma));
+    std::vector<double> kernel(2 * reach + 1);
+    double sum = 0;
+    for (int i = -reach; i <= reach; ++i)
+        sum += kernel[i + reach] = std::exp(-i * i / (2 * sigma * sigma));
+    const int w = image.width(), h = image.height();
+    std::vector<double> across(size_t(w) * h), out(size_t(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            double a = 0;
+            for (int i = -reach; i <= reach; ++i)
+                if (x + i >= 0 && x + i < w)
+                    a += kernel[i + reach] * qAlpha(image.pixel(x + i, y));
+            across[size_t(y) * w + x] = a / sum;
+        }
+    QImage blurred(w, h, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            double a = 0;
+            for (int i = -reach; i <= reach; ++i)
+                if (y + i >= 0 && y + i < h)
+                    a += kernel[i + reach] * across[size_t(y + i) * w + x];
+            const int alpha = int(std::lround(a / sum));
+            blurred.setPixel(x, y, qRgba(alpha, alpha, alpha, alpha));
+        }
+    return blurred;
+}
+
+int largestAlphaGap(const QImage &a, const QImage &b)
+{
+    int gap = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            gap = std::max(gap, std::abs(qAlpha(a.pixel(x, y)) - qAlpha(b.pixel(x, y))));
+    return gap;
+}
+
+} // namespace
+
+TEST(ParticleFlowPainter, ADiscDrawnFromItsPictureLooksAsOneBlurredWhereItLies)
+{
+    const struct {
+        QPointF centre;
+        double radius;
+        QColor color;
+        double sigma;
+    } cases[] = {
+        {{30.5, 30.5}, 3, QColor(0xFFE91E63), 2},
+        {{20.5, 35.5}, 6, QColor(233, 30, 99, 77), 6},
+        {{30.5, 30.5}, 2.25, QColor(33, 150, 243, 204), 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.radius);
+        const QImage picture =
+            drawnOnCanvas([&](QPainter &p) { LoginPaint::blurredDisc(p, c.centre, c.radius, c.color, c.sigma); });
+        const QImage disc = drawnOnCanvas([&](QPainter &p) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(c.color);
+            p.drawEllipse(c.centre, c.radius, c.radius);
+        });
+        EXPECT_GT(largestAlphaGap(picture, QImage(60, 60, QImage::Format_ARGB32_Premultiplied)), 0);
+        // A translucent colour's opacity is laid on after the blur rather than before: a few
+        // levels of 255 apart at most.
+        EXPECT_LE(largestAlphaGap(picture, PaintEffects::blurred(disc, c.sigma)), 3);
+    }
+}
+
+TEST(WaveToPiePainter, AWideGlowBlurredSmallLooksAsOneBlurredAtFullSize)
+{
+    QPainterPath wave(QPointF(5, 30));
+    wave.cubicTo(QPointF(20, 5), QPointF(40, 55), QPointF(55, 30));
+    for (const double sigma : {2.0, 4.0, 4.4, 6.0}) {
+        SCOPED_TRACE(sigma);
+        auto stroke = [&](QPainter &p) {
+            p.setBrush(Qt::NoBrush);
+            p.setPen(QPen(QColor(159, 125, 255, 51), 6, Qt::SolidLine, Qt::RoundCap));
+            p.drawPath(wave);
+        };
+        const QImage small =
+            drawnOnCanvas([&](QPainter &p) { LoginPaint::blurred(p, wave.boundingRect().adjusted(-3, -3, 3, 3), sigma, stroke); });
+        // As close to a true Gaussian as three box blurs at full size come: five levels of 255.
+        EXPECT_LE(largestAlphaGap(small, gaussianAlpha(drawnOnCanvas(stroke), sigma)), 5);
+    }
 }

@@ -9,6 +9,8 @@
 #include "toolkit/animation_controller.h"
 #include "utils/idle_gate.h"
 
+#include <QPaintEvent>
+#include <QScreen>
 #include <QTest>
 #include <QVariantAnimation>
 
@@ -282,6 +284,98 @@ TEST_F(IntroModulesTest, TheLoopsParkWhileTheUserIsIdleAndRunAgainOnInput)
     for (int i = 0; i < loops.size(); ++i)
         moved += loops[i]->value() != parked[i];
     EXPECT_EQ(moved, loops.size());
+}
+
+namespace {
+
+// The regions a widget is painted in while this watches it.
+class PaintedRegions : public QObject
+{
+public:
+    explicit PaintedRegions(QWidget *widget) { widget->installEventFilter(this); }
+    QList<QRegion> regions;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            regions << static_cast<QPaintEvent *>(event)->region();
+        return false;
+    }
+};
+
+} // namespace
+
+TEST_F(IntroModulesTest, OnceTheirTitlesHaveRisenTheModulesRepaintOnlyWhatMoves)
+{
+    // Side by side: a transparent neighbour's paint would reach into the other.
+    window.resize(800, 400);
+    auto *charts = shown(new LearningAnalyticsAnimation(0, kFamily, 1));
+    auto *card = shown(new AiCardGeneratorAnimation(0, kFamily, 1));
+    card->move(charts->width() + 20, 0);
+    frames.run(5500);
+    for (const QString &loop : {QStringLiteral("particles"), QStringLiteral("flip"), QStringLiteral("glow")})
+        ASSERT_TRUE(card->controller(loop)->isAnimating()) << loop.toStdString();
+
+    // Where the titles rest, at the top of each module.
+    const QRect title(0, 0, card->width(), 20);
+    PaintedRegions chartPaints(charts);
+    PaintedRegions cardPaints(card);
+    frames.run(500);
+    ASSERT_FALSE(chartPaints.regions.isEmpty());
+    ASSERT_FALSE(cardPaints.regions.isEmpty());
+    for (const QRegion &region : chartPaints.regions + cardPaints.regions)
+        EXPECT_FALSE(region.intersects(title)) << "a title that stands still was painted again";
+
+    // With nothing but the card turning, the sources' far sides, clear of the card and its
+    // glow, are left as they are.
+    card->controller(QStringLiteral("particles"))->stop();
+    card->controller(QStringLiteral("glow"))->stop();
+    cardPaints.regions.clear();
+    frames.run(500);
+    ASSERT_FALSE(cardPaints.regions.isEmpty()) << "the card turns";
+    // The card's centre is 80 below the header (61.6 high) and 150 in; the first source 90 left
+    // of it and 45 above, 20 across.
+    const QPoint farSide(150 - 105, 62 + 80 - 45);
+    for (const QRegion &region : cardPaints.regions)
+        EXPECT_FALSE(region.contains(farSide));
+}
+
+TEST_F(IntroModulesTest, WhatTheScreenShowsAfterEachFrameIsTheWholeModuleAsItStands)
+{
+    window.resize(800, 450);
+    // The window's own picture, as frame after frame left it, against the modules painted whole.
+    auto largestGap = [this] {
+        TestEnv::pump();
+        const QImage shown = window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage whole = window.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        int gap = 0;
+        for (int y = 0; y < std::min(shown.height(), whole.height()); ++y)
+            for (int x = 0; x < std::min(shown.width(), whole.width()); ++x) {
+                const QRgb a = shown.pixel(x, y), b = whole.pixel(x, y);
+                gap = std::max({gap, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+            }
+        return gap;
+    };
+    for (Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(direction == Qt::RightToLeft ? "right to left" : "left to right");
+        qDeleteAll(window.findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
+        window.setLayoutDirection(direction);
+        const qint64 from = frames.elapsed();
+        auto *charts = shown(new LearningAnalyticsAnimation(0, kFamily, 1));
+        auto *card = shown(new AiCardGeneratorAnimation(0, kFamily, 1));
+        card->move(charts->width() + 20, 0);
+        auto *graphs = shown(new SpacedRepetitionAnimation(0, kFamily, 1));
+        graphs->move(0, charts->height() + 10);
+        graphs->setTexts(QStringLiteral("Spaced"), QStringLiteral("Adaptive"), {"Maths", "English", "Medicine"});
+        // The graphs bouncing, the sources and the waves coming in, the card popping and the pie
+        // growing, the tags flying, everything looping.
+        for (const qint64 at : {2000, 3000, 3600, 4300, 4700, 6000}) {
+            SCOPED_TRACE(at);
+            frames.run(from + at - frames.elapsed());
+            EXPECT_LE(largestGap(), 2);
+        }
+    }
 }
 
 // Sums of the colour channels over a rectangle of the picture.

@@ -5,8 +5,10 @@
 #include "features/card_editing/ui/card_side_area.h"
 #include "l10n/app_localizations.h"
 #include "l10n/current_texts.h"
+#include "toolkit/back_request.h"
 #include "toolkit/icons.h"
 #include "utils/detached.h"
+#include "widgets/common/delete_confirm_dialog.h"
 
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -66,10 +68,12 @@ QString AddEditCardsModule::pickFile(QWidget *parent)
                                         QStringLiteral("Images (*.jpg *.jpeg *.png *.webp *.gif *.bmp *.tif *.tiff)"));
 }
 
-AddEditCardsModule::AddEditCardsModule(CardEditorState::Params params, std::function<void()> onSaved, QWidget *parent)
+AddEditCardsModule::AddEditCardsModule(CardEditorState::Params params, std::function<void()> onSaved, QWidget *parent,
+                                       std::function<void()> onLeave)
     : QWidget(parent)
     , m_state(new CardEditorState(std::move(params), this, this))
     , m_onSaved(std::move(onSaved))
+    , m_onLeave(std::move(onLeave))
     , m_papercraft(CardEditingLook::papercraft())
 {
     setObjectName(QStringLiteral("addedit"));
@@ -150,7 +154,28 @@ AddEditCardsModule::AddEditCardsModule(CardEditorState::Params params, std::func
         if (m_onSaved)
             m_onSaved();
     });
+    // Typed text is not thrown away without a word: the way out asks first.
+    BackRequest::addScope(this, [this](BackRequest::Trigger) {
+        if (!m_state->hasUnsavedChanges())
+            return false;
+        Detached::start(askThenLeave(), kTag);
+        return true;
+    });
     sync();
+}
+
+QCoro::Task<> AddEditCardsModule::askThenLeave()
+{
+    if (m_askingToLeave)
+        co_return;
+    QPointer<AddEditCardsModule> self(this);
+    m_askingToLeave = true;
+    const bool discard = co_await DeleteConfirmDialog::show(this, m_papercraft, CurrentTexts::of(this).cardDiscardConfirm());
+    if (!self)
+        co_return;
+    m_askingToLeave = false;
+    if (discard && m_onLeave)
+        m_onLeave();
 }
 
 CardSideArea *AddEditCardsModule::side(CardEditorState::Side side) const

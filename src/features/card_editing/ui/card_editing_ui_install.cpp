@@ -30,14 +30,15 @@ void install()
             optionalText(r.args, QStringLiteral("cardBottom")),
             optionalText(r.args, QStringLiteral("cardUgid")),
         };
-        // A saved edit or a removal runs the opener's callback, then closes the host.
-        auto onSaved = [onClose = r.onClose, closeHost = r.closeHost] {
+        // A saved edit, a removal, or leaving with unsaved text once the learner agreed: the
+        // opener's callback, then the host closes.
+        auto leave = [onClose = r.onClose, closeHost = r.closeHost] {
             if (onClose)
                 onClose();
             if (closeHost)
                 closeHost();
         };
-        return new AddEditCardsModule(std::move(params), onSaved, r.host);
+        return new AddEditCardsModule(std::move(params), leave, r.host, leave);
     });
 }
 

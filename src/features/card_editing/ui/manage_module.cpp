@@ -543,7 +543,7 @@ void ManageModule::syncHeader()
     case CardListState::Header::searchInCategories: title = t.manageSearchInCategories(); break;
     }
     m_header->setText(CardEditingLook::papercraft() ? QStringLiteral("📋 ") + title : title);
-    m_count->setText(QString::number(m_state->currentCount()) + QLatin1Char(' ') + t.libraryCards());
+    m_count->setText(t.manageCardCount(m_state->currentCount()));
 }
 
 void ManageModule::syncEntries()

@@ -10,6 +10,7 @@
 #include "toolkit/modal_route.h"
 #include "toolkit/route.h"
 #include "utils/colors.h"
+#include "widgets/common/gradient_icon_box.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -17,6 +18,8 @@
 #include <QVBoxLayout>
 
 namespace {
+
+constexpr qreal kIconTile = 40;
 
 class AddRow : public QWidget
 {
@@ -45,6 +48,9 @@ public:
         m_subtitle->setStyleSheet(QStringLiteral("color: %1;").arg(DrivePalette::css(palette.muted)));
         column->addWidget(title);
         column->addWidget(m_subtitle);
+        m_tile = new GradientIconBox(row.icon, row.accent, kIconTile, this);
+        m_tile->setObjectName(QStringLiteral("icon"));
+        m_tile->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
 
 protected:
@@ -53,6 +59,8 @@ protected:
         // One line, cut with an ellipsis.
         const int room = std::max(40, width() - 20 - 40 - 14 - 44);
         m_subtitle->setText(QFontMetrics(m_subtitle->font()).elidedText(m_row.subtitle, Qt::ElideRight, room));
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        m_tile->move(rtl ? width() - 20 - int(kIconTile) : 20, (height() - int(kIconTile)) / 2);
     }
     void paintEvent(QPaintEvent *) override
     {
@@ -61,8 +69,6 @@ protected:
         if (underMouse())
             p.fillRect(rect(), Colors::withOpacity(m_palette.ink, 0.06));
         const bool rtl = layoutDirection() == Qt::RightToLeft;
-        const QRectF box(rtl ? width() - 20 - 40 : 20, (height() - 40) / 2.0, 40, 40);
-        FileContextMenu::paintIconBox(p, box, m_row.icon, m_row.accent);
         const QRectF chevron(rtl ? 18 : width() - 18 - 18, (height() - 18) / 2.0, 18, 18);
         Icons::paint(p, chevron, rtl ? QStringLiteral("round/chevron_left") : QStringLiteral("round/chevron_right"),
                      Colors::withOpacity(m_palette.muted, 0.8));
@@ -80,6 +86,7 @@ private:
     CloudAddMenu::Row m_row;
     DrivePalette m_palette;
     QLabel *m_subtitle;
+    GradientIconBox *m_tile;
 };
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "features/cloud_files/file_folder_service.h"
 #include "features/cloud_files/ui/cloud_files_browser_actions.h"
 #include "features/cloud_files/ui/drive_targets.h"
+#include "features/cloud_files/ui/failed_upload_actions.h"
 #include "features/cloud_files/ui/file_context_menu.h"
 #include "features/cloud_files/ui/folder_dialog.h"
 #include "l10n/app_localizations.h"
@@ -279,9 +280,13 @@ void CloudFilesBrowser::buildTiles(CloudFilesProvider &drive)
     const QList<FileFolder> folders = drive.childFolders();
     const QList<CloudFile> files = drive.filteredFiles();
     const QSet<QString> selected(drive.selectedUgids().begin(), drive.selectedUgids().end());
+    QSet<QString> failed;
+    for (auto it = drive.failedUploads().cbegin(); it != drive.failedUploads().cend(); ++it)
+        failed.insert(it.key());
     if (m_model->holds(folders, files)) {
-        // A selection or a queued edit changed: only flags move, no tile is made again.
-        m_model->setFlags(selected, drive.pendingEditUgids());
+        // A selection, a queued edit or a refused upload changed: only flags move, no tile is
+        // made again.
+        m_model->setFlags(selected, drive.pendingEditUgids(), failed);
         showCurrent(drive, folders.isEmpty() && files.isEmpty());
         return;
     }
@@ -298,6 +303,7 @@ void CloudFilesBrowser::buildTiles(CloudFilesProvider &drive)
         tile.file = f;
         tile.selected = selected.contains(f.fileUgid);
         tile.pendingEdit = drive.isPendingEdit(f.fileUgid);
+        tile.uploadFailed = failed.contains(f.fileUgid);
         tiles.append(std::move(tile));
     }
     const bool empty = tiles.isEmpty();
@@ -396,6 +402,10 @@ void CloudFilesBrowser::tileTapped(int row, Qt::KeyboardModifiers modifiers)
         Detached::start(m_provider->navigateToFolder(tile.folder.folderUgid, tile.folder.folderName), kTag);
         return;
     }
+    if (m_provider->isFailedUpload(tile.file.fileUgid) && !(modifiers & (Qt::ControlModifier | Qt::MetaModifier))) {
+        Detached::start(FailedUploadActions::show(this, *m_provider, tile.file.fileUgid), kTag);
+        return;
+    }
     Detached::start(CloudFilesBrowserActions::onFileTap(this, *m_provider, tile.file, modifiers), kTag);
 }
 
@@ -406,6 +416,10 @@ void CloudFilesBrowser::tileMenu(int row)
     const CloudTile tile = m_model->tile(row);
     if (tile.isFolder) {
         Detached::start(onFolderMenu(tile.folder.folderUgid, tile.folder.folderName), kTag);
+        return;
+    }
+    if (m_provider->isFailedUpload(tile.file.fileUgid)) {
+        Detached::start(FailedUploadActions::show(this, *m_provider, tile.file.fileUgid), kTag);
         return;
     }
     Detached::start(CloudFilesBrowserActions::onFileMenu(this, *m_provider, tile.file.fileUgid, tile.file.originalFilename, tile.file.folderUgid),
@@ -419,6 +433,10 @@ void CloudFilesBrowser::tileSecondary(int row)
     const CloudTile tile = m_model->tile(row);
     if (tile.isFolder) {
         Detached::start(onFolderMenu(tile.folder.folderUgid, tile.folder.folderName), kTag);
+        return;
+    }
+    if (m_provider->isFailedUpload(tile.file.fileUgid)) {
+        Detached::start(FailedUploadActions::show(this, *m_provider, tile.file.fileUgid), kTag);
         return;
     }
     Detached::start(CloudFilesBrowserActions::onFileSecondary(this, *m_provider, tile.file), kTag);

@@ -43,7 +43,7 @@ QVariant CloudGridModel::data(const QModelIndex &index, int role) const
     }
 }
 
-void CloudGridModel::setFlags(const QSet<QString> &selected, const QSet<QString> &pendingEdits)
+void CloudGridModel::setFlags(const QSet<QString> &selected, const QSet<QString> &pendingEdits, const QSet<QString> &failedUploads)
 {
     int first = -1;
     for (int i = 0; i <= m_tiles.size(); ++i) {
@@ -52,10 +52,12 @@ void CloudGridModel::setFlags(const QSet<QString> &selected, const QSet<QString>
             const CloudTile &t = m_tiles.at(i);
             const bool sel = selected.contains(t.file.fileUgid);
             const bool edit = pendingEdits.contains(t.file.fileUgid);
-            differs = sel != t.selected || edit != t.pendingEdit;
+            const bool failed = failedUploads.contains(t.file.fileUgid);
+            differs = sel != t.selected || edit != t.pendingEdit || failed != t.uploadFailed;
             if (differs) {
                 m_tiles[i].selected = sel;
                 m_tiles[i].pendingEdit = edit;
+                m_tiles[i].uploadFailed = failed;
             }
         }
         if (differs && first < 0)
@@ -112,10 +114,12 @@ void CloudGridModel::setTiles(QList<CloudTile> tiles)
     int first = -1;
     for (int i = 0; i <= tiles.size(); ++i) {
         const bool differs = i < tiles.size()
-            && (tiles.at(i).selected != m_tiles.at(i).selected || tiles.at(i).pendingEdit != m_tiles.at(i).pendingEdit);
+            && (tiles.at(i).selected != m_tiles.at(i).selected || tiles.at(i).pendingEdit != m_tiles.at(i).pendingEdit
+                || tiles.at(i).uploadFailed != m_tiles.at(i).uploadFailed);
         if (differs) {
             m_tiles[i].selected = tiles.at(i).selected;
             m_tiles[i].pendingEdit = tiles.at(i).pendingEdit;
+            m_tiles[i].uploadFailed = tiles.at(i).uploadFailed;
             if (first < 0)
                 first = i;
         } else if (first >= 0) {

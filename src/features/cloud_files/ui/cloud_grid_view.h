@@ -31,8 +31,8 @@ public:
     void setTiles(QList<CloudTile> tiles);
     // Whether the tiles are these folders and files, in this order, as they were given.
     bool holds(const QList<FileFolder> &folders, const QList<CloudFile> &files) const;
-    // Only the selection and queued-edit flags change.
-    void setFlags(const QSet<QString> &selected, const QSet<QString> &pendingEdits);
+    // Only the selection, queued-edit and refused-upload flags change.
+    void setFlags(const QSet<QString> &selected, const QSet<QString> &pendingEdits, const QSet<QString> &failedUploads);
     const QList<CloudTile> &tiles() const { return m_tiles; }
     const CloudTile &tile(int row) const { return m_tiles.at(row); }
     int folderCount() const { return m_folders; }

@@ -128,25 +128,28 @@ void CloudTilePainter::paintName(QPainter &p, const QRectF &area, const QString 
     p.drawText(QPointF(area.left() + (area.width() - w2) / 2, area.top() + fm.lineSpacing() + ascent), rest);
 }
 
-void CloudTilePainter::paintBadge(QPainter &p, const QRectF &rect, bool rtl, bool check, bool pieces)
+void CloudTilePainter::paintBadge(QPainter &p, const QRectF &rect, bool rtl, Badge badge, bool pieces)
 {
     const double d = 20;
     const QRectF r(rtl ? rect.right() - 2 - d : rect.left() + 2, rect.top() + 2, d, d);
     const qreal dpr = p.device()->devicePixelRatioF();
     const auto draw = [&](QPainter &q, const QRectF &at) {
         q.setPen(Qt::NoPen);
-        if (check) {
+        if (badge == Badge::check) {
             q.setBrush(QColor(kAccent));
             q.drawEllipse(at);
             q.drawPixmap(at.adjusted(3, 3, -3, -3).toRect(), icon(QStringLiteral("round/check"), Qt::white, 14, dpr));
         } else {
-            q.setBrush(Colors::withOpacity(QColor(kPending), 0.18));
+            const QColor tint(badge == Badge::failed ? kFailed : kPending);
+            q.setBrush(Colors::withOpacity(tint, 0.18));
             q.drawEllipse(at);
-            q.drawPixmap(at.adjusted(3, 3, -3, -3).toRect(), icon(QStringLiteral("round/cloud_off"), QColor(kPending), 14, dpr));
+            const QString glyph = badge == Badge::failed ? QStringLiteral("round/error_outline") : QStringLiteral("round/cloud_off");
+            q.drawPixmap(at.adjusted(3, 3, -3, -3).toRect(), icon(glyph, tint, 14, dpr));
         }
     };
+    static const QString names[] = {QStringLiteral("check"), QStringLiteral("pending"), QStringLiteral("failed")};
     if (pieces)
-        paintPiece(p, rect.topLeft(), r.translated(-rect.topLeft()), check ? QStringLiteral("check") : QStringLiteral("pending"), draw);
+        paintPiece(p, rect.topLeft(), r.translated(-rect.topLeft()), names[int(badge)], draw);
     else
         draw(p, r);
 }
@@ -276,7 +279,7 @@ QPixmap CloudTilePainter::selectedFrame(QSizeF size, bool rtl, qreal dpr)
         p.setPen(QPen(Colors::withOpacity(QColor(kAccent), 0.7), 1.5));
         p.setBrush(Colors::withOpacity(QColor(kAccent), 0.10));
         p.drawRoundedRect(r.adjusted(0.75, 0.75, -0.75, -0.75), 14, 14);
-        paintBadge(p, r, rtl, true, false);
+        paintBadge(p, r, rtl, Badge::check, false);
     }
     return m_selected;
 }
@@ -310,8 +313,10 @@ void CloudTilePainter::paint(QPainter &p, const QRectF &rect, const CloudTile &t
         paintBase(p, r, tile, rtl, withMenuDot, pieces);
     if (!tile.isFolder && tile.selected)
         ; // the check mark is part of the selected frame
+    else if (!tile.isFolder && tile.uploadFailed)
+        paintBadge(p, r, rtl, Badge::failed, pieces);
     else if (tile.isFolder ? tile.folder.pendingOp.has_value() : (tile.file.pendingOp.has_value() || tile.pendingEdit))
-        paintBadge(p, r, rtl, false, pieces);
+        paintBadge(p, r, rtl, Badge::pending, pieces);
     p.restore();
 }
 

@@ -24,6 +24,8 @@ struct CloudTile {
     CloudFile file;
     bool selected = false;
     bool pendingEdit = false;
+    // The server refused the queued upload; the tile waits for the learner's choice.
+    bool uploadFailed = false;
 };
 
 // Paints the drive's file and folder tiles; keeps the tinted icons it drew so a frame of many
@@ -35,6 +37,7 @@ public:
     static constexpr double kMenuDot = 22;
     static constexpr QRgb kAccent = 0xFF818CF8;
     static constexpr QRgb kPending = 0xFFF59E0B;
+    static constexpr QRgb kFailed = 0xFFEF4444;
 
     explicit CloudTilePainter(const DrivePalette &palette)
         : m_palette(palette)
@@ -72,7 +75,8 @@ private:
     QPixmap selectedFrame(QSizeF size, bool rtl, qreal dpr);
     QPixmap icon(const QString &name, QColor color, double size, qreal dpr);
     void paintName(QPainter &p, const QRectF &area, const QString &name, double pixel);
-    void paintBadge(QPainter &p, const QRectF &rect, bool rtl, bool check, bool pieces);
+    enum class Badge { check, pending, failed };
+    void paintBadge(QPainter &p, const QRectF &rect, bool rtl, Badge badge, bool pieces);
 
     DrivePalette m_palette;
     QHash<QString, QPixmap> m_icons;

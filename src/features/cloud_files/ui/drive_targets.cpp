@@ -5,12 +5,14 @@
 #include "toolkit/named_routes.h"
 #include "features/cloud_files/ui/file_preview_dialog.h"
 #include "features/cloud_files/ui/image_viewer_screen.h"
+#include "platform/share_sheet.h"
 #include "utils/app_state.h"
 #include "utils/detached.h"
 #include "utils/diag.h"
 #include "utils/reset_registry.h"
 
 #include <QVariantMap>
+#include <QWidget>
 
 namespace {
 
@@ -58,9 +60,10 @@ DriveTargets standIns()
         notYet("the playlists sheet");
         co_return;
     };
-    t.share = [](QWidget *, QString, QRect) -> QCoro::Task<> {
-        notYet("the share panel");
-        co_return;
+    // The system's share layer, from the window's spot the menu was opened at.
+    t.share = [](QWidget *context, QString path, QRect origin) -> QCoro::Task<> {
+        const QRect global = context ? QRect(context->window()->mapToGlobal(origin.topLeft()), origin.size()) : origin;
+        co_await ShareSheet::shareFiles(QStringList(path), QString(), global);
     };
     return t;
 }

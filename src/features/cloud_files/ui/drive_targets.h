@@ -14,7 +14,7 @@
 class QWidget;
 
 // Where the browser's actions lead: the viewers, players, dialogs and the share panel that
-// other screens provide. Each starts as a stand-in that logs and does nothing; the screens
+// other screens provide. Some start as a stand-in that logs and does nothing; the screens
 // that arrive later put themselves in, and tests record the calls.
 struct DriveTargets {
     using MoveCallback = std::function<QCoro::Task<>(std::optional<QString>)>;

@@ -6,10 +6,10 @@
 #include "l10n/current_texts.h"
 #include "platform/haptics.h"
 #include "providers/locale.h"
-#include "toolkit/icons.h"
 #include "toolkit/modal_route.h"
 #include "toolkit/route.h"
 #include "utils/colors.h"
+#include "widgets/common/gradient_icon_box.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,6 +19,8 @@
 #include <QVBoxLayout>
 
 namespace {
+
+constexpr qreal kIconTile = 36;
 
 // One action: an icon tile and its label; a press closes the sheet with the action's id.
 class MenuRow : public QWidget
@@ -34,11 +36,13 @@ public:
         setMinimumHeight(52);
         setAttribute(Qt::WA_Hover);
         auto *row = new QHBoxLayout(this);
-        // The label starts after the icon tile, on the reading side.
-        if (parent->layoutDirection() == Qt::RightToLeft)
-            row->setContentsMargins(20, 4, 20 + 48, 4);
-        else
-            row->setContentsMargins(20 + 48, 4, 20, 4);
+        // The icon tile, then the label, on the reading side (the layout mirrors itself).
+        row->setContentsMargins(20, 4, 20, 4);
+        row->setSpacing(12);
+        auto *tile = new GradientIconBox(item.icon, item.color, kIconTile, this);
+        tile->setObjectName(QStringLiteral("icon"));
+        tile->setAttribute(Qt::WA_TransparentForMouseEvents);
+        row->addWidget(tile);
         auto *label = new QLabel(item.label, this);
         label->setTextFormat(Qt::PlainText);
         label->setFont(palette.font(14, QFont::DemiBold));
@@ -55,13 +59,10 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
+        if (!underMouse())
+            return;
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        if (underMouse())
-            p.fillRect(rect(), Colors::withOpacity(m_palette.ink, 0.06));
-        const bool rtl = layoutDirection() == Qt::RightToLeft;
-        const QRectF tile(rtl ? width() - 20 - 36 : 20, (height() - 36) / 2.0, 36, 36);
-        FileContextMenu::paintIconBox(p, tile, m_item.icon, m_item.color);
+        p.fillRect(rect(), Colors::withOpacity(m_palette.ink, 0.06));
     }
     void mouseReleaseEvent(QMouseEvent *event) override
     {
@@ -121,6 +122,23 @@ QList<FileContextMenu::Item> FileContextMenu::itemsForFolder(const QWidget *cont
     items.append({QStringLiteral("round/drive_file_move"), t.filesMoveTo(), QStringLiteral("move"), QColor(0xFF818CF8)});
     items.append({QStringLiteral("round/delete_outline"), t.filesDeleteFolder(), QStringLiteral("delete"), QColor(0xFFEF4444), true});
     return items;
+}
+
+QList<FileContextMenu::Item> FileContextMenu::itemsForFailedUpload(const QWidget *context)
+{
+    const AppLocalizations &t = CurrentTexts::of(context);
+    QList<Item> items;
+    items.append({QStringLiteral("round/refresh"), t.filesRetryUpload(), QStringLiteral("retry"), QColor(0xFF38BDF8)});
+    items.append({QStringLiteral("round/download"), t.filesSaveCopy(), QStringLiteral("saveCopy"), QColor(0xFF10B981)});
+    items.append({QStringLiteral("round/delete_outline"), t.filesDiscardUpload(), QStringLiteral("discard"), QColor(0xFFEF4444), true});
+    return items;
+}
+
+QCoro::Task<std::optional<QString>> FileContextMenu::showForFailedUpload(QWidget *context, bool isPapercraft, QString title)
+{
+    const QList<Item> items = itemsForFailedUpload(context);
+    std::optional<QString> chosen = co_await showMenu(context, isPapercraft, title, items);
+    co_return chosen;
 }
 
 QCoro::Task<std::optional<QString>> FileContextMenu::showForFolder(QWidget *context, bool isPapercraft, QString folderName)
@@ -206,20 +224,5 @@ void FileContextMenu::paintSheet(QPainter &p, const QRect &rect, bool isPapercra
     p.setPen(Qt::NoPen);
     p.setBrush(isPapercraft ? QColor(0x405D4037) : QColor(0x40FFFFFF));
     p.drawRoundedRect(QRectF(rect.width() / 2.0 - 18, 10, 36, 4), 2, 2);
-    p.restore();
-}
-
-void FileContextMenu::paintIconBox(QPainter &p, const QRectF &box, const QString &icon, const QColor &color)
-{
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient fill(box.topLeft(), box.bottomRight());
-    fill.setColorAt(0, color.lighter(115));
-    fill.setColorAt(1, color.darker(115));
-    p.setPen(Qt::NoPen);
-    p.setBrush(fill);
-    p.drawRoundedRect(box, box.width() * 0.28, box.width() * 0.28);
-    const double inset = box.width() * 0.24;
-    Icons::paint(p, box.adjusted(inset, inset, -inset, -inset), icon, Qt::white);
     p.restore();
 }

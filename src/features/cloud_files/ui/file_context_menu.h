@@ -33,6 +33,9 @@ public:
 
     // rename, move, delete.
     static QList<Item> itemsForFolder(const QWidget *context);
+    // retry, saveCopy, discard: an upload the server refused.
+    static QList<Item> itemsForFailedUpload(const QWidget *context);
+    static QCoro::Task<std::optional<QString>> showForFailedUpload(QWidget *context, bool isPapercraft, QString title);
     static QCoro::Task<std::optional<QString>> showForFolder(QWidget *context, bool isPapercraft, QString folderName);
     static QCoro::Task<std::optional<QString>> showForFile(QWidget *context, bool isPapercraft, bool isAudio, QString title);
     static QCoro::Task<std::optional<QString>> showForSelection(QWidget *context, bool isPapercraft, int count, bool anyAudio);
@@ -42,8 +45,6 @@ public:
 
     // The drive's sheet: top corners of 24, cream on paper, else a dark blue gradient, a grab handle.
     static void paintSheet(QPainter &painter, const QRect &rect, bool isPapercraft);
-    // A rounded box filled with a gradient of `color` holding the icon in white.
-    static void paintIconBox(QPainter &painter, const QRectF &box, const QString &icon, const QColor &color);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

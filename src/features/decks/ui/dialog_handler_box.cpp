@@ -9,6 +9,7 @@
 #include "services/database.h"
 #include "toolkit/animation_controller.h"
 #include "toolkit/appearance.h"
+#include "toolkit/back_request.h"
 #include "toolkit/icons.h"
 #include "toolkit/named_modules.h"
 #include "toolkit/named_routes.h"
@@ -189,6 +190,9 @@ void DialogHandlerBox::buildFrame()
     m_back->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
     connect(m_back, &QToolButton::clicked, this, [this] {
         Haptics::lightImpact();
+        // A module may hold the way out (the card editor asks before typed text is lost).
+        if (BackRequest::request(m_back, BackRequest::Trigger::programmatic))
+            return;
         closeHost();
     });
     row->addWidget(m_back, 0, Qt::AlignVCenter);

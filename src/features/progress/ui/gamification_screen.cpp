@@ -1,6 +1,7 @@
 #include "features/progress/ui/gamification_screen.h"
 
 #include "features/progress/activity_streak.h"
+#include "features/progress/ui/medals_showcase.h"
 #include "features/progress/ui/theme_download_dialog.h"
 #include "l10n/app_localizations.h"
 #include "l10n/current_texts.h"
@@ -39,6 +40,7 @@ GamificationScreen::GamificationScreen(QWidget *parent)
     , m_back(new QToolButton(this))
     , m_title(new QLabel(this))
     , m_stars(new QLabel(this))
+    , m_medals(nullptr)
     , m_selection(nullptr)
 {
     setObjectName(QStringLiteral("gamificationScreen"));
@@ -54,6 +56,7 @@ GamificationScreen::GamificationScreen(QWidget *parent)
     m_stars->setAlignment(Qt::AlignCenter);
     m_stars->setTextFormat(Qt::PlainText);
     m_stars->setStyleSheet(QStringLiteral("color: #FBBF24; font-size: 40px; font-weight: 700;"));
+    m_medals = new MedalsShowcase(int(Preferences::instance().getInt(QStringLiteral("user_stars")).value_or(0)), false);
     m_selection = new ThemeSelection({}, [this](QWidget *, const QString &theme) {
         Detached::start(showDownloadDialog(theme), kTag);
     });
@@ -61,12 +64,15 @@ GamificationScreen::GamificationScreen(QWidget *parent)
 
     // The sections keep their own heights; what is left stays below them.
     m_stars->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    m_medals->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_selection->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto *content = new QWidget;
     content->setAttribute(Qt::WA_TranslucentBackground);
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
     column->addWidget(m_stars);
+    column->addWidget(m_medals);
     column->addWidget(m_selection);
     column->addStretch();
     auto *scroll = new QScrollArea(this);
@@ -102,6 +108,8 @@ void GamificationScreen::rereadStars()
 {
     const int stars = int(Preferences::instance().getInt(QStringLiteral("user_stars")).value_or(0));
     m_stars->setText(QStringLiteral("★ %1").arg(stars));
+    if (m_medals)
+        m_medals->setStars(stars);
     setInputs([stars](ThemeSelection::Inputs &in) { in.stars = stars; });
 }
 
@@ -179,6 +187,7 @@ void GamificationScreen::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     const bool tablet = width() > 600;
+    m_medals->setTablet(tablet);
     if (m_selection->inputs().isTablet != tablet)
         setInputs([tablet](ThemeSelection::Inputs &in) { in.isTablet = tablet; });
 }

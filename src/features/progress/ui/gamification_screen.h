@@ -5,11 +5,12 @@
 #include <QCoroTask>
 #include <QWidget>
 
+class MedalsShowcase;
 class QLabel;
 class QToolButton;
 
-// Stands in for the gamification page until the progress subsystem arrives: a back button,
-// the title, the cached star count and the theme selection with its download dialog.
+// The gamification page as it stands: a back button, the title, the cached star count, the
+// medal collection and the theme selection with its download dialog.
 class GamificationScreen : public QWidget
 {
     Q_OBJECT
@@ -17,6 +18,7 @@ public:
     explicit GamificationScreen(QWidget *parent = nullptr);
 
     ThemeSelection *themeSelection() const { return m_selection; }
+    MedalsShowcase *medals() const { return m_medals; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -33,5 +35,6 @@ private:
     QToolButton *m_back;
     QLabel *m_title;
     QLabel *m_stars;
+    MedalsShowcase *m_medals;
     ThemeSelection *m_selection;
 };

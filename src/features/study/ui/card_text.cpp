@@ -35,6 +35,9 @@ TextStyle kStandardCardTextStyle()
 TextStyle resolve(const std::optional<TextStyle> &style, QColor papercraftColor, bool papercraft)
 {
     TextStyle b = style.value_or(kStandardCardTextStyle());
+    // Arabic-script text keeps a real Arabic face: a system pick may be a monospaced one whose
+    // spacing swallows the gaps between words.
+    b.fallbackFamily = AppFonts::cardArabic();
     if (papercraft) {
         b.color = papercraftColor;
         b.fontFamily = paperFamily();

@@ -32,10 +32,12 @@
 #include "toolkit/route.h"
 #include "utils/detached.h"
 #include "widgets/common/ai_markdown_text.h"
+#include "widgets/common/focus_ring.h"
 #include "widgets/common/icon_text_button.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QFocusEvent>
 #include <QJsonDocument>
 #include <QKeyEvent>
 #include <QLabel>
@@ -107,6 +109,9 @@ MainModule::MainModule(QString boxUgid, QString boxTheme, QString mode, std::fun
     , m_stash(new QWidget(this))
 {
     setObjectName(QStringLiteral("mainModule"));
+    // The page takes the keys itself; the controls a learner tabs to show a ring.
+    setFocusPolicy(Qt::StrongFocus);
+    setProperty("noFocusRing", true);
     m_stash->hide();
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -237,6 +242,26 @@ void MainModule::rebuild()
     m_content->show();
     if (m_stars)
         m_stars->raise();
+    keepKeys();
+}
+
+void MainModule::keepKeys()
+{
+    QWidget *focused = QApplication::focusWidget();
+    if (focused && focused == m_chosenFocus && focused->isVisible())
+        return;
+    Route *route = Route::of(this);
+    if (m_closing || !route || !route->isCurrent() || !isVisible())
+        return;
+    setFocus(Qt::OtherFocusReason);
+}
+
+void MainModule::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (Route *route = Route::of(this))
+        FocusRing::attach(route);
+    keepKeys();
 }
 
 QWidget *MainModule::buildView()
@@ -658,9 +683,10 @@ void MainModule::_openEditCard(const QString &cardTop, const QString &cardBottom
     QPointer<MainModule> self(this);
     auto edit = [](QPointer<MainModule> self, QString boxUgid, QString boxTheme, QString top, QString bottom, QString ugid) -> QCoro::Task<> {
         co_await DialogImageUtils::openEditCard(self, boxUgid, boxTheme, top, bottom, ugid, [] {});
-        // The editor closed, saved or not: the session reloads and keeps its place.
+        // The editor closed, saved or not: the session reloads and keeps its place, and goes
+        // on with the card as written here when the server cannot be reached.
         if (self && !self->m_closing)
-            self->m_state->reload();
+            self->m_state->reloadAfterEdit(ugid);
     };
     Detached::start(edit(self, m_state->boxUgid(), m_state->boxTheme(), top, bottom, CardRecord::ugid(*card)), kTag);
 }
@@ -699,6 +725,12 @@ void MainModule::resizeEvent(QResizeEvent *event)
 
 bool MainModule::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::FocusIn && watched->isWidgetType()) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
+            m_chosenFocus = static_cast<QWidget *>(watched);
+        return false;
+    }
     if (event->type() != QEvent::KeyPress || m_closing || !watched->isWidgetType())
         return false;
     auto *key = static_cast<QKeyEvent *>(event);

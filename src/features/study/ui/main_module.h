@@ -56,9 +56,12 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void rebuild();
+    // Puts the keys on the session unless the learner moved the focus to a control with Tab.
+    void keepKeys();
     QString viewKey() const;
     void stashFaces();
     QWidget *buildView();
@@ -90,4 +93,6 @@ private:
     QMap<int, QPointer<QWidget>> m_backFaces;
     int m_faceBuilds = 0;
     bool m_closing = false;
+    // The control the learner moved the keyboard focus to, if any.
+    QPointer<QWidget> m_chosenFocus;
 };

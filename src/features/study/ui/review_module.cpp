@@ -1,5 +1,6 @@
 #include "features/study/ui/review_module.h"
 
+#include "config/text_style.h"
 #include "features/study/image_loader_service.h"
 #include "features/study/speech_engine.h"
 #include "features/study/speech_languages.h"
@@ -855,7 +856,7 @@ void ReviewModule::rebuildCard()
         title->setTextFormat(Qt::PlainText);
         QFont font = StudyLook::font(12, QFont::DemiBold);
         font.setLetterSpacing(QFont::AbsoluteSpacing, 1);
-        title->setFont(font);
+        title->setFont(TextStyle::spacedFor(font, title->text()));
         title->setStyleSheet(QStringLiteral("color: %1;").arg(label.name()));
         header->addWidget(title, 1);
         answerLayout->addLayout(header);

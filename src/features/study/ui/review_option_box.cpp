@@ -7,7 +7,7 @@
 #include "l10n/current_texts.h"
 #include "platform/haptics.h"
 #include "providers/connection.h"
-#include "services/api.h"
+#include "services/box_sync.h"
 #include "services/database.h"
 #include "services/toast.h"
 #include "toolkit/icons.h"
@@ -154,7 +154,7 @@ void ReviewOptionBox::build()
                                 .arg(Colors::withOpacity(ink, 0.25).name(QColor::HexArgb), accent.name()));
     connect(m_slider, &QSlider::valueChanged, this, &ReviewOptionBox::onSlider);
     connect(m_slider, &QSlider::sliderPressed, this, [this] {
-        m_slider->setToolTip(QString::number(handedSeconds()) + QLatin1Char(' ') + CurrentTexts::of(this).reviewSec());
+        m_slider->setToolTip(CurrentTexts::of(this).reviewSecondsShort(handedSeconds()));
     });
     column->addWidget(m_slider);
 
@@ -248,7 +248,7 @@ void ReviewOptionBox::onSlider(int value)
         return;
     }
     m_secondsPerCard = double(stop) / kTenths;
-    m_slider->setToolTip(QString::number(handedSeconds()) + QLatin1Char(' ') + CurrentTexts::of(this).reviewSec());
+    m_slider->setToolTip(CurrentTexts::of(this).reviewSecondsShort(handedSeconds()));
     refresh();
 }
 
@@ -283,21 +283,9 @@ QCoro::Task<> ReviewOptionBox::_fetchCardsData()
         if (const std::optional<QList<int>> bounds = ReviewCategories::readBounds(box->value(QStringLiteral("test_positions"))))
             m_bounds = *bounds;
         const bool online = AppState::get<ConnectionProvider>().isOnline();
-        if (online) {
-            try {
-                const QJsonObject reply = co_await ApiService::get(QStringLiteral("/v1/card/list/") + ApiService::pathSegment(ugid));
-                const QJsonValue list = reply.value(QStringLiteral("data")).toObject().value(QStringLiteral("cardsList"));
-                if (list.isArray()) {
-                    QList<QJsonObject> cards;
-                    for (const QJsonValue &card : list.toArray())
-                        if (card.isObject())
-                            cards.append(card.toObject());
-                    co_await DatabaseService::instance().replaceCardsForBox(ugid, cards);
-                }
-            } catch (const std::exception &e) {
-                Diag::line(kTag + QStringLiteral("refreshing the cards failed: ") + QString::fromUtf8(e.what()));
-            }
-        }
+        // A failed refresh is logged there; the local cards are loaded as they are.
+        if (online)
+            co_await BoxSyncService::syncCards(ugid);
         const QList<QJsonObject> cards = co_await DatabaseService::instance().getCardsForBox(ugid);
         if (!self)
             co_return;

@@ -1,5 +1,6 @@
 #include "features/study/ui/study_view_builder.h"
 
+#include "config/text_style.h"
 #include "features/study/image_cache_utils.h"
 #include "features/study/panel_rules.h"
 #include "features/study/tts_utils.h"
@@ -270,6 +271,7 @@ void StudyControlButton::paintEvent(QPaintEvent *)
     Icons::paint(p, QRectF(circle.center() - QPointF(12, 12), QSizeF(24, 24)), m_icon, ink);
     QFont f = StudyLook::font(13, m_highlight ? 600 : 500);
     f.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
+    f = TextStyle::spacedFor(f, text());
     p.setFont(f);
     p.setPen(m_papercraft ? QColor(0xFF4E342E) : alpha(Qt::white, 0.85));
     p.drawText(QRectF(0, circle.bottom() + 12, width(), QFontMetrics(f).height() + 4), Qt::AlignHCenter | Qt::AlignTop, text());
@@ -475,8 +477,9 @@ QWidget *buildStudyView(QWidget *context, StudyPanelController *panel, int cardI
     auto *toggle = new StudyControlButton(QString(), QString(), true);
     toggle->setObjectName(QStringLiteral("studyToggle"));
     auto look = [toggle, panel, hide = t.studyHide(), show = t.studyShow()] {
-        const bool hidden = PanelRules::showsHide(panel->value());
-        toggle->setLook(hidden ? QStringLiteral("round/visibility_off") : QStringLiteral("round/visibility"), hidden ? hide : show);
+        // The button names what a tap does: a hidden answer is shown, a shown one hidden.
+        const bool hidden = PanelRules::answerHidden(panel->value());
+        toggle->setLook(hidden ? QStringLiteral("round/visibility") : QStringLiteral("round/visibility_off"), hidden ? show : hide);
     };
     look();
     QObject::connect(panel->slide(), &AnimationController::valueChanged, toggle, look);

@@ -1,5 +1,6 @@
 #include "features/study/ui/swipe_card.h"
 
+#include "config/text_style.h"
 #include "features/study/ui/stable_image_widget.h"
 #include "platform/haptics.h"
 #include "platform/reduce_motion.h"
@@ -694,6 +695,7 @@ void SwipeCard::paintFeedback(QPainter &painter, const QRectF &card, double p, b
     QString label = right ? m_params.knowLabel : m_params.dontKnowLabel;
     QFont font = StudyLook::font(20, 800);
     font.setLetterSpacing(QFont::AbsoluteSpacing, 0.8);
+    font = TextStyle::spacedFor(font, label);
     const QFontMetricsF metrics(font);
     const double maxWidth = 0.6 * card.width();
     const double textWidth = metrics.horizontalAdvance(label);

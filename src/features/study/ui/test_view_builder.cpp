@@ -1,5 +1,6 @@
 #include "features/study/ui/test_view_builder.h"
 
+#include "config/text_style.h"
 #include "features/study/image_cache_utils.h"
 #include "features/study/tts_utils.h"
 #include "features/study/ui/card_text.h"
@@ -57,6 +58,7 @@ public:
         setObjectName(QStringLiteral("answerHeader"));
         m_font = StudyLook::font(11, 700);
         m_font.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
+        m_font = TextStyle::spacedFor(m_font, m_label);
         setFixedHeight(2 + 10 + QFontMetrics(m_font).height() + 6);
     }
 

@@ -5,6 +5,7 @@
 #include "support/qt_printers.h"
 #include "l10n/app_localizations.h"
 #include "providers/theme.h"
+#include "widgets/common/delete_confirm_dialog.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -158,6 +159,52 @@ TEST_F(AddEditCardsModuleTest, RemovingFromTheEditorClosesTheHostOnceTheCardIsGo
     EXPECT_TRUE(serverDecks.cards(kDeck).isEmpty());
     EXPECT_TRUE(runTask(DatabaseService::instance().getCardsForBox(kDeck)).isEmpty());
     EXPECT_TRUE(toasts.texts().contains(en->cardRemovedSuccess()));
+}
+
+// Leaving with typed text, by the host's back or by Escape, asks first: Cancel keeps the editor
+// and its text, Delete leaves without sending anything. An editor with nothing new in it
+// leaves at once.
+TEST_F(AddEditCardsModuleTest, LeavingWithUnsavedTextAsksFirst)
+{
+    seed({card("c1", 1, side("Front text"), side("Back text"))});
+    struct Way {
+        const char *name;
+        std::function<void(AddEditCardsModule *)> leave;
+    };
+    const Way ways[] = {
+        {"the host's back", [this](AddEditCardsModule *) { click(current()->content()->findChild<QToolButton *>("back")); }},
+        {"Escape", [](AddEditCardsModule *e) { QTest::keyClick(e->side(Side::front)->field(), Qt::Key_Escape); }},
+    };
+    auto question = [this] {
+        return TestEnv::waitUntil([&] { return current() && qobject_cast<DeleteConfirmDialog *>(current()->content()); })
+                   ? qobject_cast<DeleteConfirmDialog *>(current()->content())
+                   : nullptr;
+    };
+    for (const Way &way : ways) {
+        SCOPED_TRACE(way.name);
+        AddEditCardsModule *e = openEditor(false);
+        e->side(Side::front)->field()->setFocus();
+        QTest::keyClicks(e->side(Side::front)->field(), "Haus");
+        way.leave(e);
+        DeleteConfirmDialog *asked = question();
+        ASSERT_NE(asked, nullptr);
+        click(asked->cancelButton());
+        EXPECT_EQ(e->side(Side::front)->field()->toPlainText(), "Haus") << "Cancel keeps what was typed";
+        ASSERT_TRUE(TestEnv::waitUntil([&] { return !e->isAskingToLeave(); })) << "the question is gone";
+        way.leave(e);
+        asked = question();
+        ASSERT_NE(asked, nullptr);
+        click(asked->deleteButton());
+        ASSERT_TRUE(TestEnv::waitUntil([&] { return current()->content() == screen; }));
+        EXPECT_EQ(server.count("POST", "/v1/card"), 0);
+    }
+
+    for (const bool edit : {false, true}) {
+        SCOPED_TRACE(edit ? "an edit left as it was" : "nothing typed");
+        openEditor(edit);
+        click(current()->content()->findChild<QToolButton *>("back"));
+        EXPECT_TRUE(TestEnv::waitUntil([&] { return current()->content() == screen; })) << "no question";
+    }
 }
 
 TEST_F(AddEditCardsModuleTest, ThePaperLookHasItsOwnLayout)

@@ -6,6 +6,10 @@
 #include "features/decks/ui/action_buttons_layout.h"
 #include "features/decks/ui/field_box.h"
 #include "l10n/app_localizations.h"
+#include "server/model/account_part.h"
+#include "server/program/sample_data.h"
+#include "support/test_session.h"
+#include "toolkit/named_routes.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
@@ -118,5 +122,70 @@ TEST_F(CardEditingByClicksTest, TwoNewCardsInARowFromAddManually)
         fronts << CardSide::decode(CardRecord::top(c)).text;
     EXPECT_EQ(fronts, (QStringList{"first", "Haus", "Baum"}));
     EXPECT_EQ(toasts.texts().count(en->cardAddedSuccess()), 2);
+    backToBlank();
+}
+
+// The sample English deck's options card, its question mended through the list's edit: the
+// server's card keeps every key of its back (the choices, the right one) and of its front but
+// the text typed.
+TEST_F(CardEditingByClicksTest, MendingTheQuestionOfTheSampleOptionsCardKeepsItsChoices)
+{
+    ASSERT_TRUE(SampleData::load(model, QStringLiteral(TAVORA_SERVER_SAMPLE_DIR)).isEmpty());
+    // The sample server knows its own learner only.
+    Session::set(model.use<AccountPart>().sessionToken(SampleData::kLearner, TestSession::kDeviceId), TestSession::kDeviceId);
+    Preferences::instance().setString(SessionCleanupService::kOwnerKey, SampleData::kLearner);
+    const QString deck = QStringLiteral("sample-en");
+    const QList<QJsonObject> cards = serverDecks.cardRecords(deck);
+    const auto options = std::find_if(cards.cbegin(), cards.cend(), [](const QJsonObject &c) {
+        return QJsonDocument::fromJson(c.value("card_bottom").toString().toUtf8()).object().contains("options");
+    });
+    ASSERT_NE(options, cards.cend()) << "the sample deck has an options card";
+    const QString ugid = options->value("card_ugid").toString();
+    auto sides = [&](const QJsonObject &card) {
+        return std::make_pair(QJsonDocument::fromJson(card.value("card_top").toString().toUtf8()).object(),
+                              QJsonDocument::fromJson(card.value("card_bottom").toString().toUtf8()).object());
+    };
+    const auto [frontBefore, backBefore] = sides(*options);
+    ASSERT_TRUE(backBefore.contains("correct_option"));
+    runTask(DatabaseService::instance().replaceCardsForBox(deck, cards));
+    setOnline(true);
+
+    NamedRoutes::open(screen, QStringLiteral("deck_module_host"),
+                      {{"type", "manage"}, {"boxUgid", deck}, {"boxTheme", "math"}});
+    ASSERT_TRUE(waitForRoute(QStringLiteral("deck_module_host")));
+    auto *list = current()->content()->findChild<ManageModule *>();
+    ASSERT_NE(list, nullptr);
+    CardEntry *entry = nullptr;
+    ASSERT_TRUE(TestEnv::waitUntil([&] {
+        for (CardEntry *e : shown<CardEntry>(list))
+            if (CardRecord::ugid(e->card()) == ugid)
+                entry = e;
+        return entry != nullptr;
+    }));
+    click(entry->findChild<QToolButton *>(QStringLiteral("edit")));
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return editor() != nullptr; }));
+    AddEditCardsModule *e = editor();
+    const QString mended = frontBefore.value("text").toString() + " (mended)";
+    type(e, CardEditorState::Side::front, mended);
+    click(e->saveButton());
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return editor() == nullptr; }));
+
+    const QJsonObject after = model.use<CardEditingPart>().card(ugid);
+    const auto [frontAfter, backAfter] = sides(after);
+    EXPECT_EQ(frontAfter.value("text").toString(), mended);
+    EXPECT_EQ(frontAfter.keys(), frontBefore.keys());
+    for (const QString &key : frontBefore.keys())
+        if (key != "text")
+            EXPECT_EQ(frontAfter.value(key), frontBefore.value(key)) << "front " << key.toStdString();
+    EXPECT_EQ(backAfter.keys(), backBefore.keys());
+    for (const QString &key : backBefore.keys())
+        EXPECT_EQ(backAfter.value(key), backBefore.value(key)) << "back " << key.toStdString();
+    EXPECT_EQ(after.value("card_bottom"), options->value("card_bottom")) << "the back nobody touched goes back as stored";
+    QJsonObject local;
+    for (const QJsonObject &c : runTask(DatabaseService::instance().getCardsForBox(deck)))
+        if (CardRecord::ugid(c) == ugid)
+            local = c;
+    EXPECT_EQ(local.value("card_bottom"), options->value("card_bottom"));
+    EXPECT_EQ(local.value("card_top"), after.value("card_top"));
     backToBlank();
 }

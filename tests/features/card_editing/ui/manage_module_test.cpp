@@ -62,7 +62,7 @@ TEST_F(ManageModuleTest, PagesGrowByFiveAsTheListScrollsToItsEnd)
     scrollToEnd();
     TestEnv::pump(200);
     EXPECT_EQ(entries(list), 12);
-    EXPECT_EQ(labelText(list, "count"), "12 " + en->libraryCards());
+    EXPECT_EQ(labelText(list, "count"), "12 cards");
     backToBlank();
 }
 
@@ -157,6 +157,7 @@ TEST_F(ManageModuleTest, SearchWithoutMatchOffersToClearIt)
     list->searchField()->setText("zzzz");
     QTest::keyClick(list->searchField(), Qt::Key_Return);
     EXPECT_EQ(entries(list), 0);
+    EXPECT_EQ(labelText(list, "count"), "0 cards");
     EXPECT_EQ(labelText(list, "notice_title"), en->manageNoCardsFound());
     EXPECT_EQ(labelText(list, "header"), en->manageSearchResults());
     click(list->findChild<QWidget *>("clear_search_button"));
@@ -198,6 +199,7 @@ TEST_F(ManageModuleTest, DrawerCountsAndChipsNarrowTheList)
     EXPECT_EQ(chip->text(), en->manageSectionAfterFirstTest() + " (1)");
     click(chip);
     EXPECT_EQ(entries(list), 1);
+    EXPECT_EQ(labelText(list, "count"), "1 card") << "the count takes the language's plural form";
     EXPECT_EQ(labelText(list, "header"), en->manageFilteredCards());
     EXPECT_EQ(labelText(list, "filter_badge"), "1");
     EXPECT_FALSE(list->state().isFilterExpanded());

@@ -11,6 +11,8 @@
 #include "features/study/ui/report_dialog.h"
 #include "features/study/ui/study_panel.h"
 #include "features/study/ui/study_screens_fixture.h"
+#include "features/study/ui/study_view_builder.h"
+#include "l10n/app_localizations.h"
 #include "features/study/ui/swipe_card.h"
 #include "features/study/ui/test_view_builder.h"
 #include "platform/preferences.h"
@@ -18,6 +20,7 @@
 #include "providers/locale.h"
 #include "utils/app_state.h"
 #include "server/model/test_answers_part.h"
+#include "widgets/common/focus_ring.h"
 
 #include <QAbstractButton>
 #include <QJsonArray>
@@ -245,6 +248,70 @@ TEST_F(MainModuleTest, StudyArrowsWalkTheCardsInARingAndACardSeenAgainShowsItsFa
     key(Qt::Key_Escape);
     ASSERT_TRUE(hostGone());
     EXPECT_EQ(closes, 1);
+}
+
+// Keys sent where a keyboard sends them, to the widget with the focus: after Right and Left
+// the session still holds them, so Space does not press the host's back control. A control
+// the learner tabs to shows a ring around it, and then Space presses that control.
+TEST_F(MainModuleTest, TheSessionKeepsTheKeysAndATabbedControlShowsItsRing)
+{
+    putDeck(QStringLiteral("d1"), threeCards());
+    MainModule *m = open(QStringLiteral("Study"));
+    ASSERT_TRUE(showing(m, MainModule::View::study));
+    auto press = [](int k) {
+        QWidget *focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        QTest::keyClick(focused, Qt::Key(k));
+        TestEnv::pump();
+    };
+    press(Qt::Key_Right);
+    EXPECT_EQ(m->state()->currentIndex(), 1);
+    press(Qt::Key_Left);
+    EXPECT_EQ(m->state()->currentIndex(), 0);
+    press(Qt::Key_Space);
+    TestEnv::pump(200);
+    EXPECT_EQ(closes, 0) << "Space did not leave the session";
+    ASSERT_EQ(current()->name(), QString::fromLatin1(DialogHandlerBox::kRouteName));
+    EXPECT_EQ(QApplication::focusWidget(), m);
+    auto *ring = current()->findChild<FocusRing *>();
+    ASSERT_NE(ring, nullptr);
+    EXPECT_EQ(ring->target(), nullptr) << "the page itself shows no ring";
+
+    auto *back = current()->content()->findChild<QAbstractButton *>(QStringLiteral("back"));
+    ASSERT_NE(back, nullptr);
+    for (int tabs = 0; tabs < 20 && QApplication::focusWidget() != back; ++tabs) {
+        press(Qt::Key_Tab);
+        QWidget *focused = QApplication::focusWidget();
+        ASSERT_NE(focused, m);
+        EXPECT_EQ(ring->target(), focused) << "each control the learner tabs to shows the ring";
+        EXPECT_TRUE(ring->geometry().contains(QRect(focused->mapTo(current(), QPoint(0, 0)), focused->size())));
+    }
+    ASSERT_EQ(QApplication::focusWidget(), back);
+    press(Qt::Key_Space);
+    ASSERT_TRUE(hostGone()) << "a control that shows its ring takes Space";
+    EXPECT_EQ(closes, 1);
+}
+
+// The middle button names what a tap does: Show while the answer is out of sight, Hide once
+// it is up, with the matching eye.
+TEST_F(MainModuleTest, TheRevealButtonOffersWhatATapDoes)
+{
+    const std::unique_ptr<AppLocalizations> en = lookupAppLocalizations(AppLocale(QStringLiteral("en")));
+    putDeck(QStringLiteral("d1"), threeCards());
+    MainModule *m = open(QStringLiteral("Study"));
+    ASSERT_TRUE(showing(m, MainModule::View::study));
+    auto *toggle = m->findChild<StudyControlButton *>(QStringLiteral("studyToggle"));
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_FALSE(m->panel()->answerVisible());
+    EXPECT_EQ(toggle->text(), en->studyShow());
+    EXPECT_EQ(toggle->icon(), QStringLiteral("round/visibility"));
+    click(toggle);
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return m->panel()->value() < 0.25; }));
+    EXPECT_EQ(toggle->text(), en->studyHide());
+    EXPECT_EQ(toggle->icon(), QStringLiteral("round/visibility_off"));
+    click(toggle);
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return m->panel()->value() > 0.9; }));
+    EXPECT_EQ(toggle->text(), en->studyShow());
 }
 
 TEST_F(MainModuleTest, ClosingDuringTheFlyOutKeepsTheAnswerAndCallsNothingLate)

@@ -3,6 +3,8 @@
 #include "features/study/ui/animated_start_button.h"
 #include "features/study/ui/review_module.h"
 #include "features/study/ui/study_screens_fixture.h"
+#include "platform/preferences.h"
+#include "services/session_cleanup.h"
 #include "support/fake_clock.h"
 #include "support/recording_toasts.h"
 #include "toolkit/animation_controller.h"
@@ -76,24 +78,32 @@ TEST_F(ReviewOptionBoxTest, WithoutTheServerTheLocalCardsAreUsed)
         const char *what;
         bool online;
         int status; // of the card list
+        QJsonObject data;
+        bool otherAccount; // the local data is not this account's
+        int requests;
         bool toast;
     };
+    const QJsonObject fresh = card("s1", "d1", 3, 0);
     const Case cases[] = {
-        {"offline", false, 200, false},
-        {"a failed refresh", true, 500, true},
-        {"a reply without cardsList", true, 200, false},
+        {"offline", false, 200, {}, false, 0, false},
+        {"a failed refresh", true, 500, {}, false, 1, true},
+        {"a reply without cardsList", true, 200, {}, false, 1, false},
+        // The refresh reads the list strictly and writes only this account's data.
+        {"a list with an element that is not a record", true, 200, {{"cardsList", QJsonArray{fresh, 7}}}, false, 1, false},
+        {"another account's local data", true, 200, {{"cardsList", QJsonArray{fresh}}}, true, 0, false},
     };
     for (const Case &c : cases) {
         server.clearLog();
         store(deck(QStringLiteral("d1"), QStringLiteral("Words")));
         runTask(DatabaseService::instance().replaceCardsForBox(QStringLiteral("d1"), {card("l1", "d1", 1, 0), card("l2", "d1", 0, 0)}));
         server.on(QStringLiteral("GET"), QStringLiteral("/v1/card/list/d1"),
-                  FakeServer::Response::json({{QStringLiteral("data"), QJsonObject{}}}, c.status));
+                  FakeServer::Response::json({{QStringLiteral("data"), c.data}}, c.status));
+        Preferences::instance().setString(SessionCleanupService::kOwnerKey, c.otherAccount ? QStringLiteral("someone-else") : TestSession::kAccount);
         setOnline(c.online);
         RecordingToasts toasts;
         ReviewOptionBox *box = open();
         ASSERT_NE(box, nullptr) << c.what;
-        EXPECT_EQ(cardListRequests(), c.online ? 1 : 0) << c.what;
+        EXPECT_EQ(cardListRequests(), c.requests) << c.what;
         EXPECT_EQ(box->tile(QStringLiteral("newOrChallenging"))->count(), 1) << c.what;
         EXPECT_EQ(box->tile(QStringLiteral("fromlibrary"))->count(), 1) << c.what;
         EXPECT_EQ(!toasts.shown.isEmpty(), c.toast) << c.what;

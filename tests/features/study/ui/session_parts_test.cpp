@@ -17,7 +17,10 @@
 #include "support/test_env.h"
 #include "toolkit/overlay_host.h"
 
+#include <QGlyphRun>
 #include <QJsonArray>
+#include <QRawFont>
+#include <QTextLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -364,6 +367,95 @@ TEST_F(SessionPartsTest, CardTextKeepsAGivenStyleOutsidePapercraftAndLoadsNothin
     text->grab();
     TestEnv::pump(200);
     EXPECT_TRUE(server.requests().isEmpty());
+}
+
+namespace {
+
+// The glyph runs a card side is drawn with, in the given letter spacing.
+QList<QGlyphRun> cardGlyphs(const QString &text, std::optional<double> spacing)
+{
+    TextStyle style = CardText::kStandardCardTextStyle();
+    style.letterSpacing = spacing;
+    std::unique_ptr<AiMarkdownText> view(CardText::make(text, true, Qt::black, CardText::resolve(style, Qt::black, false)));
+    view->resize(360, view->heightForWidth(360));
+    QList<QGlyphRun> out;
+    for (const MarkdownBoxes::ShownItem &item : view->shownItems())
+        out += item.glyphs;
+    return out;
+}
+
+QList<QPointF> places(const QList<QGlyphRun> &runs)
+{
+    QList<QPointF> out;
+    for (const QGlyphRun &run : runs)
+        out += run.positions();
+    return out;
+}
+
+} // namespace
+
+// Read from the glyph runs, not by eye: Arabic and Persian study cards are drawn without
+// letter spacing, and no word's ink reaches into the space before the next word, also where a
+// bold run begins (the sample Arabic deck's "ما نص **قانون نيوتن الأول**؟").
+TEST_F(SessionPartsTest, JoiningScriptsDrawWithoutLetterSpacingAndKeepTheSpacesBetweenTheirRuns)
+{
+    const QString texts[] = {
+        QStringLiteral("ما نص **قانون نيوتن الأول**؟"),
+        QStringLiteral("ما الفرق بين **الكتلة** و**الوزن**؟"),
+        QStringLiteral("قانون **دوم** نیوتن چیست؟"),
+    };
+    for (const QString &text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        const QList<QGlyphRun> runs = cardGlyphs(text, 0.3);
+        ASSERT_FALSE(runs.isEmpty());
+        EXPECT_EQ(places(runs), places(cardGlyphs(text, std::nullopt))) << "the letters sit as without spacing";
+        // Every space keeps its width free of the ink of the letters around it.
+        for (const QGlyphRun &space : runs) {
+            const QRawFont spaceFont = space.rawFont();
+            const quint32 spaceGlyph = spaceFont.glyphIndexesForString(QStringLiteral(" ")).value(0);
+            for (qsizetype i = 0; i < space.glyphIndexes().size(); ++i) {
+                if (space.glyphIndexes()[i] != spaceGlyph)
+                    continue;
+                const qreal left = space.positions()[i].x();
+                const qreal right = left + spaceFont.advancesForGlyphIndexes({spaceGlyph}).value(0).x();
+                ASSERT_GT(right - left, 1.0);
+                for (const QGlyphRun &word : runs)
+                    for (qsizetype j = 0; j < word.glyphIndexes().size(); ++j) {
+                        if (word.glyphIndexes()[j] == word.rawFont().glyphIndexesForString(QStringLiteral(" ")).value(0))
+                            continue;
+                        const QRectF ink = word.rawFont().boundingRect(word.glyphIndexes()[j]).translated(word.positions()[j]);
+                        if (ink.isEmpty())
+                            continue;
+                        EXPECT_TRUE(ink.right() <= left + 0.5 || ink.left() >= right - 0.5)
+                            << "ink " << ink.left() << ".." << ink.right() << " in the space " << left << ".." << right;
+                    }
+            }
+        }
+    }
+    EXPECT_NE(places(cardGlyphs(QStringLiteral("Newton's law"), 3.0)), places(cardGlyphs(QStringLiteral("Newton's law"), std::nullopt)))
+        << "Latin keeps its spacing";
+}
+
+// The captions the study screens space out (the swipe labels, the answer header, the control
+// buttons) lose the spacing in a joining script and keep it in Latin.
+TEST(StudyCaptions, SpacingIsTakenOffOnlyForAJoiningScript)
+{
+    QFont font;
+    font.setPixelSize(20);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
+    auto advances = [](const QString &text, const QFont &f) {
+        QTextLayout layout(text, f);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        return places(layout.glyphRuns());
+    };
+    QFont unspaced = font;
+    unspaced.setLetterSpacing(QFont::AbsoluteSpacing, 0);
+    for (const QString &arabic : {QStringLiteral("أعرف"), QStringLiteral("لا أعرف"), QStringLiteral("می‌دانم")})
+        EXPECT_EQ(advances(arabic, TextStyle::spacedFor(font, arabic)), advances(arabic, unspaced)) << arabic.toStdString();
+    const QString latin = QStringLiteral("I know");
+    EXPECT_NE(advances(latin, TextStyle::spacedFor(font, latin)), advances(latin, unspaced));
 }
 
 TEST_F(SessionPartsTest, ThreeQuickStarsFlyTogetherAndEachLandsAfterItsOwn750ms)

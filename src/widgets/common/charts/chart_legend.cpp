@@ -1,0 +1,84 @@
+#include "widgets/common/charts/chart_legend.h"
+
+#include "toolkit/appearance.h"
+#include "widgets/common/theme_look.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+
+constexpr double kDot = 8;
+constexpr double kDotGap = 6;
+constexpr double kEntryGap = 16;
+
+QFont legendFont()
+{
+    return ThemeLooks::font(11);
+}
+
+} // namespace
+
+ChartLegend::ChartLegend(QWidget *parent)
+    : QWidget(parent)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    Appearance::follow(this, [this] {
+        updateGeometry();
+        update();
+    });
+}
+
+void ChartLegend::setEntries(QList<Entry> entries)
+{
+    m_entries = std::move(entries);
+    updateGeometry();
+    update();
+}
+
+void ChartLegend::setChartPalette(std::optional<ChartPalette> palette)
+{
+    m_palette = std::move(palette);
+    update();
+}
+
+QSize ChartLegend::sizeHint() const
+{
+    const QFontMetricsF fm(legendFont());
+    double width = 0;
+    for (const Entry &e : m_entries)
+        width += kDot + kDotGap + fm.horizontalAdvance(e.label);
+    width += kEntryGap * std::max<qsizetype>(0, m_entries.size() - 1);
+    return QSize(int(std::ceil(width)), int(std::ceil(std::max(fm.height(), kDot))) + 4);
+}
+
+void ChartLegend::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QFont font = legendFont();
+    p.setFont(font);
+    const QFontMetricsF fm(font);
+    const ChartPalette palette = m_palette.value_or(ChartPalette::of(ThemeLooks::papercraft()));
+    const double total = sizeHint().width();
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    double x = (width() - total) / 2;
+    if (rtl)
+        x = width() - x;
+    const double mid = height() / 2.0;
+    for (const Entry &e : m_entries) {
+        const double textWidth = fm.horizontalAdvance(e.label);
+        const double dotLeft = rtl ? x - kDot : x;
+        p.setPen(Qt::NoPen);
+        p.setBrush(e.color);
+        p.drawEllipse(QRectF(dotLeft, mid - kDot / 2, kDot, kDot));
+        const double textLeft = rtl ? dotLeft - kDotGap - textWidth : dotLeft + kDot + kDotGap;
+        p.setPen(palette.text);
+        p.drawText(QRectF(textLeft, 0, textWidth + 1, height()), Qt::AlignVCenter | Qt::AlignLeft, e.label);
+        const double step = kDot + kDotGap + textWidth + kEntryGap;
+        x += rtl ? -step : step;
+    }
+}
