@@ -45,6 +45,7 @@ public:
     QList<Note> filteredNotes() const;
     // The notes' subjects, present and not empty, distinct, in code-unit order.
     QStringList availableThemes() const;
+    // How many notes the state holds (the dashboard shows it).
     qsizetype totalNotesCount() const { return m_notes.size(); }
     // The notes being polled.
     QStringList polledNotes() const;
@@ -86,8 +87,6 @@ public:
 
     // Back to the state of a new object, polls cancelled; work still under way is dropped.
     void resetForLogout();
-    // How many notes the state holds (the dashboard shows it); the stand-in holds none.
-    int totalNotesCount() const { return 0; }
 
 Q_SIGNALS:
     void changed();

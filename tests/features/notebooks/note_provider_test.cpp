@@ -251,3 +251,32 @@ TEST_F(NoteProviderTest, RenamesAndGuidesReachTheListAndTheSelection)
     EXPECT_EQ(notebooks.note(kAccount, id)->guide, guide);
     EXPECT_EQ(runTask(DatabaseService::instance().getNote(id))->studyGuide, guide);
 }
+
+TEST_F(NoteProviderTest, OfflineTheStoredNotesFoldersAndGuidesAreShownAndWritingNotesStillPolled)
+{
+    Note kept = note("n1", "complete", QStringLiteral("f1"), QStringLiteral("Biology"));
+    kept.title = QStringLiteral("Cells");
+    kept.studyGuide = QStringLiteral(R"({"title":"Cells","sections":[{"title":"Parts","content":"$$x$$"}]})");
+    runTask(DatabaseService::instance().insertNotes({kept, note("n2", "processing")}));
+    NoteFolder folder;
+    folder.folderUgid = QStringLiteral("f1");
+    folder.folderName = QStringLiteral("Science");
+    runTask(DatabaseService::instance().insertNoteFolders({folder}));
+    for (const char *path : {"/v1/note", "/v1/note-folder", "/v1/note/n1", "/v1/note/n2"})
+        server.on("GET", path, Response::dropped());
+
+    NoteProvider provider;
+    runTask(provider.initialize());
+    EXPECT_FALSE(provider.isLoading());
+    ASSERT_EQ(provider.notes().size(), 2);
+    ASSERT_EQ(provider.folders().size(), 1);
+    EXPECT_EQ(provider.folders().first().folderName, "Science");
+    provider.setFolderFilter(QStringLiteral("f1"));
+    ASSERT_EQ(provider.filteredNotes().size(), 1);
+    EXPECT_EQ(provider.filteredNotes().first().title, "Cells");
+    EXPECT_EQ(provider.polledNotes(), QStringList{"n2"}) << "a note being written is polled offline too";
+
+    runTask(provider.selectNote(QStringLiteral("n1")));
+    ASSERT_TRUE(provider.selectedNote());
+    EXPECT_EQ(provider.selectedNote()->studyGuide, kept.studyGuide) << "the stored guide opens offline";
+}

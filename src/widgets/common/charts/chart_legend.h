@@ -9,7 +9,9 @@
 
 #include <optional>
 
-// A chart's key: a dot in each series' colour with its name, centred, in reading order.
+// A chart's key: a dot in each series' colour with its name, centred, in reading order; or, as
+// a column, a rounded square and a name on each row, the rows centred upright and each name cut
+// with an ellipsis at the legend's width.
 class ChartLegend : public QWidget
 {
     Q_OBJECT
@@ -25,6 +27,10 @@ public:
     const QList<Entry> &entries() const { return m_entries; }
     // A fixed palette instead of the look's.
     void setChartPalette(std::optional<ChartPalette> palette);
+    void setColumn(bool column);
+    bool isColumn() const { return m_column; }
+    // The text a row shows at the legend's present width.
+    QString shownLabel(int index) const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -35,4 +41,5 @@ protected:
 private:
     QList<Entry> m_entries;
     std::optional<ChartPalette> m_palette;
+    bool m_column = false;
 };
