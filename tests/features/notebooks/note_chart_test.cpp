@@ -37,8 +37,9 @@ TEST(NoteChart, ReadingDecidesWhetherTheBlockShowsAnything)
     for (const Case &c : cases) {
         const std::optional<NoteChart> chart = NoteChart::read(QString::fromUtf8(c.json));
         EXPECT_EQ(chart.has_value(), c.shown) << c.json;
-        if (chart)
+        if (chart) {
             EXPECT_EQ(chart->type, QString::fromUtf8(c.type)) << c.json;
+        }
     }
 }
 
@@ -106,15 +107,15 @@ TEST(NoteChart, LabelsAreShortenedAndThinnedOnLines)
 
 TEST(NoteChart, AChartWithALineBreakInItsTextsSurvivesCleaning)
 {
-    const QString section = QStringLiteral(R"(Intro {chartjs}{"type":"line","data":{"labels":["Early\nyears","Late"],)"
-                                           R"("datasets":[{"label":"a\nb","data":[1,2]}]}}{/chartjs})");
+    const QString section = QStringLiteral(R"(Intro {chartjs}{"type":"line","data":{"labels":["Early\n1900","Late"],)"
+                                           R"("datasets":[{"label":"a\n b","data":[1,2]}]}}{/chartjs})");
     const QList<ContentBlock> blocks = NoteContent::parseContentBlocks(NoteContent::preprocessContent(section));
     ASSERT_EQ(blocks.size(), 2);
     ASSERT_EQ(blocks.at(1).type, QStringLiteral("chartjs"));
     ASSERT_TRUE(blocks.at(1).content.contains(u'\n')) << "cleaning makes the escape a line feed";
     const std::optional<NoteChart> chart = NoteChart::read(blocks.at(1).content);
     ASSERT_TRUE(chart);
-    EXPECT_EQ(chart->labels, (QStringList{"Early\nyears", "Late"}));
+    EXPECT_EQ(chart->labels, (QStringList{"Early\n1900", "Late"}));
     EXPECT_EQ(chart->datasets, (QList<QList<double>>{{1, 2}}));
 }
 

@@ -191,13 +191,13 @@ TEST(ChartBlock, TheCardTakesItsLooksColours)
 
 TEST(ChartBlock, ANotesChartBlockIsItsCard)
 {
-    NoteContentRenderer r(QStringLiteral("Text\n\n{chartjs}{\"type\":\"line\",\"data\":{\"labels\":[\"a\\nb\"],\"datasets\":[{\"data\":[1]}]}}{/chartjs}"
+    NoteContentRenderer r(QStringLiteral("Text\n\n{chartjs}{\"type\":\"line\",\"data\":{\"labels\":[\"a\\n1\"],\"datasets\":[{\"data\":[1]}]}}{/chartjs}"
                                          "{chartjs}{broken{/chartjs}"),
                           false, false, QString());
     ASSERT_EQ(r.views().size(), 3);
     ASSERT_TRUE(r.views().at(1));
     EXPECT_EQ(r.views().at(1)->objectName(), QStringLiteral("noteChart"));
-    EXPECT_EQ(r.views().at(1)->findChild<LineChart *>()->spec().xLabels, QStringList{"a\nb"});
+    EXPECT_EQ(r.views().at(1)->findChild<LineChart *>()->spec().xLabels, QStringList{"a\n1"});
     EXPECT_FALSE(r.views().at(2)) << "a chart that does not read shows nothing";
 }
 
