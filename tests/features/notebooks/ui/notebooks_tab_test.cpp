@@ -126,12 +126,12 @@ TEST_F(NotebooksTabTest, ScreenshotsOfANotesSections)
         TestEnv::pump(300);
         app->grab().save(QStringLiteral("%1/section_%2.png").arg(dir, name));
         QScrollArea *scroll = sections()->scrollArea();
-        // Down to each block kind in turn: the diagram, the chart, then the map locked and open.
+        // Down to each block kind in turn: the diagram, every chart, then the map locked and open.
         const auto stops = [&]() -> QList<QWidget *> {
             QList<QWidget *> out;
             if (auto *d = sections()->findChild<MermaidBlock *>())
                 out << d;
-            if (auto *c = sections()->findChild<QWidget *>(QStringLiteral("noteChart")))
+            for (QWidget *c : sections()->findChildren<QWidget *>(QStringLiteral("noteChart")))
                 out << c;
             if (auto *m = sections()->findChild<MindMapBlock *>())
                 out << m;
