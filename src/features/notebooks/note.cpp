@@ -187,21 +187,38 @@ void NoteProvider::replaceInList(const Note &note)
         }
 }
 
+bool NoteProvider::takeFetch(const QString &noteUgid, quint64 serial)
+{
+    if (m_fetchTaken.value(noteUgid) > serial)
+        return false;
+    m_fetchTaken.insert(noteUgid, serial);
+    return true;
+}
+
 QCoro::Task<> NoteProvider::selectNote(QString noteUgid)
 {
     QPointer<NoteProvider> self(this);
     const quint64 begun = m_generation;
+    const quint64 serial = ++m_fetchSerial;
     try {
-        const std::optional<Note> note = co_await NoteService::getNote(noteUgid);
+        std::optional<Note> note = co_await NoteService::getNote(noteUgid);
         if (!still(self, &m_generation, begun) || !note)
             co_return;
         QList<NoteFile> files = co_await NoteService::getNoteFilesFromLocal(noteUgid);
         if (!still(self, &m_generation, begun))
             co_return;
+        const bool newest = takeFetch(noteUgid, serial);
+        if (!newest) {
+            // A later fetch already brought the note: it stands.
+            const auto known = std::find_if(m_notes.cbegin(), m_notes.cend(), [&](const Note &n) { return n.noteUgid == noteUgid; });
+            if (known != m_notes.cend())
+                note = *known;
+        }
         m_selectedNote = note;
         m_selectedNoteFiles = std::move(files);
         notify();
-        replaceInList(*note);
+        if (newest)
+            replaceInList(*note);
         co_return;
     } catch (...) {
         Diag::line(kTag + QStringLiteral("selecting a note failed: ") + Detached::describe(std::current_exception()));
@@ -431,6 +448,7 @@ QCoro::Task<> NoteProvider::onPollTick(QString noteUgid)
         co_return;
     QPointer<NoteProvider> self(this);
     const quint64 begun = m_generation;
+    const quint64 serial = ++m_fetchSerial;
     m_fetching.insert(noteUgid);
     std::optional<Note> note;
     try {
@@ -444,6 +462,18 @@ QCoro::Task<> NoteProvider::onPollTick(QString noteUgid)
     m_fetching.remove(noteUgid);
     if (m_generation != begun || !note || !m_pollingTimers.contains(noteUgid))
         co_return;
+    if (!takeFetch(noteUgid, serial)) {
+        // The detail screen fetched the note after this tick did; what it found decides.
+        const auto known = std::find_if(m_notes.cbegin(), m_notes.cend(), [&](const Note &n) { return n.noteUgid == noteUgid; });
+        std::optional<Note> latest;
+        if (known != m_notes.cend())
+            latest = *known;
+        else if (m_selectedNote && m_selectedNote->noteUgid == noteUgid)
+            latest = m_selectedNote;
+        if (latest && (latest->isDone() || latest->isError()))
+            stopPolling(noteUgid);
+        co_return;
+    }
     const bool listed = std::any_of(m_notes.cbegin(), m_notes.cend(), [&](const Note &n) { return n.noteUgid == noteUgid; });
     if (listed) {
         replaceInList(*note);
@@ -462,6 +492,7 @@ void NoteProvider::resetForLogout()
     ++m_generation;
     stopAllPolling();
     m_fetching.clear();
+    m_fetchTaken.clear();
     m_notes.clear();
     m_folders.clear();
     m_selectedNoteFiles.clear();

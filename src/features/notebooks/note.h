@@ -107,6 +107,11 @@ private:
     QHash<QString, ClockTimer *> m_pollingTimers;
     // Notes whose poll fetch is on its way: a tick meanwhile waits for the next.
     QSet<QString> m_fetching;
+    // Fetches of one note (the poll's and the detail screen's) may overlap: each is numbered as
+    // it leaves, and a reply is taken only when no later one has been taken for its note.
+    quint64 m_fetchSerial = 0;
+    QHash<QString, quint64> m_fetchTaken;
+    bool takeFetch(const QString &noteUgid, quint64 serial);
     // Raised by resetForLogout: a task that sees it changed after a wait stops.
     quint64 m_generation = 0;
 };

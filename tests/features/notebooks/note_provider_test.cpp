@@ -9,6 +9,7 @@
 #include "support/run_task.h"
 #include "support/signed_in_server_test.h"
 #include "support/test_env.h"
+#include "utils/detached.h"
 
 #include <QJsonArray>
 
@@ -128,6 +129,8 @@ TEST_F(NoteProviderTest, ASlowFetchIsNotOvertakenByTheNextTick)
     NoteProvider provider;
     runTask(provider.loadLocalNotes());
     provider.startPolling("n1");
+    int changes = 0;
+    QObject::connect(&provider, &NoteProvider::changed, [&] { ++changes; });
     const Response slow = Response::held(Response::json(QJsonObject{{"data", QJsonObject{{"note_ugid", "n1"}, {"status", "processing"}}}}));
     server.on("GET", "/v1/note/n1", slow);
     clock.advance(NoteProvider::kPollMs);
@@ -135,7 +138,8 @@ TEST_F(NoteProviderTest, ASlowFetchIsNotOvertakenByTheNextTick)
     server.on("GET", "/v1/note/n1", Response::json(QJsonObject{{"data", QJsonObject{{"note_ugid", "n1"}, {"status", "complete"}}}}));
     // The next tick comes while the first fetch still waits, just before that fetch gives up.
     clock.advance(NoteProvider::kPollMs);
-    ASSERT_TRUE(TestEnv::waitUntil([&] { return clock.repliesUnderway() == 0; }));
+    // The fetch that gave up ends with the stored row; only then may a tick fetch again.
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return clock.repliesUnderway() == 0 && changes >= 1; }));
     EXPECT_EQ(server.count("GET", "/v1/note/n1"), 1) << "one fetch per note at a time";
     clock.advance(NoteProvider::kPollMs);
     ASSERT_TRUE(TestEnv::waitUntil([&] { return provider.notes()[0].status == "complete"; }));
@@ -279,4 +283,43 @@ TEST_F(NoteProviderTest, OfflineTheStoredNotesFoldersAndGuidesAreShownAndWriting
     runTask(provider.selectNote(QStringLiteral("n1")));
     ASSERT_TRUE(provider.selectedNote());
     EXPECT_EQ(provider.selectedNote()->studyGuide, kept.studyGuide) << "the stored guide opens offline";
+}
+
+TEST_F(NoteProviderTest, AnOlderPollReplyDoesNotUndoWhatTheOpenedNoteFetchedSince)
+{
+    runTask(DatabaseService::instance().insertNote(note("n1", "pending")));
+    NoteProvider provider;
+    runTask(provider.loadLocalNotes());
+    provider.startPolling("n1");
+    // The tick's fetch leaves first and its reply, still "processing", comes last.
+    const Response slow = Response::held(Response::json(QJsonObject{{"data", QJsonObject{{"note_ugid", "n1"}, {"status", "processing"}}}}));
+    server.on("GET", "/v1/note/n1", slow);
+    clock.advance(NoteProvider::kPollMs);
+    ASSERT_TRUE(server.waitForRequests("GET", "/v1/note/n1", 1));
+    server.on("GET", "/v1/note/n1",
+              Response::json(QJsonObject{{"data", QJsonObject{{"note_ugid", "n1"}, {"status", "complete"},
+                                                              {"study_guide", R"({"title":"T","sections":[]})"}}}}));
+    runTask(provider.selectNote("n1"));
+    ASSERT_TRUE(provider.selectedNote());
+    ASSERT_TRUE(provider.selectedNote()->isDone());
+    slow.heldBy->release();
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return provider.polledNotes().isEmpty(); })) << "the finished note is no longer polled";
+    TestEnv::pump(50);
+    EXPECT_TRUE(provider.selectedNote()->isDone());
+    EXPECT_TRUE(provider.notes()[0].isDone());
+
+    // The other way round: the opened note's fetch leaves first and the poll's newer reply stands.
+    runTask(DatabaseService::instance().insertNote(note("n2", "pending")));
+    runTask(provider.loadLocalNotes());
+    provider.startPolling("n2");
+    const Response held = Response::held(Response::json(QJsonObject{{"data", QJsonObject{{"note_ugid", "n2"}, {"status", "processing"}}}}));
+    server.on("GET", "/v1/note/n2", held);
+    Detached::start(provider.selectNote("n2"), QStringLiteral("test"));
+    ASSERT_TRUE(server.waitForRequests("GET", "/v1/note/n2", 1));
+    server.on("GET", "/v1/note/n2", Response::json(QJsonObject{{"data", QJsonObject{{"note_ugid", "n2"}, {"status", "complete"}}}}));
+    clock.advance(NoteProvider::kPollMs);
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return !provider.polledNotes().contains("n2"); }));
+    held.heldBy->release();
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return provider.selectedNote() && provider.selectedNote()->noteUgid == "n2"; }));
+    EXPECT_TRUE(provider.selectedNote()->isDone()) << "the opened note shows what the later fetch found";
 }

@@ -75,6 +75,8 @@ TEST_F(NotebooksTabTest, TheTabListsTheNotesAndANoteOpensItsSections)
     ASSERT_TRUE(TestEnv::waitUntil([&] { return rows().size() == 4; }));
     EXPECT_EQ(rows().first()->accessibleName(), "Cells and how they divide");
     openRow("Cells and how they divide");
+    // The guide comes with the note's own fetch.
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return sections()->findChildren<NoteContentRenderer *>().size() == 3; }));
     QStringList titles;
     for (QLabel *l : sections()->findChildren<QLabel *>())
         if (l->isVisible())
@@ -102,7 +104,7 @@ TEST_F(NotebooksTabTest, ANoteStillBeingWrittenShowsItsGuideOnceThePollFindsItDo
                 return true;
         return false;
     };
-    EXPECT_TRUE(shows("Your study guide is being generated. This may take a minute..."));
+    EXPECT_TRUE(TestEnv::waitUntil([&] { return shows("Your study guide is being generated. This may take a minute..."); }));
     for (int tick = 0; tick < 3 && !shows("Overview"); ++tick) {
         clock.advance(NoteProvider::kPollMs);
         TestEnv::waitUntil([&] { return shows("Overview"); }, 3000);
@@ -122,7 +124,7 @@ TEST_F(NotebooksTabTest, ScreenshotsOfANotesSections)
         TestEnv::pump(200);
         app->grab().save(QStringLiteral("%1/list_%2.png").arg(dir, name));
         openRow(look.language == "fa" ? "سلول و بخش‌های آن" : "Cells and how they divide");
-        ASSERT_TRUE(TestEnv::waitUntil([&] { return diagramsPlaced(); }));
+        ASSERT_TRUE(TestEnv::waitUntil([&] { return !sections()->findChildren<NoteContentRenderer *>().isEmpty() && diagramsPlaced(); }));
         TestEnv::pump(300);
         app->grab().save(QStringLiteral("%1/section_%2.png").arg(dir, name));
         QScrollArea *scroll = sections()->scrollArea();
