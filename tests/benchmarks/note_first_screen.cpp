@@ -66,6 +66,29 @@ double firstScreenMs(const QString &note, QString *shownText)
     return ms;
 }
 
+// The first screen painted again by a renderer already made and laid out.
+double repaintMs(NoteContentRenderer &renderer)
+{
+    QImage canvas(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    QElapsedTimer t;
+    t.start();
+    QPainter p(&canvas);
+    renderer.render(&p, QPoint(), QRegion(0, 0, kWidth, kHeight), QWidget::DrawChildren);
+    p.end();
+    return t.nsecsElapsed() / 1e6;
+}
+
+double bareRepaintMs(QTextDocument &doc)
+{
+    QImage canvas(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    QElapsedTimer t;
+    t.start();
+    QPainter p(&canvas);
+    doc.drawContents(&p, QRectF(0, 0, kWidth, kHeight));
+    p.end();
+    return t.nsecsElapsed() / 1e6;
+}
+
 double bareDocumentMs(const QString &text)
 {
     QImage canvas(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
@@ -98,10 +121,25 @@ int main(int argc, char **argv)
         warm = std::min(warm, firstScreenMs(note, nullptr));
         floor = std::min(floor, bareDocumentMs(shown));
     }
+    NoteContentRenderer made(note, false, false, QString());
+    made.resize(kWidth, kHeight);
+    made.resize(kWidth, made.sizeHint().height());
+    repaintMs(made);
+    QTextDocument doc;
+    doc.setTextWidth(kWidth);
+    doc.setPlainText(shown);
+    bareRepaintMs(doc);
+    double repaint = 1e9;
+    double bareRepaint = 1e9;
+    for (int i = 0; i < 5; ++i) {
+        repaint = std::min(repaint, repaintMs(made));
+        bareRepaint = std::min(bareRepaint, bareRepaintMs(doc));
+    }
     std::printf("note of %lld characters at %dx%d; first screen's text %lld characters\n", qlonglong(note.size()), kWidth,
                 kHeight, qlonglong(shown.size()));
     std::printf("cold first screen: %.2f ms\n", cold);
     BenchReport::figure("warm first screen against one frame", warm, 16.0, "ms", 1.0);
-    BenchReport::figure("warm first screen against a bare text document", warm, floor, "ms", 2.0);
+    BenchReport::figure("warm first screen made and painted against a bare text document", warm, floor, "ms", 2.0);
+    BenchReport::figure("first screen painted again against a bare text document", repaint, bareRepaint, "ms", 2.0);
     return 0;
 }
