@@ -2,6 +2,7 @@
 
 #include "features/notebooks/note_folder_service.h"
 #include "features/notebooks/note_service.h"
+#include "services/database.h"
 #include "utils/clock.h"
 #include "utils/detached.h"
 
@@ -195,6 +196,20 @@ bool NoteProvider::takeFetch(const QString &noteUgid, quint64 serial)
     return true;
 }
 
+namespace {
+
+// The stale reply was stored as it came: the newer note goes back over it.
+QCoro::Task<> restoreStored(Note newest)
+{
+    try {
+        co_await DatabaseService::instance().insertNote(std::move(newest));
+    } catch (...) {
+        Diag::line(kTag + QStringLiteral("keeping the newer note failed: ") + Detached::describe(std::current_exception()));
+    }
+}
+
+} // namespace
+
 QCoro::Task<> NoteProvider::selectNote(QString noteUgid)
 {
     QPointer<NoteProvider> self(this);
@@ -208,17 +223,22 @@ QCoro::Task<> NoteProvider::selectNote(QString noteUgid)
         if (!still(self, &m_generation, begun))
             co_return;
         const bool newest = takeFetch(noteUgid, serial);
+        bool restore = false;
         if (!newest) {
             // A later fetch already brought the note: it stands.
             const auto known = std::find_if(m_notes.cbegin(), m_notes.cend(), [&](const Note &n) { return n.noteUgid == noteUgid; });
-            if (known != m_notes.cend())
+            if (known != m_notes.cend()) {
                 note = *known;
+                restore = true;
+            }
         }
         m_selectedNote = note;
         m_selectedNoteFiles = std::move(files);
         notify();
         if (newest)
             replaceInList(*note);
+        if (restore)
+            co_await restoreStored(*note);
         co_return;
     } catch (...) {
         Diag::line(kTag + QStringLiteral("selecting a note failed: ") + Detached::describe(std::current_exception()));
@@ -472,6 +492,8 @@ QCoro::Task<> NoteProvider::onPollTick(QString noteUgid)
             latest = m_selectedNote;
         if (latest && (latest->isDone() || latest->isError()))
             stopPolling(noteUgid);
+        if (latest)
+            co_await restoreStored(*latest);
         co_return;
     }
     const bool listed = std::any_of(m_notes.cbegin(), m_notes.cend(), [&](const Note &n) { return n.noteUgid == noteUgid; });

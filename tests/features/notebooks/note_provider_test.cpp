@@ -307,6 +307,10 @@ TEST_F(NoteProviderTest, AnOlderPollReplyDoesNotUndoWhatTheOpenedNoteFetchedSinc
     TestEnv::pump(50);
     EXPECT_TRUE(provider.selectedNote()->isDone());
     EXPECT_TRUE(provider.notes()[0].isDone());
+    ASSERT_TRUE(TestEnv::waitUntil([&] {
+        const std::optional<Note> stored = runTask(DatabaseService::instance().getNote("n1"));
+        return stored && stored->isDone();
+    })) << "the stored row is the finished note, not the late reply";
 
     // The other way round: the opened note's fetch leaves first and the poll's newer reply stands.
     runTask(DatabaseService::instance().insertNote(note("n2", "pending")));
@@ -322,4 +326,8 @@ TEST_F(NoteProviderTest, AnOlderPollReplyDoesNotUndoWhatTheOpenedNoteFetchedSinc
     held.heldBy->release();
     ASSERT_TRUE(TestEnv::waitUntil([&] { return provider.selectedNote() && provider.selectedNote()->noteUgid == "n2"; }));
     EXPECT_TRUE(provider.selectedNote()->isDone()) << "the opened note shows what the later fetch found";
+    ASSERT_TRUE(TestEnv::waitUntil([&] {
+        const std::optional<Note> stored = runTask(DatabaseService::instance().getNote("n2"));
+        return stored && stored->isDone();
+    }));
 }
