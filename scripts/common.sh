@@ -11,7 +11,7 @@ PACKAGES=(
   libicu-dev libmd4c-dev libfontconfig-dev libcpp-httplib-dev zlib1g-dev libgtest-dev libgmock-dev
   dbus dbus-x11 gnome-keyring libsecret-tools xvfb xauth
   fonts-noto-core fonts-noto-cjk python3-fonttools
-  clang-14 libclang-rt-14-dev libheif-dev qpdf poppler-utils
+  clang-14 libclang-rt-14-dev libheif-dev qpdf poppler-utils libgraphviz-dev
   gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-libav gstreamer1.0-tools
   qt6-speech-speechd-plugin speech-dispatcher speech-dispatcher-espeak-ng
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav

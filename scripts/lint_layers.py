@@ -29,7 +29,8 @@ pdf/ is the PDF module, likewise the one folder that includes Qt PDF, through th
 platform/pdf_document_backend.h. net/ is the network module: the one folder that includes the
 HTTP library (libcurl) and its TLS library (OpenSSL), and Qt Network too, through
 platform/network_backend.h. speech/ is the speech module: the one folder that
-includes Qt TextToSpeech, through platform/speech_backend.h.
+includes Qt TextToSpeech, through platform/speech_backend.h. graph/ is the graph layout module:
+the one folder that includes Graphviz, through platform/graph_layout_backend.h.
 
 Usage: lint_layers.py [--qt-include DIR] [src-root]   (default: src/ next to this script).
 Exit status 1 with one line per forbidden include.
@@ -65,9 +66,10 @@ LAYERS = {
     "pdf": ["platform/pdf_document_backend.h"],
     "net": ["platform/network_backend.h"],
     "speech": ["platform/speech_backend.h"],
+    "graph": ["platform/graph_layout_backend.h"],
 }
 # Folders outside the layers that hold no widgets either.
-OTHER_CORE = ["media", "pdf", "net", "speech"]
+OTHER_CORE = ["media", "pdf", "net", "speech", "graph"]
 # The registries a room's ui/ part fills.
 ROOM_UI_FILES = ["screens/home_registry.h"]
 
@@ -147,6 +149,8 @@ QCORO_NET_HEADERS = {"QCoroNetworkReply", "QCoroNetwork"}
 HTTP_LIBRARY_FOLDERS = {"curl", "openssl"}
 # Qt TextToSpeech, which only the speech module includes, alike.
 SPEECH_MODULE = "QtTextToSpeech"
+# Graphviz, which only the graph module includes (graph/ is built into tavora_graph).
+GRAPH_LIBRARY = "graphviz"
 FALLBACK_SPEECH_HEADERS = {"QTextToSpeech", "QVoice", "QTextToSpeechEngine", "QTextToSpeechPlugin"}
 # Used when no Qt headers are at hand.
 FALLBACK_WIDGET_HEADERS = {
@@ -270,6 +274,8 @@ def check(root, qt_include=None):
                         findings.append(f"{rel}:{line}: only the network module includes the HTTP library's <{target}>")
                     if unit != "speech" and (header == SPEECH_MODULE or target in speech):
                         findings.append(f"{rel}:{line}: only the speech module includes Qt TextToSpeech's <{target}>")
+                    if unit != "graph" and header == GRAPH_LIBRARY:
+                        findings.append(f"{rel}:{line}: only the graph module includes Graphviz's <{target}>")
                     continue
                 if "/" not in target:
                     continue  # a generated file of the same folder (moc)

@@ -14,6 +14,7 @@
 #include "server/model/drive_content_part.h"
 #include "server/model/drive_part.h"
 #include "server/model/media_part.h"
+#include "server/model/notebooks_part.h"
 #include "server/model/google_part.h"
 #include "server/model/http_wire.h"
 #include "server/model/legal_pages_part.h"
@@ -161,6 +162,7 @@ int main(int argc, char **argv)
     model.use<AiCardsPart>();
     model.use<AiTutorPart>();
     model.use<ReadingPositionPart>();
+    model.use<NotebooksPart>();
 
     std::unique_ptr<JournalStore> store;
     try {

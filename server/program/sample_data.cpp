@@ -5,6 +5,7 @@
 #include "server/model/deck_editing_part.h"
 #include "server/model/decks_part.h"
 #include "server/model/drive_part.h"
+#include "server/model/notebooks_part.h"
 #include "server/model/playlists_part.h"
 #include "server/model/progress_part.h"
 #include "server/model/test_answers_part.h"
@@ -162,6 +163,7 @@ QStringList load(ServerModel &model, const QString &folder)
     for (const QString &sub : driveDir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
         addFiles(QDir(driveDir.filePath(sub)), drive.addFolder(sub));
     model.use<PlaylistsPart>().addSamples();
+    problems += model.use<NotebooksPart>().addSamples(kLearner, folder + QStringLiteral("/notes"));
     return problems;
 }
 

@@ -59,6 +59,44 @@ qint64 integer(const QJsonValue &value)
     return 0;
 }
 
+std::optional<qint64> integerLiteral(const QString &text)
+{
+    QStringView t = QStringView(text).trimmed();
+    bool negative = false;
+    if (!t.isEmpty() && (t.front() == u'+' || t.front() == u'-')) {
+        negative = t.front() == u'-';
+        t = t.mid(1);
+    }
+    int base = 10;
+    if (t.size() > 2 && t.front() == u'0' && (t[1] == u'x' || t[1] == u'X')) {
+        base = 16;
+        t = t.mid(2);
+    }
+    if (t.isEmpty())
+        return std::nullopt;
+    for (const QChar c : t) {
+        const bool digit = c >= u'0' && c <= u'9';
+        const bool hex = (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+        if (!digit && !(base == 16 && hex))
+            return std::nullopt;
+    }
+    bool ok = false;
+    const quint64 magnitude = t.toULongLong(&ok, base);
+    const quint64 limit = negative ? quint64(std::numeric_limits<qint64>::max()) + 1 : quint64(std::numeric_limits<qint64>::max());
+    if (!ok || magnitude > limit)
+        return std::nullopt;
+    return negative ? qint64(0 - magnitude) : qint64(magnitude);
+}
+
+std::optional<qint64> literalInteger(const QJsonValue &value)
+{
+    if (value.isDouble())
+        return wholeValue(value.toDouble());
+    if (value.isString())
+        return integerLiteral(value.toString());
+    return std::nullopt;
+}
+
 QString jsonText(const QJsonValue &value)
 {
     if (value.isArray())

@@ -22,6 +22,11 @@ QString textOrEmpty(const QJsonValue &value);
 std::optional<qint64> wholeValue(double number);
 // A value read as an integer: a whole number, or a text of one; 0 for anything else.
 qint64 integer(const QJsonValue &value);
+// A text read as an integer literal: white space around an optional sign and decimal digits,
+// or "0x" and hexadecimal digits; none for anything else or a value past 64 bits.
+std::optional<qint64> integerLiteral(const QString &text);
+// A value's text form read as an integer literal (a whole number as itself).
+std::optional<qint64> literalInteger(const QJsonValue &value);
 
 // A value's compact JSON text (scalars included).
 QString jsonText(const QJsonValue &value);

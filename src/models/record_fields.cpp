@@ -138,6 +138,11 @@ void Integer::fromColumn(qint64 &out, const QVariant &stored, const Where &where
     out = stored.toLongLong();
 }
 
+void LiteralInteger::fromJson(qint64 &out, const QJsonValue &value)
+{
+    out = JsonRead::literalInteger(value).value_or(0);
+}
+
 void RequiredInteger::fromColumn(qint64 &out, const QVariant &stored, const Where &where)
 {
     if (!isInteger(stored))

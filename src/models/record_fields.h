@@ -178,6 +178,11 @@ struct Integer {
     static QJsonValue toJson(qint64 value) { return value; }
 };
 
+// Integer, but a text is read as an integer literal (white space, a sign, "0x" and hexadecimal).
+struct LiteralInteger : Integer {
+    static void fromJson(qint64 &out, const QJsonValue &value);
+};
+
 struct RequiredInteger : Integer {
     static constexpr Kind kind = Kind::requiredInteger;
     static void fromColumn(qint64 &out, const QVariant &stored, const Where &where);

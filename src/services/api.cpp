@@ -375,10 +375,26 @@ QByteArray ApiService::dispositionName(QString name)
     return name.toUtf8();
 }
 
+bool ApiService::mayCarrySession(const QUrl &url)
+{
+    if (url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (url.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) != 0)
+        return false;
+    const QString host = url.host().toLower();
+    return host == QLatin1String("localhost") || host.endsWith(QLatin1String(".localhost")) || host == QLatin1String("::1")
+        || (host.startsWith(QLatin1String("127.")) && host.count(u'.') == 3);
+}
+
 NetworkBackend::Request ApiService::sessionRequest(const QString &path, bool json)
 {
     NetworkBackend::Request request;
     request.url = QUrl(AppConfig::instance().baseUrl() + path);
+    if (!mayCarrySession(request.url)) {
+        Diag::line(QStringLiteral("[API] refused to send the session to ") + request.url.scheme() + QStringLiteral("://")
+                   + request.url.host());
+        throw ApiException::ofKind(ApiErrorKind::notSent, jsonMessages().unexpected);
+    }
     request.setHeader("Authorization", "Bearer " + Session::token().value_or(QString()).toUtf8());
     request.setHeader("Accept", "application/json");
     request.setHeader("Cache-Control", "deviceid=" + Session::deviceId().value_or(QString()).toUtf8());
@@ -432,11 +448,11 @@ void ApiService::_showOfflineSnackbar()
 QCoro::Task<QJsonObject> ApiService::get(QString path, std::optional<QJsonValue> body, QString method, bool silent)
 {
     const qint64 deadlineMs = timeoutMsFor(path);
-    NetworkBackend::Request request = sessionRequest(path, true);
     const QString verb = method.toUpper();
     if (verb != QLatin1String("GET") && verb != QLatin1String("POST") && verb != QLatin1String("PUT")
         && verb != QLatin1String("DELETE"))
         throw ApiException(QStringLiteral("Unsupported HTTP method: ") + method);
+    NetworkBackend::Request request = sessionRequest(path, true);
 
     auto attempt = [&]() -> QCoro::Task<QJsonObject> {
         request.verb = verb.toLatin1();

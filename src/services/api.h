@@ -109,8 +109,12 @@ public:
     // A file name that cannot end the quoted text of a Content-Disposition header, or the header.
     static QByteArray dispositionName(QString name);
     // A request to `path` under the base URL with the session's headers; `json` adds the JSON
-    // content type.
+    // content type. The session goes only over HTTPS, or to this machine: any other base URL
+    // raises the not-sent failure and nothing leaves.
     static NetworkBackend::Request sessionRequest(const QString &path, bool json);
+    // Whether the session's token and device may be sent to `url`: HTTPS, or plain HTTP to a
+    // loopback host.
+    static bool mayCarrySession(const QUrl &url);
     // Throws what a silent JSON request throws when it got no usable reply.
     [[noreturn]] static void throwFailure(ApiFailure failure);
 

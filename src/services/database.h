@@ -91,11 +91,17 @@ public:
     QCoro::Task<std::optional<Note>> getNote(QString noteUgid);
     QCoro::Task<> insertNote(Note note);
     QCoro::Task<> insertNotes(QList<Note> notes);
+    // A server list in one transaction: each note's row gets only the columns its record
+    // sent (`sent[i]`), a new row the record's defaults for the rest. Answers the stored
+    // rows in the list's order.
+    QCoro::Task<QList<Note>> mergeNotes(QList<Note> notes, QList<QStringList> sent);
     QCoro::Task<> updateNote(Note note);
     QCoro::Task<> updateNoteFolderUgid(QString noteUgid, std::optional<QString> folderUgid);
     QCoro::Task<> deleteNote(QString noteUgid);
     QCoro::Task<QList<NoteFolder>> getNoteFolders();
     QCoro::Task<> insertNoteFolders(QList<NoteFolder> folders);
+    // The stored folders replaced by `folders` in one transaction.
+    QCoro::Task<> replaceNoteFolders(QList<NoteFolder> folders);
     QCoro::Task<> deleteNoteFolder(QString folderUgid);
     QCoro::Task<QList<NoteFile>> getNoteFiles(QString noteUgid);
     QCoro::Task<> insertNoteFiles(QList<NoteFile> files);

@@ -38,9 +38,12 @@ struct MathCut
 
 // Finds the inline formulas where the markdown parser would try them: left to right, not
 // inside code spans and not on an escaped dollar.
-MathCut cutInlineMath(const QString &s)
+MathCut cutInlineMath(const QString &s, AiMarkdownParser::Options::InlineMath rule)
 {
-    static const QRegularExpression math = EcmaRegex::compile(u"\\$(?!\\s)([^\\$\\n]*[^\\s\\$])\\$(?!\\d)", u"m");
+    static const QRegularExpression strictMath =
+        EcmaRegex::compile(u"\\$(?!\\s)([^\\$\\n]*[^\\s\\$])\\$(?!\\d)", u"m");
+    static const QRegularExpression anyBetween = EcmaRegex::compile(u"\\$([^\\$\\n]+)\\$");
+    const QRegularExpression &math = rule == AiMarkdownParser::Options::InlineMath::strict ? strictMath : anyBetween;
     MathCut cut;
     if (!s.contains(u'$')) {
         cut.text = s;
@@ -123,6 +126,11 @@ QString attributeText(const MD_ATTRIBUTE &a)
 class TreeBuilder
 {
 public:
+    explicit TreeBuilder(bool softBreakAsSpace)
+        : m_softBreakAsSpace(softBreakAsSpace)
+    {
+    }
+
     QList<AiMarkdownNode> roots;
 
     static int enterBlock(MD_BLOCKTYPE type, void *detail, void *self)
@@ -162,6 +170,7 @@ public:
 
 private:
     QList<AiMarkdownNode> m_stack;
+    bool m_softBreakAsSpace;
 
     AiMarkdownNode &top() { return m_stack.last(); }
 
@@ -268,7 +277,7 @@ private:
     {
         switch (type) {
         case MD_TEXT_BR: append(AiMarkdownNode::makeElement(QStringLiteral("br"))); break;
-        case MD_TEXT_SOFTBR: append(AiMarkdownNode::makeText(QStringLiteral("\n"))); break;
+        case MD_TEXT_SOFTBR: append(AiMarkdownNode::makeText(m_softBreakAsSpace ? QStringLiteral(" ") : QStringLiteral("\n"))); break;
         case MD_TEXT_NULLCHAR: append(AiMarkdownNode::makeText(QString(QChar(QChar::ReplacementCharacter)))); break;
         case MD_TEXT_ENTITY: append(AiMarkdownNode::makeText(decodeEntity(t))); break;
         default: append(AiMarkdownNode::makeText(t)); break;
@@ -295,7 +304,7 @@ QString restoreSources(QString text, const MathCut &cut)
 }
 
 // Turns placeholders back: into formulas in running text, into their source in code and links.
-void expandMath(QList<AiMarkdownNode> &nodes, const MathCut &cut, bool verbatim)
+void expandMath(QList<AiMarkdownNode> &nodes, const MathCut &cut, bool verbatim, bool unicode)
 {
     QList<AiMarkdownNode> out;
     out.reserve(nodes.size());
@@ -303,7 +312,7 @@ void expandMath(QList<AiMarkdownNode> &nodes, const MathCut &cut, bool verbatim)
         if (!node.isText) {
             for (auto it = node.attributes.begin(); it != node.attributes.end(); ++it)
                 it.value() = restoreSources(it.value(), cut);
-            expandMath(node.children, cut, verbatim || node.tag == u"code" || node.tag == u"pre");
+            expandMath(node.children, cut, verbatim || node.tag == u"code" || node.tag == u"pre", unicode);
             out.append(std::move(node));
             continue;
         }
@@ -327,8 +336,8 @@ void expandMath(QList<AiMarkdownNode> &nodes, const MathCut &cut, bool verbatim)
                 continue;
             appendText(node.text.mid(last, m.capturedStart() - last));
             const QString tex = AiMarkdown::decodeEntities(cut.tex[i]);
-            if (std::optional<QString> unicode = texToUnicode(tex)) {
-                appendText(*unicode);
+            if (std::optional<QString> shown = unicode ? texToUnicode(tex) : std::nullopt) {
+                appendText(*shown);
             } else {
                 AiMarkdownNode latex = AiMarkdownNode::makeElement(QStringLiteral("latex"));
                 latex.text = tex;
@@ -370,9 +379,9 @@ QString AiMarkdownNode::textContent() const
 
 namespace AiMarkdownParser {
 
-QList<AiMarkdownNode> parse(const QString &markdown)
+QList<AiMarkdownNode> parse(const QString &markdown, const Options &options)
 {
-    const MathCut cut = cutInlineMath(AiMarkdown::wellFormed(markdown));
+    const MathCut cut = cutInlineMath(AiMarkdown::wellFormed(markdown), options.inlineMath);
     const QByteArray utf8 = cut.text.toUtf8();
 
     MD_PARSER parser{};
@@ -384,10 +393,10 @@ QList<AiMarkdownNode> parse(const QString &markdown)
     parser.leave_span = &TreeBuilder::leaveSpan;
     parser.text = &TreeBuilder::onText;
 
-    TreeBuilder builder;
+    TreeBuilder builder(options.softBreakAsSpace);
     if (md_parse(utf8.constData(), MD_SIZE(utf8.size()), &parser, &builder) != 0)
         throw AiMarkdownParseError("markdown parser failed");
-    expandMath(builder.roots, cut, false);
+    expandMath(builder.roots, cut, false, options.unicodeMath);
     return builder.roots;
 }
 

@@ -33,11 +33,26 @@ public:
 };
 
 // GitHub-flavoured markdown (tables, strikethrough, task lists, autolinks) through md4c, with
-// the inline math syntax "$...$": a dollar not followed by white space, content without a
-// dollar or line feed ending in a non-space, a dollar not followed by a digit. Raw HTML is
-// never recognised: server text shows "<tag>" literally.
+// inline math between dollars outside code spans and escapes. Raw HTML is never recognised:
+// server text shows "<tag>" literally.
 namespace AiMarkdownParser {
 
-QList<AiMarkdownNode> parse(const QString &markdown);
+struct Options {
+    enum class InlineMath {
+        // AI text: a dollar not followed by white space, content without a dollar or line
+        // feed ending in a non-space, a dollar not followed by a digit.
+        strict,
+        // Notes: a dollar, one or more characters that are neither a dollar nor a line feed,
+        // a dollar; so two prices on one line are a formula.
+        anyBetween,
+    };
+    InlineMath inlineMath = InlineMath::strict;
+    // A formula plain Unicode can show ("x^2") becomes text instead of a "latex" node.
+    bool unicodeMath = true;
+    // A line break inside a paragraph shows as a space instead of breaking the line.
+    bool softBreakAsSpace = false;
+};
+
+QList<AiMarkdownNode> parse(const QString &markdown, const Options &options = {});
 
 } // namespace AiMarkdownParser

@@ -48,15 +48,14 @@ void ProxyImageLoader::startFromFile(const QString &path)
 
 void ProxyImageLoader::startFromServer(const QString &fileUgid)
 {
-    QString segment;
+    NetworkBackend::Request request;
     try {
-        segment = ApiService::pathSegment(fileUgid);
+        request = ApiService::sessionRequest(
+            QStringLiteral("/v1/file-folder/files/") + ApiService::pathSegment(fileUgid) + QStringLiteral("/proxy"), false);
     } catch (const std::exception &) {
         QTimer::singleShot(0, this, [this] { finish(QImage()); });
         return;
     }
-    const NetworkBackend::Request request =
-        ApiService::sessionRequest(QStringLiteral("/v1/file-folder/files/") + segment + QStringLiteral("/proxy"), false);
     NetworkReply *reply = ApiService::network().send(request);
     m_reply = reply;
     auto *deadline = new QTimer(reply);

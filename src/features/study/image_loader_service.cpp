@@ -70,15 +70,16 @@ void store(const QString &path, const QByteArray &bytes)
 // The proxy's answer for one image, or nothing.
 QCoro::Task<Result> fetch(QString image, QString boxUgid)
 {
-    QString path;
+    NetworkBackend::Request request;
     try {
-        path = QStringLiteral("/v1/card/image-proxy/") + ApiService::pathSegment(image) + QLatin1Char('/')
-             + ApiService::pathSegment(boxUgid) + QStringLiteral("?timestamp=") + QString::number(Clock::instance().nowMs());
+        const QString path = QStringLiteral("/v1/card/image-proxy/") + ApiService::pathSegment(image) + QLatin1Char('/')
+                             + ApiService::pathSegment(boxUgid) + QStringLiteral("?timestamp=")
+                             + QString::number(Clock::instance().nowMs());
+        // The session's three headers and nothing else; the manager follows same-origin redirects only.
+        request = ApiService::sessionRequest(path, false);
     } catch (const ApiException &) {
         co_return std::nullopt;
     }
-    // The session's three headers and nothing else; the manager follows same-origin redirects only.
-    const NetworkBackend::Request request = ApiService::sessionRequest(path, false);
     OwnedReply reply(ApiService::network().send(request));
     state().replies.append(QPointer<NetworkReply>(reply.get()));
     const ReplyWait::Collected got = co_await ReplyWait::collect(reply.get(), ImageLoaderService::kTimeoutMs);

@@ -104,6 +104,38 @@ QCoro::Task<> DatabaseService::insertNotes(QList<Note> notes)
     co_await run(std::move(job));
 }
 
+QCoro::Task<QList<Note>> DatabaseService::mergeNotes(QList<Note> notes, QList<QStringList> sent)
+{
+    auto job = [notes, sent](SQLite::Database &db) {
+        QList<Note> out;
+        SQLite::Transaction transaction(db);
+        const QStringList all = Note::columns();
+        for (qsizetype i = 0; i < notes.size(); ++i) {
+            const DbRow row = notes.at(i).toDb();
+            const QStringList given = i < sent.size() ? sent.at(i) : all;
+            QStringList updates;
+            QVariantList values;
+            for (const QString &column : all)
+                values << row.value(column);
+            for (const QString &column : given)
+                if (column != QLatin1String("note_ugid") && all.contains(column))
+                    updates << column + QStringLiteral(" = excluded.") + column;
+            QString sql = QStringLiteral("INSERT INTO note (") + all.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
+                + QStringList(all.size(), QStringLiteral("?")).join(QStringLiteral(", ")) + QStringLiteral(") ON CONFLICT(note_ugid) DO ");
+            sql += updates.isEmpty() ? QStringLiteral("NOTHING") : QStringLiteral("UPDATE SET ") + updates.join(QStringLiteral(", "));
+            DbSql::exec(db, DbSql::utf8(sql), values);
+        }
+        transaction.commit();
+        for (const Note &n : notes) {
+            SQLite::Statement query(db, "SELECT * FROM note WHERE note_ugid = ? LIMIT 1");
+            query.bind(1, DbSql::utf8(n.noteUgid));
+            out.append(query.executeStep() ? Note::fromDb(DbSql::row(query)) : n);
+        }
+        return out;
+    };
+    co_return co_await run(std::move(job));
+}
+
 QCoro::Task<> DatabaseService::updateNote(Note note)
 {
     auto job = [note](SQLite::Database &db) {
@@ -134,8 +166,10 @@ QCoro::Task<> DatabaseService::updateNoteFolderUgid(QString noteUgid, std::optio
 QCoro::Task<> DatabaseService::deleteNote(QString noteUgid)
 {
     auto job = [noteUgid](SQLite::Database &db) {
+        SQLite::Transaction transaction(db);
         DbSql::exec(db, "DELETE FROM note_file WHERE note_ugid = ?", {noteUgid});
         DbSql::exec(db, "DELETE FROM note WHERE note_ugid = ?", {noteUgid});
+        transaction.commit();
     };
     co_await run(std::move(job));
 }
@@ -152,11 +186,28 @@ QCoro::Task<> DatabaseService::insertNoteFolders(QList<NoteFolder> folders)
     co_await run(std::move(job));
 }
 
+QCoro::Task<> DatabaseService::replaceNoteFolders(QList<NoteFolder> folders)
+{
+    auto job = [folders](SQLite::Database &db) {
+        SQLite::Transaction transaction(db);
+        db.exec("DELETE FROM note_folder");
+        if (!folders.isEmpty()) {
+            DbSql::RowWriter writer(db, Table::note_folder, folders.first().toDb().keys());
+            for (const NoteFolder &f : folders)
+                writer.write(f.toDb());
+        }
+        transaction.commit();
+    };
+    co_await run(std::move(job));
+}
+
 QCoro::Task<> DatabaseService::deleteNoteFolder(QString folderUgid)
 {
     auto job = [folderUgid](SQLite::Database &db) {
+        SQLite::Transaction transaction(db);
         DbSql::exec(db, "DELETE FROM note_folder WHERE folder_ugid = ?", {folderUgid});
         DbSql::exec(db, "UPDATE note SET folder_ugid = NULL WHERE folder_ugid = ?", {folderUgid});
+        transaction.commit();
     };
     co_await run(std::move(job));
 }

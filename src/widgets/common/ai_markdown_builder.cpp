@@ -110,8 +110,7 @@ private:
         if (tag == u"em") {
             s.italic = true;
         } else if (tag == u"strong") {
-            s.weight = 700;
-            s.color = Colors::atOpacity(m_sheet.color, 1.0);
+            s = m_sheet.strongRole;
         } else if (tag == u"del") {
             s.strikeOut = true;
         } else if (tag == u"u") {
@@ -121,9 +120,9 @@ private:
             s.underline = true;
         } else if (tag == u"code") {
             s.family = QStringLiteral("monospace");
-            s.size = 0.92 * around.size.value_or(m_sheet.size);
-            s.color = m_sheet.accent;
-            s.background = Colors::atOpacity(m_sheet.color, 0.08);
+            s.size = m_sheet.inlineCodeSize.value_or(0.92 * around.size.value_or(m_sheet.size));
+            s.color = m_sheet.inlineCodeColor;
+            s.background = m_sheet.inlineCodeBackground;
         }
         return s;
     }
@@ -145,20 +144,21 @@ private:
 
     void formula(const QString &tex, const RunStyle &around)
     {
-        // The surrounding text's size and colour win over the math style's.
-        const RunStyle style = m_sheet.math().merge(around).merge([] {
-            RunStyle s;
-            s.weight = 400;
-            s.height = 1.0;
-            return s;
-        }());
+        // In AI text the surrounding text's size and colour win over the math style's; a
+        // note's formulas keep their own.
+        RunStyle style = m_sheet.mathOwnsItsLook ? around.merge(m_sheet.math()) : m_sheet.math().merge(around);
+        style.weight = 400;
+        style.height = 1.0;
         const qreal size = style.size.value_or(14);
         const QColor color = style.color.value_or(Qt::white);
         auto rendered = MathRenderer::instance().render(tex, false, size, color);
         const int position = m_cursor.position();
         if (!rendered->ok) {
-            m_objects.sources.push_back({position, int(tex.size()), tex});
-            run(tex, style);
+            // A note's TeX that does not parse shows as typed, dollars and all, in the
+            // paragraph's own style.
+            const QString shown = m_sheet.mathOwnsItsLook ? u'$' + tex + u'$' : tex;
+            m_objects.sources.push_back({position, int(shown.size()), tex});
+            run(shown, m_sheet.mathOwnsItsLook ? around : style);
             return;
         }
         QTextCharFormat f;
@@ -261,64 +261,107 @@ AiMarkdownSheet AiMarkdownSheet::make(const TextStyle &style, const QColor &acce
     s.accent = accent;
     s.rtl = direction == Qt::RightToLeft;
     s.center = center;
+
+    static const qreal factors[] = {1.35, 1.22, 1.12, 1.05, 1.0, 1.0};
+    for (size_t i = 0; i < s.headings.size(); ++i) {
+        RunStyle h = s.base;
+        h.color = Colors::atOpacity(s.color, 1.0);
+        h.weight = 700;
+        h.height = 1.4;
+        h.size = s.size * factors[i];
+        s.headings[i] = h;
+    }
+    s.strongRole.weight = 700;
+    s.strongRole.color = Colors::atOpacity(s.color, 1.0);
+    s.codeBlockText = s.base;
+    s.codeBlockText.family = QStringLiteral("monospace");
+    s.codeBlockText.size = 0.92 * s.size;
+    s.quoteText = s.base;
+    s.quoteText.color = Colors::atOpacity(s.color, 0.85);
+    s.quoteText.italic = true;
+    s.tableHeadText = s.base;
+    s.tableHeadText.weight = 700;
+    s.tableBodyText = s.base.merge(sized(s.size * 0.95));
+    s.inlineCodeColor = accent;
+    s.inlineCodeBackground = Colors::atOpacity(s.color, 0.08);
+    s.mathColor = s.color;
+    s.inlineMathSize = s.size;
+    s.displayMathSize = s.size * 1.1;
+    s.codeBlockFill = Colors::atOpacity(s.color, 0.06);
+    s.codeBlockBorder = Colors::atOpacity(s.color, 0.08);
+    s.quoteBar = Colors::atOpacity(accent, 0.7);
+    s.tableBorder = Colors::atOpacity(s.color, 0.12);
+    s.rule = Colors::atOpacity(s.color, 0.12);
+    s.mathSource = s.codeBlockText;
     return s;
 }
 
-RunStyle AiMarkdownSheet::strong() const
+AiMarkdownSheet AiMarkdownSheet::notes(bool papercraft, const QString &family, Qt::LayoutDirection direction)
 {
-    RunStyle s = base;
-    s.weight = 700;
-    s.color = Colors::atOpacity(color, 1.0);
-    return s;
-}
+    AiMarkdownSheet s;
+    const QColor brown(0xFF5D4E37);
+    const QColor outline(0xFFBEB5A0);
+    s.size = 14;
+    s.color = papercraft ? Colors::atOpacity(brown, 0.8) : Colors::atOpacity(Qt::white, 0.7);
+    s.accent = QColor(0xFF818CF8);
+    s.rtl = direction == Qt::RightToLeft;
+    s.base.family = family;
+    s.base.size = 14;
+    s.base.height = 1.6;
+    s.base.color = s.color;
+    s.base.weight = 400;
 
-RunStyle AiMarkdownSheet::code() const
-{
-    RunStyle s = base;
-    s.family = QStringLiteral("monospace");
-    s.size = 0.92 * size;
+    const QColor headingColor = papercraft ? brown : QColor(0xFF818CF8);
+    const qreal sizes[] = {20, 18, 16, 15, 14, 14};
+    for (size_t i = 0; i < s.headings.size(); ++i) {
+        RunStyle h;
+        h.family = family;
+        h.size = sizes[i];
+        h.weight = i == 0 ? 700 : 600;
+        h.height = 1.4;
+        h.color = headingColor;
+        s.headings[i] = h;
+    }
+    s.strongRole.weight = 700;
+    s.strongRole.color = s.color;
+    s.inlineCodeSize = 13;
+    s.inlineCodeColor = papercraft ? QColor(0xFF8B4513) : QColor(0xFF818CF8);
+    s.inlineCodeBackground = papercraft ? QColor(0xFFE8E0D4) : Colors::atOpacity(Qt::white, 0.08);
+    s.codeBlockText.family = QStringLiteral("monospace");
+    s.codeBlockText.size = 13;
+    s.codeBlockText.color = s.inlineCodeColor;
+    s.codeBlockText.height = 1.4;
+    s.quoteText = s.base;
+    s.tableHeadText = s.base;
+    s.tableHeadText.size = 13;
+    s.tableHeadText.weight = 600;
+    s.tableHeadText.height = 1.4;
+    s.tableBodyText = s.tableHeadText;
+    s.tableBodyText.weight = 400;
+    s.mathColor = papercraft ? brown : Colors::atOpacity(Qt::white, 0.85);
+    s.inlineMathSize = 14;
+    s.displayMathSize = 16;
+    s.codeBlockFill = papercraft ? QColor(0xFFEDE8E0) : QColor(0xFF1B2838);
+    s.codeBlockBorder = Qt::transparent;
+    s.quoteBar = papercraft ? QColor(0xFFCD853F) : QColor(0xFF818CF8);
+    s.tableBorder = papercraft ? Colors::atOpacity(outline, 0.5) : Colors::atOpacity(Qt::white, 0.1);
+    s.rule = papercraft ? Colors::atOpacity(outline, 0.4) : Colors::atOpacity(Qt::white, 0.1);
+    s.mathSource.family = QStringLiteral("monospace");
+    s.mathSource.size = 14;
+    s.mathSource.color = s.mathColor;
+    s.mathOwnsItsLook = true;
+    s.centerDisplayMath = true;
     return s;
 }
 
 RunStyle AiMarkdownSheet::math(qreal scale) const
 {
     RunStyle s;
-    s.color = color;
-    s.size = size * scale;
+    s.color = mathColor;
+    s.size = inlineMathSize * scale;
     s.weight = 400;
     s.height = 1.0;
     return s;
-}
-
-RunStyle AiMarkdownSheet::heading(int level) const
-{
-    static const qreal factors[] = {1.35, 1.22, 1.12, 1.05, 1.0, 1.0};
-    RunStyle s = base;
-    s.color = Colors::atOpacity(color, 1.0);
-    s.weight = 700;
-    s.height = 1.4;
-    s.size = size * factors[qBound(1, level, 6) - 1];
-    return s;
-}
-
-RunStyle AiMarkdownSheet::quote() const
-{
-    RunStyle s = base;
-    s.color = Colors::atOpacity(color, 0.85);
-    s.italic = true;
-    return s;
-}
-
-RunStyle AiMarkdownSheet::tableHead() const
-{
-    RunStyle s = base;
-    s.weight = 700;
-    return s;
-}
-
-RunStyle AiMarkdownSheet::tableBody() const
-{
-    return base.merge(sized(size * 0.95));
 }
 
 // --- builder -------------------------------------------------------------------------------
@@ -431,7 +474,7 @@ BoxPtr AiMarkdownBuilder::block(const AiMarkdownNode &node, const RunStyle &para
     if (tag == u"table")
         return table(node);
     if (tag == u"hr")
-        return std::make_unique<RuleBox>(Colors::atOpacity(m_sheet.color, 0.12));
+        return std::make_unique<RuleBox>(m_sheet.rule);
     // Anything else that holds blocks (a stray container) shows its content.
     auto column = std::make_unique<ColumnBox>(columnAlign(), direction(), kBlockSpacing);
     blocks(node.children, *column, paragraph);
@@ -443,7 +486,7 @@ BoxPtr AiMarkdownBuilder::quote(const AiMarkdownNode &node)
     auto column = std::make_unique<ColumnBox>(columnAlign(), direction(), kBlockSpacing);
     blocks(node.children, *column, m_sheet.quote());
     ContainerBox::Look look;
-    look.bar = Colors::atOpacity(m_sheet.accent, 0.7);
+    look.bar = m_sheet.quoteBar;
     look.barWidth = 3;
     look.barOnRight = m_sheet.rtl;
     look.padding = m_sheet.rtl ? QMarginsF(0, 2, 10, 2) : QMarginsF(10, 2, 0, 2);
@@ -493,9 +536,9 @@ BoxPtr AiMarkdownBuilder::codeBlock(const AiMarkdownNode &node)
                                               ScrollBox::Left, Colors::atOpacity(m_sheet.color, 0.3));
     ContainerBox::Look look;
     look.padding = QMarginsF(10, 10, 10, 10);
-    look.fill = Colors::atOpacity(m_sheet.color, 0.06);
-    look.border = Colors::atOpacity(m_sheet.color, 0.08);
-    look.borderWidth = 1;
+    look.fill = m_sheet.codeBlockFill;
+    look.border = m_sheet.codeBlockBorder;
+    look.borderWidth = m_sheet.codeBlockBorder.alpha() > 0 ? 1 : 0;
     look.radius = 10;
     look.fullWidth = true;
     look.looseChild = true;
@@ -521,7 +564,7 @@ BoxPtr AiMarkdownBuilder::table(const AiMarkdownNode &node)
     int columns = 0;
     for (const Row &r : rows)
         columns = qMax(columns, int(r.tr->children.size()));
-    auto box = std::make_unique<TableBox>(columns, Colors::atOpacity(m_sheet.color, 0.12),
+    auto box = std::make_unique<TableBox>(columns, m_sheet.tableBorder,
                                           QMarginsF(8, 4, 8, 4), direction());
     for (const Row &r : rows) {
         std::vector<BoxPtr> cells;
@@ -545,18 +588,16 @@ BoxPtr AiMarkdownBuilder::table(const AiMarkdownNode &node)
 BoxPtr AiMarkdownBuilder::displayMath(const QString &tex)
 {
     const QString decoded = AiMarkdown::decodeEntities(tex);
-    const RunStyle style = m_sheet.math(1.1);
-    auto rendered = MathRenderer::instance().render(decoded, true, style.size.value_or(14 * 1.1),
-                                                    style.color.value_or(Qt::white));
+    auto rendered = MathRenderer::instance().render(decoded, true, m_sheet.displayMathSize, m_sheet.mathColor);
     BoxPtr content;
     if (rendered->ok) {
         content = std::make_unique<FormulaBox>(rendered, decoded);
     } else {
-        content = text({AiMarkdownNode::makeText(decoded)}, m_sheet.code(), Qt::AlignLeft | Qt::AlignAbsolute,
+        content = text({AiMarkdownNode::makeText(decoded)}, m_sheet.mathSource, Qt::AlignLeft | Qt::AlignAbsolute,
                        Qt::LeftToRight, false, ShownItem::MathSource);
     }
     auto scroll = std::make_unique<ScrollBox>(std::move(content), true,
-                                              m_sheet.center ? ScrollBox::Center : ScrollBox::Left,
+                                              m_sheet.center || m_sheet.centerDisplayMath ? ScrollBox::Center : ScrollBox::Left,
                                               Colors::atOpacity(m_sheet.color, 0.3));
     ContainerBox::Look look;
     look.padding = QMarginsF(0, 6, 0, 6);

@@ -6,6 +6,7 @@
 
 #include <QColor>
 
+#include <array>
 #include <optional>
 
 // A style of one run of rendered text: the app's text style plus what markdown adds (italics,
@@ -30,7 +31,8 @@ struct RunStyle
     QFont font() const;
 };
 
-// The styles AiMarkdownText derives from its base style, by role.
+// The styles of rendered markdown, by role: AI text derives them from one base style
+// (`make`); a note's section takes the notes' own table in its palette (`notes`).
 struct AiMarkdownSheet
 {
     RunStyle base;    // with its size and colour filled in (14 and white where unset)
@@ -40,16 +42,43 @@ struct AiMarkdownSheet
     bool rtl = false;
     bool center = false;
 
+    std::array<RunStyle, 6> headings; // complete styles of h1..h6
+    RunStyle strongRole;              // laid over the surrounding style
+    RunStyle codeBlockText;
+    RunStyle quoteText;
+    RunStyle tableHeadText;
+    RunStyle tableBodyText;
+    // Inline code: a size of its own, or a share of the surrounding size.
+    std::optional<qreal> inlineCodeSize;
+    QColor inlineCodeColor;
+    QColor inlineCodeBackground;
+    QColor mathColor;
+    qreal inlineMathSize = 14;
+    qreal displayMathSize = 14;
+    QColor codeBlockFill;
+    QColor codeBlockBorder;
+    QColor quoteBar;
+    QColor tableBorder;
+    QColor rule;
+    // A display formula's source, shown when it does not parse.
+    RunStyle mathSource;
+    // Inline formulas keep their own size and colour (else the surrounding text's win), and
+    // one that does not parse shows "$", its TeX, "$" in the surrounding style.
+    bool mathOwnsItsLook = false;
+    bool centerDisplayMath = false;
+
     static AiMarkdownSheet make(const TextStyle &style, const QColor &accent, Qt::LayoutDirection direction,
                                 bool center);
+    // The notes' look: the dark palette, or the paper one; `family` for text, headings and tables.
+    static AiMarkdownSheet notes(bool papercraft, const QString &family, Qt::LayoutDirection direction);
 
-    RunStyle strong() const;
-    RunStyle code() const;
+    RunStyle strong() const { return base.merge(strongRole); }
+    RunStyle code() const { return codeBlockText; }
     RunStyle math(qreal scale = 1.0) const;
-    RunStyle heading(int level) const;
-    RunStyle quote() const;
-    RunStyle tableHead() const;
-    RunStyle tableBody() const;
+    RunStyle heading(int level) const { return headings[size_t(qBound(1, level, 6) - 1)]; }
+    RunStyle quote() const { return quoteText; }
+    RunStyle tableHead() const { return tableHeadText; }
+    RunStyle tableBody() const { return tableBodyText; }
 };
 
 // Turns normalised AI text into the box tree the widget lays out and paints.

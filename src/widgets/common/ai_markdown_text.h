@@ -2,10 +2,9 @@
 
 #include "utils/ai_markdown.h"
 #include "config/text_style.h"
-#include "widgets/common/markdown_boxes.h"
+#include "widgets/common/markdown_view.h"
 
 #include <QColor>
-#include <QWidget>
 
 #include <optional>
 
@@ -13,7 +12,7 @@
 // code blocks and tables, in the reading direction of the text. Server text is never read as
 // HTML, nothing is fetched and no link opens. The text operations of AiMarkdown are reachable
 // through this class too (AiMarkdownText::normalize ...).
-class AiMarkdownText : public QWidget, public AiMarkdown
+class AiMarkdownText : public MarkdownView, public AiMarkdown
 {
     Q_OBJECT
 public:
@@ -32,27 +31,9 @@ public:
     Qt::LayoutDirection contentDirection() const { return m_direction; }
     // True when the text could not be read as markdown and shows as plain text.
     bool showsPlainFallback() const { return m_fallback; }
-    // The width the content needs when at most `maxWidth` is available (bubbles hug it).
-    qreal idealWidth(qreal maxWidth) const;
-    // What is shown where, laid out at the current width.
-    QList<MarkdownBoxes::ShownItem> shownItems() const;
-
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-    void wheelEvent(QWheelEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     void rebuild();
-    QSizeF layoutAt(qreal width, bool fill) const;
 
     QString m_text;
     TextStyle m_style;
@@ -63,12 +44,4 @@ private:
 
     Qt::LayoutDirection m_direction = Qt::LeftToRight;
     bool m_fallback = false;
-    MarkdownBoxes::BoxPtr m_root;
-    mutable qreal m_laidOutWidth = -1;
-    mutable bool m_laidOutFill = false;
-    // Layouts ask for it on every pass; it changes only with the content.
-    mutable std::optional<QSize> m_sizeHint;
-
-    MarkdownBoxes::ScrollBox *m_dragging = nullptr;
-    QPointF m_dragFrom;
 };

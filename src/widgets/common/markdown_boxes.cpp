@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
 
@@ -59,6 +60,8 @@ ScrollBox *Box::scrollerAt(QPointF, QPointF)
 {
     return nullptr;
 }
+
+void Box::placeTexts(QPointF, std::vector<PlacedText> &) {}
 
 // --- inline formulas ---------------------------------------------------------------------
 
@@ -189,8 +192,70 @@ void TextBox::paint(QPainter &p, QPointF at) const
         p.restore();
     }
     QAbstractTextDocumentLayout::PaintContext context;
+    if (m_selectTo > m_selectFrom) {
+        QAbstractTextDocumentLayout::Selection selection;
+        selection.cursor = QTextCursor(m_doc.get());
+        selection.cursor.setPosition(m_selectFrom);
+        selection.cursor.setPosition(m_selectTo, QTextCursor::KeepAnchor);
+        selection.format.setBackground(m_selectionColor);
+        context.selections.append(selection);
+    }
     m_doc->documentLayout()->draw(&p, context);
     p.restore();
+}
+
+void TextBox::placeTexts(QPointF at, std::vector<PlacedText> &out)
+{
+    out.push_back({this, at});
+}
+
+int TextBox::length() const
+{
+    return qMax(0, m_doc->characterCount() - 1);
+}
+
+int TextBox::positionAt(QPointF local) const
+{
+    const int hit = m_doc->documentLayout()->hitTest(local, Qt::FuzzyHit);
+    return qBound(0, hit < 0 ? (local.y() < 0 ? 0 : length()) : hit, length());
+}
+
+std::pair<int, int> TextBox::wordAt(int position) const
+{
+    QTextCursor cursor(m_doc.get());
+    cursor.setPosition(qBound(0, position, length()));
+    cursor.select(QTextCursor::WordUnderCursor);
+    if (!cursor.hasSelection())
+        return {position, qMin(position + 1, length())};
+    return {cursor.selectionStart(), cursor.selectionEnd()};
+}
+
+void TextBox::setSelection(int from, int to, const QColor &color)
+{
+    m_selectFrom = qBound(0, qMin(from, to), length());
+    m_selectTo = qBound(0, qMax(from, to), length());
+    m_selectionColor = color;
+}
+
+QString TextBox::textIn(int from, int to) const
+{
+    QTextCursor cursor(m_doc.get());
+    cursor.setPosition(qBound(0, from, length()));
+    cursor.setPosition(qBound(0, to, length()), QTextCursor::KeepAnchor);
+    QString text = cursor.selectedText();
+    const int start = cursor.selectionStart();
+    if (m_formulas) {
+        // From the end, so earlier positions stay where they are.
+        for (auto it = m_formulas->formulas.rbegin(); it != m_formulas->formulas.rend(); ++it) {
+            const int at = it->position - start;
+            if (at >= 0 && at < text.size() && text[at] == QChar::ObjectReplacementCharacter)
+                text.replace(at, 1, u'$' + it->tex + u'$');
+        }
+    }
+    text.remove(QChar::ObjectReplacementCharacter);
+    text.replace(QChar::LineSeparator, u'\n');
+    text.replace(QChar::ParagraphSeparator, u'\n');
+    return text;
 }
 
 qreal TextBox::baseline() const
@@ -309,6 +374,12 @@ void ColumnBox::collect(QPointF at, QList<ShownItem> &out) const
         m_children[i]->collect(shifted(at, m_offsets[i]), out);
 }
 
+void ColumnBox::placeTexts(QPointF at, std::vector<PlacedText> &out)
+{
+    for (size_t i = 0; i < m_children.size() && i < m_offsets.size(); ++i)
+        m_children[i]->placeTexts(shifted(at, m_offsets[i]), out);
+}
+
 ScrollBox *ColumnBox::scrollerAt(QPointF local, QPointF at)
 {
     for (size_t i = 0; i < m_children.size(); ++i) {
@@ -373,6 +444,11 @@ void ContainerBox::collect(QPointF at, QList<ShownItem> &out) const
                     0, m_look.barOnRight ? Qt::RightToLeft : Qt::LeftToRight});
     }
     m_child->collect(shifted(at, m_childAt), out);
+}
+
+void ContainerBox::placeTexts(QPointF at, std::vector<PlacedText> &out)
+{
+    m_child->placeTexts(shifted(at, m_childAt), out);
 }
 
 ScrollBox *ContainerBox::scrollerAt(QPointF local, QPointF at)
@@ -446,6 +522,11 @@ qreal ScrollBox::baseline() const
 void ScrollBox::collect(QPointF at, QList<ShownItem> &out) const
 {
     m_child->collect(at + QPointF(m_childX - m_offset, 0), out);
+}
+
+void ScrollBox::placeTexts(QPointF at, std::vector<PlacedText> &out)
+{
+    m_child->placeTexts(at + QPointF(m_childX - m_offset, 0), out);
 }
 
 ScrollBox *ScrollBox::scrollerAt(QPointF local, QPointF at)
@@ -552,6 +633,12 @@ void ListBox::collect(QPointF at, QList<ShownItem> &out) const
         }
         m_items[i].content->collect(shifted(at, m_contentAt[i]), out);
     }
+}
+
+void ListBox::placeTexts(QPointF at, std::vector<PlacedText> &out)
+{
+    for (size_t i = 0; i < m_items.size() && i < m_contentAt.size(); ++i)
+        m_items[i].content->placeTexts(shifted(at, m_contentAt[i]), out);
 }
 
 ScrollBox *ListBox::scrollerAt(QPointF local, QPointF at)
@@ -682,6 +769,18 @@ void TableBox::collect(QPointF at, QList<ShownItem> &out) const
             out.append({ShownItem::TableCell, text,
                         QRectF(cellAt, QSizeF(m_columnWidth, m_rowTops[r + 1] - m_rowTops[r] - 1)), 0, m_direction});
             out.append(inner);
+        }
+    }
+}
+
+void TableBox::placeTexts(QPointF at, std::vector<PlacedText> &out)
+{
+    for (size_t r = 0; r < m_rows.size() && r < m_rowTops.size(); ++r) {
+        for (size_t c = 0; c < m_rows[r].size() && int(c) < m_columns; ++c) {
+            const int column = m_direction == Qt::RightToLeft ? m_columns - 1 - int(c) : int(c);
+            m_rows[r][c]->placeTexts(QPointF(at.x() + 1 + column * (m_columnWidth + 1) + m_padding.left(),
+                                             at.y() + m_rowTops[r] + m_padding.top()),
+                                     out);
         }
     }
 }

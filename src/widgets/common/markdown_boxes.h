@@ -36,6 +36,14 @@ struct ShownItem
 };
 
 class ScrollBox;
+class TextBox;
+
+// A text box and where it is painted, in reading order: what a selection runs through.
+struct PlacedText
+{
+    TextBox *box;
+    QPointF at;
+};
 
 class Box
 {
@@ -49,6 +57,8 @@ public:
     virtual void collect(QPointF at, QList<ShownItem> &out) const = 0;
     // The innermost box scrolling sideways under `local`, the box itself painted at `at`.
     virtual ScrollBox *scrollerAt(QPointF local, QPointF at);
+    // The text boxes inside, in reading order, painted at `at` and after.
+    virtual void placeTexts(QPointF at, std::vector<PlacedText> &out);
 
     QSizeF size() const { return m_size; }
 
@@ -128,6 +138,16 @@ public:
     void collect(QPointF at, QList<ShownItem> &out) const override;
 
     QTextDocument *document() const { return m_doc.get(); }
+    void placeTexts(QPointF at, std::vector<PlacedText> &out) override;
+
+    // Selection: positions in the document, painted behind the glyphs in `color`.
+    int length() const;
+    int positionAt(QPointF local) const;
+    std::pair<int, int> wordAt(int position) const;
+    void setSelection(int from, int to, const QColor &color);
+    void clearSelection() { m_selectFrom = m_selectTo = 0; }
+    // The text of [from, to): formulas as their TeX between dollars, line breaks as "\n".
+    QString textIn(int from, int to) const;
 
 private:
     // Where the highlighted runs lie in the laid-out text, so painting only fills them.
@@ -138,6 +158,9 @@ private:
     bool m_wrap;
     ShownItem::Kind m_kind;
     std::vector<std::pair<QRectF, QColor>> m_highlightRects;
+    int m_selectFrom = 0;
+    int m_selectTo = 0;
+    QColor m_selectionColor;
 };
 
 // Children stacked vertically with a gap; aligned to the start, centred or stretched.
@@ -153,6 +176,7 @@ public:
     qreal baseline() const override;
     void collect(QPointF at, QList<ShownItem> &out) const override;
     ScrollBox *scrollerAt(QPointF local, QPointF at) override;
+    void placeTexts(QPointF at, std::vector<PlacedText> &out) override;
 
 private:
     Align m_align;
@@ -186,6 +210,7 @@ public:
     qreal baseline() const override;
     void collect(QPointF at, QList<ShownItem> &out) const override;
     ScrollBox *scrollerAt(QPointF local, QPointF at) override;
+    void placeTexts(QPointF at, std::vector<PlacedText> &out) override;
 
 private:
     BoxPtr m_child;
@@ -205,6 +230,7 @@ public:
     qreal baseline() const override;
     void collect(QPointF at, QList<ShownItem> &out) const override;
     ScrollBox *scrollerAt(QPointF local, QPointF at) override;
+    void placeTexts(QPointF at, std::vector<PlacedText> &out) override;
 
     qreal overflow() const;
     qreal offset() const { return m_offset; }
@@ -252,6 +278,7 @@ public:
     qreal baseline() const override;
     void collect(QPointF at, QList<ShownItem> &out) const override;
     ScrollBox *scrollerAt(QPointF local, QPointF at) override;
+    void placeTexts(QPointF at, std::vector<PlacedText> &out) override;
 
 private:
     qreal m_slot;
@@ -290,6 +317,7 @@ public:
     void paint(QPainter &p, QPointF at) const override;
     qreal baseline() const override;
     void collect(QPointF at, QList<ShownItem> &out) const override;
+    void placeTexts(QPointF at, std::vector<PlacedText> &out) override;
 
 private:
     int m_columns;

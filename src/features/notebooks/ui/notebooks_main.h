@@ -1,12 +1,29 @@
 #pragma once
 
-#include "widgets/common/stand_in_page.h"
+#include <QWidget>
 
-// Stands in for the notebooks tab until the notebooks arrive; opening it makes the notes'
-// state object.
-class NotebooksMain : public StandInPage
+class QLabel;
+class QVBoxLayout;
+
+// The notebooks tab until its own screens arrive: the learner's notes, each opening its
+// guide's sections. Opening the tab makes the notes' state object and loads it after the
+// first frame: the stored notes first, then the server's.
+class NotebooksMain : public QWidget
 {
     Q_OBJECT
 public:
     explicit NotebooksMain(QWidget *parent = nullptr);
+
+    // Opens the note's sections over the tab.
+    void openNote(const QString &noteUgid);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void rebuild();
+
+    QLabel *m_title;
+    QLabel *m_empty;
+    QVBoxLayout *m_list;
 };

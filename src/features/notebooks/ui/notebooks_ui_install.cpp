@@ -7,6 +7,15 @@
 #include "utils/app_state.h"
 #include "utils/detached.h"
 
+namespace {
+
+QCoro::Task<> syncNotes(HomeRegistry::SyncProgress)
+{
+    co_await NoteService::syncNotes();
+}
+
+} // namespace
+
 namespace NotebooksUiInstall {
 
 void install()
@@ -19,7 +28,7 @@ void install()
     HomeRegistry::setTab(5, std::move(notebooks));
 
     HomeRegistry::addSyncStep(30, QStringLiteral("NoteService.syncNotes"),
-                              [](HomeRegistry::SyncProgress) { return NoteService::syncNotes(); });
+                              &syncNotes);
     HomeRegistry::addSyncStep(40, QStringLiteral("NoteService.syncAllContent"), [](HomeRegistry::SyncProgress progress) {
         return NoteService::syncAllContent(std::move(progress));
     });

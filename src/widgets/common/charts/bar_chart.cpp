@@ -105,11 +105,14 @@ void BarChart::paint(QPainter &p, const QRectF &area, const BarChartSpec &spec, 
     const int count = int(spec.labels.size());
     const int categories = categoriesOf(spec);
     const int seriesCount = int(spec.series.size());
+    double barRatio = spec.barRatio;
+    if (spec.barWidth && categories > 0 && seriesCount > 0 && plot.width() > 0)
+        barRatio = std::min(1.0, *spec.barWidth * seriesCount / (plot.width() / categories));
     for (int si = 0; si < seriesCount; ++si) {
         const BarSeries &s = spec.series.at(si);
         const QList<double> values = from.isEmpty() ? s.values : ChartGeometry::between(si < from.size() ? from.at(si) : QList<double>{}, s.values, c.progress);
         for (int i = 0; i < values.size(); ++i) {
-            const QRectF bar = ChartGeometry::barRect(plot, i, categories, si, seriesCount, values.at(i), scale, spec.barRatio, c.direction);
+            const QRectF bar = ChartGeometry::barRect(plot, i, categories, si, seriesCount, values.at(i), scale, barRatio, c.direction);
             if (bar.height() <= 0.01)
                 continue;
             QColor colour = i < s.barColors.size() && s.barColors.at(i).isValid() ? s.barColors.at(i) : c.palette.seriesColor(si, s.color);
@@ -132,7 +135,7 @@ void BarChart::paint(QPainter &p, const QRectF &area, const BarChartSpec &spec, 
                 if (spec.valueLabels == BarChartSpec::ValueLabels::onHover && c.hovered != i)
                     continue;
                 const double value = s.values.at(i);
-                const QRectF bar = ChartGeometry::barRect(plot, i, categories, si, seriesCount, value, scale, spec.barRatio, c.direction);
+                const QRectF bar = ChartGeometry::barRect(plot, i, categories, si, seriesCount, value, scale, barRatio, c.direction);
                 const QString text = valueTextOf(spec, value);
                 const double w = std::max(bar.width(), fm.horizontalAdvance(text) + 4);
                 const QRectF box(bar.center().x() - w / 2, value < 0 ? bar.bottom() + 2 : bar.top() - fm.height() - 2, w, fm.height());

@@ -32,6 +32,8 @@ struct BarChartSpec {
     std::function<QString(double)> valueText;
     double cornerRadius = 6;
     double barRatio = 0.6; // the share of a category's slot its bars take
+    // A fixed width per bar instead of the ratio (kept within the slot).
+    std::optional<double> barWidth;
     // The value axis; from 0 to a round value above the largest when none is given.
     std::optional<ChartScale> scale;
     bool grid = true;

@@ -19,6 +19,10 @@ constexpr double kPillPadX = 10;
 constexpr double kPillPadY = 6;
 constexpr double kPillGap = 12;
 constexpr double kRowGap = 8;
+// Column rows: the swatch and the gap between rows.
+constexpr double kSwatch = 10;
+constexpr double kSwatchRadius = 2;
+constexpr double kColumnRowGap = 4;
 
 QFont legendFont()
 {
@@ -70,6 +74,24 @@ void ChartLegend::setChartPalette(std::optional<ChartPalette> palette)
 {
     m_palette = std::move(palette);
     update();
+}
+
+void ChartLegend::setColumn(bool column)
+{
+    m_column = column;
+    setSizePolicy(QSizePolicy::Preferred, column ? QSizePolicy::Preferred : QSizePolicy::Fixed);
+    updateGeometry();
+    update();
+}
+
+QString ChartLegend::shownLabel(int index) const
+{
+    if (index < 0 || index >= m_entries.size())
+        return QString();
+    if (!m_column)
+        return m_entries.at(index).label;
+    const QFontMetricsF fm(legendFont());
+    return fm.elidedText(m_entries.at(index).label, Qt::ElideRight, std::max(0.0, width() - kSwatch - kDotGap));
 }
 
 QSizeF ChartLegend::entrySize(const Entry &e) const
@@ -124,6 +146,15 @@ QList<QRectF> ChartLegend::entryRects(int width) const
 
 QSize ChartLegend::sizeHint() const
 {
+    const QFontMetricsF fm(legendFont());
+    if (m_column) {
+        double widest = 0;
+        for (const Entry &e : m_entries)
+            widest = std::max(widest, kSwatch + kDotGap + fm.horizontalAdvance(e.label));
+        const double row = std::max(fm.height(), kSwatch);
+        const double height = m_entries.size() * row + std::max<qsizetype>(0, m_entries.size() - 1) * kColumnRowGap;
+        return QSize(int(std::ceil(widest)), int(std::ceil(height)));
+    }
     const double gap = m_style == Style::pills ? kPillGap : kEntryGap;
     double width = 0;
     double height = 0;
@@ -167,6 +198,23 @@ void ChartLegend::paintEvent(QPaintEvent *)
     const QFontMetricsF valueMetrics(valueFont());
     const ChartPalette palette = m_palette.value_or(ChartPalette::of(ThemeLooks::papercraft()));
     const bool rtl = layoutDirection() == Qt::RightToLeft;
+    if (m_column) {
+        const double row = std::max(fm.height(), kSwatch);
+        double y = (height() - sizeHint().height()) / 2.0;
+        for (int i = 0; i < m_entries.size(); ++i) {
+            const double swatchLeft = rtl ? width() - kSwatch : 0;
+            p.setPen(Qt::NoPen);
+            p.setBrush(m_entries.at(i).color);
+            p.drawRoundedRect(QRectF(swatchLeft, y + (row - kSwatch) / 2, kSwatch, kSwatch), kSwatchRadius, kSwatchRadius);
+            const double textWidth = std::max(0.0, width() - kSwatch - kDotGap);
+            const double textLeft = rtl ? 0 : kSwatch + kDotGap;
+            p.setPen(palette.text);
+            p.drawText(QRectF(textLeft, y, textWidth, row), Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft),
+                       shownLabel(i));
+            y += row + kColumnRowGap;
+        }
+        return;
+    }
     const QList<QRectF> rects = entryRects(width());
     for (int i = 0; i < m_entries.size(); ++i) {
         const Entry &e = m_entries.at(i);

@@ -12,7 +12,8 @@
 
 // A chart's key: a dot in each series' colour with its name, centred, in reading order. As
 // pills, each entry stands in a tint of its colour with its value in bold after the name, and
-// the entries wrap over as many rows as the width needs.
+// the entries wrap over as many rows as the width needs. As a column, a rounded square and a
+// name on each row, the rows centred upright and each name cut with an ellipsis at the width.
 class ChartLegend : public QWidget
 {
     Q_OBJECT
@@ -31,6 +32,10 @@ public:
     void setStyle(Style style);
     // A fixed palette instead of the look's.
     void setChartPalette(std::optional<ChartPalette> palette);
+    void setColumn(bool column);
+    bool isColumn() const { return m_column; }
+    // The text a row shows at the legend's present width.
+    QString shownLabel(int index) const;
 
     // Where each entry stands at `width`, in the entries' order.
     QList<QRectF> entryRects(int width) const;
@@ -49,4 +54,5 @@ private:
     QList<Entry> m_entries;
     Style m_style = Style::dots;
     std::optional<ChartPalette> m_palette;
+    bool m_column = false;
 };

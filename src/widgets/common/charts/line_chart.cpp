@@ -62,9 +62,26 @@ int LineChart::pointCount(const LineChartSpec &spec)
     return count;
 }
 
-QRectF LineChart::plotRect(const QRectF &area, const LineChartSpec &spec, const QFont &font)
+QString LineChart::scaleTextOf(const LineChartSpec &spec, double value)
+{
+    if (spec.scaleText)
+        return spec.scaleText(value);
+    return QLocale::c().toString(value, 'g', QLocale::FloatingPointShortest);
+}
+
+QRectF LineChart::plotRect(const QRectF &area, const LineChartSpec &spec, const QFont &font, Qt::LayoutDirection direction)
 {
     QRectF plot = area;
+    if (spec.scaleLabels) {
+        const QFontMetricsF fm(font);
+        double widest = 0;
+        for (const double t : scaleOf(spec).ticks)
+            widest = std::max(widest, fm.horizontalAdvance(scaleTextOf(spec, t)));
+        if (direction == Qt::RightToLeft)
+            plot.setRight(plot.right() - widest - 6);
+        else
+            plot.setLeft(plot.left() + widest + 6);
+    }
     // Room for the dots and half a line at the edges, and for half a label under the end points.
     double pad = 1;
     for (const LineSeries &s : spec.series)
@@ -86,17 +103,25 @@ void LineChart::paint(QPainter &p, const QRectF &area, const LineChartSpec &spec
     p.setRenderHint(QPainter::Antialiasing);
     p.setFont(c.font);
     const QFontMetricsF fm(c.font);
-    const QRectF plot = plotRect(area, spec, c.font);
+    const QRectF plot = plotRect(area, spec, c.font, c.direction);
     const ChartScale scale = scaleOf(spec);
     const int count = pointCount(spec);
 
-    p.setPen(QPen(c.palette.grid, 1));
-    if (spec.horizontalGrid) {
-        for (const double t : scale.ticks) {
-            const double y = plot.bottom() - scale.ratio(t) * plot.height();
+    for (const double t : scale.ticks) {
+        const double y = plot.bottom() - scale.ratio(t) * plot.height();
+        if (spec.horizontalGrid) {
+            p.setPen(QPen(c.palette.grid, 1));
             p.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
         }
+        if (spec.scaleLabels) {
+            p.setPen(c.palette.faintText);
+            const bool rtl = c.direction == Qt::RightToLeft;
+            const QRectF box = rtl ? QRectF(plot.right() + 6, y - fm.height() / 2, area.right() - plot.right() - 6, fm.height())
+                                   : QRectF(area.left(), y - fm.height() / 2, plot.left() - area.left() - 6, fm.height());
+            p.drawText(box, Qt::AlignVCenter | (rtl ? Qt::AlignLeft : Qt::AlignRight), scaleTextOf(spec, t));
+        }
     }
+    p.setPen(QPen(c.palette.grid, 1));
     if (spec.verticalGrid) {
         for (int i = 0; i < count; ++i) {
             const double x = ChartGeometry::linePoint(plot, i, count, 0, scale, c.direction).x();
@@ -190,7 +215,7 @@ int LineChart::indexAt(const QPointF &point) const
 {
     if (!m_spec.touch)
         return -1;
-    const QRectF plot = plotRect(QRectF(rect()), m_spec, paintContext().font);
+    const QRectF plot = plotRect(QRectF(rect()), m_spec, paintContext().font, layoutDirection());
     return ChartGeometry::nearestIndex(plot, point.x(), pointCount(m_spec), layoutDirection());
 }
 

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 struct LineSeries {
@@ -30,6 +31,9 @@ struct LineChartSpec {
     bool verticalGrid = false;
     bool border = false;
     bool touch = true; // the point under the pointer shows its values
+    bool scaleLabels = false; // the grid lines' values at the reading start
+    // The text of a grid line's value; the number with no trailing zeros when none is given.
+    std::function<QString(double)> scaleText;
     // A sparkline: no labels, no grid, no touch, a line that fills its box.
     static LineChartSpec sparkline(QList<double> values, QColor color, double fillOpacity = 0.15);
 };
@@ -46,7 +50,9 @@ public:
     const LineChartSpec &spec() const { return m_spec; }
 
     static ChartScale scaleOf(const LineChartSpec &spec);
-    static QRectF plotRect(const QRectF &area, const LineChartSpec &spec, const QFont &font);
+    static QRectF plotRect(const QRectF &area, const LineChartSpec &spec, const QFont &font,
+                           Qt::LayoutDirection direction = Qt::LeftToRight);
+    static QString scaleTextOf(const LineChartSpec &spec, double value);
     static int pointCount(const LineChartSpec &spec);
     static void paint(QPainter &p, const QRectF &area, const LineChartSpec &spec, const ChartPaint &c,
                       const QList<QList<double>> &from = {});

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "widgets/common/ai_markdown_builder.h"
+
+#include <QString>
+
+class MarkdownView;
+class QWidget;
+
+// A note's markdown and display formulas through the app's one markdown engine, in the
+// notes' sheet.
+namespace NoteMarkdown {
+
+AiMarkdownSheet sheet(bool papercraft, const QString &family, bool rtl);
+// The parser's settings for notes: any text between two dollars on a line is a formula,
+// formulas always go to the TeX renderer, a single line break is a space.
+AiMarkdownParser::Options parserOptions();
+
+// A text block's selectable view, made when it first shows.
+MarkdownView *textView(const QString &markdown, const AiMarkdownSheet &sheet, QWidget *parent);
+// A display formula centred in a sideways scroller; its source in monospace when the TeX does
+// not parse.
+MarkdownView *mathView(const QString &tex, const AiMarkdownSheet &sheet, QWidget *parent);
+// A source shown as a code block (a diagram of a kind not drawn).
+MarkdownView *codeView(const QString &source, const AiMarkdownSheet &sheet, QWidget *parent);
+// The height a text of this many characters and lines takes at `width`, before it is laid out.
+int estimatedHeight(const QString &markdown, int width);
+
+} // namespace NoteMarkdown
