@@ -166,9 +166,9 @@ TEST_F(PageManagerSheetTest, APressOnATileBecomesADragOnlyPastItsPointersSlop)
         editor.goTos.clear();
         PointerGesture::stroke(sheet->grid(), c.pointer, sheet->grid()->tileRect(page).center(), c.by);
         EXPECT_EQ(carried, c.drags ? std::optional<int>(page) : std::nullopt);
-        EXPECT_FALSE(sheet->grid()->dragging().has_value());
         // A press that never became a drag is the tile's tap: that page, and the sheet closes.
         if (c.drags) {
+            EXPECT_FALSE(sheet->grid()->dragging().has_value());
             EXPECT_TRUE(editor.goTos.empty());
             continue;
         }

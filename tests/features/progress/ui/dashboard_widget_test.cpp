@@ -269,6 +269,8 @@ TEST_F(DashboardWindowTest, APullOrF5GoesToTheNetworkAndAFailedReloadKeepsTheLea
     RefreshTicks::dashboard().add();
     TestEnv::pump(100);
     EXPECT_EQ(server.count("GET", "/v1/gamification/leaderboard"), before) << "reused within 60 s";
+    // A reload pressed during a load joins it; on a slow machine the tick's load may still run.
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return !dashboard->state()->isLoadRunning(); }));
 
     app->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(app.get()));
