@@ -7,6 +7,7 @@
 #include "features/ai/ui/ai_wizard_pieces.h"
 #include "l10n/app_localizations.h"
 #include "l10n/current_texts.h"
+#include "l10n/local_digits.h"
 #include "platform/haptics.h"
 #include "toolkit/icons.h"
 #include "utils/colors.h"
@@ -314,7 +315,7 @@ void TabletAiProcessor::showStep()
                                AiStepViews::languageGrid(m_state, {4, 16, true, true, 1.3}, m_right));
         break;
     case 3: {
-        AiStepViews::CountLook count{160, 56, QStringLiteral("5 ") + t.aiCards(), QStringLiteral("50 ") + t.aiCards(), true};
+        AiStepViews::CountLook count{160, 56, localDigits(t.aiCards(5)), localDigits(t.aiCards(50)), true};
         auto *centre = new QWidget(m_right);
         auto *h = new QHBoxLayout(centre);
         h->setContentsMargins(0, 0, 0, 0);
@@ -399,7 +400,7 @@ void TabletAiProcessor::sync()
     m_percent->setText(QString::number(100 * (step + 1) / AiWizardState::kStepCount) + u'%');
     static_cast<ProgressBar *>(m_bar)->setShare(double(step + 1) / AiWizardState::kStepCount);
     const QString summaries[] = {_getContentTypeLabel(), _getUploadLabel(), _getLanguageLabel(),
-                                 QString::number(m_state.cardCount()) + u' ' + t.aiCards(), _getFocusLabel()};
+                                 localDigits(t.aiCards(m_state.cardCount())), _getFocusLabel()};
     for (int i = 0; i < m_items.size(); ++i)
         m_items[i]->setState(step, summaries[i]);
     const bool last = step == AiWizardState::kStepCount - 1;

@@ -1,7 +1,4 @@
 #pragma once
 
-#include <QString>
-
-// The text with its ASCII digits written in the language's own digits, where the language's
-// number format uses another script for them (Arabic, Persian); otherwise unchanged.
-QString localDigits(const QString &text, const QString &languageCode);
+// The planner's days and the review reminder write numbers in the language's own digits.
+#include "l10n/local_digits.h"

@@ -536,12 +536,12 @@ void ReviewModule::_onCardChanged(qint64 page)
 
 bool ReviewModule::handleKey(int key)
 {
+    // The arrow toward the end of the reading direction goes on.
+    const int forward = StudyLook::rtl() ? Qt::Key_Left : Qt::Key_Right;
     switch (key) {
     case Qt::Key_Right:
-        _goToPage(m_currentPage + 1);
-        return true;
     case Qt::Key_Left:
-        _goToPage(m_currentPage - 1);
+        _goToPage(m_currentPage + (key == forward ? 1 : -1));
         return true;
     case Qt::Key_Space:
         if (!m_showAnswer)

@@ -19,6 +19,7 @@
 #include "utils/detached.h"
 #include "utils/diag.h"
 #include "utils/reset_registry.h"
+#include "widgets/common/fill_slider.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QJsonArray>
@@ -142,13 +143,13 @@ void ReviewOptionBox::build()
     m_timeLabel->setFont(StudyLook::font(15, QFont::DemiBold));
     m_timeLabel->setStyleSheet(QStringLiteral("color: %1;").arg(ink.name()));
     column->addWidget(m_timeLabel);
-    m_slider = new QSlider(Qt::Horizontal, m_content);
+    m_slider = new FillSlider(m_content);
     m_slider->setObjectName(QStringLiteral("seconds"));
     m_slider->setRange(3 * kTenths, 60 * kTenths);
     m_slider->setSingleStep(3 * kTenths);
     m_slider->setPageStep(3 * kTenths);
     m_slider->setValue(int(kDefaultSeconds * kTenths));
-    m_slider->setStyleSheet(QStringLiteral("QSlider::groove:horizontal { height: 4px; background: %1; border-radius: 2px; }"
+    m_slider->setFillSheet(QStringLiteral("QSlider::groove:horizontal { height: 4px; background: %1; border-radius: 2px; }"
                                            "QSlider::sub-page:horizontal { background: %2; border-radius: 2px; }"
                                            "QSlider::handle:horizontal { width: 18px; margin: -7px 0; border-radius: 9px; background: %2; }")
                                 .arg(Colors::withOpacity(ink, 0.25).name(QColor::HexArgb), accent.name()));

@@ -795,6 +795,7 @@ TEST_F(CloudTabTest, ScreenshotsOfTheTabMenusAndDialogs)
         app->navigator()->current()->close();
         TestEnv::pump(100);
     };
+    looks = Screenshots::withRightToLeft(looks);
     for (const Screenshots::Look &look : looks) {
         const QString name = look.apply(app.get());
         runTask(drive().navigateToBreadcrumb(0));

@@ -338,17 +338,10 @@ TEST_F(LibraryWidgetTest, ScreenshotsOfTheLibrary)
         TestEnv::pump(400);
         app->grab().save(QStringLiteral("%1/%2_%3.png").arg(dir, what, look));
     };
-    struct Look {
-        QString theme, language;
-        QSize size;
-    };
-    QList<Look> looks;
-    for (const QString theme : {"default", "papercraft", "anime", "fantasy"})
-        for (const QSize size : {QSize(390, 844), QSize(1280, 800), QSize(800, 1000)})
-            looks.append({theme, "en", size});
-    looks.append({"default", "fa", QSize(390, 844)});
+    QList<Screenshots::Look> looks = Screenshots::themesAt({QSize(390, 844), QSize(1280, 800), QSize(800, 1000)});
     looks.append({"default", "fa", QSize(1280, 800)});
-    for (const Look &l : looks) {
+    looks = Screenshots::withRightToLeft(looks);
+    for (const Screenshots::Look &l : looks) {
         runTask(AppState::get<ThemeProvider>().setTheme(l.theme));
         runTask(AppState::get<LocaleProvider>().setLocale(l.language));
         resize(l.size);
