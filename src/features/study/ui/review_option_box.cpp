@@ -5,6 +5,7 @@
 #include "features/study/ui/study_look.h"
 #include "l10n/app_localizations.h"
 #include "l10n/current_texts.h"
+#include "l10n/local_digits.h"
 #include "platform/haptics.h"
 #include "providers/connection.h"
 #include "services/box_sync.h"
@@ -155,7 +156,7 @@ void ReviewOptionBox::build()
                                 .arg(Colors::withOpacity(ink, 0.25).name(QColor::HexArgb), accent.name()));
     connect(m_slider, &QSlider::valueChanged, this, &ReviewOptionBox::onSlider);
     connect(m_slider, &QSlider::sliderPressed, this, [this] {
-        m_slider->setToolTip(CurrentTexts::of(this).reviewSecondsShort(handedSeconds()));
+        m_slider->setToolTip(localDigits(CurrentTexts::of(this).reviewSecondsShort(handedSeconds())));
     });
     column->addWidget(m_slider);
 
@@ -230,7 +231,7 @@ QString ReviewOptionBox::timeText() const
 
 void ReviewOptionBox::refresh()
 {
-    m_timeLabel->setText(CurrentTexts::of(this).reviewTimePerCard(handedSeconds()));
+    m_timeLabel->setText(localDigits(CurrentTexts::of(this).reviewTimePerCard(handedSeconds())));
     m_spinner->parentWidget()->setVisible(m_loading);
     m_tiles->setVisible(!m_loading);
     const QList<ReviewCategories::Category> &all = ReviewCategories::all();
@@ -249,7 +250,7 @@ void ReviewOptionBox::onSlider(int value)
         return;
     }
     m_secondsPerCard = double(stop) / kTenths;
-    m_slider->setToolTip(CurrentTexts::of(this).reviewSecondsShort(handedSeconds()));
+    m_slider->setToolTip(localDigits(CurrentTexts::of(this).reviewSecondsShort(handedSeconds())));
     refresh();
 }
 
@@ -410,7 +411,7 @@ void ReviewCategoryTile::paintEvent(QPaintEvent *)
                      Icons::pixmap(QStringLiteral("round/check"), QSizeF(16, 16), m_paper ? QColor(Qt::white) : StudyLook::navy, devicePixelRatioF()));
 
     const QFont countFont = StudyLook::font(13, QFont::DemiBold);
-    const QString countText = QString::number(m_count);
+    const QString countText = localDigits(QString::number(m_count));
     const double badgeW = 30 + QFontMetricsF(countFont).horizontalAdvance(countText) + 10;
     const double badgeX = circleX - 10 - badgeW;
     QRectF badge(place(badgeX, badgeW), cy - 13, badgeW, 26);
