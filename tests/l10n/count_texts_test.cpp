@@ -16,6 +16,11 @@ TEST(CountTexts, EveryCountChoosesTheLanguagesForm)
     const Text everyHours = [](const AppLocalizations &l, int n) { return l.testEveryHours(n); };
     const Text selected = [](const AppLocalizations &l, int n) { return l.noteFilesSelected(n); };
     const Text filesLeft = [](const AppLocalizations &l, int n) { return l.noteErrFilesLeft(n); };
+    const Text characters = [](const AppLocalizations &l, int n) { return l.aiTextCharacters(n); };
+    // The shown figure is written short, the form still follows the whole count.
+    const Text downloads = [](const AppLocalizations &l, int n) {
+        return l.libraryDownloads(n, n >= 1000 ? QStringLiteral("%1K").arg(n / 1000) : QString::number(n));
+    };
     const struct {
         const char *name;
         const Text &text;
@@ -63,6 +68,14 @@ TEST(CountTexts, EveryCountChoosesTheLanguagesForm)
         {"selected", selected, "en", 3, "3 files selected"},
         {"selected", selected, "ru", 2, "2 файла выбрано"},
         {"filesLeft", filesLeft, "en", 1, "That's more files than your limit allows right now. You can add 1 more file."},
+        {"characters", characters, "en", 1, "1 character"},
+        {"characters", characters, "en", 8, "8 characters"},
+        {"characters", characters, "ru", 3, "3 символа"},
+        {"characters", characters, "ru", 11, "11 символов"},
+        {"downloads", downloads, "en", 1, "1 download"},
+        {"downloads", downloads, "en", 2000, "2K downloads"},
+        {"downloads", downloads, "ru", 5000, "5K загрузок"},
+        {"downloads", downloads, "fr", 1, "1 téléchargement"},
         {"filesLeft", filesLeft, "ar", 2, "عدد الملفات أكثر مما يسمح به حدّك حاليًا. يمكنك الآن إضافة ملفين فقط."},
     };
     for (const auto &c : cases)

@@ -18,6 +18,7 @@
 #include "utils/colors.h"
 #include "utils/detached.h"
 #include "utils/diag.h"
+#include "widgets/common/reading_direction.h"
 #include "widgets/common/toast_clearance.h"
 
 #include <QAbstractButton>
@@ -272,6 +273,7 @@ void AiSourceStep::buildText(QVBoxLayout *body)
     pal.setColor(QPalette::PlaceholderText, look.tint(0.5));
     m_text->setPalette(pal);
     connect(m_text, &QPlainTextEdit::textChanged, this, [this] { m_state.setTextContent(m_text->toPlainText()); });
+    followReadingDirection(m_text);
     body->addWidget(m_text, 1);
 }
 

@@ -119,7 +119,7 @@ void AiStepItem::paintEvent(QPaintEvent *)
     } else {
         p.setFont(look.font(15, QFont::Bold));
         p.setPen(look.tint(dim));
-        p.drawText(circle, Qt::AlignCenter, QString::number(m_index + 1));
+        p.drawText(circle, Qt::AlignCenter, localDigits(QString::number(m_index + 1)));
     }
     const qreal iconSize = 20;
     const QRectF icon(rtl ? r.left() + 10 : r.right() - 10 - iconSize, r.center().y() - iconSize / 2, iconSize, iconSize);
@@ -368,7 +368,7 @@ QString TabletAiProcessor::_getUploadLabel() const
     if (const std::optional<QString> &file = m_state.selectedFile())
         return file->section(u'/', -1);
     if (!m_state.textContent().isEmpty())
-        return QString::number(m_state.textContent().size()) + QStringLiteral(" chars");
+        return localDigits(CurrentTexts::of(this).aiTextCharacters(int(m_state.textContent().size())));
     return QString();
 }
 
@@ -397,7 +397,7 @@ void TabletAiProcessor::sync()
     const int step = m_state.currentStep();
     m_boxTitle->setFullText(m_state.deck().boxTitle);
     m_progress->setText(t.aiStep(step + 1, AiWizardState::kStepCount));
-    m_percent->setText(QString::number(100 * (step + 1) / AiWizardState::kStepCount) + u'%');
+    m_percent->setText(localDigits(QString::number(100 * (step + 1) / AiWizardState::kStepCount) + u'%'));
     static_cast<ProgressBar *>(m_bar)->setShare(double(step + 1) / AiWizardState::kStepCount);
     const QString summaries[] = {_getContentTypeLabel(), _getUploadLabel(), _getLanguageLabel(),
                                  localDigits(t.aiCards(m_state.cardCount())), _getFocusLabel()};

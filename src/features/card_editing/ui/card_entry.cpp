@@ -48,7 +48,8 @@ qreal SideText::layoutInto(QTextLayout &layout, qreal width) const
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     option.setTextDirection(m_direction);
-    option.setAlignment(Qt::AlignLeading);
+    // A bare layout does not mirror "leading": right-to-left text is aligned right by name.
+    option.setAlignment(m_direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
     layout.setTextOption(option);
     layout.setFormats(QList<QTextLayout::FormatRange>(m_formats.begin(), m_formats.end()));
     const qreal step = QFontMetricsF(m_font).height() * 1.25;

@@ -27,6 +27,8 @@
 #include <QVariantAnimation>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <limits>
+
 namespace {
 
 const QString kTag = QStringLiteral("[Library] ");
@@ -344,7 +346,7 @@ LibraryDetailsPanel::LibraryDetailsPanel(LibraryState &state, DeckDetails detail
     // A total the server did not send as a number counts as none.
     stat(QStringLiteral("filled/style"), localDigits(texts.libraryCards(m_details.cards.toInt())));
     stat(QStringLiteral("round/download"),
-         localDigits(LibraryRules::shortNumber(m_details.copies) + QLatin1Char(' ') + texts.libraryDownloads()));
+         localDigits(texts.libraryDownloads(int(std::min<qint64>(m_details.copies, std::numeric_limits<int>::max())), LibraryRules::shortNumber(m_details.copies))));
     if (!tablet)
         stats->addStretch();
     column->addLayout(stats);

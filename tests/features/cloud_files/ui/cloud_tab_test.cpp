@@ -669,7 +669,8 @@ TEST_F(CloudTabTest, MetersAndTheUploadCard)
     EXPECT_EQ(card.percentText(), QStringLiteral("100%"));
 }
 
-TEST_F(CloudTabTest, TheStorageAmountsSitOnTheReadingSideAndTheBarFillsFromTheLeft)
+// The used share fills from the reading start, as the app's sliders do.
+TEST_F(CloudTabTest, TheStorageAmountsSitOnTheReadingSideAndTheBarFillsFromItsStart)
 {
     const struct {
         const char *language;
@@ -697,8 +698,10 @@ TEST_F(CloudTabTest, TheStorageAmountsSitOnTheReadingSideAndTheBarFillsFromTheLe
         const auto near = [](QColor a, QColor b) {
             return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) < 40;
         };
-        EXPECT_TRUE(near(picture.pixelColor(8, 5), used)) << "the used share is on the left";
-        EXPECT_FALSE(near(picture.pixelColor(picture.width() - 8, 5), used));
+        const int start = look.rightToLeft ? picture.width() - 8 : 8;
+        const int end = look.rightToLeft ? 8 : picture.width() - 8;
+        EXPECT_TRUE(near(picture.pixelColor(start, 5), used)) << "the used share is at the reading start";
+        EXPECT_FALSE(near(picture.pixelColor(end, 5), used));
     }
 }
 
