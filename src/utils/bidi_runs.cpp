@@ -113,9 +113,24 @@ QList<Run> leftToRightRuns(const QString &text)
     return runs;
 }
 
-QString isolated(const QString &text)
+QString isolated(const QString &text, QList<int> *positions)
 {
     const QList<Run> runs = leftToRightRuns(text);
+    if (positions) {
+        positions->resize(text.size() + 1);
+        int shift = 0;
+        qsizetype next = 0;
+        for (int i = 0; i <= text.size(); ++i) {
+            // Past a run's end its closing mark, at its start the opening one.
+            if (next < runs.size() && i == runs[next].start)
+                ++shift;
+            (*positions)[i] = i + shift;
+            if (next < runs.size() && i + 1 == runs[next].end) {
+                ++shift;
+                ++next;
+            }
+        }
+    }
     if (runs.isEmpty())
         return text;
     QString out;

@@ -25,7 +25,9 @@ QList<Run> leftToRightRuns(const QString &text);
 
 // The text with each run wrapped in a left-to-right isolate and, where it is kept together,
 // its spaces made no-break. Meant for right-to-left paragraphs; left-to-right ones need none.
-QString isolated(const QString &text);
+// With `positions`, where each of the text's code units (and its end) stands in the result,
+// so that ranges over the text (highlights) can follow it.
+QString isolated(const QString &text, QList<int> *positions = nullptr);
 
 // The characters `isolated` adds, which a reader does not see.
 bool isIsolateMark(QChar c);

@@ -41,3 +41,19 @@ TEST(BidiRunsTest, LeftToRightRunsInsideRightToLeftTextBecomeOneUnit)
     for (const auto &c : cases)
         EXPECT_EQ(marked(QString::fromUtf8(c.text)), QString::fromUtf8(c.expected)) << c.name;
 }
+
+// Each character of the text is found where `positions` says, so highlights can follow it.
+TEST(BidiRunsTest, PositionsFollowEachCharacterIntoTheIsolatedText)
+{
+    for (const char *raw : {"وزن W = mg است", "W = mg، F = ma", "سلام دنیا", "abc", "مقیاس 1:50 000", ""}) {
+        const QString text = QString::fromUtf8(raw);
+        QList<int> at;
+        const QString out = BidiRuns::isolated(text, &at);
+        ASSERT_EQ(at.size(), text.size() + 1) << raw;
+        EXPECT_EQ(at.last(), out.size()) << raw;
+        for (int i = 0; i < text.size(); ++i) {
+            const QChar shown = out.at(at[i]);
+            EXPECT_TRUE(shown == text.at(i) || (text.at(i) == u' ' && shown == QChar(0x00A0))) << raw << " at " << i;
+        }
+    }
+}

@@ -10,6 +10,7 @@
 #include "features/cloud_files/file_folder_service.h"
 #include "l10n/app_localizations.h"
 #include "l10n/current_texts.h"
+#include "l10n/local_digits.h"
 #include "platform/share_sheet.h"
 #include "services/toast.h"
 #include "toolkit/icons.h"
@@ -135,7 +136,7 @@ void AiCountdownChip::setSeconds(int seconds)
 
 QString AiCountdownChip::text() const
 {
-    return TimerUtils::formatCountdownTime(m_seconds);
+    return localDigits(TimerUtils::formatCountdownTime(m_seconds));
 }
 
 QColor AiCountdownChip::colorFor(int seconds)

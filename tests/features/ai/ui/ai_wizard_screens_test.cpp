@@ -8,6 +8,7 @@
 #include "features/ai/ui/tablet_ai_processor.h"
 #include "features/decks/ui/add_cards_options_modal.h"
 #include "features/decks/ui/dialog_handler_box.h"
+#include "l10n/app_language.h"
 #include "providers/locale.h"
 #include "support/fake_clock.h"
 #include "support/qt_printers.h"
@@ -311,7 +312,8 @@ TEST_F(AiWizardScreens, TheTextBoxAlignsWhatIsTypedByItsOwnReadingDirection)
         auto *text = shown<QPlainTextEdit>(step(wizard), "textContent");
         ASSERT_NE(text, nullptr);
         text->setFocus();
-        QTest::keyClicks(text, QString::fromUtf8(c.typed));
+        // As typed: Persian letters have no key for QTest to press.
+        text->insertPlainText(QString::fromUtf8(c.typed));
         TestEnv::pump();
         QTextCursor start(text->document());
         start.movePosition(QTextCursor::Start);
@@ -324,6 +326,17 @@ TEST_F(AiWizardScreens, TheTextBoxAlignsWhatIsTypedByItsOwnReadingDirection)
         TestEnv::pump();
     }
     runTask(AppState::get<LocaleProvider>().setLocale(QStringLiteral("en")));
+}
+
+// The recording's countdown reads left to right but in the language's digits.
+TEST(AiCountdownChipTest, TheTimeLeftIsInTheLanguagesDigits)
+{
+    AiCountdownChip chip;
+    chip.setSeconds(14 * 60 + 56);
+    AppLanguage::setCurrent(QStringLiteral("fa"));
+    EXPECT_EQ(chip.text(), QString::fromUtf8("\u06F1\u06F4:\u06F5\u06F6"));
+    AppLanguage::setCurrent(QStringLiteral("en"));
+    EXPECT_EQ(chip.text(), QStringLiteral("14:56"));
 }
 
 TEST_F(AiWizardScreens, TheTabletMainButtonStaysPutWhenBackAppearsUnderIt)

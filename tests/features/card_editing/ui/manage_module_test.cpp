@@ -216,10 +216,10 @@ TEST_F(ManageModuleTest, InPersianCountsUseItsDigitsAndSearchResultsStandOnTheir
     runTask(AppState::get<LocaleProvider>().setLocale(QStringLiteral("fa")));
     const QString persian = QString::fromUtf8("\u0633\u06CC\u0628 \u0642\u0631\u0645\u0632");
     seed({card("c1", 1, side(persian), side("red apple")), card("c2", 1, side("green apple"), side(persian)),
-          card("c3", 2, side("pear"), side("x"))});
+          card("c3", 2, side("pear"), side("x")), card("c4", 2, side(QString::fromUtf8("\u0645\u0642\u06CC\u0627\u0633 1:50 000")), side("scale"))});
     ManageModule *list = openList();
-    ASSERT_TRUE(TestEnv::waitUntil([&] { return entries(list) == 3; }));
-    EXPECT_EQ(labelText(list, "count"), QString::fromUtf8("\u06F3 \u06A9\u0627\u0631\u062A"));
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return entries(list) == 4; }));
+    EXPECT_EQ(labelText(list, "count"), QString::fromUtf8("\u06F4 \u06A9\u0627\u0631\u062A"));
 
     list->searchField()->setText(QStringLiteral("apple"));
     QTest::keyClick(list->searchField(), Qt::Key_Return);
@@ -257,6 +257,14 @@ TEST_F(ManageModuleTest, InPersianCountsUseItsDigitsAndSearchResultsStandOnTheir
             ++checked;
         }
     EXPECT_EQ(checked, 4);
+
+    // A scale inside a Persian result reads as one unit, its highlight still on the word.
+    list->searchField()->setText(QString::fromUtf8("\u0645\u0642\u06CC\u0627\u0633"));
+    QTest::keyClick(list->searchField(), Qt::Key_Return);
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return entries(list) == 1; }));
+    auto *scale = shown<CardEntry>(list).first()->findChild<QWidget *>("front")->findChild<SideText *>("text");
+    ASSERT_NE(scale, nullptr);
+    EXPECT_EQ(scale->laidText(), QString::fromUtf8("\u0645\u0642\u06CC\u0627\u0633 \u20661:50\u00A0000\u2069"));
     backToBlank();
     runTask(AppState::get<LocaleProvider>().setLocale(QStringLiteral("en")));
 }

@@ -175,7 +175,9 @@ TEST(PdfSnackBarTest, TheMessageIsAlignedByItsOwnLettersOrTheAppsDirection)
         host.show();
         bar->showMessage(QString::fromUtf8(c.text), false);
         TestEnv::pump();
-        const QImage image = bar->grab().toImage();
+        QImage image(bar->size(), QImage::Format_ARGB32);
+        image.fill(Qt::black);
+        bar->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
         int first = image.width(), last = -1;
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x) {
