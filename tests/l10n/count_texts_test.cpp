@@ -19,7 +19,7 @@ TEST(CountTexts, EveryCountChoosesTheLanguagesForm)
     const Text characters = [](const AppLocalizations &l, int n) { return l.aiTextCharacters(n); };
     // The shown figure is written short, the form still follows the whole count.
     const Text downloads = [](const AppLocalizations &l, int n) {
-        return l.libraryDownloads(n, n >= 1000 ? QStringLiteral("%1K").arg(n / 1000) : QString::number(n));
+        return l.libraryDownloadCount(n, n >= 1000 ? QStringLiteral("%1K").arg(n / 1000) : QString::number(n));
     };
     const struct {
         const char *name;

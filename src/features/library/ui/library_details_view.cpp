@@ -346,7 +346,7 @@ LibraryDetailsPanel::LibraryDetailsPanel(LibraryState &state, DeckDetails detail
     // A total the server did not send as a number counts as none.
     stat(QStringLiteral("filled/style"), localDigits(texts.libraryCards(m_details.cards.toInt())));
     stat(QStringLiteral("round/download"),
-         localDigits(texts.libraryDownloads(int(std::min<qint64>(m_details.copies, std::numeric_limits<int>::max())), LibraryRules::shortNumber(m_details.copies))));
+         localDigits(texts.libraryDownloadCount(int(std::min<qint64>(m_details.copies, std::numeric_limits<int>::max())), LibraryRules::shortNumber(m_details.copies))));
     if (!tablet)
         stats->addStretch();
     column->addLayout(stats);
