@@ -3,6 +3,7 @@
 #include "features/decks/level_sections.h"
 #include "l10n/app_localizations.h"
 #include "l10n/current_texts.h"
+#include "l10n/local_digits.h"
 #include "toolkit/animation_controller.h"
 #include "toolkit/overlay_host.h"
 #include "toolkit/paint_effects.h"
@@ -144,8 +145,9 @@ QString PieChartPainter::tooltipText(int index) const
 {
     const QString key = LevelSections::keyByIndex(m_sections, index);
     const QJsonValue count = m_sections.value(key);
-    const QString written = count.isUndefined() || count.isNull() ? QStringLiteral("0") : count.toVariant().toString();
-    return sectionTitle(key) + QStringLiteral(" (") + written + QStringLiteral(" cards)");
+    // The count in the language's plural form and digits: never "1 cards".
+    const int n = count.isUndefined() || count.isNull() ? 0 : count.toVariant().toInt();
+    return sectionTitle(key) + QStringLiteral(" (") + localDigits(CurrentTexts::of(this).manageCardCount(n)) + QLatin1Char(')');
 }
 
 qreal PieChartPainter::holeRadius() const
@@ -267,7 +269,7 @@ void PieChartPainter::paintChart(QPainter &p)
             p.setFont(ThemeLooks::labelFont(ThemeLook::standard, on ? 18 : 16, m_isFantasy ? QFont::Bold : QFont::Light));
             p.setPen(m_isAnime ? QColor(0x424242) : m_isFantasy ? QColor(Qt::black) : QColor::fromRgba(0xE6FFFFFF));
             const QPointF at = polar(c, hole + (r - hole) / 2, mid);
-            p.drawText(QRectF(at.x() - 40, at.y() - 14, 80, 28), Qt::AlignCenter, slice.label);
+            p.drawText(QRectF(at.x() - 40, at.y() - 14, 80, 28), Qt::AlignCenter, localDigits(slice.label));
         }
         if (slice.badge) {
             const QPointF at = polar(c, r * 0.98, mid);
