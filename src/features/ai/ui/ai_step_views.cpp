@@ -7,6 +7,7 @@
 #include "l10n/app_language.h"
 #include "l10n/app_localizations.h"
 #include "l10n/current_texts.h"
+#include "l10n/local_digits.h"
 #include "platform/haptics.h"
 #include "utils/colors.h"
 #include "widgets/common/fill_slider.h"
@@ -238,5 +239,5 @@ void AiCountCircle::paintEvent(QPaintEvent *)
     p.drawEllipse(r);
     p.setFont(look.font(m_digits, QFont::Bold));
     p.setPen(look.ink);
-    p.drawText(r, Qt::AlignCenter, QString::number(m_count));
+    p.drawText(r, Qt::AlignCenter, localNumber(m_count));
 }

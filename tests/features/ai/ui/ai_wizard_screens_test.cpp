@@ -11,6 +11,7 @@
 #include "l10n/app_language.h"
 #include "providers/locale.h"
 #include "support/fake_clock.h"
+#include "support/paint_recorder.h"
 #include "support/qt_printers.h"
 #include "utils/app_state.h"
 #include "widgets/common/overlay_toast_presenter.h"
@@ -337,6 +338,25 @@ TEST(AiCountdownChipTest, TheTimeLeftIsInTheLanguagesDigits)
     EXPECT_EQ(chip.text(), QString::fromUtf8("\u06F1\u06F4:\u06F5\u06F6"));
     AppLanguage::setCurrent(QStringLiteral("en"));
     EXPECT_EQ(chip.text(), QStringLiteral("14:56"));
+}
+
+// The chosen number of cards in its circle is in the language's digits, like the slider's ends.
+TEST(AiCountCircleTest, TheCountIsInTheLanguagesDigits)
+{
+    const struct {
+        const char *language;
+        const char *drawn;
+    } cases[] = {{"en", "10"}, {"fa", "\u06F1\u06F0"}, {"ar", "\u0661\u0660"}};
+    for (const auto &c : cases) {
+        AppLanguage::setCurrent(QString::fromLatin1(c.language));
+        AiCountCircle circle(160, 56);
+        circle.setCount(10);
+        circle.resize(160, 160);
+        PaintRecorder recorder;
+        circle.render(&recorder);
+        EXPECT_EQ(recorder.texts(), QString::fromUtf8(c.drawn)) << c.language;
+    }
+    AppLanguage::setCurrent(QStringLiteral("en"));
 }
 
 TEST_F(AiWizardScreens, TheTabletMainButtonStaysPutWhenBackAppearsUnderIt)
