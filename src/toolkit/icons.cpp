@@ -185,6 +185,31 @@ QString resourcePath(const QString &name)
     return QStringLiteral(":/icons/%1.svg").arg(name);
 }
 
+QString forReading(const QString &name, Qt::LayoutDirection direction)
+{
+    if (direction != Qt::RightToLeft)
+        return name;
+    static const std::pair<QLatin1String, QLatin1String> pairs[] = {
+        {QLatin1String("arrow_back_ios_new"), QLatin1String("arrow_forward_ios")},
+        {QLatin1String("arrow_back_ios"), QLatin1String("arrow_forward_ios")},
+        {QLatin1String("arrow_back"), QLatin1String("arrow_forward")},
+        {QLatin1String("chevron_left"), QLatin1String("chevron_right")},
+        {QLatin1String("keyboard_arrow_left"), QLatin1String("keyboard_arrow_right")},
+        {QLatin1String("navigate_before"), QLatin1String("navigate_next")},
+        {QLatin1String("arrow_left"), QLatin1String("arrow_right")},
+    };
+    const qsizetype slash = name.lastIndexOf(u'/');
+    const QStringView style = QStringView(name).left(slash + 1);
+    const QStringView base = QStringView(name).mid(slash + 1);
+    for (const auto &[start, end] : pairs) {
+        if (base == start)
+            return style.toString() + end;
+        if (base == end)
+            return style.toString() + start;
+    }
+    return name;
+}
+
 bool exists(const QString &name)
 {
     return QFile::exists(resourcePath(name));

@@ -34,6 +34,11 @@ void keepForNextStart();
 // Pictures made ahead that no paint has asked for yet.
 int waitingAhead();
 
+// The icon pointing the same way in `direction`: an arrow or chevron toward the start or the
+// end of a line ("round/arrow_forward", "round/chevron_left" …) turns to the other side in right
+// to left; any other name is kept.
+QString forReading(const QString &name, Qt::LayoutDirection direction);
+
 // The icon filling the largest square that fits `rect`, centred, tinted `color`.
 void paint(QPainter &painter, const QRectF &rect, const QString &name, const QColor &color);
 QPixmap pixmap(const QString &name, const QSizeF &size, const QColor &color, qreal devicePixelRatio = 1.0);

@@ -28,11 +28,10 @@ TEST(AiTexts, ParameterisedMessagesKeepEachLanguagesLayout)
               QStringLiteral("Unsupported file format: M4A\n\nOnly MP3 and WAV audio files are supported.\n\nPlease select a valid audio file."));
 }
 
-TEST(AiTexts, SomeLabelsStayInEnglishExceptInPersian)
+TEST(AiTexts, TheUploadStepStaysInEnglishExceptInPersian)
 {
     for (const QString &code : AppLocalizations::supportedLanguageCodes()) {
         const bool fa = code == QLatin1String("fa");
-        EXPECT_EQ(constantText(code, "aiCards"), fa ? QStringLiteral("کارت") : QStringLiteral("cards")) << code.toStdString();
         EXPECT_EQ(constantText(code, "stepUploadContent"),
                   fa ? QStringLiteral("بارگذاری محتوا") : QStringLiteral("Upload Content")) << code.toStdString();
     }

@@ -20,9 +20,9 @@ TEST(CatalogueFamilies, EachFamilyHoldsAllOfItsKeys)
         {QStringLiteral("study"), 49},
         {QStringLiteral("card_editing"), 71},
         {QStringLiteral("focus"), 109},
-        {QStringLiteral("ai"), 89},
+        {QStringLiteral("ai"), 90},
         {QStringLiteral("ai_request"), 1},
-        {QStringLiteral("library"), 24},
+        {QStringLiteral("library"), 25},
         {QStringLiteral("cloud_files"), 77},
         {QStringLiteral("notebooks"), 62},
         {QStringLiteral("settings"), 42},
@@ -42,7 +42,8 @@ TEST(CatalogueFamilies, EachFamilyHoldsAllOfItsKeys)
 // The message families hold 1,161 keys. The desktop build adds a few keys of its own for what
 // only it shows (the browser step of sign-in, start-up failures, why a theme pack failed, a
 // chosen PDF or image gone before it was sent, a playlist without tracks, a PDF whose pages
-// may not be changed, an upload the server refused); they are listed here so that a key added or lost anywhere else shows up
+// may not be changed, an upload the server refused, the length of pasted text and a shared
+// deck's copies counted in the language's plural forms); they are listed here so that a key added or lost anywhere else shows up
 // as a changed total.
 TEST(CatalogueFamilies, AllMessageKeysExistInSixteenLanguages)
 {
@@ -58,6 +59,7 @@ TEST(CatalogueFamilies, AllMessageKeysExistInSixteenLanguages)
         QStringLiteral("filesRetryUpload"), QStringLiteral("filesSaveCopy"),
         QStringLiteral("filesDiscardUpload"), QStringLiteral("filesDiscardUploadConfirm"),
         QStringLiteral("filesDiscardUploadWarning"), QStringLiteral("filesCopySaved"),
+        QStringLiteral("aiTextCharacters"), QStringLiteral("libraryDownloadCount"),
     };
     int familyKeys = 0;
     QSet<QString> seenDesktopKeys;

@@ -12,7 +12,7 @@ TEST(CloudFilesTexts, ParameterisedMessagesPlaceTheirArgumentsTheWayEachLanguage
     EXPECT_EQ(en->filesFileMoved(en->filesCloudRoot()), QStringLiteral("Moved to Root"));
     EXPECT_EQ(en->filesFilesMoved(3, QStringLiteral("Biology")), QStringLiteral("3 items moved to Biology"));
     EXPECT_EQ(catalogueFor("ko")->filesFilesMoved(3, QStringLiteral("Biology")), QStringLiteral("3개 항목을 Biology(으)로 이동했어요"));
-    EXPECT_EQ(catalogueFor("ru")->filesDeleteSelectedConfirm(12), QStringLiteral("Удалить файлы (12)? Это действие нельзя отменить."));
+    EXPECT_EQ(catalogueFor("ru")->filesDeleteSelectedConfirm(12), QStringLiteral("Удалить 12 файлов? Это действие нельзя отменить."));
     EXPECT_EQ(catalogueFor("tr")->filesDeleteSelectedConfirm(12), QStringLiteral("12 dosya silinsin mi? Geri alınamaz."));
     EXPECT_EQ(catalogueFor("ja")->playlistTrackCount(7), QStringLiteral("7曲"));
     EXPECT_EQ(catalogueFor("zh")->playlistTrackCount(7), QStringLiteral("7 首"));

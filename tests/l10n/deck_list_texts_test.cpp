@@ -47,20 +47,20 @@ TEST(DeckListTexts, ConfirmationsQuoteTheTitleAndBreakTheLineTheWayEachLanguageD
               QStringLiteral("Are you sure you want to archive this deck\n\"Biology\"?"));
 }
 
-TEST(DeckListTexts, SyncMessagesPlaceCountsAndNounsInEachLanguagesOrder)
+TEST(DeckListTexts, SyncMessagesPlaceCountsInEachLanguagesOrder)
 {
     const auto en = catalogueFor("en");
-    EXPECT_EQ(en->syncUpdatedBoxes(1, en->syncBoxLabel()), QStringLiteral("Updated 1 deck"));
-    EXPECT_EQ(en->syncUpdatedBoxes(4, en->syncBoxesLabel()), QStringLiteral("Updated 4 decks"));
+    EXPECT_EQ(en->syncUpdatedBoxes(1), QStringLiteral("Updated 1 deck"));
+    EXPECT_EQ(en->syncUpdatedBoxes(4), QStringLiteral("Updated 4 decks"));
     EXPECT_EQ(en->homeSyncingCards(QStringLiteral("Biology"), 0, 25), QStringLiteral("Syncing cards for Biology (0/25)"));
     EXPECT_EQ(en->syncPreparingBoxes(3), QStringLiteral("Preparing to sync 3 boxes..."));
     EXPECT_EQ(en->dialogModuleAvailableSoon(QStringLiteral("ai")), QStringLiteral("The ai module will be available soon"));
 
     const auto ja = catalogueFor("ja");
-    EXPECT_EQ(ja->syncUpdatedBoxes(4, ja->syncBoxesLabel()), QStringLiteral("4ボックスを更新しました"));
+    EXPECT_EQ(ja->syncUpdatedBoxes(4), QStringLiteral("4ボックスを更新しました"));
     EXPECT_EQ(ja->homeSyncingCards(QStringLiteral("Biology"), 0, 25), QStringLiteral("Biologyのカードを同期中 (0/25)"));
     const auto zh = catalogueFor("zh");
-    EXPECT_EQ(zh->syncUpdatedBoxes(4, zh->syncBoxesLabel()), QStringLiteral("已更新 4 个卡盒"));
+    EXPECT_EQ(zh->syncUpdatedBoxes(4), QStringLiteral("已更新 4 个卡盒"));
     EXPECT_EQ(catalogueFor("no")->dialogModuleAvailableSoon(QStringLiteral("ai")),
               QStringLiteral("ai-modulen vil være tilgjengelig snart"));
     EXPECT_EQ(catalogueFor("de")->dialogStudy(QStringLiteral("Biology")), QStringLiteral("Biology lernen"));
@@ -70,7 +70,7 @@ TEST(DeckListTexts, SyncMessagesPlaceCountsAndNounsInEachLanguagesOrder)
     // Arabic and Persian insert plain digits; the counts are never grouped.
     EXPECT_EQ(catalogueFor("ar")->syncPreparingBoxes(1250), QStringLiteral("جارٍ التحضير لمزامنة 1250 مجموعة..."));
     const auto fa = catalogueFor("fa");
-    EXPECT_EQ(fa->syncUpdatedBoxes(12, fa->syncBoxesLabel()), QStringLiteral("12 جعبه به\u200cروزرسانی شد"));
+    EXPECT_EQ(fa->syncUpdatedBoxes(12), QStringLiteral("12 جعبه به\u200cروزرسانی شد"));
     EXPECT_EQ(fa->homeSyncingCards(QStringLiteral("Biology"), 0, 25),
               QStringLiteral("همگام\u200cسازی کارت\u200cهای Biology (0/25)"));
 }

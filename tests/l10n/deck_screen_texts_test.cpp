@@ -21,7 +21,7 @@ TEST(DeckScreenTexts, IntervalAndCountdownPlaceTheirArgumentTheWayEachLanguageDo
         {"tr", "Her 12 saatte bir", "Teste 05:03:09 kaldı"},
         // The catalogue keeps ASCII digits; only the deck screen turns them into Persian ones.
         {"fa", "هر 12 ساعت", "05:03:09 تا آزمون"},
-        {"ar", "كل 12 ساعات", "05:03:09 للاختبار"},
+        {"ar", "كل 12 ساعة", "05:03:09 للاختبار"},
     };
     for (const Case &c : cases) {
         const auto l10n = catalogueFor(c.lang);

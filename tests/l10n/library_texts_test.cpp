@@ -36,8 +36,6 @@ TEST(LibraryTexts, LanguageNamesAreTheSubjectNamesOfTheSameLanguages)
         {"libraryLangFrench", "subjectsFrench", {}},
         {"libraryLangSpanish", "subjectsSpanish", {}},
         {"subjectsArts", "categoryArts", {}},
-        // "cards" after a count: the wizard's unit stays English, the library's is translated.
-        {"aiCards", "libraryCards", {"ar", "de", "el", "es", "fr", "it", "ja", "ko", "nl", "no", "ru", "sv", "tr", "zh"}},
     });
     expectTexts({
         {"es", "libraryLangSpanish", "Español"},
@@ -51,15 +49,6 @@ TEST(LibraryTexts, LanguageNamesAreTheSubjectNamesOfTheSameLanguages)
 TEST(LibraryTexts, LanguagesKeepTheirBoundWording)
 {
     expectTexts({
-        {"ru", "libraryCards", "карточек"},
-        {"ja", "libraryCards", "枚"},
-        {"fa", "libraryCards", "کارت"},
-        {"tr", "libraryCards", "kart"},
-        {"fr", "libraryCards", "cartes"},
-        {"el", "libraryCards", "κάρτες"},
-        {"de", "libraryCards", "Karten"},
-        {"ru", "libraryDecksAvailable", "наборов доступно"},
-        {"zh", "libraryDecksAvailable", "套可用"},
         {"it", "libraryDownloads", "download"},
         {"ru", "libraryDownloads", "загрузок"},
         {"de", "libraryFailedToAdd", "Deck konnte nicht hinzugefügt werden"},

@@ -332,6 +332,10 @@ TEST_F(HomeScreenTest, ScreenshotsOfEveryLook)
                 shots.append({theme, language, size, tabs[n++ % 4]});
         }
     }
+    for (const int tab : tabs) {
+        shots.append({"default", "fa", {390, 844}, tab});
+        shots.append({"default", "ar", {1280, 800}, tab});
+    }
     for (const Shot &s : shots) {
         runTask(AppState::get<ThemeProvider>().setTheme(s.theme));
         runTask(AppState::get<LocaleProvider>().setLocale(s.language));
@@ -343,7 +347,11 @@ TEST_F(HomeScreenTest, ScreenshotsOfEveryLook)
         clock.advance(2 * IdleGate::kCheckPeriodMs);
         TestEnv::pump(800);
         ASSERT_FALSE(IdleGate::isActive());
-        app->grab().save(QStringLiteral("%1/home_%2_%3_%4x%5.png").arg(dir, s.theme, s.language).arg(s.size.width()).arg(s.size.height()));
+        app->grab().save(QStringLiteral("%1/home_%2_%3_%4x%5_tab%6.png")
+                             .arg(dir, s.theme, s.language)
+                             .arg(s.size.width())
+                             .arg(s.size.height())
+                             .arg(s.tab));
     }
     EXPECT_EQ(toasts.texts(), QStringList()) << "no toast over any look";
     AppState::get<ConnectionProvider>().setOnline(false);

@@ -79,7 +79,7 @@ TEST(ServerErrorLocalizer, RateLimitTellsHowManyFilesAreLeftOnlyWhenFewerThanSen
         bool plainError;
         QString shown;
     };
-    const QString filesLeft2 = QStringLiteral("That's more files than your limit allows right now. You can add 2 more.");
+    const QString filesLeft2 = QStringLiteral("That's more files than your limit allows right now. You can add 2 more files.");
     const QString limit = QStringLiteral("You've reached your limit for cards and notes from files. Please try again later.");
     const RateCase cases[] = {
         {"2 of 5 left", QJsonObject{{"remaining", 2}}, 5, false, filesLeft2},

@@ -19,6 +19,8 @@ public:
     QString texts() const { return m_engine.texts.join(QString()); }
     // From the left of the leftmost text to the right of the rightmost.
     QRectF textSpan() const { return m_engine.text; }
+    // The box of each text drawn, in order.
+    QList<QRectF> textBoxes() const { return m_engine.boxes; }
     QPaintEngine *paintEngine() const override { return &m_engine; }
 
 protected:
@@ -64,12 +66,14 @@ private:
             texts << item.text();
             const QRectF box = transform.mapRect(QRectF(p.x(), p.y() - item.ascent(), item.width(), item.ascent() + item.descent()));
             text = text.isNull() ? box : text.united(box);
+            boxes << box;
         }
         Type type() const override { return QPaintEngine::User; }
         QTransform transform;
         QList<QRectF> pictures;
         QStringList texts;
         QRectF text;
+        QList<QRectF> boxes;
     };
     mutable Engine m_engine;
 };

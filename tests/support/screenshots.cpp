@@ -45,4 +45,19 @@ QList<Look> themesAndLanguageAt(const QList<QSize> &sizes, const QString &langua
     return looks;
 }
 
+QList<Look> rightToLeft()
+{
+    return {{QStringLiteral("default"), QStringLiteral("fa"), QSize(390, 844)},
+            {QStringLiteral("default"), QStringLiteral("ar"), QSize(1280, 800)}};
+}
+
+QList<Look> withRightToLeft(QList<Look> looks)
+{
+    looks.append(rightToLeft());
+    const QStringList only = qEnvironmentVariable("TAVORA_SCREENSHOT_LANGUAGES").split(u',', Qt::SkipEmptyParts);
+    if (!only.isEmpty())
+        looks.removeIf([&](const Look &l) { return !only.contains(l.language); });
+    return looks;
+}
+
 } // namespace Screenshots

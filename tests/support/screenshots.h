@@ -29,4 +29,11 @@ QList<Look> themesAt(const QList<QSize> &sizes);
 // Those, then the default theme in `language` (a right-to-left one) at each of `sizes`.
 QList<Look> themesAndLanguageAt(const QList<QSize> &sizes, const QString &language);
 
+// The two right-to-left looks every screen is pictured in: Persian on a phone and Arabic in
+// the desktop window.
+QList<Look> rightToLeft();
+// `looks` and those two; when TAVORA_SCREENSHOT_LANGUAGES lists languages ("fa,ar"), only the
+// looks in them, so one language's pictures come quickly.
+QList<Look> withRightToLeft(QList<Look> looks);
+
 } // namespace Screenshots

@@ -1,13 +1,17 @@
 #include "features/ai/ai_wizard_state.h"
 
+#include "features/ai/ai_processor_constants.h"
 #include "features/ai/audio_recording_handler.h"
 #include "features/ai/step_validation_utils.h"
+#include "l10n/app_language.h"
 
 AiWizardState::AiWizardState(Deck deck, QObject *parent)
     : QObject(parent)
     , m_deck(std::move(deck))
     , m_recording(new AudioRecordingHandler(*this))
 {
+    // The cards are first offered in the learner's own language, the first of the grid.
+    m_cardLanguage = AiProcessorConstants::getSortedLanguages(AppLanguage::current()).constFirst().value;
 }
 
 AiWizardState::~AiWizardState()

@@ -21,7 +21,8 @@ QString shortened(const QString &title)
 QString formatted(const AppLocalizations &texts, const QString &type, const std::optional<QString> &level,
                   bool editsCard, const QString &boxTitle)
 {
-    const QString t = shortened(boxTitle);
+    // Whole: the title bar cuts it only where its room ends.
+    const QString &t = boxTitle;
     if (type == QLatin1String("addedit"))
         return editsCard ? texts.dialogEditCard(t) : texts.dialogAddTo(t);
     if (type == QLatin1String("main")) {

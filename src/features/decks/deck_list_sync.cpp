@@ -3,6 +3,7 @@
 #include "features/decks/deck_record.h"
 #include "l10n/app_localizations.h"
 #include "l10n/current_texts.h"
+#include "l10n/local_digits.h"
 #include "platform/preferences.h"
 #include "providers/connection.h"
 #include "services/api.h"
@@ -347,7 +348,7 @@ QCoro::Task<> DeckListSync::runOnce(bool showSyncMessage)
         }
         m_changedBoxCount = static_cast<int>(changedDecks.size());
         if (run->overlay && m_changedBoxCount > 0)
-            overlayUpdate(texts.syncPreparingBoxes(m_changedBoxCount));
+            overlayUpdate(localDigits(texts.syncPreparingBoxes(m_changedBoxCount)));
         if (!changedDecks.isEmpty()) {
             if (run->overlay)
                 overlayUpdate(QStringLiteral("Syncing %1 boxes...").arg(changedDecks.size()));
@@ -399,8 +400,7 @@ QCoro::Task<> DeckListSync::runOnce(bool showSyncMessage)
             Q_EMIT changed();
         } else if (m_feedback == Feedback::overlayAndToasts && m_changedBoxCount > 0 && !m_isFirstSync
                    && showSyncMessage && wasOnline) {
-            const QString label = m_changedBoxCount == 1 ? texts.syncBoxLabel() : texts.syncBoxesLabel();
-            ToastService::show(screen(), texts.syncUpdatedBoxes(m_changedBoxCount, label), ToastIcon::sync);
+            ToastService::show(screen(), localDigits(texts.syncUpdatedBoxes(m_changedBoxCount)), ToastIcon::sync);
         }
         if (m_isFirstSync)
             co_await setFirstSyncCompleted();
@@ -526,6 +526,8 @@ QCoro::Task<> DeckListSync::syncBoxCards(std::shared_ptr<Run> run, QJsonObject d
 {
     QPointer<DeckListSync> self(this);
     const QString deckId = id(deck);
+    // Taken before the list is asked for: a card written here after it keeps what was written.
+    const quint64 since = DatabaseService::cardWriteMark();
     try {
         const QJsonObject reply = co_await ApiService::get(QStringLiteral("/v1/card/list/") + ApiService::pathSegment(deckId));
         if (!self)
@@ -541,9 +543,9 @@ QCoro::Task<> DeckListSync::syncBoxCards(std::shared_ptr<Run> run, QJsonObject d
         if (!self || !may)
             co_return;
         if (!archived && DeckRecord::isComplete(deck))
-            co_await DatabaseService::instance().saveBoxWithCards(deck, cards);
+            co_await DatabaseService::instance().saveBoxWithCards(deck, cards, since);
         else
-            co_await DatabaseService::instance().replaceCardsForBox(deckId, cards);
+            co_await DatabaseService::instance().replaceCardsForBox(deckId, cards, since);
         if (!self)
             co_return;
         if (archived)
@@ -552,8 +554,9 @@ QCoro::Task<> DeckListSync::syncBoxCards(std::shared_ptr<Run> run, QJsonObject d
         if (run->overlay && m_isShowingSyncOverlay) {
             m_syncCardCount = static_cast<int>(cards.size());
             if (m_syncCardCount > 0)
-                overlayUpdate(CurrentTexts::of(screen()).homeSyncingCards(DeckRecord::text(deck, "box_title"), 0,
-                                                                          m_syncCardCount));
+                overlayUpdate(localDigitsAround(DeckRecord::text(deck, "box_title"), [&](const QString &title) {
+                    return CurrentTexts::of(screen()).homeSyncingCards(title, 0, m_syncCardCount);
+                }));
         }
     } catch (...) {
         Diag::line(kTag + QStringLiteral("cards of ") + deckId + QStringLiteral(" not synced: ")

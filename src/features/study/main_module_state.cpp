@@ -7,6 +7,7 @@
 #include "features/study/image_cache_utils.h"
 #include "features/study/session_settings.h"
 #include "features/study/tts_utils.h"
+#include "l10n/app_language.h"
 #include "l10n/app_localizations.h"
 #include "l10n/current_texts.h"
 #include "services/database.h"
@@ -514,6 +515,7 @@ SessionKeys::Action MainModuleState::_handleKeyEvent(int key)
     state.hasCards = !m_cards.isEmpty();
     state.isFinishing = m_isFinishing;
     state.onOptionsCard = currentParsed() && currentParsed()->isOptionsCard();
+    state.rightToLeft = AppLanguage::isRightToLeft(AppLanguage::current());
     const SessionKeys::Action action = SessionKeys::actionFor(key, state);
     const int n = static_cast<int>(m_cards.size());
     switch (action) {

@@ -26,9 +26,11 @@ Action actionFor(int key, const State &state)
     if (state.mode == QLatin1String("Study")) {
         if (state.isLoading || !state.hasCards)
             return Action::notHandled;
-        if (key == Qt::Key_Right)
+        const int forward = state.rightToLeft ? Qt::Key_Left : Qt::Key_Right;
+        const int backward = state.rightToLeft ? Qt::Key_Right : Qt::Key_Left;
+        if (key == forward)
             return Action::nextCard;
-        if (key == Qt::Key_Left)
+        if (key == backward)
             return Action::previousCard;
     }
     return Action::notHandled;

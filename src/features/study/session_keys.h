@@ -12,7 +12,7 @@ enum class Action {
     swipeKnow,     // the test card swipes right
     swipeDontKnow, // the test card swipes left
     flip,          // the test card turns
-    nextCard,      // study: the next card, the first after the last
+    nextCard,      // study: the next card, the first after the last (→, or ← right to left)
     previousCard,  // study: the previous card, the last before the first
 };
 
@@ -22,6 +22,8 @@ struct State {
     bool hasCards = false;
     bool isFinishing = false;
     bool onOptionsCard = false;
+    // The cards are paged in the reading direction: the arrow toward the end goes on.
+    bool rightToLeft = false;
 };
 
 // `key` is a Qt::Key.

@@ -1,6 +1,7 @@
 #include "widgets/common/ai_markdown_builder.h"
 
 #include "services/math_renderer.h"
+#include "utils/bidi_runs.h"
 #include "utils/colors.h"
 #include "utils/reset_registry.h"
 
@@ -175,6 +176,64 @@ private:
     QTextCursor &m_cursor;
     FormulaObjects &m_objects;
 };
+
+// Every left-to-right run of a right-to-left document's paragraphs as one isolated unit, kept
+// on one line when it is a short formula (utils/bidi_runs); the formulas, source runs and
+// highlights the writer placed move with the text they stand in.
+void isolateLeftToRightRuns(QTextDocument &doc, FormulaObjects &objects)
+{
+    struct Insert
+    {
+        int position;
+        QChar mark;
+    };
+    QList<Insert> inserts;
+    QList<int> spaces;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        const QString text = block.text();
+        for (const BidiRuns::Run &run : BidiRuns::leftToRightRuns(text)) {
+            inserts.append({block.position() + run.start, QChar(0x2066)});
+            inserts.append({block.position() + run.end, QChar(0x2069)});
+            if (run.keepTogether)
+                for (int i = run.start; i < run.end; ++i)
+                    if (text.at(i) == u' ')
+                        spaces.append(block.position() + i);
+        }
+    }
+    if (inserts.isEmpty())
+        return;
+    QTextCursor cursor(&doc);
+    for (const int at : spaces) {
+        cursor.setPosition(at);
+        cursor.setPosition(at + 1, QTextCursor::KeepAnchor);
+        const QTextCharFormat format = cursor.charFormat();
+        cursor.insertText(QString(QChar(0x00A0)), format);
+    }
+    // From the end, so the positions still to come stay where they were found.
+    for (auto it = inserts.crbegin(); it != inserts.crend(); ++it) {
+        const bool opening = it->mark == QChar(0x2066);
+        // The mark takes the format of the run's own first or last character, but never a
+        // formula's object.
+        cursor.setPosition(opening ? it->position + 1 : it->position);
+        QTextCharFormat format = cursor.charFormat();
+        format.setObjectType(QTextFormat::NoObject);
+        cursor.setPosition(it->position);
+        cursor.insertText(QString(it->mark), format);
+        const int at = it->position;
+        auto shift = [at](int &position, int *length) {
+            if (position >= at)
+                ++position;
+            else if (length && position + *length > at)
+                ++*length;
+        };
+        for (InlineFormula &f : objects.formulas)
+            shift(f.position, nullptr);
+        for (SourceRun &r : objects.sources)
+            shift(r.position, &r.length);
+        for (Highlight &h : objects.highlights)
+            shift(h.position, &h.length);
+    }
+}
 
 RunStyle sized(qreal size)
 {
@@ -410,6 +469,8 @@ std::unique_ptr<TextBox> AiMarkdownBuilder::text(const QList<AiMarkdownNode> &no
     InlineWriter writer(m_sheet, cursor, *objects);
     for (const AiMarkdownNode &node : nodes)
         writer.write(node, style);
+    if (dir == Qt::RightToLeft)
+        isolateLeftToRightRuns(*doc, *objects);
     return std::make_unique<TextBox>(std::move(doc), std::move(objects), wrap, kind);
 }
 

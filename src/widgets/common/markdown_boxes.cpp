@@ -1,5 +1,7 @@
 #include "widgets/common/markdown_boxes.h"
 
+#include "utils/bidi_runs.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetrics>
 #include <QGlyphRun>
@@ -273,6 +275,9 @@ void TextBox::collect(QPointF at, QList<ShownItem> &out) const
     QString text = m_doc->toPlainText();
     text.remove(QChar::ObjectReplacementCharacter);
     text.replace(QChar::LineSeparator, u'\n');
+    // Isolates and the no-break spaces that keep a formula together are not seen.
+    text.removeIf(BidiRuns::isIsolateMark);
+    text.replace(QChar(0x00A0), u' ');
     ShownItem item{m_kind, text, QRectF(at, m_size), at.y() + baseline(), m_doc->defaultTextOption().textDirection(), {}};
     for (QTextBlock block = m_doc->begin(); block.isValid(); block = block.next())
         if (const QTextLayout *layout = block.layout())

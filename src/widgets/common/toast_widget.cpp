@@ -103,10 +103,12 @@ QRect ToastWidget::placeIn(const QSize &hostSize)
     shadow->setOffset(0, g.shadowDy);
     shadow->setBlurRadius(g.shadowBlur);
 
+    // The icon leads the row in the text's reading direction: at its right in right to left.
     const int rowLeft = (pillWidth - iconRoom - textWidth) / 2;
+    const bool rtl = m_label->layoutDirection() == Qt::RightToLeft;
     if (m_icon)
-        m_icon->move(rowLeft, (pillHeight - ToastIconWidget::kSize) / 2);
-    m_label->setGeometry(rowLeft + iconRoom, (pillHeight - textHeight) / 2, textWidth, textHeight);
+        m_icon->move(rtl ? rowLeft + textWidth + kIconGap : rowLeft, (pillHeight - ToastIconWidget::kSize) / 2);
+    m_label->setGeometry(rtl ? rowLeft : rowLeft + iconRoom, (pillHeight - textHeight) / 2, textWidth, textHeight);
 
     return QRect(pillLeft - margin, pillTop - margin, pillWidth + 2 * margin, pillHeight + 2 * margin);
 }

@@ -2,6 +2,7 @@
 
 #include "l10n/app_localizations.h"
 #include "l10n/current_texts.h"
+#include "l10n/local_digits.h"
 #include "platform/app_lifecycle.h"
 #include "platform/preferences.h"
 #include "providers/connection.h"
@@ -142,7 +143,7 @@ void StarsChip::setStars(qint64 stars)
 
 QString StarsChip::text() const
 {
-    return TopBar::_formatStars(m_stars);
+    return localDigits(TopBar::_formatStars(m_stars));
 }
 
 void StarsChip::paintEvent(QPaintEvent *)
@@ -171,10 +172,12 @@ void StarsChip::paintEvent(QPaintEvent *)
     const qreal textWidth = QFontMetricsF(font).horizontalAdvance(digits);
     const qreal total = 20 + 4 + textWidth;
     const qreal left = (width() - total) / 2;
-    Icons::paint(p, QRectF(left, 6, 20, 20), QStringLiteral("round/star"), star);
+    // The star first in the reading direction, then the count.
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    Icons::paint(p, QRectF(rtl ? left + total - 20 : left, 6, 20, 20), QStringLiteral("round/star"), star);
     p.setFont(font);
     p.setPen(count);
-    p.drawText(QRectF(left + 24, 0, textWidth + 2, height()), Qt::AlignVCenter | Qt::AlignLeft, digits);
+    p.drawText(QRectF(rtl ? left - 2 : left + 24, 0, textWidth + 2, height()), Qt::AlignVCenter | Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft), digits);
 }
 
 void StarsChip::mousePressEvent(QMouseEvent *event)
@@ -205,8 +208,9 @@ TopBar::TopBar(std::function<void()> onSettingsTap, bool isDashboardTab, QWidget
     , m_timer(new QWidget)
     , m_chip(new StarsChip)
 {
-    // The bar reads the same way in every language: settings left, stars right.
-    setLayoutDirection(Qt::LeftToRight);
+    // Settings at the reading start, the stars at its end: mirrored in right to left.
+    setLayoutDirection(ThemeLooks::direction());
+    Appearance::follow(this, [this] { setLayoutDirection(ThemeLooks::direction()); });
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(16, 8, 16, 8);

@@ -2,6 +2,7 @@
 
 #include "features/ai/audio_recording_handler.h"
 #include "features/ai/fake_recorder.h"
+#include "l10n/app_language.h"
 #include "platform/directories.h"
 #include "support/fake_clock.h"
 #include "support/recording_toasts.h"
@@ -67,6 +68,20 @@ TEST_F(AiWizardStateTest, StartsAtTheFirstStepWithTheDefaults)
     for (int i = 0; i < 9; ++i)
         state->next();
     EXPECT_EQ(state->currentStep(), 4) << "never beyond the last step";
+}
+
+TEST_F(AiWizardStateTest, TheCardLanguageStartsAsTheAppsLanguage)
+{
+    const struct {
+        const char *app;
+        const char *cards;
+    } cases[] = {{"fa", "persian"}, {"ar", "arabic"}, {"de", "german"}, {"no", "norsk"}, {"en", "english"}};
+    for (const auto &c : cases) {
+        AppLanguage::setCurrent(QString::fromLatin1(c.app));
+        AiWizardState wizard(AiWizardState::Deck{"d1", "biology", "Cells", {}});
+        EXPECT_EQ(wizard.cardLanguage(), QString::fromLatin1(c.cards)) << c.app;
+        EXPECT_EQ(wizard.request().cardLanguage, QString::fromLatin1(c.cards)) << c.app;
+    }
 }
 
 TEST_F(AiWizardStateTest, ATypeChangeDropsAFileThatDoesNotFitAndKeepsOneThatDoes)

@@ -53,8 +53,9 @@ TEST(DeckHostTitle, LongTitlesAreCutAtWholeCharactersWithinTwentyUnits)
 TEST(DeckHostTitle, EachModuleAndLevelGetsItsOwnWords)
 {
     const std::unique_ptr<AppLocalizations> en = lookupAppLocalizations(AppLocale(QStringLiteral("en")));
+    // A long title stays whole in the words; the title bar cuts it only where its room ends.
     const QString longTitle = kTwenty + QStringLiteral("23");
-    const QString cut = kTwenty + QStringLiteral("...");
+    const QString cut = longTitle;
     struct Row {
         QString type;
         std::optional<QString> level;

@@ -420,6 +420,31 @@ TEST_F(DeckListSyncTest, ARunThatBeganBeforeALocalDeleteBringsNothingBack)
     EXPECT_FALSE(sync.isRunning());
 }
 
+// A card edited here while the deck list's download of its deck's cards is on its way keeps
+// the edit; the deck's other cards and its new stamp come from the server.
+TEST_F(DeckListSyncTest, ACardEditedWhileItsDecksCardsWereOnTheirWayKeepsTheEdit)
+{
+    put("a", "s1", 2);
+    firstSyncDone();
+    put("a", "s2", 2);
+    const Response late = Response::held(Response::json(
+        {{"data", QJsonObject{{"cardsList", QJsonArray{QJsonObject{{"card_ugid", "a-s1-0"}, {"card_top", "before"}},
+                                                        QJsonObject{{"card_ugid", "a-s1-1"}, {"card_top", "from the server"}}}}}}}));
+    server.on("GET", "/v1/card/list/a", late);
+    DeckListSync sync(DeckListSync::Feedback::none);
+    auto running = RunTask::startTask(sync.fetchBoxes(false));
+    ASSERT_TRUE(server.waitForRequests("GET", "/v1/card/list/a", 1));
+    runTask(DatabaseService::instance().updateCardContent("a-s1-0", "mended", "back"));
+    late.heldBy->release();
+    ASSERT_TRUE(RunTask::waitFor(running, 15000));
+
+    QMap<QString, QString> tops;
+    for (const QJsonObject &c : runTask(DatabaseService::instance().getCardsForBox("a")))
+        tops.insert(c.value("card_ugid").toString(), c.value("card_top").toString());
+    EXPECT_EQ(tops, (QMap<QString, QString>{{"a-s1-0", "mended"}, {"a-s1-1", "from the server"}}));
+    EXPECT_EQ(localStamps().value("a"), "s2");
+}
+
 TEST_F(DeckListSyncTest, FetchesAskedForDuringARunShareOneMoreRun)
 {
     put("a", "s1");

@@ -322,6 +322,8 @@ TEST(SessionKeys, WhatEachKeyDoesByModeAndState)
     };
     const SessionKeys::State test{"Start", false, true, false, false};
     const SessionKeys::State study{"Study", false, true, false, false};
+    const SessionKeys::State studyRtl{"Study", false, true, false, false, true};
+    const SessionKeys::State testRtl{"Start", false, true, false, false, true};
     const Case cases[] = {
         {"test right", test, Qt::Key_Right, A::swipeKnow},
         {"continue left", {"Continue", false, true, false, false}, Qt::Key_Left, A::swipeDontKnow},
@@ -333,6 +335,9 @@ TEST(SessionKeys, WhatEachKeyDoesByModeAndState)
         {"space on an options card", {"Start", false, true, false, true}, Qt::Key_Space, A::notHandled},
         {"study right", study, Qt::Key_Right, A::nextCard},
         {"study left", study, Qt::Key_Left, A::previousCard},
+        {"study left, right to left", studyRtl, Qt::Key_Left, A::nextCard},
+        {"study right, right to left", studyRtl, Qt::Key_Right, A::previousCard},
+        {"a test's swipes keep their sides right to left", testRtl, Qt::Key_Right, A::swipeKnow},
         {"study space", study, Qt::Key_Space, A::notHandled},
         {"study while loading", {"Study", true, true, false, false}, Qt::Key_Right, A::notHandled},
         {"escape in study", study, Qt::Key_Escape, A::close},

@@ -236,6 +236,53 @@ TEST(AiMarkdownTextTest, ArabicTextLaysOutRightToLeftWithMathAndCodeLeftToRight)
         EXPECT_EQ(t.direction, Qt::RightToLeft) << t.text.toStdString();
 }
 
+// Where the glyphs of `c` stand in the shown text, in widget coordinates.
+QList<QPointF> placesOf(const AiMarkdownText &w, QChar c)
+{
+    QList<QPointF> out;
+    for (const ShownItem &item : itemsOf(w, ShownItem::Text))
+        for (const QGlyphRun &run : item.glyphs) {
+            const QList<quint32> wanted = run.rawFont().glyphIndexesForString(QString(c));
+            if (wanted.isEmpty() || wanted.first() == 0)
+                continue;
+            const QList<quint32> glyphs = run.glyphIndexes();
+            for (int i = 0; i < glyphs.size(); ++i)
+                if (glyphs[i] == wanted.first())
+                    out.append(run.positions().at(i));
+        }
+    std::sort(out.begin(), out.end(), [](QPointF a, QPointF b) { return a.x() < b.x(); });
+    return out;
+}
+
+// A formula or a number inside right-to-left text reads in its own order, as one unit that
+// does not break across lines.
+TEST(AiMarkdownTextTest, LatinAndMathRunsInsideRightToLeftTextKeepTheirOrder)
+{
+    const QString text = QStringLiteral("\u0645\u0642\u06CC\u0627\u0633 1:50 000 \u0648 \u0648\u0632\u0646 "
+                                        "W = mg \u0627\u0633\u062A");
+    AiMarkdownText w(text, styleOf(16));
+    EXPECT_EQ(w.contentDirection(), Qt::RightToLeft);
+    for (const int width : {600, 150}) {
+        SCOPED_TRACE(width);
+        w.resize(width, w.heightForWidth(width));
+        const QList<QPointF> ones = placesOf(w, u'1');
+        const QList<QPointF> zeros = placesOf(w, u'0');
+        ASSERT_EQ(ones.size(), 1);
+        ASSERT_EQ(zeros.size(), 4);
+        EXPECT_LT(ones[0].x(), zeros[0].x()) << "1:50 000, not 000 1:50";
+        const QList<QPointF> ws = placesOf(w, u'W');
+        const QList<QPointF> ms = placesOf(w, u'm');
+        const QList<QPointF> gs = placesOf(w, u'g');
+        ASSERT_EQ(ws.size(), 1);
+        ASSERT_EQ(ms.size(), 1);
+        ASSERT_EQ(gs.size(), 1);
+        EXPECT_LT(ws[0].x(), ms[0].x());
+        EXPECT_LT(ms[0].x(), gs[0].x());
+        EXPECT_EQ(ws[0].y(), gs[0].y()) << "W = mg stays on one line";
+    }
+    EXPECT_EQ(shownText(w), text) << "a reader sees the text as written";
+}
+
 TEST(AiMarkdownTextTest, DefaultSizesFollowTheStyleSheet)
 {
     // No size in the style: 14, headings 18.9 / 17.08 / 15.68 / 14.7, code 12.88 (pixel sizes

@@ -198,7 +198,11 @@ TEST_F(ToastTest, TextIsPlainAndReadsInItsOwnDirection)
     for (const Case &c : cases) {
         ToastService::showError(screen, c.text);
         EXPECT_EQ(shown()->label()->layoutDirection(), c.direction) << c.text.toStdString();
-        EXPECT_LT(shown()->iconWidget()->x(), shown()->label()->x()) << "the icon leads on the left either way";
+        // The icon leads in the text's reading direction: at the right of right-to-left text.
+        if (c.direction == Qt::RightToLeft)
+            EXPECT_GE(shown()->iconWidget()->x(), shown()->label()->geometry().right() + 1 + 8) << c.text.toStdString();
+        else
+            EXPECT_LE(shown()->iconWidget()->geometry().right() + 1 + 8, shown()->label()->x()) << c.text.toStdString();
     }
 }
 

@@ -131,15 +131,31 @@ TEST_F(TopBarTest, CountsFromAHundredThousandShowInThousands)
         EXPECT_EQ(TopBar::_formatStars(c.stars), QString::fromLatin1(c.shown)) << c.stars;
 }
 
-TEST_F(TopBarTest, TheBarReadsLeftToRightInArabic)
+// Settings at the reading start and the stars at its end, the count in the language's digits.
+TEST_F(TopBarTest, TheBarMirrorsInRightToLeftLanguages)
 {
-    LocaleProvider::setCurrentLanguageCode(QStringLiteral("ar"));
-    window->setLayoutDirection(Qt::RightToLeft);
-    TopBar *bar = makeBar();
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    EXPECT_LT(bar->settingsButton()->geometry().left(), 40);
-    EXPECT_GT(bar->starsChip()->geometry().right(), 390 - 40);
+    const struct {
+        const char *language;
+        bool rtl;
+        const char *count;
+    } cases[] = {{"en", false, "12"}, {"ar", true, "\u0661\u0662"}, {"fa", true, "\u06F1\u06F2"}};
+    Preferences::instance().setInt("user_stars", 12);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.language);
+        LocaleProvider::setCurrentLanguageCode(QString::fromLatin1(c.language));
+        TopBar *bar = makeBar();
+        bar->show();
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        TestEnv::pump();
+        const QRect settings = bar->settingsButton()->geometry();
+        const QRect stars = bar->starsChip()->geometry();
+        EXPECT_EQ(c.rtl ? settings.right() > 390 - 40 : settings.left() < 40, true);
+        EXPECT_EQ(c.rtl ? stars.left() < 40 : stars.right() > 390 - 40, true);
+        EXPECT_EQ(bar->starsChip()->text(), QString::fromUtf8(c.count));
+        delete bar;
+    }
+    LocaleProvider::setCurrentLanguageCode(QStringLiteral("en"));
 }
 
 TEST_F(TopBarTest, TheCountIsAskedForOnceTheWindowsFirstFrameIsOut)

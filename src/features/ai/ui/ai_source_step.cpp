@@ -10,6 +10,7 @@
 #include "features/cloud_files/file_folder_service.h"
 #include "l10n/app_localizations.h"
 #include "l10n/current_texts.h"
+#include "l10n/local_digits.h"
 #include "platform/share_sheet.h"
 #include "services/toast.h"
 #include "toolkit/icons.h"
@@ -18,6 +19,7 @@
 #include "utils/colors.h"
 #include "utils/detached.h"
 #include "utils/diag.h"
+#include "widgets/common/reading_direction.h"
 #include "widgets/common/toast_clearance.h"
 
 #include <QAbstractButton>
@@ -134,7 +136,7 @@ void AiCountdownChip::setSeconds(int seconds)
 
 QString AiCountdownChip::text() const
 {
-    return TimerUtils::formatCountdownTime(m_seconds);
+    return localDigits(TimerUtils::formatCountdownTime(m_seconds));
 }
 
 QColor AiCountdownChip::colorFor(int seconds)
@@ -272,6 +274,7 @@ void AiSourceStep::buildText(QVBoxLayout *body)
     pal.setColor(QPalette::PlaceholderText, look.tint(0.5));
     m_text->setPalette(pal);
     connect(m_text, &QPlainTextEdit::textChanged, this, [this] { m_state.setTextContent(m_text->toPlainText()); });
+    followReadingDirection(m_text);
     body->addWidget(m_text, 1);
 }
 

@@ -7,8 +7,10 @@
 #include "l10n/app_language.h"
 #include "l10n/app_localizations.h"
 #include "l10n/current_texts.h"
+#include "l10n/local_digits.h"
 #include "platform/haptics.h"
 #include "utils/colors.h"
+#include "widgets/common/fill_slider.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -178,14 +180,14 @@ QWidget *countPicker(AiWizardState &state, CountLook look, QWidget *parent)
     auto *circle = new AiCountCircle(look.circle, look.digits, box);
     circle->setCount(state.cardCount());
     column->addWidget(circle, 0, Qt::AlignHCenter);
-    auto *slider = new QSlider(Qt::Horizontal, box);
+    auto *slider = new FillSlider(box);
     slider->setObjectName(QStringLiteral("cardCount"));
     // Nine steps of five: the slider stops only on 5, 10, …, 50.
     slider->setRange(1, 10);
     slider->setPageStep(1);
     slider->setValue(qBound(1, int(std::lround(state.cardCount() / 5.0)), 10));
     const QString accent = (colours.papercraft ? colours.ink : colours.accent).name();
-    slider->setStyleSheet(QStringLiteral("QSlider::groove:horizontal { height: 6px; border-radius: 3px; background: %1; }"
+    slider->setFillSheet(QStringLiteral("QSlider::groove:horizontal { height: 6px; border-radius: 3px; background: %1; }"
                                          "QSlider::sub-page:horizontal { height: 6px; border-radius: 3px; background: %2; }"
                                          "QSlider::handle:horizontal { width: 22px; height: 22px; margin: -8px 0; border-radius: 11px; background: %3; }")
                               .arg(colours.tint(0.2).name(QColor::HexArgb), accent, colours.papercraft ? colours.ink.name() : QStringLiteral("#ffffff")));
@@ -237,5 +239,5 @@ void AiCountCircle::paintEvent(QPaintEvent *)
     p.drawEllipse(r);
     p.setFont(look.font(m_digits, QFont::Bold));
     p.setPen(look.ink);
-    p.drawText(r, Qt::AlignCenter, QString::number(m_count));
+    p.drawText(r, Qt::AlignCenter, localNumber(m_count));
 }

@@ -7,6 +7,7 @@
 #include "features/ai/ui/ai_wizard_pieces.h"
 #include "l10n/app_localizations.h"
 #include "l10n/current_texts.h"
+#include "l10n/local_digits.h"
 #include "platform/haptics.h"
 #include "toolkit/icons.h"
 #include "utils/colors.h"
@@ -118,7 +119,7 @@ void AiStepItem::paintEvent(QPaintEvent *)
     } else {
         p.setFont(look.font(15, QFont::Bold));
         p.setPen(look.tint(dim));
-        p.drawText(circle, Qt::AlignCenter, QString::number(m_index + 1));
+        p.drawText(circle, Qt::AlignCenter, localDigits(QString::number(m_index + 1)));
     }
     const qreal iconSize = 20;
     const QRectF icon(rtl ? r.left() + 10 : r.right() - 10 - iconSize, r.center().y() - iconSize / 2, iconSize, iconSize);
@@ -314,7 +315,7 @@ void TabletAiProcessor::showStep()
                                AiStepViews::languageGrid(m_state, {4, 16, true, true, 1.3}, m_right));
         break;
     case 3: {
-        AiStepViews::CountLook count{160, 56, QStringLiteral("5 ") + t.aiCards(), QStringLiteral("50 ") + t.aiCards(), true};
+        AiStepViews::CountLook count{160, 56, localDigits(t.aiCards(5)), localDigits(t.aiCards(50)), true};
         auto *centre = new QWidget(m_right);
         auto *h = new QHBoxLayout(centre);
         h->setContentsMargins(0, 0, 0, 0);
@@ -367,7 +368,7 @@ QString TabletAiProcessor::_getUploadLabel() const
     if (const std::optional<QString> &file = m_state.selectedFile())
         return file->section(u'/', -1);
     if (!m_state.textContent().isEmpty())
-        return QString::number(m_state.textContent().size()) + QStringLiteral(" chars");
+        return localDigits(CurrentTexts::of(this).aiTextCharacters(int(m_state.textContent().size())));
     return QString();
 }
 
@@ -396,10 +397,10 @@ void TabletAiProcessor::sync()
     const int step = m_state.currentStep();
     m_boxTitle->setFullText(m_state.deck().boxTitle);
     m_progress->setText(t.aiStep(step + 1, AiWizardState::kStepCount));
-    m_percent->setText(QString::number(100 * (step + 1) / AiWizardState::kStepCount) + u'%');
+    m_percent->setText(localDigits(QString::number(100 * (step + 1) / AiWizardState::kStepCount) + u'%'));
     static_cast<ProgressBar *>(m_bar)->setShare(double(step + 1) / AiWizardState::kStepCount);
     const QString summaries[] = {_getContentTypeLabel(), _getUploadLabel(), _getLanguageLabel(),
-                                 QString::number(m_state.cardCount()) + u' ' + t.aiCards(), _getFocusLabel()};
+                                 localDigits(t.aiCards(m_state.cardCount())), _getFocusLabel()};
     for (int i = 0; i < m_items.size(); ++i)
         m_items[i]->setState(step, summaries[i]);
     const bool last = step == AiWizardState::kStepCount - 1;

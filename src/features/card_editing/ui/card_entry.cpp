@@ -9,6 +9,7 @@
 #include "l10n/current_texts.h"
 #include "toolkit/icons.h"
 #include "utils/ai_markdown.h"
+#include "utils/bidi_runs.h"
 #include "utils/detached.h"
 #include "widgets/common/ai_markdown_text.h"
 
@@ -19,6 +20,8 @@
 #include <QPointer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -39,18 +42,31 @@ SideText::SideText(QString text, QList<QTextLayout::FormatRange> formats, QFont 
     , m_direction(direction)
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    m_laidText = m_text;
+    m_laidFormats = m_formats;
+    if (m_direction == Qt::RightToLeft) {
+        QList<int> at;
+        m_laidText = BidiRuns::isolated(m_text, &at);
+        for (QTextLayout::FormatRange &f : m_laidFormats) {
+            const int start = std::clamp(f.start, 0, int(m_text.size()));
+            const int end = std::clamp(f.start + f.length, start, int(m_text.size()));
+            f.start = at[start];
+            f.length = at[end] - at[start];
+        }
+    }
 }
 
 qreal SideText::layoutInto(QTextLayout &layout, qreal width) const
 {
-    layout.setText(m_text);
+    layout.setText(m_laidText);
     layout.setFont(m_font);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     option.setTextDirection(m_direction);
-    option.setAlignment(Qt::AlignLeading);
+    // A bare layout does not mirror "leading": right-to-left text is aligned right by name.
+    option.setAlignment(m_direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
     layout.setTextOption(option);
-    layout.setFormats(QList<QTextLayout::FormatRange>(m_formats.begin(), m_formats.end()));
+    layout.setFormats(m_laidFormats);
     const qreal step = QFontMetricsF(m_font).height() * 1.25;
     qreal y = 0;
     layout.beginLayout();

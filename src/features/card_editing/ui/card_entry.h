@@ -18,6 +18,8 @@ public:
              QWidget *parent = nullptr);
     const QString &text() const { return m_text; }
     const QList<QTextLayout::FormatRange> &formats() const { return m_formats; }
+    // The text as laid out (in right to left, its left-to-right runs isolated).
+    const QString &laidText() const { return m_laidText; }
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
@@ -30,6 +32,10 @@ private:
 
     QString m_text;
     QList<QTextLayout::FormatRange> m_formats;
+    // What is laid out: in right to left, the text with its left-to-right runs isolated and
+    // the highlights moved with them.
+    QString m_laidText;
+    QList<QTextLayout::FormatRange> m_laidFormats;
     QFont m_font;
     QColor m_color;
     Qt::LayoutDirection m_direction;

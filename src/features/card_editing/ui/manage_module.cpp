@@ -10,6 +10,7 @@
 #include "features/card_editing/ui/card_remove_dialog.h"
 #include "l10n/app_localizations.h"
 #include "l10n/current_texts.h"
+#include "l10n/local_digits.h"
 #include "services/toast.h"
 #include "toolkit/icons.h"
 #include "toolkit/named_routes.h"
@@ -471,7 +472,7 @@ void ManageModule::syncDrawer()
         : QList<CardStatistics::Share>();
     for (const auto &[key, count] : m_state->sectionsWithCards()) {
         const QColor c = CardSections::color(key, paper);
-        auto *chip = plainLabel(QStringLiteral("● ") + CardSections::name(t, key) + QStringLiteral("  ") + QString::number(count),
+        auto *chip = plainLabel(QStringLiteral("● ") + CardSections::name(t, key) + QStringLiteral("  ") + localNumber(count),
                                 CardEditingLook::font(12, QFont::DemiBold), c, flow);
         chip->setObjectName(QStringLiteral("count_") + key);
         chip->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 10px; padding: 3px 10px;")
@@ -495,7 +496,7 @@ void ManageModule::syncChips()
     m_filterButton->setIcon(QIcon(m_state->isFilterExpanded() ? icon.transformed(QTransform().rotate(90)) : icon));
     const qsizetype selected = m_state->selectedSections().size();
     m_filterBadge->setVisible(selected > 0);
-    m_filterBadge->setText(QString::number(selected));
+    m_filterBadge->setText(localNumber(selected));
     auto *row = static_cast<QHBoxLayout *>(m_chips->layout());
     while (QLayoutItem *item = row->takeAt(0)) {
         if (item->widget())
@@ -527,7 +528,7 @@ void ManageModule::syncChips()
         chip(QStringLiteral("chip_clear"), QStringLiteral("✕ ") + t.manageClear(), QColor(0xFFEF4444), false, [this] { m_state->clearAllFilters(); });
     for (const auto &[key, count] : sections) {
         const bool on = m_state->selectedSections().contains(key);
-        const QString text = (on ? QStringLiteral("✓ ") : QString()) + CardSections::name(t, key) + QStringLiteral(" (%1)").arg(count);
+        const QString text = (on ? QStringLiteral("✓ ") : QString()) + CardSections::name(t, key) + QStringLiteral(" (%1)").arg(localNumber(count));
         chip(QStringLiteral("chip_") + key, text, CardSections::color(key, paper), on, [this, k = key] { m_state->toggleFilter(k); });
     }
 }
@@ -543,7 +544,7 @@ void ManageModule::syncHeader()
     case CardListState::Header::searchInCategories: title = t.manageSearchInCategories(); break;
     }
     m_header->setText(CardEditingLook::papercraft() ? QStringLiteral("📋 ") + title : title);
-    m_count->setText(t.manageCardCount(m_state->currentCount()));
+    m_count->setText(localDigits(t.manageCardCount(m_state->currentCount())));
 }
 
 void ManageModule::syncEntries()

@@ -2,6 +2,7 @@
 
 #include "features/cloud_files/cloud_tile_rules.h"
 #include "features/cloud_files/ui/drive_palette.h"
+#include "l10n/local_digits.h"
 #include "platform/haptics.h"
 #include "toolkit/animation_controller.h"
 #include "toolkit/icons.h"
@@ -18,7 +19,8 @@
 namespace {
 const QColor kAccent(0xFF818CF8);
 
-void paintBar(QPainter &p, const QRectF &r, double share, QColor color, QColor track)
+// Filled from the reading start: the right edge in right to left.
+void paintBar(QPainter &p, const QRectF &r, double share, QColor color, QColor track, Qt::LayoutDirection direction)
 {
     p.setPen(Qt::NoPen);
     p.setBrush(track);
@@ -26,7 +28,9 @@ void paintBar(QPainter &p, const QRectF &r, double share, QColor color, QColor t
     const double w = r.width() * std::clamp(share, 0.0, 1.0);
     if (w > 0) {
         p.setBrush(color);
-        p.drawRoundedRect(QRectF(r.left(), r.top(), std::max(w, 6.0), r.height()), 3, 3);
+        const double filled = std::max(w, 6.0);
+        const double left = direction == Qt::RightToLeft ? r.right() - filled : r.left();
+        p.drawRoundedRect(QRectF(left, r.top(), filled, r.height()), 3, 3);
     }
 }
 } // namespace
@@ -42,7 +46,7 @@ void StorageMeter::setInfo(const StorageInfo &info, bool isPapercraft)
 {
     m_info = info;
     m_papercraft = isPapercraft;
-    m_text = ByteSizeText::of(info.usedBytes) + QStringLiteral(" / ") + ByteSizeText::of(info.limitBytes);
+    m_text = localDigits(ByteSizeText::of(info.usedBytes) + QStringLiteral(" / ") + ByteSizeText::of(info.limitBytes));
     update();
 }
 
@@ -52,7 +56,8 @@ void StorageMeter::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     const DrivePalette palette = DrivePalette::of(m_papercraft);
     const double percent = CloudTileRules::usedPercent(m_info);
-    paintBar(p, QRectF(0, 2, width(), 6), percent / 100.0, CloudTileRules::meterColor(percent), Colors::withOpacity(palette.ink, 0.12));
+    paintBar(p, QRectF(0, 2, width(), 6), percent / 100.0, CloudTileRules::meterColor(percent), Colors::withOpacity(palette.ink, 0.12),
+             layoutDirection());
     p.setFont(palette.font(11, QFont::Normal));
     p.setPen(palette.muted);
     // The amounts sit on the reading side yet read left to right, like the bar.
@@ -87,7 +92,7 @@ void UploadProgressCard::setProgress(double fraction, bool isPapercraft, const Q
 
 QString UploadProgressCard::percentText() const
 {
-    return QString::number(CloudTileRules::progressPercent(m_fraction)) + u'%';
+    return localDigits(QString::number(CloudTileRules::progressPercent(m_fraction)) + u'%');
 }
 
 void UploadProgressCard::paintEvent(QPaintEvent *)
@@ -108,7 +113,8 @@ void UploadProgressCard::paintEvent(QPaintEvent *)
     p.drawText(line, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), m_label);
     p.setPen(kAccent);
     p.drawText(QRectF(14, 9, width() - 28, 24), Qt::AlignVCenter | (rtl ? Qt::AlignLeft : Qt::AlignRight), percentText());
-    paintBar(p, QRectF(14, 40, width() - 28, 6), m_fraction, kAccent, Colors::withOpacity(palette.ink, 0.12));
+    paintBar(p, QRectF(14, 40, width() - 28, 6), m_fraction, kAccent, Colors::withOpacity(palette.ink, 0.12),
+             layoutDirection());
 }
 
 GlassFab::GlassFab(const QString &icon, int size, bool primary, QWidget *parent)

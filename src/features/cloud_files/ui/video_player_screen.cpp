@@ -15,6 +15,7 @@
 #include "utils/detached.h"
 #include "widgets/common/arc_spinner.h"
 #include "widgets/common/elided_label.h"
+#include "widgets/common/fill_slider.h"
 
 #include <QApplication>
 #include <QEasingCurve>
@@ -206,9 +207,9 @@ QWidget *VideoPlayerScreen::buildControls()
     column->addWidget(m_playButton, 0, Qt::AlignCenter);
     column->addStretch(1);
 
-    m_slider = new QSlider(Qt::Horizontal, layer);
+    m_slider = new FillSlider(layer);
     m_slider->setObjectName(QStringLiteral("position"));
-    m_slider->setStyleSheet(QStringLiteral(
+    m_slider->setFillSheet(QStringLiteral(
         "QSlider::groove:horizontal { height: 4px; background: rgba(255,255,255,70); border-radius: 2px; }"
         "QSlider::sub-page:horizontal { background: #818CF8; border-radius: 2px; }"
         "QSlider::handle:horizontal { background: white; width: 14px; height: 14px; margin: -5px 0; border-radius: 7px; }"));

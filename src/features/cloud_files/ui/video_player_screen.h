@@ -10,7 +10,7 @@ class ElidedLabel;
 class QGraphicsOpacityEffect;
 class QLabel;
 class QPushButton;
-class QSlider;
+class FillSlider;
 class QTimer;
 class QVariantAnimation;
 class VideoFrameView;
@@ -62,7 +62,7 @@ private:
     QVariantAnimation *m_fadeAnimation;
     ElidedLabel *m_title;
     VideoPlayButton *m_playButton;
-    QSlider *m_slider;
+    FillSlider *m_slider;
     QLabel *m_position;
     QLabel *m_duration;
     QPushButton *m_speed;

@@ -5,6 +5,7 @@
 #include "features/decks/ui/fancy_option_button.h"
 #include "l10n/app_localizations.h"
 #include "l10n/current_texts.h"
+#include "l10n/local_digits.h"
 #include "toolkit/icons.h"
 #include "toolkit/modal_route.h"
 #include "toolkit/route.h"
@@ -123,7 +124,7 @@ protected:
         }
         if (m_count > 0) {
             const QFont badgeFont = DeckLook::font(12, QFont::Medium);
-            const QString n = QString::number(m_count);
+            const QString n = localNumber(m_count);
             const qreal w = QFontMetricsF(badgeFont).horizontalAdvance(n) + 16;
             const QRectF badge(side(end - w, w), box.center().y() - 11, w, 22);
             p.setBrush(Colors::withOpacity(m_colour, 0.15));

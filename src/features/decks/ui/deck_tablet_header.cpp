@@ -1,6 +1,7 @@
 #include "features/decks/ui/deck_tablet_header.h"
 
 #include "features/decks/ui/deck_look.h"
+#include "l10n/local_digits.h"
 #include "services/text.h"
 #include "toolkit/appearance.h"
 #include "toolkit/icons.h"
@@ -51,7 +52,7 @@ void DeckTabletHeader::setDeck(const QString &title, double progress)
 
 QString DeckTabletHeader::percentText() const
 {
-    return QString::number(qRound(m_progress)) + QLatin1Char('%');
+    return localDigits(QString::number(qRound(m_progress)) + QLatin1Char('%'));
 }
 
 QSize DeckTabletHeader::sizeHint() const

@@ -7,6 +7,7 @@
 #include "features/decks/ui/deck_look.h"
 #include "l10n/app_localizations.h"
 #include "l10n/current_texts.h"
+#include "l10n/local_digits.h"
 #include "platform/haptics.h"
 #include "services/text.h"
 #include "toolkit/appearance.h"
@@ -183,7 +184,7 @@ void DeckTileDelegate::paintTile(QPainter *p, QRect tile, const QJsonObject &dec
 
     // The bottom part: the title with its level dot, the progress bar and the percentage.
     const double progress = DeckRecord::progress(deck);
-    const QString percent = QString::number(qRound(progress)) + QLatin1Char('%');
+    const QString percent = localDigits(QString::number(qRound(progress)) + QLatin1Char('%'));
     const QString title = DeckRecord::text(deck, "box_title");
     const QColor dot = DeckRecord::levelColour(deck);
     const bool rtl = m_view->layoutDirection() == Qt::RightToLeft;

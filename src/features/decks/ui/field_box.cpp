@@ -18,6 +18,7 @@
 #include "features/decks/ui/time_till_test.h"
 #include "l10n/app_localizations.h"
 #include "l10n/current_texts.h"
+#include "l10n/local_digits.h"
 #include "platform/haptics.h"
 #include "providers/connection.h"
 #include "providers/theme.h"
@@ -353,7 +354,7 @@ void FieldBox::rebuild()
     // Titles come from the user: DeckText shows them as plain text.
     m_title->setText(title());
     const double pct = progress();
-    m_percent->setText(QString::number(qRound(pct)) + QLatin1Char('%'));
+    m_percent->setText(localDigits(QString::number(qRound(pct)) + QLatin1Char('%')));
     m_tabletHeader->setDeck(title(), pct);
     const bool paper = DeckLook::papercraft();
     m_bar->set(pct / 100, paper ? DeckLook::paperBrown : QColor(0xFF40E0D0),

@@ -479,7 +479,10 @@ void HomeMainWidget::rebuildCategoryBar()
 {
     const AppLocalizations &t = CurrentTexts::of(this);
     const bool paper = DeckLook::papercraft();
+    // The row and its scrolling both start on the reading side.
+    m_categoryBar->setLayoutDirection(DeckLook::direction());
     auto *row = new QWidget;
+    row->setLayoutDirection(DeckLook::direction());
     auto *line = new QHBoxLayout(row);
     line->setContentsMargins(16, 6, 16, 6);
     line->setSpacing(4);
@@ -523,6 +526,7 @@ void HomeMainWidget::rebuildFolderBar()
 {
     const AppLocalizations &t = CurrentTexts::of(this);
     const bool paper = DeckLook::papercraft();
+    m_folderBar->setLayoutDirection(DeckLook::direction());
     auto *row = new QWidget;
     row->setLayoutDirection(DeckLook::direction());
     auto *line = new QHBoxLayout(row);

@@ -5,6 +5,7 @@
 #include "features/decks/ui/dialog_handler_box.h"
 #include "l10n/app_localizations.h"
 #include "l10n/current_texts.h"
+#include "l10n/local_digits.h"
 #include "platform/haptics.h"
 #include "providers/connection.h"
 #include "services/api.h"
@@ -360,7 +361,7 @@ void OnlineMainButton::paintBadge(QPainter &p, const QRectF &box, const QFont &f
     QFont f = font;
     f.setPixelSize(14);
     f.setWeight(QFont::Bold);
-    const QString text = QString::number(count);
+    const QString text = localNumber(count);
     const QFontMetricsF m(f);
     const qreal w = m.horizontalAdvance(text) + 24;
     const qreal h = m.height() + 12;

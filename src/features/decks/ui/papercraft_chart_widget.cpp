@@ -3,6 +3,7 @@
 #include "features/decks/level_sections.h"
 #include "l10n/app_localizations.h"
 #include "l10n/current_texts.h"
+#include "l10n/local_digits.h"
 #include "providers/locale.h"
 #include "toolkit/modal_route.h"
 #include "toolkit/route_context.h"
@@ -186,8 +187,8 @@ PapercraftSectionDetails::PapercraftSectionDetails(QString label, qint64 count, 
     rows->setContentsMargins(14, 12, 14, 12);
     rows->setSpacing(10);
     const QString labels[] = {l.chartCards(), l.chartPercentage(), l.chartTotalCards()};
-    const QString values[] = {QString::number(count), LevelSections::percentText(count, total) + QLatin1Char('%'),
-                              QString::number(total)};
+    const QString values[] = {localNumber(count), localDigits(LevelSections::percentText(count, total) + QLatin1Char('%')),
+                              localNumber(total)};
     for (int i = 0; i < 3; ++i) {
         auto *row = new QHBoxLayout;
         row->addWidget(brownLabel(labels[i], QFont::Medium, body));

@@ -3,6 +3,7 @@
 #include "features/decks/level_sections.h"
 #include "l10n/app_localizations.h"
 #include "l10n/current_texts.h"
+#include "l10n/local_digits.h"
 #include "toolkit/animation_controller.h"
 #include "toolkit/overlay_host.h"
 #include "toolkit/paint_effects.h"
@@ -138,8 +139,9 @@ QString PieChartPainter::tooltipText(int index) const
 {
     const QString key = LevelSections::keyByIndex(m_sections, index);
     const QJsonValue count = m_sections.value(key);
-    const QString written = count.isUndefined() || count.isNull() ? QStringLiteral("0") : count.toVariant().toString();
-    return sectionTitle(key) + QStringLiteral(" (") + written + QStringLiteral(" cards)");
+    // The count in the language's plural form and digits: never "1 cards".
+    const int n = count.isUndefined() || count.isNull() ? 0 : count.toVariant().toInt();
+    return sectionTitle(key) + QStringLiteral(" (") + localDigits(CurrentTexts::of(this).manageCardCount(n)) + QLatin1Char(')');
 }
 
 RingChartSpec PieChartPainter::ringSpec() const
@@ -149,7 +151,7 @@ RingChartSpec PieChartPainter::ringSpec() const
         RingSlice s;
         s.value = slice.count;
         s.color = sliceColour(slice.key);
-        s.inner = slice.label;
+        s.inner = localDigits(slice.label);
         s.marker = slice.badge;
         spec.slices.append(s);
     }

@@ -4,6 +4,7 @@
 #include "features/decks/subjects_data.h"
 #include "features/decks/ui/deck_art_cache.h"
 #include "features/decks/ui/deck_look.h"
+#include "l10n/local_digits.h"
 #include "services/text.h"
 #include "toolkit/appearance.h"
 #include "toolkit/desktop_reorder_drag_listener.h"
@@ -114,7 +115,7 @@ void paintStrips(QPainter &p, const QRectF &card, const QJsonObject &deck, const
     }
 
     const double progress = DeckRecord::progress(deck);
-    const QString percent = QString::number(qRound(progress)) + QLatin1Char('%');
+    const QString percent = localDigits(QString::number(qRound(progress)) + QLatin1Char('%'));
     QFont small = font;
     small.setPixelSize(12);
     small.setWeight(QFont::Medium);

@@ -6,6 +6,7 @@
 #include "l10n/app_language.h"
 #include "l10n/app_localizations.h"
 #include "l10n/current_texts.h"
+#include "l10n/local_digits.h"
 #include "services/text.h"
 #include "toolkit/drag_scroll.h"
 #include "toolkit/icons.h"
@@ -25,6 +26,8 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 #include <QtConcurrent/QtConcurrentRun>
+
+#include <limits>
 
 namespace {
 
@@ -320,7 +323,7 @@ LibraryDetailsPanel::LibraryDetailsPanel(LibraryState &state, DeckDetails detail
     }
     // Cards and copies: a row on the phone, two chips on the tablet.
     auto *stats = new QHBoxLayout;
-    auto stat = [&](const QString &icon, const QString &number, const QString &label) {
+    auto stat = [&](const QString &icon, const QString &shown) {
         auto *box = new QWidget(body);
         box->setObjectName(QStringLiteral("libraryStat"));
         auto *row = new QHBoxLayout(box);
@@ -328,7 +331,7 @@ LibraryDetailsPanel::LibraryDetailsPanel(LibraryState &state, DeckDetails detail
         auto *pic = new QLabel(box);
         pic->setPixmap(Icons::pixmap(icon, QSizeF(20, 20), m_look.text(), devicePixelRatioF()));
         row->addWidget(pic);
-        QLabel *text = plainLabel(number + QLatin1Char(' ') + label, m_look.font(14, QFont::DemiBold), m_look.text(), box);
+        QLabel *text = plainLabel(shown, m_look.font(14, QFont::DemiBold), m_look.text(), box);
         text->setWordWrap(false);
         row->addWidget(text);
         row->addStretch();
@@ -340,8 +343,10 @@ LibraryDetailsPanel::LibraryDetailsPanel(LibraryState &state, DeckDetails detail
         }
         stats->addWidget(box, tablet ? 1 : 0);
     };
-    stat(QStringLiteral("filled/style"), m_details.cards, texts.libraryCards());
-    stat(QStringLiteral("round/download"), LibraryRules::shortNumber(m_details.copies), texts.libraryDownloads());
+    // A total the server did not send as a number counts as none.
+    stat(QStringLiteral("filled/style"), localDigits(texts.libraryCards(m_details.cards.toInt())));
+    stat(QStringLiteral("round/download"),
+         localDigits(texts.libraryDownloadCount(int(std::min<qint64>(m_details.copies, std::numeric_limits<int>::max())), LibraryRules::shortNumber(m_details.copies))));
     if (!tablet)
         stats->addStretch();
     column->addLayout(stats);

@@ -9,6 +9,7 @@
 #include "l10n/app_language.h"
 #include "l10n/app_localizations.h"
 #include "l10n/current_texts.h"
+#include "l10n/local_digits.h"
 #include "toolkit/appearance.h"
 #include "toolkit/icons.h"
 #include "toolkit/modal_route.h"
@@ -555,7 +556,7 @@ QWidget *LibraryWidget::tabletRight()
     const QString subject = m_state->selectedSubject();
     if (!subject.isEmpty()) {
         column->addWidget(new LibraryBanner(m_state->selectedCategory(), subject,
-                                            QString::number(m_state->sharedBoxes().size()) + QLatin1Char(' ') + texts.libraryDecksAvailable(),
+                                            localDigits(texts.libraryDecksAvailable(int(m_state->sharedBoxes().size()))),
                                             false, look));
     } else {
         column->addWidget(iconHeader(QStringLiteral("round/folder"), texts.libraryDecks(), 18, look, false));

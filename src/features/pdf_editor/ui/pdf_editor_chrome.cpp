@@ -5,6 +5,7 @@
 #include "platform/haptics.h"
 #include "toolkit/icons.h"
 #include "toolkit/route.h"
+#include "utils/ai_markdown.h"
 #include "widgets/common/arc_spinner.h"
 #include "widgets/common/theme_look.h"
 
@@ -267,7 +268,12 @@ void PdfSnackBar::showMessage(const QString &text, bool error)
 {
     m_error = error;
     m_label->setText(text);
-    m_label->setAlignment(text.isRightToLeft() ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
+    // Aligned by the message's own letters ("PDF" leading a Persian sentence does not make it
+    // left to right), by the app's direction when it has none; absolute, so that a right-to-left
+    // screen does not mirror it back.
+    const Qt::LayoutDirection own = AiMarkdown::resolveDirection(text, ThemeLooks::rtl() ? Qt::RightToLeft : Qt::LeftToRight);
+    m_label->setLayoutDirection(own);
+    m_label->setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter | (own == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
     place(m_gap);
     show();
     raise();

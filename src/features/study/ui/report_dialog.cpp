@@ -4,6 +4,7 @@
 #include "features/study/ui/study_look.h"
 #include "l10n/app_localizations.h"
 #include "l10n/current_texts.h"
+#include "l10n/local_digits.h"
 #include "toolkit/curves.h"
 #include "toolkit/icons.h"
 #include "toolkit/modal_route.h"
@@ -99,6 +100,7 @@ ReportDialog::ReportDialog(const ReportValues &values, ConfettiController *confe
     , m_ring(new QVariantAnimation(this))
 {
     setObjectName(QStringLiteral("reportDialog"));
+    setLayoutDirection(StudyLook::direction());
     const struct {
         int ms;
         int start;
@@ -191,16 +193,21 @@ int ReportDialog::shownPercent() const
     return int(std::floor(m_values.share * 100 * m_ring->currentValue().toDouble() + 1e-9));
 }
 
+QString ReportDialog::percentText() const
+{
+    return localDigits(QString::number(shownPercent()) + QLatin1Char('%'));
+}
+
 QStringList ReportDialog::shownTexts() const
 {
     const AppLocalizations &t = CurrentTexts::of(this);
-    QStringList out{t.testComplete(), QString::number(shownPercent()) + QLatin1Char('%'), t.reportTotalCards(m_values.total),
-                    t.reportCardsToReview(m_values.toReview)};
+    QStringList out{t.testComplete(), percentText(), localDigits(t.reportTotalCards(m_values.total)),
+                    localDigits(t.reportCardsToReview(m_values.toReview))};
     if (m_values.showsNewCards())
-        out << t.reportNewCardsAdded(*m_values.updateCount);
-    out << (m_values.perfect ? t.reportPerfectScore() : t.reportNeedReview(m_values.toReview));
+        out << localDigits(t.reportNewCardsAdded(*m_values.updateCount));
+    out << localDigits(m_values.perfect ? t.reportPerfectScore() : t.reportNeedReview(m_values.toReview));
     if (m_values.showsNewCards())
-        out << t.reportNewCardsMessage(*m_values.updateCount);
+        out << localDigits(t.reportNewCardsMessage(*m_values.updateCount));
     out << m_close->text();
     return out;
 }
@@ -274,7 +281,7 @@ void ReportDialog::paintEvent(QPaintEvent *)
     p.drawEllipse(QPointF(), 60, 60);
     p.setPen(c.ink);
     p.setFont(reportFont(m_papercraft, 32, 700));
-    p.drawText(QRectF(-60, -30, 120, 60), Qt::AlignCenter, QString::number(shownPercent()) + QLatin1Char('%'));
+    p.drawText(QRectF(-60, -30, 120, 60), Qt::AlignCenter, percentText());
     p.restore();
     y += 160 + 20;
 
@@ -287,19 +294,21 @@ void ReportDialog::paintEvent(QPaintEvent *)
         QString text;
         QColor textColor;
     };
-    QList<Row> rows{{QStringLiteral("round/check_circle"), c.right, t.reportTotalCards(m_values.total), c.ink},
-                    {QStringLiteral("round/refresh"), c.wrong, t.reportCardsToReview(m_values.toReview), c.ink}};
+    QList<Row> rows{{QStringLiteral("round/check_circle"), c.right, localDigits(t.reportTotalCards(m_values.total)), c.ink},
+                    {QStringLiteral("round/refresh"), c.wrong, localDigits(t.reportCardsToReview(m_values.toReview)), c.ink}};
     if (m_values.showsNewCards())
-        rows << Row{QStringLiteral("round/download"), c.fresh, t.reportNewCardsAdded(*m_values.updateCount), c.freshText};
+        rows << Row{QStringLiteral("round/download"), c.fresh, localDigits(t.reportNewCardsAdded(*m_values.updateCount)), c.freshText};
     const QFont rowFont = reportFont(m_papercraft, 16, 500);
     p.setFont(rowFont);
     for (const Row &r : rows) {
         const double textWidth = QFontMetricsF(rowFont).horizontalAdvance(r.text);
         const double left = (width() - (20 + 8 + textWidth)) / 2;
         const double top = y + 20 * (1 - v);
-        Icons::paint(p, QRectF(left, top + 3, 20, 20), r.icon, r.iconColor);
+        // The icon leads its row in the reading direction.
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        Icons::paint(p, QRectF(rtl ? left + textWidth + 8 : left, top + 3, 20, 20), r.icon, r.iconColor);
         p.setPen(r.textColor);
-        p.drawText(QRectF(left + 28, top, textWidth + 2, 26), Qt::AlignVCenter | Qt::AlignLeft, r.text);
+        p.drawText(QRectF(rtl ? left : left + 28, top, textWidth + 2, 26), Qt::AlignVCenter | Qt::AlignLeft, r.text);
         y += 26;
     }
     y += 16;
@@ -317,10 +326,10 @@ void ReportDialog::paintEvent(QPaintEvent *)
         y += 72 + 12;
     };
     if (m_values.perfect)
-        box(stage(3), t.reportPerfectScore(), c.right, true);
+        box(stage(3), localDigits(t.reportPerfectScore()), c.right, true);
     else
-        box(stage(3), t.reportNeedReview(m_values.toReview), c.ink, false);
+        box(stage(3), localDigits(t.reportNeedReview(m_values.toReview)), c.ink, false);
     if (m_values.showsNewCards())
-        box(stage(4), t.reportNewCardsMessage(*m_values.updateCount), c.fresh, true);
+        box(stage(4), localDigits(t.reportNewCardsMessage(*m_values.updateCount)), c.fresh, true);
     p.setOpacity(1);
 }

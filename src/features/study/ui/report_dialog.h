@@ -33,8 +33,9 @@ public:
     const ReportValues &values() const { return m_values; }
     // What the report says, top to bottom.
     QStringList shownTexts() const;
-    // The percentage shown now (counting up to its end).
+    // The percentage shown now (counting up to its end), and as text in the language's digits.
     int shownPercent() const;
+    QString percentText() const;
     double ringShare() const;
     // The staged parts' progress (title, ring, rows, message, new cards, button).
     double stage(int index) const;

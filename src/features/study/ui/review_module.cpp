@@ -11,6 +11,7 @@
 #include "config/app_fonts.h"
 #include "l10n/app_localizations.h"
 #include "l10n/current_texts.h"
+#include "l10n/local_digits.h"
 #include "platform/haptics.h"
 #include "toolkit/icons.h"
 #include "toolkit/post_frame.h"
@@ -536,12 +537,12 @@ void ReviewModule::_onCardChanged(qint64 page)
 
 bool ReviewModule::handleKey(int key)
 {
+    // The arrow toward the end of the reading direction goes on.
+    const int forward = StudyLook::rtl() ? Qt::Key_Left : Qt::Key_Right;
     switch (key) {
     case Qt::Key_Right:
-        _goToPage(m_currentPage + 1);
-        return true;
     case Qt::Key_Left:
-        _goToPage(m_currentPage - 1);
+        _goToPage(m_currentPage + (key == forward ? 1 : -1));
         return true;
     case Qt::Key_Space:
         if (!m_showAnswer)
@@ -1004,7 +1005,7 @@ QList<double> StoryProgressStrip::fills() const
 
 QString StoryProgressStrip::counterText() const
 {
-    return isSegmented() ? QString() : QStringLiteral("%1/%2").arg(m_index + 1).arg(m_count);
+    return isSegmented() ? QString() : localDigits(QStringLiteral("%1/%2").arg(m_index + 1).arg(m_count));
 }
 
 void StoryProgressStrip::paintEvent(QPaintEvent *)
@@ -1017,9 +1018,11 @@ void StoryProgressStrip::paintEvent(QPaintEvent *)
     const double y = (height() - barH) / 2;
     const QList<double> f = fills();
     p.setPen(Qt::NoPen);
+    // The first card and the fill start at the reading start: the right in right to left.
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
     auto bar = [&](double x, double w, const QColor &c) {
         p.setBrush(c);
-        p.drawRoundedRect(QRectF(x, y, w, barH), barH / 2, barH / 2);
+        p.drawRoundedRect(QRectF(rtl ? width() - x - w : x, y, w, barH), barH / 2, barH / 2);
     };
     if (isSegmented()) {
         const double w = double(width()) / m_count - 4;
@@ -1042,5 +1045,5 @@ void StoryProgressStrip::paintEvent(QPaintEvent *)
     if (f[0] > 0)
         bar(0, barW * f[0], fill);
     p.setPen(fill);
-    p.drawText(QRectF(barW + 8, 0, textW + 1, height()), Qt::AlignVCenter | Qt::AlignLeft, counter);
+    p.drawText(QRectF(rtl ? 0 : barW + 8, 0, textW + 1, height()), Qt::AlignVCenter | Qt::AlignHCenter, counter);
 }

@@ -5,6 +5,7 @@
 #include "features/study/ui/study_look.h"
 #include "l10n/app_localizations.h"
 #include "l10n/current_texts.h"
+#include "l10n/local_digits.h"
 #include "platform/haptics.h"
 #include "providers/connection.h"
 #include "services/box_sync.h"
@@ -19,6 +20,7 @@
 #include "utils/detached.h"
 #include "utils/diag.h"
 #include "utils/reset_registry.h"
+#include "widgets/common/fill_slider.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QJsonArray>
@@ -142,19 +144,19 @@ void ReviewOptionBox::build()
     m_timeLabel->setFont(StudyLook::font(15, QFont::DemiBold));
     m_timeLabel->setStyleSheet(QStringLiteral("color: %1;").arg(ink.name()));
     column->addWidget(m_timeLabel);
-    m_slider = new QSlider(Qt::Horizontal, m_content);
+    m_slider = new FillSlider(m_content);
     m_slider->setObjectName(QStringLiteral("seconds"));
     m_slider->setRange(3 * kTenths, 60 * kTenths);
     m_slider->setSingleStep(3 * kTenths);
     m_slider->setPageStep(3 * kTenths);
     m_slider->setValue(int(kDefaultSeconds * kTenths));
-    m_slider->setStyleSheet(QStringLiteral("QSlider::groove:horizontal { height: 4px; background: %1; border-radius: 2px; }"
+    m_slider->setFillSheet(QStringLiteral("QSlider::groove:horizontal { height: 4px; background: %1; border-radius: 2px; }"
                                            "QSlider::sub-page:horizontal { background: %2; border-radius: 2px; }"
                                            "QSlider::handle:horizontal { width: 18px; margin: -7px 0; border-radius: 9px; background: %2; }")
                                 .arg(Colors::withOpacity(ink, 0.25).name(QColor::HexArgb), accent.name()));
     connect(m_slider, &QSlider::valueChanged, this, &ReviewOptionBox::onSlider);
     connect(m_slider, &QSlider::sliderPressed, this, [this] {
-        m_slider->setToolTip(CurrentTexts::of(this).reviewSecondsShort(handedSeconds()));
+        m_slider->setToolTip(localDigits(CurrentTexts::of(this).reviewSecondsShort(handedSeconds())));
     });
     column->addWidget(m_slider);
 
@@ -229,7 +231,7 @@ QString ReviewOptionBox::timeText() const
 
 void ReviewOptionBox::refresh()
 {
-    m_timeLabel->setText(CurrentTexts::of(this).reviewTimePerCard(handedSeconds()));
+    m_timeLabel->setText(localDigits(CurrentTexts::of(this).reviewTimePerCard(handedSeconds())));
     m_spinner->parentWidget()->setVisible(m_loading);
     m_tiles->setVisible(!m_loading);
     const QList<ReviewCategories::Category> &all = ReviewCategories::all();
@@ -248,7 +250,7 @@ void ReviewOptionBox::onSlider(int value)
         return;
     }
     m_secondsPerCard = double(stop) / kTenths;
-    m_slider->setToolTip(CurrentTexts::of(this).reviewSecondsShort(handedSeconds()));
+    m_slider->setToolTip(localDigits(CurrentTexts::of(this).reviewSecondsShort(handedSeconds())));
     refresh();
 }
 
@@ -409,7 +411,7 @@ void ReviewCategoryTile::paintEvent(QPaintEvent *)
                      Icons::pixmap(QStringLiteral("round/check"), QSizeF(16, 16), m_paper ? QColor(Qt::white) : StudyLook::navy, devicePixelRatioF()));
 
     const QFont countFont = StudyLook::font(13, QFont::DemiBold);
-    const QString countText = QString::number(m_count);
+    const QString countText = localDigits(QString::number(m_count));
     const double badgeW = 30 + QFontMetricsF(countFont).horizontalAdvance(countText) + 10;
     const double badgeX = circleX - 10 - badgeW;
     QRectF badge(place(badgeX, badgeW), cy - 13, badgeW, 26);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/study/review_categories.h"
+#include "widgets/common/fill_slider.h"
 
 #include <QCoroTask>
 #include <QJsonObject>
@@ -76,7 +77,7 @@ private:
 
     QToolButton *m_back = nullptr;
     QLabel *m_timeLabel = nullptr;
-    QSlider *m_slider = nullptr;
+    FillSlider *m_slider = nullptr;
     StudySpinner *m_spinner = nullptr;
     QWidget *m_tiles = nullptr;
     QList<ReviewCategoryTile *> m_tileList;

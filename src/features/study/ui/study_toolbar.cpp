@@ -5,6 +5,7 @@
 #include "features/study/ui/study_look.h"
 #include "l10n/app_localizations.h"
 #include "l10n/current_texts.h"
+#include "l10n/local_digits.h"
 #include "platform/haptics.h"
 #include "services/toast.h"
 #include "toolkit/icons.h"
@@ -98,7 +99,7 @@ void FailedCounterBadge::paintEvent(QPaintEvent *)
     p.setPen(Qt::white);
     QFont f = StudyLook::font(14, 700);
     p.setFont(f);
-    p.drawText(c, Qt::AlignCenter, QString::number(m_count));
+    p.drawText(c, Qt::AlignCenter, localDigits(QString::number(m_count)));
 }
 
 ToolbarButton::ToolbarButton(QString icon, bool papercraft, bool active, QWidget *parent)
@@ -188,7 +189,7 @@ void AiTutorButton::paintEvent(QPaintEvent *)
 
 ProgressChip::ProgressChip(int cardIndex, bool papercraft, bool testMode, int totalCards, QWidget *parent)
     : QWidget(parent)
-    , m_text(QString::number(cardIndex + 1) + QLatin1Char('/') + QString::number(totalCards))
+    , m_text(localDigits(QString::number(cardIndex + 1) + QLatin1Char('/') + QString::number(totalCards)))
     , m_papercraft(papercraft)
     , m_testMode(testMode)
 {
@@ -230,10 +231,13 @@ void ProgressChip::paintEvent(QPaintEvent *)
         text = m_testMode ? QColor(0xFF93C5FD) : QColor(0xFF6EE7B7);
     }
     p.drawRoundedRect(box, 12, 12);
-    Icons::paint(p, QRectF(12, (height() - 14) / 2.0, 14, 14), QStringLiteral("round/layers"), iconColor());
+    // The icon at the reading start, the count after it, each 12 from its edge of the chip.
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    Icons::paint(p, QRectF(rtl ? width() - 12 - 14 : 12, (height() - 14) / 2.0, 14, 14), QStringLiteral("round/layers"), iconColor());
     p.setFont(StudyLook::font(13, 600));
     p.setPen(text);
-    p.drawText(QRectF(12 + 14 + 6, 0, width() - 32, height()), Qt::AlignVCenter | Qt::AlignLeft, m_text);
+    p.drawText(QRectF(rtl ? 12 : 12 + 14 + 6, 0, width() - 12 - 14 - 6 - 12, height()),
+               Qt::AlignVCenter | Qt::AlignHCenter, m_text);
 }
 
 namespace StudyToolbar {

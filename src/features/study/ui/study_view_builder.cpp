@@ -468,7 +468,7 @@ QWidget *buildStudyView(QWidget *context, StudyPanelController *panel, int cardI
     const int n = int(cards.size());
     auto *controls = new QHBoxLayout;
     controls->setContentsMargins(0, 24 - 8, 0, 24 - 16);
-    auto *previous = new StudyControlButton(QStringLiteral("round/arrow_back"), t.studyPrevious(), false);
+    auto *previous = new StudyControlButton(Icons::forReading(QStringLiteral("round/arrow_back"), StudyLook::direction()), t.studyPrevious(), false);
     previous->setObjectName(QStringLiteral("studyPrevious"));
     QObject::connect(previous, &QAbstractButton::clicked, previous, [set = actions.setIndex, cardIndex, n] {
         if (set && n > 0)
@@ -487,7 +487,7 @@ QWidget *buildStudyView(QWidget *context, StudyPanelController *panel, int cardI
         if (toggleAction)
             toggleAction();
     });
-    auto *next = new StudyControlButton(QStringLiteral("round/arrow_forward"), t.studyNext(), false);
+    auto *next = new StudyControlButton(Icons::forReading(QStringLiteral("round/arrow_forward"), StudyLook::direction()), t.studyNext(), false);
     next->setObjectName(QStringLiteral("studyNext"));
     QObject::connect(next, &QAbstractButton::clicked, next, [set = actions.setIndex, cardIndex, n] {
         if (set && n > 0)

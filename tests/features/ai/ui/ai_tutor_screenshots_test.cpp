@@ -18,6 +18,7 @@ TEST_F(AiTutorSheetTest, ScreenshotsOfTheTutorSheet)
     looks.append({QStringLiteral("anime"), QStringLiteral("fa"), QSize(1280, 800)});
 
     const QString front = R"({"text":"What does **photosynthesis** turn light into? Plants, algae and some bacteria use it every day to make their food.","image":null})";
+    looks = Screenshots::withRightToLeft(looks);
     for (const Screenshots::Look &l : looks) {
         const QString look = l.apply(app.get());
         Preferences::instance().setString("ai_language", l.language);

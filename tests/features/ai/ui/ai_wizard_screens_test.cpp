@@ -8,8 +8,12 @@
 #include "features/ai/ui/tablet_ai_processor.h"
 #include "features/decks/ui/add_cards_options_modal.h"
 #include "features/decks/ui/dialog_handler_box.h"
+#include "l10n/app_language.h"
+#include "providers/locale.h"
 #include "support/fake_clock.h"
+#include "support/paint_recorder.h"
 #include "support/qt_printers.h"
+#include "utils/app_state.h"
 #include "widgets/common/overlay_toast_presenter.h"
 #include "widgets/common/toast_widget.h"
 
@@ -18,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QSlider>
+#include <QTextCursor>
 
 namespace {
 
@@ -261,7 +266,7 @@ TEST_F(AiWizardScreens, TheTabletListSummarisesTheChoicesAndGoesBackOnlyToFinish
 
     chooseType(wizard, "text");
     QTest::keyClicks(shown<QPlainTextEdit>(step(wizard), "textContent"), "   ");
-    EXPECT_EQ(summaries()[1], QStringLiteral("3 chars"));
+    EXPECT_EQ(summaries()[1], QStringLiteral("3 characters"));
     EXPECT_FALSE(tablet->mainButton()->isEnabled());
     QTest::keyClicks(shown<QPlainTextEdit>(step(wizard), "textContent"), "Cells");
     click(tablet->mainButton());
@@ -280,8 +285,78 @@ TEST_F(AiWizardScreens, TheTabletListSummarisesTheChoicesAndGoesBackOnlyToFinish
 
     click(tablet->stepItems()[0]);
     EXPECT_EQ(wizard->state().currentStep(), 0);
-    EXPECT_EQ(summaries(), (QStringList{"Text Input", "8 chars", "EN English", "10 cards", "Terminology and Definitions"}));
+    EXPECT_EQ(summaries(), (QStringList{"Text Input", "8 characters", "EN English", "10 cards", "Terminology and Definitions"}));
     EXPECT_TRUE(static_cast<AiChoiceTile *>(shown(step(wizard), "tile_text"))->isChosen());
+}
+
+// What is typed stands on its own reading side, Persian at the right and English at the left,
+// in a Persian wizard as in an English one; an empty box keeps the wizard's side.
+TEST_F(AiWizardScreens, TheTextBoxAlignsWhatIsTypedByItsOwnReadingDirection)
+{
+    const struct {
+        const char *app;
+        const char *typed;
+        bool atRight;
+    } cases[] = {
+        {"fa", "", true},
+        {"fa", "\u0633\u0644\u0648\u0644 \u0647\u0627", true},
+        {"fa", "Cells and tissues", false},
+        {"en", "", false},
+        {"en", "\u0633\u0644\u0648\u0644 \u0647\u0627", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.app) + " \"" + c.typed + "\"");
+        runTask(AppState::get<LocaleProvider>().setLocale(QString::fromLatin1(c.app)));
+        AiFileProcessorModule *wizard = openWizard();
+        ASSERT_NE(wizard, nullptr);
+        ASSERT_NO_FATAL_FAILURE(chooseType(wizard, "text"));
+        auto *text = shown<QPlainTextEdit>(step(wizard), "textContent");
+        ASSERT_NE(text, nullptr);
+        text->setFocus();
+        // As typed: Persian letters have no key for QTest to press.
+        text->insertPlainText(QString::fromUtf8(c.typed));
+        TestEnv::pump();
+        QTextCursor start(text->document());
+        start.movePosition(QTextCursor::Start);
+        const int x = text->cursorRect(start).center().x();
+        if (c.atRight)
+            EXPECT_GT(x, text->viewport()->width() * 3 / 4);
+        else
+            EXPECT_LT(x, text->viewport()->width() / 4);
+        navigator()->pop();
+        TestEnv::pump();
+    }
+    runTask(AppState::get<LocaleProvider>().setLocale(QStringLiteral("en")));
+}
+
+// The recording's countdown reads left to right but in the language's digits.
+TEST(AiCountdownChipTest, TheTimeLeftIsInTheLanguagesDigits)
+{
+    AiCountdownChip chip;
+    chip.setSeconds(14 * 60 + 56);
+    AppLanguage::setCurrent(QStringLiteral("fa"));
+    EXPECT_EQ(chip.text(), QString::fromUtf8("\u06F1\u06F4:\u06F5\u06F6"));
+    AppLanguage::setCurrent(QStringLiteral("en"));
+    EXPECT_EQ(chip.text(), QStringLiteral("14:56"));
+}
+
+// The chosen number of cards in its circle is in the language's digits, like the slider's ends.
+TEST(AiCountCircleTest, TheCountIsInTheLanguagesDigits)
+{
+    const struct {
+        const char *language;
+        const char *drawn;
+    } cases[] = {{"en", "10"}, {"fa", "\u06F1\u06F0"}, {"ar", "\u0661\u0660"}};
+    for (const auto &c : cases) {
+        AppLanguage::setCurrent(QString::fromLatin1(c.language));
+        AiCountCircle circle(160, 56);
+        circle.setCount(10);
+        circle.resize(160, 160);
+        PaintRecorder recorder;
+        circle.render(&recorder);
+        EXPECT_EQ(recorder.texts(), QString::fromUtf8(c.drawn)) << c.language;
+    }
+    AppLanguage::setCurrent(QStringLiteral("en"));
 }
 
 TEST_F(AiWizardScreens, TheTabletMainButtonStaysPutWhenBackAppearsUnderIt)

@@ -38,6 +38,7 @@ TEST_F(AiWizardPictures, ScreenshotsOfTheCardGenerationWizard)
     looks.append({QStringLiteral("default"), QStringLiteral("fa"), QSize(390, 844)});
     looks.append({QStringLiteral("papercraft"), QStringLiteral("fa"), QSize(1280, 800)});
 
+    looks = Screenshots::withRightToLeft(looks);
     for (const Screenshots::Look &l : looks) {
         const QString look = l.apply(app.get());
         TestEnv::pump(50);

@@ -257,6 +257,7 @@ TEST_F(GenerationDialogsTest, ScreenshotsOfTheGeneratingAndSuccessDialogs)
     QList<Screenshots::Look> looks = Screenshots::themesAt({QSize(390, 844), QSize(1280, 800)});
     looks.append({QStringLiteral("default"), QStringLiteral("fa"), QSize(390, 844)});
     looks.append({QStringLiteral("papercraft"), QStringLiteral("fa"), QSize(1280, 800)});
+    looks = Screenshots::withRightToLeft(looks);
     for (const Screenshots::Look &l : looks) {
         const QString look = l.apply(app.get());
         auto presenter = makeGenerationPresenter(openWizard());

@@ -72,6 +72,7 @@ TEST_F(CardEditingPictures, ScreenshotsOfTheCardListAndTheEditor)
     looks.append({QStringLiteral("default"), QStringLiteral("fa"), QSize(390, 844)});
     looks.append({QStringLiteral("papercraft"), QStringLiteral("fa"), QSize(1180, 820)});
 
+    looks = Screenshots::withRightToLeft(looks);
     for (const Screenshots::Look &l : looks) {
         const QString look = l.apply(app.get());
         const QVariantMap args{{"type", "manage"}, {"boxUgid", pictures}, {"boxTheme", "english"}};

@@ -4,7 +4,10 @@
 #include "features/card_editing/ui/card_entry.h"
 #include "features/card_editing/ui/card_remove_dialog.h"
 #include "l10n/app_localizations.h"
+#include "providers/locale.h"
+#include "utils/app_state.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -204,4 +207,64 @@ TEST_F(ManageModuleTest, DrawerCountsAndChipsNarrowTheList)
     EXPECT_EQ(labelText(list, "filter_badge"), "1");
     EXPECT_FALSE(list->state().isFilterExpanded());
     backToBlank();
+}
+
+// In Persian the list's counts are in Persian digits, and a Persian search result stands at
+// the right of its side while an English one stays at the left.
+TEST_F(ManageModuleTest, InPersianCountsUseItsDigitsAndSearchResultsStandOnTheirReadingSide)
+{
+    runTask(AppState::get<LocaleProvider>().setLocale(QStringLiteral("fa")));
+    const QString persian = QString::fromUtf8("\u0633\u06CC\u0628 \u0642\u0631\u0645\u0632");
+    seed({card("c1", 1, side(persian), side("red apple")), card("c2", 1, side("green apple"), side(persian)),
+          card("c3", 2, side("pear"), side("x")), card("c4", 2, side(QString::fromUtf8("\u0645\u0642\u06CC\u0627\u0633 1:50 000")), side("scale"))});
+    ManageModule *list = openList();
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return entries(list) == 4; }));
+    EXPECT_EQ(labelText(list, "count"), QString::fromUtf8("\u06F4 \u06A9\u0627\u0631\u062A"));
+
+    list->searchField()->setText(QStringLiteral("apple"));
+    QTest::keyClick(list->searchField(), Qt::Key_Return);
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return entries(list) == 2; }));
+    EXPECT_EQ(labelText(list, "count"), QString::fromUtf8("\u06F2 \u06A9\u0627\u0631\u062A"));
+    TestEnv::pump(50);
+    // Where a side's text is drawn: the first and the last column with ink in it.
+    const auto inkSpan = [](QWidget *text) {
+        QImage image(text->size(), QImage::Format_ARGB32);
+        image.fill(Qt::black);
+        text->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        int first = image.width(), last = -1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor p = image.pixelColor(x, y);
+                if (p.lightness() > 40) {
+                    first = std::min(first, x);
+                    last = std::max(last, x);
+                }
+            }
+        return std::pair{first, last};
+    };
+    int checked = 0;
+    for (CardEntry *e : shown<CardEntry>(list))
+        for (const char *name : {"front", "back"}) {
+            QWidget *text = e->findChild<QWidget *>(name)->findChild<QWidget *>("text");
+            ASSERT_NE(text, nullptr);
+            const QString plain = CardSide::decode(name == std::string("front") ? CardRecord::top(e->card()) : CardRecord::bottom(e->card())).text;
+            const auto [first, last] = inkSpan(text);
+            ASSERT_GE(last, 0) << plain.toStdString();
+            if (plain == persian)
+                EXPECT_GT(first, text->width() / 2) << "Persian at the right";
+            else
+                EXPECT_LT(last, text->width() / 2) << plain.toStdString() << " at the left";
+            ++checked;
+        }
+    EXPECT_EQ(checked, 4);
+
+    // A scale inside a Persian result reads as one unit, its highlight still on the word.
+    list->searchField()->setText(QString::fromUtf8("\u0645\u0642\u06CC\u0627\u0633"));
+    QTest::keyClick(list->searchField(), Qt::Key_Return);
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return entries(list) == 1; }));
+    auto *scale = shown<CardEntry>(list).first()->findChild<QWidget *>("front")->findChild<SideText *>("text");
+    ASSERT_NE(scale, nullptr);
+    EXPECT_EQ(scale->laidText(), QString::fromUtf8("\u0645\u0642\u06CC\u0627\u0633 \u20661:50\u00A0000\u2069"));
+    backToBlank();
+    runTask(AppState::get<LocaleProvider>().setLocale(QStringLiteral("en")));
 }

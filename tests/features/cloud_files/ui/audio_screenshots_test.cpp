@@ -76,6 +76,7 @@ TEST_F(AudioScreenshots, ScreenshotsOfThePlayerAndThePlaylists)
     AudioPlayerProvider &audio = AppState::get<AudioPlayerProvider>();
     auto &player = static_cast<FakeQueuePlayer &>(audio.player());
 
+    looks = Screenshots::withRightToLeft(looks);
     for (const Screenshots::Look &l : looks) {
         const QString look = l.apply(app.get());
         const bool paper = driveIsPapercraft();

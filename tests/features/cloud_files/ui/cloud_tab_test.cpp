@@ -763,7 +763,8 @@ TEST_F(CloudTabTest, MetersAndTheUploadCard)
     EXPECT_EQ(card.percentText(), QStringLiteral("100%"));
 }
 
-TEST_F(CloudTabTest, TheStorageAmountsSitOnTheReadingSideAndTheBarFillsFromTheLeft)
+// The used share fills from the reading start, as the app's sliders do.
+TEST_F(CloudTabTest, TheStorageAmountsSitOnTheReadingSideAndTheBarFillsFromItsStart)
 {
     const struct {
         const char *language;
@@ -791,8 +792,10 @@ TEST_F(CloudTabTest, TheStorageAmountsSitOnTheReadingSideAndTheBarFillsFromTheLe
         const auto near = [](QColor a, QColor b) {
             return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) < 40;
         };
-        EXPECT_TRUE(near(picture.pixelColor(8, 5), used)) << "the used share is on the left";
-        EXPECT_FALSE(near(picture.pixelColor(picture.width() - 8, 5), used));
+        const int start = look.rightToLeft ? picture.width() - 8 : 8;
+        const int end = look.rightToLeft ? 8 : picture.width() - 8;
+        EXPECT_TRUE(near(picture.pixelColor(start, 5), used)) << "the used share is at the reading start";
+        EXPECT_FALSE(near(picture.pixelColor(end, 5), used));
     }
 }
 
@@ -889,6 +892,7 @@ TEST_F(CloudTabTest, ScreenshotsOfTheTabMenusAndDialogs)
         app->navigator()->current()->close();
         TestEnv::pump(100);
     };
+    looks = Screenshots::withRightToLeft(looks);
     for (const Screenshots::Look &look : looks) {
         const QString name = look.apply(app.get());
         runTask(drive().navigateToBreadcrumb(0));

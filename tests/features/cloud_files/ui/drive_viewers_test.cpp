@@ -811,6 +811,7 @@ TEST_F(DriveViewersTest, ScreenshotsOfThePreviewTheImageViewerAndThePicker)
         TestEnv::waitUntil([&] { return !was || top() != was; });
         TestEnv::pump(50);
     };
+    looks = Screenshots::withRightToLeft(looks);
     for (const Screenshots::Look &l : looks) {
         const QString look = l.apply(app.get());
         TestEnv::pump(50);

@@ -206,6 +206,7 @@ TEST_F(VoiceRecorderSheetTest, ScreenshotsOfRecordingPausedErrorAndTheQuestion)
     QList<Screenshots::Look> looks = Screenshots::themesAt({QSize(390, 844), QSize(1180, 820)});
     looks.append({QStringLiteral("default"), QStringLiteral("ar"), QSize(390, 844)});
     looks.append({QStringLiteral("papercraft"), QStringLiteral("ar"), QSize(1180, 820)});
+    looks = Screenshots::withRightToLeft(looks);
     for (const Screenshots::Look &look : looks) {
         const QString name = look.apply(app.get());
         const bool papercraft = look.theme == QLatin1String("papercraft");

@@ -5,7 +5,9 @@
 #include "features/decks/ui/papercraft_icon_widget.h"
 #include "features/decks/ui/pie_chart_painter.h"
 
+#include "l10n/app_language.h"
 #include "support/fake_clock.h"
+#include "support/paint_recorder.h"
 #include "toolkit/icons.h"
 #include "utils/idle_gate.h"
 
@@ -63,6 +65,22 @@ TEST_F(DeckChartsAndArt, TouchingASliceNamesItsSectionSkippingEmptyOnes)
     EXPECT_EQ(tooltips()[0]->property("text").toString(), QStringLiteral("Getting Better (6 cards)"));
     QTest::mouseRelease(pie, Qt::LeftButton, {}, second.toPoint());
     EXPECT_EQ(pie->touchedIndex(), -1);
+}
+
+// A slice's tooltip counts in the language's plural form ("1 card"), and the tooltip and the
+// slices' percentages are written in its digits.
+TEST_F(DeckChartsAndArt, SliceLabelsAndTooltipsCountInTheLanguagesFormsAndDigits)
+{
+    PieChartPainter *pie = restingPie(QJsonObject{{"section_one", 1}, {"section_3", 4}});
+    EXPECT_EQ(pie->tooltipText(0), QStringLiteral("Starting Out (1 card)"));
+    EXPECT_EQ(pie->tooltipText(1), QStringLiteral("Getting Better (4 cards)"));
+    AppLanguage::setCurrent(QStringLiteral("ar"));
+    EXPECT_EQ(pie->tooltipText(1), QString::fromUtf8("\u0641\u064A \u062A\u062D\u0633\u0651\u0646 (\u0664 \u0628\u0637\u0627\u0642\u0627\u062A)"));
+    PaintRecorder recorder;
+    pie->render(&recorder);
+    EXPECT_TRUE(recorder.texts().contains(QString::fromUtf8("\u0662\u0660%"))) << recorder.texts().toStdString();
+    EXPECT_TRUE(recorder.texts().contains(QString::fromUtf8("\u0668\u0660%"))) << recorder.texts().toStdString();
+    AppLanguage::setCurrent(QStringLiteral("en"));
 }
 
 TEST_F(DeckChartsAndArt, ATapInTheHoleShowsNothing)

@@ -39,47 +39,44 @@ TEST_F(DeckEditorScreens, ScreenshotsOfTheFolderSheetAndTheDeckEditor)
     const QString dir = Screenshots::folder(QStringLiteral("deck_editor"));
     if (dir.isEmpty())
         GTEST_SKIP() << "set TAVORA_SCREENSHOT_DIR to write the pictures";
-    struct Look {
-        QString theme, language;
-    };
-    const QList<Look> looks = {{"default", "en"}, {"papercraft", "en"}, {"anime", "en"}, {"fantasy", "en"}, {"default", "ar"},
-                               {"papercraft", "ar"}};
-    const QList<QSize> sizes = {{390, 844}, {1180, 820}};
+    QList<Screenshots::Look> looks = Screenshots::themesAt({{390, 844}, {1180, 820}});
+    looks.append({"default", "ar", {390, 844}});
+    looks.append({"papercraft", "ar", {1180, 820}});
+    looks = Screenshots::withRightToLeft(looks);
     Folder folder;
     folder.folderUgid = QStringLiteral("f1");
     folder.folderName = QStringLiteral("Languages");
     folder.folderColor = QStringLiteral("#22c55e");
     const QJsonObject deck{{"box_ugid", "d1"}, {"box_title", "World history"}, {"box_image", "history"}};
-    for (const Look &look : looks) {
-        for (const QSize &size : sizes) {
-            useLook(look.theme, look.language, size);
-            const QString tag = QStringLiteral("%1_%2_%3x%4").arg(look.theme, look.language).arg(size.width()).arg(size.height());
+    for (const Screenshots::Look &look : looks) {
+        const QSize size = look.size;
+        useLook(look.theme, look.language, size);
+        const QString tag = QStringLiteral("%1_%2_%3x%4").arg(look.theme, look.language).arg(size.width()).arg(size.height());
 
-            RunTask::startTask(DeckFolders::showFolderDialog(page(), DeckFolders::serviceHandlers()));
-            TestEnv::pump();
-            shoot(dir, "folder_sheet_new_" + tag);
-            close();
-            RunTask::startTask(DeckFolders::showFolderDialog(page(), DeckFolders::serviceHandlers(), folder));
-            TestEnv::pump();
-            shoot(dir, "folder_sheet_edit_" + tag);
-            close();
+        RunTask::startTask(DeckFolders::showFolderDialog(page(), DeckFolders::serviceHandlers()));
+        TestEnv::pump();
+        shoot(dir, "folder_sheet_new_" + tag);
+        close();
+        RunTask::startTask(DeckFolders::showFolderDialog(page(), DeckFolders::serviceHandlers(), folder));
+        TestEnv::pump();
+        shoot(dir, "folder_sheet_edit_" + tag);
+        close();
 
-            RunTask::startTask(DeckEditor::showCreate(page()));
-            TestEnv::pump();
-            auto *editor = qobject_cast<AddEditBox *>(top()->content());
-            ASSERT_NE(editor, nullptr);
-            shoot(dir, "editor_new_" + tag);
-            choose(editor, "english");
-            shoot(dir, "editor_new_chosen_" + tag);
-            click(editor->listToggle());
-            shoot(dir, "editor_new_list_" + tag);
-            close();
+        RunTask::startTask(DeckEditor::showCreate(page()));
+        TestEnv::pump();
+        auto *editor = qobject_cast<AddEditBox *>(top()->content());
+        ASSERT_NE(editor, nullptr);
+        shoot(dir, "editor_new_" + tag);
+        choose(editor, "english");
+        shoot(dir, "editor_new_chosen_" + tag);
+        click(editor->listToggle());
+        shoot(dir, "editor_new_list_" + tag);
+        close();
 
-            RunTask::startTask(DeckEditor::showEdit(page(), deck));
-            TestEnv::pump();
-            shoot(dir, "editor_edit_" + tag);
-            close();
-        }
+        RunTask::startTask(DeckEditor::showEdit(page(), deck));
+        TestEnv::pump();
+        shoot(dir, "editor_edit_" + tag);
+        close();
     }
     // The question before a folder goes.
     useLook(QStringLiteral("papercraft"), QStringLiteral("en"), {390, 844});

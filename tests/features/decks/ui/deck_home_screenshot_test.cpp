@@ -67,6 +67,7 @@ TEST_F(DeckHomePictures, ScreenshotsOfThePhoneDeckTabAndItsSheets)
     looks.append({QStringLiteral("default"), QStringLiteral("ar"), QSize(390, 844)});
     looks.append({QStringLiteral("papercraft"), QStringLiteral("ar"), QSize(390, 844)});
 
+    looks = Screenshots::withRightToLeft(looks);
     for (const Screenshots::Look &l : looks) {
         const QString look = l.apply(app.get());
         auto *tab = new HomeMainWidget([] {});

@@ -207,17 +207,13 @@ TEST_F(DeckListScreenTest, ScreenshotsOfTheDeckListAndTheSyncOverlay)
     auto *home = new HomeScreen(3);
     RunTask::startTask(app->navigator()->push(new PageRoute(home, "home")));
     ASSERT_TRUE(TestEnv::waitUntil([&] { return home->isVisible(); }));
-    struct Shot {
-        QString theme, language;
-        QSize size;
-    };
-    const QList<Shot> shots = {
+    const QList<Screenshots::Look> shots = Screenshots::withRightToLeft({
         {"default", "en", {390, 844}},  {"default", "en", {1180, 820}},    {"papercraft", "en", {390, 844}},
         {"papercraft", "en", {1180, 820}}, {"anime", "en", {390, 844}},    {"anime", "en", {1180, 820}},
         {"fantasy", "en", {390, 844}},  {"fantasy", "en", {1180, 820}},    {"default", "ar", {390, 844}},
         {"default", "ar", {1180, 820}},
-    };
-    for (const Shot &s : shots) {
+    });
+    for (const Screenshots::Look &s : shots) {
         runTask(AppState::get<ThemeProvider>().setTheme(s.theme));
         runTask(AppState::get<LocaleProvider>().setLocale(s.language));
         app->resize(s.size);

@@ -59,6 +59,7 @@ TEST_F(DeckScreenPictures, ScreenshotsOfTheDeckScreen)
     looks.append({QStringLiteral("default"), QStringLiteral("ar"), QSize(390, 844)});
     looks.append({QStringLiteral("papercraft"), QStringLiteral("ar"), QSize(390, 844)});
 
+    looks = Screenshots::withRightToLeft(looks);
     for (const Screenshots::Look &l : looks) {
         const QString look = l.apply(app.get());
         setOnline(true);

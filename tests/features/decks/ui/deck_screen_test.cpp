@@ -8,6 +8,7 @@
 #include "features/decks/ui/main_button.h"
 #include "features/decks/ui/main_content_widget.h"
 #include "features/decks/ui/deck_look.h"
+#include "l10n/app_language.h"
 #include "features/decks/ui/time_till_test.h"
 #include "features/decks/ui/deck_screens_fixture.h"
 #include "platform/preferences.h"
@@ -314,6 +315,22 @@ TEST_F(DeckScreenTest, OnlyTheBackArrowReportsAChange)
     page->backButton()->click();
     ASSERT_TRUE(waitForRoute(QStringLiteral("blank")));
     EXPECT_EQ(changed, 1);
+}
+
+// The deck's progress is written in the language's digits, as the sentences around it are.
+TEST_F(DeckScreenTest, TheProgressIsInTheLanguagesDigits)
+{
+    const struct {
+        const char *language;
+        const char *expected;
+    } cases[] = {{"en", "40%"}, {"fa", "\u06F4\u06F0%"}, {"ar", "\u0664\u0660%"}};
+    for (const auto &c : cases) {
+        AppLanguage::setCurrent(QString::fromLatin1(c.language));
+        DeckTabletHeader card;
+        card.setDeck(QStringLiteral("Genetics"), 40.2);
+        EXPECT_EQ(card.percentText(), QString::fromUtf8(c.expected)) << c.language;
+    }
+    AppLanguage::setCurrent(QStringLiteral("en"));
 }
 
 TEST_F(DeckScreenTest, BesideTheTabletListTheHeaderIsACardWithoutAWayBackAndSwitchesLive)

@@ -36,6 +36,7 @@ TEST_F(DeckScreensPictures, ScreenshotsOfTheDeckHostSheetsAndLayouts)
     looks.append({QStringLiteral("default"), QStringLiteral("ar"), QSize(390, 844)});
     looks.append({QStringLiteral("papercraft"), QStringLiteral("ar"), QSize(1180, 820)});
 
+    looks = Screenshots::withRightToLeft(looks);
     for (const Screenshots::Look &l : looks) {
         const QString look = l.apply(app.get());
 

@@ -1,7 +1,10 @@
 #include "features/decks/ui/dialog_handler_box.h"
 
 #include "features/decks/ui/deck_screens_fixture.h"
+#include "providers/locale.h"
+#include "support/paint_recorder.h"
 #include "support/qt_printers.h"
+#include "utils/app_state.h"
 #include "features/decks/ui/deck_look.h"
 #include "toolkit/named_modules.h"
 #include "toolkit/named_routes.h"
@@ -53,9 +56,10 @@ TEST_F(DialogHandlerBoxTest, TheTitleBarShowsTheStoredDecksTitleInTheModulesWord
     };
     const Case cases[] = {
         {"twenty units", QStringLiteral("Cellular respiration"), true, QStringLiteral("Study Cellular respiration")},
-        {"twenty-one units", QStringLiteral("Cellular respirations"), true, QStringLiteral("Study Cellular respiration...")},
+        // Whole however long: the bar cuts a title only where its room ends.
+        {"twenty-one units", QStringLiteral("Cellular respirations"), true, QStringLiteral("Study Cellular respirations")},
         {"an emoji at the twentieth unit", QString(19, QLatin1Char('b')) + grin + QStringLiteral("cells"), true,
-         QStringLiteral("Study ") + QString(19, QLatin1Char('b')) + QStringLiteral("...")},
+         QStringLiteral("Study ") + QString(19, QLatin1Char('b')) + grin + QStringLiteral("cells")},
         {"a deck that is not stored", QString(), false, QStringLiteral("Study ")},
     };
     for (const Case &c : cases) {
@@ -71,6 +75,51 @@ TEST_F(DialogHandlerBoxTest, TheTitleBarShowsTheStoredDecksTitleInTheModulesWord
         navigator()->pop();
         ASSERT_TRUE(hostGone());
     }
+}
+
+// The title bar draws a title whole while it has room, in Persian as in English, and cuts it
+// at its end only where the room ends.
+TEST_F(DialogHandlerBoxTest, TheTitleIsCutOnlyWhereTheBarsRoomEnds)
+{
+    app->resize(390, 844);
+    const QString persianManage = QString::fromUtf8("\u0645\u062F\u06CC\u0631\u06CC\u062A ");
+    const struct {
+        const char *language;
+        QString title;
+        QString drawn; // empty: cut
+    } cases[] = {
+        {"fa", QStringLiteral("Pictures of the world"), persianManage + QStringLiteral("Pictures of the world")},
+        {"en", QStringLiteral("Pictures of the world"), QStringLiteral("Manage Pictures of the world")},
+        {"en", QStringLiteral("Pictures of the world, its seas, its mountains and every city"), QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.language);
+        runTask(AppState::get<LocaleProvider>().setLocale(QString::fromLatin1(c.language)));
+        runTask(DatabaseService::instance().deleteBox(QStringLiteral("d1")));
+        store(deck(QStringLiteral("d1"), c.title));
+        DialogHandlerBox *host = open(args(QStringLiteral("manage")));
+        ASSERT_NE(host, nullptr);
+        ASSERT_TRUE(TestEnv::waitUntil([&] { return !host->isLoadingTitle(); }));
+        TestEnv::pump(50);
+        auto *title = host->findChild<DeckText *>(QStringLiteral("title"));
+        ASSERT_NE(title, nullptr);
+        PaintRecorder recorder;
+        title->render(&recorder);
+        if (!c.drawn.isEmpty()) {
+            // Drawn run by run, in the order they stand on the line.
+            const QString drawn = recorder.texts();
+            EXPECT_TRUE(drawn.contains(QStringLiteral("Pictures of the world"))) << drawn.toStdString();
+            EXPECT_EQ(drawn.size(), c.drawn.size()) << drawn.toStdString();
+            EXPECT_FALSE(drawn.contains(QChar(0x2026)) || drawn.contains(QStringLiteral("..."))) << drawn.toStdString();
+        } else {
+            EXPECT_TRUE(recorder.texts().startsWith(QStringLiteral("Manage Pictures of the world"))) << recorder.texts().toStdString();
+            EXPECT_TRUE(recorder.texts().endsWith(QChar(0x2026))) << recorder.texts().toStdString();
+            EXPECT_LE(recorder.textSpan().right(), title->width() + 1);
+        }
+        navigator()->pop();
+        ASSERT_TRUE(hostGone());
+    }
+    runTask(AppState::get<LocaleProvider>().setLocale(QStringLiteral("en")));
 }
 
 TEST_F(DialogHandlerBoxTest, ReviewStandsAloneAndItsOwnBackLeavesWithoutTheCallback)
@@ -114,7 +163,7 @@ TEST_F(DialogHandlerBoxTest, EachModuleGetsItsBodyAndTitleBar)
     {
         DialogHandlerBox *host = open(args(QStringLiteral("manage")));
         ASSERT_TRUE(TestEnv::waitUntil([&] { return !host->isLoadingTitle(); }));
-        EXPECT_EQ(host->shownTitle(), QStringLiteral("Manage Photosynthesis and l..."));
+        EXPECT_EQ(host->shownTitle(), QStringLiteral("Manage Photosynthesis and light"));
         EXPECT_EQ(host->body()->objectName(), QStringLiteral("manage_d1"));
         navigator()->pop();
         ASSERT_TRUE(hostGone());
@@ -130,7 +179,7 @@ TEST_F(DialogHandlerBoxTest, EachModuleGetsItsBodyAndTitleBar)
     {
         DialogHandlerBox *host = open(args(QStringLiteral("ai")));
         ASSERT_TRUE(TestEnv::waitUntil([&] { return !host->isLoadingTitle(); }));
-        EXPECT_EQ(host->shownTitle(), QStringLiteral("AI Photosynthesis and l..."));
+        EXPECT_EQ(host->shownTitle(), QStringLiteral("AI Photosynthesis and light"));
         QStringList notice;
         for (const DeckText *text : host->body()->findChildren<DeckText *>())
             notice << text->text();

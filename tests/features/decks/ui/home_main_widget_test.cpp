@@ -11,6 +11,7 @@
 #include "features/progress/analytics_page_state.h"
 #include "features/progress/ui/analytics_page.h"
 #include "platform/preferences.h"
+#include "providers/locale.h"
 #include "server/model/deck_archive_part.h"
 #include "server/model/deck_editing_part.h"
 #include "server/model/decks_part.h"
@@ -29,9 +30,11 @@
 #include "toolkit/route.h"
 #include "toolkit/slide_reveal.h"
 #include "toolkit/swipe_pager.h"
+#include "utils/app_state.h"
 #include "utils/refresh_ticks.h"
 
 #include <QAbstractButton>
+#include <QLayout>
 #include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QScrollArea>
@@ -523,3 +526,28 @@ TEST_F(HomeMainWidgetTest, ASubjectChipWithAnswersShowsTheAnalyticsButtonThatOpe
     ASSERT_TRUE(TestEnv::waitUntil([&] { return (page = app->navigator()->current()->findChild<AnalyticsPage *>()) != nullptr; }));
     EXPECT_EQ(page->state()->subjectKey(), "math");
 }
+
+// In Persian the subject row starts at the right, with its first chip in sight, and scrolls
+// toward the left.
+TEST_F(HomeMainWidgetTest, InRightToLeftTheSubjectRowStartsAtTheRight)
+{
+    runTask(AppState::get<LocaleProvider>().setLocale(QStringLiteral("fa")));
+    app->resize(390, 844);
+    const QStringList themes{"math", "biology", "chemistry", "physics", "history", "geography", "english", "german"};
+    for (int i = 0; i < themes.size(); ++i)
+        put(QStringLiteral("b%1").arg(i), QStringLiteral("Deck %1").arg(i), QStringLiteral("2025-01-0%1").arg(i + 1), themes[i]);
+    HomeMainWidget *tab = openTab();
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return !tab->sync()->isLoading() && tab->list()->titles().size() == themes.size(); }));
+    tab->toggleCategoryMenu();
+    TestEnv::pump(400);
+    QScrollArea *bar = tab->categoryBar();
+    ASSERT_GT(bar->widget()->width(), bar->viewport()->width()) << "more chips than fit";
+    // The row's first chip, the one a reader meets first.
+    auto *first = qobject_cast<QAbstractButton *>(bar->widget()->layout()->itemAt(0)->widget());
+    ASSERT_NE(first, nullptr);
+    const QRect shown(first->mapTo(bar->viewport(), QPoint(0, 0)), first->size());
+    EXPECT_TRUE(bar->viewport()->rect().contains(shown)) << "the first chip is in sight";
+    EXPECT_GT(shown.left(), bar->viewport()->width() / 2) << "at the right";
+    runTask(AppState::get<LocaleProvider>().setLocale(QStringLiteral("en")));
+}
+

@@ -630,6 +630,7 @@ TEST_F(TabletPanelTest, ScreenshotsOfThePanelItsMenuAndTheDeleteDialog)
             shots.append({theme, "en", size});
     shots.append({"default", "ar", {1180, 820}});
     shots.append({"papercraft", "ar", {820, 1180}});
+    shots.append({"default", "ar", {1280, 800}});
     for (const Shot &s : shots) {
         runTask(AppState::get<ThemeProvider>().setTheme(s.theme));
         runTask(AppState::get<LocaleProvider>().setLocale(s.language));

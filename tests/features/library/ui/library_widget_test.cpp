@@ -213,6 +213,44 @@ TEST_F(LibraryWidgetTest, APhoneCopyLeavesTheDecksTabAloneOnTheStack)
     EXPECT_EQ(library.copies(), QStringList{"library-copy-1"});
 }
 
+// The details count their cards and copies in the language's forms and digits, never "1 cards".
+TEST_F(LibraryWidgetTest, TheDetailsCountCardsAndCopiesInTheLanguagesFormsAndDigits)
+{
+    const QJsonObject one{{"libraryBoxItemInfo", QJsonArray{QJsonObject{{"box_ugid", "shared-007"},
+                                                                        {"box_title", "Algebra Essentials"},
+                                                                        {"download_number_in_library", 1}}}},
+                          {"cardsNumberandSampleCArds", QJsonObject{{"totalCards", 1}, {"lastTenCards", QJsonArray{}}}}};
+    const struct {
+        const char *language;
+        bool single;
+        QStringList expected;
+    } cases[] = {
+        {"en", true, {"1 card", "1 download"}},
+        {"en", false, {"120 cards", "1.2M downloads"}},
+        {"fa", false, {"\u06F1\u06F2\u06F0 \u06A9\u0627\u0631\u062A", "\u06F1.\u06F2M \u062F\u0627\u0646\u0644\u0648\u062F"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.language);
+        library.addSampleLibrary();
+        if (c.single)
+            library.setDetails("shared-007", one);
+        runTask(AppState::get<LocaleProvider>().setLocale(c.language));
+        open();
+        ASSERT_NO_FATAL_FAILURE(chooseMath());
+        LibraryDeckList *list = find<LibraryDeckList>("libraryDeckList");
+        ASSERT_TRUE(list);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->deckRect(0).center());
+        ASSERT_TRUE(TestEnv::waitUntil([&] { return currentRoute() == "libraryDetails" && widget->details(); }));
+        QStringList stats;
+        for (QWidget *box : widget->details()->findChildren<QWidget *>(QStringLiteral("libraryStat")))
+            for (QLabel *label : box->findChildren<QLabel *>())
+                if (!label->text().isEmpty())
+                    stats << label->text();
+        EXPECT_EQ(stats, c.expected);
+    }
+    runTask(AppState::get<LocaleProvider>().setLocale("en"));
+}
+
 // A plain mouse has no sideways wheel: the up-and-down wheel over a sideways row reaches what lies
 // past its edge.
 TEST_F(LibraryWidgetTest, TheOrdinaryWheelReachesTheLanguagesAndSamplesPastThePhonesEdge)
@@ -338,17 +376,10 @@ TEST_F(LibraryWidgetTest, ScreenshotsOfTheLibrary)
         TestEnv::pump(400);
         app->grab().save(QStringLiteral("%1/%2_%3.png").arg(dir, what, look));
     };
-    struct Look {
-        QString theme, language;
-        QSize size;
-    };
-    QList<Look> looks;
-    for (const QString theme : {"default", "papercraft", "anime", "fantasy"})
-        for (const QSize size : {QSize(390, 844), QSize(1280, 800), QSize(800, 1000)})
-            looks.append({theme, "en", size});
-    looks.append({"default", "fa", QSize(390, 844)});
+    QList<Screenshots::Look> looks = Screenshots::themesAt({QSize(390, 844), QSize(1280, 800), QSize(800, 1000)});
     looks.append({"default", "fa", QSize(1280, 800)});
-    for (const Look &l : looks) {
+    looks = Screenshots::withRightToLeft(looks);
+    for (const Screenshots::Look &l : looks) {
         runTask(AppState::get<ThemeProvider>().setTheme(l.theme));
         runTask(AppState::get<LocaleProvider>().setLocale(l.language));
         resize(l.size);

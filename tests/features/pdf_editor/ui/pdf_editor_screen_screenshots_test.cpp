@@ -21,7 +21,7 @@ class PdfEditorScreenScreenshots : public PdfEditorScreenTest
 protected:
     QList<Screenshots::Look> looks() const
     {
-        return Screenshots::themesAndLanguageAt({QSize(390, 844), QSize(1180, 820)}, QStringLiteral("fa"));
+        return Screenshots::withRightToLeft(Screenshots::themesAndLanguageAt({QSize(390, 844), QSize(1180, 820)}, QStringLiteral("fa")));
     }
     void save(const QString &what, int ms = 250)
     {

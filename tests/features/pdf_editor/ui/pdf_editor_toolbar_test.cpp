@@ -1,11 +1,14 @@
 #include "features/pdf_editor/ui/pdf_editor_toolbar.h"
 
+#include "features/pdf_editor/ui/pdf_editor_chrome.h"
+#include "l10n/app_language.h"
 #include "platform/haptics.h"
 #include "support/test_env.h"
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QImage>
 #include <QTest>
 
 namespace {
@@ -143,4 +146,52 @@ TEST_F(PdfEditorToolbarTest, HighlighterChipPreviewsLighterAndTheCurrentChipIsMa
     EXPECT_LT(highlighter, pen * 0.6) << "the 0.04 dot is drawn at 40 %";
     // The chip of the current width (0.006) has the indigo fill; its neighbour does not.
     EXPECT_GT(at(chips[1], QPoint(6, 16)).blue(), at(chips[0], QPoint(6, 16)).blue() + 20);
+}
+
+// The snackbar's message stands on its own reading side: a Persian message led by "PDF" at the
+// right, an English one at the left, one without letters on the app's side.
+TEST(PdfSnackBarTest, TheMessageIsAlignedByItsOwnLettersOrTheAppsDirection)
+{
+    const struct {
+        const char *app;
+        const char *text;
+        bool atRight;
+    } cases[] = {
+        {"fa", "PDF \u0630\u062E\u06CC\u0631\u0647 \u0634\u062F", true},
+        {"fa", "\u0630\u062E\u06CC\u0631\u0647 \u0634\u062F", true},
+        {"fa", "Saved", false},
+        {"en", "\u0630\u062E\u06CC\u0631\u0647 \u0634\u062F", true},
+        {"en", "Saved", false},
+        {"fa", "12:30", true},
+        {"en", "12:30", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.app) + " " + c.text);
+        AppLanguage::setCurrent(QString::fromLatin1(c.app));
+        QWidget host;
+        host.setLayoutDirection(AppLanguage::isRightToLeft(AppLanguage::current()) ? Qt::RightToLeft : Qt::LeftToRight);
+        host.resize(600, 300);
+        auto *bar = new PdfSnackBar(&host);
+        host.show();
+        bar->showMessage(QString::fromUtf8(c.text), false);
+        TestEnv::pump();
+        QImage image(bar->size(), QImage::Format_ARGB32);
+        image.fill(Qt::black);
+        bar->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        int first = image.width(), last = -1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor p = image.pixelColor(x, y);
+                if (p.red() > 200 && p.green() > 200 && p.blue() > 200) {
+                    first = std::min(first, x);
+                    last = std::max(last, x);
+                }
+            }
+        ASSERT_GE(last, 0) << "the message is drawn";
+        if (c.atRight)
+            EXPECT_GT(first, image.width() / 2);
+        else
+            EXPECT_LT(last, image.width() / 2);
+    }
+    AppLanguage::setCurrent(QStringLiteral("en"));
 }

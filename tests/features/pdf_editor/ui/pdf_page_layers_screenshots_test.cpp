@@ -161,6 +161,7 @@ TEST(PdfPageLayersScreenshots, ScreenshotsOfSelectionBarMenuNotesAndStrokes)
     looks.append({QStringLiteral("default"), QStringLiteral("fa"), QSize(390, 844)});
     looks.append({QStringLiteral("papercraft"), QStringLiteral("fa"), QSize(1180, 820)});
 
+    looks = Screenshots::withRightToLeft(looks);
     for (const Screenshots::Look &l : looks) {
         QWidget area;
         const QString look = l.apply(&area);

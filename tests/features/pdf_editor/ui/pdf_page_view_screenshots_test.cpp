@@ -106,6 +106,7 @@ TEST(PdfPageViewScreenshotsTest, ScreenshotsOfThePageAreaAndToolbar)
     Host host;
     PdfZoomTransform transform;
     host.show();
+    looks = Screenshots::withRightToLeft(looks);
     for (const Screenshots::Look &l : looks) {
         const QString look = l.apply(&host);
         host.setLayoutDirection(LocaleProvider::isRtlLanguage(l.language) ? Qt::RightToLeft : Qt::LeftToRight);

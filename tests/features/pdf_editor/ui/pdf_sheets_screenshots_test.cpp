@@ -18,7 +18,7 @@ class PdfSheetsScreenshots : public AppWindowTest
 protected:
     QList<Screenshots::Look> looks() const
     {
-        return Screenshots::themesAndLanguageAt({QSize(390, 844), QSize(1180, 820)}, QStringLiteral("fa"));
+        return Screenshots::withRightToLeft(Screenshots::themesAndLanguageAt({QSize(390, 844), QSize(1180, 820)}, QStringLiteral("fa")));
     }
     void save(const QString &dir, const QString &what, const QString &look, int ms = 300)
     {

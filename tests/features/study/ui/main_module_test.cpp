@@ -250,6 +250,29 @@ TEST_F(MainModuleTest, StudyArrowsWalkTheCardsInARingAndACardSeenAgainShowsItsFa
     EXPECT_EQ(closes, 1);
 }
 
+// In right to left the cards are paged toward the left: "Next" sits on the left pointing left,
+// and the left arrow key goes on.
+TEST_F(MainModuleTest, InRightToLeftStudyPagesTowardTheLeft)
+{
+    runTask(AppState::get<LocaleProvider>().setLocale(QStringLiteral("fa")));
+    putDeck(QStringLiteral("d1"), threeCards());
+    MainModule *m = open(QStringLiteral("Study"));
+    ASSERT_TRUE(showing(m, MainModule::View::study));
+    auto *next = m->findChild<StudyControlButton *>(QStringLiteral("studyNext"));
+    auto *previous = m->findChild<StudyControlButton *>(QStringLiteral("studyPrevious"));
+    ASSERT_TRUE(next && previous);
+    EXPECT_LT(next->mapTo(m, QPoint()).x(), previous->mapTo(m, QPoint()).x());
+    EXPECT_EQ(next->icon(), QStringLiteral("round/arrow_back")) << "the arrow points left";
+    EXPECT_EQ(previous->icon(), QStringLiteral("round/arrow_forward"));
+    key(Qt::Key_Left);
+    EXPECT_EQ(m->state()->currentIndex(), 1) << "left goes on";
+    key(Qt::Key_Right);
+    EXPECT_EQ(m->state()->currentIndex(), 0) << "right goes back";
+    key(Qt::Key_Right);
+    EXPECT_EQ(m->state()->currentIndex(), 2) << "back from the first shows the last";
+    runTask(AppState::get<LocaleProvider>().setLocale(QStringLiteral("en")));
+}
+
 // Keys sent where a keyboard sends them, to the widget with the focus: after Right and Left
 // the session still holds them, so Space does not press the host's back control. A control
 // the learner tabs to shows a ring around it, and then Space presses that control.

@@ -1,6 +1,7 @@
 #include "features/study/ui/review_module.h"
 
 #include "features/study/ui/study_screens_fixture.h"
+#include "l10n/app_language.h"
 #include "support/fake_clock.h"
 
 #include <QBuffer>
@@ -285,4 +286,42 @@ TEST_F(ReviewModuleTest, ASideWithNeitherTextNorImageShowsNoContent)
     clock.advance(100);
     TestEnv::pump(20);
     EXPECT_TRUE(speech->spoken.isEmpty()) << "an undecodable side is not spoken";
+}
+
+// The strip runs from the reading start: in right to left the cards already shown fill from
+// the right, and the one-bar counter is in the language's digits.
+TEST(StoryProgressStripTest, TheStripFillsFromTheReadingStart)
+{
+    const struct {
+        Qt::LayoutDirection direction;
+        int count;
+        bool filledAtRight;
+    } cases[] = {
+        {Qt::LeftToRight, 3, false},
+        {Qt::RightToLeft, 3, true},
+        {Qt::LeftToRight, 40, false},
+        {Qt::RightToLeft, 40, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.count << (c.direction == Qt::RightToLeft ? " rtl" : " ltr"));
+        StoryProgressStrip strip([] { return 0.0; }, c.count, false);
+        strip.setIndex(c.count == 3 ? 1 : 20);
+        strip.setLayoutDirection(c.direction);
+        QPalette palette = strip.palette();
+        palette.setColor(QPalette::Window, Qt::black);
+        strip.setPalette(palette);
+        strip.setAutoFillBackground(true);
+        strip.resize(300, 20);
+        const QImage image = strip.grab().toImage();
+        const auto white = [&](int x) { return image.pixelColor(x, image.height() / 2).lightness() > 230; };
+        // Each end's first sixth, clear of the counter's text.
+        const int right = image.width() - 30 - (c.count == 3 ? 0 : 60);
+        const int left = 30 + (c.count == 3 ? 0 : 60);
+        EXPECT_EQ(white(right), c.filledAtRight);
+        EXPECT_EQ(white(left), !c.filledAtRight);
+    }
+    AppLanguage::setCurrent(QStringLiteral("fa"));
+    StoryProgressStrip strip([] { return 0.0; }, 40, false);
+    EXPECT_EQ(strip.counterText(), QStringLiteral("\u06F1/\u06F4\u06F0"));
+    AppLanguage::setCurrent(QStringLiteral("en"));
 }

@@ -4,6 +4,8 @@
 #include "features/study/ui/review_module.h"
 #include "features/study/ui/study_screens_fixture.h"
 #include "platform/preferences.h"
+#include "utils/app_state.h"
+#include "providers/locale.h"
 #include "services/session_cleanup.h"
 #include "support/fake_clock.h"
 #include "support/recording_toasts.h"
@@ -159,6 +161,29 @@ TEST_F(ReviewOptionBoxTest, StartIsEnabledOnlyWhenTheSelectionPicksCardsAndHands
     EXPECT_EQ(handed, (QStringList{QStringLiteral("d1"), QStringLiteral("a"), QStringLiteral("b")}));
     EXPECT_EQ(seconds, 8) << "the untouched slider hands 8";
     ASSERT_TRUE(TestEnv::waitUntil([&] { return current()->content() == screen; })) << "the setup closed its page";
+}
+
+// In right to left the time slider fills from the right, where its shortest time lies, and the
+// time and the tiles' counts are in the language's digits.
+TEST_F(ReviewOptionBoxTest, InRightToLeftTheTimeSliderFillsFromTheRightAndNumbersAreTheLanguages)
+{
+    runTask(AppState::get<LocaleProvider>().setLocale(QStringLiteral("fa")));
+    store(deck(QStringLiteral("d1"), QStringLiteral("Words"), QJsonArray{1, 2, 3}));
+    serverCards({card("a", "d1", 1, 5), card("b", "d1", 2, 0)});
+    ReviewOptionBox *box = open();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->timeText(), QStringLiteral("زمان هر کارت: ۸ ثانیه"));
+    TestEnv::pump();
+    QSlider *slider = box->slider();
+    const QImage image = slider->grab().toImage();
+    const auto teal = [&](int x) {
+        const QColor c = image.pixelColor(x, slider->height() / 2);
+        return c.green() > 180 && c.blue() > 180 && c.red() < 150;
+    };
+    EXPECT_TRUE(teal(slider->width() - 4)) << "filled at the right, the start";
+    EXPECT_FALSE(teal(slider->width() / 2)) << "bare past the handle";
+    EXPECT_FALSE(teal(4));
+    runTask(AppState::get<LocaleProvider>().setLocale(QStringLiteral("en")));
 }
 
 TEST_F(ReviewOptionBoxTest, StartingOpensThePlayerOverTheDeckScreen)

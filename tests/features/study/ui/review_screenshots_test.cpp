@@ -79,6 +79,7 @@ TEST_F(ReviewPictures, ScreenshotsOfCardImagesTheReviewSetupAndThePlayer)
     looks.append({QStringLiteral("default"), QStringLiteral("ar"), QSize(390, 844)});
     looks.append({QStringLiteral("papercraft"), QStringLiteral("ar"), QSize(1180, 820)});
 
+    looks = Screenshots::withRightToLeft(looks);
     for (const Screenshots::Look &l : looks) {
         const QString look = l.apply(app.get());
 

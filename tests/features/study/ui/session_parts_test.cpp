@@ -9,10 +9,12 @@
 #include "features/study/ui/test_view_builder.h"
 #include "widgets/common/ai_markdown_text.h"
 
+#include "l10n/app_language.h"
 #include "platform/haptics.h"
 #include "support/animation_clock.h"
 #include "support/fake_clock.h"
 #include "support/fake_server.h"
+#include "support/paint_recorder.h"
 #include "support/recording_toasts.h"
 #include "support/test_env.h"
 #include "toolkit/overlay_host.h"
@@ -103,6 +105,36 @@ TEST_F(SessionPartsTest, TheToolbarShowsWhereTheLearnerIsAndWhatTheModeOffers)
     EXPECT_NE(study->findChild<ColorTagButton *>(), nullptr);
     EXPECT_NE(study->findChild<QWidget *>(QStringLiteral("editCard")), nullptr);
     EXPECT_EQ(study->findChild<QWidget *>(QStringLiteral("speakFront")), nullptr) << "a subject without a voice has no speech";
+}
+
+// The counter reads in the language's digits, the icon at the reading start, and the text
+// keeps its padding from both edges of the chip.
+TEST_F(SessionPartsTest, TheCounterChipKeepsItsPaddingInEitherDirection)
+{
+    const struct {
+        const char *language;
+        Qt::LayoutDirection direction;
+        const char *text;
+    } cases[] = {{"en", Qt::LeftToRight, "1/29"}, {"fa", Qt::RightToLeft, "۱/۲۹"}, {"ar", Qt::RightToLeft, "١/٢٩"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.language);
+        AppLanguage::setCurrent(QString::fromLatin1(c.language));
+        ProgressChip chip(0, false, false, 29);
+        chip.setLayoutDirection(c.direction);
+        EXPECT_EQ(chip.text(), QString::fromUtf8(c.text));
+        PaintRecorder recorder;
+        chip.render(&recorder);
+        ASSERT_EQ(recorder.pictures().size(), 1);
+        const QRectF icon = recorder.pictures().first();
+        const QRectF text = recorder.textSpan();
+        EXPECT_GE(text.left(), 10);
+        EXPECT_LE(text.right(), chip.width() - 10) << "not touching the chip's edge";
+        if (c.direction == Qt::RightToLeft)
+            EXPECT_GT(icon.left(), text.right());
+        else
+            EXPECT_LT(icon.right(), text.left());
+    }
+    AppLanguage::setCurrent(QStringLiteral("en"));
 }
 
 TEST_F(SessionPartsTest, TheAiTutorButtonNamesItselfOnlyOnAWindowWiderThan600)

@@ -95,6 +95,7 @@ TEST_F(SessionPictures, ScreenshotsOfTheTestAndStudySessions)
     looks.append({QStringLiteral("default"), QStringLiteral("ar"), QSize(390, 844)});
     looks.append({QStringLiteral("papercraft"), QStringLiteral("ar"), QSize(1180, 820)});
 
+    looks = Screenshots::withRightToLeft(looks);
     for (const Screenshots::Look &l : looks) {
         look = l.apply(app.get());
         // Each look's ten-card test is a deck of its own: its finish stays queued afterwards.

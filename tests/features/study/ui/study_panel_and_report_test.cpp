@@ -6,13 +6,16 @@
 #include "features/study/ui/study_panel.h"
 #include "features/study/ui/study_view_builder.h"
 
+#include "l10n/app_language.h"
 #include "support/animation_clock.h"
 #include "support/fake_clock.h"
+#include "support/paint_recorder.h"
 #include "support/test_env.h"
 #include "toolkit/animation_controller.h"
 
 #include <QJsonArray>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -337,6 +340,50 @@ TEST_F(ReportDialogTest, TheLocalReportOfTenWithThreeMissesFillsTheRingTo70)
     EXPECT_EQ(dialog->shownTexts(), (QStringList{"Test Complete", "70%", "Total Cards: 10", "Cards to Review: 3",
                                                  "You need to review 3 cards. They moved back to box 1.", "Continue"}));
     EXPECT_EQ(dialog->confettiLayer(), nullptr) << "no confetti";
+}
+
+// In right to left each count row begins with its icon on the right, and every number the
+// report shows is in the language's digits, the box's message included.
+TEST_F(ReportDialogTest, EachRowLeadsWithItsIconAndTheNumbersAreTheLanguages)
+{
+    const struct {
+        const char *language;
+        bool rtl;
+        const char *percent;
+        const char *message;
+    } cases[] = {
+        {"en", false, "70%", "You need to review 3 cards. They moved back to box 1."},
+        {"fa", true, "۷۰%", "۳ کارت نیاز به مرور دارند. به خانه ۱ برگشتند."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.language);
+        AppLanguage::setCurrent(QString::fromLatin1(c.language));
+        std::unique_ptr<ReportDialog> dialog = open(report(10, 3, 0));
+        AnimationClock frames(clock, dialog.get());
+        frames.run(2500);
+        const QStringList texts = dialog->shownTexts();
+        EXPECT_EQ(texts.value(1), QString::fromUtf8(c.percent));
+        EXPECT_EQ(texts.value(4), QString::fromUtf8(c.message));
+        for (const QString &text : texts)
+            EXPECT_FALSE(c.rtl && text.contains(QRegularExpression(QStringLiteral("[0-9]")))) << text.toStdString();
+
+        PaintRecorder recorder;
+        dialog->render(&recorder);
+        const QList<QRectF> icons = recorder.pictures();
+        ASSERT_EQ(icons.size(), 2) << "one icon per count row";
+        for (const QRectF &icon : icons) {
+            QRectF row;
+            for (const QRectF &box : recorder.textBoxes())
+                if (std::abs(box.center().y() - icon.center().y()) < 8)
+                    row = row.isNull() ? box : row.united(box);
+            ASSERT_FALSE(row.isNull());
+            if (c.rtl)
+                EXPECT_GT(icon.left(), row.right());
+            else
+                EXPECT_LT(icon.right(), row.left());
+        }
+    }
+    AppLanguage::setCurrent(QStringLiteral("en"));
 }
 
 TEST_F(ReportDialogTest, ThePercentageDropsItsFractionAndAnEmptyTestIsPerfect)

@@ -1,4 +1,6 @@
-#include "features/productivity/common/local_digits.h"
+#include "l10n/local_digits.h"
+
+#include "l10n/app_language.h"
 
 #include <unicode/locid.h>
 #include <unicode/numsys.h>
@@ -33,7 +35,14 @@ std::optional<char32_t> zeroDigit(const QString &languageCode)
 
 QString localDigits(const QString &text, const QString &languageCode)
 {
-    const std::optional<char32_t> zero = zeroDigit(languageCode);
+    // Screens ask on every refresh, nearly always for the same language.
+    thread_local QString cachedCode;
+    thread_local std::optional<char32_t> cachedZero;
+    if (cachedCode.isNull() || cachedCode != languageCode) {
+        cachedZero = zeroDigit(languageCode);
+        cachedCode = languageCode.isNull() ? QStringLiteral("") : languageCode;
+    }
+    const std::optional<char32_t> zero = cachedZero;
     if (!zero)
         return text;
     QString out;
@@ -47,4 +56,14 @@ QString localDigits(const QString &text, const QString &languageCode)
         }
     }
     return out;
+}
+
+QString localDigits(const QString &text)
+{
+    return localDigits(text, AppLanguage::current());
+}
+
+QString localNumber(qint64 n)
+{
+    return localDigits(QString::number(n));
 }
