@@ -87,6 +87,9 @@ ROOM_EDGES = [
     ("features/pdf_editor/", "features/cloud_files/cloud_file_cache_service.h"),
     ("features/pdf_editor/", "features/cloud_files/file_folder_service.h"),
     ("features/pdf_editor/", "features/cloud_files/cloud_files.h"),
+    # The productivity rooms share the sync helpers: the clock, local days, the failure rule and
+    # the sync runner.
+    ("features/productivity/", "features/productivity/common"),
     # The review reminder reads the week's focus time and the planner's week start.
     ("features/productivity/review/", "features/productivity/focus"),
     ("features/productivity/review/", "features/productivity/planner"),
