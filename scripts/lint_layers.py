@@ -90,6 +90,11 @@ ROOM_EDGES = [
     # The productivity rooms share the sync helpers: the clock, local days, the failure rule and
     # the sync runner.
     ("features/productivity/", "features/productivity/common"),
+    # The focus timer feeds the menu-bar panel its timers and takes its timer actions, and marks
+    # the day active when a focus session counts for the streak.
+    ("features/productivity/focus/", "features/productivity/menu_bar_panel/menu_bar_service.h"),
+    ("features/productivity/focus/", "features/productivity/menu_bar_panel/menu_bar_records.h"),
+    ("features/productivity/focus/", "features/progress/activity_streak.h"),
     # The review reminder reads the week's focus time and the planner's week start.
     ("features/productivity/review/", "features/productivity/focus"),
     ("features/productivity/review/", "features/productivity/planner"),
