@@ -11,6 +11,7 @@
 #include "server/model/decks_part.h"
 #include "server/model/drive_content_part.h"
 #include "server/model/drive_part.h"
+#include "server/model/focus_part.h"
 #include "server/model/media_part.h"
 #include "server/model/google_part.h"
 #include "server/model/http_wire.h"
@@ -25,6 +26,7 @@
 #include "server/model/themes_part.h"
 #include "server/program/fault_file.h"
 #include "server/program/journal_store.h"
+#include "server/program/focus_sample.h"
 #include "server/program/pdf_sample.h"
 #include "server/program/sample_data.h"
 
@@ -192,6 +194,7 @@ int main(int argc, char **argv)
     model.use<AiCardsPart>();
     model.use<AiTutorPart>();
     model.use<ReadingPositionPart>();
+    model.use<FocusPart>();
 
     std::unique_ptr<JournalStore> store;
     try {
@@ -208,6 +211,8 @@ int main(int argc, char **argv)
     model.use<CardImagesPart>().addSampleDeck();
     model.use<LibraryPart>().addSampleLibrary();
     PdfSample::load(model, SampleData::kLearner);
+    if (const QString problem = FocusSample::load(model, SampleData::kLearner, options.sample); !problem.isEmpty())
+        std::cerr << "tavora_server: " << problem.toStdString() << std::endl;
 
     if (options.printToken) {
         std::cout << accounts.sessionToken(SampleData::kLearner, QStringLiteral("reference-cli")).toStdString() << std::endl;

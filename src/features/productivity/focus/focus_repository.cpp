@@ -96,7 +96,7 @@ QString orderedObjectText(const QList<QPair<QString, QJsonValue>> &members)
 struct Store {
     std::mutex mutex;
     QString path;
-    std::function<void(const QString &)> hook;
+    std::function<bool(const QString &)> hook;
     std::unique_ptr<SerialWorker> worker;
     // Only the worker touches these.
     std::unique_ptr<FocusStoreFile> file;
@@ -176,35 +176,42 @@ std::optional<QString> FocusStoreFile::text(const QString &key)
     return readText(key);
 }
 
+namespace {
+
+// Whether the disk (or the test standing in for it) takes a write of `key`.
+bool diskTakes(const QString &key)
+{
+    std::function<bool(const QString &)> hook;
+    {
+        std::lock_guard lock(store().mutex);
+        hook = store().hook;
+    }
+    return !hook || hook(key);
+}
+
+} // namespace
+
 bool FocusStoreFile::write(const QString &key, const QVariant &value)
 {
-    {
-        std::function<void(const QString &)> hook;
-        {
-            std::lock_guard lock(store().mutex);
-            hook = store().hook;
-        }
-        if (hook)
-            hook(key);
+    if (!diskTakes(key)) {
+        m_lastError = QStringLiteral("the disk refused the write");
+        return false;
     }
     m_settings->setValue(key, value);
     m_settings->sync();
+    m_lastError = statusText(m_settings->status());
     return m_settings->status() == QSettings::NoError;
 }
 
 bool FocusStoreFile::remove(const QString &key)
 {
-    {
-        std::function<void(const QString &)> hook;
-        {
-            std::lock_guard lock(store().mutex);
-            hook = store().hook;
-        }
-        if (hook)
-            hook(key);
+    if (!diskTakes(key)) {
+        m_lastError = QStringLiteral("the disk refused the write");
+        return false;
     }
     m_settings->remove(key);
     m_settings->sync();
+    m_lastError = statusText(m_settings->status());
     return m_settings->status() == QSettings::NoError;
 }
 
@@ -227,7 +234,7 @@ FocusCache FocusStoreFile::loadCache()
 void FocusStoreFile::saveCache(const FocusCache &cache)
 {
     if (!write(FocusRepository::kCacheKey, compact(cache.toJson())))
-        Diag::line(kTag + QStringLiteral("cache write failed: ") + statusText(m_settings->status()));
+        Diag::line(kTag + QStringLiteral("cache write failed: ") + m_lastError);
 }
 
 FocusLabelCache FocusStoreFile::loadLabels()
@@ -249,7 +256,7 @@ FocusLabelCache FocusStoreFile::loadLabels()
 void FocusStoreFile::saveLabels(const FocusLabelCache &labels)
 {
     if (!write(FocusRepository::kLabelsKey, compact(labels.toJson())))
-        Diag::line(kTag + QStringLiteral("labels write failed: ") + statusText(m_settings->status()));
+        Diag::line(kTag + QStringLiteral("labels write failed: ") + m_lastError);
 }
 
 QList<FocusSession> FocusStoreFile::loadSessions(const QString &key, const QString &what)
@@ -276,7 +283,7 @@ void FocusStoreFile::savePendingSessions(const QList<FocusSession> &sessions)
                                          ? sessions.mid(sessions.size() - FocusRepository::kMaxPendingStored)
                                          : sessions;
     if (!write(FocusRepository::kPendingKey, compact(focusSessionsToJson(kept))))
-        Diag::line(kTag + QStringLiteral("pending sessions write failed: ") + statusText(m_settings->status()));
+        Diag::line(kTag + QStringLiteral("pending sessions write failed: ") + m_lastError);
 }
 
 QList<FocusSession> FocusStoreFile::loadHeldSessions()
@@ -289,13 +296,13 @@ void FocusStoreFile::saveHeldSessions(const QList<FocusSession> &sessions)
     const bool ok = sessions.isEmpty() ? remove(FocusRepository::kHeldKey)
                                        : write(FocusRepository::kHeldKey, compact(focusSessionsToJson(sessions)));
     if (!ok)
-        Diag::line(kTag + QStringLiteral("held sessions write failed: ") + statusText(m_settings->status()));
+        Diag::line(kTag + QStringLiteral("held sessions write failed: ") + m_lastError);
 }
 
 void FocusStoreFile::saveRecentSessions(const QList<FocusSession> &sessions)
 {
     if (!write(FocusRepository::kRecentKey, compact(focusSessionsToJson(sessions))))
-        Diag::line(kTag + QStringLiteral("recent sessions write failed: ") + statusText(m_settings->status()));
+        Diag::line(kTag + QStringLiteral("recent sessions write failed: ") + m_lastError);
 }
 
 std::optional<QJsonObject> FocusStoreFile::loadStats(const QString &from, const QString &to)
@@ -322,7 +329,7 @@ void FocusStoreFile::saveStats(const QString &from, const QString &to, const QJs
     while (members.size() > FocusRepository::kMaxStatsRanges)
         members.removeFirst();
     if (!write(FocusRepository::kStatsKey, orderedObjectText(members)))
-        Diag::line(kTag + QStringLiteral("stats write failed: ") + statusText(m_settings->status()));
+        Diag::line(kTag + QStringLiteral("stats write failed: ") + m_lastError);
 }
 
 void FocusStoreFile::clearStatsCaches()
@@ -374,7 +381,7 @@ std::optional<QString> FocusStoreFile::loadOwner()
 void FocusStoreFile::saveOwner(const QString &account)
 {
     if (!write(FocusRepository::kOwnerKey, account))
-        Diag::line(kTag + QStringLiteral("owner write failed: ") + statusText(m_settings->status()));
+        Diag::line(kTag + QStringLiteral("owner write failed: ") + m_lastError);
 }
 
 bool FocusStoreFile::clearAll()
@@ -389,7 +396,7 @@ bool FocusStoreFile::clearAll()
         if (!remove(key)) {
             all = false;
             Diag::line(kTag + QStringLiteral("clear failed for ") + key + QStringLiteral(": ")
-                       + statusText(m_settings->status()));
+                       + m_lastError);
         }
     }
     return all;
@@ -414,7 +421,7 @@ QString path()
     return store().currentPath();
 }
 
-void setWriteHook(std::function<void(const QString &key)> hook)
+void setWriteHook(std::function<bool(const QString &key)> hook)
 {
     Store &s = store();
     std::lock_guard lock(s.mutex);

@@ -60,6 +60,7 @@ private:
     QList<FocusSession> loadSessions(const QString &key, const QString &what);
 
     std::unique_ptr<QSettings> m_settings;
+    QString m_lastError;
 };
 
 namespace FocusRepository {
@@ -96,9 +97,10 @@ QCoro::Task<> flush();
 // Removes every focus key (also when no focus state was made this run).
 QCoro::Task<> clearAll();
 
-// Tests hold the worker before a write of `key` (a slow disk) through this hook; it runs on the
-// worker thread.
-void setWriteHook(std::function<void(const QString &key)> hook);
+// Tests stand in for the disk through this hook, which runs on the worker thread before each
+// write or removal of `key`: it may hold the worker (a slow disk) and answer false to fail
+// the write as a full or broken disk would.
+void setWriteHook(std::function<bool(const QString &key)> hook);
 
 namespace Detail {
 QCoro::Task<> runJob(Job job);
