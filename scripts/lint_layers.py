@@ -95,6 +95,8 @@ ROOM_EDGES = [
     ("features/productivity/focus/", "features/productivity/menu_bar_panel/menu_bar_service.h"),
     ("features/productivity/focus/", "features/productivity/menu_bar_panel/menu_bar_records.h"),
     ("features/productivity/focus/", "features/progress/activity_streak.h"),
+    # A face throws the study room's confetti when a long break is completed.
+    ("features/productivity/focus/ui/", "features/study/ui/confetti.h"),
     # The review reminder reads the week's focus time and the planner's week start.
     ("features/productivity/review/", "features/productivity/focus"),
     ("features/productivity/review/", "features/productivity/planner"),

@@ -1,0 +1,363 @@
+// The focus screen, the timer face and the top-bar chip, clicked as a learner would, against
+// the server model.
+#include "../focus_kit.h"
+
+#include "features/productivity/focus/ui/focus_screen.h"
+#include "features/productivity/focus/ui/focus_sheets.h"
+#include "features/productivity/focus/ui/focus_timer_face.h"
+#include "features/productivity/focus/ui/focus_top_bar_timer.h"
+#include "features/productivity/focus/ui/focus_views.h"
+#include "l10n/app_localizations.h"
+#include "l10n/current_texts.h"
+#include "providers/theme.h"
+#include "shell/shell_install.h"
+#include "support/qt_printers.h"
+#include "support/recording_toasts.h"
+#include "support/screenshots.h"
+#include "toolkit/navigator.h"
+#include "toolkit/route.h"
+#include "utils/app_state.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace FocusKit;
+
+namespace {
+
+class FocusScreenTest : public FocusStateTest
+{
+protected:
+    void SetUp() override
+    {
+        FocusStateTest::SetUp();
+        ShellInstall::install(StartValues{});
+        AppState::declare<FocusProvider>(6, [] { return std::make_unique<FocusProvider>(); });
+        Route::setAnimationsEnabled(false);
+    }
+    void TearDown() override
+    {
+        window.reset();
+        if (FocusProvider *made = AppState::find<FocusProvider>())
+            made->dispose();
+        settle();
+        Route::setAnimationsEnabled(true);
+        FocusStateTest::TearDown();
+    }
+
+    FocusProvider &state() { return AppState::get<FocusProvider>(); }
+    void load()
+    {
+        runTask(state().initialize());
+        settle();
+    }
+    FocusTimer timer(const QString &name, FocusTimerOptions options = {})
+    {
+        const std::optional<FocusTimer> t = runTask(state().createTimer(QString(), name, options));
+        EXPECT_TRUE(t);
+        return t.value_or(FocusTimer{});
+    }
+    // A window of `size` with a navigator, and `content` pushed on it as the app's first page.
+    void show(QSize size, QWidget *content)
+    {
+        window = std::make_unique<QWidget>();
+        window->resize(size);
+        navigator = new Navigator(window.get());
+        navigator->resize(size);
+        Navigator::setRoot(navigator);
+        RunTask::startTask(navigator->push(new PageRoute(content, QStringLiteral("home"))));
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        pump();
+    }
+    void pump()
+    {
+        TestEnv::pump(20);
+        TestEnv::finishDetached(2000);
+        TestEnv::pump(20);
+    }
+    FocusScreen *screenOnTop() const
+    {
+        return navigator->current() ? qobject_cast<FocusScreen *>(navigator->current()->content()) : nullptr;
+    }
+    template<typename T>
+    T *onTop() const
+    {
+        return navigator->current() ? navigator->current()->content()->findChild<T *>() : nullptr;
+    }
+    template<typename T>
+    T *top() const
+    {
+        return navigator->current() ? qobject_cast<T *>(navigator->current()->content()) : nullptr;
+    }
+    void click(QWidget *w)
+    {
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(w->isVisible()) << w->objectName().toStdString();
+        QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+        pump();
+    }
+    template<typename T = QWidget>
+    T *find(QWidget *in, const QString &name) const
+    {
+        return in ? in->findChild<T *>(name) : nullptr;
+    }
+
+    std::unique_ptr<QWidget> window;
+    Navigator *navigator = nullptr;
+};
+
+} // namespace
+
+TEST_F(FocusScreenTest, TheChipShowsTheFirstRunningTimerElseTheFirstPausedOneElseItsIdleButton)
+{
+    load();
+    auto *chip = new FocusTopBarTimer;
+    auto *home = new QWidget;
+    auto *row = new QHBoxLayout(home);
+    row->addWidget(chip);
+    row->addStretch();
+    show(QSize(390, 844), home);
+    EXPECT_TRUE(find(chip, "focus-top-bar-idle")->isVisible());
+    EXPECT_FALSE(find(chip, "focus-top-bar-clock")->isVisible());
+
+    const FocusTimer a = timer(QStringLiteral("A"));
+    const FocusTimer b = timer(QStringLiteral("B"));
+    runTask(state().start(b.timerUgid));
+    runTask(state().start(a.timerUgid));
+    pump();
+    EXPECT_EQ(chip->shown()->timerUgid, a.timerUgid) << "two running: the first in list order";
+    runTask(state().pause(a.timerUgid));
+    pump();
+    EXPECT_EQ(chip->shown()->timerUgid, b.timerUgid) << "the running one before a paused one";
+    runTask(state().pause(b.timerUgid));
+    pump();
+    EXPECT_EQ(chip->shown()->timerUgid, a.timerUgid) << "only paused ones: the first";
+    EXPECT_EQ(find<QToolButton>(chip, "focus-top-bar-toggle")->toolTip(), CurrentTexts::of(chip).menuBarResume());
+
+    // The clock ticks inside the chip without rebuilding it.
+    runTask(state().resume(a.timerUgid));
+    pump();
+    const int rebuilds = chip->rebuilds();
+    const QString before = find<QToolButton>(chip, "focus-top-bar-clock")->text();
+    advance(3000);
+    pump();
+    EXPECT_NE(find<QToolButton>(chip, "focus-top-bar-clock")->text(), before);
+    EXPECT_EQ(chip->rebuilds(), rebuilds);
+
+    click(find(chip, "focus-top-bar-toggle"));
+    EXPECT_EQ(state().timerById(a.timerUgid)->state, FocusState::paused) << "pause from the chip";
+
+    // Stopping a run whose time needs a label asks for it; skipping files it without one.
+    click(find(chip, "focus-top-bar-toggle"));
+    advance(20000);
+    click(find(chip, "focus-top-bar-stop"));
+    FocusAskSheet *ask = top<FocusAskSheet>();
+    ASSERT_NE(ask, nullptr) << "the label question opened";
+    click(find(ask, "skip"));
+    EXPECT_EQ(top<FocusAskSheet>(), nullptr);
+    EXPECT_TRUE(state().heldSessions().isEmpty());
+    ASSERT_FALSE(state().pendingSessions().isEmpty());
+    EXPECT_EQ(state().pendingSessions().last().labelUgid, std::nullopt);
+}
+
+TEST_F(FocusScreenTest, TheIdleChipOpensTheFocusScreenWhoseEmptyStateStartsAFunPomodoro)
+{
+    load();
+    auto *chip = new FocusTopBarTimer;
+    show(QSize(390, 844), chip);
+    click(find(chip, "focus-top-bar-idle"));
+    FocusScreen *screen = screenOnTop();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_FALSE(screen->newTimerButton()->isVisible()) << "no floating button while there is no timer";
+    QWidget *empty = find(screen, "focusEmpty");
+    ASSERT_NE(empty, nullptr);
+    click(find(empty, "focusStartFun"));
+    ASSERT_EQ(state().timers().size(), 1);
+    const FocusTimer fun = state().timers().first();
+    EXPECT_EQ(fun.kind, FocusKind::pomodoro);
+    EXPECT_EQ(fun.state, FocusState::running);
+    const QList<FocusFunName> names = focusFunNameList(CurrentTexts::of(screen).focusFunNames());
+    EXPECT_TRUE(std::any_of(names.begin(), names.end(), [&](const FocusFunName &n) { return n.name == fun.name; })) << fun.name;
+    pump();
+    EXPECT_TRUE(screen->newTimerButton()->isVisible());
+    EXPECT_EQ(screen->tiles().size(), 1);
+    EXPECT_EQ(chip->shown()->timerUgid, fun.timerUgid);
+
+    // The floating button opens the editor; saving makes the timer it describes.
+    click(screen->newTimerButton());
+    FocusEditor *editor = top<FocusEditor>();
+    ASSERT_NE(editor, nullptr);
+    editor->nameField()->setText(QStringLiteral("Reading"));
+    editor->kindField()->setCurrentIndex(editor->kindField()->findData(int(FocusKind::countdown)));
+    editor->minutesField()->setValue(45);
+    click(find(editor, "save"));
+    ASSERT_EQ(state().timers().size(), 2);
+    const FocusTimer reading = state().timers().last();
+    EXPECT_EQ(reading.name, QStringLiteral("Reading"));
+    EXPECT_EQ(reading.kind, FocusKind::countdown);
+    EXPECT_EQ(reading.focusSeconds, 45 * 60);
+    EXPECT_EQ(screenOnTop(), screen) << "the editor closed";
+
+    // A tap on a narrow window opens the timer's full face.
+    FocusTimerTile *tile = screen->tiles().last();
+    click(tile);
+    FocusTimerFace *face = onTop<FocusTimerFace>();
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->timerId(), reading.timerUgid);
+    QTest::keyClick(face, Qt::Key_Space);
+    pump();
+    EXPECT_EQ(state().timerById(reading.timerUgid)->state, FocusState::running) << "Space toggles";
+}
+
+TEST_F(FocusScreenTest, AWideWindowShowsTheSelectedFaceBesideTheListAndADeletedOneGivesWayByTheRule)
+{
+    load();
+    const FocusTimer a = timer(QStringLiteral("A"));
+    const FocusTimer b = timer(QStringLiteral("B"));
+    const FocusTimer c = timer(QStringLiteral("C"));
+    runTask(state().start(b.timerUgid));
+    runTask(state().pause(b.timerUgid));
+    auto *screen = new FocusScreen(QStringLiteral("gone-timer-0000"));
+    show(QSize(1280, 800), screen);
+    EXPECT_EQ(screen->shownFaceId(), b.timerUgid) << "an unknown initial id: the first paused or running timer";
+
+    click(screen->tiles()[2]);
+    EXPECT_EQ(screen->shownFaceId(), c.timerUgid);
+    const int rebuilds = screen->rebuilds();
+    advance(5000);
+    pump();
+    EXPECT_EQ(screen->rebuilds(), rebuilds) << "ticks and syncs that change nothing shown rebuild nothing";
+
+    // The selected timer goes: the face says so and the selection falls back by the rule.
+    runTask(state().deleteTimer(c.timerUgid));
+    pump();
+    pump();
+    EXPECT_EQ(screen->shownFaceId(), b.timerUgid);
+    runTask(state().stop(b.timerUgid));
+    pump();
+    EXPECT_EQ(screen->shownFaceId(), a.timerUgid) << "chosen anew: with every timer idle, the first";
+
+    // 700 wide but not tablet-sized (shortest side 599): the plain list.
+    window->resize(700, 599);
+    navigator->resize(700, 599);
+    pump();
+    EXPECT_FALSE(FocusScreen::isWide(screen));
+    EXPECT_EQ(screen->shownFaceId(), std::nullopt);
+    window->resize(639, 800);
+    navigator->resize(639, 800);
+    pump();
+    EXPECT_FALSE(FocusScreen::isWide(screen));
+}
+
+TEST_F(FocusScreenTest, DeletingKeepsTheTimeByDefaultAndAFailedClearKeepsTheTimer)
+{
+    load();
+    const FocusTimer keep = timer(QStringLiteral("Keep"), {.kind = FocusKind::countdown, .focusSeconds = 60, .start = true});
+    const FocusTimer wipe = timer(QStringLiteral("Wipe"));
+    advance(61000);
+    auto *screen = new FocusScreen;
+    show(QSize(390, 844), screen);
+    const int clearsBefore = server.count("POST", "/v1/timer/sessions/clear-scope");
+
+    Detached::start(deleteFocusTimerAsking(screen, focusPaletteOf(), keep), QStringLiteral("[Test] "));
+    pump();
+    FocusDeleteChoiceDialog *dialog = top<FocusDeleteChoiceDialog>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(find<QRadioButton>(dialog, "focus-delete-keepTime")->isChecked());
+    click(find(dialog, "focus-delete-confirm"));
+    settle();
+    EXPECT_FALSE(state().timerById(keep.timerUgid));
+    EXPECT_EQ(server.count("POST", "/v1/timer/sessions/clear-scope"), clearsBefore) << "no server clear";
+    EXPECT_EQ(serverSessions().size(), 1) << "its time stays";
+
+    // With its time too, offline: the clear fails, the user is told, the timer stays.
+    RecordingToasts toasts;
+    model.failNext(QStringLiteral("POST"), QStringLiteral("/v1/timer/sessions/clear-scope"), ServerModel::Fault::dropped, 5);
+    Detached::start(deleteFocusTimerAsking(screen, focusPaletteOf(), wipe), QStringLiteral("[Test] "));
+    pump();
+    dialog = top<FocusDeleteChoiceDialog>();
+    ASSERT_NE(dialog, nullptr);
+    click(find(dialog, "focus-delete-withTime"));
+    click(find(dialog, "focus-delete-confirm"));
+    settle();
+    pump();
+    EXPECT_TRUE(state().timerById(wipe.timerUgid)) << "kept";
+    EXPECT_TRUE(toasts.texts().contains(CurrentTexts::of(screen).reportsClearFailed())) << toasts.texts().join(" | ").toStdString();
+
+    // Cancel deletes nothing.
+    Detached::start(deleteFocusTimerAsking(screen, focusPaletteOf(), wipe), QStringLiteral("[Test] "));
+    pump();
+    click(find(top<FocusDeleteChoiceDialog>(), "focus-delete-cancel"));
+    EXPECT_TRUE(state().timerById(wipe.timerUgid));
+}
+
+TEST_F(FocusScreenTest, TheSettingsSheetOpensTheTimerManagerWhoseEditorRenames)
+{
+    load();
+    const FocusTimer t = timer(QStringLiteral("Old name"));
+    auto *screen = new FocusScreen;
+    show(QSize(390, 844), screen);
+    click(find(screen, "focus-settings"));
+    QWidget *settings = navigator->current()->content();
+    ASSERT_EQ(settings->objectName(), QStringLiteral("focusSettings"));
+    click(find(settings, "timers"));
+    QWidget *manager = navigator->current()->content();
+    ASSERT_EQ(manager->objectName(), QStringLiteral("focusTimerManager"));
+    click(find(manager, QStringLiteral("edit-") + t.timerUgid));
+    FocusEditor *editor = top<FocusEditor>();
+    ASSERT_NE(editor, nullptr);
+    editor->nameField()->setText(QStringLiteral("New name"));
+    click(find(editor, "save"));
+    EXPECT_EQ(state().timerById(t.timerUgid)->name, QStringLiteral("New name"));
+}
+
+TEST_F(FocusScreenTest, Screenshots)
+{
+    const QString dir = Screenshots::folder(QStringLiteral("focus"));
+    if (dir.isEmpty())
+        GTEST_SKIP() << "TAVORA_SCREENSHOT_DIR is not set";
+    load();
+    for (const Screenshots::Look &look : Screenshots::themesAndLanguageAt({QSize(390, 844), QSize(1280, 800)}, QStringLiteral("ar"))) {
+        for (const FocusTimer &t : state().timers())
+            runTask(state().deleteTimer(t.timerUgid));
+        auto *screen = new FocusScreen;
+        show(look.size, screen);
+        const QString name = look.apply(window.get());
+        pump();
+        window->grab().save(QDir(dir).filePath(name + QStringLiteral("_empty.png")));
+        const FocusTimer running = timer(QStringLiteral("🐝 Busy Bee"));
+        timer(QStringLiteral("Reading"), {.kind = FocusKind::countdown, .focusSeconds = 45 * 60});
+        timer(QStringLiteral("Stopwatch"), {.kind = FocusKind::stopwatch});
+        runTask(state().start(running.timerUgid));
+        advance(65000);
+        pump();
+        window->grab().save(QDir(dir).filePath(name + QStringLiteral("_list.png")));
+        click(screen->tiles().first());
+        pump();
+        window->grab().save(QDir(dir).filePath(name + QStringLiteral("_face.png")));
+        navigator->pop();
+        pump();
+        click(find(screen, "focus-settings"));
+        window->grab().save(QDir(dir).filePath(name + QStringLiteral("_settings.png")));
+        navigator->pop();
+        pump();
+        Detached::start(deleteFocusTimerAsking(screen, focusPaletteOf(), running), QStringLiteral("[Test] "));
+        pump();
+        window->grab().save(QDir(dir).filePath(name + QStringLiteral("_delete.png")));
+        navigator->pop();
+        pump();
+        auto *chip = new FocusTopBarTimer;
+        chip->resize(220, 34);
+        pump();
+        chip->grab().save(QDir(dir).filePath(name + QStringLiteral("_chip.png")));
+        delete chip;
+        window.reset();
+    }
+}
