@@ -181,3 +181,53 @@ TEST_F(FocusSyncTest, AnotherDevicesNewerEditArrivesAndAStaleOneIsOverruled)
     EXPECT_EQ(now(t.timerUgid).name, QStringLiteral("Mine"));
     expectDeviceEqualsServer("stale edit");
 }
+
+TEST_F(FocusSyncTest, TwelveHundredWaitingSessionsGoInRoundsWithMoreAndEachArrivesOnce)
+{
+    const FocusTimer t = created(QStringLiteral("Busy"));
+    advance(2000);
+    QList<FocusSession> many;
+    const qint64 base = clock.now().toMSecsSinceEpoch() - 2000LL * 60000;
+    for (int i = 0; i < 1200; ++i) {
+        FocusSession s;
+        s.sessionUgid = QStringLiteral("00000000-0000-4000-8000-%1").arg(i, 12, 10, QLatin1Char('0'));
+        s.timerUgid = t.timerUgid;
+        s.kind = FocusKind::stopwatch;
+        s.startedAtMs = base + i * 60000LL;
+        s.endedAtMs = s.startedAtMs + 30000;
+        s.elapsedSeconds = 30;
+        s.localDate = clock.now().date().toString(Qt::ISODate);
+        many << s;
+    }
+    runTask(focus->persisted());
+    focus->dispose();
+    settle();
+    focus.reset();
+    {
+        FocusStoreFile file(FocusRepository::path());
+        file.savePendingSessions(many);
+    }
+    make();
+    const int before = server.count("POST", "/v1/timer/sync");
+    syncUntilSettled("1,200 sessions");
+    EXPECT_EQ(serverSessions().size(), 1200);
+    EXPECT_GT(server.count("POST", "/v1/timer/sync") - before, 1) << "more than one round";
+    for (const int times : part.sessionReports(kAccount).values())
+        EXPECT_EQ(times, 1);
+}
+
+TEST_F(FocusSyncTest, AReplyArrivingAfterSignOutIsNotMerged)
+{
+    const FocusTimer t = created(QStringLiteral("Mine"));
+    advance(2000);
+    model.setSlowDelayMs(2000);
+    model.failNext(QStringLiteral("POST"), QStringLiteral("/v1/timer/sync"), Fault::slowReply);
+    auto pass = RunTask::startTask(focus->syncNow(true));
+    TestEnv::pump(5);
+    ASSERT_FALSE(pass->done) << "the reply is still away";
+    runTask(focus->resetForLogout());
+    RunTask::waitFor(pass);
+    settle();
+    EXPECT_TRUE(focus->timers().isEmpty()) << "the late reply put nothing back";
+    EXPECT_FALSE(focus->timerById(t.timerUgid));
+}

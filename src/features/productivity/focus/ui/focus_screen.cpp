@@ -409,8 +409,10 @@ void FocusScreen::rebuild()
     divider->setStyleSheet(QStringLiteral("background: %1;").arg(palette.tileBorder().name(QColor::HexArgb)));
     row->addWidget(divider);
     QPointer<FocusScreen> self(this);
-    m_face = new FocusTimerFace(*selected, [self] {
-        if (self) {
+    const QString shownId = *selected;
+    m_face = new FocusTimerFace(*selected, [self, shownId] {
+        // Only the face on show speaks for the selection; one being replaced says nothing.
+        if (self && self->m_face && self->m_face->timerId() == shownId) {
             self->m_selectedId.reset();
             self->refresh(true);
         }

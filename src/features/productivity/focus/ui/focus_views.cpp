@@ -82,15 +82,18 @@ void FocusTickerAttachment::setShown(bool shown)
     if (m_shown == shown)
         return;
     m_shown = shown;
-    FocusProvider &focus = AppState::get<FocusProvider>();
-    if (shown)
-        focus.attachTicker(this);
-    else
-        focus.detachTicker(this);
-    if (m_countsAsScreen) {
+    if (m_countsAsScreen)
         visibleScreens() += shown ? 1 : -1;
-        focus.setFocusScreenVisible(visibleScreens() > 0);
-    }
+    // A view that outlives the state (the app's end) has nothing left to tell.
+    FocusProvider *focus = shown ? &AppState::get<FocusProvider>() : AppState::find<FocusProvider>();
+    if (!focus)
+        return;
+    if (shown)
+        focus->attachTicker(this);
+    else
+        focus->detachTicker(this);
+    if (m_countsAsScreen)
+        focus->setFocusScreenVisible(visibleScreens() > 0);
 }
 
 void paintFocusProgressRing(QPainter &painter, const QRectF &square, double progress, const QList<QColor> &colors,
