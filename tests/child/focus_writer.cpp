@@ -28,8 +28,11 @@ QCoro::Task<int> run(QString mode)
         focus.dispose();
         co_return 0;
     }
-    std::optional<FocusLabel> label = focus.labels().isEmpty() ? co_await focus.createLabel(QStringLiteral("Work"))
-                                                               : std::optional<FocusLabel>(focus.labels().first());
+    std::optional<FocusLabel> label;
+    if (!focus.labels().isEmpty())
+        label = focus.labels().first();
+    else
+        label = co_await focus.createLabel(QStringLiteral("Work"));
     if (!label)
         co_return 4;
     ChildKit::say(QStringLiteral("started"));

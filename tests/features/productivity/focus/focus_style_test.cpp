@@ -21,7 +21,7 @@ TEST(FocusStyle, StoredColourTextsReadOnlyAsSixHexDigits)
     };
     for (const auto &c : cases) {
         const std::optional<QColor> got = parseFocusColor(c.text);
-        EXPECT_EQ(got.has_value(), c.rgb.has_value()) << c.text.value_or(QStringLiteral("<none>"));
+        EXPECT_EQ(got.has_value(), c.rgb.has_value()) << c.text.value_or(QStringLiteral("<none>")).toStdString();
         if (got && c.rgb)
             EXPECT_EQ(got->rgba(), *c.rgb);
     }

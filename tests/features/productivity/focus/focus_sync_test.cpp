@@ -207,8 +207,8 @@ TEST_F(FocusSyncTest, TwelveHundredWaitingSessionsGoInRoundsWithMoreAndEachArriv
         FocusStoreFile file(FocusRepository::path());
         file.savePendingSessions(many);
     }
-    make();
     const int before = server.count("POST", "/v1/timer/sync");
+    make();
     syncUntilSettled("1,200 sessions");
     EXPECT_EQ(serverSessions().size(), 1200);
     EXPECT_GT(server.count("POST", "/v1/timer/sync") - before, 1) << "more than one round";

@@ -17,8 +17,13 @@
 #include "toolkit/navigator.h"
 #include "toolkit/route.h"
 #include "utils/app_state.h"
+#include "utils/detached.h"
 
+#include <QComboBox>
 #include <QDir>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QSpinBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -184,7 +189,7 @@ TEST_F(FocusScreenTest, TheIdleChipOpensTheFocusScreenWhoseEmptyStateStartsAFunP
     EXPECT_EQ(fun.kind, FocusKind::pomodoro);
     EXPECT_EQ(fun.state, FocusState::running);
     const QList<FocusFunName> names = focusFunNameList(CurrentTexts::of(screen).focusFunNames());
-    EXPECT_TRUE(std::any_of(names.begin(), names.end(), [&](const FocusFunName &n) { return n.name == fun.name; })) << fun.name;
+    EXPECT_TRUE(std::any_of(names.begin(), names.end(), [&](const FocusFunName &n) { return n.name == fun.name; })) << fun.name.toStdString();
     pump();
     EXPECT_TRUE(screen->newTimerButton()->isVisible());
     EXPECT_EQ(screen->tiles().size(), 1);
