@@ -311,10 +311,9 @@ void FocusScreen::rebuild()
     m_week->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %3; border-radius: 16px;"
                                          " padding: 12px 18px; font-weight: 600; }")
                               .arg(palette.text().name(), palette.tile().name(QColor::HexArgb), palette.tileBorder().name(QColor::HexArgb)));
-    if (m_week->text().isEmpty())
-        m_week->setText(t.focusWeekNone());
+    m_week->setText(m_weekSeconds > 0 ? formatFocusDuration(t, m_weekSeconds) : t.focusWeekNone());
     m_fab->setText(QStringLiteral("+  ") + t.focusNewTimer());
-    m_fab->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1; border-radius: 24px; padding: 12px 20px;"
+    m_fab->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1; border: none; border-radius: 24px; padding: 12px 20px;"
                                         " font-weight: 700; }")
                              .arg(palette.brand().name()));
     m_fab->setVisible(loaded && !timers.isEmpty());
@@ -350,7 +349,7 @@ void FocusScreen::rebuild()
             b->setCursor(Qt::PointingHandCursor);
             col->addWidget(b, 0, Qt::AlignHCenter);
         }
-        fun->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1; border-radius: 20px; padding: 10px 20px;"
+        fun->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1; border: none; border-radius: 20px; padding: 10px 20px;"
                                           " font-weight: 700; }").arg(palette.brand().name()));
         make->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: 1px solid %2;"
                                            " border-radius: 20px; padding: 10px 20px; }")
@@ -476,6 +475,7 @@ QCoro::Task<> FocusScreen::loadWeek()
     }
     if (!self)
         co_return;
+    self->m_weekSeconds = stats.focusSeconds;
     const AppLocalizations &t = CurrentTexts::of(self);
     self->m_week->setText(stats.focusSeconds > 0 ? formatFocusDuration(t, stats.focusSeconds) : t.focusWeekNone());
 }

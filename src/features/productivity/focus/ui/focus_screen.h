@@ -81,6 +81,7 @@ private:
     std::optional<FocusListKey> m_key;
     bool m_wide = false;
     int m_rebuilds = 0;
+    qint64 m_weekSeconds = 0;
     QToolButton *m_back;
     QLabel *m_title;
     QToolButton *m_reports;

@@ -185,7 +185,7 @@ void FocusTimerFace::reread()
     m_stop->setEnabled(timer.state != FocusState::idle);
     m_skip->setText(t.commonSkip());
     m_skip->setVisible(pomodoro && timer.state != FocusState::idle);
-    const QString button = QStringLiteral("QPushButton { color: %1; background: %2; border-radius: 18px; padding: 9px 18px; "
+    const QString button = QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: 18px; padding: 9px 18px; "
                                           "font-weight: 700; } QPushButton:disabled { color: %3; }");
     m_toggle->setStyleSheet(button.arg(QStringLiteral("white"), accent.name(), palette.faint().name(QColor::HexArgb)));
     for (QPushButton *b : {m_stop, m_skip})
