@@ -9,6 +9,7 @@
 #include "features/productivity/focus/ui/focus_views.h"
 #include "l10n/app_localizations.h"
 #include "l10n/current_texts.h"
+#include "platform/reduce_motion.h"
 #include "providers/theme.h"
 #include "shell/shell_install.h"
 #include "support/qt_printers.h"
@@ -24,13 +25,17 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 using namespace FocusKit;
 
@@ -365,4 +370,79 @@ TEST_F(FocusScreenTest, Screenshots)
         delete chip;
         window.reset();
     }
+}
+
+TEST(FocusRings, TheProgressRingPaintsItsTrackThenAClockwiseArcFromTheTop)
+{
+    const QColor track(0x10, 0x20, 0x30);
+    const QList<QColor> colors = {QColor(0xFF0000), QColor(0xFF0000)};
+    auto paint = [&](double progress, int side = 100) {
+        QImage image(side, side, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        paintFocusProgressRing(p, QRectF(0, 0, side, side), progress, colors, track);
+        return image;
+    };
+    // Points on the circle: the top, the right (a quarter clockwise) and the left.
+    const QPoint top(50, 2), right(98, 50), left(2, 50);
+    const auto isArc = [](const QImage &img, QPoint at) { return img.pixelColor(at).red() > 200 && img.pixelColor(at).green() < 80; };
+    const auto isTrack = [&](const QImage &img, QPoint at) { return img.pixelColor(at).blue() == track.blue() && !isArc(img, at); };
+
+    const QImage none = paint(0);
+    EXPECT_TRUE(isTrack(none, top) && isTrack(none, right) && isTrack(none, left)) << "only the track";
+    const QImage nan = paint(std::numeric_limits<double>::quiet_NaN());
+    EXPECT_TRUE(isTrack(nan, right)) << "an undefined progress counts as none";
+    const QImage half = paint(0.5);
+    EXPECT_TRUE(isArc(half, right)) << "clockwise from the top";
+    EXPECT_FALSE(isArc(half, left));
+    const QImage over = paint(1.2);
+    EXPECT_TRUE(isArc(over, right) && isArc(over, left)) << "clamped to a full circle";
+    const QImage tiny = paint(1, 4);
+    for (int x = 0; x < 4; ++x)
+        for (int y = 0; y < 4; ++y)
+            EXPECT_EQ(tiny.pixelColor(x, y), QColor(Qt::white)) << "no room for a ring: nothing";
+}
+
+TEST_F(FocusScreenTest, AFaceSaysItsTimerWentOnceAndItsRingBreathesOnlyWhileRunningWithMotionAllowed)
+{
+    load();
+    const FocusTimer t = timer(QStringLiteral("Face"));
+    int gone = 0;
+    auto *face = new FocusTimerFace(t.timerUgid, [&gone] { ++gone; });
+    show(QSize(400, 900), face);
+    EXPECT_NEAR(face->ringSize(), 312, 2) << "a pomodoro's ring in 400 × 900";
+    EXPECT_FALSE(face->ring()->breathing());
+    runTask(state().start(t.timerUgid));
+    pump();
+    EXPECT_TRUE(face->ring()->breathing());
+    ReduceMotion::setOverride(true);
+    runTask(state().pause(t.timerUgid));
+    runTask(state().resume(t.timerUgid));
+    pump();
+    EXPECT_FALSE(face->ring()->breathing()) << "the desktop asks for less motion";
+    ReduceMotion::setOverride(std::nullopt);
+
+    runTask(state().deleteTimer(t.timerUgid));
+    pump();
+    timer(QStringLiteral("Another"));
+    pump();
+    EXPECT_EQ(gone, 1);
+}
+
+TEST_F(FocusScreenTest, StoppingALabelledRunFromTheChipAsksNothing)
+{
+    load();
+    const std::optional<FocusLabel> math = runTask(state().createLabel(QStringLiteral("Math")));
+    ASSERT_TRUE(math);
+    const FocusTimer t = timer(QStringLiteral("Labelled"));
+    runTask(state().setTimerLabel(t.timerUgid, math->labelUgid));
+    auto *chip = new FocusTopBarTimer;
+    show(QSize(390, 844), chip);
+    runTask(state().start(t.timerUgid));
+    advance(60000);
+    pump();
+    click(find(chip, "focus-top-bar-stop"));
+    EXPECT_EQ(top<FocusAskSheet>(), nullptr);
+    ASSERT_FALSE(state().pendingSessions().isEmpty());
+    EXPECT_EQ(state().pendingSessions().last().labelUgid, math->labelUgid);
 }
