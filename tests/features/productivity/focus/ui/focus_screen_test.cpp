@@ -7,6 +7,7 @@
 #include "features/productivity/focus/ui/focus_timer_face.h"
 #include "features/productivity/focus/ui/focus_top_bar_timer.h"
 #include "features/productivity/focus/ui/focus_views.h"
+#include "features/study/ui/confetti.h"
 #include "l10n/app_localizations.h"
 #include "l10n/current_texts.h"
 #include "platform/reduce_motion.h"
@@ -445,4 +446,34 @@ TEST_F(FocusScreenTest, StoppingALabelledRunFromTheChipAsksNothing)
     EXPECT_EQ(top<FocusAskSheet>(), nullptr);
     ASSERT_FALSE(state().pendingSessions().isEmpty());
     EXPECT_EQ(state().pendingSessions().last().labelUgid, math->labelUgid);
+}
+
+TEST_F(FocusScreenTest, AFinishedLongBreakThrowsTheFacesConfetti)
+{
+    load();
+    const FocusTimer t = timer(QStringLiteral("Party"), {.focusSeconds = 60, .longBreakSeconds = 60, .roundsBeforeLongBreak = 1});
+    auto *face = new FocusTimerFace(t.timerUgid);
+    show(QSize(390, 844), face);
+    runTask(state().start(t.timerUgid));
+    advance(61000);
+    pump();
+    EXPECT_EQ(state().timerById(t.timerUgid)->phase, FocusPhase::longBreak);
+    EXPECT_FALSE(face->confetti()->isPlaying()) << "a focus phase ending is no party";
+    advance(60000);
+    pump();
+    EXPECT_TRUE(face->confetti()->isPlaying());
+}
+
+TEST_F(FocusScreenTest, AtAHundredTimersTheEditorDoesNotOpenAndTheLimitIsToldOnce)
+{
+    load();
+    for (int i = 0; i < 100; ++i)
+        timer(QStringLiteral("T%1").arg(i));
+    auto *screen = new FocusScreen;
+    show(QSize(390, 844), screen);
+    RecordingToasts toasts;
+    click(screen->newTimerButton());
+    EXPECT_EQ(top<FocusEditor>(), nullptr);
+    EXPECT_EQ(toasts.texts(), QStringList{CurrentTexts::of(screen).focusLimitReached()});
+    EXPECT_EQ(state().timers().size(), 100);
 }
