@@ -11,6 +11,7 @@
 #include "support/run_task.h"
 #include "support/test_env.h"
 
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -60,8 +61,12 @@ TEST_F(FocusAlertsNativeTest, AnAlertShowsAtItsTimeACancelledOneNeverAndEachClic
     clock.advance(25 * kMinute - 1000);
     TestEnv::pump(50);
     EXPECT_TRUE(notifications.shown.isEmpty()) << "the cancelled one, five minutes earlier, did not show";
+    QSignalSpy told(scheduler.get(), &NotificationScheduler::alertShown);
     clock.advance(1000);
     ASSERT_TRUE(TestEnv::waitUntil([&] { return notifications.shown.size() == 1; }));
+    // The service's number for it is known once its answer is back; a click comes after that.
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return told.size() == 1; }));
+    TestEnv::pump(50);
     EXPECT_EQ(notifications.shown[0].summary, due.title);
     EXPECT_EQ(notifications.shown[0].body, due.body);
 
