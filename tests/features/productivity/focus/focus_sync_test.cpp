@@ -6,6 +6,7 @@
 #include "support/qt_printers.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QSet>
 
 #include <gtest/gtest.h>
@@ -230,4 +231,111 @@ TEST_F(FocusSyncTest, AReplyArrivingAfterSignOutIsNotMerged)
     settle();
     EXPECT_TRUE(focus->timers().isEmpty()) << "the late reply put nothing back";
     EXPECT_FALSE(focus->timerById(t.timerUgid));
+}
+
+namespace {
+
+// A second device of the same account whose clock runs 90 s ahead, speaking the sync protocol
+// to the server model directly.
+class OtherDevice
+{
+public:
+    OtherDevice(ServerModel &model, FakeClock &clock, QString token)
+        : m_model(model)
+        , m_clock(clock)
+        , m_token(std::move(token))
+    {
+    }
+    qint64 nowMs() const { return m_clock.now().toMSecsSinceEpoch() + 90000; }
+    QJsonObject sync(const QJsonObject &body)
+    {
+        HttpRequest r;
+        r.method = QStringLiteral("POST");
+        r.path = r.target = QStringLiteral("/v1/timer/sync");
+        r.headers = {{QStringLiteral("Authorization"), QStringLiteral("Bearer ") + m_token},
+                     {QStringLiteral("Content-Type"), QStringLiteral("application/json")}};
+        r.body = QJsonDocument(body).toJson(QJsonDocument::Compact);
+        const HttpResponse reply = m_model.handler()(r);
+        EXPECT_EQ(reply.status, 200) << reply.body.toStdString();
+        return QJsonDocument::fromJson(reply.body).object().value("data").toObject();
+    }
+    FocusTimer fetch(const QString &id)
+    {
+        for (const QJsonValue &t : sync({}).value("timers").toArray())
+            if (t.toObject().value("timer_ugid").toString() == id)
+                return FocusTimer::fromJson(t.toObject());
+        return {};
+    }
+    void upsert(FocusTimer t)
+    {
+        t.clientUpdatedAtMs = std::max(nowMs(), t.clientUpdatedAtMs + 1);
+        sync({{"upserts", QJsonArray{t.toJson()}}});
+    }
+    void remove(const QString &id) { sync({{"deletes", QJsonArray{id}}}); }
+
+private:
+    ServerModel &m_model;
+    FakeClock &m_clock;
+    QString m_token;
+};
+
+} // namespace
+
+TEST_F(FocusSyncTest, TwoDevicesNinetySecondsApartConvergeThroughEditsDeletesRestoresAndAStoppedRun)
+{
+    OtherDevice other(model, clock, tokenOf());
+    const FocusTimer t = created(QStringLiteral("Shared"));
+    advance(2000);
+    ASSERT_TRUE(settledWithServer());
+
+    // The other device renames it; ten seconds later (by the wall) this one renames it again:
+    // the later edit wins although this clock is behind.
+    FocusTimer there = other.fetch(t.timerUgid);
+    there.name = QStringLiteral("From the other");
+    other.upsert(there);
+    runTask(focus->syncNow(true));
+    advance(2000);
+    EXPECT_EQ(now(t.timerUgid).name, QStringLiteral("From the other"));
+    advance(10000);
+    FocusTimer here = now(t.timerUgid);
+    here.name = QStringLiteral("From here");
+    runTask(focus->updateTimer(here));
+    syncUntilSettled("edit after edit");
+    EXPECT_EQ(other.fetch(t.timerUgid).name, QStringLiteral("From here"));
+
+    // Deleted there: gone here, and it stays gone.
+    other.remove(t.timerUgid);
+    runTask(focus->syncNow(true));
+    advance(2000);
+    EXPECT_FALSE(focus->timerById(t.timerUgid));
+    advance(5000);
+    runTask(focus->syncNow(true));
+    advance(2000);
+    EXPECT_FALSE(focus->timerById(t.timerUgid)) << "no deleted timer returns";
+
+    // Restored here after the delete: both devices have it again.
+    ASSERT_TRUE(runTask(focus->restoreTimer(here)));
+    syncUntilSettled("restore");
+    EXPECT_EQ(other.fetch(t.timerUgid).timerUgid, t.timerUgid) << "the restore is newer than the delete";
+    expectDeviceEqualsServer("restore");
+
+    // A labelled run here, stopped on the other device: the label of the run goes here too.
+    const std::optional<FocusLabel> math = runTask(focus->createLabel(QStringLiteral("Math")));
+    ASSERT_TRUE(math);
+    runTask(focus->setTimerLabel(t.timerUgid, math->labelUgid));
+    runTask(focus->start(t.timerUgid));
+    syncUntilSettled("run");
+    FocusTimer stopped = other.fetch(t.timerUgid);
+    ASSERT_EQ(stopped.state, FocusState::running);
+    stopped.state = FocusState::idle;
+    stopped.phaseStartedAtMs.reset();
+    stopped.phasePausedAtMs.reset();
+    stopped.phasePausedTotalMs = 0;
+    stopped.phasePlannedSeconds = 0;
+    other.upsert(stopped);
+    runTask(focus->syncNow(true));
+    syncUntilSettled("stopped there");
+    EXPECT_EQ(now(t.timerUgid).state, FocusState::idle);
+    EXPECT_EQ(now(t.timerUgid).runLabelUgid, std::nullopt);
+    EXPECT_EQ(other.fetch(t.timerUgid).runLabelUgid, std::nullopt) << "and the cleared label went back";
 }
