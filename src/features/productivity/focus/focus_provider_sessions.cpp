@@ -58,11 +58,15 @@ QList<FocusSession> FocusProvider::addSessions(const QList<FocusSession> &sessio
 {
     if (sessions.isEmpty())
         return {};
+    // Only the ids that come now are looked up: thousands waiting to be sent make no set here.
+    QSet<QString> incoming;
+    for (const FocusSession &s : sessions)
+        incoming.insert(s.sessionUgid);
     QSet<QString> known;
-    for (const FocusSession &s : std::as_const(m_pending))
-        known.insert(s.sessionUgid);
-    for (const FocusSession &s : std::as_const(m_held))
-        known.insert(s.sessionUgid);
+    for (const QList<FocusSession> *list : {&m_pending, &m_held})
+        for (const FocusSession &s : *list)
+            if (incoming.contains(s.sessionUgid))
+                known.insert(s.sessionUgid);
     QList<FocusSession> added;
     for (FocusSession s : sessions) {
         if (known.contains(s.sessionUgid))
