@@ -90,8 +90,14 @@ ROOM_EDGES = [
     ("features/pdf_editor/", "features/cloud_files/cloud_file_cache_service.h"),
     ("features/pdf_editor/", "features/cloud_files/file_folder_service.h"),
     ("features/pdf_editor/", "features/cloud_files/cloud_files.h"),
-    # The productivity rooms share their helpers (local digits, the request operation).
+    # The productivity rooms share their helpers: the clock, local days, the failure rule, the
+    # sync runner and the request operation.
     ("features/productivity/", "features/productivity/common"),
+    # The focus timer feeds the menu-bar panel its timers and takes its timer actions, and marks
+    # the day active when a focus session counts for the streak.
+    ("features/productivity/focus/", "features/productivity/menu_bar_panel/menu_bar_service.h"),
+    ("features/productivity/focus/", "features/productivity/menu_bar_panel/menu_bar_records.h"),
+    ("features/productivity/focus/", "features/progress/activity_streak.h"),
     # The review reminder reads the week's focus time and the planner's week start.
     ("features/productivity/review/", "features/productivity/focus"),
     ("features/productivity/review/", "features/productivity/planner"),

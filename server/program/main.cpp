@@ -13,6 +13,7 @@
 #include "server/model/decks_part.h"
 #include "server/model/drive_content_part.h"
 #include "server/model/drive_part.h"
+#include "server/model/focus_part.h"
 #include "server/model/media_part.h"
 #include "server/model/notebooks_part.h"
 #include "server/model/google_part.h"
@@ -28,6 +29,7 @@
 #include "server/model/themes_part.h"
 #include "server/program/fault_file.h"
 #include "server/program/journal_store.h"
+#include "server/program/focus_sample.h"
 #include "server/program/pdf_sample.h"
 #include "server/program/sample_data.h"
 
@@ -163,6 +165,7 @@ int main(int argc, char **argv)
     model.use<AiTutorPart>();
     model.use<ReadingPositionPart>();
     model.use<NotebooksPart>();
+    model.use<FocusPart>();
 
     std::unique_ptr<JournalStore> store;
     try {
@@ -182,6 +185,8 @@ int main(int argc, char **argv)
     CalendarPart &calendars = model.use<CalendarPart>();
     calendars.setAllowedHosts(options.allowFeedHosts);
     SampleData::loadCalendars(calendars, options.sample);
+    if (const QString problem = FocusSample::load(model, SampleData::kLearner, options.sample); !problem.isEmpty())
+        std::cerr << "tavora_server: " << problem.toStdString() << std::endl;
 
     if (options.printToken) {
         std::cout << accounts.sessionToken(SampleData::kLearner, QStringLiteral("reference-cli")).toStdString() << std::endl;

@@ -19,6 +19,7 @@
 #include "providers/font.h"
 #include "providers/locale.h"
 #include "providers/theme.h"
+#include "services/focus_alerts_native.h"
 #include "services/notification_native.h"
 #include "services/open_with.h"
 #include "toolkit/icons.h"
@@ -44,7 +45,8 @@ QCoro::Task<> startApp(std::unique_ptr<TavoraApp> *window, SingleInstance *insta
         OpenWithNative::install();
         CalendarNative::install();
         OpenWithService::init();
-        NotificationNativeSide::install();
+        const std::shared_ptr<NotificationNativeSide> notifications = NotificationNativeSide::install();
+        FocusAlertsNativeSide::install(notifications->sharedScheduler());
         const StartValues values = co_await StartUp::readStartValues();
         const AppLifecycle::FrameDue due;
         // The media controls go on the session bus, which the first frame does not wait for;
@@ -126,6 +128,7 @@ int run(int argc, char *argv[])
     AppState::reset();
     // Its timer goes while the application still exists.
     MethodChannel::unregisterNativeSide(NotificationNativeSide::kChannel);
+    MethodChannel::unregisterNativeSide(FocusAlertsNativeSide::kChannel);
     // So do the tray icon and its menu.
     MethodChannel::unregisterNativeSide(MenuBarService::kChannel);
     return code;

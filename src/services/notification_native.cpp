@@ -1,9 +1,12 @@
 #include "services/notification_native.h"
 
 #include "platform/desktop_notifier.h"
+#include "platform/sleep_watch.h"
 #include "services/notification_scheduler.h"
+#include "utils/detached.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QVariantMap>
 
 namespace {
@@ -77,6 +80,14 @@ std::shared_ptr<NotificationNativeSide> NotificationNativeSide::install()
 {
     auto scheduler = std::make_shared<NotificationScheduler>(NotificationPlan::defaultPath(),
                                                              QCoreApplication::applicationFilePath());
+    // The in-app timer runs on the monotonic clock, which stops while the machine sleeps: what
+    // came due meanwhile is shown on waking, at the wall clock's word.
+    QPointer<NotificationScheduler> weak(scheduler.get());
+    QObject::connect(&SleepWatch::instance(), &SleepWatch::resumed, scheduler.get(), [weak] {
+        if (weak)
+            Detached::start(weak->deliverDue(), QStringLiteral("[Notification] "));
+    });
+    SleepWatch::instance().start();
     auto side = std::make_shared<NotificationNativeSide>(std::move(scheduler));
     MethodChannel::registerNativeSide(kChannel, side);
     return side;

@@ -18,6 +18,7 @@ public:
     QCoro::Task<QVariant> handle(const QString &method, const QVariant &arguments) override;
 
     NotificationScheduler &scheduler() const { return *m_scheduler; }
+    std::shared_ptr<NotificationScheduler> sharedScheduler() const { return m_scheduler; }
 
     // The app's own side: the plan in the app's data folder, the system timer running this
     // program. Answers the side for the exit's wait.

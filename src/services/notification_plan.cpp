@@ -15,10 +15,24 @@ namespace {
 
 const QString kDaily = QStringLiteral("daily");
 const QString kReengagement = QStringLiteral("reengagement");
+const QString kAlert = QStringLiteral("alert");
+
+QString kindName(PlannedNotification::Kind kind)
+{
+    switch (kind) {
+    case PlannedNotification::Kind::daily:
+        return kDaily;
+    case PlannedNotification::Kind::alert:
+        return kAlert;
+    case PlannedNotification::Kind::reengagement:
+        break;
+    }
+    return kReengagement;
+}
 
 QJsonObject toJson(const PlannedNotification &n)
 {
-    QJsonObject o{{"kind", n.kind == PlannedNotification::Kind::daily ? kDaily : kReengagement},
+    QJsonObject o{{"kind", kindName(n.kind)},
                   {"title", n.title},
                   {"body", n.body},
                   {"iconName", n.iconName},
@@ -27,6 +41,10 @@ QJsonObject toJson(const PlannedNotification &n)
         o.insert(QStringLiteral("hour"), n.hour);
         o.insert(QStringLiteral("minute"), n.minute);
     }
+    if (n.kind == PlannedNotification::Kind::alert) {
+        o.insert(QStringLiteral("id"), n.id);
+        o.insert(QStringLiteral("alertKind"), n.alertKind);
+    }
     return o;
 }
 
@@ -34,9 +52,15 @@ std::optional<PlannedNotification> fromJson(const QJsonObject &o)
 {
     PlannedNotification n;
     const QString kind = o.value(QStringLiteral("kind")).toString();
-    if (kind != kDaily && kind != kReengagement)
+    if (kind != kDaily && kind != kReengagement && kind != kAlert)
         return std::nullopt;
-    n.kind = kind == kDaily ? PlannedNotification::Kind::daily : PlannedNotification::Kind::reengagement;
+    n.kind = kind == kDaily ? PlannedNotification::Kind::daily
+             : kind == kAlert ? PlannedNotification::Kind::alert
+                              : PlannedNotification::Kind::reengagement;
+    n.id = o.value(QStringLiteral("id")).toString();
+    n.alertKind = o.value(QStringLiteral("alertKind")).toString();
+    if (n.kind == PlannedNotification::Kind::alert && n.id.isEmpty())
+        return std::nullopt;
     n.title = o.value(QStringLiteral("title")).toString();
     n.body = o.value(QStringLiteral("body")).toString();
     n.iconName = o.value(QStringLiteral("iconName")).toString();
@@ -122,6 +146,30 @@ void NotificationPlan::addReengagement(const QString &title, const QString &body
 void NotificationPlan::clearReengagement()
 {
     m_entries.removeIf([](const PlannedNotification &n) { return n.kind == PlannedNotification::Kind::reengagement; });
+}
+
+void NotificationPlan::setAlert(const QString &id, qint64 fireAtMs, const QString &title, const QString &body,
+                                const QString &alertKind)
+{
+    removeAlert(id);
+    PlannedNotification n;
+    n.kind = PlannedNotification::Kind::alert;
+    n.id = id;
+    n.alertKind = alertKind;
+    n.title = title;
+    n.body = body;
+    n.fireAtMs = fireAtMs;
+    m_entries.append(n);
+}
+
+void NotificationPlan::removeAlert(const QString &id)
+{
+    m_entries.removeIf([&id](const PlannedNotification &n) { return n.kind == PlannedNotification::Kind::alert && n.id == id; });
+}
+
+void NotificationPlan::clearAlerts()
+{
+    m_entries.removeIf([](const PlannedNotification &n) { return n.kind == PlannedNotification::Kind::alert; });
 }
 
 std::optional<qint64> NotificationPlan::nextFireMs() const

@@ -8,11 +8,14 @@
 
 // The notifications the app has planned, kept in a file of the app's data folder so that a
 // headless run can show them while the app is closed. The daily reminder repeats at its time
-// of day; the re-engagement notifications come once each. A notification found more than an
+// of day; the re-engagement notifications and the focus alerts come once each (an alert is
+// named by its id, and a tap on it is told to the app). A notification found more than an
 // hour after its time is dropped, not shown.
 struct PlannedNotification {
-    enum class Kind { daily, reengagement };
+    enum class Kind { daily, reengagement, alert };
     Kind kind = Kind::reengagement;
+    QString id; // an alert's
+    QString alertKind; // an alert's kind name ("alarm", "goal")
     QString title;
     QString body;
     QString iconName;
@@ -40,6 +43,10 @@ public:
     void clearDaily();
     void addReengagement(const QString &title, const QString &body, const QString &iconName, const QDateTime &at);
     void clearReengagement();
+    // An alert of that id (replacing one of the same id), at a wall-clock time.
+    void setAlert(const QString &id, qint64 fireAtMs, const QString &title, const QString &body, const QString &alertKind);
+    void removeAlert(const QString &id);
+    void clearAlerts();
 
     // The earliest time anything is planned for.
     std::optional<qint64> nextFireMs() const;

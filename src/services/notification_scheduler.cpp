@@ -15,10 +15,17 @@ namespace {
 
 const QString kTag = QStringLiteral("[Notification] ");
 
-QCoro::Task<> show(QList<PlannedNotification> due)
+QCoro::Task<> show(QList<PlannedNotification> due, QPointer<NotificationScheduler> scheduler)
 {
-    for (const PlannedNotification &n : std::as_const(due))
-        co_await DesktopNotifier::post(n.title, n.body);
+    for (const PlannedNotification &n : std::as_const(due)) {
+        if (n.kind != PlannedNotification::Kind::alert) {
+            co_await DesktopNotifier::post(n.title, n.body);
+            continue;
+        }
+        const std::optional<uint> shown = co_await DesktopNotifier::postTappable(n.title, n.body);
+        if (shown && scheduler)
+            Q_EMIT scheduler->alertShown(n.id, *shown);
+    }
 }
 
 // Sets the system timer to the plan's next entry, or stops it; answers what it set.
@@ -72,7 +79,7 @@ QCoro::Task<> NotificationScheduler::deliverDue()
     if (m_plan.entries() != before && !m_plan.save(m_planPath))
         Diag::line(kTag + QStringLiteral("the plan could not be written to ") + m_planPath);
     QPointer<NotificationScheduler> self(this);
-    co_await show(due);
+    co_await show(due, self);
     if (!self)
         co_return;
     m_delivering = false;
@@ -130,6 +137,6 @@ QCoro::Task<> NotificationScheduler::deliverHeadless(QString planPath, QString p
     const QList<PlannedNotification> due = plan.takeDue(Clock::instance().now());
     if (!plan.save(planPath))
         Diag::line(kTag + QStringLiteral("the plan could not be written to ") + planPath);
-    co_await show(due);
+    co_await show(due, nullptr);
     co_await armSystem(plan.nextFireMs(), program);
 }

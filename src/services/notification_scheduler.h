@@ -38,6 +38,8 @@ public:
 
 Q_SIGNALS:
     void systemTimerSettled();
+    // A planned alert was shown; the service names it `notificationId`.
+    void alertShown(const QString &alertId, uint notificationId);
 
 private:
     void armInApp();

@@ -8,7 +8,7 @@
 
 #include <optional>
 
-enum class ToastIcon { none, error, success, offline, syncProblem, sync, lock, tip };
+enum class ToastIcon { none, error, success, offline, syncProblem, sync, lock, tip, timerOff, cloudOff, label };
 
 struct ToastRequest {
     // The screen the caller runs in; null means the root window.

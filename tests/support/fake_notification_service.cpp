@@ -3,6 +3,7 @@
 #include "platform/desktop_notifier.h"
 
 #include <QCoreApplication>
+#include <QDBusMessage>
 
 namespace {
 
@@ -53,4 +54,12 @@ QString FakeNotificationService::GetServerInformation(QString &vendor, QString &
     version = QStringLiteral("1");
     specVersion = QStringLiteral("1.2");
     return QStringLiteral("fake-notifications");
+}
+
+void FakeNotificationService::click(uint id)
+{
+    QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/Notifications"),
+                                                     QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("ActionInvoked"));
+    signal << id << QStringLiteral("default");
+    m_connection.send(signal);
 }

@@ -31,6 +31,9 @@ public:
     bool isServing() const { return m_serving; }
     QList<Shown> shown;
 
+    // The user clicks the notification the service numbered `id` (the i-th shown is i + 1).
+    void click(uint id);
+
 public Q_SLOTS:
     QStringList GetCapabilities();
     uint Notify(const QString &appName, uint replacesId, const QString &appIcon, const QString &summary,

@@ -94,6 +94,40 @@ void ToastIconWidget::paintEvent(QPaintEvent *)
         p.drawLine(QPointF(10, 16.5), QPointF(14, 16.5));
         p.drawLine(QPointF(10.5, 19.5), QPointF(13.5, 19.5));
         break;
+    case ToastIcon::timerOff:
+        // A stopwatch struck through.
+        p.drawEllipse(QPointF(12, 13.5), 7.5, 7.5);
+        p.drawLine(QPointF(10, 3.5), QPointF(14, 3.5));
+        p.drawLine(QPointF(12, 13.5), QPointF(12, 9.5));
+        p.drawLine(QPointF(4, 4), QPointF(20, 20));
+        break;
+    case ToastIcon::cloudOff: {
+        // A cloud struck through.
+        QPainterPath cloud;
+        cloud.moveTo(7, 18);
+        cloud.arcTo(QRectF(3, 11, 7, 7), 270, -180);
+        cloud.arcTo(QRectF(7, 6, 10, 10), 180, -160);
+        cloud.arcTo(QRectF(14, 11, 7, 7), 90, -180);
+        cloud.closeSubpath();
+        p.drawPath(cloud);
+        p.drawLine(QPointF(4, 4), QPointF(20, 20));
+        break;
+    }
+    case ToastIcon::label: {
+        // A tag with its hole.
+        QPainterPath tag;
+        tag.moveTo(4, 5);
+        tag.lineTo(12, 5);
+        tag.lineTo(20, 13);
+        tag.lineTo(13, 20);
+        tag.lineTo(4, 12);
+        tag.closeSubpath();
+        p.drawPath(tag);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        p.drawEllipse(QPointF(8.5, 9.5), 1.5, 1.5);
+        break;
+    }
     case ToastIcon::none:
         break;
     }

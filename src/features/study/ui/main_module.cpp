@@ -11,7 +11,7 @@
 #include "features/study/ui/answer_pull_handoff.h"
 #include "features/study/ui/audio_utils.h"
 #include "features/study/ui/card_text.h"
-#include "features/study/ui/confetti.h"
+#include "widgets/common/confetti.h"
 #include "features/study/ui/dialog_image_utils.h"
 #include "features/study/ui/flying_star_overlay.h"
 #include "features/study/ui/hint_overlay_builder.h"

@@ -1,6 +1,6 @@
 #include "features/study/ui/report_dialog.h"
 
-#include "features/study/ui/confetti.h"
+#include "widgets/common/confetti.h"
 #include "features/study/ui/study_look.h"
 #include "l10n/app_localizations.h"
 #include "l10n/current_texts.h"

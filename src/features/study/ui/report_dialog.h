@@ -11,7 +11,7 @@
 #include <functional>
 
 
-#include "features/study/ui/confetti.h"
+#include "widgets/common/confetti.h"
 class QVariantAnimation;
 
 // The end-of-test report: how many cards, the share known as a ring, the cards back at level

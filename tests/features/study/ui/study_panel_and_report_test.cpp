@@ -1,6 +1,6 @@
 #include "features/study/report_values.h"
 #include "features/study/ui/answer_pull_handoff.h"
-#include "features/study/ui/confetti.h"
+#include "widgets/common/confetti.h"
 #include "features/study/ui/report_dialog.h"
 #include "features/study/ui/scroll_position_utils.h"
 #include "features/study/ui/study_panel.h"

@@ -1,14 +1,40 @@
 #pragma once
 
+#include "features/productivity/focus/focus_records.h"
+
 #include <QWidget>
 
-// Stands in for the running focus timer's chip until the focus timer arrives: no timer ever
-// runs, so it shows nothing and takes no room.
+#include <optional>
+
+class QHBoxLayout;
+class QLabel;
+class QToolButton;
+
+// The home top bar's chip: the first running (else paused) timer with its live clock and
+// pause or resume and stop, or an idle button that opens the focus screen.
 class FocusTopBarTimer : public QWidget
 {
     Q_OBJECT
 public:
     explicit FocusTopBarTimer(QWidget *parent = nullptr);
 
-    QSize sizeHint() const override { return QSize(0, 0); }
+    std::optional<FocusTimer> shown() const { return m_shown; }
+    int rebuilds() const { return m_rebuilds; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void refresh(bool force = false);
+    void rebuild();
+    void retick();
+    void stop();
+
+    std::optional<FocusTimer> m_shown;
+    bool m_built = false;
+    int m_rebuilds = 0;
+    QToolButton *m_idle;
+    QToolButton *m_clock;
+    QToolButton *m_toggle;
+    QToolButton *m_stop;
 };

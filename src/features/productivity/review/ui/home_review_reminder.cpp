@@ -1,6 +1,6 @@
 #include "features/productivity/review/ui/home_review_reminder.h"
 
-#include "features/productivity/focus/focus_alerts_macos.h"
+#include "features/productivity/focus/focus_alerts.h"
 #include "features/productivity/focus/focus_format.h"
 #include "features/productivity/focus/focus_provider.h"
 #include "features/productivity/planner/planner_provider.h"
@@ -86,7 +86,7 @@ void HomeReviewReminder::poke()
 QCoro::Task<> HomeReviewReminder::takeReviewTap()
 {
     QPointer<HomeReviewReminder> self(this);
-    FocusAlerts alerts(QStringLiteral("tavora_notification_channel"));
+    FocusAlerts alerts;
     const std::optional<QString> tapped = co_await alerts.takeTap();
     if (!tapped || !self || !self->m_home)
         co_return;

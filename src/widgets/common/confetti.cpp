@@ -1,4 +1,4 @@
-#include "features/study/ui/confetti.h"
+#include "widgets/common/confetti.h"
 
 #include <QPainter>
 #include <QVariantAnimation>

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "features/productivity/focus/focus_style.h"
+
+#include <QCoroTask>
+#include <QPointer>
+#include <QVariant>
+#include <QWidget>
+
+#include <optional>
+
+class FocusTimerFace;
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class QToolButton;
+class QVBoxLayout;
+class Route;
+
+// One timer of the list: its emoji, name, run label, small progress ring with the live clock
+// and a play/pause control; a tap opens it, a long press or the menu edits it.
+class FocusTimerTile : public QWidget
+{
+    Q_OBJECT
+public:
+    FocusTimerTile(FocusTimer timer, bool selected, QWidget *parent = nullptr);
+    const FocusTimer &timer() const { return m_timer; }
+    QToolButton *toggleButton() const { return m_toggle; }
+    QToolButton *menuButton() const { return m_menu; }
+
+Q_SIGNALS:
+    void opened();
+    void toggled();
+    void editRequested();
+    void deleteRequested();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    void retick();
+    FocusTimer m_timer;
+    bool m_selected;
+    QLabel *m_clock;
+    QToolButton *m_toggle;
+    QToolButton *m_menu;
+    qint64 m_pressedAt = -1;
+};
+
+// The focus page: the week's focus total, the list of timers and, on a wide window, the
+// selected timer's face beside it. It rebuilds only when what it shows changes.
+class FocusScreen : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit FocusScreen(std::optional<QString> initialTimerId = std::nullopt, QWidget *parent = nullptr);
+
+    static bool isWide(const QWidget *context);
+    static Route *route(std::optional<QString> initialTimerId = std::nullopt);
+
+    int rebuilds() const { return m_rebuilds; }
+    std::optional<QString> shownFaceId() const;
+    QList<FocusTimerTile *> tiles() const;
+    QPushButton *newTimerButton() const { return m_fab; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void refresh(bool force = false);
+    void rebuild();
+    void open(const QString &id);
+    QCoro::Task<> create();
+    QCoro::Task<> startFun();
+    QCoro::Task<> loadWeek();
+
+    std::optional<QString> m_selectedId;
+    std::optional<FocusListKey> m_key;
+    bool m_wide = false;
+    int m_rebuilds = 0;
+    qint64 m_weekSeconds = 0;
+    QToolButton *m_back;
+    QLabel *m_title;
+    QToolButton *m_reports;
+    QToolButton *m_keepOn;
+    QToolButton *m_edit;
+    QToolButton *m_settings;
+    QPushButton *m_week;
+    QWidget *m_main;
+    QPushButton *m_fab;
+    QPointer<FocusTimerFace> m_face;
+};
+
+// The full-page face of one timer; it closes when its timer goes.
+namespace FocusFaceScreen {
+Route *route(const QString &timerId);
+}
+
+// Pushes the focus screen; with a timer on a narrow window its face goes on top.
+QCoro::Task<QVariant> openFocusScreen(QWidget *context, std::optional<QString> timerId = std::nullopt);
+// Makes and starts a pomodoro with a fun name; nothing when not loaded or at the limit.
+QCoro::Task<std::optional<FocusTimer>> startFunPomodoro(QWidget *context);

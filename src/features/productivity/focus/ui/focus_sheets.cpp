@@ -1,0 +1,616 @@
+#include "features/productivity/focus/ui/focus_sheets.h"
+
+#include "features/productivity/focus/ui/focus_views.h"
+#include "l10n/app_localizations.h"
+#include "l10n/current_texts.h"
+#include "platform/haptics.h"
+#include "services/toast.h"
+#include "toolkit/icons.h"
+#include "toolkit/modal_route.h"
+#include "toolkit/named_routes.h"
+#include "toolkit/navigator.h"
+#include "toolkit/window_device_helper.h"
+#include "utils/app_state.h"
+#include "utils/detached.h"
+#include "utils/diag.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kTag = QStringLiteral("[Focus] ");
+
+FocusProvider &focusState() { return AppState::get<FocusProvider>(); }
+
+void closeWith(QWidget *content, const QVariant &result = QVariant())
+{
+    if (Route *route = Route::of(content))
+        route->close(result);
+}
+
+// The rounded paper or night-blue frame every focus sheet sits in.
+class SheetFrame : public QWidget
+{
+public:
+    SheetFrame(const FocusPalette &palette, QWidget *parent = nullptr)
+        : QWidget(parent)
+        , m_palette(palette)
+    {
+        setAttribute(Qt::WA_TranslucentBackground);
+        focusWrap(this, palette);
+        column = new QVBoxLayout(this);
+        column->setContentsMargins(20, 20, 20, 20);
+        column->setSpacing(10);
+    }
+    QLabel *addTitle(const QString &text)
+    {
+        auto *title = new QLabel(text, this);
+        title->setObjectName(QStringLiteral("title"));
+        title->setTextFormat(Qt::PlainText);
+        title->setWordWrap(true);
+        title->setStyleSheet(QStringLiteral("color: %1; font-size: 18px; font-weight: 700;").arg(m_palette.text().name()));
+        column->addWidget(title);
+        return title;
+    }
+    QPushButton *addButton(const QString &key, const QString &text, bool strong = false)
+    {
+        auto *b = new QPushButton(text, this);
+        b->setObjectName(key);
+        b->setCursor(Qt::PointingHandCursor);
+        b->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %3; border-radius: 10px;"
+                                        " padding: 9px 14px; font-weight: %4; text-align: left; }")
+                             .arg(strong ? QStringLiteral("white") : m_palette.text().name(QColor::HexArgb),
+                                  strong ? m_palette.brand().name() : m_palette.tile().name(QColor::HexArgb),
+                                  m_palette.tileBorder().name(QColor::HexArgb), strong ? QStringLiteral("700") : QStringLiteral("400")));
+        column->addWidget(b);
+        return b;
+    }
+    QVBoxLayout *column;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(rect()), 20, 20);
+        p.fillPath(path, m_palette.sheetBackground());
+    }
+
+    FocusPalette m_palette;
+};
+
+QString kindName(const AppLocalizations &t, FocusKind kind)
+{
+    switch (kind) {
+    case FocusKind::stopwatch:
+        return t.focusKindStopwatch();
+    case FocusKind::countdown:
+        return t.focusKindCountdown();
+    case FocusKind::pomodoro:
+        break;
+    }
+    return t.focusKindPomodoro();
+}
+
+// A server clear: its count is success; none is a failure the user is told of.
+QCoro::Task<bool> clearStep(QWidget *context, QCoro::Task<std::optional<qint64>> clear)
+{
+    QPointer<QWidget> view(context);
+    const std::optional<qint64> cleared = co_await std::move(clear);
+    if (cleared)
+        co_return true;
+    if (view && view->isVisible())
+        ToastService::show(view, CurrentTexts::of(view).reportsClearFailed(), ToastIcon::cloudOff, 3000);
+    co_return false;
+}
+
+} // namespace
+
+QCoro::Task<QVariant> showFocusSheet(QWidget *context, const FocusPalette &palette, QWidget *content, QSize dialogMax)
+{
+    focusWrap(content, palette);
+    content->setFocusPolicy(Qt::StrongFocus);
+    QPointer<QWidget> focusTarget(content);
+    QTimer::singleShot(0, content, [focusTarget] {
+        if (focusTarget)
+            focusTarget->setFocus();
+    });
+    if (DeviceHelper::isTablet(context)) {
+        content->setMaximumSize(dialogMax);
+        co_return co_await showAppDialog(context, content, DialogOptions{});
+    }
+    SheetOptions options;
+    options.isScrollControlled = true;
+    options.backgroundColor = QColor(Qt::transparent);
+    co_return co_await showModalBottomSheet(context, content, options);
+}
+
+FocusDeleteChoiceDialog::FocusDeleteChoiceDialog(const QString &name, const QString &title, const FocusPalette &palette,
+                                                 QWidget *parent)
+    : QWidget(parent)
+    , m_palette(palette)
+    , m_group(new QButtonGroup(this))
+{
+    setObjectName(QStringLiteral("focusDeleteChoice"));
+    setAttribute(Qt::WA_TranslucentBackground);
+    focusWrap(this, palette);
+    const AppLocalizations &t = CurrentTexts::of(parent);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(22, 20, 22, 14);
+    auto *heading = new QLabel(title, this);
+    heading->setTextFormat(Qt::PlainText);
+    heading->setStyleSheet(QStringLiteral("color: %1; font-size: 18px; font-weight: 700;").arg(palette.text().name()));
+    auto *what = new QLabel(this);
+    what->setTextFormat(Qt::PlainText);
+    what->setWordWrap(true);
+    what->setMaximumHeight(what->fontMetrics().lineSpacing() * 2 + 2);
+    what->setText(name);
+    what->setStyleSheet(QStringLiteral("color: %1;").arg(palette.dim().name(QColor::HexArgb)));
+    column->addWidget(heading);
+    column->addWidget(what);
+    const struct {
+        FocusDeleteChoice choice;
+        const char *key;
+        QString text;
+    } options[] = {
+        {FocusDeleteChoice::keepTime, "focus-delete-keepTime", t.focusDeleteKeepTime()},
+        {FocusDeleteChoice::withTime, "focus-delete-withTime", t.focusDeleteWithTime()},
+    };
+    for (const auto &o : options) {
+        auto *radio = new QRadioButton(o.text, this);
+        radio->setObjectName(QString::fromLatin1(o.key));
+        radio->setCursor(Qt::PointingHandCursor);
+        m_group->addButton(radio, int(o.choice));
+        column->addWidget(radio);
+    }
+    m_group->button(int(FocusDeleteChoice::keepTime))->setChecked(true);
+    connect(m_group, &QButtonGroup::idToggled, this, [this] { restyle(); });
+    restyle();
+
+    auto *actions = new QHBoxLayout;
+    actions->addStretch();
+    auto *cancel = new QPushButton(t.commonCancel(), this);
+    cancel->setObjectName(QStringLiteral("focus-delete-cancel"));
+    auto *confirm = new QPushButton(t.commonDelete(), this);
+    confirm->setObjectName(QStringLiteral("focus-delete-confirm"));
+    for (QPushButton *b : {cancel, confirm}) {
+        b->setFlat(true);
+        b->setCursor(Qt::PointingHandCursor);
+        actions->addWidget(b);
+    }
+    cancel->setStyleSheet(QStringLiteral("color: %1; padding: 8px 12px;").arg(palette.dim().name(QColor::HexArgb)));
+    confirm->setStyleSheet(QStringLiteral("color: #EF4444; font-weight: 700; padding: 8px 12px;"));
+    connect(cancel, &QPushButton::clicked, this, [this] { closeWith(this); });
+    connect(confirm, &QPushButton::clicked, this, [this] { closeWith(this, int(selected())); });
+    column->addLayout(actions);
+}
+
+FocusDeleteChoice FocusDeleteChoiceDialog::selected() const
+{
+    return FocusDeleteChoice(m_group->checkedId());
+}
+
+void FocusDeleteChoiceDialog::restyle()
+{
+    for (QAbstractButton *b : m_group->buttons()) {
+        const bool on = b->isChecked();
+        const bool withTime = m_group->id(b) == int(FocusDeleteChoice::withTime);
+        const QColor mark = withTime ? QColor(0xEF4444) : m_palette.brand();
+        b->setStyleSheet(QStringLiteral("QRadioButton { color: %1; font-weight: %2; padding: 6px 0; }"
+                                        "QRadioButton::indicator:checked { background: %3; border: 2px solid %3; border-radius: 8px; }"
+                                        "QRadioButton::indicator { width: 12px; height: 12px; border: 2px solid %4; border-radius: 8px; }")
+                             .arg(m_palette.text().name(), on ? QStringLiteral("700") : QStringLiteral("400"), mark.name(),
+                                  m_palette.dim().name(QColor::HexArgb)));
+    }
+}
+
+void FocusDeleteChoiceDialog::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()), 20, 20);
+    p.fillPath(path, m_palette.sheetBackground());
+}
+
+QCoro::Task<std::optional<FocusDeleteChoice>> showFocusDeleteChoice(QWidget *context, QString name, FocusPalette palette,
+                                                                    QString title)
+{
+    auto *dialog = new FocusDeleteChoiceDialog(name, title, palette, context);
+    dialog->setParent(nullptr);
+    const QVariant answer = co_await showAppDialog(context, dialog, DialogOptions{});
+    if (!answer.isValid())
+        co_return std::nullopt;
+    co_return FocusDeleteChoice(answer.toInt());
+}
+
+QCoro::Task<bool> deleteFocusTimerAsking(QWidget *context, FocusPalette palette, FocusTimer timer)
+{
+    QPointer<QWidget> view(context);
+    const std::optional<FocusDeleteChoice> choice =
+        co_await showFocusDeleteChoice(context, focusTimerTitle(timer), palette, CurrentTexts::of(context).focusDeleteTimer());
+    if (!choice || !view)
+        co_return false;
+    if (*choice == FocusDeleteChoice::withTime) {
+        const bool cleared = co_await clearStep(view, focusState().clearScope(timer.timerUgid, std::nullopt));
+        if (!cleared)
+            co_return false;
+    }
+    Haptics::mediumImpact();
+    co_await focusState().deleteTimer(timer.timerUgid);
+    co_return true;
+}
+
+FocusEditor::FocusEditor(std::optional<FocusTimer> timer, const FocusPalette &palette, QWidget *parent)
+    : QWidget(parent)
+    , m_timer(std::move(timer))
+    , m_palette(palette)
+    , m_name(new QLineEdit(this))
+    , m_kind(new QComboBox(this))
+    , m_minutes(new QSpinBox(this))
+{
+    setObjectName(QStringLiteral("focusEditor"));
+    auto *frame = new SheetFrame(palette, this);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(frame);
+    const AppLocalizations &t = CurrentTexts::of(parent);
+    frame->addTitle(m_timer ? t.focusEditTimer() : t.focusNewTimer());
+    m_name->setObjectName(QStringLiteral("name"));
+    m_name->setPlaceholderText(t.commonName());
+    m_name->setMaxLength(60);
+    m_kind->setObjectName(QStringLiteral("kind"));
+    for (FocusKind k : {FocusKind::pomodoro, FocusKind::stopwatch, FocusKind::countdown})
+        m_kind->addItem(kindName(t, k), int(k));
+    m_minutes->setObjectName(QStringLiteral("minutes"));
+    m_minutes->setRange(1, FocusLimits::kMaxPhaseSeconds / 60);
+    m_minutes->setSuffix(QStringLiteral(" ") + t.focusMinUnit());
+    auto *minutesLabel = new QLabel(t.focusDurationLabel(), frame);
+    minutesLabel->setObjectName(QStringLiteral("minutesLabel"));
+    minutesLabel->setStyleSheet(QStringLiteral("color: %1;").arg(palette.dim().name(QColor::HexArgb)));
+    const FocusTimer shown = m_timer.value_or(FocusTimer::create({}));
+    m_name->setText(m_timer ? m_timer->name : QString());
+    m_kind->setCurrentIndex(m_kind->findData(int(shown.kind)));
+    m_minutes->setValue(std::max(1, shown.focusSeconds / 60));
+    frame->column->addWidget(m_name);
+    frame->column->addWidget(m_kind);
+    frame->column->addWidget(minutesLabel);
+    frame->column->addWidget(m_minutes);
+    connect(m_kind, &QComboBox::currentIndexChanged, this, [this] { kindChanged(); });
+    kindChanged();
+    QPushButton *save = frame->addButton(QStringLiteral("save"), t.commonSave(), true);
+    connect(save, &QPushButton::clicked, this, [this] { Detached::start(this->save(), kTag); });
+    if (m_timer) {
+        QPushButton *del = frame->addButton(QStringLiteral("delete"), t.focusDeleteTimer());
+        connect(del, &QPushButton::clicked, this, [this] { Detached::start(remove(), kTag); });
+    }
+    frame->column->addStretch();
+}
+
+void FocusEditor::kindChanged()
+{
+    const bool stopwatch = FocusKind(m_kind->currentData().toInt()) == FocusKind::stopwatch;
+    m_minutes->setVisible(!stopwatch);
+    if (auto *label = findChild<QLabel *>(QStringLiteral("minutesLabel")))
+        label->setVisible(!stopwatch);
+}
+
+QCoro::Task<> FocusEditor::save()
+{
+    QPointer<FocusEditor> self(this);
+    const FocusKind kind = FocusKind(m_kind->currentData().toInt());
+    const int seconds = m_minutes->value() * 60;
+    QString name = m_name->text().trimmed();
+    if (m_timer) {
+        FocusTimer t = *m_timer;
+        if (const std::optional<FocusTimer> current = focusState().timerById(t.timerUgid))
+            t = *current;
+        const bool kindChanged = t.kind != kind;
+        t.name = name.isEmpty() ? t.name : name;
+        t.kind = kind;
+        if (kind != FocusKind::stopwatch)
+            t.focusSeconds = seconds;
+        if (kindChanged)
+            t.phase = FocusPhase::focus;
+        co_await focusState().updateTimer(t);
+        if (self)
+            closeWith(self, true);
+        co_return;
+    }
+    QString emoji;
+    if (name.isEmpty()) {
+        const AppLocalizations &l = CurrentTexts::of(this);
+        QStringList names;
+        for (const FocusTimer &t : focusState().timers())
+            names << t.name;
+        const FocusFunName fun = pickFocusFunName(l.focusFunNames(), l.focusKindPomodoro(), names);
+        emoji = fun.emoji;
+        name = fun.name;
+    }
+    FocusTimerOptions options;
+    options.kind = kind;
+    if (kind != FocusKind::stopwatch)
+        options.focusSeconds = seconds;
+    const std::optional<FocusTimer> made = co_await focusState().createTimer(emoji, name, options);
+    if (self)
+        closeWith(self, made.has_value());
+}
+
+QCoro::Task<> FocusEditor::remove()
+{
+    QPointer<FocusEditor> self(this);
+    if (!m_timer)
+        co_return;
+    const bool deleted = co_await deleteFocusTimerAsking(this, m_palette, *m_timer);
+    if (self && deleted)
+        closeWith(self, true);
+}
+
+QCoro::Task<bool> showFocusEditor(QWidget *context, std::optional<FocusTimer> timer)
+{
+    FocusProvider &focus = focusState();
+    if (!timer && !focus.canCreateTimer()) {
+        ToastService::show(context, CurrentTexts::of(context).focusLimitReached(), ToastIcon::timerOff, 3000);
+        co_return false;
+    }
+    const FocusPalette palette = focusPaletteOf();
+    auto *editor = new FocusEditor(std::move(timer), palette, context);
+    editor->setParent(nullptr);
+    const QVariant answer = co_await showFocusSheet(context, palette, editor, QSize(480, 760));
+    co_return answer.toBool();
+}
+
+FocusAskSheet::FocusAskSheet(FocusUnfiled unfiled, const QString &timerName, const FocusPalette &palette, QWidget *parent)
+    : QWidget(parent)
+    , m_unfiled(std::move(unfiled))
+    , m_newLabel(new QLineEdit(this))
+{
+    setObjectName(QStringLiteral("focusAskSheet"));
+    auto *frame = new SheetFrame(palette, this);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(frame);
+    const AppLocalizations &t = CurrentTexts::of(parent);
+    frame->addTitle(t.focusLabelAskTitle());
+    auto *name = new QLabel(timerName, frame);
+    name->setTextFormat(Qt::PlainText);
+    name->setStyleSheet(QStringLiteral("color: %1;").arg(palette.dim().name(QColor::HexArgb)));
+    frame->column->addWidget(name);
+    for (const FocusLabel &label : focusState().labels()) {
+        QPushButton *b = frame->addButton(QStringLiteral("label-") + label.labelUgid,
+                                          (label.emoji ? *label.emoji + u' ' : QString()) + label.name);
+        const QString id = label.labelUgid;
+        connect(b, &QPushButton::clicked, this, [this, id] { closeWith(this, id); });
+    }
+    m_newLabel->setObjectName(QStringLiteral("newLabel"));
+    m_newLabel->setPlaceholderText(t.focusLabelWhatFor());
+    m_newLabel->setMaxLength(40);
+    frame->column->addWidget(m_newLabel);
+    QPushButton *add = frame->addButton(QStringLiteral("addLabel"), t.focusLabelAdd());
+    add->setEnabled(false);
+    connect(m_newLabel, &QLineEdit::textChanged, add, [add](const QString &text) { add->setEnabled(!text.trimmed().isEmpty()); });
+    connect(add, &QPushButton::clicked, this, [this] { Detached::start(createAndChoose(), kTag); });
+    connect(m_newLabel, &QLineEdit::returnPressed, add, &QPushButton::click);
+    QPushButton *skip = frame->addButton(QStringLiteral("skip"), t.focusLabelNone());
+    connect(skip, &QPushButton::clicked, this, [this] { closeWith(this); });
+    frame->column->addStretch();
+    // Filed meanwhile (ten minutes passed, or another view answered): nothing is left to ask.
+    connect(&focusState(), &FocusProvider::changed, this, [this] {
+        if (!focusState().isUnfiled(m_unfiled))
+            closeWith(this);
+    });
+}
+
+QCoro::Task<> FocusAskSheet::createAndChoose()
+{
+    QPointer<FocusAskSheet> self(this);
+    const std::optional<FocusLabel> made = co_await focusState().createLabel(m_newLabel->text().trimmed());
+    if (self && made)
+        closeWith(self, made->labelUgid);
+}
+
+QCoro::Task<> askFocusLabel(QWidget *context, FocusUnfiled unfiled, QString timerName)
+{
+    QPointer<QWidget> view(context);
+    FocusProvider &focus = focusState();
+    const FocusPalette palette = focusPaletteOf();
+    QVariant answer;
+    try {
+        auto *sheet = new FocusAskSheet(unfiled, timerName, palette, context);
+        sheet->setParent(nullptr);
+        answer = co_await showFocusSheet(context, palette, sheet);
+    } catch (...) {
+        focus.fileUnfiled(unfiled);
+        throw;
+    }
+    const std::optional<FocusLabel> label = answer.isValid() ? focus.labelById(answer.toString()) : std::nullopt;
+    focus.fileUnfiled(unfiled, label ? std::optional<QString>(label->labelUgid) : std::nullopt);
+    if (label && view && view->isVisible())
+        ToastService::show(view, CurrentTexts::of(view).focusLabelSaved(label->name), ToastIcon::label, 2000);
+}
+
+QCoro::Task<> showFocusSettingsSheet(QWidget *context)
+{
+    QPointer<QWidget> view(context);
+    const FocusPalette palette = focusPaletteOf();
+    const AppLocalizations &t = CurrentTexts::of(context);
+    auto *sheet = new SheetFrame(palette);
+    sheet->setObjectName(QStringLiteral("focusSettings"));
+    sheet->addTitle(t.focusSettingsTitle());
+    const struct {
+        const char *key;
+        QString title, hint;
+    } entries[] = {
+        {"reports", t.reportsTitle(), t.focusSettingsReportsHint()},
+        {"timers", t.focusTimersManage(), t.focusSettingsTimersHint()},
+        {"labels", t.focusLabelsEditDelete(), t.focusSettingsLabelsHint()},
+    };
+    for (const auto &e : entries) {
+        QPushButton *b = sheet->addButton(QString::fromLatin1(e.key), e.title + u'\n' + e.hint);
+        const QString key = QString::fromLatin1(e.key);
+        QObject::connect(b, &QPushButton::clicked, sheet, [sheet, key] { closeWith(sheet, key); });
+    }
+    sheet->column->addStretch();
+    const QString chosen = (co_await showFocusSheet(context, palette, sheet)).toString();
+    if (!view)
+        co_return;
+    if (chosen == QLatin1String("reports"))
+        NamedRoutes::open(view, QStringLiteral("reports"), {}, kTag);
+    else if (chosen == QLatin1String("timers"))
+        co_await showFocusTimerManager(view);
+    else if (chosen == QLatin1String("labels"))
+        co_await showFocusLabelManager(view);
+}
+
+namespace {
+
+// A plain list of rows rebuilt from the focus state whenever it changes.
+class ManagerSheet : public SheetFrame
+{
+public:
+    using Fill = std::function<void(ManagerSheet *sheet, QVBoxLayout *rows)>;
+    ManagerSheet(const FocusPalette &palette, const QString &title, Fill fill)
+        : SheetFrame(palette)
+        , m_fill(std::move(fill))
+    {
+        addTitle(title);
+        auto *body = new QWidget(this);
+        body->setAttribute(Qt::WA_TranslucentBackground);
+        m_rows = new QVBoxLayout(body);
+        m_rows->setContentsMargins(0, 0, 0, 0);
+        auto *scroll = new QScrollArea(this);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+        scroll->setWidget(body);
+        column->addWidget(scroll, 1);
+        connect(&focusState(), &FocusProvider::changed, this, [this] { refill(); });
+        refill();
+    }
+    QToolButton *iconButton(const QString &key, const QString &icon, const QString &tip)
+    {
+        auto *b = new QToolButton;
+        b->setObjectName(key);
+        b->setAutoRaise(true);
+        b->setToolTip(tip);
+        b->setCursor(Qt::PointingHandCursor);
+        b->setIcon(QIcon(Icons::pixmap(icon, QSizeF(20, 20), m_palette.dim(), devicePixelRatioF())));
+        return b;
+    }
+    QLabel *rowText(const QString &text)
+    {
+        auto *l = new QLabel(text);
+        l->setTextFormat(Qt::PlainText);
+        l->setStyleSheet(QStringLiteral("color: %1;").arg(m_palette.text().name()));
+        return l;
+    }
+    const FocusPalette &palette() const { return m_palette; }
+
+private:
+    void refill()
+    {
+        // Later, not now: the row that asked may be the sender of the signal that got here.
+        const auto drop = [](QWidget *w) {
+            if (w) {
+                w->hide();
+                w->deleteLater();
+            }
+        };
+        while (QLayoutItem *item = m_rows->takeAt(0)) {
+            if (item->layout())
+                while (QLayoutItem *inner = item->layout()->takeAt(0)) {
+                    drop(inner->widget());
+                    delete inner;
+                }
+            drop(item->widget());
+            delete item;
+        }
+        m_fill(this, m_rows);
+        m_rows->addStretch();
+    }
+    Fill m_fill;
+    QVBoxLayout *m_rows;
+};
+
+} // namespace
+
+QCoro::Task<> showFocusTimerManager(QWidget *context)
+{
+    const FocusPalette palette = focusPaletteOf();
+    auto *sheet = new ManagerSheet(palette, CurrentTexts::of(context).focusTimersManage(), [](ManagerSheet *sheet, QVBoxLayout *rows) {
+        for (const FocusTimer &timer : focusState().timers()) {
+            auto *row = new QHBoxLayout;
+            row->addWidget(sheet->rowText(focusTimerTitle(timer)), 1);
+            QToolButton *edit = sheet->iconButton(QStringLiteral("edit-") + timer.timerUgid, QStringLiteral("round/edit"),
+                                                  CurrentTexts::of(sheet).focusEditTimer());
+            QToolButton *del = sheet->iconButton(QStringLiteral("delete-") + timer.timerUgid, QStringLiteral("round/delete"),
+                                                 CurrentTexts::of(sheet).focusDeleteTimer());
+            QObject::connect(edit, &QToolButton::clicked, sheet, [sheet, timer] { Detached::start(showFocusEditor(sheet, timer), kTag); });
+            QObject::connect(del, &QToolButton::clicked, sheet, [sheet, timer] {
+                Detached::start(deleteFocusTimerAsking(sheet, sheet->palette(), timer), kTag);
+            });
+            row->addWidget(edit);
+            row->addWidget(del);
+            rows->addLayout(row);
+        }
+    });
+    sheet->setObjectName(QStringLiteral("focusTimerManager"));
+    co_await showFocusSheet(context, palette, sheet);
+}
+
+QCoro::Task<> showFocusLabelManager(QWidget *context)
+{
+    const FocusPalette palette = focusPaletteOf();
+    auto *sheet = new ManagerSheet(palette, CurrentTexts::of(context).focusLabelsManage(), [](ManagerSheet *sheet, QVBoxLayout *rows) {
+        for (const FocusLabel &label : focusState().labels()) {
+            auto *row = new QHBoxLayout;
+            row->addWidget(sheet->rowText((label.emoji ? *label.emoji + u' ' : QString()) + label.name), 1);
+            QToolButton *del = sheet->iconButton(QStringLiteral("delete-") + label.labelUgid, QStringLiteral("round/delete"),
+                                                 CurrentTexts::of(sheet).focusLabelDelete());
+            QObject::connect(del, &QToolButton::clicked, sheet, [sheet, label] {
+                Detached::start(
+                    [](QPointer<ManagerSheet> sheet, FocusLabel label) -> QCoro::Task<> {
+                        const std::optional<FocusDeleteChoice> choice = co_await showFocusDeleteChoice(
+                            sheet, label.name, sheet->palette(), CurrentTexts::of(sheet).focusLabelDelete());
+                        if (!choice || !sheet)
+                            co_return;
+                        if (*choice == FocusDeleteChoice::withTime) {
+                            const bool cleared = co_await clearStep(sheet, focusState().clearScope(std::nullopt, label.labelUgid));
+                            if (!cleared)
+                                co_return;
+                        }
+                        co_await focusState().deleteLabel(label.labelUgid);
+                    }(sheet, label),
+                    kTag);
+            });
+            row->addWidget(del);
+            rows->addLayout(row);
+        }
+        auto *add = new QLineEdit;
+        add->setObjectName(QStringLiteral("newLabel"));
+        add->setPlaceholderText(CurrentTexts::of(sheet).focusLabelAdd());
+        add->setMaxLength(40);
+        QObject::connect(add, &QLineEdit::returnPressed, sheet, [add] {
+            const QString name = add->text().trimmed();
+            if (!name.isEmpty())
+                Detached::start([](QString name) -> QCoro::Task<> { co_await focusState().createLabel(name); }(name), kTag);
+        });
+        rows->addWidget(add);
+    });
+    sheet->setObjectName(QStringLiteral("focusLabelManager"));
+    co_await showFocusSheet(context, palette, sheet);
+}

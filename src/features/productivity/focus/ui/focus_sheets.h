@@ -1,0 +1,86 @@
+#pragma once
+
+#include "features/productivity/focus/focus_provider.h"
+#include "features/productivity/focus/focus_style.h"
+
+#include <QCoroTask>
+#include <QVariant>
+#include <QWidget>
+
+#include <optional>
+
+class QButtonGroup;
+class QComboBox;
+class QLineEdit;
+class QSpinBox;
+
+enum class FocusDeleteChoice { keepTime, withTime };
+
+// Every secondary focus view opens the same way: a centred dialog of at most 440 × 620 on a
+// tablet-sized window, else a bottom sheet; Escape or the scrim closes it with nothing.
+QCoro::Task<QVariant> showFocusSheet(QWidget *context, const FocusPalette &palette, QWidget *content,
+                                     QSize dialogMax = QSize(440, 620));
+
+// The two-way choice of a delete: keep the recorded time (the default) or delete it too.
+class FocusDeleteChoiceDialog : public QWidget
+{
+    Q_OBJECT
+public:
+    FocusDeleteChoiceDialog(const QString &name, const QString &title, const FocusPalette &palette, QWidget *parent = nullptr);
+    FocusDeleteChoice selected() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void restyle();
+    FocusPalette m_palette;
+    QButtonGroup *m_group;
+};
+QCoro::Task<std::optional<FocusDeleteChoice>> showFocusDeleteChoice(QWidget *context, QString name, FocusPalette palette,
+                                                                    QString title);
+// Deletes `timer` after asking; with its time too, the server clears its sessions first and a
+// failed clear keeps the timer. True when the timer was deleted.
+QCoro::Task<bool> deleteFocusTimerAsking(QWidget *context, FocusPalette palette, FocusTimer timer);
+
+// The editor of a timer's name, kind and minutes; creating while 100 timers exist is refused
+// with the limit toast before anything opens. True when a timer was created or changed.
+class FocusEditor : public QWidget
+{
+    Q_OBJECT
+public:
+    FocusEditor(std::optional<FocusTimer> timer, const FocusPalette &palette, QWidget *parent = nullptr);
+
+    QLineEdit *nameField() const { return m_name; }
+    QComboBox *kindField() const { return m_kind; }
+    QSpinBox *minutesField() const { return m_minutes; }
+
+private:
+    QCoro::Task<> save();
+    QCoro::Task<> remove();
+    void kindChanged();
+    std::optional<FocusTimer> m_timer;
+    FocusPalette m_palette;
+    QLineEdit *m_name;
+    QComboBox *m_kind;
+    QSpinBox *m_minutes;
+};
+QCoro::Task<bool> showFocusEditor(QWidget *context, std::optional<FocusTimer> timer = std::nullopt);
+
+// Which label a stopped run's focus time belongs to; whatever the answer, the time is filed.
+class FocusAskSheet : public QWidget
+{
+    Q_OBJECT
+public:
+    FocusAskSheet(FocusUnfiled unfiled, const QString &timerName, const FocusPalette &palette, QWidget *parent = nullptr);
+
+private:
+    QCoro::Task<> createAndChoose();
+    FocusUnfiled m_unfiled;
+    QLineEdit *m_newLabel;
+};
+QCoro::Task<> askFocusLabel(QWidget *context, FocusUnfiled unfiled, QString timerName);
+
+QCoro::Task<> showFocusSettingsSheet(QWidget *context);
+QCoro::Task<> showFocusTimerManager(QWidget *context);
+QCoro::Task<> showFocusLabelManager(QWidget *context);
