@@ -6,6 +6,7 @@
 #include "server/model/drive_part.h"
 #include "server/model/playlists_part.h"
 #include "server/model/progress_part.h"
+#include "server/model/settings_part.h"
 #include "server/model/test_answers_part.h"
 
 #include <QDateTime>
@@ -83,6 +84,7 @@ QStringList load(ServerModel &model, const QString &folder)
                                                              QStringLiteral("Sample learner"), QStringLiteral("Reference server")});
     model.use<ProgressPart>().setStars(kLearner, 12);
     model.use<ProgressPart>().setActiveDaysBeforeToday(kLearner, 9);
+    model.use<SettingsPart>().setAiUsage(kLearner, SettingsPart::sampleAiUsage());
     DecksPart &decks = model.use<DecksPart>();
     TestAnswersPart &tests = model.use<TestAnswersPart>();
 
