@@ -19,6 +19,7 @@ public:
     WheelPicker(QStringList items, int itemHeight, QWidget *parent = nullptr);
 
     int value() const { return m_value; }
+    const QStringList &items() const { return m_items; }
     // Turns to `index` at once, without telling anyone.
     void setValue(int index);
     void setLook(QColor text, QColor accent, QFont font, QFont selectedFont);

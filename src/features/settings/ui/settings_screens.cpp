@@ -64,6 +64,9 @@ SettingsScreen::SettingsScreen(Title title, QWidget *parent)
     m_column->addStretch();
     m_scroll->setWidget(page);
     m_scroll->setWidgetResizable(true);
+    // A press on the page never takes the focus on the way: the user name's check button
+    // confirms the edit the field still holds.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     column->addWidget(m_scroll, 1);
 
     connect(m_back, &QToolButton::clicked, this, [this] {

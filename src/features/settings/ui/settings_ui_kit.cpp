@@ -298,7 +298,9 @@ void SettingsCard::addRow(QWidget *row)
 
 void SettingsCard::addDivider()
 {
-    m_boxLayout->addWidget(new Divider(m_box));
+    auto *divider = new Divider(m_box);
+    m_dividers.append(divider);
+    m_boxLayout->addWidget(divider);
 }
 
 void SettingsCard::applyCardLook(const SettingsLook &look)
@@ -306,8 +308,8 @@ void SettingsCard::applyCardLook(const SettingsLook &look)
     setLayoutDirection(look.rtl ? Qt::RightToLeft : Qt::LeftToRight);
     styleLabel(m_title, look.text, look.titleFont(20));
     static_cast<SettingsBox *>(m_box)->setColors(look.cardFill, look.cardBorder);
-    for (Divider *divider : m_box->findChildren<Divider *>(QString(), Qt::FindDirectChildrenOnly))
-        divider->setColor(look.divider);
+    for (QWidget *divider : std::as_const(m_dividers))
+        static_cast<Divider *>(divider)->setColor(look.divider);
 }
 
 void paintSettingsGradient(QPainter &painter, const QRect &rect)

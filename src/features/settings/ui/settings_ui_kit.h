@@ -107,6 +107,7 @@ private:
     QLabel *m_title;
     QWidget *m_box;
     QVBoxLayout *m_boxLayout;
+    QList<QWidget *> m_dividers;
 };
 
 // The deep-blue gradient of the default look's settings pages.

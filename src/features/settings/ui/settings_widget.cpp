@@ -38,6 +38,9 @@ SettingsWidget::SettingsWidget(QWidget *parent)
     column->addStretch();
     m_scroll->setWidget(m_page);
     m_scroll->setWidgetResizable(true);
+    // A press on the page never takes the focus on the way: the user name's check button
+    // confirms the edit the field still holds.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_scroll);
