@@ -32,6 +32,9 @@ set(TAVORA_ICONS
   round/check_box round/check_box_outline_blank
   round/content_cut round/broken_image round/bar_chart round/filter_list round/photo_camera round/add_photo_alternate round/keyboard_hide round/search round/warning_amber
   round/functions round/psychology round/book round/settings_applications round/gavel round/science round/bubble_chart round/biotech round/foundation round/hub round/abc round/schema round/cached round/memory round/code round/bug_report round/spellcheck round/translate round/format_quote round/language round/format_list_numbered round/center_focus_strong round/upload_file round/dashboard round/access_time
+  round/notifications round/notifications_off round/schedule round/favorite_border round/font_download
+  round/logout round/person_remove round/mail_outline round/chat_bubble_outline round/analytics
+  round/radio_button_checked round/radio_button_unchecked outlined/post_add
   round/article round/slideshow round/table_chart round/folder_zip round/videocam round/more_horiz round/queue_music round/note_add round/account_tree round/undo)
 
 function(tavora_add_assets target)

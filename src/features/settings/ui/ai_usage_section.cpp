@@ -120,7 +120,7 @@ public:
         m_layout->setContentsMargins(0, 0, 0, 0);
         m_layout->setSpacing(10);
     }
-    void add(QWidget *panel) { m_layout->addWidget(panel, 1); }
+    void add(QWidget *panel) { m_layout->addWidget(panel, 1, Qt::AlignTop); }
     bool sideBySide() const { return m_layout->direction() == QBoxLayout::LeftToRight; }
 
 protected:

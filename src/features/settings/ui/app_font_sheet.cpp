@@ -8,6 +8,7 @@
 
 #include <QFontDatabase>
 #include <QHBoxLayout>
+#include <algorithm>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -69,11 +70,11 @@ AppFontSheet::AppFontSheet(const SettingsLook &look, const AppLocalizations &tex
 
     for (const AppFontChoice choice : kChoices) {
         const bool marked = choice == current;
-        auto *tile = new QPushButton(this);
-        tile->setObjectName(QStringLiteral("app-font-") + AppFontChoices::name(choice));
+        QPushButton *tile = settingsButton(this, QStringLiteral("app-font-") + AppFontChoices::name(choice));
         tile->setProperty("marked", marked);
-        tile->setCursor(Qt::PointingHandCursor);
         auto *row = new QHBoxLayout(tile);
+        // The tile keeps the height it is given below.
+        row->setSizeConstraint(QLayout::SetNoConstraint);
         row->setContentsMargins(14, 12, 14, 12);
         row->setSpacing(12);
         auto *radio = new SettingsIcon(marked ? QStringLiteral("round/radio_button_checked") : QStringLiteral("round/radio_button_unchecked"), 22, tile);
@@ -90,10 +91,15 @@ AppFontSheet::AppFontSheet(const SettingsLook &look, const AppLocalizations &tex
         lines->addWidget(sample);
         row->addWidget(radio, 0, Qt::AlignVCenter);
         row->addLayout(lines, 1);
-        tile->setMinimumHeight(row->sizeHint().height());
+        for (QLabel *l : {name, sample})
+            alignToRow(l, look.rtl);
+        const int height = std::max(60, row->sizeHint().height());
+        tile->setFixedHeight(height);
         const QColor fill = marked ? Colors::withOpacity(look.accent, 0.14)
                                    : (look.papercraft ? Colors::withOpacity(QColor(0xFF795548), 0.05) : Colors::withOpacity(Qt::white, 0.06));
-        tile->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: none; border-radius: 14px; }").arg(SettingsLook::css(fill)));
+        tile->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: none; border-radius: 14px; padding: 0; min-height: %2px; }")
+                                .arg(SettingsLook::css(fill))
+                                .arg(height));
         connect(tile, &QPushButton::clicked, this, [this, choice] {
             if (Route *route = Route::of(this))
                 route->close(AppFontChoices::name(choice));

@@ -45,9 +45,7 @@ LegalLinksWidget::LegalLinksWidget(QWidget *parent)
     buttons->setContentsMargins(0, 4, 0, 0);
     buttons->setSpacing(8);
     for (const char *name : {"termsButton", "privacyButton", "eulaButton"}) {
-        auto *button = new QPushButton(this);
-        button->setObjectName(QLatin1String(name));
-        button->setCursor(Qt::PointingHandCursor);
+        QPushButton *button = settingsButton(this, QLatin1String(name));
         button->setMinimumHeight(44);
         buttons->addWidget(button);
         m_buttons.append(button);
@@ -86,7 +84,7 @@ void LegalLinksWidget::reread()
     m_buttons.at(2)->setText(QStringLiteral("EULA"));
     for (QPushButton *button : std::as_const(m_buttons)) {
         button->setFont(look.font(15, QFont::DemiBold));
-        button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %3; border-radius: 14px; }"
+        button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %3; border-radius: 14px; padding: 0 12px; min-height: 44px; }"
                                              "QPushButton:hover { background: %4; }")
                                   .arg(SettingsLook::css(look.text), SettingsLook::css(look.cardFill), SettingsLook::css(look.cardBorder),
                                        SettingsLook::css(Colors::withOpacity(look.accent, 0.15))));

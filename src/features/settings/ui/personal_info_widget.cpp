@@ -37,6 +37,8 @@ PersonalInfoWidget::PersonalInfoWidget(QWidget *parent)
     m_email->setObjectName(QStringLiteral("emailField"));
     m_confirm->setObjectName(QStringLiteral("confirmUsername"));
     m_username->setReadOnly(true);
+    // Only a tap starts an edit; a page coming in never focuses (and selects) the name.
+    m_username->setFocusPolicy(Qt::ClickFocus);
     m_email->setEnabled(false);
     // The check keeps the field's focus, so pressing it does not drop the edit it confirms.
     m_confirm->setFocusPolicy(Qt::NoFocus);

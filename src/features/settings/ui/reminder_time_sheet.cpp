@@ -39,8 +39,8 @@ ReminderTimeSheet::ReminderTimeSheet(const SettingsLook &look, const AppLocaliza
     , m_look(look)
     , m_hours(new WheelPicker(numbers(24, look.language), kItemHeight, this))
     , m_minutes(new WheelPicker(numbers(60, look.language), kItemHeight, this))
-    , m_ok(new QPushButton(this))
-    , m_notNow(new QPushButton(this))
+    , m_ok(settingsButton(this, QStringLiteral("ok")))
+    , m_notNow(settingsButton(this, QStringLiteral("notNow")))
 {
     setAttribute(Qt::WA_TranslucentBackground);
     // Times read left to right in every language.
@@ -51,8 +51,6 @@ ReminderTimeSheet::ReminderTimeSheet(const SettingsLook &look, const AppLocaliza
     column->addWidget(new SheetDragHandle(Colors::withOpacity(look.text, 0.3), this));
 
     auto *bar = new QHBoxLayout;
-    m_notNow->setObjectName(QStringLiteral("notNow"));
-    m_ok->setObjectName(QStringLiteral("ok"));
     m_notNow->setText(t.reengagementDialogNotNow());
     m_ok->setText(t.ok());
     for (QPushButton *b : {m_notNow, m_ok}) {

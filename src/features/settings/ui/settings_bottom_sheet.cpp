@@ -79,14 +79,12 @@ SettingsBottomSheet::SettingsBottomSheet(QWidget *context, QWidget *parent)
     column->setSpacing(6);
     column->addWidget(new SheetDragHandle(Colors::withOpacity(m_look.text, 0.3), this));
     for (int i = 0; i < 4; ++i) {
-        auto *entry = new QPushButton(this);
-        entry->setObjectName(QLatin1String(kEntries[i].name));
-        entry->setCursor(Qt::PointingHandCursor);
-        entry->setMinimumHeight(60);
-        entry->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; border-radius: 14px; }"
+        QPushButton *entry = settingsButton(this, QLatin1String(kEntries[i].name));
+        entry->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; border-radius: 14px; padding: 0; min-height: 60px; }"
                                             "QPushButton:hover { background: %1; }")
                                  .arg(SettingsLook::css(Colors::withOpacity(m_look.text, 0.06))));
         auto *row = new QHBoxLayout(entry);
+        row->setSizeConstraint(QLayout::SetNoConstraint);
         row->setContentsMargins(10, 8, 10, 8);
         row->setSpacing(14);
         row->addWidget(new TintedIcon(QLatin1String(kEntries[i].icon), QColor::fromRgba(kEntries[i].color), entry));
@@ -97,6 +95,7 @@ SettingsBottomSheet::SettingsBottomSheet(QWidget *context, QWidget *parent)
         auto *chevron = new SettingsIcon(m_look.rtl ? QStringLiteral("round/chevron_left") : QStringLiteral("round/chevron_right"), 20, entry);
         chevron->setColor(m_look.muted);
         row->addWidget(chevron);
+        entry->setFixedHeight(60);
         connect(entry, &QPushButton::clicked, this, [this, i] { open(i); });
         column->addWidget(entry);
         m_entries.append(entry);

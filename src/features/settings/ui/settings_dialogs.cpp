@@ -6,6 +6,7 @@
 #include "widgets/common/transparent_scroll.h"
 
 #include <QHBoxLayout>
+#include <algorithm>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
@@ -57,9 +58,8 @@ SettingsMessageDialog::SettingsMessageDialog(const SettingsLook &look, const QSt
     buttons->setSpacing(8);
     buttons->addStretch();
     for (const Answer &answer : answers) {
-        auto *button = new QPushButton(answer.text, this);
-        button->setObjectName(answer.objectName);
-        button->setCursor(Qt::PointingHandCursor);
+        QPushButton *button = settingsButton(this, answer.objectName);
+        button->setText(answer.text);
         button->setFont(look.font(15, QFont::DemiBold));
         QColor ink = answer.primary ? (look.papercraft ? QColor(Qt::white) : QColor(0xFF00123E)) : look.muted;
         QColor fill = answer.primary ? look.accent : QColor(Qt::transparent);
@@ -124,11 +124,10 @@ SettingsChoiceDialog::SettingsChoiceDialog(const SettingsLook &look, const QStri
     rows->setSpacing(2);
     for (const Entry &entry : entries) {
         const bool marked = entry.value == current;
-        auto *button = new QPushButton(list);
-        button->setObjectName(QStringLiteral("entry_") + entry.value);
-        button->setCursor(Qt::PointingHandCursor);
+        QPushButton *button = settingsButton(list, QStringLiteral("entry_") + entry.value);
         button->setProperty("marked", marked);
         auto *inner = new QHBoxLayout(button);
+        inner->setSizeConstraint(QLayout::SetNoConstraint);
         inner->setContentsMargins(14, 10, 14, 10);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
@@ -141,8 +140,8 @@ SettingsChoiceDialog::SettingsChoiceDialog(const SettingsLook &look, const QStri
         if (!entry.description.isEmpty()) {
             auto *line = settingsLabel(entry.description, button, QStringLiteral("entryDescription"));
             line->setAttribute(Qt::WA_TransparentForMouseEvents);
-            line->setWordWrap(true);
             styleLabel(line, look.muted, look.font(13));
+            alignToRow(line, look.rtl);
             texts->addWidget(line);
         }
         inner->addLayout(texts, 1);
@@ -152,11 +151,14 @@ SettingsChoiceDialog::SettingsChoiceDialog(const SettingsLook &look, const QStri
             check->setColor(look.accent);
             inner->addWidget(check, 0, Qt::AlignVCenter);
         }
-        button->setMinimumHeight(inner->sizeHint().height());
-        button->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: none; border-radius: 12px; text-align: left; }"
+        alignToRow(name, look.rtl);
+        const int height = std::max(44, inner->sizeHint().height());
+        button->setFixedHeight(height);
+        button->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: none; border-radius: 12px; text-align: left; padding: 0; min-height: %3px; }"
                                              "QPushButton:hover { background: %2; }")
                                   .arg(SettingsLook::css(marked ? Colors::withOpacity(look.accent, 0.12) : QColor(Qt::transparent)),
-                                       SettingsLook::css(Colors::withOpacity(look.text, 0.08))));
+                                       SettingsLook::css(Colors::withOpacity(look.text, 0.08)))
+                                  .arg(height));
         const QString value = entry.value;
         connect(button, &QPushButton::clicked, this, [this, value] { closeWith(this, value); });
         rows->addWidget(button);

@@ -149,11 +149,10 @@ LanguageSettingsScreen::LanguageSettingsScreen(QWidget *parent)
     rows->setContentsMargins(16, 0, 16, 0);
     rows->setSpacing(4);
     for (const auto &[code, name] : LocaleProvider::supportedLanguages()) {
-        auto *row = new QPushButton(m_list);
-        row->setObjectName(QStringLiteral("language_") + code);
-        row->setCursor(Qt::PointingHandCursor);
-        row->setMinimumHeight(52);
+        QPushButton *row = settingsButton(m_list, QStringLiteral("language_") + code);
+        row->setFixedHeight(52);
         auto *line = new QHBoxLayout(row);
+        line->setSizeConstraint(QLayout::SetNoConstraint);
         line->setContentsMargins(16, 8, 16, 8);
         QLabel *label = settingsLabel(name, row, QStringLiteral("name"));
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -186,10 +185,11 @@ void LanguageSettingsScreen::rebuild()
         auto *label = row->findChild<QLabel *>(QStringLiteral("name"));
         // Each name in its own language's family: Arabic and Persian keep theirs everywhere.
         styleLabel(label, marked ? accent : look.text, look.fontFor(code, 17, marked ? QFont::DemiBold : QFont::Normal));
+        alignToRow(label, look.rtl);
         auto *check = row->findChild<SettingsIcon *>(QStringLiteral("check"));
         check->setColor(accent);
         check->setVisible(marked);
-        row->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: none; border-radius: 14px; }"
+        row->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: none; border-radius: 14px; padding: 0; min-height: 52px; }"
                                           "QPushButton:hover { background: %2; }")
                                .arg(SettingsLook::css(marked ? Colors::withOpacity(accent, 0.12) : QColor(Qt::transparent)),
                                     SettingsLook::css(Colors::withOpacity(look.text, 0.06))));

@@ -27,6 +27,14 @@ struct SettingsLook {
     static QString css(const QColor &color);
 };
 
+class QPushButton;
+
+// A button whose look is all its own style sheet's: flat, so the app's raised-button rules
+// (their padding and font) stay off it.
+QPushButton *settingsButton(QWidget *parent, const QString &objectName = QString());
+// A label that starts where its row starts, whatever script its text is in.
+void alignToRow(QLabel *label, bool rtl);
+
 // A plain-text label with a colour and a font.
 QLabel *settingsLabel(const QString &text, QWidget *parent, const QString &objectName = QString());
 void styleLabel(QLabel *label, const QColor &color, const QFont &font);

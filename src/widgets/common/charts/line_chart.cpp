@@ -126,12 +126,21 @@ void LineChart::paintEvent(QPaintEvent *)
     }
     if (m_bottom) {
         p.setPen(m_style.labels);
-        for (int i = 0; i < m_values.size(); ++i) {
+        const QFontMetricsF metrics(labelFont);
+        // From the last point back: a label that would run into the one after it is left out.
+        qreal nextLeft = std::numeric_limits<qreal>::max();
+        for (int i = int(m_values.size()) - 1; i >= 0; --i) {
             const QString text = m_bottom(i);
             if (text.isEmpty())
                 continue;
             const qreal x = place(i, m_minY).x();
-            p.drawText(QRectF(x - 24, height() - kBottomRoom + 2, 48, kBottomRoom - 2), Qt::AlignCenter, text);
+            const qreal w = metrics.horizontalAdvance(text) + 4;
+            QRectF box(x - w / 2, height() - kBottomRoom + 2, w, kBottomRoom - 2);
+            box.moveLeft(std::clamp(box.left(), 0.0, width() - w));
+            if (box.right() > nextLeft)
+                continue;
+            p.drawText(box, Qt::AlignCenter, text);
+            nextLeft = box.left();
         }
     }
     if (m_values.isEmpty())

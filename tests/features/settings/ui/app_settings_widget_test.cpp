@@ -270,6 +270,8 @@ TEST_F(AppSettingsWidgetTest, TheFontSheetPreviewsEachChoiceAndStoresOnlyAnother
     ASSERT_TRUE(routeOnTop(AppFontSheet::kRouteName));
     EXPECT_EQ(top()->layoutDirection(), Qt::RightToLeft);
     QLabel *standard = onTop<QPushButton>("app-font-tavora")->findChild<QLabel *>("fontName");
+    for (auto *tile : top()->findChildren<QPushButton *>())
+        EXPECT_GE(tile->height(), tile->layout()->sizeHint().height()) << "each tile holds both its lines";
     EXPECT_EQ(standard->font().family(), QStringLiteral("Vazirmatn"));
     EXPECT_EQ(card->fontValue()->font().family(), QStringLiteral("Vazirmatn"));
     click(onTop("app-font-tavora"));
