@@ -24,7 +24,8 @@ std::optional<Window> window(Period period, const QJsonObject &source, QList<dou
     const QJsonValue limit = source.value(QStringLiteral("limit"));
     if (!limit.isDouble())
         return std::nullopt;
-    Window w{period};
+    Window w{};
+    w.period = period;
     w.used = numberOr(source.value(QStringLiteral("used")), 0);
     w.limit = limit.toDouble();
     w.points = std::move(points);
