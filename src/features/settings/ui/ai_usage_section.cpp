@@ -340,14 +340,18 @@ QWidget *AiUsageSection::logCard(const AiUsage::LogCard &data, const QString &ti
     styleLabel(used, look.text, look.font(24, QFont::Bold));
     QLabel *usedText = settingsLabel(t.aiUsageRequestsUsed(), card);
     styleLabel(usedText, look.muted, look.font(12));
+    // Digits and the slash would otherwise start at the left of a right-to-left card.
+    for (QLabel *l : {used, usedText})
+        alignToRow(l, look.rtl);
     usedColumn->addWidget(used);
     usedColumn->addWidget(usedText);
     auto *remainingColumn = new QVBoxLayout;
     QLabel *remaining = settingsLabel(whole(data.remaining, language), card, QStringLiteral("remaining"));
-    remaining->setAlignment(Qt::AlignTrailing);
+    const Qt::Alignment rowEnd = Qt::AlignAbsolute | Qt::AlignVCenter | (look.rtl ? Qt::AlignLeft : Qt::AlignRight);
+    remaining->setAlignment(rowEnd);
     styleLabel(remaining, color, look.font(20, QFont::Bold));
     QLabel *remainingText = settingsLabel(t.aiUsageRemaining(), card);
-    remainingText->setAlignment(Qt::AlignTrailing);
+    remainingText->setAlignment(rowEnd);
     styleLabel(remainingText, look.muted, look.font(12));
     remainingColumn->addWidget(remaining);
     remainingColumn->addWidget(remainingText);

@@ -74,7 +74,9 @@ TEST_F(AppSettingsWidgetTest, TheFirstReminderAsksOnceAndARefusalLeavesItOff)
         click(onTop(c.allow ? "allow" : "notNow"));
         if (c.allow && !c.systemAllows) {
             ASSERT_TRUE(routeOnTop("notificationsDeniedDialog"));
-            EXPECT_EQ(onTop<QLabel>("dialogMessage")->text(), CurrentTexts::of(card).notificationServiceMissingMessage());
+            QLabel *message = onTop<QLabel>("dialogMessage");
+            EXPECT_EQ(message->text(), CurrentTexts::of(card).notificationServiceMissingMessage());
+            EXPECT_GE(message->height(), message->heightForWidth(message->width())) << "the phone-wide dialog shows every line";
             click(onTop("ok"));
         }
         ASSERT_TRUE(TestEnv::waitUntil([&] { return top() && top()->findChild<AppSettingsWidget *>() == card; }));

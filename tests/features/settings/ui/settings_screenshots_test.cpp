@@ -146,6 +146,7 @@ TEST_F(SettingsScreenshots, ScreenshotsOfEveryPageDialogAndSheet)
         dialogShot(dir, "Screenshot_time_sheet_" + name, appCard->timeRow(), "reminderTimeSheet");
         dialogShot(dir, "Screenshot_app_language_dialog_" + name, appCard->languageRow(), "appLanguageDialog");
         dialogShot(dir, "Screenshot_font_sheet_" + name, appCard->fontRow(), "appFontSheet");
+        runTask(AppSettingsState::instance().change([](SettingsData &d) { d.reengagementEnabled = false; }, std::nullopt));
         click(appCard->reengagementSwitch());
         if (qobject_cast<ReengagementDialog *>(top())) {
             shot(dir, "Screenshot_reengagement_dialog_" + name);
