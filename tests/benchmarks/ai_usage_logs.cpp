@@ -14,7 +14,9 @@
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -47,6 +49,14 @@ QJsonObject reply(int logs)
                                             {"noteUsage", QJsonObject{{"used", logs / 2}, {"limit", kLogs}, {"logs", notes}}}}}};
 }
 
+// Sent as is: the loopback server would otherwise spend far longer compressing the logs than the
+// app spends on them.
+FakeServer::Response plain(int logs)
+{
+    return FakeServer::Response::text(QJsonDocument(reply(logs)).toJson(QJsonDocument::Compact), 200,
+                                      QStringLiteral("application/octet-stream"));
+}
+
 double medianMs(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -56,13 +66,19 @@ double medianMs(std::vector<double> values)
 // From the refresh to the section's picture, for each round.
 double measure(FakeServer &server, AiUsageSection &section, int logs)
 {
-    server.on("GET", "/v1/analytics/ai-usage", FakeServer::Response::json(reply(logs)));
+    server.on("GET", "/v1/analytics/ai-usage", plain(logs));
     std::vector<double> times;
     for (int round = 0; round < kRounds; ++round) {
         QElapsedTimer t;
         t.start();
+        QEventLoop loop;
+        const QMetaObject::Connection done = QObject::connect(section.state(), &AiUsageState::changed, &loop, [&] {
+            if (!section.state()->isLoading())
+                loop.quit();
+        });
         section.state()->refresh();
-        TestEnv::waitUntil([&] { return !section.state()->isLoading(); }, 10000);
+        loop.exec();
+        QObject::disconnect(done);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         section.grab();
         times.push_back(double(t.nsecsElapsed()) / 1e6);
@@ -85,7 +101,7 @@ int main(int argc, char **argv)
     FakeServer server;
     AppConfig::overrideValue(QStringLiteral("base_url"), server.baseUrl());
     Session::set(TestToken::forAccount(QStringLiteral("bench")), QStringLiteral("bench-device"));
-    server.on("GET", "/v1/analytics/ai-usage", FakeServer::Response::json(reply(0)));
+    server.on("GET", "/v1/analytics/ai-usage", plain(0));
 
     AiUsageSection section;
     section.resize(600, 900);
@@ -94,6 +110,8 @@ int main(int argc, char **argv)
 
     const double none = measure(server, section, 0);
     const double many = measure(server, section, kLogs);
+    if (!section.state()->data() || !section.findChild<QWidget *>(QStringLiteral("noteUsage")))
+        std::fprintf(stderr, "the logs were not shown\n");
     std::printf("usage section, refresh to picture: no logs %.2f ms, %d logs %.2f ms\n", none, kLogs, many);
     BenchReport::figure("AI usage section with 3000 logs", many, none, "ms", 1.5);
     return 0;

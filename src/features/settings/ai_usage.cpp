@@ -34,7 +34,8 @@ std::optional<Window> window(Period period, const QJsonObject &source, QList<dou
     return w;
 }
 
-std::optional<QDateTime> parsedTime(const QJsonValue &value)
+// The moment a log entry names, in milliseconds since the epoch; a time without an offset is local.
+std::optional<qint64> parsedTime(const QJsonValue &value)
 {
     if (!value.isString())
         return std::nullopt;
@@ -44,7 +45,7 @@ std::optional<QDateTime> parsedTime(const QJsonValue &value)
         time = QDateTime::fromString(QString(text).replace(u' ', u'T'), Qt::ISODateWithMs);
     if (!time.isValid())
         return std::nullopt;
-    return time.toLocalTime();
+    return time.toMSecsSinceEpoch();
 }
 
 } // namespace
@@ -118,12 +119,17 @@ LogCard logCardOf(const QJsonValue &record, qint64 defaultLimit, const QDateTime
     const QDate today = now.toLocalTime().date();
     for (int i = 0; i < 30; ++i)
         card.days.append(Day{today.addDays(i - 29), 0});
-    const QDate first = card.days.first().date;
+    // Each local midnight once, so that a long log is not put into local time entry by entry;
+    // a day of daylight saving's change is as long as the zone makes it.
+    QList<qint64> midnights;
+    for (int i = 0; i <= card.days.size(); ++i)
+        midnights.append(QDateTime(card.days.first().date.addDays(i), QTime(0, 0), Qt::LocalTime).toMSecsSinceEpoch());
     for (const QJsonValue &entry : r.value(QStringLiteral("logs")).toArray()) {
-        const std::optional<QDateTime> time = parsedTime(entry);
+        const std::optional<qint64> time = parsedTime(entry);
         if (!time)
             continue;
-        const qint64 index = first.daysTo(time->date());
+        const auto after = std::upper_bound(midnights.cbegin(), midnights.cend(), *time);
+        const qint64 index = qint64(after - midnights.cbegin()) - 1;
         if (index >= 0 && index < card.days.size())
             ++card.days[index].count;
     }
