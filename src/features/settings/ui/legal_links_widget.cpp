@@ -83,8 +83,7 @@ void LegalLinksWidget::reread()
     // The same word in every language.
     m_buttons.at(2)->setText(QStringLiteral("EULA"));
     for (QPushButton *button : std::as_const(m_buttons)) {
-        button->setFont(look.font(15, QFont::DemiBold));
-        button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %3; border-radius: 14px; padding: 0 12px; min-height: 44px; }"
+        styleButton(button, look.font(15, QFont::DemiBold), QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %3; border-radius: 14px; padding: 0 12px; min-height: 44px; }"
                                              "QPushButton:hover { background: %4; }")
                                   .arg(SettingsLook::css(look.text), SettingsLook::css(look.cardFill), SettingsLook::css(look.cardBorder),
                                        SettingsLook::css(Colors::withOpacity(look.accent, 0.15))));

@@ -55,9 +55,9 @@ ReminderTimeSheet::ReminderTimeSheet(const SettingsLook &look, const AppLocaliza
     m_ok->setText(t.ok());
     for (QPushButton *b : {m_notNow, m_ok}) {
         b->setCursor(Qt::PointingHandCursor);
-        b->setFont(look.font(15, b == m_ok ? QFont::Bold : QFont::Medium));
-        b->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none; padding: 8px 6px; }")
-                             .arg(SettingsLook::css(b == m_ok ? look.accent : look.muted)));
+        styleButton(b, look.font(15, b == m_ok ? QFont::Bold : QFont::Medium),
+                    QStringLiteral("QPushButton { color: %1; background: transparent; border: none; padding: 8px 6px; }")
+                        .arg(SettingsLook::css(b == m_ok ? look.accent : look.muted)));
     }
     QLabel *title = settingsLabel(t.appSettingsReminderTime(), this, QStringLiteral("sheetTitle"));
     title->setAlignment(Qt::AlignCenter);

@@ -60,15 +60,15 @@ SettingsMessageDialog::SettingsMessageDialog(const SettingsLook &look, const QSt
     for (const Answer &answer : answers) {
         QPushButton *button = settingsButton(this, answer.objectName);
         button->setText(answer.text);
-        button->setFont(look.font(15, QFont::DemiBold));
         QColor ink = answer.primary ? (look.papercraft ? QColor(Qt::white) : QColor(0xFF00123E)) : look.muted;
         QColor fill = answer.primary ? look.accent : QColor(Qt::transparent);
         if (answer.destructive) {
             ink = QColor(0xFFE53935);
             fill = Colors::atOpacity(QColor(0xFFEF4444), 0.15);
         }
-        button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: 10px;"
-                                             " padding: 0 16px; min-height: 40px; }")
+        styleButton(button, look.font(15, QFont::DemiBold),
+                    QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: 10px;"
+                                   " padding: 0 16px; min-height: 40px; }")
                                   .arg(SettingsLook::css(ink), SettingsLook::css(fill)));
         const QVariant value = answer.value;
         connect(button, &QPushButton::clicked, this, [this, value] { closeWith(this, value); });

@@ -148,6 +148,16 @@ QPushButton *settingsButton(QWidget *parent, const QString &objectName)
     return button;
 }
 
+void styleButton(QPushButton *button, const QFont &font, const QString &styleSheet)
+{
+    button->setFont(font);
+    const QStringList families = font.families();
+    QString rules = QStringLiteral("font-size: %1px; font-weight: %2;").arg(font.pixelSize()).arg(int(font.weight()));
+    if (!families.isEmpty())
+        rules.prepend(QStringLiteral("font-family: \"%1\"; ").arg(families.first()));
+    button->setStyleSheet(styleSheet + QStringLiteral("QPushButton { %1 }").arg(rules));
+}
+
 void alignToRow(QLabel *label, bool rtl)
 {
     label->setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft));

@@ -32,6 +32,9 @@ class QPushButton;
 // A button whose look is all its own style sheet's: flat, so the app's raised-button rules
 // (their padding and font) stay off it.
 QPushButton *settingsButton(QWidget *parent, const QString &objectName = QString());
+// Gives a settings button its font and style sheet. The font goes into the sheet as well: the
+// app's sheet names the theme's button font, and a sheet's font outweighs the widget's own.
+void styleButton(QPushButton *button, const QFont &font, const QString &styleSheet);
 // A label that starts where its row starts, whatever script its text is in.
 void alignToRow(QLabel *label, bool rtl);
 

@@ -105,3 +105,4 @@ TEST_F(SettingsAgainstModelTest, TheTabShowsTheServersAccountAndUsageKeepsANewNa
     ASSERT_TRUE(TestEnv::waitUntil([&] { return !again.isLoading(); }));
     EXPECT_FALSE(again.data().has_value()) << "the device is no longer active";
 }
+

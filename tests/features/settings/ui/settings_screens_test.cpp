@@ -6,6 +6,7 @@
 #include "features/settings/ui/app_font_sheet.h"
 #include "features/settings/ui/app_settings_widget.h"
 #include "features/settings/ui/settings_screens.h"
+#include "features/settings/ui/legal_links_widget.h"
 #include "features/settings/ui/settings_widget.h"
 #include "features/settings/ui/test_settings_widget.h"
 #include "l10n/app_localizations.h"
@@ -160,4 +161,8 @@ TEST_F(SettingsScreensTest, OpenPagesFollowTheLanguageTheFontAndTheLook)
     const QString paperInk = QStringLiteral("rgba(78,52,46,1.000)");
     EXPECT_TRUE(TestEnv::waitUntil([&] { return tabCard->title()->styleSheet().contains(paperInk); }));
     EXPECT_TRUE(card->title()->styleSheet().contains(paperInk));
+    // The theme's own button face stays off the cards' buttons: they keep the page's font.
+    QPushButton *legal = tab->findChild<LegalLinksWidget *>()->legalButton(0);
+    EXPECT_TRUE(TestEnv::waitUntil([&] { return legal->styleSheet().contains(paperInk); }));
+    EXPECT_EQ(QFontInfo(legal->font()).family(), QFontInfo(tabCard->fontValue()->font()).family());
 }
