@@ -335,7 +335,9 @@ QWidget *AiUsageSection::logCard(const AiUsage::LogCard &data, const QString &ti
 
     auto *figures = new QHBoxLayout;
     auto *usedColumn = new QVBoxLayout;
-    QLabel *used = settingsLabel(whole(data.used, language) + QStringLiteral(" / ") + whole(data.limit, language), card,
+    // A right-to-left reader meets the use first: the mark makes the line run right to left.
+    const QString rtlMark = look.rtl ? QString(QChar(0x200F)) : QString();
+    QLabel *used = settingsLabel(rtlMark + whole(data.used, language) + QStringLiteral(" / ") + whole(data.limit, language), card,
                                  QStringLiteral("used"));
     styleLabel(used, look.text, look.font(24, QFont::Bold));
     QLabel *usedText = settingsLabel(t.aiUsageRequestsUsed(), card);
