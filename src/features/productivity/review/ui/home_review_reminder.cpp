@@ -3,7 +3,7 @@
 #include "features/productivity/focus/focus_alerts_macos.h"
 #include "features/productivity/focus/focus_format.h"
 #include "features/productivity/focus/focus_provider.h"
-#include "features/productivity/common/local_digits.h"
+#include "l10n/local_digits.h"
 #include "features/productivity/planner/planner_provider.h"
 #include "features/productivity/review/review_reminder.h"
 #include "features/productivity/review/ui/review_screen.h"

@@ -1,4 +1,4 @@
-#include "features/productivity/common/local_digits.h"
+#include "l10n/local_digits.h"
 
 #include "support/qt_printers.h"
 
