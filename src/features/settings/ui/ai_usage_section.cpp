@@ -160,15 +160,12 @@ LineChart *sparkline(const QList<double> &points, const QColor &color)
     auto *chart = new LineChart;
     chart->setObjectName(QStringLiteral("sparkline"));
     chart->setFixedHeight(34);
-    LineChart::Style style;
-    style.line = color;
-    style.lineWidth = 1.6;
-    style.smoothness = 0.3;
-    style.fillTop = Colors::atOpacity(color, 0.22);
-    style.fillBottom = Colors::atOpacity(color, 0);
-    chart->setStyle(style);
+    LineChartSpec spec = LineChartSpec::sparkline(points, color, 0.22);
+    spec.series.first().width = 1.6;
+    spec.series.first().fillOpacityAtBase = 0;
     const double top = points.isEmpty() ? 0 : *std::max_element(points.begin(), points.end());
-    chart->setValues(points, 0, top > 0 ? top * 1.2 : 1);
+    spec.scale = ChartScale::stepped(0, top > 0 ? top * 1.2 : 1, 0);
+    chart->setSpec(std::move(spec));
     return chart;
 }
 
@@ -383,34 +380,32 @@ QWidget *AiUsageSection::logCard(const AiUsage::LogCard &data, const QString &ti
     auto *chart = new LineChart(card);
     chart->setObjectName(QStringLiteral("dayChart"));
     chart->setFixedHeight(100);
-    LineChart::Style style;
-    style.line = Colors::atOpacity(color, 0.7);
-    style.lineWidth = 2.5;
-    style.smoothness = 0.4;
-    style.fillTop = Colors::atOpacity(color, 0.2);
-    style.fillBottom = Colors::atOpacity(color, 0.02);
-    style.gridDivisions = 4;
-    style.grid = Colors::withOpacity(look.text, 0.08);
-    style.labels = look.muted;
-    style.labelPixelSize = 10;
-    chart->setStyle(style);
-    QFont chartFont = look.font(10);
-    chart->setFont(chartFont);
-    QList<double> counts;
-    QList<QDate> dates;
-    for (const AiUsage::Day &day : data.days) {
-        counts.append(day.count);
-        dates.append(day.date);
+    chart->setLayoutDirection(Qt::LeftToRight);
+    chart->setLabelFont(look.font(10));
+    LineChartSpec spec;
+    LineSeries line;
+    line.color = Colors::atOpacity(color, 0.7);
+    line.width = 2.5;
+    line.curved = true;
+    // Over the line's 70 %: 20 % at the top fading to 2 % at the baseline.
+    line.fillOpacity = 0.2 / 0.7;
+    line.fillOpacityAtBase = 0.02 / 0.7;
+    const int days = int(data.days.size());
+    for (int i = 0; i < days; ++i) {
+        line.values.append(data.days.at(i).count);
+        spec.xLabels.append(AiUsage::hasDayLabel(i, days) ? AiUsage::dayLabel(data.days.at(i).date, language) : QString());
     }
-    chart->setValues(counts, 0, data.scaleTop);
+    const QList<double> counts = line.values;
+    spec.series = {line};
     const double top = data.scaleTop;
-    chart->setLeftLabels([language, top](double value) {
+    spec.scale = ChartScale::stepped(0, top, top / 4);
+    spec.scaleLabels = true;
+    spec.scaleText = [language, top](double value) {
         return value >= top ? QString() : AiUsage::formatNumber(QString::number(qint64(value)), language);
-    });
-    chart->setBottomLabels([language, dates](int i) {
-        return AiUsage::hasDayLabel(i, int(dates.size())) ? AiUsage::dayLabel(dates.value(i), language) : QString();
-    });
-    chart->setTooltip([language, counts](int i) { return AiUsage::formatNumber(QString::number(qint64(counts.value(i))), language); });
+    };
+    spec.touchText = [language, counts](int i) { return AiUsage::formatNumber(QString::number(qint64(counts.value(i))), language); };
+    spec.touchTextColor = color;
+    chart->setSpec(std::move(spec));
     column->addWidget(chart);
     return card;
 }

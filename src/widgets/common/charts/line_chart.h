@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 struct LineSeries {
@@ -17,6 +18,8 @@ struct LineSeries {
     double width = 2;
     double dotRadius = 0;   // 0: no dots
     double fillOpacity = 0; // the area under the line in the line's colour
+    // The fill fades from fillOpacity at the top of the plot to this at the baseline; even when none.
+    std::optional<double> fillOpacityAtBase;
     QList<qreal> dash;      // on, off, ... in line widths; empty: solid
     bool curved = false;
 };
@@ -27,9 +30,15 @@ struct LineChartSpec {
     // The value axis; from 0 to a round value above the largest when none is given.
     std::optional<ChartScale> scale;
     bool horizontalGrid = true; // at the scale's ticks
+    bool scaleLabels = false;   // the ticks' values at the reading start
+    // A tick's label (an empty text shows none); the number with no trailing zeros when none is given.
+    std::function<QString(double)> scaleText;
     bool verticalGrid = false;
     bool border = false;
     bool touch = true; // the point under the pointer shows its values
+    // The text shown for the touched point; each series' value there when none is given.
+    std::function<QString(int)> touchText;
+    QColor touchTextColor; // the palette's when invalid
     // A sparkline: no labels, no grid, no touch, a line that fills its box.
     static LineChartSpec sparkline(QList<double> values, QColor color, double fillOpacity = 0.15);
 };
@@ -46,7 +55,10 @@ public:
     const LineChartSpec &spec() const { return m_spec; }
 
     static ChartScale scaleOf(const LineChartSpec &spec);
-    static QRectF plotRect(const QRectF &area, const LineChartSpec &spec, const QFont &font);
+    static QString scaleTextOf(const LineChartSpec &spec, double value);
+    static QString touchTextOf(const LineChartSpec &spec, int index);
+    static QRectF plotRect(const QRectF &area, const LineChartSpec &spec, const QFont &font,
+                           Qt::LayoutDirection direction = Qt::LeftToRight);
     static int pointCount(const LineChartSpec &spec);
     static void paint(QPainter &p, const QRectF &area, const LineChartSpec &spec, const ChartPaint &c,
                       const QList<QList<double>> &from = {});

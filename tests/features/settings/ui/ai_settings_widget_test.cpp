@@ -7,6 +7,7 @@
 #include "features/settings/ui/settings_screens.h"
 #include "platform/preferences.h"
 #include "settings_test_kit.h"
+#include "support/fake_clock.h"
 #include "support/run_task.h"
 #include "widgets/common/charts/line_chart.h"
 
@@ -100,8 +101,44 @@ TEST_F(AiSettingsWidgetTest, FileAiReplacesBothLogCardsAndTheEmptyStateShowsTheF
     EXPECT_EQ(file->findChild<QLabel *>("remaining")->text(), QStringLiteral("2"));
     EXPECT_EQ(file->findChild<QLabel *>("cardPercent")->text(), QStringLiteral("0%"));
     auto *chart = file->findChild<LineChart *>("dayChart");
-    EXPECT_EQ(chart->values(), QList<double>(30, 0));
-    EXPECT_EQ(chart->maxY(), 1);
+    EXPECT_EQ(chart->spec().series.value(0).values, QList<double>(30, 0));
+    EXPECT_EQ(LineChart::scaleOf(chart->spec()).max, 1);
+}
+
+TEST_F(AiSettingsWidgetTest, TheDayChartCountsTheLogByLocalDayAndLabelsItsScaleDaysAndTouch)
+{
+    FakeClock clock(QDateTime(QDate(2026, 3, 2), QTime(9, 0)));
+    usageReply(R"({"data": {"aiGeneration": {"used": 1, "limit": 2}, "fileGeneration": {"used": 3, "limit": 10,
+                  "logs": ["2026-03-02T08:00:00", "2026-03-02 07:30:00", "2026-02-27T10:00:00", "not a time", "2026-01-01T10:00:00"]}}})");
+    AISettingsWidget *card = openCard();
+    auto *chart = card->usage()->findChild<QWidget *>("fileGeneration")->findChild<LineChart *>("dayChart");
+    ASSERT_NE(chart, nullptr);
+    const LineChartSpec &spec = chart->spec();
+    QList<double> counts(30, 0);
+    counts[26] = 1;
+    counts[29] = 2;
+    EXPECT_EQ(spec.series.value(0).values, counts);
+
+    // Four quarters up to one above the busiest day, whole numbers, the top left empty.
+    const ChartScale scale = LineChart::scaleOf(spec);
+    EXPECT_EQ(scale.max, 3);
+    QStringList scaleTexts;
+    for (const double t : scale.ticks)
+        scaleTexts << LineChart::scaleTextOf(spec, t);
+    EXPECT_EQ(scaleTexts, (QStringList{"0", "0", "1", "2", ""}));
+
+    QStringList days;
+    for (const QString &label : spec.xLabels) {
+        if (!label.isEmpty())
+            days << label;
+    }
+    EXPECT_EQ(days, (QStringList{"02/01", "02/08", "02/15", "02/22", "03/01", "03/02"}));
+    EXPECT_EQ(spec.xLabels.value(29), QStringLiteral("03/02")) << "today is the last point";
+
+    // Touching the right end names today's count.
+    chart->hoverAt(QPointF(chart->width() - 1, chart->height() / 2.0));
+    EXPECT_EQ(chart->hoveredIndex(), 29);
+    EXPECT_EQ(LineChart::touchTextOf(spec, chart->hoveredIndex()), QStringLiteral("2"));
 }
 
 TEST_F(AiSettingsWidgetTest, WindowsStandSideBySideFrom520PixelsOn)
@@ -126,8 +163,10 @@ TEST_F(AiSettingsWidgetTest, WindowsStandSideBySideFrom520PixelsOn)
         EXPECT_EQ(month->findChild<QLabel *>("percent")->text(), QStringLiteral("100%"));
         EXPECT_EQ(month->findChild<QLabel *>("limitReached")->text(), QStringLiteral("Limit reached"));
         EXPECT_EQ(day->findChild<QLabel *>("limitReached"), nullptr);
-        EXPECT_EQ(day->findChild<LineChart *>("sparkline")->values(), (QList<double>{0, 1, 2}));
-        EXPECT_DOUBLE_EQ(day->findChild<LineChart *>("sparkline")->maxY(), 2.4);
+        const LineChartSpec &spark = day->findChild<LineChart *>("sparkline")->spec();
+        EXPECT_EQ(spark.series.value(0).values, (QList<double>{0, 1, 2}));
+        EXPECT_DOUBLE_EQ(LineChart::scaleOf(spark).max, 2.4);
+        EXPECT_FALSE(spark.touch);
         backToBlank();
     }
 }
