@@ -18,10 +18,10 @@ struct LineSeries {
     double width = 2;
     double dotRadius = 0;   // 0: no dots
     double fillOpacity = 0; // the area under the line in the line's colour
-    // The fill fades from fillOpacity at the top of the plot to this at the baseline; even when none.
-    std::optional<double> fillOpacityAtBase;
     QList<qreal> dash;      // on, off, ... in line widths; empty: solid
     bool curved = false;
+    // The fill fades from fillOpacity at the top of the plot to this at the baseline; even when none.
+    std::optional<double> fillOpacityAtBase;
 };
 
 struct LineChartSpec {
