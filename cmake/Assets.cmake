@@ -35,7 +35,10 @@ set(TAVORA_ICONS
   round/open_with
   round/article round/slideshow round/table_chart round/folder_zip round/videocam round/more_horiz round/queue_music round/note_add round/account_tree round/undo
   round/emoji_events round/military_tech round/trending_up round/inventory_2 round/quiz round/radar round/show_chart round/analytics round/expand_more
-  round/insights round/tips_and_updates)
+  round/insights round/tips_and_updates
+  round/notifications round/notifications_off round/schedule round/favorite_border round/font_download
+  round/logout round/person_remove round/mail_outline round/chat_bubble_outline
+  round/radio_button_checked round/radio_button_unchecked outlined/post_add)
 
 function(tavora_add_assets target)
   file(GLOB_RECURSE own CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/assets/*")

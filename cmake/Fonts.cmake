@@ -1,6 +1,6 @@
 # The app's font families, embedded as Qt resources under :/fonts, a folder per family. Screens
 # ask for fixed family names, so files whose authors named them differently are copied under the
-# app's name (only the naming table changes). Sources: Debian's fonts-noto-core and the npm packages pinned in
+# app's name (only the naming table changes). Sources: Debian's fonts-noto-core and fonts-roboto and the npm packages pinned in
 # third_party/package-lock.json. Each family's licence goes along under :/fonts/licenses.
 function(tavora_add_fonts target)
   # Debian's own interpreter carries Debian's python3-fonttools.
@@ -54,12 +54,18 @@ function(tavora_add_fonts target)
     _rename(NotoSansArabic "${noto}/NotoSansArabic-${w}.ttf" "NotoSansArabic/NotoSansArabic-${w}.ttf")
   endforeach()
 
+  # The papercraft look's card titles; Debian's fonts-roboto.
+  foreach(w Regular Medium Bold)
+    _copy("/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-${w}.ttf" "Roboto/Roboto-${w}.ttf")
+  endforeach()
+
   _copy("${expo}/lexend-deca/LICENSE_FONT" "licenses/LexendDeca.txt")
   _copy("${expo}/exo-2/LICENSE_FONT" "licenses/Exo2.txt")
   _copy("${expo}/cinzel/LICENSE_FONT" "licenses/Cinzel.txt")
   _copy("${expo}/indie-flower/LICENSE_FONT" "licenses/Flower.txt")
   _copy("${TAVORA_NODE_MODULES}/vazirmatn/OFL.txt" "licenses/Vazirmatn.txt")
   _copy("${CMAKE_SOURCE_DIR}/third_party/fonts/NotoSansArabic-OFL.txt" "licenses/NotoSansArabic.txt")
+  _copy("/usr/share/doc/fonts-roboto-unhinted/copyright" "licenses/Roboto.txt")
 
   # Stored as they are: the font database then reads each face in place instead of unpacking a
   # copy of every file into memory (config/app_fonts.cpp).

@@ -122,6 +122,9 @@ ROOM_EDGES = [
     ("features/card_editing/", "features/study/card_record.h"),
     # The card list and the editor show card pictures through the study room's image loader.
     ("features/card_editing/ui/", "features/study/image_loader_service.h"),
+    # The test settings card writes the two switches the deck screen and the session read.
+    ("features/settings/", "features/decks/test_settings.h"),
+    ("features/settings/", "features/study/session_settings.h"),
     # The legal pages, opened from sign-in, wear the entry screens' look.
     ("features/settings/ui/", "widgets/login/entry_art.h"),
     # Recording pauses the drive's audio player; "From Cloud" lists and downloads drive files.

@@ -36,8 +36,9 @@ AccountPart::AccountPart(ServerModel &model)
     m_secret = secret;
     model.setTokenCheck([this](const QString &token) { return check(token); });
 
+    // Kept: a sign-in makes its device active again, also for a restarted server.
     model.openRoute(QStringLiteral("POST"), QStringLiteral("/v1/authentication/oauth2/mobile/google"),
-                    [this](const Call &c) { return googleExchange(c); });
+                    [this](const Call &c) { return googleExchange(c); }, true);
     model.openRoute(QStringLiteral("POST"), QStringLiteral("/v1/authentication/oauth2/mobile/apple/generate-link"),
                     [](const Call &) { return ServerModel::refused(503, QStringLiteral("Apple sign-in is not available on this server")); });
     model.route(QStringLiteral("GET"), QStringLiteral("/v1/authentication/find-status"), [](const Call &) {
@@ -78,6 +79,29 @@ void AccountPart::deactivateDevice(const QString &device)
 {
     auto lock = m_model.lock();
     m_inactive.insert(device);
+}
+
+void AccountPart::deleteAccount(const QString &account)
+{
+    auto lock = m_model.lock();
+    m_deleted.insert(account);
+}
+
+bool AccountPart::setUsername(const QString &account, const QString &username)
+{
+    auto lock = m_model.lock();
+    const auto found = m_learners.find(account);
+    if (found == m_learners.end())
+        return false;
+    found->username = username;
+    return true;
+}
+
+std::optional<AccountPart::Learner> AccountPart::learner(const QString &account) const
+{
+    auto lock = m_model.lock();
+    const auto found = m_learners.constFind(account);
+    return found == m_learners.cend() ? std::nullopt : std::optional<Learner>(*found);
 }
 
 QByteArray AccountPart::sign(const QByteArray &use, const QByteArray &signedPart) const
@@ -133,14 +157,14 @@ ServerModel::Verdict AccountPart::check(const QString &token) const
     if (!payload)
         return {ServerModel::Verdict::wrongToken, QString()};
     const QString account = payload->value(QStringLiteral("ugid")).toString();
-    if (!m_learners.contains(account))
+    if (!m_learners.contains(account) || m_deleted.contains(account))
         return {ServerModel::Verdict::wrongToken, QString()};
     if (m_inactive.contains(payload->value(QStringLiteral("device_id")).toString()))
         return {ServerModel::Verdict::inactiveDevice, QString()};
     return {ServerModel::Verdict::accepted, account};
 }
 
-ServerModel::Response AccountPart::googleExchange(const Call &call) const
+ServerModel::Response AccountPart::googleExchange(const Call &call)
 {
     // Only the app's own origin may trade an id token for a session.
     if (call.request.header(QStringLiteral("Origin")) != m_appOrigin)
@@ -155,6 +179,8 @@ ServerModel::Response AccountPart::googleExchange(const Call &call) const
     const QString account = claims->value(QStringLiteral("sub")).toString();
     if (!m_learners.contains(account))
         return ServerModel::refused(401, QStringLiteral("Invalid Google token"));
+    m_inactive.remove(device);
+    m_deleted.remove(account);
     return ServerModel::Response::json(
         QJsonObject{{QStringLiteral("message"), QStringLiteral("Success")}, {QStringLiteral("data"), sessionToken(account, device)}});
 }

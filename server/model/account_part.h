@@ -31,8 +31,15 @@ public:
     void setGoogleClientId(const QString &clientId);
     // The Origin the app's Google exchange carries.
     void setAppOrigin(const QString &origin);
-    // The device's sessions are refused from now on, as a signed-out device's are.
+    // The device's sessions are refused from now on, as a signed-out device's are, until the
+    // device signs in again.
     void deactivateDevice(const QString &device);
+    // The account's sessions are refused from now on; signing in with its Google identity again
+    // opens it anew.
+    void deleteAccount(const QString &account);
+    // Answers false when there is no such learner.
+    bool setUsername(const QString &account, const QString &username);
+    std::optional<Learner> learner(const QString &account) const;
 
     // A session token of `account` on `device`, shaped like the server's.
     QString sessionToken(const QString &account, const QString &device) const;
@@ -46,7 +53,7 @@ private:
     QByteArray sign(const QByteArray &use, const QByteArray &signedPart) const;
     std::optional<QJsonObject> payloadOf(const QByteArray &use, const QString &token) const;
     ServerModel::Verdict check(const QString &token) const;
-    Response googleExchange(const Call &call) const;
+    Response googleExchange(const Call &call);
     Response userInfo(const Call &call) const;
     Response profileTheme(const Call &call, bool create);
 
@@ -57,4 +64,5 @@ private:
     QString m_appOrigin = QStringLiteral("app.tavora.desktop");
     QHash<QString, QString> m_themes; // account -> theme name
     QSet<QString> m_inactive;
+    QSet<QString> m_deleted;
 };

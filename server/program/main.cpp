@@ -19,6 +19,7 @@
 #include "server/model/google_part.h"
 #include "server/model/http_wire.h"
 #include "server/model/legal_pages_part.h"
+#include "server/model/settings_part.h"
 #include "server/model/library_part.h"
 #include "server/model/version_part.h"
 #include "server/model/progress_part.h"
@@ -166,6 +167,7 @@ int main(int argc, char **argv)
     model.use<ReadingPositionPart>();
     model.use<NotebooksPart>();
     model.use<FocusPart>();
+    model.use<SettingsPart>();
 
     std::unique_ptr<JournalStore> store;
     try {

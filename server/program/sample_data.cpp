@@ -8,6 +8,7 @@
 #include "server/model/notebooks_part.h"
 #include "server/model/playlists_part.h"
 #include "server/model/progress_part.h"
+#include "server/model/settings_part.h"
 #include "server/model/test_answers_part.h"
 
 #include <QDateTime>
@@ -90,6 +91,7 @@ QStringList load(ServerModel &model, const QString &folder)
         model.use<ProgressPart>().loadSample(kLearner, progressDoc.object());
     else
         problems << QStringLiteral("progress/progress.json: not a JSON object");
+    model.use<SettingsPart>().setAiUsage(kLearner, SettingsPart::sampleAiUsage());
     DecksPart &decks = model.use<DecksPart>();
     TestAnswersPart &tests = model.use<TestAnswersPart>();
 

@@ -148,7 +148,7 @@ QStringList AppFonts::startFolders()
 QStringList AppFonts::bundledFamilies()
 {
     return {QStringLiteral("LexendDeca"), QStringLiteral("Flower"), QStringLiteral("Cinzel"),
-            QStringLiteral("Exo2"), QStringLiteral("Vazirmatn"), QStringLiteral("NotoSansArabic")};
+            QStringLiteral("Exo2"), QStringLiteral("Vazirmatn"), QStringLiteral("NotoSansArabic"), QStringLiteral("Roboto")};
 }
 
 QStringList AppFonts::registerBundledFonts()

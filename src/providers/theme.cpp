@@ -42,6 +42,15 @@ QCoro::Task<> ThemeProvider::setTheme(QString name)
     Detached::start(_syncToServer(name), QStringLiteral("[Theme] "));
 }
 
+void ThemeProvider::showForThisRun(const QString &name)
+{
+    if (name == m_currentTheme)
+        return;
+    m_currentTheme = name;
+    QPixmapCache::clear();
+    Q_EMIT changed();
+}
+
 QCoro::Task<> ThemeProvider::_syncToServer(QString name)
 {
     const QPointer<ThemeProvider> self(this);

@@ -20,6 +20,9 @@ public:
     // Stores the name before anyone is told, so a rebuild never shows an unsaved theme; the
     // server copy follows in the background.
     QCoro::Task<> setTheme(QString name);
+    // Shows `name` for this run only: nothing is stored or sent (the look a wipe falls back to
+    // once the packs it drew with are gone).
+    void showForThisRun(const QString &name);
 
 Q_SIGNALS:
     void changed();

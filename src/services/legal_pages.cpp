@@ -11,14 +11,6 @@ namespace LegalPages {
 
 namespace {
 
-QString site()
-{
-    QString site = AppConfig::instance().legalSite();
-    while (site.endsWith(u'/'))
-        site.chop(1);
-    return site;
-}
-
 QString pathOf(Page page)
 {
     switch (page) {
@@ -42,7 +34,7 @@ QCoro::Task<Fetched> fetch(QString address)
     // Public pages: a move to another host of the maker's is fine to follow.
     request.redirects = NetworkBackend::Redirects::noLessSafe;
     OwnedReply reply(ApiService::network().send(request));
-    ReplyWait::Collected got = co_await ReplyWait::collect(reply.get(), kFetchTimeoutMs);
+    ReplyWait::Collected got = co_await ReplyWait::collect(reply.get(), kFetchTimeoutMs, kMaxPageBytes);
     if (got.deadlineHit || got.tooLarge)
         co_return Fetched{};
     const std::optional<int> status = reply->status();
@@ -52,6 +44,14 @@ QCoro::Task<Fetched> fetch(QString address)
 }
 
 } // namespace
+
+QString site()
+{
+    QString site = AppConfig::instance().legalSite();
+    while (site.endsWith(u'/'))
+        site.chop(1);
+    return site;
+}
 
 QList<Entry> entries()
 {

@@ -16,11 +16,16 @@ enum class Page { privacy, terms, eula };
 // A page that has not arrived by then counts as no reply, so a stalled site cannot keep the
 // sign-in screen's links waiting for the rest of the run.
 inline constexpr qint64 kFetchTimeoutMs = 20000;
+// A longer reply is no legal page: it counts as no reply, and nothing of it is kept.
+inline constexpr qint64 kMaxPageBytes = qint64(2) * 1024 * 1024;
 
 struct Entry {
     Page page;
     QString address; // the site's address and the page's path
 };
+
+// The site's root address, without a trailing "/".
+QString site();
 
 // Privacy policy, terms and conditions, end-user licence agreement, in that order.
 QList<Entry> entries();

@@ -4,6 +4,7 @@
 #include "platform/preferences.h"
 #include "services/account_data.h"
 #include "services/database.h"
+#include "services/folder_wipe.h"
 #include "services/secure_storage.h"
 #include "services/session.h"
 #include "services/wipe_steps.h"
@@ -52,13 +53,6 @@ void removeTree(const QString &path)
     }
     if (info.isDir() && !QDir(path).removeRecursively())
         Diag::line(kTag + QStringLiteral("could not remove ") + path);
-}
-
-void emptyFolder(const QString &folder)
-{
-    const QDir dir(folder);
-    for (const QFileInfo &entry : dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
-        removeTree(entry.filePath());
 }
 
 } // namespace
@@ -170,7 +164,9 @@ QCoro::Task<> SessionCleanupService::wipe(QObject *context)
     co_await _wipeCloudFiles();
     co_await _clearImageCaches();
     co_await _wipeTempFiles();
-    emptyFolder(Directories::documents());
+    // Off the UI thread: the theme packs alone are hundreds of files.
+    const QStringList documents{Directories::documents()};
+    co_await FolderWipe::empty(documents);
     if (tablesGone && prefsGone) {
         Preferences::instance().remove(kOwnerKey);
         Preferences::instance().remove(kWipePendingKey);

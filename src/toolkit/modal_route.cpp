@@ -163,6 +163,9 @@ QRect DialogRoute::panelRect() const
     const QSize room(qMax(0, width() - 80), qMax(0, height() - 48));
     QSize size = content() ? wantedSize(content()) : QSize();
     size = size.expandedTo(QSize(qMin(280, room.width()), 0)).boundedTo(room);
+    // A narrower window wraps the panel's text onto more lines: it is as tall as they need.
+    if (content() && content()->hasHeightForWidth())
+        size.setHeight(qMin(room.height(), qMax(size.height(), wantedHeight(content(), size.width()))));
     return QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size);
 }
 

@@ -25,7 +25,7 @@ TEST(CatalogueFamilies, EachFamilyHoldsAllOfItsKeys)
         {QStringLiteral("library"), 25},
         {QStringLiteral("cloud_files"), 77},
         {QStringLiteral("notebooks"), 62},
-        {QStringLiteral("settings"), 42},
+        {QStringLiteral("settings"), 45},
         {QStringLiteral("text_actions"), 41},
         {QStringLiteral("todo"), 99},
         {QStringLiteral("planner"), 64},
@@ -43,7 +43,9 @@ TEST(CatalogueFamilies, EachFamilyHoldsAllOfItsKeys)
 // only it shows (the browser step of sign-in, start-up failures, why a theme pack failed, a
 // chosen PDF or image gone before it was sent, a playlist without tracks, a PDF whose pages
 // may not be changed, an upload the server refused, the length of pasted text and a shared
-// deck's copies counted in the language's plural forms); they are listed here so that a key added or lost anywhere else shows up
+// deck's copies counted in the language's plural forms, a session that ended before its account
+// could be deleted, a desktop without a notification service, a legal page's copied address);
+// they are listed here so that a key added or lost anywhere else shows up
 // as a changed total.
 TEST(CatalogueFamilies, AllMessageKeysExistInSixteenLanguages)
 {
@@ -60,6 +62,8 @@ TEST(CatalogueFamilies, AllMessageKeysExistInSixteenLanguages)
         QStringLiteral("filesDiscardUpload"), QStringLiteral("filesDiscardUploadConfirm"),
         QStringLiteral("filesDiscardUploadWarning"), QStringLiteral("filesCopySaved"),
         QStringLiteral("aiTextCharacters"), QStringLiteral("libraryDownloadCount"),
+        QStringLiteral("settingsAccountNotDeleted"), QStringLiteral("notificationServiceMissingMessage"),
+        QStringLiteral("settingsLinkCopied"),
     };
     int familyKeys = 0;
     QSet<QString> seenDesktopKeys;

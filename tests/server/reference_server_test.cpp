@@ -2,6 +2,8 @@
 // synced from, killed and started again on the same data.
 #include "features/decks/deck_list_sync.h"
 #include "features/decks/refresh_box_service.h"
+#include "features/settings/account_service.h"
+#include "features/settings/ai_usage.h"
 #include "platform/app_config.h"
 #include "server/reference_server_kit.h"
 #include "services/box_sync.h"
@@ -475,4 +477,57 @@ TEST_F(ReferenceServerRun, TheDeckListShowsTheSampleDecksAndTheArchivedOne)
     const std::optional<QJsonObject> archived = runTask(RefreshBoxService::refreshBox(sync.archivedBoxes().first()));
     ASSERT_TRUE(archived);
     EXPECT_EQ(archived->value(QStringLiteral("box_title")), QStringLiteral("World Capitals (finished)"));
+}
+
+TEST_F(ReferenceServerRun, AnswersTheSettingsOfTheSampleLearnerAndEndsItsSessionOnDeletion)
+{
+    const QString token = server.printToken();
+    const QList<QPair<QString, QString>> device{{QStringLiteral("Cache-Control"), QStringLiteral("deviceid=reference-cli")}};
+    const auto get = [&](const QString &path) { return call(server.port(), QStringLiteral("GET"), path, token); };
+
+    // The usage the AI card shows: each window has its limit and both logs land on days.
+    const ReferenceKit::Reply usage = get(QStringLiteral("/v1/analytics/ai-usage"));
+    ASSERT_EQ(usage.status, 200);
+    const AiUsage::Sections sections =
+        AiUsage::sectionsOf(usage.json().value(QStringLiteral("data")).toObject(), QDateTime::currentDateTime());
+    EXPECT_EQ(sections.aiGeneration.size(), 3);
+    ASSERT_TRUE(sections.fileGeneration && sections.noteUsage);
+    for (const AiUsage::LogCard &card : {*sections.fileGeneration, *sections.noteUsage}) {
+        int counted = 0;
+        for (const AiUsage::Day &day : card.days)
+            counted += day.count;
+        EXPECT_EQ(counted, card.used);
+    }
+
+    // The user name goes as typed; one the server cannot take is refused and changes nothing.
+    const QJsonObject before = get(QStringLiteral("/v1/authentication/user-info")).json().value(QStringLiteral("data")).toObject();
+    EXPECT_FALSE(before.value(QStringLiteral("email")).toString().isEmpty());
+    EXPECT_FALSE(before.value(QStringLiteral("username")).toString().isEmpty());
+    const auto put = [&](const QString &name) {
+        return call(server.port(), QStringLiteral("PUT"), QStringLiteral("/v1/authentication/user-info"), token,
+                    QJsonDocument(QJsonObject{{QStringLiteral("username"), name}}).toJson());
+    };
+    EXPECT_EQ(put(QStringLiteral(" Mina ")).status, 200);
+    EXPECT_EQ(put(QStringLiteral("   ")).status, 400);
+    const QJsonObject after = get(QStringLiteral("/v1/authentication/user-info")).json().value(QStringLiteral("data")).toObject();
+    EXPECT_EQ(after.value(QStringLiteral("username")).toString(), QStringLiteral(" Mina "));
+    EXPECT_EQ(after.value(QStringLiteral("email")), before.value(QStringLiteral("email")));
+
+    // Deleting the account ends its session: the app's next call hears the server's session message.
+    EXPECT_EQ(call(server.port(), QStringLiteral("DELETE"), AccountService::kDeletePath, token, QByteArray(), device).status, 200);
+    const ReferenceKit::Reply gone = get(QStringLiteral("/v1/authentication/user-info"));
+    EXPECT_EQ(gone.status, 400);
+    EXPECT_EQ(gone.json().value(QStringLiteral("message")).toString(), QStringLiteral("Provided token is not correct!"));
+}
+
+TEST_F(ReferenceServerRun, ALogOutMakesTheDeviceInactive)
+{
+    const QString token = server.printToken();
+    EXPECT_EQ(call(server.port(), QStringLiteral("DELETE"), AccountService::kLogoutPath, token, QByteArray(),
+                   {{QStringLiteral("Cache-Control"), QStringLiteral("deviceid=reference-cli")}})
+                  .status,
+              200);
+    const ReferenceKit::Reply refused = call(server.port(), QStringLiteral("GET"), QStringLiteral("/v1/analytics/ai-usage"), token);
+    EXPECT_EQ(refused.status, 400);
+    EXPECT_EQ(refused.json().value(QStringLiteral("message")).toString(), QStringLiteral("Device is not active!"));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/common/paper_switch.h"
+
 #include <QAbstractButton>
 #include <QColor>
 #include <QList>
@@ -57,24 +59,6 @@ struct SheetButtonRow {
     GradientButton *cancel;
     GradientButton *save;
     static SheetButtonRow add(QVBoxLayout *column, const DeckSheetLook &look, QWidget *sheet);
-};
-
-// The 48 × 28 switch: a track and a 22-pixel knob that slides over 200 ms.
-class PaperSwitch : public QAbstractButton
-{
-    Q_OBJECT
-public:
-    PaperSwitch(QColor on, QColor off, QWidget *parent = nullptr);
-    // Shows `on` without telling anyone (values loaded from the store).
-    void display(bool on);
-    QSize sizeHint() const override { return {48, 28}; }
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    QColor m_on, m_off;
-    AnimationController *m_knob;
 };
 
 // Ten stops on a track with their values as labels below; a press, a drag or a tap on a label

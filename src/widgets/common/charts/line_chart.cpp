@@ -1,11 +1,13 @@
 #include "widgets/common/charts/line_chart.h"
 
 #include <QFontMetricsF>
+#include <QLinearGradient>
 #include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
 
 #include <algorithm>
+#include <utility>
 
 LineChartSpec LineChartSpec::sparkline(QList<double> values, QColor color, double fillOpacity)
 {
@@ -69,31 +71,50 @@ QString LineChart::scaleTextOf(const LineChartSpec &spec, double value)
     return QLocale::c().toString(value, 'g', QLocale::FloatingPointShortest);
 }
 
+QString LineChart::touchTextOf(const LineChartSpec &spec, int index)
+{
+    if (spec.touchText)
+        return spec.touchText(index);
+    QStringList lines;
+    for (const LineSeries &s : spec.series) {
+        if (index >= 0 && index < s.values.size())
+            lines << QLocale::c().toString(s.values.at(index), 'g', QLocale::FloatingPointShortest);
+    }
+    return lines.join(QStringLiteral(" · "));
+}
+
 QRectF LineChart::plotRect(const QRectF &area, const LineChartSpec &spec, const QFont &font, Qt::LayoutDirection direction)
 {
     QRectF plot = area;
-    if (spec.scaleLabels) {
-        const QFontMetricsF fm(font);
-        double widest = 0;
-        for (const double t : scaleOf(spec).ticks)
-            widest = std::max(widest, fm.horizontalAdvance(scaleTextOf(spec, t)));
-        if (direction == Qt::RightToLeft)
-            plot.setRight(plot.right() - widest - 6);
-        else
-            plot.setLeft(plot.left() + widest + 6);
-    }
+    const QFontMetricsF fm(font);
     // Room for the dots and half a line at the edges, and for half a label under the end points.
     double pad = 1;
     for (const LineSeries &s : spec.series)
         pad = std::max({pad, s.dotRadius + 1, s.width / 2 + 1});
     double side = pad;
+    double top = pad;
+    double bottom = pad;
     if (!spec.xLabels.isEmpty()) {
-        const QFontMetricsF fm(font);
         plot.setBottom(plot.bottom() - fm.height() - 6);
         for (const QString &label : spec.xLabels)
             side = std::max(side, fm.horizontalAdvance(label) / 2 + 1);
     }
-    return plot.adjusted(side, pad, -side, -pad);
+    double start = side;
+    if (spec.scaleLabels) {
+        double widest = 0;
+        for (const double t : scaleOf(spec).ticks)
+            widest = std::max(widest, fm.horizontalAdvance(scaleTextOf(spec, t)));
+        if (widest > 0) {
+            start = std::max(side, widest + 6);
+            // A label is centred on its tick: half of one reaches past the ends of the scale.
+            top = std::max(top, fm.height() / 2);
+            if (spec.xLabels.isEmpty())
+                bottom = std::max(bottom, fm.height() / 2);
+        }
+    }
+    if (direction == Qt::RightToLeft)
+        return plot.adjusted(side, top, -start, -bottom);
+    return plot.adjusted(start, top, -side, -bottom);
 }
 
 void LineChart::paint(QPainter &p, const QRectF &area, const LineChartSpec &spec, const ChartPaint &c,
@@ -107,18 +128,21 @@ void LineChart::paint(QPainter &p, const QRectF &area, const LineChartSpec &spec
     const ChartScale scale = scaleOf(spec);
     const int count = pointCount(spec);
 
-    for (const double t : scale.ticks) {
-        const double y = plot.bottom() - scale.ratio(t) * plot.height();
-        if (spec.horizontalGrid) {
-            p.setPen(QPen(c.palette.grid, 1));
-            p.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
-        }
-        if (spec.scaleLabels) {
-            p.setPen(c.palette.faintText);
-            const bool rtl = c.direction == Qt::RightToLeft;
-            const QRectF box = rtl ? QRectF(plot.right() + 6, y - fm.height() / 2, area.right() - plot.right() - 6, fm.height())
-                                   : QRectF(area.left(), y - fm.height() / 2, plot.left() - area.left() - 6, fm.height());
-            p.drawText(box, Qt::AlignVCenter | (rtl ? Qt::AlignLeft : Qt::AlignRight), scaleTextOf(spec, t));
+    if (spec.horizontalGrid || spec.scaleLabels) {
+        for (const double t : scale.ticks) {
+            const double y = plot.bottom() - scale.ratio(t) * plot.height();
+            if (spec.horizontalGrid) {
+                p.setPen(QPen(c.palette.grid, 1));
+                p.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
+            }
+            const QString text = spec.scaleLabels ? scaleTextOf(spec, t) : QString();
+            if (!text.isEmpty()) {
+                p.setPen(c.palette.faintText);
+                const bool rtl = c.direction == Qt::RightToLeft;
+                const QRectF box = rtl ? QRectF(plot.right() + 6, y - fm.height() / 2, area.right() - plot.right() - 6, fm.height())
+                                       : QRectF(area.left(), y - fm.height() / 2, plot.left() - area.left() - 6, fm.height());
+                p.drawText(box, Qt::AlignVCenter | (rtl ? Qt::AlignLeft : Qt::AlignRight), text);
+            }
         }
     }
     p.setPen(QPen(c.palette.grid, 1));
@@ -163,7 +187,16 @@ void LineChart::paint(QPainter &p, const QRectF &area, const LineChartSpec &spec
             QColor fill = colour;
             fill.setAlphaF(colour.alphaF() * s.fillOpacity);
             p.setPen(Qt::NoPen);
-            p.setBrush(fill);
+            if (s.fillOpacityAtBase) {
+                QLinearGradient fade(QPointF(0, plot.top()), QPointF(0, base));
+                QColor atBase = colour;
+                atBase.setAlphaF(colour.alphaF() * std::clamp(*s.fillOpacityAtBase, 0.0, 1.0));
+                fade.setColorAt(0, fill);
+                fade.setColorAt(1, atBase);
+                p.setBrush(fade);
+            } else {
+                p.setBrush(fill);
+            }
             p.drawPath(area);
         }
         QPen pen(colour, s.width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
@@ -185,28 +218,32 @@ void LineChart::paint(QPainter &p, const QRectF &area, const LineChartSpec &spec
         const double x = ChartGeometry::linePoint(plot, c.hovered, count, 0, scale, c.direction).x();
         p.setPen(QPen(c.palette.grid, 1, Qt::DashLine));
         p.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
-        QStringList lines;
-        for (const LineSeries &s : spec.series) {
-            if (c.hovered < s.values.size())
-                lines << QLocale::c().toString(s.values.at(c.hovered), 'g', QLocale::FloatingPointShortest);
-        }
-        const QString text = lines.join(QStringLiteral(" · "));
+        const QString text = touchTextOf(spec, c.hovered);
         const double w = fm.horizontalAdvance(text) + 12;
         const QRectF box(std::clamp(x - w / 2, area.left(), area.right() - w), plot.top(), w, fm.height() + 6);
         p.setPen(Qt::NoPen);
         p.setBrush(c.palette.tooltipFill);
         p.drawRoundedRect(box, 6, 6);
-        p.setPen(c.palette.tooltipText);
+        p.setPen(spec.touchTextColor.isValid() ? spec.touchTextColor : c.palette.tooltipText);
         p.drawText(box, Qt::AlignCenter, text);
     }
 
     if (!spec.xLabels.isEmpty()) {
         p.setPen(c.palette.faintText);
-        for (int i = 0; i < std::min(count, int(spec.xLabels.size())); ++i) {
+        // From the last point back: a label that would run into one kept after it is left out.
+        QList<std::pair<int, QRectF>> kept;
+        for (int i = std::min(count, int(spec.xLabels.size())) - 1; i >= 0; --i) {
+            const QString &label = spec.xLabels.at(i);
+            if (label.isEmpty())
+                continue;
             const double x = ChartGeometry::linePoint(plot, i, count, 0, scale, c.direction).x();
-            const double w = count > 1 ? plot.width() / (count - 1) : plot.width();
-            p.drawText(QRectF(x - w / 2, plot.bottom() + 6, w, fm.height()), Qt::AlignHCenter | Qt::AlignTop, spec.xLabels.at(i));
+            const double w = fm.horizontalAdvance(label) + 4;
+            const QRectF box(x - w / 2, plot.bottom() + 6, w, fm.height());
+            if (std::none_of(kept.cbegin(), kept.cend(), [&](const auto &k) { return k.second.intersects(box); }))
+                kept.prepend({i, box});
         }
+        for (const auto &[i, box] : std::as_const(kept))
+            p.drawText(box, Qt::AlignHCenter | Qt::AlignTop, spec.xLabels.at(i));
     }
     p.restore();
 }

@@ -20,6 +20,8 @@ struct LineSeries {
     double fillOpacity = 0; // the area under the line in the line's colour
     QList<qreal> dash;      // on, off, ... in line widths; empty: solid
     bool curved = false;
+    // The fill fades from fillOpacity at the top of the plot to this at the baseline; even when none.
+    std::optional<double> fillOpacityAtBase;
 };
 
 struct LineChartSpec {
@@ -28,12 +30,15 @@ struct LineChartSpec {
     // The value axis; from 0 to a round value above the largest when none is given.
     std::optional<ChartScale> scale;
     bool horizontalGrid = true; // at the scale's ticks
+    bool scaleLabels = false;   // the ticks' values at the reading start
+    // A tick's label (an empty text shows none); the number with no trailing zeros when none is given.
+    std::function<QString(double)> scaleText;
     bool verticalGrid = false;
     bool border = false;
     bool touch = true; // the point under the pointer shows its values
-    bool scaleLabels = false; // the grid lines' values at the reading start
-    // The text of a grid line's value; the number with no trailing zeros when none is given.
-    std::function<QString(double)> scaleText;
+    // The text shown for the touched point; each series' value there when none is given.
+    std::function<QString(int)> touchText;
+    QColor touchTextColor; // the palette's when invalid
     // A sparkline: no labels, no grid, no touch, a line that fills its box.
     static LineChartSpec sparkline(QList<double> values, QColor color, double fillOpacity = 0.15);
 };
@@ -50,9 +55,10 @@ public:
     const LineChartSpec &spec() const { return m_spec; }
 
     static ChartScale scaleOf(const LineChartSpec &spec);
+    static QString scaleTextOf(const LineChartSpec &spec, double value);
+    static QString touchTextOf(const LineChartSpec &spec, int index);
     static QRectF plotRect(const QRectF &area, const LineChartSpec &spec, const QFont &font,
                            Qt::LayoutDirection direction = Qt::LeftToRight);
-    static QString scaleTextOf(const LineChartSpec &spec, double value);
     static int pointCount(const LineChartSpec &spec);
     static void paint(QPainter &p, const QRectF &area, const LineChartSpec &spec, const ChartPaint &c,
                       const QList<QList<double>> &from = {});

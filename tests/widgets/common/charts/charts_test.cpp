@@ -178,6 +178,70 @@ TEST(ChartsTest, TheLineChartLabelsItsPointsAndASparklineDrawsNoFrame)
     EXPECT_EQ(chart.hoveredIndex(), -1) << "a sparkline takes no touch";
 }
 
+TEST(ChartsTest, LineScaleLabelsTouchTextsAndCrowdedPointLabels)
+{
+    LineChartSpec spec;
+    spec.series = {LineSeries{"count", {1, 2, 3, 4}, QColor(0xFF10B981), 2, 0, 0, {}, true}};
+    spec.scale = ChartScale::stepped(0, 4, 2);
+    spec.scaleLabels = true;
+    spec.scaleText = [](double v) { return v >= 4 ? QString() : QStringLiteral("%1x").arg(v); };
+    spec.touch = false;
+    const QRectF area(0, 0, 300, 120);
+    EXPECT_EQ(paintedTexts([&](QPainter &p) { LineChart::paint(p, area, spec, context()); }), QStringLiteral("0x2x"))
+        << "an empty label shows nothing";
+    // The labels stand at the reading start, beside the plot, not over it.
+    for (const Qt::LayoutDirection d : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(int(d));
+        PaintRecorder recorder;
+        QPainter p(&recorder);
+        LineChart::paint(p, area, spec, context(d));
+        p.end();
+        const QRectF plot = LineChart::plotRect(area, spec, context().font, d);
+        if (d == Qt::LeftToRight)
+            EXPECT_LE(recorder.textSpan().right(), plot.left());
+        else
+            EXPECT_GE(recorder.textSpan().left(), plot.right());
+        EXPECT_GE(recorder.textSpan().top(), area.top()) << "the top label stays inside";
+    }
+
+    // The touched point's own text, else each series' value there.
+    spec.touch = true;
+    EXPECT_EQ(paintedTexts([&](QPainter &p) { LineChart::paint(p, area, spec, context(Qt::LeftToRight, 2)); }), QStringLiteral("0x2x3"));
+    spec.touchText = [](int i) { return QStringLiteral("day %1").arg(i); };
+    EXPECT_EQ(LineChart::touchTextOf(spec, 2), QStringLiteral("day 2"));
+    EXPECT_EQ(paintedTexts([&](QPainter &p) { LineChart::paint(p, area, spec, context(Qt::LeftToRight, 2)); }), QStringLiteral("0x2xday 2"));
+
+    // Labels under points too close together: the later ones stay, one running into them goes.
+    LineChartSpec days;
+    days.series = {LineSeries{"count", QList<double>(30, 1), QColor(), 2, 0, 0, {}, false}};
+    days.xLabels = QStringList(30, QString());
+    days.xLabels[0] = "AAAA";
+    days.xLabels[28] = "BBBB";
+    days.xLabels[29] = "CCCC";
+    days.touch = false;
+    EXPECT_EQ(paintedTexts([&](QPainter &p) { LineChart::paint(p, QRectF(0, 0, 200, 80), days, context()); }), QStringLiteral("AAAACCCC"));
+    EXPECT_EQ(paintedTexts([&](QPainter &p) { LineChart::paint(p, QRectF(0, 0, 1800, 80), days, context()); }), QStringLiteral("AAAABBBBCCCC"));
+}
+
+TEST(ChartsTest, ALineFillFadesTowardsTheBaselineWhenAskedTo)
+{
+    LineChartSpec spec;
+    spec.series = {LineSeries{"count", {4, 4}, QColor(0, 0, 255), 1, 0, 1, {}, false}};
+    spec.scale = ChartScale::stepped(0, 4, 0);
+    spec.touch = false;
+    const QRectF area(0, 0, 100, 100);
+    const auto alphas = [&] {
+        const QImage image = painted(QSize(100, 100), [&](QPainter &p) { LineChart::paint(p, area, spec, context()); });
+        return std::pair(qAlpha(image.pixel(50, 10)), qAlpha(image.pixel(50, 95)));
+    };
+    const auto [evenTop, evenBase] = alphas();
+    EXPECT_EQ(evenTop, evenBase);
+    spec.series[0].fillOpacityAtBase = 0;
+    const auto [top, base] = alphas();
+    EXPECT_GT(top, 200);
+    EXPECT_LT(base, 20);
+}
+
 TEST(ChartsTest, TheRadarTitlesItsAxesAndScalesToItsLargestValue)
 {
     RadarChartSpec spec;
