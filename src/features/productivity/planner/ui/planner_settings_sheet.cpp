@@ -117,6 +117,28 @@ QToolButton *iconButton(const SheetPalette &palette, const QString &icon, const 
     return button;
 }
 
+// A drop-down with its arrow drawn in the sheet's text colour on its end side.
+class ChoiceBox : public QComboBox
+{
+public:
+    explicit ChoiceBox(QColor arrow)
+        : m_arrow(std::move(arrow))
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QComboBox::paintEvent(event);
+        QPainter p(this);
+        const int x = layoutDirection() == Qt::RightToLeft ? 4 : width() - 24;
+        Icons::paint(p, QRectF(x, (height() - 20) / 2.0, 20, 20), QStringLiteral("round/keyboard_arrow_down"), m_arrow);
+    }
+
+private:
+    QColor m_arrow;
+};
+
 // A label on the start side, a drop-down on the end side.
 QComboBox *choice(const SheetPalette &palette, QVBoxLayout *into, const QString &label, const QString &name, QWidget **row = nullptr)
 {
@@ -124,14 +146,19 @@ QComboBox *choice(const SheetPalette &palette, QVBoxLayout *into, const QString 
     auto *layout = new QHBoxLayout(line);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(text(label, palette.text, 14, QFont::Normal, false), 1);
-    auto *box = new QComboBox;
+    auto *box = new ChoiceBox(palette.dim);
     box->setObjectName(name);
     box->setAccessibleName(label);
     box->setFont(ThemeLooks::font(14));
-    box->setMinimumWidth(150);
-    box->setMaximumWidth(240);
+    box->setMinimumWidth(180);
+    box->setMaximumWidth(260);
     box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     box->setCursor(Qt::PointingHandCursor);
+    box->setStyleSheet(QStringLiteral("QComboBox{background:%1;color:%2;border:1px solid %3;border-radius:8px;padding:4px 26px 4px 10px;}"
+                                      "QComboBox::drop-down{border:none;width:0px;}"
+                                      "QComboBox QAbstractItemView{background:%4;color:%2;selection-background-color:%5;}")
+                           .arg(css(palette.field), css(palette.text), css(palette.border), css(palette.surface),
+                                css(Colors::withOpacity(palette.accent, 0.35))));
     layout->addWidget(box);
     into->addWidget(line);
     if (row)
@@ -245,7 +272,7 @@ PlannerSettingsSheet::PlannerSettingsSheet(QString languageCode, QString day, QW
     const AppLocalizations &t = CurrentTexts::of(this);
     Icons::prepare({QStringLiteral("round/close"), QStringLiteral("round/content_copy"), QStringLiteral("round/check"),
                     QStringLiteral("round/refresh"), QStringLiteral("round/visibility"), QStringLiteral("round/visibility_off"),
-                    QStringLiteral("round/delete_outline")});
+                    QStringLiteral("round/delete_outline"), QStringLiteral("round/keyboard_arrow_down")});
     setObjectName(QStringLiteral("plannerSettingsSheet"));
     setLayoutDirection(ThemeLooks::direction());
     setFocusPolicy(Qt::StrongFocus);
@@ -276,9 +303,13 @@ PlannerSettingsSheet::PlannerSettingsSheet(QString languageCode, QString day, QW
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
+    // The sheet's own surface under the scrolled part too, whatever the window's palette is.
+    scroll->setPalette(pal);
+    scroll->viewport()->setPalette(pal);
+    scroll->viewport()->setAutoFillBackground(true);
     auto *content = new QWidget;
-    content->setAutoFillBackground(false);
+    content->setPalette(pal);
+    content->setAutoFillBackground(true);
     m_body = new QVBoxLayout(content);
     m_body->setContentsMargins(0, 4, 8, 12);
     m_body->setSpacing(10);
