@@ -14,6 +14,7 @@
 #include "utils/app_state.h"
 #include "utils/colors.h"
 #include "utils/detached.h"
+#include "widgets/common/arc_spinner.h"
 #include "widgets/common/theme_look.h"
 
 #include <QApplication>
@@ -362,6 +363,10 @@ PlannerSettingsSheet::PlannerSettingsSheet(QString languageCode, QString day, QW
     addRow->addWidget(m_address, 1);
     m_add = smallButton(palette, t.plannerSubsAdd(), [this] { add(); }, std::nullopt, true);
     m_add->setObjectName(QStringLiteral("subscriptionAdd"));
+    // Stands over the button's label while an add runs.
+    m_adding = new ArcSpinner(palette.onAccent, 16, 2, 0, m_add);
+    m_adding->setObjectName(QStringLiteral("subscriptionAdding"));
+    m_adding->hide();
     addRow->addWidget(m_add);
     m_body->addLayout(addRow);
     m_addError = text(QString(), kDanger, 13);
@@ -593,7 +598,11 @@ void PlannerSettingsSheet::updateAddButton()
 {
     const bool adding = m_state->adding();
     m_add->setEnabled(!adding && !m_address->text().trimmed().isEmpty());
-    m_add->setText(adding ? QStringLiteral("…") : CurrentTexts::of(this).plannerSubsAdd());
+    // The label keeps the button's width; the spinner covers it.
+    const QString label = CurrentTexts::of(this).plannerSubsAdd();
+    m_add->setText(adding ? QString(label.size(), u' ') : label);
+    m_adding->move((m_add->width() - m_adding->width()) / 2, (m_add->height() - m_adding->height()) / 2);
+    m_adding->setVisible(adding);
 }
 
 void PlannerSettingsSheet::add()

@@ -3,6 +3,7 @@
 #include <QCoroTask>
 #include <QWidget>
 
+class ArcSpinner;
 class PlannerSheetState;
 class QComboBox;
 class QLabel;
@@ -52,6 +53,7 @@ private:
     QWidget *m_feed = nullptr;
     QLineEdit *m_address = nullptr;
     QPushButton *m_add = nullptr;
+    ArcSpinner *m_adding = nullptr;
     QLabel *m_addError = nullptr;
     QWidget *m_rows = nullptr;
     bool m_refreshPending = false;
