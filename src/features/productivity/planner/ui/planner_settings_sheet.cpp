@@ -15,6 +15,7 @@
 #include "utils/colors.h"
 #include "utils/detached.h"
 #include "widgets/common/arc_spinner.h"
+#include "widgets/common/elided_label.h"
 #include "widgets/common/theme_look.h"
 
 #include <QApplication>
@@ -172,9 +173,15 @@ QComboBox *choice(const SheetPalette &palette, QVBoxLayout *into, const QString 
 void setOptions(QComboBox *box, const QList<PlannerSheetState::Option> &options, const QString &current)
 {
     const QSignalBlocker block(box);
-    box->clear();
-    for (const PlannerSheetState::Option &o : options)
-        box->addItem(o.label, o.value);
+    // Unchanged options stay as they are, so an open list is not pulled from under the pointer.
+    bool same = box->count() == options.size();
+    for (int i = 0; same && i < options.size(); ++i)
+        same = box->itemData(i).toString() == options[i].value && box->itemText(i) == options[i].label;
+    if (!same) {
+        box->clear();
+        for (const PlannerSheetState::Option &o : options)
+            box->addItem(o.label, o.value);
+    }
     box->setCurrentIndex(box->findData(current));
 }
 
@@ -559,15 +566,21 @@ void PlannerSettingsSheet::refreshSubscriptions()
         auto *textsLayout = new QVBoxLayout(texts);
         textsLayout->setContentsMargins(0, 0, 0, 0);
         textsLayout->setSpacing(0);
-        QLabel *name = text(c.name, palette.text, 14, QFont::Medium, false);
+        const auto line1 = [](const QString &value, const QColor &color, int pixelSize, int weight) {
+            auto *label = new ElidedLabel(value);
+            label->setFont(ThemeLooks::font(pixelSize, weight));
+            QPalette pal = label->palette();
+            pal.setColor(QPalette::WindowText, color);
+            label->setPalette(pal);
+            return label;
+        };
+        ElidedLabel *name = line1(c.name, palette.text, 14, QFont::Medium);
         name->setObjectName(QStringLiteral("name"));
-        name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         QStringList status{c.urlHost};
         if (c.lastStatus && *c.lastStatus != QLatin1String("ok"))
             status << errorText(t, *c.lastStatus, m_state->maxCalendars(), m_language);
-        QLabel *statusLine = text(status.join(QStringLiteral(" · ")), palette.dim, 12, QFont::Normal, false);
+        ElidedLabel *statusLine = line1(status.join(QStringLiteral(" · ")), palette.dim, 12, QFont::Normal);
         statusLine->setObjectName(QStringLiteral("status"));
-        statusLine->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         textsLayout->addWidget(name);
         textsLayout->addWidget(statusLine);
         if (!c.isEnabled) {

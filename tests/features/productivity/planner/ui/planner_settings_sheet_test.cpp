@@ -9,14 +9,17 @@
 #include "l10n/app_localizations.h"
 #include "l10n/current_texts.h"
 #include "platform/calendar_native.h"
+#include "platform/preferences.h"
 #include "platform/url_opener.h"
 #include "providers/locale.h"
 #include "screens/home.h"
 #include "server/model/calendar_part.h"
 #include "server/model/server_model.h"
 #include "server/program/sample_data.h"
+#include "services/reengagement_notification.h"
 #include "support/app_window_test.h"
 #include "support/run_task.h"
+#include "widgets/common/elided_label.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -39,6 +42,9 @@ protected:
     void SetUp() override
     {
         AppWindowTest::SetUp();
+        // The home screen's own first-start dialog would stand over the sheet.
+        Preferences::instance().setBool(Reengagement::kDialogShownKey, true);
+        server.on(QStringLiteral("GET"), QStringLiteral("/v1/version"), FakeServer::Response::json(QJsonObject{{"message", "Success"}}));
         // The app's account is the sample learner on this server: its timetable and holidays.
         model.addSession(tokenOf(kAccount), SampleData::kLearner);
         SampleData::loadCalendars(calendars, QStringLiteral(TAVORA_SERVER_SAMPLE_DIR));
@@ -86,7 +92,7 @@ protected:
                 out << w;
         return out;
     }
-    static QString rowText(QWidget *row, const char *name) { return row->findChild<QLabel *>(QLatin1String(name))->text(); }
+    static QString rowText(QWidget *row, const char *name) { return row->findChild<ElidedLabel *>(QLatin1String(name))->fullText(); }
     static void pick(QComboBox *box, const QString &value)
     {
         const int index = box->findData(value);
