@@ -442,6 +442,19 @@ void PlannerSettingsSheet::refreshFeed()
 {
     const SheetPalette palette = SheetPalette::current();
     const AppLocalizations &t = CurrentTexts::of(this);
+    const std::optional<CalendarFeed> &shownFeed = m_state->feed();
+    // Drawn again only when what it shows changed: a rebuilt button loses a click in progress.
+    const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
+                            .arg(shownFeed ? (shownFeed->enabled ? 2 : 1) : 0)
+                            .arg(shownFeed && shownFeed->url ? *shownFeed->url : QString())
+                            .arg(m_state->feedBusy())
+                            .arg(m_state->copied())
+                            .arg(m_state->confirmingReset())
+                            .arg(m_state->feedError())
+                            .arg(shownFeed && shownFeed->webcalUrl ? *shownFeed->webcalUrl : QString());
+    if (key == m_feedKey)
+        return;
+    m_feedKey = key;
     auto *layout = static_cast<QVBoxLayout *>(m_feed->layout());
     clearLayout(layout);
     const auto run = [this](const QString &action) {
@@ -545,9 +558,13 @@ void PlannerSettingsSheet::refreshSubscriptions()
     m_addError->setText(error ? errorText(t, *error, m_state->maxCalendars(), m_language) : QString());
     m_addError->setVisible(error.has_value());
 
+    const QList<OutsideCalendar> listed = m_state->calendars().value_or(QList<OutsideCalendar>{});
+    if (m_rowsShown && *m_rowsShown == listed)
+        return;
+    m_rowsShown = listed;
     auto *layout = static_cast<QVBoxLayout *>(m_rows->layout());
     clearLayout(layout);
-    for (const OutsideCalendar &c : m_state->calendars().value_or(QList<OutsideCalendar>{})) {
+    for (const OutsideCalendar &c : listed) {
         auto *row = new QWidget;
         row->setObjectName(QStringLiteral("subscription"));
         row->setProperty("subUgid", c.subUgid);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "features/productivity/planner/planner_events.h"
+
 #include <QCoroTask>
 #include <QWidget>
 
@@ -57,4 +59,6 @@ private:
     QLabel *m_addError = nullptr;
     QWidget *m_rows = nullptr;
     bool m_refreshPending = false;
+    QString m_feedKey;
+    std::optional<QList<OutsideCalendar>> m_rowsShown;
 };

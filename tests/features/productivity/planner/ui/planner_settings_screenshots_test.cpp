@@ -108,12 +108,11 @@ TEST_F(PlannerSettingsPictures, ScreenshotsOfTheWeekListAndTheSettingsSheet)
         ASSERT_TRUE(waitForRoute(QLatin1String(PlannerSettingsSheet::kRouteName)));
         auto *sheet = topAs<PlannerSettingsSheet>();
         ASSERT_NE(sheet, nullptr);
-        QPushButton *create = shown<QPushButton>(sheet, QStringLiteral("feedCreate"));
-        ASSERT_NE(create, nullptr);
+        ASSERT_NE(shown<QPushButton>(sheet, QStringLiteral("feedCreate")), nullptr);
         ASSERT_TRUE(TestEnv::waitUntil([&] { return sheet->findChildren<QWidget *>(QStringLiteral("subscription")).size() >= 1; }));
         save(dir, QStringLiteral("sheet_calendars"), look);
 
-        create->click();
+        shown<QPushButton>(sheet, QStringLiteral("feedCreate"))->click();
         QToolButton *copy = shown<QToolButton>(sheet, QStringLiteral("feedCopy"));
         ASSERT_NE(copy, nullptr);
         copy->click();

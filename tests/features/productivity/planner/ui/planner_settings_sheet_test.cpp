@@ -262,11 +262,16 @@ TEST_F(PlannerSettingsSheetTest, OutsideCalendarsAreAddedRefusedRecolouredHidden
 
     // The swatch steps to the next colour; the eye hides and shows; the server keeps both.
     const auto row = [&] {
-        for (QWidget *r : rows(sheet))
-            if (r->property("subUgid") == holidaysId)
-                return r;
-        return static_cast<QWidget *>(nullptr);
+        QWidget *found = nullptr;
+        TestEnv::waitUntil([&] {
+            for (QWidget *r : rows(sheet))
+                if (r->property("subUgid") == holidaysId)
+                    found = r;
+            return found != nullptr;
+        });
+        return found;
     };
+    ASSERT_NE(row(), nullptr);
     row()->findChild<QToolButton *>(QStringLiteral("swatch"))->click();
     ASSERT_TRUE(TestEnv::waitUntil([&] { return listed().value(holidaysId).color == PlannerSubscriptionColors::palette().at(2); }));
     QToolButton *eye = row()->findChild<QToolButton *>(QStringLiteral("visibility"));
