@@ -98,7 +98,7 @@ QPushButton *smallButton(const SheetPalette &palette, const QString &label, std:
                                 "QPushButton:disabled{background:%3;color:%4;}")
                      .arg(css(palette.accent), css(palette.onAccent), css(Colors::withOpacity(palette.accent, 0.4)),
                           css(Colors::withOpacity(palette.onAccent, 0.6)))
-               : QStringLiteral("QPushButton{background:transparent;color:%1;border:1px solid %2;border-radius:8px;padding:6px 14px;}"
+               : QStringLiteral("QPushButton{background:transparent;color:%1;border:1px solid %2;border-radius:8px;padding:6px 9px;}"
                                 "QPushButton:disabled{color:%3;}")
                      .arg(css(ink), css(palette.border), css(Colors::withOpacity(ink, 0.45))));
     if (action)
