@@ -15,6 +15,7 @@ StandInPage::StandInPage(QString icon, QString title, bool withBack, QWidget *pa
     , m_icon(std::move(icon))
     , m_title(new QLabel(this))
     , m_note(new QLabel(this))
+    , m_layout(new QVBoxLayout(this))
     , m_withBack(withBack)
 {
     Icons::prepare({m_icon});
@@ -24,7 +25,7 @@ StandInPage::StandInPage(QString icon, QString title, bool withBack, QWidget *pa
     m_note->setTextFormat(Qt::PlainText);
     m_note->setAlignment(Qt::AlignCenter);
     m_note->hide();
-    auto *layout = new QVBoxLayout(this);
+    QVBoxLayout *layout = m_layout;
     layout->setContentsMargins(16, 16, 16, 16);
     if (withBack) {
         auto *back = new QToolButton(this);
@@ -59,6 +60,12 @@ void StandInPage::setNote(const QString &note)
 {
     m_note->setText(note);
     m_note->setVisible(!note.isEmpty());
+}
+
+void StandInPage::addBelowNote(QWidget *widget)
+{
+    // Before the closing stretch.
+    m_layout->insertWidget(m_layout->count() - 1, widget, 0, Qt::AlignHCenter);
 }
 
 QString StandInPage::note() const

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class QLabel;
+class QVBoxLayout;
 
 // The page a screen of a later subsystem shows until that subsystem arrives: its icon and
 // title on the screen's own background, optionally with a back button.
@@ -16,6 +17,8 @@ public:
     // A line under the title (plain text); hidden while empty.
     void setNote(const QString &note);
     QString note() const;
+    // A control under the note, centred (what the stand-in already offers of its screen).
+    void addBelowNote(QWidget *widget);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -24,5 +27,6 @@ private:
     QString m_icon;
     QLabel *m_title;
     QLabel *m_note;
+    QVBoxLayout *m_layout;
     bool m_withBack;
 };

@@ -86,4 +86,11 @@ QString forNew(qsizetype listed)
     return palette().at(listed % palette().size());
 }
 
+QColor swatch(const QString &color)
+{
+    static const QRegularExpression sixHex(QStringLiteral("^#?([0-9A-Fa-f]{6})$"));
+    const QRegularExpressionMatch m = sixHex.match(color);
+    return m.hasMatch() ? QColor(u'#' + m.captured(1)) : QColor(0xFF8EA2CC);
+}
+
 } // namespace PlannerSubscriptionColors

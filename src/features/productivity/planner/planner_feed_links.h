@@ -2,6 +2,7 @@
 
 #include "features/productivity/planner/planner_events.h"
 
+#include <QColor>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -28,5 +29,7 @@ const QStringList &palette();
 QString next(const QString &color);
 // The colour a new subscription gets when `listed` are already there.
 QString forNew(qsizetype listed);
+// The swatch a row paints: "#" (optional) and six hex digits, else a quiet blue-grey.
+QColor swatch(const QString &color);
 
 } // namespace PlannerSubscriptionColors

@@ -83,4 +83,12 @@ TEST(PlannerFeedLinks, SubscriptionColoursStepThroughThePalette)
     EXPECT_EQ(PlannerSubscriptionColors::next(QStringLiteral("#123456")), QStringLiteral("#F4674F"));
     EXPECT_EQ(PlannerSubscriptionColors::forNew(3), QStringLiteral("#14B8A6"));
     EXPECT_EQ(PlannerSubscriptionColors::forNew(9), QStringLiteral("#F59E0B"));
+    // What a row paints: the hash is optional, anything else is the quiet default.
+    const QList<std::pair<QString, QColor>> swatches{
+        {QStringLiteral("#10B981"), QColor(0xFF10B981)}, {QStringLiteral("a855f7"), QColor(0xFFA855F7)},
+        {QStringLiteral("#10B98"), QColor(0xFF8EA2CC)},  {QStringLiteral("#10B981FF"), QColor(0xFF8EA2CC)},
+        {QStringLiteral("red"), QColor(0xFF8EA2CC)},     {QString(), QColor(0xFF8EA2CC)},
+    };
+    for (const auto &[text, color] : swatches)
+        EXPECT_EQ(PlannerSubscriptionColors::swatch(text), color) << text.toStdString();
 }

@@ -3,20 +3,45 @@
 #include "features/productivity/planner/planner_frame.h"
 #include "features/productivity/planner/planner_model.h"
 #include "features/productivity/planner/planner_provider.h"
+#include "features/productivity/planner/ui/planner_settings_sheet.h"
 #include "l10n/app_localizations.h"
 #include "l10n/current_texts.h"
 #include "providers/locale.h"
 #include "toolkit/appearance.h"
+#include "toolkit/icons.h"
 #include "utils/app_state.h"
+#include "utils/colors.h"
 #include "utils/detached.h"
+#include "widgets/common/theme_look.h"
 
 #include <QLocale>
 #include <QPointer>
+#include <QPushButton>
 
 PlannerScreen::PlannerScreen(QWidget *parent)
     : StandInPage(QStringLiteral("round/calendar_month"), QString(), false, parent)
 {
-    auto reread = [this] { setTitle(CurrentTexts::of(this).navTodos()); };
+    m_settings = new QPushButton;
+    m_settings->setObjectName(QStringLiteral("planner-settings"));
+    m_settings->setCursor(Qt::PointingHandCursor);
+    m_settings->setIconSize(QSize(18, 18));
+    connect(m_settings, &QPushButton::clicked, this, [this] {
+        // The sheet's language and day are the ones this page shows.
+        Detached::start(PlannerSettingsSheet::show(this, LocaleProvider::currentLanguageCode(), todayIso()), QStringLiteral("[Planner] "));
+    });
+    addBelowNote(m_settings);
+    auto reread = [this] {
+        const AppLocalizations &t = CurrentTexts::of(this);
+        setTitle(t.navTodos());
+        m_settings->setText(t.plannerSettingsShort());
+        m_settings->setAccessibleName(t.plannerSettings());
+        m_settings->setToolTip(t.plannerSettings());
+        const bool paper = ThemeLooks::papercraft();
+        const QColor ink = paper ? ThemeLooks::brown800 : QColor(Qt::white);
+        m_settings->setIcon(QIcon(Icons::pixmap(QStringLiteral("round/tune"), QSizeF(18, 18), ink, 2.0)));
+        m_settings->setStyleSheet(QStringLiteral("QPushButton{color:%1;background:transparent;border:1px solid %2;border-radius:10px;padding:7px 16px;}")
+                                      .arg(ink.name(), Colors::withOpacity(ink, 0.35).name(QColor::HexArgb)));
+    };
     Appearance::follow(this, reread);
     reread();
     connect(&AppState::get<PlannerProvider>(), &PlannerProvider::changed, this, [this] {
