@@ -1,6 +1,6 @@
 #include "features/productivity/planner/ui/planner_settings_sheet.h"
 
-#include "features/productivity/common/local_digits.h"
+#include "l10n/local_digits.h"
 #include "features/productivity/planner/planner_provider.h"
 #include "features/productivity/planner/planner_sheet_state.h"
 #include "l10n/app_localizations.h"
