@@ -1,10 +1,10 @@
 #include "features/productivity/planner/ui/planner_settings_sheet.h"
 
-#include "l10n/local_digits.h"
 #include "features/productivity/planner/planner_provider.h"
 #include "features/productivity/planner/planner_sheet_state.h"
 #include "l10n/app_localizations.h"
 #include "l10n/current_texts.h"
+#include "l10n/local_digits.h"
 #include "platform/haptics.h"
 #include "platform/url_opener.h"
 #include "toolkit/icons.h"
