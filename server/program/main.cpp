@@ -30,6 +30,7 @@
 #include "server/program/journal_store.h"
 #include "server/program/pdf_sample.h"
 #include "server/program/sample_data.h"
+#include "server/model/todo_part.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -163,6 +164,7 @@ int main(int argc, char **argv)
     model.use<AiTutorPart>();
     model.use<ReadingPositionPart>();
     model.use<NotebooksPart>();
+    model.use<TodoPart>();
 
     std::unique_ptr<JournalStore> store;
     try {
@@ -182,6 +184,7 @@ int main(int argc, char **argv)
     CalendarPart &calendars = model.use<CalendarPart>();
     calendars.setAllowedHosts(options.allowFeedHosts);
     SampleData::loadCalendars(calendars, options.sample);
+    SampleData::loadTodos(model.use<TodoPart>(), options.sample);
 
     if (options.printToken) {
         std::cout << accounts.sessionToken(SampleData::kLearner, QStringLiteral("reference-cli")).toStdString() << std::endl;
