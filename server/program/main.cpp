@@ -33,6 +33,7 @@
 #include "server/program/focus_sample.h"
 #include "server/program/pdf_sample.h"
 #include "server/program/sample_data.h"
+#include "server/model/todo_part.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -168,6 +169,7 @@ int main(int argc, char **argv)
     model.use<NotebooksPart>();
     model.use<FocusPart>();
     model.use<SettingsPart>();
+    model.use<TodoPart>();
 
     std::unique_ptr<JournalStore> store;
     try {
@@ -189,6 +191,7 @@ int main(int argc, char **argv)
     SampleData::loadCalendars(calendars, options.sample);
     if (const QString problem = FocusSample::load(model, SampleData::kLearner, options.sample); !problem.isEmpty())
         std::cerr << "tavora_server: " << problem.toStdString() << std::endl;
+    SampleData::loadTodos(model.use<TodoPart>(), options.sample);
 
     if (options.printToken) {
         std::cout << accounts.sessionToken(SampleData::kLearner, QStringLiteral("reference-cli")).toStdString() << std::endl;

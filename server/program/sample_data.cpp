@@ -10,6 +10,7 @@
 #include "server/model/progress_part.h"
 #include "server/model/settings_part.h"
 #include "server/model/test_answers_part.h"
+#include "server/model/todo_part.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -186,6 +187,27 @@ void loadCalendars(CalendarPart &calendars, const QString &folder)
                                      {QStringLiteral("task-sample-2"), QStringLiteral("Biology lab report"), today.addDays(2), false},
                                      {QStringLiteral("task-sample-3"), QStringLiteral("Read chapter 4"), today.addDays(-1), true},
                                  });
+}
+
+void loadTodos(TodoPart &todos, const QString &folder)
+{
+    QFile file(QDir(folder).filePath(QStringLiteral("todo/todo.json")));
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QJsonObject sample = QJsonDocument::fromJson(file.readAll()).object();
+    const QDate today = QDate::currentDate();
+    QJsonArray tasks;
+    for (const QJsonValue &v : sample.value(QStringLiteral("tasks")).toArray()) {
+        QJsonObject t = v.toObject();
+        if (t.contains(QStringLiteral("due_in_days")))
+            t.insert(QStringLiteral("due_date"),
+                     today.addDays(t.take(QStringLiteral("due_in_days")).toInt()).toString(QStringLiteral("yyyy-MM-dd")));
+        if (t.contains(QStringLiteral("completed_days_ago")))
+            t.insert(QStringLiteral("completed_at_ms"),
+                     QDateTime(today.addDays(-t.take(QStringLiteral("completed_days_ago")).toInt()), QTime(18, 0)).toMSecsSinceEpoch());
+        tasks.append(t);
+    }
+    todos.addSample(kLearner, sample.value(QStringLiteral("lists")).toArray(), tasks);
 }
 
 } // namespace SampleData

@@ -5,6 +5,7 @@
 
 class CalendarPart;
 class ServerModel;
+class TodoPart;
 
 // The sample learner and the sample decks, loaded at every start before the journal.
 namespace SampleData {
@@ -19,5 +20,9 @@ QStringList load(ServerModel &model, const QString &folder);
 // holidays calendar at kHolidaysAddress to add, and a few dated tasks for the feed.
 inline const QString kHolidaysAddress = QStringLiteral("https://samples.tavora.app/holidays.ics");
 void loadCalendars(CalendarPart &calendars, const QString &folder);
+
+// The todo samples from `folder`/todo/todo.json: three lists and their tasks, due days counted
+// from today.
+void loadTodos(TodoPart &todos, const QString &folder);
 
 } // namespace SampleData

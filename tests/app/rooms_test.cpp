@@ -115,6 +115,8 @@ TEST_F(AppStateWiringTest, StateObjectsAreMadeLazilyInOrderAndWiredOnceSeenInThe
     ASSERT_TRUE(server.waitForRequests(QStringLiteral("GET"), QStringLiteral("/"), 1)) << "no probe after the first frame";
     ASSERT_TRUE(TestEnv::waitUntil([&] { return !connection.probeRunning(); }));
 
+    // The todo lists sync on coming back only once their cache is read.
+    runTask(AppState::get<TodoProvider>().ensureLoaded());
     QStringList seen;
     QObject::connect(&RefreshTicks::dashboard(), &IntNotifier::valueChanged, app.get(), [&] { seen << QStringLiteral("dashboard"); });
     QObject::connect(&RefreshTicks::homeMain(), &IntNotifier::valueChanged, app.get(), [&] { seen << QStringLiteral("decks"); });

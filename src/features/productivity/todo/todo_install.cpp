@@ -33,6 +33,7 @@ void install()
     WipeSteps::add(WipeStage::stateObjects, 50, QStringLiteral("TodoProvider.resetForLogout"),
                    WipeSteps::ifMade<TodoProvider>([](TodoProvider &todo) { todo.resetForLogout(); }));
     AccountData::addKeys({QStringLiteral("todo_cache_v1"), QStringLiteral("todo_list_selection_v1"),
+                          QStringLiteral("todo_cache_v1_unreadable"),
                           QStringLiteral("mac_reminders_v1")});
 }
 
