@@ -1,11 +1,14 @@
 #include "features/notebooks/ui/notebooks_main.h"
 
 #include "features/notebooks/note.h"
+#include "features/notebooks/note_item_rules.h"
+#include "features/notebooks/ui/add_note_wizard.h"
 #include "features/notebooks/ui/note_look.h"
 #include "features/notebooks/ui/note_sections_screen.h"
 #include "l10n/app_localizations.h"
 #include "l10n/current_texts.h"
 #include "toolkit/appearance.h"
+#include "toolkit/modal_route.h"
 #include "toolkit/navigator.h"
 #include "toolkit/post_frame.h"
 #include "toolkit/route.h"
@@ -17,37 +20,33 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QPointer>
 #include <QScrollArea>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
 
 const QString kTag = QStringLiteral("[NotebooksTab] ");
 
-QColor typeColor(const QString &type)
-{
-    if (type == QLatin1String("treemap"))
-        return QColor(0xFF34D399);
-    if (type == QLatin1String("example_learning"))
-        return QColor(0xFFFBBF24);
-    return QColor(0xFF818CF8);
-}
-
 QString typeName(const AppLocalizations &t, const QString &type)
 {
+    if (type == QLatin1String("full_review"))
+        return t.noteFullReview();
     if (type == QLatin1String("treemap"))
         return t.noteTreemap();
     if (type == QLatin1String("example_learning"))
         return t.noteExampleLearning();
-    return t.noteFullReview();
+    return QString();
 }
 
-// One note in the list: its title, its type in the type's colour, and what the server is at.
+// One note in the list: its title, its type in the type's colour, and a line of its folder,
+// subject, type and what the server is at.
 class NoteRow : public QPushButton
 {
 public:
-    NoteRow(const Note &note, const AppLocalizations &t, QWidget *parent)
-        : QPushButton(parent), m_type(typeColor(note.guideLength))
+    NoteRow(const Note &note, const std::optional<NoteFolder> &folder, const AppLocalizations &t, QWidget *parent)
+        : QPushButton(parent), m_type(NoteItemRules::typeColor(note.guideLength))
     {
         setObjectName(QStringLiteral("noteRow"));
         setCursor(Qt::PointingHandCursor);
@@ -55,11 +54,14 @@ public:
         setMinimumHeight(64);
         setAccessibleName(note.title);
         m_title = note.title;
-        m_detail = typeName(t, note.guideLength);
-        if (note.isProcessing())
-            m_detail += QStringLiteral(" · ") + t.noteCreating();
-        else if (note.isError())
-            m_detail += QStringLiteral(" · ") + t.noteError();
+        QStringList parts;
+        for (const NoteItemRules::Badge &badge : NoteItemRules::badgesFor(note, folder, typeName(t, note.guideLength))) {
+            if (badge.kind == NoteItemRules::Badge::Kind::processing)
+                parts.append(t.noteCreating());
+            else
+                parts.append(badge.text);
+        }
+        m_detail = parts.join(QStringLiteral(" · "));
     }
 
 protected:
@@ -109,7 +111,17 @@ NotebooksMain::NotebooksMain(QWidget *parent)
     column->setSpacing(12);
     m_title->setTextFormat(Qt::PlainText);
     m_title->setObjectName(QStringLiteral("notebooksTitle"));
-    column->addWidget(m_title);
+    auto *titleBar = new QHBoxLayout;
+    titleBar->addWidget(m_title, 1);
+    auto *add = new QToolButton(this);
+    add->setObjectName(QStringLiteral("notebooksAdd"));
+    add->setText(QStringLiteral("+"));
+    add->setAutoRaise(true);
+    add->setCursor(Qt::PointingHandCursor);
+    add->setMinimumSize(40, 40);
+    connect(add, &QToolButton::clicked, this, [this] { Detached::start(addNote(), kTag); });
+    titleBar->addWidget(add);
+    column->addLayout(titleBar);
     m_empty->setTextFormat(Qt::PlainText);
     m_empty->setAlignment(Qt::AlignCenter);
     m_empty->setObjectName(QStringLiteral("notebooksEmpty"));
@@ -157,7 +169,11 @@ void NotebooksMain::rebuild()
     }
     int at = 0;
     for (const Note &n : notes.notes()) {
-        auto *row = new NoteRow(n, t, this);
+        std::optional<NoteFolder> folder;
+        for (const NoteFolder &f : notes.folders())
+            if (n.folderUgid && f.folderUgid == *n.folderUgid)
+                folder = f;
+        auto *row = new NoteRow(n, folder, t, this);
         const QString id = n.noteUgid;
         connect(row, &QPushButton::clicked, this, [this, id] { openNote(id); });
         m_list->insertWidget(at++, row);
@@ -169,6 +185,47 @@ void NotebooksMain::openNote(const QString &noteUgid)
 {
     if (Navigator *nav = Navigator::of(this))
         Detached::start(nav->push(new PageRoute(new NoteSectionsScreen(noteUgid), QStringLiteral("noteSections"))), kTag);
+}
+
+QCoro::Task<> NotebooksMain::addNote()
+{
+    QPointer<NotebooksMain> self(this);
+    const AppLocalizations &t = CurrentTexts::of(this);
+    const NoteLook look = NoteLook::current();
+    auto *sheet = new QWidget;
+    sheet->setObjectName(QStringLiteral("noteTypeSheet"));
+    sheet->setLayoutDirection(look.rtl ? Qt::RightToLeft : Qt::LeftToRight);
+    auto *column = new QVBoxLayout(sheet);
+    column->setContentsMargins(16, 16, 16, 24);
+    auto *title = new QLabel(t.noteTypeSheetTitle(), sheet);
+    title->setTextFormat(Qt::PlainText);
+    title->setAlignment(Qt::AlignCenter);
+    title->setFont(look.font(17, QFont::DemiBold));
+    column->addWidget(title);
+    const struct { QString value, title, description; } types[] = {
+        {QStringLiteral("full_review"), t.noteFullReview(), t.noteFullReviewDesc()},
+        {QStringLiteral("treemap"), t.noteTreemap(), t.noteTreemapDesc()},
+        {QStringLiteral("example_learning"), t.noteExampleLearning(), t.noteExampleLearningDesc()},
+    };
+    for (const auto &type : types) {
+        auto *card = new QPushButton(type.title + u'\n' + type.description, sheet);
+        card->setObjectName(QStringLiteral("noteType_") + type.value);
+        card->setMinimumHeight(64);
+        card->setCursor(Qt::PointingHandCursor);
+        const QString value = type.value;
+        connect(card, &QPushButton::clicked, sheet, [sheet, value] {
+            if (Navigator *nav = Navigator::of(sheet))
+                nav->pop(value);
+        });
+        column->addWidget(card);
+    }
+    SheetOptions options;
+    options.name = QStringLiteral("noteTypeSheet");
+    const QVariant chosen = co_await showModalBottomSheet(this, sheet, options);
+    if (!self || chosen.toString().isEmpty())
+        co_return; // dismissed without a choice
+    if (Navigator *nav = Navigator::of(self))
+        co_await nav->push(new PageRoute(new AddNoteWizard(chosen.toString()), QStringLiteral("addNoteWizard")));
 }
 
 void NotebooksMain::paintEvent(QPaintEvent *)

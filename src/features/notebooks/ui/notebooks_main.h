@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QWidget>
 
 class QLabel;
@@ -16,6 +17,8 @@ public:
 
     // Opens the note's sections over the tab.
     void openNote(const QString &noteUgid);
+    // The type sheet, then the add-note wizard with the type chosen.
+    QCoro::Task<> addNote();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
