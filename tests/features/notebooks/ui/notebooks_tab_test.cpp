@@ -16,6 +16,7 @@
 #include "toolkit/navigator.h"
 #include "toolkit/route.h"
 #include "utils/detached.h"
+#include "widgets/common/delete_confirm_dialog.h"
 
 #include <QAbstractButton>
 #include <QJsonArray>
@@ -382,4 +383,129 @@ TEST_F(NotebooksTabTest, AFailedAttachDeletesTheNewNoteAndSaysWhy)
     for (const NotebooksPart::Note &n : model.use<NotebooksPart>().notes(kAccount))
         EXPECT_NE(n.title, "Lost files") << "the note whose files failed is deleted";
     AddNoteWizard::setFilePicker({});
+}
+
+TEST_F(NotebooksTabTest, ANotesActionsRenameMoveAndDeleteIt)
+{
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return rows().size() == 4; }));
+    NoteProvider &notes = AppState::get<NoteProvider>();
+    NotebooksPart &part = model.use<NotebooksPart>();
+    const QString cells = noteNamed(notes, "Cells and how they divide");
+    auto serverTitle = [&] { return part.note(kAccount, cells)->title; };
+    auto openAction = [&](const QString &title, const QString &action) {
+        for (QPushButton *row : rows())
+            if (row->accessibleName() == title)
+                QTest::mouseClick(row->findChild<QToolButton *>("noteMore"), Qt::LeftButton);
+        ASSERT_TRUE(waitForRoute("noteActions"));
+        QTest::mouseClick(top()->findChild<QPushButton *>("noteActions_" + action), Qt::LeftButton);
+    };
+
+    const struct { const char *typed; const char *expected; } renames[] = {
+        {"Cells and how they divide", "Cells and how they divide"},
+        {"   ", "Cells and how they divide"},
+        {"  Cell life  ", "Cell life"},
+    };
+    QString title = "Cells and how they divide";
+    for (const auto &r : renames) {
+        openAction(title, "rename");
+        ASSERT_TRUE(waitForRoute("noteRenameDialog"));
+        auto *field = top()->findChild<QLineEdit *>("noteRenameField");
+        EXPECT_EQ(field->text(), title);
+        field->setText(r.typed);
+        QTest::mouseClick(top()->findChild<QPushButton *>("noteRenameSave"), Qt::LeftButton);
+        ASSERT_TRUE(waitForRoute("notebooks")) << r.typed;
+        ASSERT_TRUE(TestEnv::waitUntil([&] { return serverTitle() == r.expected; })) << r.typed;
+        title = r.expected;
+        ASSERT_TRUE(TestEnv::waitUntil([&] { return !rows().isEmpty() && noteNamed(notes, title) == cells; }));
+    }
+
+    model.failNext("PUT", "/v1/note/", ServerModel::Fault::serverError);
+    openAction(title, "rename");
+    ASSERT_TRUE(waitForRoute("noteRenameDialog"));
+    top()->findChild<QLineEdit *>("noteRenameField")->setText("Refused");
+    auto *save = top()->findChild<QPushButton *>("noteRenameSave");
+    QTest::mouseClick(save, Qt::LeftButton);
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return save->isEnabled(); }));
+    EXPECT_EQ(current()->name(), "noteRenameDialog") << "a refused rename keeps the dialog";
+    EXPECT_EQ(top()->findChild<QLineEdit *>("noteRenameField")->text(), "Refused");
+    EXPECT_EQ(serverTitle(), title);
+    QTest::mouseClick(top()->findChild<QPushButton *>("noteRenameCancel"), Qt::LeftButton);
+    ASSERT_TRUE(waitForRoute("notebooks"));
+
+    ASSERT_TRUE(part.note(kAccount, cells)->folder);
+    const QString folder = *part.note(kAccount, cells)->folder;
+    openAction(title, "move");
+    ASSERT_TRUE(waitForRoute("noteMove"));
+    auto *here = top()->findChild<QPushButton *>("noteMove_" + folder);
+    ASSERT_TRUE(here);
+    EXPECT_TRUE(here->text().startsWith("✓")) << "the note's folder is marked";
+    QTest::mouseClick(top()->findChild<QPushButton *>("noteMove_none"), Qt::LeftButton);
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return !part.note(kAccount, cells)->folder; }));
+    ASSERT_TRUE(TestEnv::waitUntil([&] {
+        for (const Note &n : notes.notes())
+            if (n.noteUgid == cells)
+                return !n.folderUgid || n.folderUgid->isEmpty();
+        return false;
+    })) << "the list takes the note out of its folder once the server has";
+    ASSERT_TRUE(waitForRoute("notebooks"));
+    openAction(title, "move");
+    ASSERT_TRUE(waitForRoute("noteMove"));
+    EXPECT_FALSE(top()->findChild<QPushButton *>("noteMove_none")) << "a note in no folder has no remove row";
+    QTest::mouseClick(top()->findChild<QPushButton *>("noteMove_" + folder), Qt::LeftButton);
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return part.note(kAccount, cells)->folder == folder; }));
+    ASSERT_TRUE(waitForRoute("notebooks"));
+
+    model.failNext("DELETE", "/v1/note/", ServerModel::Fault::serverError);
+    openAction(title, "delete");
+    DeleteConfirmDialog *confirm = topAs<DeleteConfirmDialog>();
+    ASSERT_TRUE(confirm);
+    QTest::mouseClick(confirm->deleteButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitForRoute("notebooks"));
+    TestEnv::pump(100);
+    EXPECT_TRUE(part.note(kAccount, cells));
+    EXPECT_EQ(noteNamed(notes, title), cells) << "a refused delete keeps the note";
+    openAction(title, "delete");
+    confirm = topAs<DeleteConfirmDialog>();
+    ASSERT_TRUE(confirm);
+    QTest::mouseClick(confirm->deleteButton(), Qt::LeftButton);
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return rows().size() == 3; }));
+    EXPECT_FALSE(part.note(kAccount, cells));
+}
+
+TEST_F(NotebooksTabTest, TheFilterRowsNarrowTheListBySubjectTypeAndFolder)
+{
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return rows().size() == 4; }));
+    NoteProvider &notes = AppState::get<NoteProvider>();
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return notes.folders().size() == 2; }));
+    auto *filters = tab->findChild<QWidget *>("notebooksFilters");
+    EXPECT_FALSE(filters->isVisible());
+    QTest::mouseClick(tab->findChild<QToolButton *>("notebooksFilter"), Qt::LeftButton);
+    ASSERT_TRUE(filters->isVisible());
+    auto chip = [&](const QString &name) { return visible<QPushButton>(filters, name); };
+    ASSERT_TRUE(chip("noteThemeChip_all"));
+    EXPECT_TRUE(chip("noteThemeChip_all")->text().endsWith("(4)"));
+    EXPECT_EQ(chip("noteThemeChip_biology")->text(), "biology (2)");
+    EXPECT_EQ(chip("noteThemeChip_math")->text(), "math (1)");
+
+    QString science;
+    for (const NoteFolder &f : notes.folders())
+        if (f.folderName == "Science")
+            science = f.folderUgid;
+    const struct { QString chip; int rows; } taps[] = {
+        {"noteThemeChip_biology", 2}, {"noteTypeChip_treemap", 1}, {"noteThemeChip_all", 1},
+        {"noteTypeChip_all", 4},      {"noteFolderChip_" + science, 2}, {"noteFolderChip_ungrouped", 1},
+        {"noteFolderChip_all", 4},
+    };
+    for (const auto &tap : taps) {
+        QPushButton *button = chip(tap.chip);
+        ASSERT_TRUE(button) << tap.chip.toStdString();
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_TRUE(TestEnv::waitUntil([&] { return rows().size() == tap.rows; })) << tap.chip.toStdString();
+        ASSERT_TRUE(chip(tap.chip));
+        EXPECT_TRUE(chip(tap.chip)->isChecked()) << tap.chip.toStdString();
+    }
+    QTest::mouseClick(chip("noteFolderChip_" + science), Qt::LeftButton);
+    QTest::mouseClick(chip("noteThemeChip_math"), Qt::LeftButton);
+    EXPECT_TRUE(TestEnv::waitUntil([&] { return rows().isEmpty() && tab->findChild<QLabel *>("notebooksEmpty")->isVisible(); }))
+        << "filters that hide every note show the empty state";
 }
