@@ -129,6 +129,10 @@ ROOM_EDGES = [
     ("features/settings/ui/", "widgets/login/entry_art.h"),
     # Recording pauses the drive's audio player; "From Cloud" lists and downloads drive files.
     ("features/ai/", "features/cloud_files"),
+    # The add-note wizard picks drive files by the drive's named route and titles subjects as
+    # the decks do.
+    ("features/notebooks/ui/", "features/cloud_files/cloud_file_pick.h"),
+    ("features/notebooks/ui/", "features/decks/subjects_data.h"),
 ]
 
 WIDGET_MODULES = ["QtWidgets", "QtWebEngineWidgets", "QtMultimediaWidgets", "QtSvgWidgets", "QtPdfWidgets", "QtCharts"]

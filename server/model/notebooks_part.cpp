@@ -113,7 +113,7 @@ QString NotebooksPart::addNote(const QString &account, const QJsonObject &record
     Note n;
     n.ugid = nextUgid("note");
     n.title = record.value(QStringLiteral("title")).toString();
-    n.status = QStringLiteral("complete");
+    n.status = record.value(QStringLiteral("status")).toString(QStringLiteral("complete"));
     n.theme = record.value(QStringLiteral("note_theme")).toString();
     n.language = record.value(QStringLiteral("output_language")).toString(QStringLiteral("en"));
     n.length = record.value(QStringLiteral("guide_length")).toString(QStringLiteral("full_review"));

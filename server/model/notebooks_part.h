@@ -44,7 +44,8 @@ public:
 
     explicit NotebooksPart(ServerModel &model);
 
-    // A finished note with its guide (a JSON object), for the sample data and the tests.
+    // A note with its guide (a JSON object), finished unless the record names a "status", for
+    // the sample data and the tests.
     QString addNote(const QString &account, const QJsonObject &record, const QJsonObject &guide,
                     std::optional<QString> folder = std::nullopt);
     QString addFolder(const QString &account, const QString &name, const QString &color);

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QWidget>
 
+class QHBoxLayout;
 class QLabel;
 class QVBoxLayout;
 
@@ -16,14 +18,28 @@ public:
 
     // Opens the note's sections over the tab.
     void openNote(const QString &noteUgid);
+    // The type sheet, then the add-note wizard with the type chosen.
+    QCoro::Task<> addNote();
+    // The note's actions: rename, move to a folder, delete.
+    QCoro::Task<> showActions(QString noteUgid);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
     void rebuild();
+    QCoro::Task<> rename(QString noteUgid);
+    QCoro::Task<> move(QString noteUgid);
+    QCoro::Task<> remove(QString noteUgid);
+
+    void rebuildFilters();
+    void keyPressEvent(QKeyEvent *event) override;
 
     QLabel *m_title;
     QLabel *m_empty;
+    QWidget *m_filters = nullptr;
+    QHBoxLayout *m_themeRow = nullptr;
+    QHBoxLayout *m_typeRow = nullptr;
+    QHBoxLayout *m_folderRow = nullptr;
     QVBoxLayout *m_list;
 };

@@ -1,4 +1,6 @@
 #include "features/notebooks/note.h"
+#include "features/notebooks/study_guide.h"
+#include "features/notebooks/ui/add_note_wizard.h"
 #include "features/notebooks/ui/mermaid_block.h"
 #include "features/notebooks/ui/mind_map_block.h"
 #include "features/notebooks/ui/note_content_renderer.h"
@@ -9,10 +11,19 @@
 #include "support/fake_clock.h"
 #include "support/run_task.h"
 #include "support/screenshots.h"
+#include "services/toast.h"
+#include "toolkit/named_routes.h"
+#include "toolkit/navigator.h"
+#include "toolkit/route.h"
+#include "utils/detached.h"
+#include "widgets/common/delete_confirm_dialog.h"
 
 #include <QAbstractButton>
 #include <QJsonArray>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QToolButton>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -153,4 +164,348 @@ TEST_F(NotebooksTabTest, ScreenshotsOfANotesSections)
         navigator()->pop();
         TestEnv::pump(100);
     }
+}
+
+namespace {
+
+QString noteNamed(const NoteProvider &notes, const QString &title)
+{
+    for (const Note &n : notes.notes())
+        if (n.title == title)
+            return n.noteUgid;
+    return QString();
+}
+
+} // namespace
+
+TEST_F(NotebooksTabTest, ThePageShowsOnlyItsOwnNoteAndLeavesNoSelectionBehind)
+{
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return rows().size() == 4; }));
+    NoteProvider &notes = AppState::get<NoteProvider>();
+    const QString cells = noteNamed(notes, "Cells and how they divide");
+    QString other;
+    for (const Note &n : notes.notes())
+        if (n.noteUgid != cells)
+            other = n.noteUgid;
+    ASSERT_FALSE(other.isEmpty());
+
+    openRow("Cells and how they divide");
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return !sections()->findChildren<QWidget *>("noteSection").isEmpty(); }));
+    QTest::mouseClick(sections()->findChild<QToolButton *>("noteBack"), Qt::LeftButton);
+    ASSERT_TRUE(waitForRoute(QStringLiteral("notebooks")));
+    ASSERT_TRUE(TestEnv::waitUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return sections() == nullptr;
+    }));
+    EXPECT_FALSE(notes.selectedNote()) << "leaving clears the selection";
+
+    // A selection of the earlier note that arrives late is not shown by the next page.
+    runTask(notes.selectNote(cells));
+    NoteSectionsScreen page(other);
+    EXPECT_TRUE(page.findChildren<QWidget *>("noteSection").isEmpty());
+    EXPECT_NE(page.findChild<QLabel *>("noteTitle")->text(), "Cells and how they divide");
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return notes.selectedNote() && notes.selectedNote()->noteUgid == other; }));
+    runTask(notes.selectNote(cells));
+    TestEnv::pump(20);
+    EXPECT_TRUE(page.findChildren<QWidget *>("noteSection").isEmpty()) << "a selection of another note is no selection";
+}
+
+TEST_F(NotebooksTabTest, AFailedNoteSaysSoAndAnEditedSectionSavesTheWholeGuide)
+{
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return rows().size() == 4; }));
+    model.use<NotebooksPart>().addNote(kAccount, QJsonObject{{"title", "Broken"}, {"status", "error"}}, QJsonObject{});
+    NoteProvider &notes = AppState::get<NoteProvider>();
+    runTask(notes.refreshAll());
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return rows().size() == 5; }));
+    openRow("Broken");
+    auto shows = [&](const QString &text) {
+        for (QLabel *l : sections()->findChildren<QLabel *>())
+            if (l->isVisible() && l->text() == text)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(TestEnv::waitUntil([&] { return shows("Something went wrong while generating your guide."); }));
+    QTest::mouseClick(sections()->findChild<QToolButton *>("noteBack"), Qt::LeftButton);
+    ASSERT_TRUE(waitForRoute(QStringLiteral("notebooks")));
+    ASSERT_TRUE(TestEnv::waitUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return sections() == nullptr;
+    }));
+
+    const QString cells = noteNamed(notes, "Cells and how they divide");
+    const StudyGuide before = StudyGuide::fromJsonString(model.use<NotebooksPart>().note(kAccount, cells)->guide);
+    ASSERT_EQ(before.sections.size(), 3);
+    openRow("Cells and how they divide");
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return sections()->findChildren<QWidget *>("noteSection").size() == 3; }));
+    QWidget *second = sections()->findChildren<QWidget *>("noteSection").at(1);
+    auto *cancel = second->findChild<QPushButton *>("noteSectionCancel");
+    QTest::mouseClick(second->findChild<QToolButton *>("noteSectionEdit"), Qt::LeftButton);
+    ASSERT_TRUE(second->findChild<QPlainTextEdit *>("noteSectionField")->isVisible());
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    EXPECT_FALSE(second->findChild<QPlainTextEdit *>("noteSectionField")->isVisible()) << "cancel goes back to reading";
+
+    QTest::mouseClick(second->findChild<QToolButton *>("noteSectionEdit"), Qt::LeftButton);
+    auto *field = second->findChild<QPlainTextEdit *>("noteSectionField");
+    field->setPlainText("Mitosis makes **two** cells.");
+    QTest::mouseClick(second->findChild<QPushButton *>("noteSectionSave"), Qt::LeftButton);
+    ASSERT_TRUE(TestEnv::waitUntil([&] {
+        return StudyGuide::fromJsonString(model.use<NotebooksPart>().note(kAccount, cells)->guide).sections.value(1).content ==
+               "Mitosis makes **two** cells.";
+    }));
+    const StudyGuide after = StudyGuide::fromJsonString(model.use<NotebooksPart>().note(kAccount, cells)->guide);
+    ASSERT_EQ(after.sections.size(), 3);
+    EXPECT_EQ(after.title, before.title);
+    EXPECT_EQ(after.sections[0], before.sections[0]);
+    EXPECT_EQ(after.sections[2], before.sections[2]);
+    EXPECT_EQ(after.sections[1].title, before.sections[1].title);
+}
+
+TEST_F(NotebooksTabTest, TheTutorButtonHandsTheSectionToTheTutor)
+{
+    QVariantMap asked;
+    NamedRoutes::add("ai_tutor", [&](const NamedRoutes::Request &request) {
+        asked = request.args;
+        return new PageRoute(new QWidget, QStringLiteral("tutorProbe"));
+    });
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return rows().size() == 4; }));
+    openRow("Cells and how they divide");
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return sections()->findChildren<QWidget *>("noteSection").size() == 3; }));
+    QWidget *check = sections()->findChildren<QWidget *>("noteSection").at(2);
+    QTest::mouseClick(check->findChild<QToolButton *>("noteSectionTutor"), Qt::LeftButton);
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return !asked.isEmpty(); }));
+    EXPECT_EQ(asked.value("cardTop").toString(), "Check yourself\nWhat does photosynthesis make?");
+    EXPECT_EQ(asked.value("noteTheme").toString(), "biology");
+    EXPECT_FALSE(asked.value("cardBottom").toString().isEmpty());
+    EXPECT_FALSE(asked.value("cardBottom").toString().contains("{markmap}"));
+}
+
+namespace {
+
+template<typename T>
+T *visible(QWidget *root, const QString &name)
+{
+    for (T *w : root->findChildren<T *>(name))
+        if (w->isVisible())
+            return w;
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(NotebooksTabTest, TheWizardOrdersANoteFromAVideoLinkAndStartsItsPoll)
+{
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return rows().size() == 4; }));
+    QTest::mouseClick(tab->findChild<QToolButton *>("notebooksAdd"), Qt::LeftButton);
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return app->findChild<QPushButton *>("noteType_treemap") != nullptr; }));
+    QTest::mouseClick(app->findChild<QPushButton *>("noteType_treemap"), Qt::LeftButton);
+    ASSERT_TRUE(waitForRoute(QStringLiteral("addNoteWizard")));
+    auto *wizard = app->findChild<AddNoteWizard *>();
+    ASSERT_TRUE(wizard);
+    auto *footer = wizard->findChild<QPushButton *>("wizardFooter");
+    EXPECT_FALSE(footer->isEnabled());
+
+    QTest::keyClicks(wizard->findChild<QLineEdit *>("wizardTitle"), "  Orbits  ");
+    QTest::mouseClick(wizard->findChild<QPushButton *>("wizardModeLink"), Qt::LeftButton);
+    auto *link = wizard->findChild<QLineEdit *>("wizardLink");
+    ASSERT_TRUE(link->isVisible());
+    QTest::keyClicks(link, "vimeo.com/1");
+    EXPECT_TRUE(wizard->findChild<QLabel *>("wizardLinkError")->isVisible());
+    EXPECT_FALSE(footer->isEnabled());
+    link->setText("https://www.youtube.com/watch?v=orbit1&t=3 ");
+    EXPECT_FALSE(wizard->findChild<QLabel *>("wizardLinkError")->isVisible());
+    ASSERT_TRUE(footer->isEnabled());
+    QTest::mouseClick(footer, Qt::LeftButton);
+    ASSERT_TRUE(footer->isEnabled()) << "the language step needs no tap";
+    QTest::mouseClick(visible<QPushButton>(wizard, "wizardLanguage_de"), Qt::LeftButton);
+    QTest::mouseClick(footer, Qt::LeftButton);
+    EXPECT_FALSE(footer->isEnabled()) << "no subject yet";
+    QTest::mouseClick(visible<QPushButton>(wizard, "wizardCategory_science"), Qt::LeftButton);
+    TestEnv::pump(20);
+    QTest::mouseClick(visible<QPushButton>(wizard, "wizardSubject_physics"), Qt::LeftButton);
+    QTest::mouseClick(visible<QPushButton>(wizard, "wizardCategory_arts"), Qt::LeftButton);
+    TestEnv::pump(20);
+    EXPECT_FALSE(visible<QPushButton>(wizard, "wizardSubject_physics"));
+    ASSERT_TRUE(footer->isEnabled()) << "the subject stays chosen in another category";
+    QTest::mouseClick(footer, Qt::LeftButton);
+
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return app->findChild<AddNoteWizard *>() == nullptr; }));
+    NoteProvider &notes = AppState::get<NoteProvider>();
+    std::optional<NotebooksPart::Note> made;
+    for (const NotebooksPart::Note &n : model.use<NotebooksPart>().notes(kAccount))
+        if (n.title == "Orbits")
+            made = n;
+    ASSERT_TRUE(made) << "the title goes trimmed";
+    EXPECT_EQ(made->theme, "physics");
+    EXPECT_EQ(made->language, "de");
+    EXPECT_EQ(made->length, "treemap");
+    ASSERT_EQ(made->files.size(), 1);
+    EXPECT_TRUE(notes.polledNotes().contains(made->ugid));
+    EXPECT_TRUE(TestEnv::waitUntil([&] { return rows().size() == 5; }));
+}
+
+TEST_F(NotebooksTabTest, AFailedAttachDeletesTheNewNoteAndSaysWhy)
+{
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return rows().size() == 4; }));
+    int picks = 0;
+    AddNoteWizard::setFilePicker([&](QWidget *, const QString &filter) {
+        ++picks;
+        EXPECT_TRUE(filter.contains("*.pptx"));
+        QStringList many;
+        for (int i = 0; i < 12; ++i)
+            many << QStringLiteral("/nowhere/part%1.pdf").arg(i);
+        return many;
+    });
+    QStringList toasts;
+    QObject::connect(&ToastService::instance(), &ToastService::toastRequested, tab,
+                     [&](const ToastRequest &r) { toasts << r.text; });
+    auto *wizard = new AddNoteWizard("full_review");
+    Navigator *nav = Navigator::of(tab);
+    ASSERT_TRUE(nav);
+    Detached::start(nav->push(new PageRoute(wizard, QStringLiteral("addNoteWizard"))), "[test] ");
+    ASSERT_TRUE(waitForRoute(QStringLiteral("addNoteWizard")));
+    QTest::keyClicks(wizard->findChild<QLineEdit *>("wizardTitle"), "Lost files");
+    auto *pick = wizard->findChild<QPushButton *>("wizardPickFiles");
+    QTest::mouseClick(pick, Qt::LeftButton);
+    EXPECT_EQ(wizard->draft().pickedFiles().size(), 10);
+    EXPECT_FALSE(pick->isEnabled());
+    QTest::mouseClick(pick, Qt::LeftButton);
+    EXPECT_EQ(picks, 1) << "ten files open no picker";
+    QTest::mouseClick(wizard->findChildren<QToolButton *>("wizardRemoveFile").first(), Qt::LeftButton);
+    EXPECT_EQ(wizard->draft().pickedFiles().size(), 9);
+    auto *footer = wizard->findChild<QPushButton *>("wizardFooter");
+    QTest::mouseClick(footer, Qt::LeftButton);
+    QTest::mouseClick(footer, Qt::LeftButton);
+    QTest::mouseClick(visible<QPushButton>(wizard, "wizardSubject_math"), Qt::LeftButton);
+    QTest::mouseClick(footer, Qt::LeftButton);
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return !toasts.isEmpty() && !wizard->isCreating(); }));
+    EXPECT_EQ(app->findChild<AddNoteWizard *>(), wizard) << "the wizard stays open on its last step";
+    EXPECT_TRUE(footer->isEnabled());
+    for (const NotebooksPart::Note &n : model.use<NotebooksPart>().notes(kAccount))
+        EXPECT_NE(n.title, "Lost files") << "the note whose files failed is deleted";
+    AddNoteWizard::setFilePicker({});
+}
+
+TEST_F(NotebooksTabTest, ANotesActionsRenameMoveAndDeleteIt)
+{
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return rows().size() == 4; }));
+    NoteProvider &notes = AppState::get<NoteProvider>();
+    NotebooksPart &part = model.use<NotebooksPart>();
+    const QString cells = noteNamed(notes, "Cells and how they divide");
+    auto serverTitle = [&] { return part.note(kAccount, cells)->title; };
+    auto openAction = [&](const QString &title, const QString &action) {
+        for (QPushButton *row : rows())
+            if (row->accessibleName() == title)
+                QTest::mouseClick(row->findChild<QToolButton *>("noteMore"), Qt::LeftButton);
+        ASSERT_TRUE(waitForRoute("noteActions"));
+        QTest::mouseClick(top()->findChild<QPushButton *>("noteActions_" + action), Qt::LeftButton);
+    };
+
+    const struct { const char *typed; const char *expected; } renames[] = {
+        {"Cells and how they divide", "Cells and how they divide"},
+        {"   ", "Cells and how they divide"},
+        {"  Cell life  ", "Cell life"},
+    };
+    QString title = "Cells and how they divide";
+    for (const auto &r : renames) {
+        openAction(title, "rename");
+        ASSERT_TRUE(waitForRoute("noteRenameDialog"));
+        auto *field = top()->findChild<QLineEdit *>("noteRenameField");
+        EXPECT_EQ(field->text(), title);
+        field->setText(r.typed);
+        QTest::mouseClick(top()->findChild<QPushButton *>("noteRenameSave"), Qt::LeftButton);
+        ASSERT_TRUE(waitForRoute("notebooks")) << r.typed;
+        ASSERT_TRUE(TestEnv::waitUntil([&] { return serverTitle() == r.expected; })) << r.typed;
+        title = r.expected;
+        ASSERT_TRUE(TestEnv::waitUntil([&] { return !rows().isEmpty() && noteNamed(notes, title) == cells; }));
+    }
+
+    model.failNext("PUT", "/v1/note/", ServerModel::Fault::serverError);
+    openAction(title, "rename");
+    ASSERT_TRUE(waitForRoute("noteRenameDialog"));
+    top()->findChild<QLineEdit *>("noteRenameField")->setText("Refused");
+    auto *save = top()->findChild<QPushButton *>("noteRenameSave");
+    QTest::mouseClick(save, Qt::LeftButton);
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return save->isEnabled(); }));
+    EXPECT_EQ(current()->name(), "noteRenameDialog") << "a refused rename keeps the dialog";
+    EXPECT_EQ(top()->findChild<QLineEdit *>("noteRenameField")->text(), "Refused");
+    EXPECT_EQ(serverTitle(), title);
+    QTest::mouseClick(top()->findChild<QPushButton *>("noteRenameCancel"), Qt::LeftButton);
+    ASSERT_TRUE(waitForRoute("notebooks"));
+
+    ASSERT_TRUE(part.note(kAccount, cells)->folder);
+    const QString folder = *part.note(kAccount, cells)->folder;
+    openAction(title, "move");
+    ASSERT_TRUE(waitForRoute("noteMove"));
+    auto *here = top()->findChild<QPushButton *>("noteMove_" + folder);
+    ASSERT_TRUE(here);
+    EXPECT_TRUE(here->text().startsWith("✓")) << "the note's folder is marked";
+    QTest::mouseClick(top()->findChild<QPushButton *>("noteMove_none"), Qt::LeftButton);
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return !part.note(kAccount, cells)->folder; }));
+    ASSERT_TRUE(TestEnv::waitUntil([&] {
+        for (const Note &n : notes.notes())
+            if (n.noteUgid == cells)
+                return !n.folderUgid || n.folderUgid->isEmpty();
+        return false;
+    })) << "the list takes the note out of its folder once the server has";
+    ASSERT_TRUE(waitForRoute("notebooks"));
+    openAction(title, "move");
+    ASSERT_TRUE(waitForRoute("noteMove"));
+    EXPECT_FALSE(top()->findChild<QPushButton *>("noteMove_none")) << "a note in no folder has no remove row";
+    QTest::mouseClick(top()->findChild<QPushButton *>("noteMove_" + folder), Qt::LeftButton);
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return part.note(kAccount, cells)->folder == folder; }));
+    ASSERT_TRUE(waitForRoute("notebooks"));
+
+    model.failNext("DELETE", "/v1/note/", ServerModel::Fault::serverError);
+    openAction(title, "delete");
+    DeleteConfirmDialog *confirm = topAs<DeleteConfirmDialog>();
+    ASSERT_TRUE(confirm);
+    QTest::mouseClick(confirm->deleteButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitForRoute("notebooks"));
+    TestEnv::pump(100);
+    EXPECT_TRUE(part.note(kAccount, cells));
+    EXPECT_EQ(noteNamed(notes, title), cells) << "a refused delete keeps the note";
+    openAction(title, "delete");
+    confirm = topAs<DeleteConfirmDialog>();
+    ASSERT_TRUE(confirm);
+    QTest::mouseClick(confirm->deleteButton(), Qt::LeftButton);
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return rows().size() == 3; }));
+    EXPECT_FALSE(part.note(kAccount, cells));
+}
+
+TEST_F(NotebooksTabTest, TheFilterRowsNarrowTheListBySubjectTypeAndFolder)
+{
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return rows().size() == 4; }));
+    NoteProvider &notes = AppState::get<NoteProvider>();
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return notes.folders().size() == 2; }));
+    auto *filters = tab->findChild<QWidget *>("notebooksFilters");
+    EXPECT_FALSE(filters->isVisible());
+    QTest::mouseClick(tab->findChild<QToolButton *>("notebooksFilter"), Qt::LeftButton);
+    ASSERT_TRUE(filters->isVisible());
+    auto chip = [&](const QString &name) { return visible<QPushButton>(filters, name); };
+    ASSERT_TRUE(chip("noteThemeChip_all"));
+    EXPECT_TRUE(chip("noteThemeChip_all")->text().endsWith("(4)"));
+    EXPECT_EQ(chip("noteThemeChip_biology")->text(), "biology (2)");
+    EXPECT_EQ(chip("noteThemeChip_math")->text(), "math (1)");
+
+    QString science;
+    for (const NoteFolder &f : notes.folders())
+        if (f.folderName == "Science")
+            science = f.folderUgid;
+    const struct { QString chip; int rows; } taps[] = {
+        {"noteThemeChip_biology", 2}, {"noteTypeChip_treemap", 1}, {"noteThemeChip_all", 1},
+        {"noteTypeChip_all", 4},      {"noteFolderChip_" + science, 2}, {"noteFolderChip_ungrouped", 1},
+        {"noteFolderChip_all", 4},
+    };
+    for (const auto &tap : taps) {
+        QPushButton *button = chip(tap.chip);
+        ASSERT_TRUE(button) << tap.chip.toStdString();
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_TRUE(TestEnv::waitUntil([&] { return rows().size() == tap.rows; })) << tap.chip.toStdString();
+        ASSERT_TRUE(chip(tap.chip));
+        EXPECT_TRUE(chip(tap.chip)->isChecked()) << tap.chip.toStdString();
+    }
+    QTest::mouseClick(chip("noteFolderChip_" + science), Qt::LeftButton);
+    QTest::mouseClick(chip("noteThemeChip_math"), Qt::LeftButton);
+    EXPECT_TRUE(TestEnv::waitUntil([&] { return rows().isEmpty() && tab->findChild<QLabel *>("notebooksEmpty")->isVisible(); }))
+        << "filters that hide every note show the empty state";
 }
