@@ -145,6 +145,7 @@ State &state()
         ResetRegistry::add(ResetRegistry::Stage::queues, QStringLiteral("OutboxService"), [] {
             s.nextTryAt.reset();
             s.serverWaitUntil.reset();
+            s.settledSends.clear();
         });
     return s;
 }

@@ -12,6 +12,7 @@
 #include "services/database.h"
 #include "services/outbox/outbox_state.h"
 #include "services/outbox/replay_rules.h"
+#include "services/rest_deadlines.h"
 #include "services/server_error_localizer.h"
 #include "services/session.h"
 #include "services/session_cleanup.h"
@@ -153,6 +154,27 @@ QCoro::Task<> markSent(Attempt &attempt, QStringList knownBefore)
     };
     attempt.row.payload = co_await OutboxService::_serialized(std::move(step));
     attempt.marked = true;
+    state().settledSends.remove(id);
+}
+
+// Before a marked creation is sent again because the server shows nothing of it: an earlier
+// request that no answer settled (its process was killed, or it timed out) may still be
+// applied, so the replay waits out its deadline from the mark, and as long again for a server
+// still working on it when the app stopped waiting. Answers whether to look once more.
+QCoro::Task<bool> waitForEarlierSend(const Attempt &attempt, qint64 deadlineMs)
+{
+    if (state().settledSends.contains(attempt.row.id))
+        co_return false;
+    bool ok = false;
+    const qint64 sentAt = attempt.row.payload.value(kSentAt).toString().toLongLong(&ok);
+    if (!ok)
+        co_return false;
+    const qint64 until = sentAt + 2 * deadlineMs;
+    const qint64 now = nowMs();
+    if (now >= until)
+        co_return false;
+    co_await ClockUtil::sleep(until - now);
+    co_return true;
 }
 
 QJsonArray listOf(const QJsonObject &reply, const QString &key)
@@ -268,8 +290,14 @@ QCoro::Task<> createFolder(Attempt &attempt)
     const bool cancelled = p.contains(kCancelled);
 
     std::optional<FileFolder> made;
-    if (p.contains(kSentAt))
+    if (p.contains(kSentAt)) {
         made = co_await findCreatedFolder(p, name, parent);
+        if (!made && !cancelled) {
+            const bool waited = co_await waitForEarlierSend(attempt, RestDeadlines::forPath(QStringLiteral("/v1/file-folder")));
+            if (waited)
+                made = co_await findCreatedFolder(p, name, parent);
+        }
+    }
     if (!made && !cancelled) {
         const QStringList knownFolders = co_await localFoldersNamed(name, parent);
         co_await markSent(attempt, knownFolders);
@@ -405,6 +433,18 @@ QCoro::Task<> execute(Attempt &attempt)
 }
 
 enum class Next { goOn, stop };
+
+// A request the app stopped waiting for may still be worked on by the server.
+bool timedOut(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const ApiException &e) {
+        return e.kind == ApiErrorKind::timeout;
+    } catch (...) {
+    }
+    return false;
+}
 
 // The REST client shows refusals that carry a status; a reply without success shows nothing
 // there, so the queue tells the user the change did not take.
@@ -559,6 +599,8 @@ QCoro::Task<Next> replay(Row row, bool *editsLost)
         co_await removeRow(row);
         co_return Next::goOn;
     }
+    if (error && attempt.marked && !timedOut(error))
+        state().settledSends.insert(row.id);
     if (error)
         co_return co_await afterFailure(row, attempt.mayHaveReachedServer(), error, editsLost);
     co_await db().deleteOutboxOp(row.id);

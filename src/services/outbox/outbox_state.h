@@ -5,6 +5,7 @@
 #include "models/db_row.h"
 
 #include <QJsonObject>
+#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -28,6 +29,10 @@ struct State {
     std::optional<qint64> inFlight;
     // The in-flight row was cancelled while its request was out.
     bool inFlightCancelled = false;
+    // Rows whose last creation request this process saw end with an answer: nothing of it can
+    // reach the server any more. A mark left by a killed process, or a request that timed
+    // out, may still be applied after the next look.
+    QSet<qint64> settledSends;
 };
 
 State &state();

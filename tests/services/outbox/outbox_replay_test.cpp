@@ -3,6 +3,7 @@
 #include "features/cloud_files/cloud_file_cache_service.h"
 #include "l10n/localization_scope.h"
 #include "services/queue_test_kit.h"
+#include "services/rest_deadlines.h"
 #include "support/fake_clock.h"
 #include "support/fake_server.h"
 #include "support/qt_printers.h"
@@ -12,6 +13,7 @@
 #include "utils/detached.h"
 
 #include <QFileInfo>
+#include <QJsonDocument>
 
 #include <gtest/gtest.h>
 
@@ -352,6 +354,81 @@ TEST_F(OutboxReplayTest, ACreationWhoseReplyWasLostIsNotMadeTwice)
     EXPECT_EQ(server.count(QStringLiteral("POST"), QStringLiteral("/v1/file-folder")), 1);
     EXPECT_EQ(server.count(QStringLiteral("POST"), QStringLiteral("/v1/file-folder/files")), 1);
     EXPECT_EQ(runTask(DatabaseService::instance().getFileFolders()).size(), 2);
+}
+
+// A folder creation whose request nothing answered (its process was killed, or the app stopped
+// waiting) may reach the server after the next run first looks there; it is not made again.
+TEST_F(OutboxReplayTest, ACreationWhoseRequestLandsAfterTheFirstLookIsNotMadeTwice)
+{
+    struct Case {
+        const char *name;
+        bool killedProcess; // else the request timed out in this run
+        QString folder;
+        QString localUgid;
+    };
+    const Case cases[] = {{"left by a killed process", true, QStringLiteral("Course"), QStringLiteral("local_400")},
+                          {"timed out", false, QStringLiteral("Lab"), QStringLiteral("local_401")}};
+    model.setTimeoutDelayMs(200);
+    const qint64 deadline = RestDeadlines::forPath(QStringLiteral("/v1/file-folder"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        OutboxService::resetSchedule();
+        queueFolder(c.localUgid, c.folder);
+        if (c.killedProcess) {
+            const DbRow row = rows().value(0);
+            QJsonObject payload = json(row.value("payload"));
+            payload.insert(QStringLiteral("sentAt"), QString::number(clock.now().toMSecsSinceEpoch()));
+            payload.insert(QStringLiteral("knownBefore"), QStringLiteral("[]"));
+            runTask(DatabaseService::instance().updateOutboxOp(
+                row.value("id").toLongLong(), QString::fromUtf8(QJsonDocument(payload).toJson(QJsonDocument::Compact))));
+        } else {
+            model.failNext(QStringLiteral("POST"), QStringLiteral("/v1/file-folder"), Fault::timeoutBeforeApply);
+            auto first = RunTask::startTask(OutboxService::process(true));
+            ASSERT_TRUE(server.waitForRequests(QStringLiteral("POST"), QStringLiteral("/v1/file-folder"), 1));
+            clock.advance(deadline);
+            ASSERT_TRUE(RunTask::waitFor(first, 10000));
+            ASSERT_EQ(rows().size(), 1) << "the timed-out creation waits for its retry";
+        }
+        server.clearLog();
+
+        auto pass = RunTask::startTask(OutboxService::process(true));
+        ASSERT_TRUE(server.waitForRequests(QStringLiteral("GET"), QStringLiteral("/v1/file-folder"), 1));
+        // Moving the clock while the look's reply is underway would time the look out.
+        const QDeadlineTimer limit(5000);
+        while (!pass->done && (clock.repliesUnderway() > 0 || clock.activeTimers() == 0) && !limit.hasExpired())
+            EventWait::once(10);
+        // The earlier request is applied only now, after the look found nothing.
+        const QString landed = serverDrive.addFolder(c.folder);
+        // To the end of the replay's wait, and no further: the next look's deadline runs too.
+        clock.advance(std::max<qint64>(clock.nextDueIn(), 0));
+        ASSERT_TRUE(RunTask::waitFor(pass, 10000));
+        ASSERT_FALSE(pass->error);
+
+        EXPECT_TRUE(rows().isEmpty());
+        QStringList made;
+        for (const DrivePart::Folder &f : serverDrive.folders())
+            if (f.name == c.folder)
+                made << f.ugid;
+        EXPECT_EQ(made, QStringList{landed});
+        EXPECT_EQ(server.count(QStringLiteral("POST"), QStringLiteral("/v1/file-folder")), 0);
+        QStringList local;
+        for (const FileFolder &f : runTask(DatabaseService::instance().getFileFolders()))
+            if (f.folderName == c.folder)
+                local << f.folderUgid;
+        EXPECT_EQ(local, QStringList{landed}) << "the landed folder replaces the provisional one";
+    }
+}
+
+// A creation whose request the server answered with a refusal is sent again at once.
+TEST_F(OutboxReplayTest, ACreationRefusedWithAnAnswerIsSentAgainWithoutWaiting)
+{
+    queueFolder(QStringLiteral("local_500"), QStringLiteral("Course"));
+    model.failNext(QStringLiteral("POST"), QStringLiteral("/v1/file-folder"), Fault::serverError);
+    process();
+    ASSERT_EQ(rows().size(), 1);
+    process();
+    EXPECT_TRUE(rows().isEmpty());
+    EXPECT_EQ(serverDrive.folders().size(), 1);
 }
 
 TEST_F(OutboxReplayTest, RowsThatCannotBeReplayedAreRemovedWithoutBlockingTheQueue)
