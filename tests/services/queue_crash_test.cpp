@@ -12,6 +12,7 @@
 #include <QDateTime>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -100,8 +101,11 @@ private:
     int m_run = 0;
 };
 
-// Kills the learner a few times at random moments, then lets it finish.
-void runWithKills(Learner &learner, std::mt19937 &rng, int longestMs, const QByteArray &startLine = {})
+// Kills the learner a few times at random moments, then lets it finish. A restart is slower
+// than a request already sent, so the next run starts once the server has handled what the
+// killed one sent; the learner's clock runs fast, and a loaded machine could otherwise apply
+// that request later than the next run's deadlines allow for.
+void runWithKills(const FakeServer &server, Learner &learner, std::mt19937 &rng, int longestMs, const QByteArray &startLine = {})
 {
     const int kills = 2 + static_cast<int>(rng() % 3);
     for (int run = 0;; ++run) {
@@ -110,6 +114,8 @@ void runWithKills(Learner &learner, std::mt19937 &rng, int longestMs, const QByt
         if (end == Learner::End::done)
             return;
         ASSERT_EQ(end, Learner::End::killed) << learner.lastLog().toStdString();
+        QThread::msleep(20); // connections still in the listening socket's queue are taken
+        ASSERT_TRUE(server.waitUntilIdle(10000));
     }
 }
 
@@ -148,7 +154,7 @@ TEST_P(AnswerCrashTest, EveryAnswerReachesTheServerExactlyOnce)
         std::mt19937 rng(seed);
         Learner learner(QStringLiteral("answer_learner"),
                         {server.baseUrl(), QString::number(QDateTime::currentMSecsSinceEpoch()), QString::number(seed)});
-        runWithKills(learner, rng, 1000);
+        runWithKills(server, learner, rng, 1000);
 
         for (const QString &deck : decks) {
             const TestAnswersPart::Deck d = serverTests.deck(deck);
@@ -185,7 +191,7 @@ TEST_P(DriveCrashTest, OfflineFileWorkEndsAsTheLearnerMadeIt)
         std::mt19937 rng(seed);
         Learner learner(QStringLiteral("drive_learner"),
                         {server.baseUrl(), QString::number(QDateTime::currentMSecsSinceEpoch()), syllabus, old});
-        runWithKills(learner, rng, 150, "queued");
+        runWithKills(server, learner, rng, 150, "queued");
 
         const QList<DrivePart::Folder> folders = serverDrive.folders();
         ASSERT_EQ(folders.size(), 1) << learner.lastLog().toStdString();

@@ -5,12 +5,14 @@
 #include "server/model/http_wire.h"
 #include "support/test_env.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 
 #include <httplib.h>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <optional>
 #include <thread>
@@ -22,8 +24,38 @@ qint64 countBody(const httplib::Request &req, const httplib::ContentReader &read
 
 } // namespace
 
+namespace {
+
+// httplib's pool, counting the connections taken and not yet done with: what a client sent
+// before it died is handled by then.
+class CountingPool : public httplib::TaskQueue
+{
+public:
+    explicit CountingPool(std::shared_ptr<std::atomic<int>> busy)
+        : m_pool(16)
+        , m_busy(std::move(busy))
+    {
+    }
+    void enqueue(std::function<void()> fn) override
+    {
+        ++*m_busy;
+        m_pool.enqueue([fn = std::move(fn), busy = m_busy] {
+            fn();
+            --*busy;
+        });
+    }
+    void shutdown() override { m_pool.shutdown(); }
+
+private:
+    httplib::ThreadPool m_pool;
+    std::shared_ptr<std::atomic<int>> m_busy;
+};
+
+} // namespace
+
 struct FakeServer::Impl {
     httplib::Server server;
+    std::shared_ptr<std::atomic<int>> busy = std::make_shared<std::atomic<int>>(0);
     std::thread thread;
     int port = 0;
     mutable std::mutex mutex;
@@ -139,7 +171,7 @@ struct FakeServer::Impl {
 FakeServer::FakeServer()
     : d(std::make_unique<Impl>())
 {
-    d->server.new_task_queue = [] { return new httplib::ThreadPool(16); };
+    d->server.new_task_queue = [busy = d->busy] { return new CountingPool(busy); };
     // The head and a short body go out as two writes; without this the second waits for the
     // client's delayed acknowledgement, some 40 ms a reply.
     d->server.set_tcp_nodelay(true);
@@ -360,4 +392,16 @@ void FakeServer::onRanged(const QString &method, const QString &path, const QByt
     on(method, path, Handler([content, contentType](const Request &request) {
         return HttpRanges::reply(request, content, contentType);
     }));
+}
+
+bool FakeServer::waitUntilIdle(int timeoutMs) const
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (d->busy->load() > 0) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
 }
