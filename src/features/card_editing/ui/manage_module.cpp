@@ -33,6 +33,7 @@
 #include <QVBoxLayout>
 
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -558,12 +559,13 @@ void ManageModule::syncEntries()
         prefix = entry && entry->card() == displayed[i];
     }
     if (!prefix) {
-        for (const QPointer<QWidget> &w : m_shown)
+        // Taken out first: hiding an entry that has focus can bring a change that syncs again.
+        const QList<QPointer<QWidget>> old = std::exchange(m_shown, {});
+        for (const QPointer<QWidget> &w : old)
             if (w) {
                 w->hide();
                 w->deleteLater();
             }
-        m_shown.clear();
     }
     m_shownQuery = query;
     for (qsizetype i = m_shown.size(); i < displayed.size(); ++i) {
