@@ -12,7 +12,6 @@
 #include <QDateTime>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -114,7 +113,6 @@ void runWithKills(const FakeServer &server, Learner &learner, std::mt19937 &rng,
         if (end == Learner::End::done)
             return;
         ASSERT_EQ(end, Learner::End::killed) << learner.lastLog().toStdString();
-        QThread::msleep(20); // connections still in the listening socket's queue are taken
         ASSERT_TRUE(server.waitUntilIdle(10000));
     }
 }

@@ -6,6 +6,7 @@
 #include "support/test_env.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QHash>
 
 #include <httplib.h>
@@ -394,13 +395,44 @@ void FakeServer::onRanged(const QString &method, const QString &path, const QByt
     }));
 }
 
+namespace {
+
+// Connections waiting in the listening socket's queue, not yet taken by the server: for a
+// listening socket the kernel shows that queue's length as its receive queue.
+int acceptQueueOf(int port)
+{
+    int waiting = 0;
+    for (const char *table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+        QFile file(QString::fromLatin1(table));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        file.readLine();
+        while (!file.atEnd()) {
+            const QList<QByteArray> fields = file.readLine().simplified().split(' ');
+            if (fields.size() < 5 || fields[3] != "0A")
+                continue;
+            const QByteArray local = fields[1];
+            if (local.mid(local.lastIndexOf(':') + 1).toInt(nullptr, 16) != port)
+                continue;
+            const QByteArray queues = fields[4];
+            waiting += queues.mid(queues.indexOf(':') + 1).toInt(nullptr, 16);
+        }
+    }
+    return waiting;
+}
+
+} // namespace
+
 bool FakeServer::waitUntilIdle(int timeoutMs) const
 {
     QElapsedTimer clock;
     clock.start();
-    while (d->busy->load() > 0) {
+    // Twice in a row, so that a connection taken between the two looks is seen.
+    int quiet = 0;
+    while (quiet < 2) {
         if (clock.elapsed() > timeoutMs)
             return false;
+        quiet = d->busy->load() == 0 && acceptQueueOf(d->port) == 0 ? quiet + 1 : 0;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return true;

@@ -74,8 +74,8 @@ public:
     void clearLog();
     // Waits (pumping the Qt event loop) until `n` requests to the route arrived.
     bool waitForRequests(const QString &method, const QString &path, int n, int timeoutMs = 5000) const;
-    // Waits until no connection is being handled: every request a client sent has been answered
-    // or dropped. A kept-alive connection counts until its client closes it.
+    // Waits until no connection is being handled or waiting to be taken: every request a client
+    // sent has been answered or dropped. A kept-alive connection counts until its client closes it.
     bool waitUntilIdle(int timeoutMs = 5000) const;
 
 private:
