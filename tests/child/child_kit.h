@@ -23,6 +23,10 @@ namespace ChildKit {
 
 // Every second of the scenario passes in 1/50 of a second.
 constexpr int kSpeed = 50;
+// The drive's learner runs slower: a creation nothing answered waits twice its request's
+// deadline before it looks again, and at 50 times that is less than a loaded machine's server
+// may take to apply the request still on its way.
+constexpr int kDriveSpeed = 10;
 
 inline void signIn(const QString &baseUrl)
 {
@@ -81,14 +85,14 @@ inline QCoro::Task<int> emptyAnswerQueue()
 // A learner program's main: signs in against the server at argv[1], runs the scenario's clock
 // from the real start time in argv[2], and exits with what `scenario` answers once the work
 // it left in flight has ended. Both learners take four arguments.
-inline int runLearner(int argc, char **argv, std::function<QCoro::Task<int>()> scenario)
+inline int runLearner(int argc, char **argv, std::function<QCoro::Task<int>()> scenario, int speed = kSpeed)
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tavora"));
     if (argc < 5)
         return 2;
     signIn(QString::fromUtf8(argv[1]));
-    ScaledClock clock(scenarioStart(), QByteArray(argv[2]).toLongLong(), kSpeed);
+    ScaledClock clock(scenarioStart(), QByteArray(argv[2]).toLongLong(), speed);
     QTimer::singleShot(0, [&scenario] {
         Detached::start([](std::function<QCoro::Task<int>()> run) -> QCoro::Task<> {
             const int code = co_await run();

@@ -110,5 +110,6 @@ QCoro::Task<int> run(QString syllabus, QString old)
 
 int main(int argc, char **argv)
 {
-    return ChildKit::runLearner(argc, argv, [argv] { return run(QString::fromUtf8(argv[3]), QString::fromUtf8(argv[4])); });
+    return ChildKit::runLearner(
+        argc, argv, [argv] { return run(QString::fromUtf8(argv[3]), QString::fromUtf8(argv[4])); }, ChildKit::kDriveSpeed);
 }

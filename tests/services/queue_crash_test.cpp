@@ -189,7 +189,7 @@ TEST_P(DriveCrashTest, OfflineFileWorkEndsAsTheLearnerMadeIt)
         std::mt19937 rng(seed);
         Learner learner(QStringLiteral("drive_learner"),
                         {server.baseUrl(), QString::number(QDateTime::currentMSecsSinceEpoch()), syllabus, old});
-        runWithKills(server, learner, rng, 150, "queued");
+        runWithKills(server, learner, rng, 750, "queued"); // the scenario at the drive learner's speed
 
         const QList<DrivePart::Folder> folders = serverDrive.folders();
         ASSERT_EQ(folders.size(), 1) << learner.lastLog().toStdString();
