@@ -55,7 +55,7 @@ public:
     void tileSecondary(int) override {}
     void backgroundMenu() override {}
     void clickedEmptySpace() override {}
-    void marqueeSelected(const QStringList &ids) override { model->setFlags(QSet<QString>(ids.begin(), ids.end()), {}); }
+    void marqueeSelected(const QStringList &ids) override { model->setFlags(QSet<QString>(ids.begin(), ids.end()), {}, {}); }
     QList<CloudFile> dragBundle(int) override { return {}; }
     std::optional<CloudDragOutMime::Export> exportFor(int) override { return std::nullopt; }
     bool accepts(const CloudDragPayload &, const FileFolder &) override { return false; }
