@@ -31,7 +31,8 @@ public:
     static constexpr int kSheetMargin = 12;
     static constexpr QSize kHandleSize{36, 4};
 
-    SheetFrame(const Look &look, bool dialog, Spacing spacing = {}, QWidget *parent = nullptr);
+    SheetFrame(const Look &look, bool dialog, QWidget *parent = nullptr) : SheetFrame(look, dialog, Spacing(), parent) {}
+    SheetFrame(const Look &look, bool dialog, Spacing spacing, QWidget *parent = nullptr);
 
     // The content stacks here; it takes the height left below the handle.
     QVBoxLayout *content() const { return m_content; }
