@@ -2,7 +2,6 @@
 
 #include "l10n/current_texts.h"
 #include "platform/haptics.h"
-#include "toolkit/animation_controller.h"
 #include "toolkit/appearance.h"
 #include "toolkit/icons.h"
 #include "toolkit/paint_effects.h"
@@ -75,14 +74,13 @@ QuickAccessCard::QuickAccessCard(QuickAccess::Card card, bool tablet, std::funct
     , m_card(std::move(card))
     , m_tablet(tablet)
     , m_onTap(std::move(onTap))
-    , m_press(new AnimationController(this, kPressMs))
+    , m_press(this, kPressMs)
 {
     static const char *names[] = {"decksCard", "notebooksCard", "cloudCard"};
     setObjectName(QLatin1String(names[int(m_card.target)]));
     setAttribute(Qt::WA_TranslucentBackground);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    connect(m_press, &AnimationController::valueChanged, this, qOverload<>(&QWidget::update));
 }
 
 void QuickAccessCard::setOuterCorners(bool topStart, bool topEnd)
@@ -94,7 +92,7 @@ void QuickAccessCard::setOuterCorners(bool topStart, bool topEnd)
 
 double QuickAccessCard::pressScale() const
 {
-    return 1.0 - 0.08 * QEasingCurve(QEasingCurve::InOutQuad).valueForProgress(m_press->value());
+    return 1.0 - 0.08 * m_press.eased();
 }
 
 QSize QuickAccessCard::sizeHint() const
@@ -109,20 +107,12 @@ QSize QuickAccessCard::minimumSizeHint() const
 
 void QuickAccessCard::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() != Qt::LeftButton)
-        return;
-    m_pressed = true;
-    m_press->animateTo(1.0, kPressMs, QEasingCurve::InOutQuad);
+    m_press.press(event);
 }
 
 void QuickAccessCard::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (!m_pressed || event->button() != Qt::LeftButton)
-        return;
-    m_pressed = false;
-    m_press->animateTo(0.0, kPressMs, QEasingCurve::InOutQuad);
-    // A release off the card cancels the tap.
-    if (!rect().contains(event->position().toPoint()))
+    if (!m_press.release(event))
         return;
     Haptics::lightImpact();
     if (m_onTap)
@@ -131,10 +121,7 @@ void QuickAccessCard::mouseReleaseEvent(QMouseEvent *event)
 
 void QuickAccessCard::leaveEvent(QEvent *event)
 {
-    if (m_pressed) {
-        m_pressed = false;
-        m_press->animateTo(0.0, kPressMs, QEasingCurve::InOutQuad);
-    }
+    m_press.leave();
     QWidget::leaveEvent(event);
 }
 

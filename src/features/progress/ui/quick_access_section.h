@@ -1,12 +1,12 @@
 #pragma once
 
 #include "features/progress/dashboard_sections.h"
+#include "toolkit/press_tap.h"
 
 #include <QWidget>
 
 #include <functional>
 
-class AnimationController;
 class QHBoxLayout;
 
 // One shortcut card: its icon tile (and a chevron toward the reading end on a tablet), the
@@ -38,8 +38,7 @@ private:
     QuickAccess::Card m_card;
     bool m_tablet;
     std::function<void()> m_onTap;
-    AnimationController *m_press;
-    bool m_pressed = false;
+    PressTap m_press;
     bool m_topStart = false;
     bool m_topEnd = false;
 };

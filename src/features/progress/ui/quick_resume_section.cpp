@@ -3,7 +3,6 @@
 #include "l10n/app_localizations.h"
 #include "l10n/current_texts.h"
 #include "platform/haptics.h"
-#include "toolkit/animation_controller.h"
 #include "toolkit/appearance.h"
 #include "toolkit/icons.h"
 #include "widgets/common/elided_label.h"
@@ -159,13 +158,12 @@ StudyButton::StudyButton(QString label, std::function<void()> onTap, QWidget *pa
     : QWidget(parent)
     , m_label(std::move(label))
     , m_onTap(std::move(onTap))
-    , m_press(new AnimationController(this, kPressMs))
+    , m_press(this, kPressMs)
 {
     setObjectName(QStringLiteral("studyNow"));
     setAttribute(Qt::WA_TranslucentBackground);
     setCursor(Qt::PointingHandCursor);
     setFixedHeight(44);
-    connect(m_press, &AnimationController::valueChanged, this, qOverload<>(&QWidget::update));
 }
 
 void StudyButton::paintEvent(QPaintEvent *)
@@ -173,7 +171,7 @@ void StudyButton::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF body(rect());
-    const double scale = 1.0 - 0.04 * QEasingCurve(QEasingCurve::InOutQuad).valueForProgress(m_press->value());
+    const double scale = 1.0 - 0.04 * m_press.eased();
     p.translate(body.center());
     p.scale(scale, scale);
     p.translate(-body.center());
@@ -200,19 +198,12 @@ void StudyButton::paintEvent(QPaintEvent *)
 
 void StudyButton::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() != Qt::LeftButton)
-        return;
-    m_pressed = true;
-    m_press->animateTo(1.0, kPressMs, QEasingCurve::InOutQuad);
+    m_press.press(event);
 }
 
 void StudyButton::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (!m_pressed || event->button() != Qt::LeftButton)
-        return;
-    m_pressed = false;
-    m_press->animateTo(0.0, kPressMs, QEasingCurve::InOutQuad);
-    if (!rect().contains(event->position().toPoint()))
+    if (!m_press.release(event))
         return;
     Haptics::mediumImpact();
     if (m_onTap)
@@ -221,10 +212,7 @@ void StudyButton::mouseReleaseEvent(QMouseEvent *event)
 
 void StudyButton::leaveEvent(QEvent *event)
 {
-    if (m_pressed) {
-        m_pressed = false;
-        m_press->animateTo(0.0, kPressMs, QEasingCurve::InOutQuad);
-    }
+    m_press.leave();
     QWidget::leaveEvent(event);
 }
 

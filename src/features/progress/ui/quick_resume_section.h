@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/progress/dashboard_sections.h"
+#include "toolkit/press_tap.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -8,7 +9,6 @@
 
 #include <functional>
 
-class AnimationController;
 class QVBoxLayout;
 
 // The green "Study Now" button across the ready list: a press shrinks it to 96 %, the release
@@ -32,8 +32,7 @@ protected:
 private:
     QString m_label;
     std::function<void()> m_onTap;
-    AnimationController *m_press;
-    bool m_pressed = false;
+    PressTap m_press;
 };
 
 // Under the todo card: the decks ready to study (the first five, numbered, with their card
