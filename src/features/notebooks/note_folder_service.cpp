@@ -14,40 +14,13 @@ const QString kTag = QStringLiteral("[NoteFolderService] ");
 
 using NoteReplies::SessionStamp;
 
-void logFailure(const char *what)
-{
-    Diag::line(kTag + QLatin1String(what) + Detached::describe(std::current_exception()));
-}
-
 QString checkedPath(const char *what, const QString &prefix, const QString &id, const QString &suffix = QString())
 {
     try {
         return prefix + ApiService::pathSegment(id) + suffix;
     } catch (...) {
-        logFailure(what);
+        NoteReplies::logFailure(kTag, what);
         throw;
-    }
-}
-
-QCoro::Task<QJsonObject> logged(const char *what, QString path, std::optional<QJsonValue> body, QString method)
-{
-    try {
-        co_return co_await ApiService::get(std::move(path), std::move(body), std::move(method));
-    } catch (...) {
-        logFailure(what);
-        throw;
-    }
-}
-
-template<typename Write>
-QCoro::Task<> afterAccepted(const char *what, const SessionStamp &stamp, Write write)
-{
-    if (!stamp.current())
-        co_return;
-    try {
-        co_await write();
-    } catch (...) {
-        logFailure(what);
     }
 }
 
@@ -69,11 +42,11 @@ QCoro::Task<QList<NoteFolder>> NoteFolderService::getFolders()
         const QList<NoteFolder> folders = NoteFolder::listFromJson(*list, kTag);
         if (!folders.isEmpty()) {
             auto write = [folders] { return saveFoldersToLocal(folders); };
-            co_await afterAccepted("Error saving folders to local: ", stamp, std::move(write));
+            co_await NoteReplies::afterAccepted(kTag, "Error saving folders to local: ", stamp, std::move(write));
         }
         co_return folders;
     } catch (...) {
-        logFailure("Error getting folders: ");
+        NoteReplies::logFailure(kTag, "Error getting folders: ");
     }
     co_return co_await getFoldersFromLocal();
 }
@@ -87,7 +60,7 @@ QCoro::Task<std::optional<NoteFolder>> NoteFolderService::createFolder(QString f
 {
     const SessionStamp stamp;
     const QJsonObject body{{QStringLiteral("folderName"), folderName}, {QStringLiteral("folderColor"), folderColor}};
-    const QJsonObject reply = co_await logged("Error creating folder: ", QStringLiteral("/v1/note-folder"), body,
+    const QJsonObject reply = co_await NoteReplies::logged(kTag, "Error creating folder: ", QStringLiteral("/v1/note-folder"), body,
                                               QStringLiteral("POST"));
     const QString id =
         JsonRead::textForm(reply.value(QStringLiteral("data")).toObject().value(QStringLiteral("folder_ugid"))).value_or(QString());
@@ -101,7 +74,7 @@ QCoro::Task<std::optional<NoteFolder>> NoteFolderService::createFolder(QString f
     folder.folderColor = folderColor;
     folder.timeCreated = Clock::instance().now().toLocalTime();
     auto write = [folder] { return DatabaseService::instance().insertNoteFolders({folder}); };
-    co_await afterAccepted("Error creating folder: ", stamp, std::move(write));
+    co_await NoteReplies::afterAccepted(kTag, "Error creating folder: ", stamp, std::move(write));
     co_return folder;
 }
 
@@ -122,20 +95,20 @@ QCoro::Task<bool> NoteFolderService::updateFolder(QString folderUgid, QString fo
 {
     const SessionStamp stamp;
     const QJsonObject body{{QStringLiteral("folderName"), folderName}, {QStringLiteral("folderColor"), folderColor}};
-    co_await logged("Error updating folder: ", checkedPath("Error updating folder: ", QStringLiteral("/v1/note-folder/"), folderUgid),
+    co_await NoteReplies::logged(kTag, "Error updating folder: ", checkedPath("Error updating folder: ", QStringLiteral("/v1/note-folder/"), folderUgid),
                     body, QStringLiteral("PUT"));
     auto write = [folderUgid, folderName, folderColor] { return renameStored(folderUgid, folderName, folderColor); };
-    co_await afterAccepted("Error updating folder: ", stamp, std::move(write));
+    co_await NoteReplies::afterAccepted(kTag, "Error updating folder: ", stamp, std::move(write));
     co_return true;
 }
 
 QCoro::Task<bool> NoteFolderService::deleteFolder(QString folderUgid)
 {
     const SessionStamp stamp;
-    co_await logged("Error deleting folder: ", checkedPath("Error deleting folder: ", QStringLiteral("/v1/note-folder/"), folderUgid),
+    co_await NoteReplies::logged(kTag, "Error deleting folder: ", checkedPath("Error deleting folder: ", QStringLiteral("/v1/note-folder/"), folderUgid),
                     std::nullopt, QStringLiteral("DELETE"));
     auto write = [folderUgid] { return DatabaseService::instance().deleteNoteFolder(folderUgid); };
-    co_await afterAccepted("Error deleting folder: ", stamp, std::move(write));
+    co_await NoteReplies::afterAccepted(kTag, "Error deleting folder: ", stamp, std::move(write));
     co_return true;
 }
 
@@ -143,10 +116,10 @@ QCoro::Task<bool> NoteFolderService::moveNoteToFolder(QString noteUgid, std::opt
 {
     const SessionStamp stamp;
     const QJsonObject body{{QStringLiteral("folderUgid"), folderUgid ? QJsonValue(*folderUgid) : QJsonValue(QJsonValue::Null)}};
-    co_await logged("Error moving note: ",
+    co_await NoteReplies::logged(kTag, "Error moving note: ",
                     checkedPath("Error moving note: ", QStringLiteral("/v1/note-folder/note/"), noteUgid, QStringLiteral("/move")),
                     body, QStringLiteral("PUT"));
     auto write = [noteUgid, folderUgid] { return DatabaseService::instance().updateNoteFolderUgid(noteUgid, folderUgid); };
-    co_await afterAccepted("Error moving note: ", stamp, std::move(write));
+    co_await NoteReplies::afterAccepted(kTag, "Error moving note: ", stamp, std::move(write));
     co_return true;
 }

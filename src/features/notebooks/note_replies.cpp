@@ -1,8 +1,27 @@
 #include "features/notebooks/note_replies.h"
 
+#include "services/api.h"
 #include "services/session.h"
+#include "utils/detached.h"
+#include "utils/diag.h"
 
 namespace NoteReplies {
+
+void logFailure(const QString &tag, const char *what)
+{
+    Diag::line(tag + QLatin1String(what) + Detached::describe(std::current_exception()));
+}
+
+QCoro::Task<QJsonObject> logged(QString tag, const char *what, QString path, std::optional<QJsonValue> body,
+                                QString method, bool silent)
+{
+    try {
+        co_return co_await ApiService::get(std::move(path), std::move(body), std::move(method), silent);
+    } catch (...) {
+        logFailure(tag, what);
+        throw;
+    }
+}
 
 std::optional<QJsonArray> listIn(const QJsonObject &reply, const QString &key)
 {

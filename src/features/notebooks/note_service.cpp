@@ -25,37 +25,6 @@ const QString kTag = QStringLiteral("[NoteService] ");
 
 using NoteReplies::SessionStamp;
 
-void logFailure(const char *what)
-{
-    Diag::line(kTag + QLatin1String(what) + Detached::describe(std::current_exception()));
-}
-
-// A JSON request whose failure is logged under `what` and raised again.
-QCoro::Task<QJsonObject> logged(const char *what, QString path, std::optional<QJsonValue> body, QString method,
-                                bool silent = false)
-{
-    try {
-        co_return co_await ApiService::get(std::move(path), std::move(body), std::move(method), silent);
-    } catch (...) {
-        logFailure(what);
-        throw;
-    }
-}
-
-// The local write after the server accepted: its failure is logged, never raised, since the
-// server already holds the change.
-template<typename Write>
-QCoro::Task<> afterAccepted(const char *what, const SessionStamp &stamp, Write write)
-{
-    if (!stamp.current())
-        co_return;
-    try {
-        co_await write();
-    } catch (...) {
-        logFailure(what);
-    }
-}
-
 // The identifiers a raw server list names, readable or not: a record the strict reader
 // leaves out is still one the server has.
 QSet<QString> idsNamed(const QJsonArray &list)
@@ -112,7 +81,7 @@ QString checkedPath(const char *what, const QString &noteUgid, const QString &su
     try {
         return NoteService::notePath(noteUgid, suffix);
     } catch (...) {
-        logFailure(what);
+        NoteReplies::logFailure(kTag, what);
         throw;
     }
 }
@@ -136,7 +105,7 @@ QCoro::Task<QList<NoteFile>> filesOf(const char *what, QJsonObject reply, QStrin
         co_return QList<NoteFile>();
     const QList<NoteFile> out = NoteFile::listFromJson(files.toArray(), noteUgid, kTag);
     auto write = [out] { return storeFiles(out); };
-    co_await afterAccepted(what, stamp, std::move(write));
+    co_await NoteReplies::afterAccepted(kTag, what, stamp, std::move(write));
     co_return out;
 }
 
@@ -172,7 +141,7 @@ QCoro::Task<QList<Note>> NoteService::getNotes()
         const Listed listed = co_await fetchAndStore();
         co_return listed.notes;
     } catch (...) {
-        logFailure("Error getting notes: ");
+        NoteReplies::logFailure(kTag, "Error getting notes: ");
     }
     co_return co_await getNotesFromLocal();
 }
@@ -188,7 +157,7 @@ QCoro::Task<QList<Note>> NoteService::syncNotes()
     try {
         listed = co_await fetchAndStore();
     } catch (...) {
-        logFailure("Error getting notes: ");
+        NoteReplies::logFailure(kTag, "Error getting notes: ");
     }
     if (!listed)
         co_return co_await getNotesFromLocal();
@@ -202,7 +171,7 @@ QCoro::Task<QList<Note>> NoteService::syncNotes()
             co_await DatabaseService::instance().deleteNote(n.noteUgid);
         }
     } catch (...) {
-        logFailure("Error syncing notes: ");
+        NoteReplies::logFailure(kTag, "Error syncing notes: ");
         failed = true;
     }
     if (failed)
@@ -230,7 +199,7 @@ QCoro::Task<std::optional<Note>> NoteService::getNote(QString noteUgid, bool sil
         }
         co_return note;
     } catch (...) {
-        logFailure("Error getting note: ");
+        NoteReplies::logFailure(kTag, "Error getting note: ");
     }
     if (noteUgid.isEmpty())
         co_return std::nullopt;
@@ -245,7 +214,7 @@ QCoro::Task<std::optional<Note>> NoteService::createNote(QString title, QString 
                            {QStringLiteral("outputLanguage"), outputLanguage},
                            {QStringLiteral("guideLength"), guideLength},
                            {QStringLiteral("noteTheme"), noteTheme}};
-    const QJsonObject reply = co_await logged("Error creating note: ", QStringLiteral("/v1/note"), body, QStringLiteral("POST"));
+    const QJsonObject reply = co_await NoteReplies::logged(kTag, "Error creating note: ", QStringLiteral("/v1/note"), body, QStringLiteral("POST"));
     const std::optional<QJsonObject> record = NoteReplies::recordIn(reply);
     const QString id = record ? idText(record->value(QStringLiteral("note_ugid"))) : QString();
     if (id.isEmpty()) {
@@ -262,16 +231,16 @@ QCoro::Task<std::optional<Note>> NoteService::createNote(QString title, QString 
     note.timeCreated = Clock::instance().now().toLocalTime();
     note.timeUpdated = note.timeCreated;
     auto write = [note] { return DatabaseService::instance().insertNote(note); };
-    co_await afterAccepted("Error creating note: ", stamp, std::move(write));
+    co_await NoteReplies::afterAccepted(kTag, "Error creating note: ", stamp, std::move(write));
     co_return note;
 }
 
 QCoro::Task<bool> NoteService::deleteNote(QString noteUgid)
 {
     const SessionStamp stamp;
-    co_await logged("Error deleting note: ", checkedPath("Error deleting note: ", noteUgid), std::nullopt, QStringLiteral("DELETE"));
+    co_await NoteReplies::logged(kTag, "Error deleting note: ", checkedPath("Error deleting note: ", noteUgid), std::nullopt, QStringLiteral("DELETE"));
     auto write = [noteUgid] { return DatabaseService::instance().deleteNote(noteUgid); };
-    co_await afterAccepted("Error deleting note: ", stamp, std::move(write));
+    co_await NoteReplies::afterAccepted(kTag, "Error deleting note: ", stamp, std::move(write));
     co_return true;
 }
 
@@ -293,10 +262,10 @@ QCoro::Task<bool> NoteService::renameNote(QString noteUgid, QString title)
 {
     const SessionStamp stamp;
     const QJsonObject body{{QStringLiteral("title"), title}};
-    co_await logged("Error renaming note: ", checkedPath("Error renaming note: ", noteUgid, QStringLiteral("/rename")), body,
+    co_await NoteReplies::logged(kTag, "Error renaming note: ", checkedPath("Error renaming note: ", noteUgid, QStringLiteral("/rename")), body,
                     QStringLiteral("PUT"));
     auto write = [noteUgid, title] { return restamp(noteUgid, title, std::nullopt); };
-    co_await afterAccepted("Error renaming note: ", stamp, std::move(write));
+    co_await NoteReplies::afterAccepted(kTag, "Error renaming note: ", stamp, std::move(write));
     co_return true;
 }
 
@@ -304,10 +273,10 @@ QCoro::Task<bool> NoteService::updateGuide(QString noteUgid, QString studyGuideJ
 {
     const SessionStamp stamp;
     const QJsonObject body{{QStringLiteral("study_guide"), studyGuideJson}};
-    co_await logged("Error updating guide: ", checkedPath("Error updating guide: ", noteUgid, QStringLiteral("/guide")), body,
+    co_await NoteReplies::logged(kTag, "Error updating guide: ", checkedPath("Error updating guide: ", noteUgid, QStringLiteral("/guide")), body,
                     QStringLiteral("PUT"));
     auto write = [noteUgid, studyGuideJson] { return restamp(noteUgid, std::nullopt, studyGuideJson); };
-    co_await afterAccepted("Error updating guide: ", stamp, std::move(write));
+    co_await NoteReplies::afterAccepted(kTag, "Error updating guide: ", stamp, std::move(write));
     co_return true;
 }
 
@@ -315,7 +284,7 @@ QCoro::Task<std::optional<NoteFile>> NoteService::addYoutube(QString noteUgid, Q
 {
     const SessionStamp stamp;
     const QJsonObject body{{QStringLiteral("youtubeUrl"), youtubeUrl}};
-    const QJsonObject reply = co_await logged(
+    const QJsonObject reply = co_await NoteReplies::logged(kTag, 
         "Error adding YouTube: ", checkedPath("Error adding YouTube: ", noteUgid, QStringLiteral("/youtube")), body,
         QStringLiteral("POST"));
     const QJsonValue data = reply.value(QStringLiteral("data"));
@@ -331,7 +300,7 @@ QCoro::Task<std::optional<NoteFile>> NoteService::addYoutube(QString noteUgid, Q
     if (files.isEmpty())
         co_return std::nullopt;
     auto write = [files] { return storeFiles(files); };
-    co_await afterAccepted("Error adding YouTube: ", stamp, std::move(write));
+    co_await NoteReplies::afterAccepted(kTag, "Error adding YouTube: ", stamp, std::move(write));
     co_return files.first();
 }
 
@@ -360,7 +329,7 @@ QCoro::Task<QList<NoteFile>> NoteService::uploadFiles(QString noteUgid, QStringL
             throw ApiException::ofKind(ApiErrorKind::invalidFormat, QStringLiteral("Invalid response format"), reply.status);
         co_return co_await filesOf("Error uploading files: ", doc.object(), noteUgid, stamp);
     } catch (...) {
-        logFailure("Error uploading files: ");
+        NoteReplies::logFailure(kTag, "Error uploading files: ");
         throw;
     }
 }
@@ -369,7 +338,7 @@ QCoro::Task<QList<NoteFile>> NoteService::copyCloudFiles(QString noteUgid, QStri
 {
     const SessionStamp stamp;
     const QJsonObject body{{QStringLiteral("file_ugids"), QJsonArray::fromStringList(fileUgids)}};
-    const QJsonObject reply = co_await logged(
+    const QJsonObject reply = co_await NoteReplies::logged(kTag, 
         "Error copying cloud files: ", checkedPath("Error copying cloud files: ", noteUgid, QStringLiteral("/files/copy")),
         body, QStringLiteral("POST"), true);
     co_return co_await filesOf("Error copying cloud files: ", reply, noteUgid, stamp);
@@ -382,12 +351,12 @@ QCoro::Task<bool> NoteService::deleteFile(QString noteUgid, QString fileUgid)
     try {
         path += ApiService::pathSegment(fileUgid);
     } catch (...) {
-        logFailure("Error deleting file: ");
+        NoteReplies::logFailure(kTag, "Error deleting file: ");
         throw;
     }
-    co_await logged("Error deleting file: ", path, std::nullopt, QStringLiteral("DELETE"));
+    co_await NoteReplies::logged(kTag, "Error deleting file: ", path, std::nullopt, QStringLiteral("DELETE"));
     auto write = [fileUgid] { return DatabaseService::instance().deleteNoteFile(fileUgid); };
-    co_await afterAccepted("Error deleting file: ", stamp, std::move(write));
+    co_await NoteReplies::afterAccepted(kTag, "Error deleting file: ", stamp, std::move(write));
     co_return true;
 }
 
@@ -418,7 +387,7 @@ QCoro::Task<> NoteService::syncAllContent(Progress onProgress)
             onProgress(QStringLiteral("Notes synced"));
         Diag::line(kTag + QStringLiteral("syncAllContent: synced %1 notes").arg(missing.size()));
     } catch (...) {
-        logFailure("syncAllContent failed: ");
+        NoteReplies::logFailure(kTag, "syncAllContent failed: ");
     }
 }
 
