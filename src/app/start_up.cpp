@@ -9,6 +9,7 @@
 #include "features/cloud_files/background_audio.h"
 #include "features/productivity/menu_bar_panel/menu_bar_service.h"
 #include "features/productivity/menu_bar_panel/ui/menu_bar_tray.h"
+#include "l10n/local_digits.h"
 #include "platform/app_lifecycle.h"
 #include "platform/calendar_native.h"
 #include "platform/directories.h"
@@ -79,6 +80,9 @@ void prepareInBackground()
         FontConfig::waitLoaded();
         QFontDatabase::families();
     });
+    // The top bar writes its first number in the language's digits: the first question to the
+    // numbering data loads it, which is better done here than in that first paint.
+    QThreadPool::globalInstance()->start([] { localDigits(QStringLiteral("0"), QStringLiteral("en")); });
     // The accessibility bridge connects on the UI thread at the first text set, and waits for this.
     SessionBus::warmUp();
     // The icons the last start's first frame drew, drawn again on the pool while the window is built.

@@ -1,12 +1,23 @@
 #include "platform/network_backend.h"
 
+#include "platform/app_lifecycle.h"
 #include "platform/modules.h"
 
 #include <QObject>
+#include <QPromise>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <atomic>
+#include <memory>
+
 namespace NetworkBackend {
+
+namespace {
+
+constexpr int kFirstFrameWaitMs = 2000;
+
+} // namespace
 
 void Request::setHeader(const QByteArray &name, const QByteArray &value)
 {
@@ -102,7 +113,28 @@ Backend &backend()
 
 QFuture<void> warmUp()
 {
-    static const QFuture<void> job = QtConcurrent::run([] { backend().prepareTls(); });
+    // A request asked for before the first frame waits for it, at most kFirstFrameWaitMs:
+    // loading the library and the trust store would take the processor from the frame.
+    static const QFuture<void> job = [] {
+        auto promise = std::make_shared<QPromise<void>>();
+        promise->start();
+        QFuture<void> future = promise->future();
+        auto started = std::make_shared<std::atomic_bool>(false);
+        auto load = [promise, started] {
+            if (started->exchange(true))
+                return;
+            (void)QtConcurrent::run([promise] {
+                backend().prepareTls();
+                promise->finish();
+            });
+        };
+        AppLifecycle &lifecycle = AppLifecycle::instance();
+        lifecycle.afterFirstFrame(nullptr, load);
+        if (!started->load())
+            QMetaObject::invokeMethod(&lifecycle, [&lifecycle, load] { QTimer::singleShot(kFirstFrameWaitMs, &lifecycle, load); },
+                                      Qt::QueuedConnection);
+        return future;
+    }();
     return job;
 }
 

@@ -48,27 +48,34 @@ DashboardWidget::DashboardWidget(Open openDecks, Open openNotebooks, Open openCl
     , m_state(new DashboardState(this))
     , m_pages(new QStackedLayout(this))
     , m_spinner(new ArcSpinner(QColor(Qt::white), 36, 3, 2))
-    , m_scroll(new QScrollArea)
+    , m_scroll(new QScrollArea(this))
     , m_column(new QWidget)
     , m_sections(new QVBoxLayout(m_column))
-    , m_quickAccess(new QuickAccessSection(m_openDecks, m_openNotebooks, m_openCloud))
-    , m_quickResume(new QuickResumeSection(m_openDecks))
-    , m_hero(new GamificationHeroSection)
-    , m_leaderboard(new MiniLeaderboardSection)
-    , m_charts(new AnalyticsChartsSection)
 {
     setObjectName(QStringLiteral("dashboard"));
     setAttribute(Qt::WA_TranslucentBackground);
 
-    auto *loading = new QWidget;
+    // Built from the top down, each widget made under its place: under the app's style sheet a
+    // tree moved to another parent is styled again as a whole.
+    auto *loading = new QWidget(this);
     loading->setObjectName(QStringLiteral("dashboardLoading"));
     auto *centre = new QVBoxLayout(loading);
     centre->addWidget(m_spinner, 0, Qt::AlignCenter);
     m_pages->addWidget(loading);
 
+    m_scroll->setObjectName(QStringLiteral("dashboardScroll"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"
+                                           "QScrollBar:vertical { width: 4px; background: transparent; }"
+                                           "QScrollBar::handle:vertical { background: rgba(255,255,255,0.25); border-radius: 2px; }"
+                                           "QScrollBar::add-line, QScrollBar::sub-line { height: 0; }"));
     // The column, at most 900 wide and centred, always scrollable so a pull works on short content.
     auto *content = new QWidget;
     content->setAttribute(Qt::WA_TranslucentBackground);
+    m_scroll->setWidget(content);
     auto *across = new QHBoxLayout(content);
     across->setContentsMargins(16, 16, 16, kEndGap);
     across->addStretch();
@@ -76,6 +83,11 @@ DashboardWidget::DashboardWidget(Open openDecks, Open openNotebooks, Open openCl
     across->addStretch();
     m_column->setMaximumWidth(kMaxColumnWidth);
     m_column->setAttribute(Qt::WA_TranslucentBackground);
+    m_quickAccess = new QuickAccessSection(m_openDecks, m_openNotebooks, m_openCloud, m_column);
+    m_quickResume = new QuickResumeSection(m_openDecks, m_column);
+    m_hero = new GamificationHeroSection(m_column);
+    m_leaderboard = new MiniLeaderboardSection(m_column);
+    m_charts = new AnalyticsChartsSection(m_column);
     m_sections->setContentsMargins(0, 0, 0, 0);
     m_sections->setSpacing(kSectionGap);
     m_sections->addWidget(m_quickAccess);
@@ -94,16 +106,6 @@ DashboardWidget::DashboardWidget(Open openDecks, Open openNotebooks, Open openCl
     m_sections->addWidget(m_charts);
     m_sections->addStretch();
 
-    m_scroll->setObjectName(QStringLiteral("dashboardScroll"));
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"
-                                           "QScrollBar:vertical { width: 4px; background: transparent; }"
-                                           "QScrollBar::handle:vertical { background: rgba(255,255,255,0.25); border-radius: 2px; }"
-                                           "QScrollBar::add-line, QScrollBar::sub-line { height: 0; }"));
-    m_scroll->setWidget(content);
     m_pages->addWidget(m_scroll);
 
     const QPointer<DashboardState> state(m_state);

@@ -63,11 +63,11 @@ private:
     PullToRefresh *m_pull;
     QWidget *m_column;
     QVBoxLayout *m_sections;
-    QuickAccessSection *m_quickAccess;
+    QuickAccessSection *m_quickAccess = nullptr;
     QWidget *m_todoCard = nullptr;
-    QuickResumeSection *m_quickResume;
-    GamificationHeroSection *m_hero;
-    MiniLeaderboardSection *m_leaderboard;
-    AnalyticsChartsSection *m_charts;
+    QuickResumeSection *m_quickResume = nullptr;
+    GamificationHeroSection *m_hero = nullptr;
+    MiniLeaderboardSection *m_leaderboard = nullptr;
+    AnalyticsChartsSection *m_charts = nullptr;
     bool m_tablet = false;
 };

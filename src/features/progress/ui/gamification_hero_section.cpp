@@ -45,6 +45,11 @@ public:
     }
 
     QSize sizeHint() const override { return {200, m_hero->inputs().tablet ? 36 : 30}; }
+
+    // A frame of the flame's bounce or of today's ring repaints that piece alone: the row is
+    // translucent, so all beneath it would be painted again with it.
+    void updateFlame() { updatePiece(m_flameArea); }
+    void updateRing() { updatePiece(m_ringArea); }
     QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
 
 protected:
@@ -66,6 +71,8 @@ protected:
         };
 
         const QRectF flameBox = box(flame.width(), flame.height());
+        // The bounce grows the flame upwards from its foot, by at most a third.
+        m_flameArea = flameBox.adjusted(-flameBox.width() / 3, -flameBox.height() / 2, flameBox.width() / 3, 0).toAlignedRect();
         p.save();
         const double scale = m_hero->flameScale();
         p.translate(flameBox.center().x(), flameBox.bottom());
@@ -98,6 +105,7 @@ protected:
             const bool isToday = i == today;
             const QRectF dot = isToday ? c.adjusted(1, 1, -1, -1) : c;
             if (isToday) {
+                m_ringArea = c.adjusted(-5, -5, 5, 5).toAlignedRect();
                 QColor ring = paper ? PapercraftPalette::primary : QColor(0xFFFDBA74);
                 ring.setAlphaF(m_hero->todayRingOpacity());
                 p.setPen(QPen(ring, 1.5));
@@ -125,7 +133,17 @@ protected:
     }
 
 private:
+    void updatePiece(const QRect &area)
+    {
+        if (area.isEmpty())
+            update();
+        else
+            update(area);
+    }
+
     const GamificationHeroSection *m_hero;
+    QRect m_flameArea;
+    QRect m_ringArea;
 };
 
 // One medal of the row: its picture on a faint tile and its name under it.
@@ -204,8 +222,8 @@ GamificationHeroSection::GamificationHeroSection(QWidget *parent)
     content()->addWidget(m_stats);
     content()->addWidget(m_medalRow);
 
-    connect(m_fireBounce, &AnimationController::valueChanged, m_stats, qOverload<>(&QWidget::update));
-    connect(m_todayPulse, &AnimationController::valueChanged, m_stats, qOverload<>(&QWidget::update));
+    connect(m_fireBounce, &AnimationController::valueChanged, m_stats, [this] { static_cast<HeroStatsRow *>(m_stats)->updateFlame(); });
+    connect(m_todayPulse, &AnimationController::valueChanged, m_stats, [this] { static_cast<HeroStatsRow *>(m_stats)->updateRing(); });
     // The pulse always runs while the user is active; it rests on the full ring.
     m_loops->idleLoop(m_todayPulse, [c = m_todayPulse] { c->repeat(true); }, 1.0);
     Appearance::follow(this, [this] {

@@ -7,6 +7,7 @@
 #include "support/test_env.h"
 #include "utils/idle_gate.h"
 
+#include <QPaintEvent>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -16,6 +17,30 @@ namespace {
 QList<ActivityDay> weekEnding(const QDate &last)
 {
     return ActivityStreakService::lastNDaysOf({{ActivityStreakService::formatDate(last), true}}, last, 7);
+}
+
+// The regions a widget is asked to paint.
+class PaintSpy : public QObject
+{
+public:
+    explicit PaintSpy(QWidget *watched) { watched->installEventFilter(this); }
+    QList<QRegion> regions;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            regions << static_cast<QPaintEvent *>(event)->region();
+        return false;
+    }
+};
+
+int area(const QRegion &region)
+{
+    int sum = 0;
+    for (const QRect &r : region)
+        sum += r.width() * r.height();
+    return sum;
 }
 
 QString statsText(GamificationHeroSection &hero)
@@ -83,5 +108,26 @@ TEST(GamificationHeroSectionTest, WhileTheUserIsAwayTheLoopsRestOnAStillFlameAnd
     TestEnv::pump(200);
     EXPECT_DOUBLE_EQ(hero.flameScale(), 1.0);
     EXPECT_DOUBLE_EQ(hero.todayRingOpacity(), 1.0);
+    PaintSpy spy(hero.findChild<QWidget *>("heroStats"));
+    TestEnv::pump(500);
+    EXPECT_TRUE(spy.regions.isEmpty()) << "nothing is painted while the user is away";
     IdleGate::reset();
+}
+
+TEST(GamificationHeroSectionTest, ALoopsFrameRepaintsTheFlameAndTheRingNotTheWholeRow)
+{
+    IdleGate::reset();
+    GamificationHeroSection hero;
+    hero.resize(390, 200);
+    hero.setInputs({0, 5, weekEnding(QDate::currentDate()), {}, false});
+    hero.show();
+    QWidget *row = hero.findChild<QWidget *>("heroStats");
+    ASSERT_TRUE(row);
+    TestEnv::pump(200);
+    PaintSpy spy(row);
+    TestEnv::pump(500);
+    ASSERT_GT(spy.regions.size(), 3) << "both loops run while the user is here";
+    const int whole = row->width() * row->height();
+    for (const QRegion &painted : std::as_const(spy.regions))
+        EXPECT_LT(area(painted), whole / 3) << "the row beneath is painted again only where a loop moves";
 }

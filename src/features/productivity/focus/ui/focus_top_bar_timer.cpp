@@ -6,6 +6,7 @@
 #include "features/productivity/focus/ui/focus_views.h"
 #include "l10n/app_localizations.h"
 #include "l10n/current_texts.h"
+#include "platform/app_lifecycle.h"
 #include "platform/haptics.h"
 #include "toolkit/icons.h"
 #include "toolkit/post_frame.h"
@@ -76,10 +77,13 @@ FocusTopBarTimer::FocusTopBarTimer(QWidget *parent)
     followFocusLook(this, [this] { refresh(true); });
     new FocusTickerAttachment(this, false);
     refresh(true);
+    // The timers' store is read once the window's first frame is out.
     QPointer<FocusTopBarTimer> self(this);
-    PostFrame::nextTurn(this, [self] {
-        if (self)
-            Detached::start(focusState().initialize(), kTag);
+    AppLifecycle::instance().afterFirstFrame(this, [self] {
+        PostFrame::nextTurn(self, [self] {
+            if (self)
+                Detached::start(focusState().initialize(), kTag);
+        });
     });
 }
 
