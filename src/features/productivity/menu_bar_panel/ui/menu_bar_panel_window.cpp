@@ -85,9 +85,9 @@ QWidget *row(QWidget *parent, QHBoxLayout **layout)
 
 } // namespace
 
-MenuBarPanel::MenuBarPanel(Sender send, QWidget *parent)
+MenuBarPanel::MenuBarPanel(Sender sender, QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
-    , m_send(std::move(send))
+    , m_send(std::move(sender))
     , m_ticker(new QTimer(this))
     , m_undoTimer(new QTimer(this))
 {
