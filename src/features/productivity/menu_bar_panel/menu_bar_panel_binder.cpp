@@ -155,7 +155,8 @@ std::optional<T> takeOffer(QHash<QString, Offered<T>> &offers, const QString &id
     if (it != offers.constEnd() && now - it->atMs <= MenuBarPanelBinder::kUndoOfferMs && now >= it->atMs)
         value = it->value;
     offers.remove(id);
-    offers.removeIf([now](const auto &entry) { return now - entry.value().atMs > MenuBarPanelBinder::kUndoOfferMs; });
+    for (auto stale = offers.begin(); stale != offers.end();)
+        stale = now - stale->atMs > MenuBarPanelBinder::kUndoOfferMs ? offers.erase(stale) : std::next(stale);
     return value;
 }
 

@@ -174,6 +174,8 @@ MenuBarPanel::MenuBarPanel(Sender sender, QWidget *parent)
     footLayout->addWidget(m_quit);
     root->addWidget(foot);
     connect(open, &QPushButton::clicked, this, [this] {
+        if (m_openWindow)
+            m_openWindow();
         send(map({{"action", QStringLiteral("openApp")},
                   {"section", m_tab == Tab::tasks ? QStringLiteral("tasks") : m_tab == Tab::timers ? QStringLiteral("timers") : QString()}}));
         if (!keptOpen())
@@ -662,8 +664,9 @@ void MenuBarPanel::editTask(const QVariantMap &task)
     auto *priority = new QComboBox(form);
     priority->setObjectName(QStringLiteral("taskPriority"));
     priority->setToolTip(text(QStringLiteral("priority"), QStringLiteral("Priority")));
-    for (const auto &[key, fallback] : {std::pair{"priorityNone", "None"}, {"priorityLow", "Low"}, {"priorityMedium", "Medium"},
-                                        {"priorityHigh", "High"}})
+    const std::pair<const char *, const char *> priorities[] = {
+        {"priorityNone", "None"}, {"priorityLow", "Low"}, {"priorityMedium", "Medium"}, {"priorityHigh", "High"}};
+    for (const auto &[key, fallback] : priorities)
         priority->addItem(text(QString::fromLatin1(key), QString::fromLatin1(fallback)));
     priority->setCurrentIndex(std::clamp(task.value(QStringLiteral("priority")).toInt(), 0, 3));
     QHBoxLayout *buttonsLayout = nullptr;
@@ -866,7 +869,12 @@ void MenuBarPanel::editReminder(const QVariantMap &reminder)
 void MenuBarPanel::rebuildAudio()
 {
     delete m_audioRow->layout();
-    qDeleteAll(m_audioRow->findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
+    // Later: the push may come while one of these buttons is still handling its click.
+    for (QWidget *old : m_audioRow->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        old->hide();
+        old->setParent(nullptr);
+        old->deleteLater();
+    }
     const bool visible = m_signedIn && m_audio.value(QStringLiteral("visible")).toBool();
     m_audioRow->setVisible(visible);
     if (!visible)

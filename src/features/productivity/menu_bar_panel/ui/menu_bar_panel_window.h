@@ -43,6 +43,8 @@ public:
     void showTab(Tab tab);
     Tab tab() const { return m_tab; }
     bool keptOpen() const;
+    // What brings the app's window forward (Open Tavora does, signed in or not).
+    void setWindowOpener(std::function<void()> open) { m_openWindow = std::move(open); }
     // The time the running timers are drawn at; the wall clock by default.
     void setClock(std::function<qint64()> clock) { m_clock = std::move(clock); }
     // Redraws the running timers' times (what the ticker does each second).
@@ -73,6 +75,7 @@ private:
     void clearForm(QWidget *form);
 
     Sender m_send;
+    std::function<void()> m_openWindow;
     std::function<qint64()> m_clock;
     QVariantMap m_labels;
     QVariantList m_timers;

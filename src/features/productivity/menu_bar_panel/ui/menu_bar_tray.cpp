@@ -151,6 +151,7 @@ MenuBarTray::MenuBarTray(WindowFinder window)
         Detached::start(answer(action, std::move(answered)), QStringLiteral("[MenuBar] "));
     }))
 {
+    m_panel->setWindowOpener([this] { openWindow(); });
     m_title = addAction(*m_menu, "menuBarTitle");
     m_title->setEnabled(false);
     m_toggle = addAction(*m_menu, "menuBarToggle");

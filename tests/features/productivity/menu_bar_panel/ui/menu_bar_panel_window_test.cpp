@@ -2,6 +2,7 @@
 // reminders and the signed-out line) and each click sends the action map the app reads.
 #include "features/productivity/menu_bar_panel/ui/menu_bar_panel_window.h"
 #include "support/qt_printers.h"
+#include "support/screenshots.h"
 #include "support/test_env.h"
 
 #include <QAction>
@@ -148,6 +149,14 @@ TEST_F(MenuBarPanelTest, ClicksSendThePanelsActionMaps)
 
     find<QComboBox>("taskListPicker")->activated(1);
     EXPECT_EQ(lastSent(), QStringLiteral(R"({"action":"taskList","id":"list1"})"));
+
+    bool windowOpened = false;
+    panel.setWindowOpener([&] { windowOpened = true; });
+    panel.showTab(MenuBarPanel::Tab::tasks);
+    find<QPushButton>("panelOpenApp")->click();
+    EXPECT_TRUE(windowOpened);
+    EXPECT_EQ(lastSent(), QStringLiteral(R"({"action":"openApp","section":"tasks"})"));
+    EXPECT_FALSE(panel.isVisible()) << "the panel goes unless kept open";
 }
 
 TEST_F(MenuBarPanelTest, TheReminderFormSendsItsScheduleAndStaysWhenRefused)
@@ -170,6 +179,41 @@ TEST_F(MenuBarPanelTest, TheReminderFormSendsItsScheduleAndStaysWhenRefused)
     EXPECT_EQ(lastSent(), QStringLiteral(R"({"action":"reminderToggle","enabled":false,"id":"rem1"})"));
     find<QCheckBox>("studyReminder")->click();
     EXPECT_EQ(lastSent(), QStringLiteral(R"({"action":"studyReminderSet","enabled":true,"hour":10,"minute":30})"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MenuBarPanelTest, ScreenshotsOfThePanel)
+{
+    const QString dir = Screenshots::folder(QStringLiteral("menu_bar_panel"));
+    if (dir.isEmpty())
+        GTEST_SKIP() << "TAVORA_SCREENSHOT_DIR is not set";
+    for (const Screenshots::Look &look : Screenshots::themesAndLanguageAt({QSize(MenuBarPanel::kWidth, MenuBarPanel::kHeight)},
+                                                                          QStringLiteral("ar"))) {
+        QWidget host;
+        const QString name = look.apply(&host);
+        const bool rtl = look.language == QLatin1String("ar");
+        panel.take(QStringLiteral("setLabels"), QVariantMap{{"rtl", rtl}, {"lang", look.language}});
+        panel.take(QStringLiteral("setSession"), QVariantMap{{"signedIn", true}});
+        panel.show();
+        const auto save = [&](const char *what) {
+            TestEnv::pump(20);
+            EXPECT_TRUE(panel.grab().save(QStringLiteral("%1/%2_%3.png").arg(dir, QString::fromLatin1(what), name)));
+        };
+        panel.showTab(MenuBarPanel::Tab::timers);
+        save("timers");
+        panel.showTab(MenuBarPanel::Tab::tasks);
+        save("tasks");
+        panel.showTab(MenuBarPanel::Tab::reminders);
+        save("reminders_notifications_off");
+        find<QPushButton>("reminderAdd")->click();
+        save("reminder_form");
+        panel.take(QStringLiteral("setSession"), QVariantMap{{"signedIn", false}});
+        save("signed_out");
+        panel.hide();
+    }
 }
 
 } // namespace
