@@ -81,7 +81,8 @@ protected:
     QList<PlannedNotification> reminders() const
     {
         QList<PlannedNotification> out;
-        for (const PlannedNotification &n : NotificationPlan::load(dir.filePath(QStringLiteral("plan.json"))).entries())
+        const NotificationPlan plan = NotificationPlan::load(dir.filePath(QStringLiteral("plan.json")));
+        for (const PlannedNotification &n : plan.entries())
             if (n.kind == PlannedNotification::Kind::reminder)
                 out << n;
         return out;

@@ -12,6 +12,7 @@
 #include "platform/preferences.h"
 #include "providers/locale.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
@@ -73,9 +74,29 @@ protected:
         return shown(r);
     }
 
-    TodoProvider todo{[](QString, QString, std::optional<QJsonObject>) -> QCoro::Task<QJsonObject> {
-        co_return QJsonObject{{"data", QJsonObject{{"todos", QJsonArray{}}, {"lists", QJsonArray{}}}}};
-    }};
+    // The todo server as far as the panel needs it: it keeps what it is sent and answers it whole.
+    ApiTransport keepingServer()
+    {
+        return [this](QString, QString, std::optional<QJsonObject> body) -> QCoro::Task<QJsonObject> {
+            co_return keep(body.value_or(QJsonObject()));
+        };
+    }
+    QJsonObject keep(const QJsonObject &sent)
+    {
+        for (const QJsonValue &v : sent.value(QStringLiteral("upserts")).toArray()) {
+            const QString id = v.toObject().value(QStringLiteral("todo_ugid")).toString();
+            serverTasks.removeIf([&](const QJsonObject &o) { return o.value(QStringLiteral("todo_ugid")).toString() == id; });
+            serverTasks.append(v.toObject());
+        }
+        for (const QJsonValue &gone : sent.value(QStringLiteral("deletes")).toArray())
+            serverTasks.removeIf([&](const QJsonObject &o) { return o.value(QStringLiteral("todo_ugid")) == gone; });
+        QJsonArray all;
+        for (const QJsonObject &o : std::as_const(serverTasks))
+            all.append(o);
+        return QJsonObject{{"data", QJsonObject{{"todos", all}, {"lists", QJsonArray{}}}}};
+    }
+    QList<QJsonObject> serverTasks;
+    TodoProvider todo{keepingServer()};
     LocaleProvider locale{QStringLiteral("en")};
     std::shared_ptr<RecordingNativeSide> panel = std::make_shared<RecordingNativeSide>();
     std::shared_ptr<RecordingNativeSide> native = std::make_shared<RecordingNativeSide>();
@@ -162,8 +183,9 @@ TEST_F(MenuBarPanelBinderTest, AnUndoLivesOnlyAsLongAsThePanelOffersIt)
     clock.advance(MenuBarPanelBinder::kUndoOfferMs + 1);
     act("taskUpdate", {{"id", id}, {"title", "Water all plants"}});
     EXPECT_EQ(okText(act("taskUndo", {{"id", id}})), QStringLiteral(R"({"ok":false})"));
-    EXPECT_EQ(todo.byId(id)->title, QStringLiteral("Water all plants")) << "the late undo did not bring the old task back";
-    EXPECT_TRUE(todo.byId(id)->isCompleted);
+    const TodoItem after = todo.byId(id).value_or(TodoItem{});
+    EXPECT_EQ(after.title, QStringLiteral("Water all plants")) << "the late undo did not bring the old task back";
+    EXPECT_TRUE(after.isCompleted);
 
     const FocusTimer timer = created(QStringLiteral("Essay"));
     EXPECT_EQ(okText(act("timerDelete", {{"id", timer.timerUgid}})), QStringLiteral(R"({"ok":true})"));

@@ -190,12 +190,8 @@ TEST_F(MenuBarPanelTest, ScreenshotsOfThePanel)
     const QString dir = Screenshots::folder(QStringLiteral("menu_bar_panel"));
     if (dir.isEmpty())
         GTEST_SKIP() << "TAVORA_SCREENSHOT_DIR is not set";
-    for (const Screenshots::Look &look : Screenshots::themesAndLanguageAt({QSize(MenuBarPanel::kWidth, MenuBarPanel::kHeight)},
-                                                                          QStringLiteral("ar"))) {
-        QWidget host;
-        const QString name = look.apply(&host);
-        const bool rtl = look.language == QLatin1String("ar");
-        panel.take(QStringLiteral("setLabels"), QVariantMap{{"rtl", rtl}, {"lang", look.language}});
+    for (const QString name : {QStringLiteral("en"), QStringLiteral("ar")}) {
+        panel.take(QStringLiteral("setLabels"), QVariantMap{{"rtl", name == QLatin1String("ar")}, {"lang", name}});
         panel.take(QStringLiteral("setSession"), QVariantMap{{"signedIn", true}});
         panel.show();
         const auto save = [&](const char *what) {
