@@ -119,6 +119,7 @@ MenuBarPanel::MenuBarPanel(Sender sender, QWidget *parent)
     for (QWidget **page : {&m_timersPage, &m_tasksPage, &m_remindersPage}) {
         auto *scroll = new QScrollArea(m_stack);
         scroll->setWidgetResizable(true);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         scroll->setFrameShape(QFrame::NoFrame);
         *page = new QWidget(scroll);
         pageLayout(*page);
@@ -210,6 +211,13 @@ bool MenuBarPanel::keptOpen() const
 void MenuBarPanel::take(const QString &method, const QVariant &arguments)
 {
     const QVariantMap payload = arguments.toMap();
+    // A push equal to what is drawn changes nothing: opening the panel redraws no rows.
+    if ((method == QLatin1String("setTimers") && payload.value(QStringLiteral("timers")) == QVariant(m_timers)
+         && payload.value(QStringLiteral("labels")).toList() == m_timerLabels)
+        || (method == QLatin1String("setTasks") && payload == m_tasks)
+        || (method == QLatin1String("setReminders") && payload == m_reminders)
+        || (method == QLatin1String("setAudio") && payload == m_audio))
+        return;
     if (method == QLatin1String("setTimers")) {
         m_timers = payload.value(QStringLiteral("timers")).toList();
         m_timerLabels = payload.value(QStringLiteral("labels")).toList();
@@ -343,16 +351,21 @@ void MenuBarPanel::rebuildTimers()
     QWidget *quick = row(m_timersPage, &quickLayout);
     QPushButton *pomodoro = button(QStringLiteral("quickPomodoro"), text(QStringLiteral("pomodoro"), QStringLiteral("Pomodoro")), quick);
     QPushButton *stopwatch = button(QStringLiteral("quickStopwatch"), text(QStringLiteral("stopwatch"), QStringLiteral("Stopwatch")), quick);
-    QPushButton *countdown = button(QStringLiteral("quickCountdown"), text(QStringLiteral("countdown"), QStringLiteral("Countdown")), quick);
-    auto *minutes = new QSpinBox(quick);
+    QHBoxLayout *countdownLayout = nullptr;
+    QWidget *countdownRow = row(m_timersPage, &countdownLayout);
+    QPushButton *countdown =
+        button(QStringLiteral("quickCountdown"), text(QStringLiteral("countdown"), QStringLiteral("Countdown")), countdownRow);
+    auto *minutes = new QSpinBox(countdownRow);
     minutes->setObjectName(QStringLiteral("quickMinutes"));
     minutes->setRange(1, kMaxMinutes);
     minutes->setValue(10);
     minutes->setSuffix(QLatin1Char(' ') + text(QStringLiteral("minUnit"), QStringLiteral("min")));
-    for (QWidget *w : {static_cast<QWidget *>(pomodoro), static_cast<QWidget *>(stopwatch), static_cast<QWidget *>(countdown),
-                       static_cast<QWidget *>(minutes)})
-        quickLayout->addWidget(w);
+    quickLayout->addWidget(pomodoro);
+    quickLayout->addWidget(stopwatch);
+    countdownLayout->addWidget(countdown, 1);
+    countdownLayout->addWidget(minutes);
     layout->addWidget(quick);
+    layout->addWidget(countdownRow);
     connect(pomodoro, &QPushButton::clicked, this, [this] { send(map({{"action", QStringLiteral("timerQuick")}, {"kind", QStringLiteral("pomodoro")}})); });
     connect(stopwatch, &QPushButton::clicked, this, [this] { send(map({{"action", QStringLiteral("timerQuick")}, {"kind", QStringLiteral("stopwatch")}})); });
     connect(countdown, &QPushButton::clicked, this, [this, minutes] {
@@ -370,6 +383,7 @@ void MenuBarPanel::rebuildTimers()
         r->setObjectName(QStringLiteral("timer_") + id);
         QLabel *caption = plainLabel(timer.value(QStringLiteral("label")).toString(), r);
         caption->setObjectName(QStringLiteral("timerCaption"));
+        caption->setWordWrap(true);
         QLabel *time = plainLabel(timeText(timer), r);
         time->setObjectName(QStringLiteral("timerTime"));
         m_clocks.append({time, timer});
@@ -386,16 +400,6 @@ void MenuBarPanel::rebuildTimers()
         QPushButton *toggle = button(QStringLiteral("timerToggle"), label, r);
         rowLayout->addWidget(toggle);
         connect(toggle, &QPushButton::clicked, this, [this, action, id] { send(map({{"action", action}, {"id", id}})); });
-        if (state != QLatin1String("idle")) {
-            QPushButton *stop = button(QStringLiteral("timerStop"), text(QStringLiteral("stop"), QStringLiteral("Stop")), r);
-            rowLayout->addWidget(stop);
-            connect(stop, &QPushButton::clicked, this, [this, id] { send(map({{"action", QStringLiteral("timerStop")}, {"id", id}})); });
-        }
-        if (timer.value(QStringLiteral("kind")).toString() == QLatin1String("pomodoro") && state != QLatin1String("idle")) {
-            QPushButton *skip = button(QStringLiteral("timerSkip"), text(QStringLiteral("skip"), QStringLiteral("Skip")), r);
-            rowLayout->addWidget(skip);
-            connect(skip, &QPushButton::clicked, this, [this, id] { send(map({{"action", QStringLiteral("timerSkip")}, {"id", id}})); });
-        }
         // The rest of a timer's actions: edit, label, delete.
         auto *more = new QToolButton(r);
         more->setObjectName(QStringLiteral("timerMore"));
@@ -403,6 +407,16 @@ void MenuBarPanel::rebuildTimers()
         more->setToolTip(text(QStringLiteral("moreActions"), QStringLiteral("More")));
         more->setPopupMode(QToolButton::InstantPopup);
         auto *menu = new QMenu(more);
+        if (state != QLatin1String("idle")) {
+            QAction *stop = menu->addAction(text(QStringLiteral("stop"), QStringLiteral("Stop")));
+            stop->setObjectName(QStringLiteral("timerStop"));
+            connect(stop, &QAction::triggered, this, [this, id] { send(map({{"action", QStringLiteral("timerStop")}, {"id", id}})); });
+        }
+        if (timer.value(QStringLiteral("kind")).toString() == QLatin1String("pomodoro") && state != QLatin1String("idle")) {
+            QAction *skip = menu->addAction(text(QStringLiteral("skip"), QStringLiteral("Skip")));
+            skip->setObjectName(QStringLiteral("timerSkip"));
+            connect(skip, &QAction::triggered, this, [this, id] { send(map({{"action", QStringLiteral("timerSkip")}, {"id", id}})); });
+        }
         QAction *edit = menu->addAction(text(QStringLiteral("editTimer"), QStringLiteral("Edit timer")));
         edit->setObjectName(QStringLiteral("timerEdit"));
         connect(edit, &QAction::triggered, this, [this, timer] { editTimer(timer); });
@@ -583,6 +597,7 @@ void MenuBarPanel::rebuildTasks()
         });
         QLabel *title = plainLabel(task.value(QStringLiteral("title")).toString(), r);
         title->setObjectName(QStringLiteral("taskTitle"));
+        title->setWordWrap(true);
         rowLayout->addWidget(title, 1);
         const QVariant dueDays = task.value(QStringLiteral("dueDays"));
         if (!dueDays.isNull() && dueDays.isValid()) {
@@ -765,6 +780,7 @@ void MenuBarPanel::rebuildReminders()
         textsLayout->setSpacing(0);
         QLabel *caption = plainLabel(reminder.value(QStringLiteral("text")).toString(), texts);
         caption->setObjectName(QStringLiteral("reminderText"));
+        caption->setWordWrap(true);
         QLabel *when = plainLabel(scheduleText(reminder), texts);
         when->setObjectName(QStringLiteral("reminderWhen"));
         textsLayout->addWidget(caption);

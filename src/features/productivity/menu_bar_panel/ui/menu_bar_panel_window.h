@@ -24,7 +24,7 @@ class MenuBarPanel : public QWidget
     Q_OBJECT
 public:
     static constexpr int kUndoOfferMs = 4000;
-    static constexpr int kWidth = 360;
+    static constexpr int kWidth = 380;
     static constexpr int kHeight = 520;
 
     // `send` carries an action map to the app and hands its reply back.

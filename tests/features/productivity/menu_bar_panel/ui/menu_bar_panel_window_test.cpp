@@ -190,7 +190,7 @@ TEST_F(MenuBarPanelTest, ScreenshotsOfThePanel)
     const QString dir = Screenshots::folder(QStringLiteral("menu_bar_panel"));
     if (dir.isEmpty())
         GTEST_SKIP() << "TAVORA_SCREENSHOT_DIR is not set";
-    for (const QString name : {QStringLiteral("en"), QStringLiteral("ar")}) {
+    for (const QString &name : {QStringLiteral("en"), QStringLiteral("ar")}) {
         panel.take(QStringLiteral("setLabels"), QVariantMap{{"rtl", name == QLatin1String("ar")}, {"lang", name}});
         panel.take(QStringLiteral("setSession"), QVariantMap{{"signedIn", true}});
         panel.show();
