@@ -105,6 +105,8 @@ ROOM_EDGES = [
     ("features/productivity/menu_bar_panel/", "features/cloud_files"),
     ("features/productivity/menu_bar_panel/", "features/productivity/focus"),
     ("features/productivity/menu_bar_panel/", "features/productivity/todo"),
+    # The panel keeps the learner's reminders and schedules them.
+    ("features/productivity/menu_bar_panel/", "features/productivity/reminders"),
     # The one log sits below everything, the platform layer too.
     ("platform/", "utils/diag.h"),
     # So does the registry where process-wide state says how it starts over.

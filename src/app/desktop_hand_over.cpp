@@ -1,5 +1,6 @@
 #include "app/desktop_hand_over.h"
 
+#include "features/productivity/menu_bar_panel/ui/menu_bar_tray.h"
 #include "platform/open_with_native.h"
 #include "services/open_with.h"
 #include "services/share_intake.h"
@@ -20,6 +21,10 @@ void deliver(const SingleInstance::Request &request, QWidget *window)
     case SingleInstance::Kind::share:
         ShareIntakeService::add(request.paths);
         break;
+    case SingleInstance::Kind::panel:
+        // The panel comes up beside the tray; the window stays where it is.
+        MenuBarTray::openInstalledPanel();
+        return;
     case SingleInstance::Kind::raise:
         break;
     }

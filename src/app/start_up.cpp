@@ -22,6 +22,7 @@
 #include "providers/theme.h"
 #include "services/focus_alerts_native.h"
 #include "services/notification_native.h"
+#include "services/reminders_native.h"
 #include "services/open_with.h"
 #include "toolkit/icons.h"
 #include "utils/app_state.h"
@@ -48,6 +49,7 @@ QCoro::Task<> startApp(std::unique_ptr<TavoraApp> *window, SingleInstance *insta
         OpenWithService::init();
         const std::shared_ptr<NotificationNativeSide> notifications = NotificationNativeSide::install();
         FocusAlertsNativeSide::install(notifications->sharedScheduler());
+        RemindersNativeSide::install(notifications->sharedScheduler());
         const StartValues values = co_await StartUp::readStartValues();
         const AppLifecycle::FrameDue due;
         // The media controls go on the session bus, which the first frame does not wait for;
@@ -55,8 +57,10 @@ QCoro::Task<> startApp(std::unique_ptr<TavoraApp> *window, SingleInstance *insta
         AppLifecycle::instance().afterFirstFrame(nullptr, [] { Detached::start(BackgroundAudio::init(), QStringLiteral("[AudioPlayer] ")); });
         Rooms::installAll(values);
         // Before the window, which sends the panel its texts once its first frame is out.
-        MenuBarTray::install([window]() -> QWidget * { return window->get(); });
+        const std::shared_ptr<MenuBarTray> tray = MenuBarTray::install([window]() -> QWidget * { return window->get(); });
         *window = std::make_unique<TavoraApp>();
+        // With a tray, closing the window leaves the app in the tray.
+        tray->keepInTrayOnClose(window->get());
         (*window)->show();
         // This launch's own files take the road a later launch's take.
         DesktopHandOver::deliver(SingleInstance::decode(SingleInstance::encode(own)).value_or(SingleInstance::Request()),
@@ -133,6 +137,7 @@ int run(int argc, char *argv[])
     // Its timer goes while the application still exists.
     MethodChannel::unregisterNativeSide(NotificationNativeSide::kChannel);
     MethodChannel::unregisterNativeSide(FocusAlertsNativeSide::kChannel);
+    MethodChannel::unregisterNativeSide(RemindersNativeSide::kChannel);
     // So do the tray icon and its menu.
     MethodChannel::unregisterNativeSide(MenuBarService::kChannel);
     return code;

@@ -32,6 +32,8 @@ QString kindName(SingleInstance::Kind kind)
         return QStringLiteral("open");
     case SingleInstance::Kind::share:
         return QStringLiteral("share");
+    case SingleInstance::Kind::panel:
+        return QStringLiteral("panel");
     case SingleInstance::Kind::raise:
         break;
     }
@@ -165,6 +167,10 @@ SingleInstance::Request SingleInstance::parseArguments(const QStringList &argume
 {
     Request request;
     QStringList rest = arguments;
+    if (!rest.isEmpty() && rest.first() == QLatin1String("--panel")) {
+        request.kind = Kind::panel;
+        return request;
+    }
     if (!rest.isEmpty() && rest.first() == QLatin1String("--share")) {
         request.kind = Kind::share;
         rest.removeFirst();
@@ -369,6 +375,9 @@ std::optional<SingleInstance::Request> SingleInstance::decode(const QByteArray &
         request.kind = Kind::open;
     else if (kind == QLatin1String("share"))
         request.kind = Kind::share;
+    else if (kind == QLatin1String("panel"))
+        // Opens the panel and nothing more: whatever else the message holds is not read.
+        return Request{Kind::panel, {}};
     else if (kind != QLatin1String("raise")) {
         Diag::line(kTag + QStringLiteral("dropped an unreadable message"));
         return std::nullopt;

@@ -22,7 +22,7 @@ class SingleInstance : public QObject
 {
     Q_OBJECT
 public:
-    enum class Kind { raise, open, share };
+    enum class Kind { raise, open, share, panel };
     struct Request {
         Kind kind = Kind::raise;
         QStringList paths;
@@ -63,7 +63,8 @@ public:
     // own in the temporary folder, tavora-<uid>. Always absolute.
     static QString defaultDirectory();
 
-    // What a command line asks: "FILE…" opens, "--share FILE…" shares, nothing raises.
+    // What a command line asks: "FILE…" opens, "--share FILE…" shares, "--panel" opens the
+    // tray panel (and nothing else), nothing raises.
     // Relative paths are made absolute against the caller's working folder.
     static Request parseArguments(const QStringList &arguments);
 

@@ -16,6 +16,7 @@ namespace {
 const QString kDaily = QStringLiteral("daily");
 const QString kReengagement = QStringLiteral("reengagement");
 const QString kAlert = QStringLiteral("alert");
+const QString kReminder = QStringLiteral("reminder");
 
 QString kindName(PlannedNotification::Kind kind)
 {
@@ -24,6 +25,8 @@ QString kindName(PlannedNotification::Kind kind)
         return kDaily;
     case PlannedNotification::Kind::alert:
         return kAlert;
+    case PlannedNotification::Kind::reminder:
+        return kReminder;
     case PlannedNotification::Kind::reengagement:
         break;
     }
@@ -41,6 +44,8 @@ QJsonObject toJson(const PlannedNotification &n)
         o.insert(QStringLiteral("hour"), n.hour);
         o.insert(QStringLiteral("minute"), n.minute);
     }
+    if (n.kind == PlannedNotification::Kind::reminder)
+        o.insert(QStringLiteral("id"), n.id);
     if (n.kind == PlannedNotification::Kind::alert) {
         o.insert(QStringLiteral("id"), n.id);
         o.insert(QStringLiteral("alertKind"), n.alertKind);
@@ -52,11 +57,12 @@ std::optional<PlannedNotification> fromJson(const QJsonObject &o)
 {
     PlannedNotification n;
     const QString kind = o.value(QStringLiteral("kind")).toString();
-    if (kind != kDaily && kind != kReengagement && kind != kAlert)
+    if (kind != kDaily && kind != kReengagement && kind != kAlert && kind != kReminder)
         return std::nullopt;
-    n.kind = kind == kDaily ? PlannedNotification::Kind::daily
-             : kind == kAlert ? PlannedNotification::Kind::alert
-                              : PlannedNotification::Kind::reengagement;
+    n.kind = kind == kDaily      ? PlannedNotification::Kind::daily
+             : kind == kAlert    ? PlannedNotification::Kind::alert
+             : kind == kReminder ? PlannedNotification::Kind::reminder
+                                 : PlannedNotification::Kind::reengagement;
     n.id = o.value(QStringLiteral("id")).toString();
     n.alertKind = o.value(QStringLiteral("alertKind")).toString();
     if (n.kind == PlannedNotification::Kind::alert && n.id.isEmpty())
@@ -165,6 +171,32 @@ void NotificationPlan::setAlert(const QString &id, qint64 fireAtMs, const QStrin
 void NotificationPlan::removeAlert(const QString &id)
 {
     m_entries.removeIf([&id](const PlannedNotification &n) { return n.kind == PlannedNotification::Kind::alert && n.id == id; });
+}
+
+void NotificationPlan::setReminders(const QList<PlannedNotification> &reminders)
+{
+    clearReminders();
+    for (PlannedNotification n : reminders) {
+        n.kind = PlannedNotification::Kind::reminder;
+        m_entries.append(n);
+    }
+}
+
+void NotificationPlan::clearReminders()
+{
+    m_entries.removeIf([](const PlannedNotification &n) { return n.kind == PlannedNotification::Kind::reminder; });
+}
+
+QDateTime NotificationPlan::localTimeOn(const QDate &day, int hour, int minute)
+{
+    // Walks forward from the wanted minute to the first one the day's local clock shows.
+    for (int m = hour * 60 + minute; m < 24 * 60; ++m) {
+        const QTime wanted(m / 60, m % 60);
+        const QDateTime at(day, wanted);
+        if (at.isValid() && at.date() == day && at.time() == wanted)
+            return at;
+    }
+    return QDateTime(day.addDays(1), QTime(0, 0));
 }
 
 void NotificationPlan::clearAlerts()

@@ -10,11 +10,12 @@
 // headless run can show them while the app is closed. The daily reminder repeats at its time
 // of day; the re-engagement notifications and the focus alerts come once each (an alert is
 // named by its id, and a tap on it is told to the app). A notification found more than an
-// hour after its time is dropped, not shown.
+// hour after its time is dropped, not shown. The learner's own reminders come once each too, at
+// every time they fall on in the next 14 days (renewed while the app runs).
 struct PlannedNotification {
-    enum class Kind { daily, reengagement, alert };
+    enum class Kind { daily, reengagement, alert, reminder };
     Kind kind = Kind::reengagement;
-    QString id; // an alert's
+    QString id; // an alert's or a reminder's
     QString alertKind; // an alert's kind name ("alarm", "goal")
     QString title;
     QString body;
@@ -47,6 +48,9 @@ public:
     void setAlert(const QString &id, qint64 fireAtMs, const QString &title, const QString &body, const QString &alertKind);
     void removeAlert(const QString &id);
     void clearAlerts();
+    // Every reminder entry replaced by these.
+    void setReminders(const QList<PlannedNotification> &reminders);
+    void clearReminders();
 
     // The earliest time anything is planned for.
     std::optional<qint64> nextFireMs() const;
@@ -56,6 +60,9 @@ public:
 
     // The next moment at hour:minute local time strictly after `after`.
     static QDateTime nextDaily(int hour, int minute, const QDateTime &after);
+    // hour:minute local time on `day`; a time the clocks skip moves to the next minute that
+    // exists, a time they pass twice is taken once (the first).
+    static QDateTime localTimeOn(const QDate &day, int hour, int minute);
 
 private:
     QList<PlannedNotification> m_entries;

@@ -158,6 +158,11 @@ TEST(RoomsTest, TheRoomsStepsComeTogetherInTheAppsOrder)
               (QStringList{"AudioPlayerProvider.stop", "VideoPlayerProvider.stop", "CloudFilesProvider.resetForLogout",
                            "NoteProvider.resetForLogout", "TodoProvider.resetForLogout", "FocusProvider.resetForLogout",
                            "PlannerProvider.resetForLogout"}));
+    EXPECT_EQ(WipeSteps::names(WipeStage::afterStateObjects),
+              (QStringList{"LabelSuggestions.reset", "MenuBarPanelBinder.onLogout", "MenuBarService.clear"}));
+    EXPECT_EQ(WipeSteps::names(WipeStage::notifications),
+              (QStringList{"cancelReengagementNotifications", "FocusAlerts.cancelAll", "MacReminderStore.resetForLogout",
+                           "MacRemindersService.cancelAll"}));
     EXPECT_EQ(WipeSteps::names(WipeStage::answerQueue), QStringList{"TestSyncService.reset"});
     EXPECT_EQ(WipeSteps::names(WipeStage::imageCaches),
               (QStringList{"ImageLoaderService.clearMemoryCache", "ImageLoaderService.clearLocalStorage", "ImageCacheUtils.clearCache",

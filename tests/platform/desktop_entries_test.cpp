@@ -27,14 +27,21 @@ protected:
     }
     QString entry(const char *name) const { return prefix.filePath(QStringLiteral("share/applications/") + QLatin1String(name)); }
 
-    // key → value of the [Desktop Entry] group, read as text (QSettings would split at ";").
-    static QHash<QString, QString> read(const QString &path)
+    // key → value of one group, read as text (QSettings would split at ";").
+    static QHash<QString, QString> read(const QString &path, const QString &group = QStringLiteral("[Desktop Entry]"))
     {
         QHash<QString, QString> out;
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly))
             return out;
+        QString current;
         for (const QString &line : QString::fromUtf8(f.readAll()).split(u'\n')) {
+            if (line.startsWith(u'[')) {
+                current = line.trimmed();
+                continue;
+            }
+            if (current != group)
+                continue;
             const qsizetype eq = line.indexOf(u'=');
             if (eq > 0)
                 out.insert(line.left(eq), line.mid(eq + 1));
@@ -60,6 +67,18 @@ TEST_F(DesktopEntriesTest, TheInstalledEntriesAndIconAreValid)
     EXPECT_EQ(open.value(QStringLiteral("Exec")), QStringLiteral("tavora %F"));
     EXPECT_EQ(open.value(QStringLiteral("MimeType")), QStringLiteral("application/pdf;"));
     EXPECT_EQ(open.value(QStringLiteral("Icon")), QStringLiteral("tavora"));
+    EXPECT_EQ(open.value(QStringLiteral("Name")), QStringLiteral("Tavora"));
+}
+
+TEST_F(DesktopEntriesTest, TheEntryOpensThePanelUnderANameInEachLanguage)
+{
+    EXPECT_EQ(read(entry("tavora.desktop")).value(QStringLiteral("Actions")), QStringLiteral("panel;"));
+    const QHash<QString, QString> panel = read(entry("tavora.desktop"), QStringLiteral("[Desktop Action panel]"));
+    EXPECT_EQ(panel.value(QStringLiteral("Exec")), QStringLiteral("tavora --panel"));
+    for (const QString &code : AppLocalizations::supportedLanguageCodes()) {
+        const QString key = code == QLatin1String("en") ? QStringLiteral("Name") : QStringLiteral("Name[%1]").arg(code);
+        EXPECT_FALSE(panel.value(key).trimmed().isEmpty()) << code.toStdString();
+    }
 }
 
 TEST_F(DesktopEntriesTest, TheUploadEntrySharesEveryTypeTheDriveNamesUnderItsTitleInEachLanguage)

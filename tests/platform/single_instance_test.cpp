@@ -193,6 +193,13 @@ TEST_F(SingleInstanceTest, MessagesKeepTheGoodPathsAndDropOversizedOrUnreadableO
     EXPECT_FALSE(SingleInstance::decode(QByteArray(SingleInstance::kMaxMessageBytes + 1, ' ')));
     EXPECT_FALSE(SingleInstance::decode("{\"kind\":\"format-disk\",\"paths\":[]}"));
     EXPECT_FALSE(SingleInstance::decode("not json"));
+
+    // The panel's message opens the panel and nothing else: no files, no panel action.
+    const auto panel = SingleInstance::decode(SingleInstance::encode({SingleInstance::Kind::panel, {good}}).trimmed());
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->kind, SingleInstance::Kind::panel);
+    EXPECT_TRUE(panel->paths.isEmpty());
+    EXPECT_FALSE(SingleInstance::decode("{\"kind\":\"onAction\",\"action\":\"taskAdd\",\"title\":\"x\"}"));
 }
 
 TEST_F(SingleInstanceTest, CommandLinesAskToOpenShareOrRaise)
@@ -209,6 +216,8 @@ TEST_F(SingleInstanceTest, CommandLinesAskToOpenShareOrRaise)
         {{"--share"}, SingleInstance::Kind::raise, {}},
         {{"--some-option", "/tmp/a.pdf"}, SingleInstance::Kind::open, {"/tmp/a.pdf"}},
         {{"--some-option"}, SingleInstance::Kind::raise, {}},
+        {{"--panel"}, SingleInstance::Kind::panel, {}},
+        {{"--panel", "/tmp/a.pdf"}, SingleInstance::Kind::panel, {}},
     };
     for (const auto &c : cases) {
         const SingleInstance::Request r = SingleInstance::parseArguments(c.args);
@@ -242,6 +251,11 @@ TEST_F(SingleInstanceTest, ALaterLaunchHandsItsFilesToTheFirstAndOnlyCheckedPath
     ASSERT_EQ(handOverServed(runtime()), HandOver::delivered);
     ASSERT_TRUE(TestEnv::waitUntil([&] { return got.size() == 2; }));
     EXPECT_EQ(got.last().kind, SingleInstance::Kind::raise);
+
+    // `tavora --panel` a second time reaches the first process as a panel request.
+    ASSERT_EQ(handOverServed(runtime(), SingleInstance::parseArguments({QStringLiteral("--panel")})), HandOver::delivered);
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return got.size() == 3; }));
+    EXPECT_EQ(got.last().kind, SingleInstance::Kind::panel);
 }
 
 TEST_F(SingleInstanceTest, AnOversizedMessageIsCutOffAndTheServerKeepsServing)

@@ -143,6 +143,7 @@ public:
     void attachTicker(const QObject *view);
     void detachTicker(const QObject *view);
     void setFocusScreenVisible(bool visible);
+    bool focusScreenVisible() const { return m_focusScreenVisible; }
     void setKeepScreenOn(bool on);
     bool keepScreenOn() const { return m_keepScreenOn; }
     bool wakelockOn() const { return m_wakelockOn; }

@@ -5,20 +5,64 @@
 #include "features/productivity/todo/todo_provider.h"
 #include "providers/locale.h"
 #include "screens/home_registry.h"
+#include "toolkit/named_routes.h"
+#include "toolkit/navigator.h"
+#include "toolkit/route.h"
 #include "utils/app_state.h"
 
 #include <QWidget>
 
+namespace {
+
+const QString kFocusRoute = QStringLiteral("/menu-bar/focus");
+const QString kTasksRoute = QStringLiteral("/menu-bar/tasks");
+
+void bringForward(QWidget *window)
+{
+    if (!window)
+        return;
+    if (window->isMinimized())
+        window->showNormal();
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+} // namespace
+
 namespace MenuBarPanelUiInstall {
+
+void openSection(const QString &section)
+{
+    Navigator *navigator = Navigator::root();
+    if (!navigator)
+        return;
+    bringForward(navigator->window());
+    const Route *top = navigator->current();
+    const QString topName = top ? top->name() : QString();
+    if (section == QLatin1String("timers")) {
+        const FocusProvider *focus = AppState::find<FocusProvider>();
+        if ((focus && focus->focusScreenVisible()) || topName == kFocusRoute)
+            return;
+        NamedRoutes::open(nullptr, kFocusRoute, {}, QStringLiteral("[MenuBarPanel] "));
+    } else if (section == QLatin1String("tasks") && topName != kTasksRoute) {
+        NamedRoutes::open(nullptr, kTasksRoute, {}, QStringLiteral("[MenuBarPanel] "));
+    }
+}
 
 void install()
 {
+    MenuBarPanelBinder::setSectionOpener(openSection);
     // The home screen answers the panel's "tasks" section while it lives; the connection goes
     // with it.
     HomeRegistry::add(HomeEvent::created, 30, QStringLiteral("MenuBarPanelBinder.todoSectionRequested"), [](HomeHost &home) {
         HomeHost *host = &home;
         QObject::connect(&MenuBarPanelBinder::instance(), &MenuBarPanelBinder::todoSectionRequested, home.homeWidget(),
-                         [host](bool &shown) { shown = host->showTodosSection() || shown; });
+                         [host](bool &shown) {
+                             shown = host->showTodosSection() || shown;
+                             if (shown)
+                                 bringForward(host->homeWidget()->window());
+                         });
     });
     HomeRegistry::add(HomeEvent::firstFrame, 80, QStringLiteral("menuBarAttach"), [](HomeHost &) {
         FocusProvider &focus = AppState::get<FocusProvider>();

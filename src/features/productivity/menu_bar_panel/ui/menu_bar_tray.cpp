@@ -1,6 +1,7 @@
 #include "features/productivity/menu_bar_panel/ui/menu_bar_tray.h"
 
 #include "features/productivity/menu_bar_panel/menu_bar_service.h"
+#include "features/productivity/menu_bar_panel/ui/menu_bar_panel_window.h"
 #include "platform/app_lifecycle.h"
 #include "platform/session_bus.h"
 #include "utils/detached.h"
@@ -11,9 +12,40 @@
 #include <QIcon>
 #include <QMenu>
 #include <QSystemTrayIcon>
+#include <QCloseEvent>
 #include <QWidget>
 
 namespace {
+
+std::weak_ptr<MenuBarTray> &installed()
+{
+    static std::weak_ptr<MenuBarTray> tray;
+    return tray;
+}
+
+// Turns a close of the window into a hide while the tray shows the icon.
+class CloseToTray : public QObject
+{
+public:
+    explicit CloseToTray(std::function<bool()> trayShown)
+        : m_trayShown(std::move(trayShown))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *window = qobject_cast<QWidget *>(watched);
+        if (event->type() != QEvent::Close || !window || !m_trayShown() || QCoreApplication::closingDown())
+            return false;
+        event->ignore();
+        window->hide();
+        return true;
+    }
+
+private:
+    std::function<bool()> m_trayShown;
+};
 
 const QString kIcon = QStringLiteral(":/assets/logos/logo.svg");
 constexpr int kTitleWidth = 320;
@@ -37,6 +69,7 @@ std::shared_ptr<MenuBarTray> MenuBarTray::install(WindowFinder window)
 {
     auto tray = std::make_shared<MenuBarTray>(std::move(window));
     MethodChannel::registerNativeSide(MenuBarService::kChannel, tray);
+    installed() = tray;
     // Making the icon asks the session bus whether a tray is there, and waits for its answer:
     // that comes after the first frame, once a worker has connected.
     AppLifecycle::instance().afterFirstFrame(nullptr, [weak = std::weak_ptr<MenuBarTray>(tray)] {
@@ -56,8 +89,41 @@ QCoro::Task<> MenuBarTray::showOnceConnected(std::weak_ptr<MenuBarTray> weak)
 
 void MenuBarTray::showWhenTrayExists()
 {
-    if (m_connected && !icon().isVisible() && QSystemTrayIcon::isSystemTrayAvailable())
+    if (m_connected && !icon().isVisible() && QSystemTrayIcon::isSystemTrayAvailable()) {
         m_icon->show();
+        // The window's close leaves the app in the tray; Quit ends it.
+        QApplication::setQuitOnLastWindowClosed(false);
+    }
+}
+
+bool MenuBarTray::trayShown() const
+{
+    return m_icon && m_icon->isVisible();
+}
+
+void MenuBarTray::keepInTrayOnClose(QWidget *window)
+{
+    if (!window)
+        return;
+    if (!m_closeFilter)
+        m_closeFilter = std::make_unique<CloseToTray>([this] { return trayShown(); });
+    window->installEventFilter(m_closeFilter.get());
+}
+
+void MenuBarTray::openPanel()
+{
+    m_panel->openBeside(m_icon && m_icon->isVisible() ? m_icon->geometry() : QRect());
+}
+
+void MenuBarTray::togglePanel()
+{
+    m_panel->toggleBeside(m_icon && m_icon->isVisible() ? m_icon->geometry() : QRect());
+}
+
+void MenuBarTray::openInstalledPanel()
+{
+    if (const std::shared_ptr<MenuBarTray> tray = installed().lock())
+        tray->openPanel();
 }
 
 QSystemTrayIcon &MenuBarTray::icon()
@@ -67,7 +133,9 @@ QSystemTrayIcon &MenuBarTray::icon()
         QIcon logo(kIcon);
         m_icon->setIcon(logo.isNull() ? QApplication::windowIcon() : logo);
         QObject::connect(m_icon.get(), &QSystemTrayIcon::activated, m_menu.get(), [this](QSystemTrayIcon::ActivationReason why) {
-            if (why == QSystemTrayIcon::Trigger || why == QSystemTrayIcon::DoubleClick)
+            if (why == QSystemTrayIcon::Trigger)
+                togglePanel();
+            else if (why == QSystemTrayIcon::DoubleClick)
                 openWindow();
         });
         m_icon->setContextMenu(m_menu.get());
@@ -79,7 +147,11 @@ QSystemTrayIcon &MenuBarTray::icon()
 MenuBarTray::MenuBarTray(WindowFinder window)
     : m_window(std::move(window))
     , m_menu(std::make_unique<QMenu>())
+    , m_panel(std::make_unique<MenuBarPanel>([](const QVariantMap &action, std::function<void(const QVariant &)> answered) {
+        Detached::start(answer(action, std::move(answered)), QStringLiteral("[MenuBar] "));
+    }))
 {
+    m_panel->setWindowOpener([this] { openWindow(); });
     m_title = addAction(*m_menu, "menuBarTitle");
     m_title->setEnabled(false);
     m_toggle = addAction(*m_menu, "menuBarToggle");
@@ -88,6 +160,8 @@ MenuBarTray::MenuBarTray(WindowFinder window)
     m_close = addAction(*m_menu, "menuBarClose");
     m_audioEnd = m_menu->addSeparator();
     m_open = addAction(*m_menu, "menuBarOpen");
+    m_quit = addAction(*m_menu, "menuBarQuit");
+    QObject::connect(m_quit, &QAction::triggered, qApp, &QApplication::quit);
 
     QObject::connect(m_toggle, &QAction::triggered, m_menu.get(), [this] { act(QStringLiteral("audioToggle")); });
     QObject::connect(m_previous, &QAction::triggered, m_menu.get(), [this] { act(QStringLiteral("audioPrevious")); });
@@ -106,8 +180,19 @@ MenuBarTray::~MenuBarTray()
         m_icon->hide();
 }
 
+QCoro::Task<> MenuBarTray::answer(QVariantMap action, std::function<void(const QVariant &)> answered)
+{
+    const QVariant reply = co_await MethodChannel::named(MenuBarService::kChannel).callApp(QStringLiteral("onAction"), action);
+    if (answered)
+        answered(reply);
+}
+
 QCoro::Task<QVariant> MenuBarTray::handle(const QString &method, const QVariant &arguments)
 {
+    if (method == QLatin1String("setTimers") || method == QLatin1String("setTasks") || method == QLatin1String("setReminders")
+        || method == QLatin1String("setSession") || method == QLatin1String("setAudio") || method == QLatin1String("setLabels")
+        || method == QLatin1String("clear"))
+        m_panel->take(method, arguments);
     if (method == QLatin1String("setAudio")) {
         m_audio = arguments.toMap();
         refresh();
@@ -124,7 +209,6 @@ QCoro::Task<QVariant> MenuBarTray::handle(const QString &method, const QVariant 
                && method != QLatin1String("setReminders") && method != QLatin1String("setSession")) {
         throw notImplemented(method);
     }
-    // The timers, tasks, reminders and session are taken and not shown yet.
     co_return QVariant();
 }
 
@@ -152,6 +236,7 @@ void MenuBarTray::refresh()
     m_next->setEnabled(m_audio.value(QStringLiteral("hasNext")).toBool());
     m_close->setText(plain(text(QStringLiteral("close"), QStringLiteral("Close"))));
     m_open->setText(plain(text(QStringLiteral("openApp"), QStringLiteral("Open Tavora"))));
+    m_quit->setText(plain(text(QStringLiteral("quit"), QStringLiteral("Quit Tavora"))));
 
     const bool rtl = m_labels.value(QStringLiteral("rtl")).toBool();
     m_menu->setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);

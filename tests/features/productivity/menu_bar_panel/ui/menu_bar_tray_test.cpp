@@ -3,6 +3,7 @@
 #include "features/cloud_files/audio_player.h"
 #include "features/cloud_files/fake_queue_player.h"
 #include "features/productivity/menu_bar_panel/menu_bar_service.h"
+#include "features/productivity/menu_bar_panel/ui/menu_bar_panel_window.h"
 #include "features/productivity/menu_bar_panel/ui/menu_bar_tray.h"
 #include "l10n/app_locale.h"
 #include "l10n/app_localizations.h"
@@ -14,6 +15,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QScreen>
 #include <QSystemTrayIcon>
 #include <QWidget>
 
@@ -81,16 +83,16 @@ protected:
 
 TEST_F(MenuBarTrayTest, TheMenuShowsWhatPlaysAndItsEntriesDriveThePlayer)
 {
-    EXPECT_EQ(seen(), QStringList{QStringLiteral("Open Tavora")}) << "nothing loaded: only the way to the window";
+    EXPECT_EQ(seen(), (QStringList{"Open Tavora", "Quit Tavora"})) << "nothing loaded: only the way to the window and out";
 
     runTask(audio->playQueue({track(QStringLiteral("Intro & Outro.mp3")), track(QStringLiteral("Part 2.mp3"))}));
-    EXPECT_EQ(seen(), (QStringList{"Intro && Outro.mp3 (off)", "Pause", "Previous (off)", "Next", "Close", "Open Tavora"}))
+    EXPECT_EQ(seen(), (QStringList{"Intro && Outro.mp3 (off)", "Pause", "Previous (off)", "Next", "Close", "Open Tavora", "Quit Tavora"}))
         << "the title reads as a title, its '&' as itself";
     EXPECT_TRUE(tray->icon().toolTip().startsWith(QStringLiteral("Intro & Outro.mp3")));
 
     choose("menuBarNext");
     EXPECT_EQ(audio->current()->fileUgid, QStringLiteral("Part 2.mp3"));
-    EXPECT_EQ(seen(), (QStringList{"Part 2.mp3 (off)", "Pause", "Previous", "Next (off)", "Close", "Open Tavora"}));
+    EXPECT_EQ(seen(), (QStringList{"Part 2.mp3 (off)", "Pause", "Previous", "Next (off)", "Close", "Open Tavora", "Quit Tavora"}));
 
     choose("menuBarToggle");
     EXPECT_FALSE(audio->isPlaying());
@@ -101,7 +103,7 @@ TEST_F(MenuBarTrayTest, TheMenuShowsWhatPlaysAndItsEntriesDriveThePlayer)
 
     choose("menuBarClose");
     EXPECT_TRUE(audio->queue().isEmpty());
-    EXPECT_EQ(seen(), QStringList{QStringLiteral("Open Tavora")});
+    EXPECT_EQ(seen(), (QStringList{"Open Tavora", "Quit Tavora"}));
 }
 
 TEST_F(MenuBarTrayTest, TheMenuSpeaksTheLanguageAndItsDirection)
@@ -110,7 +112,7 @@ TEST_F(MenuBarTrayTest, TheMenuSpeaksTheLanguageAndItsDirection)
     runTask(locale.setLocale(QStringLiteral("ar")));
     const auto ar = lookupAppLocalizations(AppLocale(QStringLiteral("ar")));
     EXPECT_EQ(seen(), (QStringList{"a.mp3 (off)", ar->menuBarPause(), ar->menuBarPrevious() + " (off)", ar->menuBarNext(),
-                                   ar->menuBarClose(), ar->menuBarOpenApp()}));
+                                   ar->menuBarClose(), ar->menuBarOpenApp(), ar->menuBarQuit()}));
     EXPECT_EQ(tray->menu().layoutDirection(), Qt::RightToLeft);
 
     runTask(locale.setLocale(QStringLiteral("de")));
@@ -131,12 +133,36 @@ TEST_F(MenuBarTrayTest, OpenBringsTheWindowBackAndTellsTheApp)
     EXPECT_EQ(panelActions, QStringList{QStringLiteral("openApp")});
 }
 
+TEST_F(MenuBarTrayTest, ThePanelDrawsThePushesAndOpensInACornerWithoutATray)
+{
+    MenuBarService::setSession(true);
+    ASSERT_TRUE(TestEnv::finishDetached());
+    EXPECT_FALSE(tray->panel().isVisible());
+    tray->openPanel();
+    EXPECT_TRUE(tray->panel().isVisible());
+    const QRect area = tray->panel().screen()->availableGeometry();
+    EXPECT_LE(tray->panel().frameGeometry().right(), area.right());
+    EXPECT_LE(tray->panel().frameGeometry().top(), area.top() + 16) << "a top corner";
+    EXPECT_FALSE(tray->panel().findChild<QWidget *>(QStringLiteral("panelSignedOut"))->isVisible()) << "signed in";
+    tray->togglePanel();
+    EXPECT_FALSE(tray->panel().isVisible());
+}
+
+TEST_F(MenuBarTrayTest, ClosingTheWindowKeepsTheAppOnlyWithATray)
+{
+    tray->keepInTrayOnClose(&window);
+    window.show();
+    EXPECT_TRUE(window.close()) << "without a tray the close goes through";
+    EXPECT_FALSE(window.isVisible());
+}
+
 TEST_F(MenuBarTrayTest, ClearingForgetsThePlayerButKeepsTheTexts)
 {
     runTask(audio->playQueue({track(QStringLiteral("a.mp3"))}));
     runTask(locale.setLocale(QStringLiteral("de")));
     runTask(MenuBarService::clear());
-    EXPECT_EQ(seen(), QStringList{lookupAppLocalizations(AppLocale(QStringLiteral("de")))->menuBarOpenApp()});
+    const auto de = lookupAppLocalizations(AppLocale(QStringLiteral("de")));
+    EXPECT_EQ(seen(), (QStringList{de->menuBarOpenApp(), de->menuBarQuit()}));
 }
 
 TEST_F(MenuBarTrayTest, ScreenshotsOfTheTrayMenu)

@@ -1,0 +1,980 @@
+#include "features/productivity/menu_bar_panel/ui/menu_bar_panel_window.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDateTime>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QTimeEdit>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kMaxMinutes = 1440;
+
+QVariantMap map(std::initializer_list<std::pair<QString, QVariant>> entries)
+{
+    QVariantMap m;
+    for (const auto &[k, v] : entries)
+        m.insert(k, v);
+    return m;
+}
+
+QLabel *plainLabel(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    // Titles and names are the learner's: never read as markup.
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+    return label;
+}
+
+QString clock(qint64 ms)
+{
+    const qint64 seconds = std::max<qint64>(0, (ms + 999) / 1000);
+    const qint64 h = seconds / 3600;
+    const qint64 m = (seconds / 60) % 60;
+    const qint64 s = seconds % 60;
+    if (h > 0)
+        return QStringLiteral("%1:%2:%3").arg(h).arg(m, 2, 10, QChar(u'0')).arg(s, 2, 10, QChar(u'0'));
+    return QStringLiteral("%1:%2").arg(m, 2, 10, QChar(u'0')).arg(s, 2, 10, QChar(u'0'));
+}
+
+QVBoxLayout *pageLayout(QWidget *page)
+{
+    auto *layout = qobject_cast<QVBoxLayout *>(page->layout());
+    if (!layout) {
+        layout = new QVBoxLayout(page);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(6);
+    }
+    return layout;
+}
+
+void empty(QWidget *page)
+{
+    QLayout *layout = pageLayout(page);
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        if (QWidget *w = item->widget())
+            w->deleteLater();
+        delete item;
+    }
+}
+
+QWidget *row(QWidget *parent, QHBoxLayout **layout)
+{
+    auto *w = new QWidget(parent);
+    *layout = new QHBoxLayout(w);
+    (*layout)->setContentsMargins(0, 0, 0, 0);
+    (*layout)->setSpacing(4);
+    return w;
+}
+
+} // namespace
+
+MenuBarPanel::MenuBarPanel(Sender sender, QWidget *parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+    , m_send(std::move(sender))
+    , m_ticker(new QTimer(this))
+    , m_undoTimer(new QTimer(this))
+{
+    setObjectName(QStringLiteral("menuBarPanel"));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setFixedSize(kWidth, kHeight);
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(10, 10, 10, 10);
+    root->setSpacing(8);
+
+    QHBoxLayout *tabsLayout = nullptr;
+    QWidget *tabs = row(this, &tabsLayout);
+    const char *tabNames[] = {"panelTimersTab", "panelTasksTab", "panelRemindersTab"};
+    for (int i = 0; i < 3; ++i) {
+        m_tabButtons[i] = button(QString::fromLatin1(tabNames[i]), QString(), tabs);
+        m_tabButtons[i]->setCheckable(true);
+        tabsLayout->addWidget(m_tabButtons[i]);
+        connect(m_tabButtons[i], &QPushButton::clicked, this, [this, i] { showTab(Tab(i)); });
+    }
+    root->addWidget(tabs);
+
+    m_signedOut = plainLabel(QString(), this);
+    m_signedOut->setObjectName(QStringLiteral("panelSignedOut"));
+    m_signedOut->setWordWrap(true);
+    m_signedOut->setAlignment(Qt::AlignCenter);
+    root->addWidget(m_signedOut);
+
+    m_stack = new QStackedWidget(this);
+    for (QWidget **page : {&m_timersPage, &m_tasksPage, &m_remindersPage}) {
+        auto *scroll = new QScrollArea(m_stack);
+        scroll->setWidgetResizable(true);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->setFrameShape(QFrame::NoFrame);
+        *page = new QWidget(scroll);
+        pageLayout(*page);
+        scroll->setWidget(*page);
+        m_stack->addWidget(scroll);
+    }
+    m_timersPage->setObjectName(QStringLiteral("panelTimers"));
+    m_tasksPage->setObjectName(QStringLiteral("panelTasks"));
+    m_remindersPage->setObjectName(QStringLiteral("panelReminders"));
+    root->addWidget(m_stack, 1);
+
+    m_message = plainLabel(QString(), this);
+    m_message->setObjectName(QStringLiteral("panelMessage"));
+    m_message->setWordWrap(true);
+    m_message->hide();
+    root->addWidget(m_message);
+
+    QHBoxLayout *undoLayout = nullptr;
+    m_undoBar = row(this, &undoLayout);
+    m_undoText = plainLabel(QString(), m_undoBar);
+    m_undoButton = button(QStringLiteral("panelUndo"), QString(), m_undoBar);
+    undoLayout->addWidget(m_undoText, 1);
+    undoLayout->addWidget(m_undoButton);
+    m_undoBar->hide();
+    root->addWidget(m_undoBar);
+    m_undoTimer->setSingleShot(true);
+    connect(m_undoTimer, &QTimer::timeout, this, [this] {
+        m_pendingUndo.clear();
+        m_undoBar->hide();
+    });
+    connect(m_undoButton, &QPushButton::clicked, this, [this] {
+        const QVariantMap undo = m_pendingUndo;
+        m_pendingUndo.clear();
+        m_undoTimer->stop();
+        m_undoBar->hide();
+        if (!undo.isEmpty())
+            send(undo);
+    });
+
+    m_audioRow = new QWidget(this);
+    m_audioRow->setObjectName(QStringLiteral("panelAudio"));
+    root->addWidget(m_audioRow);
+
+    QHBoxLayout *footLayout = nullptr;
+    QWidget *foot = row(this, &footLayout);
+    m_keepOpen = new QCheckBox(foot);
+    m_keepOpen->setObjectName(QStringLiteral("panelKeepOpen"));
+    QPushButton *open = button(QStringLiteral("panelOpenApp"), QString(), foot);
+    m_quit = button(QStringLiteral("panelQuit"), QString(), foot);
+    footLayout->addWidget(m_keepOpen);
+    footLayout->addStretch(1);
+    footLayout->addWidget(open);
+    footLayout->addWidget(m_quit);
+    root->addWidget(foot);
+    connect(open, &QPushButton::clicked, this, [this] {
+        if (m_openWindow)
+            m_openWindow();
+        send(map({{"action", QStringLiteral("openApp")},
+                  {"section", m_tab == Tab::tasks ? QStringLiteral("tasks") : m_tab == Tab::timers ? QStringLiteral("timers") : QString()}}));
+        if (!keptOpen())
+            hide();
+    });
+    connect(m_quit, &QPushButton::clicked, qApp, &QApplication::quit);
+
+    m_ticker->setInterval(1000);
+    connect(m_ticker, &QTimer::timeout, this, &MenuBarPanel::tick);
+    rebuild();
+}
+
+QPushButton *MenuBarPanel::button(const QString &name, const QString &label, QWidget *parent)
+{
+    auto *b = new QPushButton(label, parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QString MenuBarPanel::text(const QString &key, const QString &fallback) const
+{
+    const QString value = m_labels.value(key).toString();
+    return value.isEmpty() ? fallback : value;
+}
+
+bool MenuBarPanel::keptOpen() const
+{
+    return m_keepOpen->isChecked();
+}
+
+void MenuBarPanel::take(const QString &method, const QVariant &arguments)
+{
+    const QVariantMap payload = arguments.toMap();
+    // A push equal to what is drawn changes nothing: opening the panel redraws no rows.
+    if ((method == QLatin1String("setTimers") && payload.value(QStringLiteral("timers")) == QVariant(m_timers)
+         && payload.value(QStringLiteral("labels")).toList() == m_timerLabels)
+        || (method == QLatin1String("setTasks") && payload == m_tasks)
+        || (method == QLatin1String("setReminders") && payload == m_reminders)
+        || (method == QLatin1String("setAudio") && payload == m_audio))
+        return;
+    if (method == QLatin1String("setTimers")) {
+        m_timers = payload.value(QStringLiteral("timers")).toList();
+        m_timerLabels = payload.value(QStringLiteral("labels")).toList();
+        rebuildTimers();
+    } else if (method == QLatin1String("setTasks")) {
+        m_tasks = payload;
+        rebuildTasks();
+    } else if (method == QLatin1String("setReminders")) {
+        m_reminders = payload;
+        rebuildReminders();
+    } else if (method == QLatin1String("setAudio")) {
+        m_audio = payload;
+        rebuildAudio();
+    } else if (method == QLatin1String("setSession")) {
+        m_signedIn = payload.value(QStringLiteral("signedIn")).toBool();
+        rebuild();
+    } else if (method == QLatin1String("setLabels")) {
+        m_labels = payload;
+        rebuild();
+    } else if (method == QLatin1String("clear")) {
+        // The texts stay: the app does not send them again after a sign-out.
+        m_timers.clear();
+        m_timerLabels.clear();
+        m_tasks.clear();
+        m_reminders.clear();
+        m_audio.clear();
+        m_signedIn = false;
+        m_pendingUndo.clear();
+        m_undoBar->hide();
+        rebuild();
+    }
+}
+
+void MenuBarPanel::send(QVariantMap action, std::function<void(const QVariantMap &reply)> then)
+{
+    QPointer<MenuBarPanel> self(this);
+    m_send(action, [self, then](const QVariant &reply) {
+        if (!self)
+            return;
+        const QVariantMap answer = reply.toMap();
+        const QString message = answer.value(QStringLiteral("message")).toString();
+        if (!message.isEmpty())
+            self->showMessage(message);
+        if (then)
+            then(answer);
+    });
+}
+
+void MenuBarPanel::showMessage(const QString &message)
+{
+    m_message->setText(message);
+    m_message->show();
+    QTimer::singleShot(kUndoOfferMs, m_message, [label = QPointer<QLabel>(m_message), message] {
+        if (label && label->text() == message)
+            label->hide();
+    });
+}
+
+void MenuBarPanel::offerUndo(const QString &message, QVariantMap undo)
+{
+    m_pendingUndo = std::move(undo);
+    m_undoText->setText(message);
+    m_undoButton->setText(text(QStringLiteral("undo"), QStringLiteral("Undo")));
+    m_undoBar->show();
+    m_undoTimer->start(kUndoOfferMs);
+}
+
+void MenuBarPanel::showTab(Tab tab)
+{
+    m_tab = tab;
+    m_stack->setCurrentIndex(int(tab));
+    for (int i = 0; i < 3; ++i)
+        m_tabButtons[i]->setChecked(i == int(tab));
+}
+
+void MenuBarPanel::rebuild()
+{
+    const bool rtl = m_labels.value(QStringLiteral("rtl")).toBool();
+    setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+    m_tabButtons[0]->setText(text(QStringLiteral("timersTab"), QStringLiteral("Timers")));
+    m_tabButtons[1]->setText(text(QStringLiteral("tasksTab"), QStringLiteral("Tasks")));
+    m_tabButtons[2]->setText(text(QStringLiteral("remindersTab"), QStringLiteral("Reminders")));
+    m_signedOut->setText(text(QStringLiteral("signedOut"), QStringLiteral("Sign in to see your timers and tasks")));
+    m_signedOut->setVisible(!m_signedIn);
+    m_stack->setVisible(m_signedIn);
+    for (QPushButton *b : m_tabButtons)
+        b->setEnabled(m_signedIn);
+    m_keepOpen->setText(text(QStringLiteral("pin"), QStringLiteral("Keep open")));
+    findChild<QPushButton *>(QStringLiteral("panelOpenApp"))->setText(text(QStringLiteral("openApp"), QStringLiteral("Open Tavora")));
+    m_quit->setText(text(QStringLiteral("quit"), QStringLiteral("Quit Tavora")));
+    showTab(m_tab);
+    rebuildTimers();
+    rebuildTasks();
+    rebuildReminders();
+    rebuildAudio();
+}
+
+QString MenuBarPanel::timeText(const QVariantMap &timer) const
+{
+    const QVariant anchor = timer.value(QStringLiteral("anchorEpochMs"));
+    if (!timer.value(QStringLiteral("running")).toBool() || anchor.isNull() || !anchor.isValid())
+        return clock(timer.value(QStringLiteral("frozenMs")).toLongLong());
+    const qint64 now = m_clock ? m_clock() : QDateTime::currentMSecsSinceEpoch();
+    const qint64 at = anchor.toLongLong();
+    return timer.value(QStringLiteral("mode")).toString() == QLatin1String("stopwatch") ? clock(now - at) : clock(at - now);
+}
+
+void MenuBarPanel::tick()
+{
+    for (const auto &[label, timer] : std::as_const(m_clocks))
+        if (label)
+            label->setText(timeText(timer));
+}
+
+void MenuBarPanel::clearForm(QWidget *form)
+{
+    if (form)
+        form->deleteLater();
+}
+
+void MenuBarPanel::rebuildTimers()
+{
+    m_timerForm = nullptr;
+    empty(m_timersPage);
+    m_clocks.clear();
+    QVBoxLayout *layout = pageLayout(m_timersPage);
+
+    // Quick start: a pomodoro, a stopwatch, or a countdown of the chosen minutes.
+    layout->addWidget(plainLabel(text(QStringLiteral("quickStart"), QStringLiteral("Quick start")), m_timersPage));
+    QHBoxLayout *quickLayout = nullptr;
+    QWidget *quick = row(m_timersPage, &quickLayout);
+    QPushButton *pomodoro = button(QStringLiteral("quickPomodoro"), text(QStringLiteral("pomodoro"), QStringLiteral("Pomodoro")), quick);
+    QPushButton *stopwatch = button(QStringLiteral("quickStopwatch"), text(QStringLiteral("stopwatch"), QStringLiteral("Stopwatch")), quick);
+    QHBoxLayout *countdownLayout = nullptr;
+    QWidget *countdownRow = row(m_timersPage, &countdownLayout);
+    QPushButton *countdown =
+        button(QStringLiteral("quickCountdown"), text(QStringLiteral("countdown"), QStringLiteral("Countdown")), countdownRow);
+    auto *minutes = new QSpinBox(countdownRow);
+    minutes->setObjectName(QStringLiteral("quickMinutes"));
+    minutes->setRange(1, kMaxMinutes);
+    minutes->setValue(10);
+    minutes->setSuffix(QLatin1Char(' ') + text(QStringLiteral("minUnit"), QStringLiteral("min")));
+    quickLayout->addWidget(pomodoro);
+    quickLayout->addWidget(stopwatch);
+    countdownLayout->addWidget(countdown, 1);
+    countdownLayout->addWidget(minutes);
+    layout->addWidget(quick);
+    layout->addWidget(countdownRow);
+    connect(pomodoro, &QPushButton::clicked, this, [this] { send(map({{"action", QStringLiteral("timerQuick")}, {"kind", QStringLiteral("pomodoro")}})); });
+    connect(stopwatch, &QPushButton::clicked, this, [this] { send(map({{"action", QStringLiteral("timerQuick")}, {"kind", QStringLiteral("stopwatch")}})); });
+    connect(countdown, &QPushButton::clicked, this, [this, minutes] {
+        send(map({{"action", QStringLiteral("timerQuick")}, {"kind", QStringLiteral("countdown")}, {"minutes", minutes->value()}}));
+    });
+
+    if (m_timers.isEmpty())
+        layout->addWidget(plainLabel(text(QStringLiteral("emptyTimers"), QStringLiteral("No timers yet")), m_timersPage));
+    for (const QVariant &value : std::as_const(m_timers)) {
+        const QVariantMap timer = value.toMap();
+        const QString id = timer.value(QStringLiteral("id")).toString();
+        const QString state = timer.value(QStringLiteral("state")).toString();
+        QHBoxLayout *rowLayout = nullptr;
+        QWidget *r = row(m_timersPage, &rowLayout);
+        r->setObjectName(QStringLiteral("timer_") + id);
+        QLabel *caption = plainLabel(timer.value(QStringLiteral("label")).toString(), r);
+        caption->setObjectName(QStringLiteral("timerCaption"));
+        caption->setWordWrap(true);
+        QLabel *time = plainLabel(timeText(timer), r);
+        time->setObjectName(QStringLiteral("timerTime"));
+        m_clocks.append({time, timer});
+        rowLayout->addWidget(caption, 1);
+        if (state == QLatin1String("paused"))
+            rowLayout->addWidget(plainLabel(text(QStringLiteral("paused"), QStringLiteral("Paused")), r));
+        rowLayout->addWidget(time);
+        const QString action = state == QLatin1String("running") ? QStringLiteral("timerPause")
+                               : state == QLatin1String("paused") ? QStringLiteral("timerResume")
+                                                                  : QStringLiteral("timerStart");
+        const QString label = state == QLatin1String("running") ? text(QStringLiteral("pause"), QStringLiteral("Pause"))
+                              : state == QLatin1String("paused") ? text(QStringLiteral("resume"), QStringLiteral("Resume"))
+                                                                 : text(QStringLiteral("start"), QStringLiteral("Start"));
+        QPushButton *toggle = button(QStringLiteral("timerToggle"), label, r);
+        rowLayout->addWidget(toggle);
+        connect(toggle, &QPushButton::clicked, this, [this, action, id] { send(map({{"action", action}, {"id", id}})); });
+        // The rest of a timer's actions: edit, label, delete.
+        auto *more = new QToolButton(r);
+        more->setObjectName(QStringLiteral("timerMore"));
+        more->setText(QStringLiteral("⋯"));
+        more->setToolTip(text(QStringLiteral("moreActions"), QStringLiteral("More")));
+        more->setPopupMode(QToolButton::InstantPopup);
+        auto *menu = new QMenu(more);
+        if (state != QLatin1String("idle")) {
+            QAction *stop = menu->addAction(text(QStringLiteral("stop"), QStringLiteral("Stop")));
+            stop->setObjectName(QStringLiteral("timerStop"));
+            connect(stop, &QAction::triggered, this, [this, id] { send(map({{"action", QStringLiteral("timerStop")}, {"id", id}})); });
+        }
+        if (timer.value(QStringLiteral("kind")).toString() == QLatin1String("pomodoro") && state != QLatin1String("idle")) {
+            QAction *skip = menu->addAction(text(QStringLiteral("skip"), QStringLiteral("Skip")));
+            skip->setObjectName(QStringLiteral("timerSkip"));
+            connect(skip, &QAction::triggered, this, [this, id] { send(map({{"action", QStringLiteral("timerSkip")}, {"id", id}})); });
+        }
+        QAction *edit = menu->addAction(text(QStringLiteral("editTimer"), QStringLiteral("Edit timer")));
+        edit->setObjectName(QStringLiteral("timerEdit"));
+        connect(edit, &QAction::triggered, this, [this, timer] { editTimer(timer); });
+        QMenu *labels = menu->addMenu(text(QStringLiteral("focusLabel"), QStringLiteral("Label")));
+        labels->setObjectName(QStringLiteral("timerLabels"));
+        QAction *none = labels->addAction(text(QStringLiteral("noLabel"), QStringLiteral("No label")));
+        none->setObjectName(QStringLiteral("labelNone"));
+        connect(none, &QAction::triggered, this, [this, id] { send(map({{"action", QStringLiteral("timerLabel")}, {"id", id}, {"labelId", QString()}})); });
+        for (const QVariant &l : std::as_const(m_timerLabels)) {
+            const QVariantMap focusLabel = l.toMap();
+            const QString labelId = focusLabel.value(QStringLiteral("id")).toString();
+            QAction *pick = labels->addAction(focusLabel.value(QStringLiteral("name")).toString());
+            pick->setObjectName(QStringLiteral("label_") + labelId);
+            connect(pick, &QAction::triggered, this, [this, id, labelId] {
+                send(map({{"action", QStringLiteral("timerLabel")}, {"id", id}, {"labelId", labelId}}));
+            });
+        }
+        QAction *remove = menu->addAction(text(QStringLiteral("deleteTimer"), QStringLiteral("Delete timer")));
+        remove->setObjectName(QStringLiteral("timerDelete"));
+        connect(remove, &QAction::triggered, this, [this, id] {
+            send(map({{"action", QStringLiteral("timerDelete")}, {"id", id}}), [this, id](const QVariantMap &reply) {
+                if (reply.value(QStringLiteral("ok")).toBool())
+                    offerUndo(text(QStringLiteral("timerDeleted"), QStringLiteral("Timer deleted")),
+                              map({{"action", QStringLiteral("timerRestore")}, {"id", id}}));
+            });
+        });
+        more->setMenu(menu);
+        rowLayout->addWidget(more);
+        layout->addWidget(r);
+    }
+    QPushButton *add = button(QStringLiteral("timerNew"), text(QStringLiteral("newTimer"), QStringLiteral("New timer")), m_timersPage);
+    connect(add, &QPushButton::clicked, this, &MenuBarPanel::newTimer);
+    layout->addWidget(add);
+    layout->addStretch(1);
+}
+
+void MenuBarPanel::editTimer(const QVariantMap &timer)
+{
+    clearForm(m_timerForm);
+    auto *form = new QWidget(m_timersPage);
+    m_timerForm = form;
+    form->setObjectName(QStringLiteral("timerForm"));
+    auto *layout = new QVBoxLayout(form);
+    auto *name = new QLineEdit(timer.value(QStringLiteral("name")).toString(), form);
+    name->setObjectName(QStringLiteral("timerName"));
+    name->setPlaceholderText(text(QStringLiteral("timerName"), QStringLiteral("Name")));
+    auto *minutes = new QSpinBox(form);
+    minutes->setObjectName(QStringLiteral("timerMinutes"));
+    minutes->setRange(1, kMaxMinutes);
+    minutes->setValue(std::max(1, timer.value(QStringLiteral("focusMinutes")).toInt()));
+    minutes->setPrefix(text(QStringLiteral("duration"), QStringLiteral("Duration")) + QStringLiteral(": "));
+    const bool stopwatch = timer.value(QStringLiteral("kind")).toString() == QLatin1String("stopwatch");
+    minutes->setVisible(!stopwatch);
+    QHBoxLayout *buttonsLayout = nullptr;
+    QWidget *buttons = row(form, &buttonsLayout);
+    QPushButton *save = button(QStringLiteral("timerSave"), text(QStringLiteral("save"), QStringLiteral("Save")), buttons);
+    QPushButton *cancel = button(QStringLiteral("timerCancel"), text(QStringLiteral("cancel"), QStringLiteral("Cancel")), buttons);
+    buttonsLayout->addWidget(cancel);
+    buttonsLayout->addWidget(save);
+    layout->addWidget(plainLabel(text(QStringLiteral("editTimer"), QStringLiteral("Edit timer")), form));
+    layout->addWidget(name);
+    layout->addWidget(minutes);
+    layout->addWidget(buttons);
+    const QString id = timer.value(QStringLiteral("id")).toString();
+    connect(save, &QPushButton::clicked, this, [this, form, id, name, minutes, stopwatch] {
+        QVariantMap action = map({{"action", QStringLiteral("timerUpdate")}, {"id", id}, {"name", name->text()}});
+        if (!stopwatch)
+            action.insert(QStringLiteral("minutes"), minutes->value());
+        send(action);
+        clearForm(form);
+    });
+    connect(cancel, &QPushButton::clicked, this, [this, form] { clearForm(form); });
+    pageLayout(m_timersPage)->insertWidget(0, form);
+}
+
+void MenuBarPanel::newTimer()
+{
+    clearForm(m_timerForm);
+    auto *form = new QWidget(m_timersPage);
+    m_timerForm = form;
+    form->setObjectName(QStringLiteral("timerForm"));
+    auto *layout = new QVBoxLayout(form);
+    auto *kind = new QComboBox(form);
+    kind->setObjectName(QStringLiteral("timerKind"));
+    kind->addItem(text(QStringLiteral("pomodoro"), QStringLiteral("Pomodoro")), QStringLiteral("pomodoro"));
+    kind->addItem(text(QStringLiteral("countdown"), QStringLiteral("Countdown")), QStringLiteral("countdown"));
+    kind->addItem(text(QStringLiteral("stopwatch"), QStringLiteral("Stopwatch")), QStringLiteral("stopwatch"));
+    auto *name = new QLineEdit(form);
+    name->setObjectName(QStringLiteral("timerName"));
+    name->setPlaceholderText(text(QStringLiteral("timerName"), QStringLiteral("Name")));
+    auto *minutes = new QSpinBox(form);
+    minutes->setObjectName(QStringLiteral("timerMinutes"));
+    minutes->setRange(1, kMaxMinutes);
+    minutes->setValue(25);
+    minutes->setPrefix(text(QStringLiteral("duration"), QStringLiteral("Duration")) + QStringLiteral(": "));
+    connect(kind, &QComboBox::currentIndexChanged, minutes, [kind, minutes] {
+        minutes->setVisible(kind->currentData().toString() != QLatin1String("stopwatch"));
+    });
+    auto *start = new QCheckBox(text(QStringLiteral("start"), QStringLiteral("Start")), form);
+    start->setObjectName(QStringLiteral("timerStartNow"));
+    QHBoxLayout *buttonsLayout = nullptr;
+    QWidget *buttons = row(form, &buttonsLayout);
+    QPushButton *save = button(QStringLiteral("timerSave"), text(QStringLiteral("save"), QStringLiteral("Save")), buttons);
+    QPushButton *cancel = button(QStringLiteral("timerCancel"), text(QStringLiteral("cancel"), QStringLiteral("Cancel")), buttons);
+    buttonsLayout->addWidget(cancel);
+    buttonsLayout->addWidget(save);
+    layout->addWidget(plainLabel(text(QStringLiteral("newTimer"), QStringLiteral("New timer")), form));
+    for (QWidget *w : {static_cast<QWidget *>(kind), static_cast<QWidget *>(name), static_cast<QWidget *>(minutes),
+                       static_cast<QWidget *>(start), buttons})
+        layout->addWidget(w);
+    connect(save, &QPushButton::clicked, this, [this, form, kind, name, minutes, start] {
+        QVariantMap action = map({{"action", QStringLiteral("timerCreate")}, {"kind", kind->currentData().toString()},
+                                  {"name", name->text()}, {"start", start->isChecked()}});
+        if (kind->currentData().toString() != QLatin1String("stopwatch"))
+            action.insert(QStringLiteral("minutes"), minutes->value());
+        send(action);
+        clearForm(form);
+    });
+    connect(cancel, &QPushButton::clicked, this, [this, form] { clearForm(form); });
+    pageLayout(m_timersPage)->insertWidget(0, form);
+}
+
+void MenuBarPanel::rebuildTasks()
+{
+    m_taskForm = nullptr;
+    empty(m_tasksPage);
+    QVBoxLayout *layout = pageLayout(m_tasksPage);
+    const QVariantList lists = m_tasks.value(QStringLiteral("lists")).toList();
+    const QString listId = m_tasks.value(QStringLiteral("listId")).toString();
+    if (lists.size() > 1) {
+        auto *picker = new QComboBox(m_tasksPage);
+        picker->setObjectName(QStringLiteral("taskListPicker"));
+        picker->setToolTip(text(QStringLiteral("taskList"), QStringLiteral("List")));
+        for (const QVariant &l : lists) {
+            const QVariantMap list = l.toMap();
+            picker->addItem(QStringLiteral("%1 (%2)").arg(list.value(QStringLiteral("name")).toString()).arg(list.value(QStringLiteral("count")).toInt()),
+                            list.value(QStringLiteral("id")).toString());
+            if (list.value(QStringLiteral("id")).toString() == listId)
+                picker->setCurrentIndex(picker->count() - 1);
+        }
+        connect(picker, &QComboBox::activated, this, [this, picker](int index) {
+            send(map({{"action", QStringLiteral("taskList")}, {"id", picker->itemData(index).toString()}}));
+        });
+        layout->addWidget(picker);
+    }
+    auto *add = new QLineEdit(m_tasksPage);
+    add->setObjectName(QStringLiteral("taskAdd"));
+    add->setPlaceholderText(text(QStringLiteral("taskHint"), QStringLiteral("Add a task…")));
+    add->setMaxLength(500);
+    connect(add, &QLineEdit::returnPressed, this, [this, add] {
+        const QString title = add->text();
+        if (title.trimmed().isEmpty())
+            return;
+        send(map({{"action", QStringLiteral("taskAdd")}, {"title", title}}));
+        add->clear();
+    });
+    layout->addWidget(add);
+    layout->addWidget(plainLabel(m_tasks.value(QStringLiteral("doneTodayLabel")).toString(), m_tasksPage));
+
+    const QVariantList items = m_tasks.value(QStringLiteral("items")).toList();
+    if (items.isEmpty())
+        layout->addWidget(plainLabel(text(QStringLiteral("emptyTasks"), QStringLiteral("Nothing to do")), m_tasksPage));
+    for (const QVariant &value : items) {
+        const QVariantMap task = value.toMap();
+        const QString id = task.value(QStringLiteral("id")).toString();
+        QHBoxLayout *rowLayout = nullptr;
+        QWidget *r = row(m_tasksPage, &rowLayout);
+        r->setObjectName(QStringLiteral("task_") + id);
+        auto *tick = new QCheckBox(r);
+        tick->setObjectName(QStringLiteral("taskTick"));
+        rowLayout->addWidget(tick);
+        connect(tick, &QCheckBox::clicked, this, [this, id] {
+            send(map({{"action", QStringLiteral("taskComplete")}, {"id", id}}), [this, id](const QVariantMap &reply) {
+                if (reply.value(QStringLiteral("ok")).toBool())
+                    offerUndo(text(QStringLiteral("movedToArchive"), QStringLiteral("Moved to archive")),
+                              map({{"action", QStringLiteral("taskUndo")}, {"id", id}}));
+            });
+        });
+        QLabel *title = plainLabel(task.value(QStringLiteral("title")).toString(), r);
+        title->setObjectName(QStringLiteral("taskTitle"));
+        title->setWordWrap(true);
+        rowLayout->addWidget(title, 1);
+        const QVariant dueDays = task.value(QStringLiteral("dueDays"));
+        if (!dueDays.isNull() && dueDays.isValid()) {
+            const int days = dueDays.toInt();
+            const QString due = days == 0   ? text(QStringLiteral("today"), QStringLiteral("Today"))
+                                : days == 1 ? text(QStringLiteral("tomorrow"), QStringLiteral("Tomorrow"))
+                                            : task.value(QStringLiteral("dueDate")).toString();
+            QLabel *dueLabel = plainLabel(due, r);
+            dueLabel->setObjectName(QStringLiteral("taskDue"));
+            if (task.value(QStringLiteral("overdue")).toBool()) {
+                dueLabel->setProperty("overdue", true);
+                dueLabel->setStyleSheet(QStringLiteral("color: #DC2626;"));
+            }
+            rowLayout->addWidget(dueLabel);
+        }
+        auto *more = new QToolButton(r);
+        more->setObjectName(QStringLiteral("taskMore"));
+        more->setText(QStringLiteral("⋯"));
+        more->setToolTip(text(QStringLiteral("moreActions"), QStringLiteral("More")));
+        more->setPopupMode(QToolButton::InstantPopup);
+        auto *menu = new QMenu(more);
+        QAction *edit = menu->addAction(text(QStringLiteral("editTask"), QStringLiteral("Edit task")));
+        edit->setObjectName(QStringLiteral("taskEdit"));
+        connect(edit, &QAction::triggered, this, [this, task] { editTask(task); });
+        QAction *focus = menu->addAction(text(QStringLiteral("focusOnThis"), QStringLiteral("Focus on this")));
+        focus->setObjectName(QStringLiteral("taskFocus"));
+        connect(focus, &QAction::triggered, this, [this, id] { send(map({{"action", QStringLiteral("taskFocus")}, {"id", id}})); });
+        QAction *remove = menu->addAction(text(QStringLiteral("delete"), QStringLiteral("Delete")));
+        remove->setObjectName(QStringLiteral("taskDelete"));
+        connect(remove, &QAction::triggered, this, [this, id] {
+            send(map({{"action", QStringLiteral("taskDelete")}, {"id", id}}), [this, id](const QVariantMap &reply) {
+                if (reply.value(QStringLiteral("ok")).toBool())
+                    offerUndo(text(QStringLiteral("taskDeleted"), QStringLiteral("Task deleted")),
+                              map({{"action", QStringLiteral("taskUndo")}, {"id", id}}));
+            });
+        });
+        more->setMenu(menu);
+        rowLayout->addWidget(more);
+        layout->addWidget(r);
+    }
+    const int more = m_tasks.value(QStringLiteral("total")).toInt() - int(items.size());
+    if (more > 0) {
+        QLabel *rest = plainLabel(text(QStringLiteral("moreTasks"), QStringLiteral("+{count} more")).replace(QStringLiteral("{count}"), QString::number(more)),
+                                  m_tasksPage);
+        rest->setObjectName(QStringLiteral("taskMoreCount"));
+        layout->addWidget(rest);
+    }
+    layout->addStretch(1);
+}
+
+void MenuBarPanel::editTask(const QVariantMap &task)
+{
+    clearForm(m_taskForm);
+    auto *form = new QWidget(m_tasksPage);
+    m_taskForm = form;
+    form->setObjectName(QStringLiteral("taskForm"));
+    auto *layout = new QVBoxLayout(form);
+    auto *title = new QLineEdit(task.value(QStringLiteral("title")).toString(), form);
+    title->setObjectName(QStringLiteral("taskTitleEdit"));
+    title->setMaxLength(500);
+    auto *due = new QComboBox(form);
+    due->setObjectName(QStringLiteral("taskDueChoice"));
+    due->setToolTip(text(QStringLiteral("dueDate"), QStringLiteral("Due date")));
+    due->addItem(text(QStringLiteral("dueNone"), QStringLiteral("No date")), QString());
+    due->addItem(text(QStringLiteral("today"), QStringLiteral("Today")), QStringLiteral("today"));
+    due->addItem(text(QStringLiteral("tomorrow"), QStringLiteral("Tomorrow")), QStringLiteral("tomorrow"));
+    due->addItem(text(QStringLiteral("pickDate"), QStringLiteral("Pick a date")), QStringLiteral("pick"));
+    auto *date = new QDateEdit(QDate::currentDate(), form);
+    date->setObjectName(QStringLiteral("taskDate"));
+    date->setCalendarPopup(true);
+    date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    const QString current = task.value(QStringLiteral("dueDate")).toString();
+    if (!current.isEmpty()) {
+        due->setCurrentIndex(3);
+        date->setDate(QDate::fromString(current, QStringLiteral("yyyy-MM-dd")));
+    }
+    date->setVisible(due->currentIndex() == 3);
+    connect(due, &QComboBox::currentIndexChanged, date, [date](int index) { date->setVisible(index == 3); });
+    auto *priority = new QComboBox(form);
+    priority->setObjectName(QStringLiteral("taskPriority"));
+    priority->setToolTip(text(QStringLiteral("priority"), QStringLiteral("Priority")));
+    const std::pair<const char *, const char *> priorities[] = {
+        {"priorityNone", "None"}, {"priorityLow", "Low"}, {"priorityMedium", "Medium"}, {"priorityHigh", "High"}};
+    for (const auto &[key, fallback] : priorities)
+        priority->addItem(text(QString::fromLatin1(key), QString::fromLatin1(fallback)));
+    priority->setCurrentIndex(std::clamp(task.value(QStringLiteral("priority")).toInt(), 0, 3));
+    QHBoxLayout *buttonsLayout = nullptr;
+    QWidget *buttons = row(form, &buttonsLayout);
+    QPushButton *save = button(QStringLiteral("taskSave"), text(QStringLiteral("save"), QStringLiteral("Save")), buttons);
+    QPushButton *cancel = button(QStringLiteral("taskCancel"), text(QStringLiteral("cancel"), QStringLiteral("Cancel")), buttons);
+    buttonsLayout->addWidget(cancel);
+    buttonsLayout->addWidget(save);
+    layout->addWidget(plainLabel(text(QStringLiteral("editTask"), QStringLiteral("Edit task")), form));
+    for (QWidget *w : {static_cast<QWidget *>(title), static_cast<QWidget *>(due), static_cast<QWidget *>(date),
+                       static_cast<QWidget *>(priority), buttons})
+        layout->addWidget(w);
+    const QString id = task.value(QStringLiteral("id")).toString();
+    connect(save, &QPushButton::clicked, this, [this, form, id, title, due, date, priority] {
+        const QString choice = due->currentData().toString();
+        send(map({{"action", QStringLiteral("taskUpdate")},
+                  {"id", id},
+                  {"title", title->text()},
+                  {"dueDate", choice == QLatin1String("pick") ? date->date().toString(QStringLiteral("yyyy-MM-dd")) : choice},
+                  {"priority", priority->currentIndex()}}));
+        clearForm(form);
+    });
+    connect(cancel, &QPushButton::clicked, this, [this, form] { clearForm(form); });
+    pageLayout(m_tasksPage)->insertWidget(0, form);
+}
+
+QString MenuBarPanel::scheduleText(const QVariantMap &reminder) const
+{
+    const QString time = QTime(reminder.value(QStringLiteral("hour")).toInt(), reminder.value(QStringLiteral("minute")).toInt())
+                             .toString(QStringLiteral("HH:mm"));
+    const QString freq = reminder.value(QStringLiteral("freq")).toString();
+    if (freq == QLatin1String("weekly")) {
+        const int weekday = reminder.value(QStringLiteral("weekday")).toInt();
+        const QString name = QLocale(m_labels.value(QStringLiteral("lang")).toString()).dayName(std::clamp(weekday, 1, 7));
+        return text(QStringLiteral("everyWeek"), QStringLiteral("Every {weekday} · {time}"))
+            .replace(QStringLiteral("{weekday}"), name)
+            .replace(QStringLiteral("{time}"), time);
+    }
+    if (freq == QLatin1String("monthly"))
+        return text(QStringLiteral("everyMonth"), QStringLiteral("Monthly, day {day} · {time}"))
+            .replace(QStringLiteral("{day}"), QString::number(reminder.value(QStringLiteral("day")).toInt()))
+            .replace(QStringLiteral("{time}"), time);
+    return text(QStringLiteral("everyDay"), QStringLiteral("Every day · {time}")).replace(QStringLiteral("{time}"), time);
+}
+
+void MenuBarPanel::rebuildReminders()
+{
+    m_reminderForm = nullptr;
+    empty(m_remindersPage);
+    QVBoxLayout *layout = pageLayout(m_remindersPage);
+    if (m_reminders.value(QStringLiteral("permission")).toString() == QLatin1String("denied")) {
+        QLabel *off = plainLabel(text(QStringLiteral("notificationsOff"), QStringLiteral("Notifications are off for Tavora")), m_remindersPage);
+        off->setObjectName(QStringLiteral("reminderNotificationsOff"));
+        off->setWordWrap(true);
+        layout->addWidget(off);
+    }
+    // The daily study reminder: a switch and its time.
+    const QVariantMap study = m_reminders.value(QStringLiteral("study")).toMap();
+    QHBoxLayout *studyLayout = nullptr;
+    QWidget *studyRow = row(m_remindersPage, &studyLayout);
+    auto *studyOn = new QCheckBox(text(QStringLiteral("studyReminder"), QStringLiteral("Daily reminder")), studyRow);
+    studyOn->setObjectName(QStringLiteral("studyReminder"));
+    studyOn->setChecked(study.value(QStringLiteral("enabled")).toBool());
+    auto *studyTime = new QTimeEdit(QTime(study.value(QStringLiteral("hour"), 10).toInt(), study.value(QStringLiteral("minute"), 30).toInt()), studyRow);
+    studyTime->setObjectName(QStringLiteral("studyReminderTime"));
+    studyTime->setDisplayFormat(QStringLiteral("HH:mm"));
+    studyTime->setToolTip(text(QStringLiteral("reminderTime"), QStringLiteral("Reminder time")));
+    studyLayout->addWidget(studyOn, 1);
+    studyLayout->addWidget(studyTime);
+    const auto sendStudy = [this, studyOn, studyTime] {
+        send(map({{"action", QStringLiteral("studyReminderSet")},
+                  {"enabled", studyOn->isChecked()},
+                  {"hour", studyTime->time().hour()},
+                  {"minute", studyTime->time().minute()}}));
+    };
+    connect(studyOn, &QCheckBox::clicked, this, sendStudy);
+    connect(studyTime, &QTimeEdit::editingFinished, this, sendStudy);
+    layout->addWidget(studyRow);
+
+    const QVariantList items = m_reminders.value(QStringLiteral("items")).toList();
+    for (const QVariant &value : items) {
+        const QVariantMap reminder = value.toMap();
+        const QString id = reminder.value(QStringLiteral("id")).toString();
+        QHBoxLayout *rowLayout = nullptr;
+        QWidget *r = row(m_remindersPage, &rowLayout);
+        r->setObjectName(QStringLiteral("reminder_") + id);
+        auto *on = new QCheckBox(r);
+        on->setObjectName(QStringLiteral("reminderSwitch"));
+        on->setChecked(reminder.value(QStringLiteral("enabled")).toBool());
+        connect(on, &QCheckBox::clicked, this, [this, id](bool checked) {
+            send(map({{"action", QStringLiteral("reminderToggle")}, {"id", id}, {"enabled", checked}}));
+        });
+        auto *texts = new QWidget(r);
+        auto *textsLayout = new QVBoxLayout(texts);
+        textsLayout->setContentsMargins(0, 0, 0, 0);
+        textsLayout->setSpacing(0);
+        QLabel *caption = plainLabel(reminder.value(QStringLiteral("text")).toString(), texts);
+        caption->setObjectName(QStringLiteral("reminderText"));
+        caption->setWordWrap(true);
+        QLabel *when = plainLabel(scheduleText(reminder), texts);
+        when->setObjectName(QStringLiteral("reminderWhen"));
+        textsLayout->addWidget(caption);
+        textsLayout->addWidget(when);
+        QPushButton *edit = button(QStringLiteral("reminderEdit"), text(QStringLiteral("taEdit"), QStringLiteral("Edit")), r);
+        connect(edit, &QPushButton::clicked, this, [this, reminder] { editReminder(reminder); });
+        QPushButton *remove = button(QStringLiteral("reminderDelete"), text(QStringLiteral("delete"), QStringLiteral("Delete")), r);
+        connect(remove, &QPushButton::clicked, this, [this, id] {
+            send(map({{"action", QStringLiteral("reminderDelete")}, {"id", id}}), [this, id](const QVariantMap &reply) {
+                if (reply.value(QStringLiteral("ok")).toBool())
+                    offerUndo(text(QStringLiteral("reminderDeleted"), QStringLiteral("Reminder deleted")),
+                              map({{"action", QStringLiteral("reminderUndo")}, {"id", id}}));
+            });
+        });
+        rowLayout->addWidget(on);
+        rowLayout->addWidget(texts, 1);
+        rowLayout->addWidget(edit);
+        rowLayout->addWidget(remove);
+        layout->addWidget(r);
+    }
+    const int max = m_reminders.value(QStringLiteral("max"), 20).toInt();
+    QPushButton *add = button(QStringLiteral("reminderAdd"), text(QStringLiteral("reminderAdd"), QStringLiteral("Add reminder")), m_remindersPage);
+    if (items.size() >= max) {
+        add->setEnabled(false);
+        add->setToolTip(text(QStringLiteral("reminderLimit"), QStringLiteral("You can have up to {count} reminders"))
+                            .replace(QStringLiteral("{count}"), QString::number(max)));
+    }
+    connect(add, &QPushButton::clicked, this, [this] { editReminder({}); });
+    layout->addWidget(add);
+    layout->addStretch(1);
+}
+
+void MenuBarPanel::editReminder(const QVariantMap &reminder)
+{
+    clearForm(m_reminderForm);
+    auto *form = new QWidget(m_remindersPage);
+    m_reminderForm = form;
+    form->setObjectName(QStringLiteral("reminderForm"));
+    auto *layout = new QVBoxLayout(form);
+    auto *reminderText = new QLineEdit(reminder.value(QStringLiteral("text")).toString(), form);
+    reminderText->setObjectName(QStringLiteral("reminderTextEdit"));
+    reminderText->setPlaceholderText(text(QStringLiteral("reminderHint"), QStringLiteral("Remind me to…")));
+    auto *freq = new QComboBox(form);
+    freq->setObjectName(QStringLiteral("reminderFreq"));
+    freq->addItem(text(QStringLiteral("daily"), QStringLiteral("Daily")), QStringLiteral("daily"));
+    freq->addItem(text(QStringLiteral("weekly"), QStringLiteral("Weekly")), QStringLiteral("weekly"));
+    freq->addItem(text(QStringLiteral("monthly"), QStringLiteral("Monthly")), QStringLiteral("monthly"));
+    freq->setCurrentIndex(std::max(0, freq->findData(reminder.value(QStringLiteral("freq"), QStringLiteral("daily")))));
+    auto *time = new QTimeEdit(QTime(reminder.value(QStringLiteral("hour"), 9).toInt(), reminder.value(QStringLiteral("minute"), 0).toInt()), form);
+    time->setObjectName(QStringLiteral("reminderTime"));
+    time->setDisplayFormat(QStringLiteral("HH:mm"));
+    auto *weekday = new QComboBox(form);
+    weekday->setObjectName(QStringLiteral("reminderWeekday"));
+    const QLocale locale(m_labels.value(QStringLiteral("lang")).toString());
+    for (int d = 1; d <= 7; ++d)
+        weekday->addItem(locale.dayName(d), d);
+    weekday->setCurrentIndex(std::clamp(reminder.value(QStringLiteral("weekday"), 1).toInt(), 1, 7) - 1);
+    auto *day = new QSpinBox(form);
+    day->setObjectName(QStringLiteral("reminderDay"));
+    day->setRange(1, 28);
+    day->setValue(std::clamp(reminder.value(QStringLiteral("day"), 1).toInt(), 1, 28));
+    day->setPrefix(text(QStringLiteral("dayOfMonth"), QStringLiteral("Day {day}")).section(QStringLiteral("{day}"), 0, 0));
+    const auto follow = [freq, weekday, day] {
+        weekday->setVisible(freq->currentData().toString() == QLatin1String("weekly"));
+        day->setVisible(freq->currentData().toString() == QLatin1String("monthly"));
+    };
+    follow();
+    connect(freq, &QComboBox::currentIndexChanged, form, follow);
+    QHBoxLayout *buttonsLayout = nullptr;
+    QWidget *buttons = row(form, &buttonsLayout);
+    QPushButton *save = button(QStringLiteral("reminderSave"), text(QStringLiteral("save"), QStringLiteral("Save")), buttons);
+    QPushButton *cancel = button(QStringLiteral("reminderCancel"), text(QStringLiteral("cancel"), QStringLiteral("Cancel")), buttons);
+    buttonsLayout->addWidget(cancel);
+    buttonsLayout->addWidget(save);
+    for (QWidget *w : {static_cast<QWidget *>(reminderText), static_cast<QWidget *>(freq), static_cast<QWidget *>(time),
+                       static_cast<QWidget *>(weekday), static_cast<QWidget *>(day), buttons})
+        layout->addWidget(w);
+    const QString id = reminder.value(QStringLiteral("id")).toString();
+    connect(save, &QPushButton::clicked, this, [this, form, id, reminderText, freq, time, weekday, day] {
+        QVariantMap action = map({{"action", QStringLiteral("reminderSave")},
+                                  {"text", reminderText->text()},
+                                  {"freq", freq->currentData().toString()},
+                                  {"hour", time->time().hour()},
+                                  {"minute", time->time().minute()}});
+        if (!id.isEmpty())
+            action.insert(QStringLiteral("id"), id);
+        if (freq->currentData().toString() == QLatin1String("weekly"))
+            action.insert(QStringLiteral("weekday"), weekday->currentData().toInt());
+        if (freq->currentData().toString() == QLatin1String("monthly"))
+            action.insert(QStringLiteral("day"), day->value());
+        QPointer<QWidget> shown(form);
+        send(action, [this, shown](const QVariantMap &reply) {
+            // A refused reminder keeps its form, so nothing typed is lost.
+            if (reply.value(QStringLiteral("ok")).toBool() && shown)
+                clearForm(shown);
+        });
+    });
+    connect(cancel, &QPushButton::clicked, this, [this, form] { clearForm(form); });
+    pageLayout(m_remindersPage)->insertWidget(0, form);
+}
+
+void MenuBarPanel::rebuildAudio()
+{
+    delete m_audioRow->layout();
+    // Later: the push may come while one of these buttons is still handling its click.
+    for (QWidget *old : m_audioRow->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        old->hide();
+        old->setParent(nullptr);
+        old->deleteLater();
+    }
+    const bool visible = m_signedIn && m_audio.value(QStringLiteral("visible")).toBool();
+    m_audioRow->setVisible(visible);
+    if (!visible)
+        return;
+    auto *layout = new QHBoxLayout(m_audioRow);
+    layout->setContentsMargins(0, 0, 0, 0);
+    QLabel *title = plainLabel(m_audio.value(QStringLiteral("title")).toString(), m_audioRow);
+    title->setObjectName(QStringLiteral("audioTitle"));
+    layout->addWidget(title, 1);
+    const struct {
+        const char *name;
+        QString label;
+        const char *action;
+        bool enabled;
+    } controls[] = {
+        {"audioPrevious", text(QStringLiteral("previous"), QStringLiteral("Previous")), "audioPrevious", m_audio.value(QStringLiteral("hasPrevious")).toBool()},
+        {"audioToggle",
+         m_audio.value(QStringLiteral("playing")).toBool() ? text(QStringLiteral("pause"), QStringLiteral("Pause")) : text(QStringLiteral("play"), QStringLiteral("Play")),
+         "audioToggle", true},
+        {"audioNext", text(QStringLiteral("next"), QStringLiteral("Next")), "audioNext", m_audio.value(QStringLiteral("hasNext")).toBool()},
+        {"audioClose", text(QStringLiteral("close"), QStringLiteral("Close")), "audioClose", true},
+    };
+    for (const auto &c : controls) {
+        QPushButton *b = button(QString::fromLatin1(c.name), c.label, m_audioRow);
+        b->setEnabled(c.enabled);
+        const QString action = QString::fromLatin1(c.action);
+        connect(b, &QPushButton::clicked, this, [this, action] { send(map({{"action", action}})); });
+        layout->addWidget(b);
+    }
+}
+
+void MenuBarPanel::openBeside(const QRect &anchor)
+{
+    QScreen *screen = anchor.isValid() ? QGuiApplication::screenAt(anchor.center()) : nullptr;
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, kWidth, kHeight);
+    QPoint at;
+    if (anchor.isValid()) {
+        // Below a tray at the top, above one at the bottom, kept on the screen.
+        at.setX(anchor.center().x() - kWidth / 2);
+        at.setY(anchor.center().y() < area.center().y() ? anchor.bottom() + 4 : anchor.top() - kHeight - 4);
+    } else {
+        // No tray to stand beside: the screen's top corner on the reading side.
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        at = QPoint(rtl ? area.left() + 8 : area.right() - kWidth - 8, area.top() + 8);
+    }
+    at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - kWidth)));
+    at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() - kHeight)));
+    move(at);
+    show();
+    raise();
+    activateWindow();
+}
+
+void MenuBarPanel::toggleBeside(const QRect &anchor)
+{
+    if (isVisible())
+        hide();
+    else
+        openBeside(anchor);
+}
+
+bool MenuBarPanel::event(QEvent *event)
+{
+    // Clicking elsewhere closes the panel unless it is kept open.
+    if (event->type() == QEvent::WindowDeactivate && !keptOpen() && isVisible())
+        QTimer::singleShot(0, this, [self = QPointer<MenuBarPanel>(this)] {
+            if (self && !self->isActiveWindow() && !self->keptOpen() && !QApplication::activePopupWidget())
+                self->hide();
+        });
+    return QWidget::event(event);
+}
+
+void MenuBarPanel::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    tick();
+    m_ticker->start();
+    send(map({{"action", QStringLiteral("panelShown")}}));
+}
+
+void MenuBarPanel::hideEvent(QHideEvent *event)
+{
+    m_ticker->stop();
+    QWidget::hideEvent(event);
+}
