@@ -221,13 +221,13 @@ void MenuBarPanel::take(const QString &method, const QVariant &arguments)
     if (method == QLatin1String("setTimers")) {
         m_timers = payload.value(QStringLiteral("timers")).toList();
         m_timerLabels = payload.value(QStringLiteral("labels")).toList();
-        rebuildTimers();
+        rebuildTab(Tab::timers);
     } else if (method == QLatin1String("setTasks")) {
         m_tasks = payload;
-        rebuildTasks();
+        rebuildTab(Tab::tasks);
     } else if (method == QLatin1String("setReminders")) {
         m_reminders = payload;
-        rebuildReminders();
+        rebuildTab(Tab::reminders);
     } else if (method == QLatin1String("setAudio")) {
         m_audio = payload;
         rebuildAudio();
@@ -332,10 +332,55 @@ void MenuBarPanel::tick()
             label->setText(timeText(timer));
 }
 
+QPointer<QWidget> &MenuBarPanel::formOf(Tab tab)
+{
+    switch (tab) {
+    case Tab::timers:
+        return m_timerForm;
+    case Tab::tasks:
+        return m_taskForm;
+    case Tab::reminders:
+        break;
+    }
+    return m_reminderForm;
+}
+
+// A push while the tab's form is open waits for the form to close: redrawing the tab would
+// throw away what the learner is typing.
+void MenuBarPanel::rebuildTab(Tab tab)
+{
+    if (formOf(tab)) {
+        m_stale[int(tab)] = true;
+        return;
+    }
+    m_stale[int(tab)] = false;
+    switch (tab) {
+    case Tab::timers:
+        rebuildTimers();
+        break;
+    case Tab::tasks:
+        rebuildTasks();
+        break;
+    case Tab::reminders:
+        rebuildReminders();
+        break;
+    }
+}
+
 void MenuBarPanel::clearForm(QWidget *form)
 {
-    if (form)
-        form->deleteLater();
+    if (!form)
+        return;
+    for (Tab tab : {Tab::timers, Tab::tasks, Tab::reminders})
+        if (formOf(tab) == form)
+            formOf(tab) = nullptr;
+    form->deleteLater();
+    // Closed from one of its own buttons: the redraw waits until that click has returned.
+    QTimer::singleShot(0, this, [this] {
+        for (Tab tab : {Tab::timers, Tab::tasks, Tab::reminders})
+            if (m_stale[int(tab)])
+                rebuildTab(tab);
+    });
 }
 
 void MenuBarPanel::rebuildTimers()

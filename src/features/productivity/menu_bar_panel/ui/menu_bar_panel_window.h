@@ -65,6 +65,8 @@ private:
     void rebuildTasks();
     void rebuildReminders();
     void rebuildAudio();
+    void rebuildTab(Tab tab);
+    QPointer<QWidget> &formOf(Tab tab);
     void editTimer(const QVariantMap &timer);
     void newTimer();
     void editTask(const QVariantMap &task);
@@ -91,9 +93,11 @@ private:
     QWidget *m_timersPage = nullptr;
     QWidget *m_tasksPage = nullptr;
     QWidget *m_remindersPage = nullptr;
-    QWidget *m_timerForm = nullptr;
-    QWidget *m_taskForm = nullptr;
-    QWidget *m_reminderForm = nullptr;
+    QPointer<QWidget> m_timerForm;
+    QPointer<QWidget> m_taskForm;
+    QPointer<QWidget> m_reminderForm;
+    // Tabs whose push came while their form was open: redrawn once the form closes.
+    bool m_stale[3] = {false, false, false};
     QLabel *m_signedOut = nullptr;
     QWidget *m_audioRow = nullptr;
     QWidget *m_undoBar = nullptr;

@@ -181,6 +181,27 @@ TEST_F(MenuBarPanelTest, TheReminderFormSendsItsScheduleAndStaysWhenRefused)
     EXPECT_EQ(lastSent(), QStringLiteral(R"({"action":"studyReminderSet","enabled":true,"hour":10,"minute":30})"));
 }
 
+TEST_F(MenuBarPanelTest, APushWhileAFormIsOpenKeepsWhatIsTypedAndShowsOnceTheFormCloses)
+{
+    panel.show();
+    find<QPushButton>("reminderAdd")->click();
+    QTest::keyClicks(find<QLineEdit>("reminderTextEdit"), QStringLiteral("Call grandma"));
+    const QVariantMap pushed{{"study", QVariantMap{{"enabled", false}, {"hour", 10}, {"minute", 30}}},
+                             {"items", QVariantList{QVariantMap{{"id", "rem2"}, {"text", "Swim"}, {"freq", "daily"}, {"hour", 7},
+                                                                {"minute", 0}, {"weekday", QVariant()}, {"day", QVariant()}, {"enabled", true}}}},
+                             {"permission", "denied"},
+                             {"max", 20}};
+    panel.take(QStringLiteral("setReminders"), pushed);
+    TestEnv::pump();
+    EXPECT_EQ(find<QLineEdit>("reminderTextEdit")->text(), QStringLiteral("Call grandma"));
+
+    find<QPushButton>("reminderCancel")->click();
+    TestEnv::pump();
+    EXPECT_EQ(panel.findChild<QWidget *>(QStringLiteral("reminderForm")), nullptr);
+    EXPECT_NE(panel.findChild<QWidget *>(QStringLiteral("reminder_rem2")), nullptr) << "the push shows once the form is gone";
+    EXPECT_EQ(panel.findChild<QWidget *>(QStringLiteral("reminder_rem1")), nullptr);
+}
+
 } // namespace
 
 namespace {
