@@ -116,11 +116,9 @@ void ReviewWeekState::showReview(const WeekReview &week, std::optional<CoachUsag
 
 void ReviewWeekState::touched()
 {
+    // Nothing shown depends on dirty: no redraw under the learner's typing.
     ++m_edits;
-    if (!m_dirty) {
-        m_dirty = true;
-        Q_EMIT changed();
-    }
+    m_dirty = true;
 }
 
 void ReviewWeekState::setLine(Block block, int index, const QString &text)

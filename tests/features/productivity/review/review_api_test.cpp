@@ -171,10 +171,14 @@ TEST_F(ReviewApiTest, EveryCoachOutcomeBecomesOneKind)
     EXPECT_EQ(sent.body, QByteArray(R"({"lang":"de","negatives":[],"positives":["good"],"start":"2024-03-04","today":"2024-03-06"})"));
 }
 
-TEST_F(ReviewApiTest, ALostConnectionIsAnOfflineFailure)
+TEST_F(ReviewApiTest, ADroppedReplyFailsAndNoConnectionIsAnOfflineFailure)
 {
     server.on("POST", "/v1/review/week/feedback", FakeServer::Response::dropped());
-    const CoachResultPtr dropped = ask();
-    ASSERT_EQ(dropped->kind(), CoachResult::Kind::failed);
-    EXPECT_TRUE(static_cast<const CoachFailed &>(*dropped).offline);
+    EXPECT_EQ(ask()->kind(), CoachResult::Kind::failed);
+
+    // Nothing listens there: the request never reaches a server.
+    TestSession::signInAt(QStringLiteral("http://127.0.0.1:9"));
+    const CoachResultPtr offline = ask();
+    ASSERT_EQ(offline->kind(), CoachResult::Kind::failed);
+    EXPECT_TRUE(static_cast<const CoachFailed &>(*offline).offline);
 }

@@ -7,6 +7,7 @@
 #include "platform/preferences.h"
 #include "support/qt_printers.h"
 #include "utils/completer.h"
+#include "utils/detached.h"
 
 #include <gtest/gtest.h>
 
@@ -168,7 +169,7 @@ TEST_F(ReviewReminderTest, PokesAreDebouncedAndChecksWhileOneRunsFoldIntoOneMore
     reminder->poke();
     advance(3100);
     EXPECT_EQ(weekStartAsked, 2) << "nothing starts while one runs";
-    const Completer<bool> g = *gate;
+    Completer<bool> g = *gate;
     gate.reset();
     g.complete(true);
     runTask(std::move(first));
@@ -253,7 +254,7 @@ TEST(ReviewReminderRules, AlertIdentifiersNameOnlyValidWeeks)
         {std::nullopt, std::nullopt},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(reviewWeekOfAlert(c.id), c.week) << c.id.value_or(QStringLiteral("(none)"));
+        EXPECT_EQ(reviewWeekOfAlert(c.id), c.week) << c.id.value_or(QStringLiteral("(none)")).toStdString();
 }
 
 TEST(ReviewReminderRules, TheTimeIsSixPmLocalOnTheSeventhDayAcrossAClockChange)

@@ -1,0 +1,90 @@
+#include "features/productivity/review/ui/review_look.h"
+
+#include "toolkit/icons.h"
+#include "utils/colors.h"
+#include "widgets/common/theme_look.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+ReviewLook ReviewLook::current()
+{
+    ReviewLook l;
+    l.paper = ThemeLooks::papercraft();
+    if (l.paper) {
+        l.page = l.pageEnd = QColor(0xFFF5F0E8);
+        l.card = QColor(0xFFFFFBF5);
+        l.border = Colors::withOpacity(ThemeLooks::brown, 0.25);
+        l.text = ThemeLooks::brown800;
+        l.dim = Colors::withOpacity(ThemeLooks::brown800, 0.65);
+        l.faint = Colors::withOpacity(ThemeLooks::brown800, 0.4);
+        l.brand = kReviewGold;
+        l.sheet = QColor(0xFFFAF6F0);
+    } else {
+        l.page = QColor(0xFF00123E);
+        l.pageEnd = QColor(0xFF011A53);
+        l.card = Colors::withOpacity(Qt::white, 0.06);
+        l.border = Colors::withOpacity(Qt::white, 0.12);
+        l.text = Qt::white;
+        l.dim = Colors::withOpacity(Qt::white, 0.65);
+        l.faint = Colors::withOpacity(Qt::white, 0.4);
+        l.brand = kReviewBlue;
+        l.sheet = QColor(0xFF1B2838);
+    }
+    return l;
+}
+
+QString ReviewLook::css(const QColor &c) const
+{
+    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alphaF(), 0, 'f', 3);
+}
+
+QLabel *ReviewLook::label(const QString &text, int pixelSize, int weight, QColor color) const
+{
+    auto *l = new QLabel(text);
+    l->setTextFormat(Qt::PlainText);
+    l->setWordWrap(true);
+    l->setFont(ThemeLooks::font(pixelSize, weight));
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::WindowText, color.isValid() ? color : this->text);
+    l->setPalette(pal);
+    return l;
+}
+
+QLabel *ReviewLook::icon(const QString &name, int size, const QColor &color) const
+{
+    auto *l = new QLabel;
+    l->setFixedSize(size, size);
+    l->setPixmap(Icons::pixmap(name, QSizeF(size, size), color, 2.0));
+    return l;
+}
+
+QWidget *ReviewLook::card(QWidget *parent) const
+{
+    auto *w = new QWidget(parent);
+    w->setObjectName(QStringLiteral("reviewCard"));
+    w->setAttribute(Qt::WA_StyledBackground, true);
+    w->setStyleSheet(QStringLiteral("#reviewCard { background: %1; border: 1px solid %2; border-radius: 16px; }")
+                         .arg(css(card), css(border)));
+    auto *layout = new QVBoxLayout(w);
+    layout->setContentsMargins(16, 14, 16, 14);
+    layout->setSpacing(8);
+    return w;
+}
+
+QPushButton *ReviewLook::outlinedButton(const QString &text, const QString &iconName) const
+{
+    auto *b = new QPushButton(text);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setMinimumHeight(40);
+    b->setFont(ThemeLooks::font(14, QFont::DemiBold));
+    if (!iconName.isEmpty()) {
+        b->setIcon(QIcon(Icons::pixmap(iconName, QSizeF(18, 18), brand, 2.0)));
+        b->setIconSize(QSize(18, 18));
+    }
+    b->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: 1px solid %2; border-radius: 12px; padding: 6px 14px; }"
+                                    "QPushButton:disabled { color: %3; border-color: %3; }")
+                         .arg(css(this->text), css(brand), css(faint)));
+    return b;
+}
