@@ -252,7 +252,6 @@ void ReviewHistorySheet::rebuild()
             for (const int i : ReviewHistory::listedMonths(months)) {
                 auto *row = look.card();
                 row->setObjectName(QStringLiteral("review-month-") + months[i].first);
-                row->setStyleSheet(row->styleSheet().replace(QStringLiteral("#reviewCard"), QLatin1Char('#') + row->objectName()));
                 auto *l = static_cast<QVBoxLayout *>(row->layout());
                 l->addWidget(look.label(months[i].title.isEmpty() ? months[i].first : months[i].title, 15, QFont::DemiBold));
                 QStringList parts{localDigits(formatFocusDuration(t, months[i].seconds), code)};

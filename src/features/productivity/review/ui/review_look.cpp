@@ -5,6 +5,7 @@
 #include "widgets/common/theme_look.h"
 
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -60,13 +61,40 @@ QLabel *ReviewLook::icon(const QString &name, int size, const QColor &color) con
     return l;
 }
 
+namespace {
+
+// A rounded panel painted by itself, so that its name stays free for tests and its colours
+// do not cascade into what it holds.
+class Card : public QWidget
+{
+public:
+    Card(QColor fill, QColor line, QWidget *parent)
+        : QWidget(parent)
+        , m_fill(fill)
+        , m_line(line)
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(m_line, 1));
+        p.setBrush(m_fill);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
+    }
+
+private:
+    QColor m_fill;
+    QColor m_line;
+};
+
+} // namespace
+
 QWidget *ReviewLook::card(QWidget *parent) const
 {
-    auto *w = new QWidget(parent);
-    w->setObjectName(QStringLiteral("reviewCard"));
-    w->setAttribute(Qt::WA_StyledBackground, true);
-    w->setStyleSheet(QStringLiteral("#reviewCard { background: %1; border: 1px solid %2; border-radius: 16px; }")
-                         .arg(css(card), css(border)));
+    auto *w = new Card(card, border, parent);
     auto *layout = new QVBoxLayout(w);
     layout->setContentsMargins(16, 14, 16, 14);
     layout->setSpacing(8);
