@@ -3,6 +3,7 @@
 #include "features/productivity/focus/focus_format.h"
 #include "features/productivity/focus/focus_provider.h"
 #include "features/productivity/focus/focus_style.h"
+#include "features/productivity/planner/planner_calendar.h"
 #include "features/productivity/review/ui/review_coach_button.h"
 #include "features/productivity/review/ui/review_look.h"
 #include "l10n/app_localizations.h"
@@ -292,7 +293,7 @@ QWidget *ReportsView::totals()
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(10);
     const auto tile = [&](const QString &name, const QString &label, const QString &value, const QString &note, const QColor &noteColor) {
-        QWidget *card = look.card();
+        QWidget *card = look.panel();
         card->setObjectName(name);
         auto *l = static_cast<QVBoxLayout *>(card->layout());
         l->addWidget(look.label(label, 12, QFont::Normal, look.dim));
@@ -319,7 +320,7 @@ QWidget *ReportsView::growth()
     const ReviewLook look = ReviewLook::current();
     const AppLocalizations &t = CurrentTexts::of(this);
     const ReportsRange &r = *m_state->range();
-    QWidget *card = look.card();
+    QWidget *card = look.panel();
     card->setObjectName(QStringLiteral("reports-growth"));
     auto *l = static_cast<QVBoxLayout *>(card->layout());
     l->addWidget(look.label(t.reportsGrowth(), 16, QFont::Bold));
@@ -352,7 +353,7 @@ QWidget *ReportsView::whereTimeWent()
     const ReviewLook look = ReviewLook::current();
     const AppLocalizations &t = CurrentTexts::of(this);
     const FocusStats &s = *m_state->stats();
-    QWidget *card = look.card();
+    QWidget *card = look.panel();
     card->setObjectName(QStringLiteral("reports-where"));
     auto *l = static_cast<QVBoxLayout *>(card->layout());
     l->addWidget(look.label(t.reportsWhereTimeWent(), 16, QFont::Bold));
@@ -416,7 +417,7 @@ QWidget *ReportsView::reviewCard()
 {
     const ReviewLook look = ReviewLook::current();
     const AppLocalizations &t = CurrentTexts::of(this);
-    QWidget *card = look.card();
+    QWidget *card = look.panel();
     card->setObjectName(QStringLiteral("reports-review"));
     auto *l = static_cast<QVBoxLayout *>(card->layout());
     l->addWidget(look.label(t.reviewTitle(), 16, QFont::Bold));

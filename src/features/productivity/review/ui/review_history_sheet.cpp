@@ -2,6 +2,7 @@
 
 #include "features/productivity/focus/focus_format.h"
 #include "features/productivity/focus/focus_provider.h"
+#include "features/productivity/planner/planner_calendar.h"
 #include "features/productivity/planner/planner_provider.h"
 #include "features/productivity/review/ui/review_look.h"
 #include "l10n/app_localizations.h"
@@ -250,7 +251,7 @@ void ReviewHistorySheet::rebuild()
             col->addWidget(empty);
         } else {
             for (const int i : ReviewHistory::listedMonths(months)) {
-                auto *row = look.card();
+                auto *row = look.panel();
                 row->setObjectName(QStringLiteral("review-month-") + months[i].first);
                 auto *l = static_cast<QVBoxLayout *>(row->layout());
                 l->addWidget(look.label(months[i].title.isEmpty() ? months[i].first : months[i].title, 15, QFont::DemiBold));

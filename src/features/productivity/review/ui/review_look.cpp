@@ -92,7 +92,7 @@ private:
 
 } // namespace
 
-QWidget *ReviewLook::card(QWidget *parent) const
+QWidget *ReviewLook::panel(QWidget *parent) const
 {
     auto *w = new Card(card, border, parent);
     auto *layout = new QVBoxLayout(w);

@@ -27,7 +27,7 @@ struct ReviewLook {
     QLabel *label(const QString &text, int pixelSize, int weight = QFont::Normal, QColor color = QColor()) const;
     QLabel *icon(const QString &name, int size, const QColor &color) const;
     // A rounded card with a 16 px inset; its layout is a QVBoxLayout.
-    QWidget *card(QWidget *parent = nullptr) const;
+    QWidget *panel(QWidget *parent = nullptr) const;
     QPushButton *outlinedButton(const QString &text, const QString &icon = QString()) const;
     QString css(const QColor &c) const;
 };

@@ -358,7 +358,7 @@ void ReviewScreen::rebuild()
         spinner->setObjectName(QStringLiteral("review-loading"));
         m_columnLayout->addWidget(spinner, 0, Qt::AlignHCenter);
     } else if (m_state->failed()) {
-        QWidget *box = look.card();
+        QWidget *box = look.panel();
         box->setObjectName(QStringLiteral("review-failed"));
         auto *l = static_cast<QVBoxLayout *>(box->layout());
         l->addWidget(look.icon(QStringLiteral("round/cloud_off"), 32, look.dim), 0, Qt::AlignHCenter);
@@ -430,7 +430,7 @@ QWidget *ReviewScreen::content()
 
     // Hero: three tiles.
     {
-        QWidget *hero = look.card();
+        QWidget *hero = look.panel();
         hero->setObjectName(QStringLiteral("review-hero"));
         auto *l = static_cast<QVBoxLayout *>(hero->layout());
         l->addWidget(look.label(t.reviewHowWasWeek(), 20, QFont::Bold));
@@ -465,7 +465,7 @@ QWidget *ReviewScreen::content()
 
     // Focus by day.
     {
-        QWidget *card = look.card();
+        QWidget *card = look.panel();
         auto *l = static_cast<QVBoxLayout *>(card->layout());
         if (b.stats.focusSeconds <= 0) {
             l->addWidget(look.label(t.reviewNoFocusYet(), 14, QFont::Normal, look.dim));
@@ -504,7 +504,7 @@ QWidget *ReviewScreen::content()
             if (r.focusSeconds > 0 || r.tasksPlanned > 0)
                 rows << r;
         if (!rows.isEmpty()) {
-            QWidget *card = look.card();
+            QWidget *card = look.panel();
             card->setObjectName(QStringLiteral("review-labels"));
             auto *l = static_cast<QVBoxLayout *>(card->layout());
             l->addWidget(cardHead(look, t.focusByLabel()));
@@ -536,7 +536,7 @@ QWidget *ReviewScreen::content()
 
     // Goals.
     {
-        QWidget *card = look.card();
+        QWidget *card = look.panel();
         card->setObjectName(QStringLiteral("review-goals"));
         auto *l = static_cast<QVBoxLayout *>(card->layout());
         l->addWidget(cardHead(look, t.reviewGoals()));
@@ -607,7 +607,7 @@ QWidget *ReviewScreen::notesBlock(ReviewWeekState::Block block)
     const int b = wentWell ? 0 : 1;
     const QColor accent = wentWell ? kReviewGreen : kReviewAmber;
     const bool locked = m_state->locked();
-    QWidget *card = look.card();
+    QWidget *card = look.panel();
     card->setObjectName(wentWell ? QStringLiteral("review-went-well") : QStringLiteral("review-to-improve"));
     auto *l = static_cast<QVBoxLayout *>(card->layout());
     auto *head = new QHBoxLayout;
@@ -667,7 +667,7 @@ QWidget *ReviewScreen::coachArea()
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(8);
     if (!b.week.canAskIn(code())) {
-        QWidget *box = look.card();
+        QWidget *box = look.panel();
         box->setObjectName(QStringLiteral("review-answered-locked"));
         auto *h = new QHBoxLayout;
         h->addWidget(look.icon(QStringLiteral("round/lock"), 18, look.dim));
