@@ -38,8 +38,7 @@ ReportsState::CalendarOf ReportsState::appCalendar()
 
 QString ReportsState::today() const
 {
-    const qint64 now = m_focus ? m_focus->nowMs() : Clock::instance().nowMs();
-    return ClockUtil::localDate(QDateTime::fromMSecsSinceEpoch(now));
+    return ClockUtil::localDate(Clock::instance().now());
 }
 
 bool ReportsState::atToday() const

@@ -203,12 +203,15 @@ TEST_F(ReviewScreenTest, TheReportsShowTheWeekAndTheirReviewCardOpensTheReview)
     child<QPushButton>(reports, QStringLiteral("reports-period-1"))->click();
     ASSERT_TRUE(TestEnv::waitUntil([&] {
         auto *chart = reports->findChild<BarChart *>(QStringLiteral("reports-growth-chart"));
-        return chart && reports->view().state().period() == ReportsPeriod::month && reports->view().state().range()
-               && chart->spec().labels.size() == reports->view().state().range()->buckets.size() && chart->isVisible();
+        const auto &range = reports->view().state().range();
+        return chart && range && range->buckets.size() < 7 && chart->spec().labels.size() == range->buckets.size() && chart->isVisible();
     }, 8000));
     child<QToolButton>(reports, QStringLiteral("reports-previous"))->click();
     QPushButton *today = child<QPushButton>(reports, QStringLiteral("reports-today"));
-    ASSERT_NE(today, nullptr) << "a month back offers Today";
+    ASSERT_NE(today, nullptr) << "a month back offers Today: " << reports->view().state().anchor().toStdString() << " "
+                              << (reports->view().state().range() ? reports->view().state().range()->from.toStdString() : "none");
+    today->click();
+    EXPECT_TRUE(TestEnv::waitUntil([&] { return reports->view().state().atToday(); }));
 
     child<QPushButton>(reports, QStringLiteral("reports-review-open"))->click();
     ASSERT_TRUE(waitForRoute(QStringLiteral("review")));
