@@ -187,6 +187,7 @@ TEST_F(ReviewWeekStateTest, EditedGoalsSaveTypedNotesFirstAndAFailedSaveKeepsThe
     runTask(state->reloadAfterGoals());
     EXPECT_TRUE(state->dirty());
     EXPECT_EQ(state->lines(Block::toImprove), QStringList{QStringLiteral("typed offline")});
+    ASSERT_FALSE(notices.isEmpty());
     EXPECT_EQ(notices.last(), Notice::connectionFailed);
 }
 
