@@ -95,12 +95,12 @@ ReportsView::ReportsView(std::function<void()> onBack, int bottomPadding, QWidge
     auto *centre = new QHBoxLayout(holder);
     centre->setContentsMargins(16, 8, 16, bottomPadding);
     auto *column = new QWidget;
-    column->setMaximumWidth(860);
     m_column = new QVBoxLayout(column);
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(14);
-    centre->addWidget(column, 1, Qt::AlignTop | Qt::AlignHCenter);
+    centre->addWidget(column, 1);
     scroll->setWidget(holder);
+    ReviewLook::keepCentred(scroll->viewport(), centre, 860, 16, 8, bottomPadding);
     layout->addWidget(scroll);
     connect(m_state, &ReportsState::changed, this, &ReportsView::scheduleRebuild);
     rebuild();

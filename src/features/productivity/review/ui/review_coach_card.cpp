@@ -44,29 +44,32 @@ CoachCard::CoachCard(const CoachFeedback &feedback, const QSet<QString> &added, 
         Icons::paint(p, QRectF(9, 9, 18, 18), QStringLiteral("round/auto_awesome"), Qt::white);
     }
     badge->setPixmap(pm);
-    head->addWidget(badge, 0, Qt::AlignTop);
-    auto *names = new QVBoxLayout;
-    names->setSpacing(2);
-    names->addWidget(look.label(t.reviewCoachName().toUpper(), 11, QFont::DemiBold, look.faint));
+    head->addWidget(badge);
+    QLabel *coachName = look.label(t.reviewCoachName().toUpper(), 11, QFont::DemiBold, look.faint);
+    coachName->setWordWrap(false);
+    head->addWidget(coachName, 1);
+    col->addLayout(head);
     if (!feedback.title.isEmpty()) {
         QLabel *title = look.label(feedback.title, 19, QFont::Black);
         title->setObjectName(QStringLiteral("review-coach-title"));
-        names->addWidget(title);
+        col->addWidget(title);
     }
-    head->addLayout(names, 1);
-    col->addLayout(head);
 
+    // Headings beside their icon; paragraphs under them, indented, straight in the column so
+    // their wrapped height is measured at the card's width.
     const auto section = [&](const QString &icon, const QColor &accent, const QString &heading, const QString &text) {
         auto *row = new QHBoxLayout;
         row->setSpacing(10);
-        row->addWidget(look.icon(icon, 18, accent), 0, Qt::AlignTop);
-        auto *texts = new QVBoxLayout;
-        texts->setSpacing(4);
-        texts->addWidget(look.label(heading, 12, QFont::Bold, accent));
-        if (!text.isEmpty())
-            texts->addWidget(look.label(text, 14, QFont::Normal, Colors::withOpacity(look.text, 0.9)));
-        row->addLayout(texts, 1);
+        row->addWidget(look.icon(icon, 18, accent));
+        QLabel *h = look.label(heading, 12, QFont::Bold, accent);
+        h->setWordWrap(false);
+        row->addWidget(h, 1);
         col->addLayout(row);
+        if (!text.isEmpty()) {
+            QLabel *paragraph = look.label(text, 14, QFont::Normal, Colors::withOpacity(look.text, 0.9));
+            paragraph->setContentsMargins(28, 0, 0, 0);
+            col->addWidget(paragraph);
+        }
     };
     if (!feedback.status.isEmpty())
         section(QStringLiteral("round/insights"), kReviewBlue, t.reviewCoachStatus(), feedback.status);

@@ -22,7 +22,9 @@
 #include "widgets/common/theme_look.h"
 
 #include <QHBoxLayout>
+#include <QAbstractButton>
 #include <QLabel>
+#include <QPainter>
 #include <QLocale>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -49,6 +51,32 @@ QString shortDay(const QString &day, const QString &code)
     const bool dayFirst = pattern.indexOf(u'd') < pattern.indexOf(u'M');
     return localDigits(locale.toString(d, dayFirst ? QStringLiteral("d MMM") : QStringLiteral("MMM d")), code);
 }
+
+// A week's row: a button whose size comes from the texts it holds.
+class WeekRow : public QAbstractButton
+{
+public:
+    WeekRow(QColor fill, QColor line)
+        : m_fill(fill)
+        , m_line(line)
+    {
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(m_line, 1));
+        p.setBrush(m_fill);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+    }
+
+private:
+    QColor m_fill;
+    QColor m_line;
+};
 
 } // namespace
 
@@ -92,6 +120,7 @@ ReviewHistorySheet::ReviewHistorySheet(ReviewApi api, QString start, std::option
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->viewport()->setAutoFillBackground(false);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     auto *holder = new QWidget;
     holder->setAutoFillBackground(false);
     m_body = new QVBoxLayout(holder);
@@ -270,14 +299,11 @@ void ReviewHistorySheet::rebuild()
             col->addWidget(empty);
         }
         for (const ReviewHistoryWeek &w : ReviewHistory::listedWeeks(*m_weeks)) {
-            auto *row = new QPushButton;
-            row->setObjectName(QStringLiteral("review-week-") + w.weekStart);
-            row->setCursor(Qt::PointingHandCursor);
             const bool selected = m_current && *m_current == w.weekStart;
             QColor tint = look.brand;
             tint.setAlphaF(selected ? 0.2 : 0.0);
-            row->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: 1px solid %2; border-radius: 14px; text-align: left; }")
-                                   .arg(look.css(tint), look.css(look.border)));
+            auto *row = new WeekRow(tint, look.border);
+            row->setObjectName(QStringLiteral("review-week-") + w.weekStart);
             auto *h = new QHBoxLayout(row);
             h->setContentsMargins(14, 10, 14, 10);
             auto *texts = new QVBoxLayout;
@@ -294,9 +320,8 @@ void ReviewHistorySheet::rebuild()
             h->addWidget(w.feedbackTitle ? look.icon(QStringLiteral("round/auto_awesome"), 20, kReviewSparkle)
                          : w.hasNotes    ? look.icon(QStringLiteral("round/edit_note"), 20, look.dim)
                                          : look.icon(Icons::forReading(QStringLiteral("round/chevron_right"), layoutDirection()), 20, look.faint));
-            row->setMinimumHeight(texts->sizeHint().height() + 20);
             const QString week = w.weekStart;
-            connect(row, &QPushButton::clicked, this, [this, week] { pick(week); });
+            connect(row, &QAbstractButton::clicked, this, [this, week] { pick(week); });
             col->addWidget(row);
         }
     }

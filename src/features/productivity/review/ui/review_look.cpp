@@ -4,7 +4,9 @@
 #include "utils/colors.h"
 #include "widgets/common/theme_look.h"
 
+#include <QEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -90,7 +92,47 @@ private:
     QColor m_line;
 };
 
+// Sets the margins of a layout from the width of the viewport it fills.
+class Centring : public QObject
+{
+public:
+    Centring(QWidget *viewport, QLayout *layout, int maxWidth, int side, int top, int bottom)
+        : QObject(viewport)
+        , m_layout(layout)
+        , m_max(maxWidth)
+        , m_side(side)
+        , m_top(top)
+        , m_bottom(bottom)
+    {
+        viewport->installEventFilter(this);
+        apply(viewport->width());
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize)
+            apply(static_cast<QWidget *>(watched)->width());
+        return false;
+    }
+
+private:
+    void apply(int width)
+    {
+        const int side = std::max(m_side, (width - m_max) / 2);
+        m_layout->setContentsMargins(side, m_top, side, m_bottom);
+    }
+
+    QLayout *m_layout;
+    int m_max, m_side, m_top, m_bottom;
+};
+
 } // namespace
+
+void ReviewLook::keepCentred(QWidget *viewport, QLayout *layout, int maxWidth, int side, int top, int bottom)
+{
+    new Centring(viewport, layout, maxWidth, side, top, bottom);
+}
 
 QWidget *ReviewLook::panel(QWidget *parent) const
 {

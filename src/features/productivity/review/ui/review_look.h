@@ -5,6 +5,7 @@
 #include <QString>
 
 class QLabel;
+class QLayout;
 class QPushButton;
 class QWidget;
 
@@ -30,6 +31,10 @@ struct ReviewLook {
     QWidget *panel(QWidget *parent = nullptr) const;
     QPushButton *outlinedButton(const QString &text, const QString &icon = QString()) const;
     QString css(const QColor &c) const;
+
+    // Keeps `layout`'s content at most `maxWidth` wide and centred in `viewport` by widening its
+    // side margins, so that wrapped texts are measured at the width they get.
+    static void keepCentred(QWidget *viewport, QLayout *layout, int maxWidth, int side, int top, int bottom);
 };
 
 inline const QColor kReviewGreen{0xFF34D399};

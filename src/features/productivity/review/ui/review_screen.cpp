@@ -154,12 +154,12 @@ ReviewScreen::ReviewScreen(QString week, ReviewApi api, ReviewSides sides, QWidg
     auto *centre = new QHBoxLayout(holder);
     centre->setContentsMargins(16, 4, 16, 24);
     m_column = new QWidget;
-    m_column->setMaximumWidth(kMaxWidth);
     m_columnLayout = new QVBoxLayout(m_column);
     m_columnLayout->setContentsMargins(0, 0, 0, 0);
     m_columnLayout->setSpacing(14);
-    centre->addWidget(m_column, 1, Qt::AlignTop | Qt::AlignHCenter);
+    centre->addWidget(m_column, 1);
     m_scroll->setWidget(holder);
+    ReviewLook::keepCentred(m_scroll->viewport(), centre, kMaxWidth, 16, 4, 24);
     layout->addWidget(m_scroll, 1);
 
     connect(m_state, &ReviewWeekState::changed, this, &ReviewScreen::scheduleRebuild);

@@ -156,7 +156,7 @@ TEST_F(ReviewScreenTest, TheHistorySheetOpensAnEarlierWeekAndThatWeekIsLocked)
     ASSERT_TRUE(waitForRoute(QLatin1String(ReviewHistorySheet::kRouteName)));
     auto *sheet = topAs<ReviewHistorySheet>();
     ASSERT_NE(sheet, nullptr);
-    QPushButton *last = child<QPushButton>(sheet, QStringLiteral("review-week-") + dayOf(week.addDays(-7)));
+    QAbstractButton *last = child<QAbstractButton>(sheet, QStringLiteral("review-week-") + dayOf(week.addDays(-7)));
     ASSERT_NE(last, nullptr);
     QTest::mouseClick(last, Qt::LeftButton);
     ASSERT_TRUE(TestEnv::waitUntil([&] { return screen->week() == week.addDays(-7) && screen->state().bundle(); }, 8000));
