@@ -101,6 +101,15 @@ ROOM_EDGES = [
     # The review reminder reads the week's focus time and the planner's week start.
     ("features/productivity/review/", "features/productivity/focus"),
     ("features/productivity/review/", "features/productivity/planner"),
+    # A coach's suggestion becomes a task for next week.
+    ("features/productivity/review/", "features/productivity/todo/todo_provider.h"),
+    ("features/productivity/review/", "features/productivity/todo/todo_records.h"),
+    # The reports sum the focus statistics over ranges of the planner's calendar, and their
+    # review card is the review's own invitation, in the review's looks.
+    ("features/productivity/reports/", "features/productivity/focus"),
+    ("features/productivity/reports/", "features/productivity/planner"),
+    ("features/productivity/reports/ui/", "features/productivity/review/ui/review_coach_button.h"),
+    ("features/productivity/reports/ui/", "features/productivity/review/ui/review_look.h"),
     # The menu-bar panel mirrors the audio player, the timer and the lists.
     ("features/productivity/menu_bar_panel/", "features/cloud_files"),
     ("features/productivity/menu_bar_panel/", "features/productivity/focus"),

@@ -14,6 +14,7 @@
 #include "server/model/drive_content_part.h"
 #include "server/model/drive_part.h"
 #include "server/model/focus_part.h"
+#include "server/model/review_part.h"
 #include "server/model/media_part.h"
 #include "server/model/notebooks_part.h"
 #include "server/model/google_part.h"
@@ -31,6 +32,7 @@
 #include "server/program/fault_file.h"
 #include "server/program/journal_store.h"
 #include "server/program/focus_sample.h"
+#include "server/program/review_sample.h"
 #include "server/program/pdf_sample.h"
 #include "server/program/sample_data.h"
 #include "server/model/todo_part.h"
@@ -170,6 +172,7 @@ int main(int argc, char **argv)
     model.use<FocusPart>();
     model.use<SettingsPart>();
     model.use<TodoPart>();
+    model.use<ReviewPart>();
 
     std::unique_ptr<JournalStore> store;
     try {
@@ -192,6 +195,8 @@ int main(int argc, char **argv)
     if (const QString problem = FocusSample::load(model, SampleData::kLearner, options.sample); !problem.isEmpty())
         std::cerr << "tavora_server: " << problem.toStdString() << std::endl;
     SampleData::loadTodos(model.use<TodoPart>(), options.sample);
+    if (const QString problem = ReviewSample::load(model, SampleData::kLearner, options.sample); !problem.isEmpty())
+        std::cerr << "tavora_server: " << problem.toStdString() << std::endl;
 
     if (options.printToken) {
         std::cout << accounts.sessionToken(SampleData::kLearner, QStringLiteral("reference-cli")).toStdString() << std::endl;

@@ -9,7 +9,7 @@ namespace ReportsUiInstall {
 void install()
 {
     NamedRoutes::add(QStringLiteral("reports"), [](const NamedRoutes::Request &) -> Route * {
-        return new PageRoute(new ReportsScreen, QStringLiteral("reports"));
+        return ReportsScreen::route();
     });
 }
 

@@ -90,7 +90,7 @@ QCoro::Task<> HomeReviewReminder::takeReviewTap()
     const std::optional<QString> tapped = co_await alerts.takeTap();
     if (!tapped || !self || !self->m_home)
         co_return;
-    const std::optional<QDate> week = reviewWeekOfAlert(*tapped);
+    const std::optional<QString> week = reviewWeekOfAlert(tapped);
     if (!week || self->m_reviewOpen || Session::token().value_or(QString()).isEmpty())
         co_return;
     Navigator *nav = Navigator::of(self->m_home);
@@ -98,7 +98,7 @@ QCoro::Task<> HomeReviewReminder::takeReviewTap()
         co_return;
     self->m_reviewOpen = true;
     try {
-        co_await nav->push(ReviewScreen::route(*week));
+        co_await nav->push(ReviewScreen::route(QDate::fromString(*week, Qt::ISODate)));
     } catch (...) {
         if (self)
             self->m_reviewOpen = false;

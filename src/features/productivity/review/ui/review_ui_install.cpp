@@ -1,6 +1,9 @@
 #include "features/productivity/review/ui/review_ui_install.h"
 
 #include "features/productivity/review/ui/home_review_reminder.h"
+#include "features/productivity/review/ui/review_coach_button.h"
+#include "features/productivity/review/ui/review_screen.h"
+#include "toolkit/named_routes.h"
 #include "screens/home_registry.h"
 #include "utils/detached.h"
 
@@ -19,6 +22,14 @@ namespace ReviewUiInstall {
 
 void install()
 {
+    // "week": the week's first day; without one, the week that holds today.
+    NamedRoutes::add(QStringLiteral("review"), [](const NamedRoutes::Request &request) -> Route * {
+        const QDate week = QDate::fromString(request.args.value(QStringLiteral("week")).toString(), Qt::ISODate);
+        if (week.isValid())
+            return ReviewScreen::route(week);
+        ReviewCoachButton::openThisWeek(request.context);
+        return nullptr;
+    });
     // Made with the screen, so that coming back looks for a tapped alert even before the
     // reminder starts.
     HomeRegistry::add(HomeEvent::created, 40, QStringLiteral("HomeReviewReminder"),

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "features/productivity/focus/focus_stats.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class PlannerCalendar;
+
+enum class ReportsPeriod { week, month, year };
+
+struct ReportsBucket {
+    QString from;
+    QString to;
+    QString label;
+};
+
+struct ReportsRange {
+    QString from;
+    QString to;
+    QString title;
+    QList<ReportsBucket> buckets;
+    QString prevFrom;
+    QString prevTo; // already cut to the span of the range that has passed
+};
+
+// The learner's calendar as the reports read it.
+struct ReportsCalendar {
+    QString calendar = QStringLiteral("gregory");
+    int shift = 0;
+    int weekStart = 1;
+    QString language = QStringLiteral("en");
+};
+
+namespace Reports {
+
+// The range of `period` around `anchor` in the learner's main calendar, with its buckets, its
+// title and the comparison range: the same span of the period before, up to `today`.
+QCoro::Task<ReportsRange> rangeFor(PlannerCalendar &calendar, ReportsCalendar settings, ReportsPeriod period,
+                                   QString anchor, QString today);
+// The comparison's last day: as many days from its start as have passed in the range.
+QString sameSpan(const QString &from, const QString &to, const QString &prevFrom, const QString &prevTo,
+                 const QString &today);
+// The anchor one step back (-1) or on (+1); a step on never passes today.
+QCoro::Task<QString> stepAnchor(PlannerCalendar &calendar, ReportsCalendar settings, ReportsPeriod period,
+                                ReportsRange range, int direction, QString today);
+QList<qint64> bucketSeconds(const QList<FocusStatsDay> &days, const QList<ReportsBucket> &buckets);
+// Rounded halves away from zero; none without a period before or at 0 %.
+std::optional<qint64> percentChange(qint64 current, qint64 previous);
+
+} // namespace Reports

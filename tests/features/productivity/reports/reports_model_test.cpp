@@ -1,0 +1,111 @@
+// The reports' ranges in the learner's calendar, their comparison span, steps, bucket sums and
+// the percentage change.
+#include "features/productivity/reports/reports_model.h"
+
+#include "features/productivity/planner/planner_calendar.h"
+#include "platform/calendar_native.h"
+#include "support/qt_printers.h"
+#include "support/run_task.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+ReportsCalendar calendarOf(const char *id, int weekStart)
+{
+    return ReportsCalendar{QString::fromLatin1(id), 0, weekStart, QStringLiteral("en")};
+}
+
+QStringList startsOf(const ReportsRange &r)
+{
+    QStringList out;
+    for (const ReportsBucket &b : r.buckets)
+        out << b.from;
+    return out;
+}
+
+} // namespace
+
+TEST(ReportsModel, PercentChangeRoundsHalvesAwayAndGivesNoneAtZero)
+{
+    const struct {
+        qint64 current, previous;
+        std::optional<qint64> change;
+    } cases[] = {
+        {90, 0, std::nullopt}, {100, 100, std::nullopt}, {150, 100, 50}, {1, 3, -67},
+        {199, 200, -1},        {201, 200, 1},            {0, 50, -100},  {90, -5, std::nullopt},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Reports::percentChange(c.current, c.previous), c.change) << c.current << " " << c.previous;
+}
+
+TEST(ReportsModel, BucketsSumTheirDaysAndTheComparisonStopsAtTheSameSpan)
+{
+    const QList<ReportsBucket> buckets{{"2024-03-01", "2024-03-02", {}}, {"2024-03-03", "2024-03-09", {}}, {"2024-03-10", "2024-03-10", {}}};
+    const QList<FocusStatsDay> days{{"2024-02-29", 100, 0, 0}, {"2024-03-01", 10, 0, 0}, {"2024-03-02", 20, 0, 0},
+                                    {"2024-03-09", 30, 0, 0}, {"2024-03-11", 40, 0, 0}};
+    EXPECT_EQ(Reports::bucketSeconds(days, buckets), (QList<qint64>{30, 30, 0}));
+
+    // Wednesday of this week against Monday to Wednesday of the last.
+    EXPECT_EQ(Reports::sameSpan("2024-03-04", "2024-03-10", "2024-02-26", "2024-03-03", "2024-03-06"), QStringLiteral("2024-02-28"));
+    EXPECT_EQ(Reports::sameSpan("2024-03-04", "2024-03-10", "2024-02-26", "2024-03-03", "2024-03-12"), QStringLiteral("2024-03-03"));
+    // March 31st against a February that ends first.
+    EXPECT_EQ(Reports::sameSpan("2024-03-01", "2024-03-31", "2024-02-01", "2024-02-29", "2024-03-31"), QStringLiteral("2024-02-29"));
+}
+
+TEST(ReportsModel, RangesOfAWeekAMonthAndTwelveMonths)
+{
+    CalendarNative::install();
+    PlannerCalendar &calendar = PlannerCalendar::instance();
+    const QString today = QStringLiteral("2024-03-13");
+
+    const ReportsRange week = runTask(Reports::rangeFor(calendar, calendarOf("gregory", 1), ReportsPeriod::week, today, today));
+    EXPECT_EQ(week.from, QStringLiteral("2024-03-11"));
+    EXPECT_EQ(week.to, QStringLiteral("2024-03-17"));
+    EXPECT_EQ(week.buckets.size(), 7);
+    EXPECT_EQ(week.prevFrom, QStringLiteral("2024-03-04"));
+    EXPECT_EQ(week.prevTo, QStringLiteral("2024-03-06"));
+    EXPECT_FALSE(week.title.isEmpty());
+
+    const ReportsRange month = runTask(Reports::rangeFor(calendar, calendarOf("gregory", 1), ReportsPeriod::month, today, today));
+    EXPECT_EQ(month.from, QStringLiteral("2024-03-01"));
+    EXPECT_EQ(month.to, QStringLiteral("2024-03-31"));
+    EXPECT_EQ(startsOf(month), (QStringList{"2024-03-01", "2024-03-04", "2024-03-11", "2024-03-18", "2024-03-25"}));
+    EXPECT_EQ(month.buckets.last().to, QStringLiteral("2024-03-31"));
+    EXPECT_EQ(month.prevFrom, QStringLiteral("2024-02-01"));
+    EXPECT_EQ(month.prevTo, QStringLiteral("2024-02-13"));
+
+    const ReportsRange year = runTask(Reports::rangeFor(calendar, calendarOf("gregory", 1), ReportsPeriod::year, today, today));
+    EXPECT_EQ(year.from, QStringLiteral("2023-04-01"));
+    EXPECT_EQ(year.to, QStringLiteral("2024-03-31"));
+    EXPECT_EQ(year.buckets.size(), 12);
+    EXPECT_EQ(year.prevFrom, QStringLiteral("2022-04-01"));
+    EXPECT_TRUE(year.title.contains(QStringLiteral(" – ")));
+
+    // A Persian month: Farvardin 1403.
+    const ReportsRange farvardin = runTask(Reports::rangeFor(calendar, calendarOf("persian", 6), ReportsPeriod::month,
+                                                             QStringLiteral("2024-03-25"), today));
+    EXPECT_EQ(farvardin.from, QStringLiteral("2024-03-20"));
+    EXPECT_EQ(farvardin.to, QStringLiteral("2024-04-19"));
+    EXPECT_EQ(farvardin.buckets.first().from, QStringLiteral("2024-03-20"));
+    EXPECT_EQ(farvardin.buckets[1].from, QStringLiteral("2024-03-23")) << "the next Saturday";
+    EXPECT_EQ(farvardin.prevFrom, QStringLiteral("2024-02-20")) << "Esfand 1402";
+}
+
+TEST(ReportsModel, StepsMoveByTheirPeriodAndNeverPastToday)
+{
+    CalendarNative::install();
+    PlannerCalendar &calendar = PlannerCalendar::instance();
+    const ReportsCalendar g = calendarOf("gregory", 1);
+    const QString today = QStringLiteral("2024-03-13");
+    const ReportsRange month = runTask(Reports::rangeFor(calendar, g, ReportsPeriod::month, QStringLiteral("2024-01-20"), today));
+    EXPECT_EQ(runTask(Reports::stepAnchor(calendar, g, ReportsPeriod::month, month, -1, today)), QStringLiteral("2023-12-31"));
+    EXPECT_EQ(runTask(Reports::stepAnchor(calendar, g, ReportsPeriod::month, month, 1, today)), QStringLiteral("2024-02-01"));
+    const ReportsRange year = runTask(Reports::rangeFor(calendar, g, ReportsPeriod::year, QStringLiteral("2022-06-10"), today));
+    EXPECT_EQ(runTask(Reports::stepAnchor(calendar, g, ReportsPeriod::year, year, 1, today)), QStringLiteral("2023-06-30"));
+    const ReportsRange lastYear = runTask(Reports::rangeFor(calendar, g, ReportsPeriod::year, QStringLiteral("2023-06-10"), today));
+    EXPECT_EQ(runTask(Reports::stepAnchor(calendar, g, ReportsPeriod::year, lastYear, 1, today)), today) << "ends with today's month";
+    const ReportsRange week = runTask(Reports::rangeFor(calendar, g, ReportsPeriod::week, QStringLiteral("2024-03-06"), today));
+    EXPECT_EQ(runTask(Reports::stepAnchor(calendar, g, ReportsPeriod::week, week, 1, today)), QStringLiteral("2024-03-11"));
+    EXPECT_EQ(runTask(Reports::stepAnchor(calendar, g, ReportsPeriod::week, week, -1, today)), QStringLiteral("2024-02-26"));
+}
