@@ -81,10 +81,6 @@ TEST(TodoStyleTest, IconKeysGiveTheirAssetOrTheDefaultAndTheirLabel)
     };
     for (const auto &a : assets)
         EXPECT_EQ(TodoListIcons::assetFor(QString::fromLatin1(a.key)), a.asset) << a.key;
-    // Every listed icon is drawn.
-    for (const TodoListIcons::Group &g : TodoListIcons::groups())
-        for (const QString &name : g.names)
-            EXPECT_TRUE(QFile::exists(TodoListIcons::assetFor(g.group + ':' + name))) << name.toStdString();
 
     const AppLocalizations &t = CurrentTexts::of(nullptr);
     EXPECT_EQ(TodoListIcons::labelFor(t, "lang:pt"), "pt");

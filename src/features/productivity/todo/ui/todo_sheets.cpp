@@ -145,8 +145,6 @@ public:
         m_pills.append(pill);
         relayout();
     }
-    bool hasHeightForWidth() const override { return true; }
-
 protected:
     void resizeEvent(QResizeEvent *event) override
     {

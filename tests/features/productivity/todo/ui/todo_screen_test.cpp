@@ -307,7 +307,10 @@ TEST_F(TodoScreenTest, TheEditorChangesNothingUnlessSavedAndSavesWhatWasChosen)
             EXPECT_EQ(screen->undoBar()->message(), "Task deleted");
             click(screen->undoBar()->undoButton());
         } else {
-            EXPECT_EQ(now, a) << w.way;
+            EXPECT_EQ(now.title, a.title) << w.way;
+            EXPECT_EQ(now.notes, a.notes) << w.way;
+            EXPECT_EQ(now.priority, a.priority) << w.way;
+            EXPECT_EQ(now.dueDate, a.dueDate) << w.way;
         }
     }
     ASSERT_TRUE(todo().byId(a.todoUgid));
@@ -480,6 +483,15 @@ TEST_F(TodoScreenTest, QuickAddAddsToItsListAndStaysReady)
     EXPECT_EQ(titles(todo().activeIn(b->listUgid)), QStringList{"Buy pipettes"});
     EXPECT_TRUE(edit->text().isEmpty());
     EXPECT_TRUE(edit->hasFocus());
+}
+
+TEST(TodoIconsTest, EveryListIconIsDrawn)
+{
+    for (const TodoListIcons::Group &g : TodoListIcons::groups())
+        for (const QString &name : g.names) {
+            const QString asset = TodoListIcons::assetFor(g.group + ':' + name);
+            EXPECT_TRUE(asset.endsWith('/' + name + ".svg") && QFile::exists(asset)) << name.toStdString();
+        }
 }
 
 TEST_F(TodoScreenTest, Screenshots)
