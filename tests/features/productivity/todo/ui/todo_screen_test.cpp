@@ -424,11 +424,12 @@ TEST_F(TodoScreenTest, TheCardShowsFourUrgentTasksTicksWithAnUndoPillAndOpensThe
     EXPECT_TRUE(card->undoMessage().isEmpty());
 
     // No urgent task: the line with its button, which opens the page.
-    for (const TodoItem &t : todo().active())
+    const QList<TodoItem> open = todo().active();
+    for (const TodoItem &t : open)
         if (t.title.startsWith("Overdue"))
             todo().remove(t.todoUgid);
     pump();
-    EXPECT_TRUE(card->rowIds().isEmpty());
+    EXPECT_TRUE(card->rowIds().isEmpty()) << card->rowIds().join(",").toStdString() << " / " << titles(todo().urgent(std::nullopt)).join(",").toStdString();
     ASSERT_NE(card->findChild<QLabel *>("todoNoUrgent"), nullptr);
     EXPECT_EQ(card->findChild<QLabel *>("todoNoUrgent")->text(), "Nothing urgent today ✓");
 }
