@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
+#include <QAbstractTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <QTextLayout>
 #include <QVariantAnimation>
@@ -119,6 +120,7 @@ TodoTextField::TodoTextField(const TodoPalette &palette, Options options, QWidge
     row->setSpacing(0);
     setObjectName(QStringLiteral("todoTextField"));
     setAttribute(Qt::WA_StyledBackground);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     if (m_options.leading) {
         m_options.leading->setParent(this);
         m_options.leading->setMinimumSize(40, 40);
@@ -146,10 +148,18 @@ TodoTextField::TodoTextField(const TodoPalette &palette, Options options, QWidge
         m_box->setFrameShape(QFrame::NoFrame);
         m_box->setTabChangesFocus(true);
         m_box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         const int line = QFontMetrics(f).lineSpacing();
-        m_box->setMinimumHeight(line * m_options.minLines + 14);
-        if (m_options.maxLines)
-            m_box->setMaximumHeight(line * *m_options.maxLines + 14);
+        // Grows with its text from its fewest lines to its most.
+        const auto fit = [this, line] {
+            const int lines = qMax(1, int(m_box->document()->documentLayout()->documentSize().height()));
+            int shown = qMax(m_options.minLines, lines);
+            if (m_options.maxLines)
+                shown = qMin(shown, *m_options.maxLines);
+            m_box->setFixedHeight(line * shown + 16);
+        };
+        fit();
+        connect(m_box->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this, fit);
         connect(m_box, &QPlainTextEdit::textChanged, this, [this] {
             QString t = m_box->toPlainText();
             // Further input past the cap is refused.
@@ -224,7 +234,7 @@ void TodoTextField::restyle()
 {
     const QString border = m_focused ? QStringLiteral("1.2px solid %1").arg(rgba(withAlpha(m_palette.brand(), 0.6)))
                                      : QStringLiteral("1.2px solid transparent");
-    setStyleSheet(QStringLiteral("#todoTextField { background: %1; border-radius: 12px; border: %2; }"
+    setStyleSheet(QStringLiteral("TodoTextField { background: %1; border-radius: 12px; border: %2; }"
                                  "QLineEdit, QPlainTextEdit { background: transparent; color: %3; padding: 6px 10px;"
                                  " selection-background-color: %4; }")
                       .arg(rgba(m_palette.field()), border, rgba(m_palette.text()), rgba(withAlpha(m_palette.brand(), 0.4))));

@@ -518,7 +518,7 @@ TEST_F(TodoScreenTest, Screenshots)
         const QString name = look.apply(window.get());
         pump();
         window->grab().save(QDir(dir).filePath(name + "_active.png"));
-        click(screen->tileOf(todo().active().first().todoUgid)->checkbox());
+        click(screen->tileOf(todo().activeIn(std::nullopt).first().todoUgid)->checkbox());
         QTest::qWait(TodoExit::durationMs + 100);
         pump();
         window->grab().save(QDir(dir).filePath(name + "_undo.png"));
