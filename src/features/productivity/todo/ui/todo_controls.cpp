@@ -576,6 +576,7 @@ TodoMetaRow::TodoMetaRow(const TodoItem &task, const TodoPalette &palette, QWidg
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("todoMetaRow"));
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
@@ -590,6 +591,7 @@ TodoMetaRow::TodoMetaRow(const TodoItem &task, const TodoPalette &palette, QWidg
             const QString icon = Icons::resourcePath(QStringLiteral(":/assets/icons/todo/event.svg"));
             Q_UNUSED(icon);
             chip->setText(m_due.toHtmlEscaped());
+            chip->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
             QColor back = m_dueColor;
             back.setAlphaF(0.12f);
             chip->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: 8px; padding: 1px 6px;"

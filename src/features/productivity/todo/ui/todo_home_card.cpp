@@ -337,6 +337,7 @@ void TodoHomeCard::rebuild()
         row->addWidget(m_undoButton);
         column->addWidget(pill);
     }
+    column->addStretch();
     todoWrap(m_body, m_palette);
     m_body->setLayoutDirection(layoutDirection());
 }
