@@ -116,6 +116,15 @@ ROOM_EDGES = [
     ("features/productivity/menu_bar_panel/", "features/productivity/todo"),
     # The panel keeps the learner's reminders and schedules them.
     ("features/productivity/menu_bar_panel/", "features/productivity/reminders"),
+    # The todo lists fill the planner's task feed in the planner's own shape.
+    ("features/productivity/todo/", "features/productivity/planner/planner_task_feed.h"),
+    ("features/productivity/todo/", "features/productivity/planner/planner_model.h"),
+    # A list's subject icon is titled as the decks title subjects.
+    ("features/productivity/todo/", "features/decks/subjects_data.h"),
+    # A task's dot follows its focus timer, and its sheets start a focus session and pick a label.
+    ("features/productivity/todo/ui/", "features/productivity/focus/focus_provider.h"),
+    ("features/productivity/todo/ui/", "features/productivity/focus/focus_records.h"),
+    ("features/productivity/todo/ui/", "features/productivity/focus/focus_style.h"),
     # The one log sits below everything, the platform layer too.
     ("platform/", "utils/diag.h"),
     # So does the registry where process-wide state says how it starts over.

@@ -92,6 +92,7 @@ void TodoPart::addSample(const QString &account, const QJsonArray &lists, const 
     for (const QJsonValue &t : tasks)
         if (const auto clean = cleanTask(t.toObject()))
             a.tasks.append(*clean);
+    feedPlanner(account);
 }
 
 QList<QJsonObject> TodoPart::tasks(const QString &account) const

@@ -181,12 +181,6 @@ void loadCalendars(CalendarPart &calendars, const QString &folder)
                             QStringLiteral("https://samples.tavora.app/timetable.ics"), timetable);
     if (const QByteArray holidays = read(QStringLiteral("holidays.ics")); !holidays.isEmpty())
         calendars.addSampleFile(kHolidaysAddress, holidays);
-    const QDate today = QDate::currentDate();
-    calendars.setTasks(kLearner, {
-                                     {QStringLiteral("task-sample-1"), QStringLiteral("Review Spanish verbs"), today, false},
-                                     {QStringLiteral("task-sample-2"), QStringLiteral("Biology lab report"), today.addDays(2), false},
-                                     {QStringLiteral("task-sample-3"), QStringLiteral("Read chapter 4"), today.addDays(-1), true},
-                                 });
 }
 
 void loadTodos(TodoPart &todos, const QString &folder)

@@ -23,6 +23,7 @@
 #include "features/productivity/review/review_install.h"
 #include "features/productivity/review/ui/review_ui_install.h"
 #include "features/productivity/todo/todo_install.h"
+#include "features/productivity/todo/ui/todo_ui_install.h"
 #include "features/progress/progress_install.h"
 #include "features/progress/ui/progress_ui_install.h"
 #include "features/settings/settings_install.h"
@@ -62,7 +63,7 @@ const Room kRooms[] = {
     {PdfEditorInstall::install, PdfEditorUiInstall::install},
     {NotebooksInstall::install, NotebooksUiInstall::install},
     {FocusInstall::install, FocusUiInstall::install},
-    {TodoInstall::install, nullptr},
+    {TodoInstall::install, TodoUiInstall::install},
     {MenuBarPanelInstall::install, MenuBarPanelUiInstall::install},
     {PlannerInstall::install, PlannerUiInstall::install},
     {ReviewInstall::install, ReviewUiInstall::install},

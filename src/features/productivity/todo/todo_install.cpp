@@ -1,5 +1,6 @@
 #include "features/productivity/todo/todo_install.h"
 
+#include "features/productivity/todo/todo_planner_feed.h"
 #include "features/productivity/todo/todo_provider.h"
 #include "providers/connection.h"
 #include "services/account_data.h"
@@ -27,8 +28,10 @@ void install()
         auto todo = std::make_unique<TodoProvider>();
         QPointer<TodoProvider> self = todo.get();
         AppState::get<ConnectionProvider>().addOnOnline([self] { return syncTodos(self); });
+        TodoPlannerFeed::attach(*todo);
         return todo;
     });
+    TodoPlannerFeed::install();
     // Before the focus timer's reset.
     WipeSteps::add(WipeStage::stateObjects, 50, QStringLiteral("TodoProvider.resetForLogout"),
                    WipeSteps::ifMade<TodoProvider>([](TodoProvider &todo) { todo.resetForLogout(); }));

@@ -1,0 +1,22 @@
+#pragma once
+
+// What the todo lists offer other rooms, by name: no room includes the todo screens.
+namespace TodoRoutes {
+
+// The todo page as a page of its own, with a back button (NamedRoutes).
+inline constexpr const char *screen = "todoScreen";
+// The todo page as a body inside another room's page (NamedModules); `Request::onOpen`, when
+// given, is the header's calendar action.
+inline constexpr const char *embedded = "todoScreenEmbedded";
+// The task editor over the asking screen (NamedRoutes): takes `todoUgid` and answers the
+// editor's result as an int (TodoEditorResult's position) or nothing. The caller completes,
+// skips or deletes; the editor saves the fields itself.
+inline constexpr const char *editor = "todoEditor";
+inline constexpr const char *argTodoUgid = "todoUgid";
+// The quick-add sheet (NamedRoutes): takes `listUgid` (absent: the default list).
+inline constexpr const char *quickAdd = "todoQuickAdd";
+inline constexpr const char *argListUgid = "listUgid";
+// The dashboard's card (NamedModules); `Request::onOpen` shows where the page lives.
+inline constexpr const char *homeCard = "todoHomeCard";
+
+} // namespace TodoRoutes
