@@ -83,7 +83,8 @@ QCoro::Task<SyncOutcome> FocusProvider::syncOnce(QPointer<FocusProvider> self)
     if (!self->isOnline())
         co_return SyncOutcome::offline;
 
-    const FocusSyncRequest request = buildFocusSyncRequest(self->m_cache, self->m_pending, self->m_labels);
+    const FocusSyncRequest request =
+        buildFocusSyncRequest(self->m_cache, without(self->m_pending, self->m_deletingSessions), self->m_labels);
     const qint64 t0 = self->systemNowMs();
     std::optional<FocusSyncResponse> response;
     std::exception_ptr failure;
@@ -301,6 +302,7 @@ QCoro::Task<> FocusProvider::resetForLogout()
     m_boundaryTimer->stop();
     m_cache = {};
     m_pending.clear();
+    m_deletingSessions.clear();
     setLabelCache({});
     m_held.clear();
     m_heldSince.clear();

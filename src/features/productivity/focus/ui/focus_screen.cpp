@@ -5,6 +5,8 @@
 #include "features/productivity/focus/focus_engine.h"
 #include "features/productivity/focus/focus_format.h"
 #include "features/productivity/focus/focus_provider.h"
+#include "features/productivity/focus/ui/focus_editor.h"
+#include "features/productivity/focus/ui/focus_keep_screen.h"
 #include "features/productivity/focus/ui/focus_sheets.h"
 #include "features/productivity/focus/ui/focus_timer_face.h"
 #include "features/productivity/focus/ui/focus_views.h"
@@ -18,6 +20,7 @@
 #include "toolkit/route.h"
 #include "toolkit/window_device_helper.h"
 #include "utils/app_state.h"
+#include "utils/clock.h"
 #include "utils/detached.h"
 
 #include <QDateTime>
@@ -161,14 +164,14 @@ void FocusTimerTile::paintEvent(QPaintEvent *)
 void FocusTimerTile::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton)
-        m_pressedAt = QDateTime::currentMSecsSinceEpoch();
+        m_pressedAt = Clock::instance().nowMs();
 }
 
 void FocusTimerTile::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton || m_pressedAt < 0 || !rect().contains(event->position().toPoint()))
         return;
-    const bool longPress = QDateTime::currentMSecsSinceEpoch() - m_pressedAt >= kLongPressMs;
+    const bool longPress = Clock::instance().nowMs() - m_pressedAt >= kLongPressMs;
     m_pressedAt = -1;
     if (longPress)
         Q_EMIT editRequested();
@@ -182,7 +185,7 @@ FocusScreen::FocusScreen(std::optional<QString> initialTimerId, QWidget *parent)
     , m_back(barButton(this, QStringLiteral("back"), QString()))
     , m_title(new QLabel(this))
     , m_reports(barButton(this, QStringLiteral("focus-reports"), QString()))
-    , m_keepOn(barButton(this, QStringLiteral("focus-keep-screen-on"), QString()))
+    , m_keepOn(new FocusKeepScreenOnButton(focusPaletteOf(), false, this))
     , m_edit(barButton(this, QStringLiteral("focus-edit"), QString()))
     , m_settings(barButton(this, QStringLiteral("focus-settings"), QString()))
     , m_week(new QPushButton(this))
@@ -197,7 +200,6 @@ FocusScreen::FocusScreen(std::optional<QString> initialTimerId, QWidget *parent)
     m_fab->setObjectName(QStringLiteral("focusNewTimer"));
     m_fab->setCursor(Qt::PointingHandCursor);
     m_main->setAttribute(Qt::WA_TranslucentBackground);
-    m_keepOn->setCheckable(true);
 
     auto *bar = new QHBoxLayout;
     bar->addWidget(m_back);
@@ -218,7 +220,6 @@ FocusScreen::FocusScreen(std::optional<QString> initialTimerId, QWidget *parent)
     });
     connect(m_reports, &QToolButton::clicked, this, [this] { NamedRoutes::open(this, QStringLiteral("reports"), {}, kTag); });
     connect(m_week, &QPushButton::clicked, this, [this] { NamedRoutes::open(this, QStringLiteral("reports"), {}, kTag); });
-    connect(m_keepOn, &QToolButton::toggled, this, [](bool on) { focusState().setKeepScreenOn(on); });
     connect(m_edit, &QToolButton::clicked, this, [this] {
         if (const std::optional<QString> id = focusSelectedId(focusState().timers(), m_selectedId))
             if (const std::optional<FocusTimer> t = focusState().timerById(*id))
@@ -297,12 +298,7 @@ void FocusScreen::rebuild()
     m_back->setVisible(Navigator::of(this) && Navigator::of(this)->canPop());
     setIcon(m_reports, QStringLiteral("round/bar_chart"), palette.text());
     m_reports->setToolTip(t.reportsTitle());
-    setIcon(m_keepOn, QStringLiteral("round/lightbulb"), focusState().keepScreenOn() ? palette.brand() : palette.text());
-    m_keepOn->setToolTip(t.focusKeepScreenOnTip());
-    {
-        const QSignalBlocker quiet(m_keepOn);
-        m_keepOn->setChecked(focusState().keepScreenOn());
-    }
+    m_keepOn->setLook(palette, m_wide);
     setIcon(m_edit, QStringLiteral("round/edit"), palette.text());
     m_edit->setToolTip(t.focusEditTimer());
     m_edit->setVisible(m_wide && !timers.isEmpty());
@@ -441,7 +437,7 @@ QCoro::Task<> FocusScreen::create()
     QSet<QString> before;
     for (const FocusTimer &t : focusState().timers())
         before.insert(t.timerUgid);
-    const bool saved = co_await showFocusEditor(this);
+    const bool saved = co_await showFocusEditor(this) == FocusEditor::Result::saved;
     if (!self || !saved)
         co_return;
     for (const FocusTimer &t : focusState().timers())
@@ -517,7 +513,11 @@ public:
         back->setIcon(QIcon(arrow));
         auto *column = new QVBoxLayout(this);
         column->setContentsMargins(12, 12, 12, 12);
-        column->addWidget(back, 0, Qt::AlignLeading);
+        auto *bar = new QHBoxLayout;
+        bar->addWidget(back);
+        bar->addStretch();
+        bar->addWidget(new FocusKeepScreenOnButton(palette, false, this));
+        column->addLayout(bar);
         QPointer<FacePage> self(this);
         face = new FocusTimerFace(timerId, [self] {
             if (self)

@@ -13,6 +13,7 @@ class FocusTimerFace;
 class QLabel;
 class QPushButton;
 class QScrollArea;
+class FocusKeepScreenOnButton;
 class QToolButton;
 class QVBoxLayout;
 class Route;
@@ -85,7 +86,7 @@ private:
     QToolButton *m_back;
     QLabel *m_title;
     QToolButton *m_reports;
-    QToolButton *m_keepOn;
+    FocusKeepScreenOnButton *m_keepOn;
     QToolButton *m_edit;
     QToolButton *m_settings;
     QPushButton *m_week;

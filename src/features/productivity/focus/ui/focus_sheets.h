@@ -9,6 +9,7 @@
 
 #include <optional>
 
+class FocusLabelPicker;
 class QButtonGroup;
 class QComboBox;
 class QLineEdit;
@@ -43,30 +44,6 @@ QCoro::Task<std::optional<FocusDeleteChoice>> showFocusDeleteChoice(QWidget *con
 // failed clear keeps the timer. True when the timer was deleted.
 QCoro::Task<bool> deleteFocusTimerAsking(QWidget *context, FocusPalette palette, FocusTimer timer);
 
-// The editor of a timer's name, kind and minutes; creating while 100 timers exist is refused
-// with the limit toast before anything opens. True when a timer was created or changed.
-class FocusEditor : public QWidget
-{
-    Q_OBJECT
-public:
-    FocusEditor(std::optional<FocusTimer> timer, const FocusPalette &palette, QWidget *parent = nullptr);
-
-    QLineEdit *nameField() const { return m_name; }
-    QComboBox *kindField() const { return m_kind; }
-    QSpinBox *minutesField() const { return m_minutes; }
-
-private:
-    QCoro::Task<> save();
-    QCoro::Task<> remove();
-    void kindChanged();
-    std::optional<FocusTimer> m_timer;
-    FocusPalette m_palette;
-    QLineEdit *m_name;
-    QComboBox *m_kind;
-    QSpinBox *m_minutes;
-};
-QCoro::Task<bool> showFocusEditor(QWidget *context, std::optional<FocusTimer> timer = std::nullopt);
-
 // Which label a stopped run's focus time belongs to; whatever the answer, the time is filed.
 class FocusAskSheet : public QWidget
 {
@@ -74,10 +51,12 @@ class FocusAskSheet : public QWidget
 public:
     FocusAskSheet(FocusUnfiled unfiled, const QString &timerName, const FocusPalette &palette, QWidget *parent = nullptr);
 
+    FocusLabelPicker *picker() const { return m_picker; }
+
 private:
-    QCoro::Task<> createAndChoose();
     FocusUnfiled m_unfiled;
-    QLineEdit *m_newLabel;
+    FocusLabelPicker *m_picker;
+    bool m_closing = false;
 };
 QCoro::Task<> askFocusLabel(QWidget *context, FocusUnfiled unfiled, QString timerName);
 
