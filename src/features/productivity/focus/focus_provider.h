@@ -138,6 +138,10 @@ public:
     QCoro::Task<bool> deleteSession(QString sessionUgid);
     QCoro::Task<bool> clearHistory();
     qint64 historyClearedBeforeMs() const { return m_historyClearedBeforeMs; }
+    // Grow when the whole history is cleared, and when one timer's, one label's or one
+    // session's time is removed: views of figures reload from the server then.
+    int historyClears() const { return m_historyRevision; }
+    int scopeClears() const { return m_statsRevision; }
 
     // Sessions and labels.
     QList<FocusSession> pendingSessions() const { return m_pending; }

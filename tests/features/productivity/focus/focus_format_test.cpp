@@ -1,4 +1,5 @@
 #include "features/productivity/focus/focus_format.h"
+#include "features/productivity/focus/focus_week.h"
 
 #include "l10n/app_localizations.h"
 #include "support/qt_printers.h"
@@ -100,4 +101,33 @@ TEST(FocusFormatTest, AFieldKeepsItsStoredSecondsUntilEditedAndGoalsReadInHalfHo
     } cases[] = {{1, "30 min"}, {2, "1 h"}, {3, "1 h 30 min"}, {32, "16 h"}};
     for (const auto &c : cases)
         EXPECT_EQ(focusGoalText(*en, c.steps), QString::fromLatin1(c.text)) << c.steps;
+}
+
+TEST(FocusWeekTest, TheWeekStartsOnSaturdayInArabicAndPersianAndAnotherRoomsSettingWins)
+{
+    EXPECT_EQ(FocusWeek::defaultStart(QStringLiteral("ar"), 1), 6);
+    EXPECT_EQ(FocusWeek::defaultStart(QStringLiteral("fa"), 0), 6);
+    EXPECT_EQ(FocusWeek::defaultStart(QStringLiteral("en"), 0), 0);
+    const QDate wednesday(2026, 3, 4);
+    EXPECT_EQ(FocusWeek::range(wednesday, 6), (QPair<QString, QString>{"2026-02-28", "2026-03-06"}));
+    EXPECT_EQ(FocusWeek::range(wednesday, 0), (QPair<QString, QString>{"2026-03-01", "2026-03-07"}));
+    EXPECT_EQ(FocusWeek::range(QDate(2026, 3, 2), 1).first, QStringLiteral("2026-03-02")) << "the first day starts today";
+    EXPECT_EQ(FocusWeek::range(QDate(2026, 3, 8), 1).second, QStringLiteral("2026-03-08")) << "the last day ends today";
+    FocusWeek::setStartSource([](const QString &, int) { return std::optional<int>(1); });
+    EXPECT_EQ(FocusWeek::startFor(QStringLiteral("ar"), 6), 1) << "a chosen Monday in every language";
+    FocusWeek::setStartSource({});
+    EXPECT_EQ(FocusWeek::startFor(QStringLiteral("ar"), 1), 6);
+}
+
+TEST(FocusWeekTest, TheLineWritesTheLanguagesDigitsAndMentionsPomodorosOnlyWhenDone)
+{
+    const auto en = lookupAppLocalizations(AppLocale(QStringLiteral("en")));
+    EXPECT_EQ(FocusWeek::summary(*en, QStringLiteral("en"), 0, 3), QStringLiteral("No focus time yet"));
+    EXPECT_EQ(FocusWeek::summary(*en, QStringLiteral("en"), 59, 0), QStringLiteral("0 min"));
+    EXPECT_EQ(FocusWeek::summary(*en, QStringLiteral("en"), 5400, 2), QStringLiteral("1 h 30 min · 2 pomodoros"));
+    const auto ar = lookupAppLocalizations(AppLocale(QStringLiteral("ar")));
+    EXPECT_TRUE(FocusWeek::summary(*ar, QStringLiteral("ar"), 5400, 12).contains(QString::fromUtf8("\u0661\u0662")));
+    EXPECT_FALSE(FocusWeek::summary(*ar, QStringLiteral("ar"), 5400, 12).contains(u'1'));
+    const auto no = lookupAppLocalizations(AppLocale(QStringLiteral("no")));
+    EXPECT_TRUE(FocusWeek::summary(*no, QStringLiteral("no"), 3600, 1200).contains(QLocale(QStringLiteral("nb")).toString(1200)));
 }

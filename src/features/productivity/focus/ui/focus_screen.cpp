@@ -5,6 +5,8 @@
 #include "features/productivity/focus/focus_engine.h"
 #include "features/productivity/focus/focus_format.h"
 #include "features/productivity/focus/focus_provider.h"
+#include "features/productivity/focus/focus_week.h"
+#include "providers/locale.h"
 #include "features/productivity/focus/ui/focus_editor.h"
 #include "features/productivity/focus/ui/focus_keep_screen.h"
 #include "features/productivity/focus/ui/focus_sheets.h"
@@ -26,6 +28,7 @@
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QLinearGradient>
 #include <QMenu>
 #include <QMouseEvent>
@@ -194,7 +197,7 @@ FocusScreen::FocusScreen(std::optional<QString> initialTimerId, QWidget *parent)
 {
     setObjectName(QStringLiteral("focusScreen"));
     m_title->setTextFormat(Qt::PlainText);
-    m_week->setObjectName(QStringLiteral("focusWeekCard"));
+    m_week->setObjectName(QStringLiteral("focus-week-card"));
     m_week->setCursor(Qt::PointingHandCursor);
     m_week->setMaximumWidth(720);
     m_fab->setObjectName(QStringLiteral("focusNewTimer"));
@@ -204,7 +207,7 @@ FocusScreen::FocusScreen(std::optional<QString> initialTimerId, QWidget *parent)
     auto *bar = new QHBoxLayout;
     bar->addWidget(m_back);
     bar->addWidget(m_title, 1);
-    for (QToolButton *b : {m_reports, m_keepOn, m_edit, m_settings})
+    for (QToolButton *b : {m_reports, static_cast<QToolButton *>(m_keepOn), m_edit, m_settings})
         bar->addWidget(b);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(12, 12, 12, 0);
@@ -230,7 +233,20 @@ FocusScreen::FocusScreen(std::optional<QString> initialTimerId, QWidget *parent)
 
     FocusProvider &focus = focusState();
     connect(&focus, &FocusProvider::changed, this, [this] { refresh(); });
-    connect(&focus, &FocusProvider::sessionRecorded, this, [this] { Detached::start(loadWeek(), kTag); });
+    // A burst of sessions reloads the stored figures once, a second after the last; a clear
+    // asks the server at once.
+    m_weekDebounce = Clock::instance().createTimer(this);
+    m_weekDebounce->setSingleShot(true);
+    connect(m_weekDebounce, &ClockTimer::timeout, this, [this] { Detached::start(loadWeek(false), kTag); });
+    connect(&focus, &FocusProvider::sessionRecorded, this, [this] { m_weekDebounce->start(1000); });
+    m_clearsSeen = {focus.historyClears(), focus.scopeClears()};
+    connect(&focus, &FocusProvider::changed, this, [this] {
+        const QPair<int, int> clears{focusState().historyClears(), focusState().scopeClears()};
+        if (clears == m_clearsSeen)
+            return;
+        m_clearsSeen = clears;
+        Detached::start(loadWeek(true), kTag);
+    });
     followFocusLook(this, [this] { refresh(true); });
     new FocusTickerAttachment(this, true);
     refresh(true);
@@ -243,7 +259,14 @@ FocusScreen::FocusScreen(std::optional<QString> initialTimerId, QWidget *parent)
             Detached::start(focus.syncNow(true), kTag);
         else
             Detached::start(focus.initialize(), kTag);
-        Detached::start(self->loadWeek(), kTag);
+        // The stored figures first, then the server's.
+        Detached::start(
+            [](QPointer<FocusScreen> screen) -> QCoro::Task<> {
+                co_await screen->loadWeek(false);
+                if (screen)
+                    co_await screen->loadWeek(true);
+            }(self),
+            kTag);
     });
 }
 
@@ -307,7 +330,7 @@ void FocusScreen::rebuild()
     m_week->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %3; border-radius: 16px;"
                                          " padding: 12px 18px; font-weight: 600; }")
                               .arg(palette.text().name(), palette.tile().name(QColor::HexArgb), palette.tileBorder().name(QColor::HexArgb)));
-    m_week->setText(m_weekSeconds > 0 ? formatFocusDuration(t, m_weekSeconds) : t.focusWeekNone());
+    showWeek();
     m_fab->setText(QStringLiteral("+  ") + t.focusNewTimer());
     m_fab->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1; border: none; border-radius: 24px; padding: 12px 20px;"
                                         " font-weight: 700; }")
@@ -458,22 +481,38 @@ QCoro::Task<> FocusScreen::startFun()
     }
 }
 
-QCoro::Task<> FocusScreen::loadWeek()
+QCoro::Task<> FocusScreen::loadWeek(bool refresh)
 {
     QPointer<FocusScreen> self(this);
-    const QDate today = QDate::currentDate();
-    const QDate monday = today.addDays(1 - today.dayOfWeek());
+    const QString language = AppState::get<LocaleProvider>().languageCode();
+    const int localeFirst = QLocale(language).firstDayOfWeek() % 7;
+    const qint64 now = focusState().nowMs();
+    const QDate today = QDateTime::fromMSecsSinceEpoch(now > 0 ? now : Clock::instance().nowMs()).date();
+    const QPair<QString, QString> week = FocusWeek::range(today, FocusWeek::startFor(language, localeFirst));
     FocusStats stats;
     try {
-        stats = co_await focusState().loadStats(monday.toString(Qt::ISODate), today.toString(Qt::ISODate));
+        stats = co_await focusState().loadStats(week.first, week.second, std::nullopt, refresh);
     } catch (...) {
         co_return;
     }
     if (!self)
         co_return;
+    ++self->m_weekLoads;
     self->m_weekSeconds = stats.focusSeconds;
-    const AppLocalizations &t = CurrentTexts::of(self);
-    self->m_week->setText(stats.focusSeconds > 0 ? formatFocusDuration(t, stats.focusSeconds) : t.focusWeekNone());
+    self->m_weekPomodoros = stats.completedPomodoros;
+    self->m_weekLoaded = true;
+    self->showWeek();
+}
+
+void FocusScreen::showWeek()
+{
+    const AppLocalizations &t = CurrentTexts::of(this);
+    // Empty until the first load has finished.
+    const QString line = m_weekLoaded
+        ? FocusWeek::summary(t, AppState::get<LocaleProvider>().languageCode(), m_weekSeconds, m_weekPomodoros)
+        : QString();
+    m_week->setText(t.plannerThisWeek() + QStringLiteral(" · ") + line + QStringLiteral("   ") + t.reportsTitle() + QStringLiteral(" ›"));
+    m_week->setAccessibleName(t.plannerThisWeek() + QStringLiteral(". ") + line + QStringLiteral(". ") + t.reportsTitle());
 }
 
 void FocusScreen::paintEvent(QPaintEvent *)

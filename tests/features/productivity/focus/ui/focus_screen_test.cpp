@@ -541,6 +541,37 @@ TEST_F(FocusScreenTest, TheKeepScreenOnHintShowsOncePerInstallationAndTheToggleH
     EXPECT_FALSE(state().wakelockOn());
 }
 
+TEST_F(FocusScreenTest, TheWeekCardReloadsOnceForABurstOfSessionsAndAtOnceForAClear)
+{
+    load();
+    const FocusLabel label = runTask(state().createLabel(QStringLiteral("Week"))).value_or(FocusLabel{});
+    QList<FocusTimer> timers;
+    for (int i = 0; i < 3; ++i) {
+        timers << timer(QStringLiteral("W%1").arg(i));
+        runTask(state().setTimerLabel(timers.last().timerUgid, label.labelUgid));
+    }
+    auto *screen = new FocusScreen;
+    show(QSize(390, 844), screen);
+    ASSERT_TRUE(TestEnv::waitUntil([screen] { return screen->weekLoads() == 2; }, 5000)) << "stored, then the server's";
+    EXPECT_TRUE(screen->weekCard()->text().contains(QStringLiteral("No focus time yet")));
+    for (const FocusTimer &t : timers)
+        runTask(state().start(t.timerUgid));
+    advance(60000);
+    const int before = screen->weekLoads();
+    for (const FocusTimer &t : timers)
+        runTask(state().stop(t.timerUgid));
+    pump();
+    EXPECT_EQ(screen->weekLoads(), before) << "not yet";
+    advance(1000);
+    pump();
+    EXPECT_EQ(screen->weekLoads(), before + 1) << "three sessions, one reload";
+    EXPECT_TRUE(screen->weekCard()->text().contains(QStringLiteral("3 min")));
+
+    ASSERT_TRUE(runTask(state().clearScope(std::nullopt, label.labelUgid)));
+    pump();
+    EXPECT_EQ(screen->weekLoads(), before + 2) << "a clear reloads at once";
+}
+
 TEST_F(FocusScreenTest, Screenshots)
 {
     const QString dir = Screenshots::folder(QStringLiteral("focus"));
@@ -574,6 +605,55 @@ TEST_F(FocusScreenTest, Screenshots)
         Detached::start(deleteFocusTimerAsking(screen, focusPaletteOf(), running), QStringLiteral("[Test] "));
         pump();
         window->grab().save(QDir(dir).filePath(name + QStringLiteral("_delete.png")));
+        navigator->pop();
+        pump();
+        const auto shot = [&](const char *what) {
+            pump();
+            window->grab().save(QDir(dir).filePath(name + QStringLiteral("_") + QString::fromLatin1(what) + QStringLiteral(".png")));
+        };
+        // The paused face, the editor with a range error, the managers, the picker, the ask sheet.
+        runTask(state().pause(running.timerUgid));
+        click(screen->tiles().first());
+        shot("face_paused");
+        navigator->pop();
+        pump();
+        Detached::start(showFocusEditor(screen, *state().timerById(running.timerUgid)), QStringLiteral("[Test] "));
+        pump();
+        if (FocusEditor *editor = top<FocusEditor>()) {
+            click(editor->goalSegments()->segment(int(FocusGoalPeriod::week)));
+            editor->minuteField(QStringLiteral("focus-min"))->edit()->setText(QStringLiteral("0"));
+            click(find(editor, "save"));
+        }
+        shot("editor_error");
+        navigator->pop();
+        pump();
+        runTask(state().createLabel(QStringLiteral("Math"), QStringLiteral("#F4674F")));
+        runTask(state().createLabel(QStringLiteral("Languages"), QStringLiteral("#0EA5E9")));
+        Detached::start(showFocusTimerManager(screen), QStringLiteral("[Test] "));
+        shot("timer_manager");
+        navigator->pop();
+        pump();
+        Detached::start(showFocusLabelManager(screen), QStringLiteral("[Test] "));
+        shot("label_manager");
+        navigator->pop();
+        pump();
+        Detached::start(showFocusLabelPicker(screen, std::nullopt), QStringLiteral("[Test] "));
+        pump();
+        if (auto *picker = navigator->current()->content()->findChild<FocusLabelPicker *>())
+            picker->search()->setText(QStringLiteral("Chem"));
+        shot("picker");
+        navigator->pop();
+        pump();
+        runTask(state().resume(running.timerUgid));
+        advance(20000);
+        Detached::start(
+            [](FocusScreen *at, QString id) -> QCoro::Task<> {
+                const std::optional<FocusUnfiled> unfiled = co_await AppState::get<FocusProvider>().stopAndAsk(id);
+                if (unfiled)
+                    co_await askFocusLabel(at, *unfiled, QStringLiteral("Busy Bee"));
+            }(screen, running.timerUgid),
+            QStringLiteral("[Test] "));
+        shot("ask");
         navigator->pop();
         pump();
         auto *chip = new FocusTopBarTimer;
@@ -714,6 +794,28 @@ TEST_F(FocusScreenTest, TheAskSheetFindsCreatesOrOffersALabelAndClosesWhenFiledE
     pump();
     EXPECT_EQ(top<FocusAskSheet>(), nullptr);
     EXPECT_EQ(state().pendingSessions().last().labelUgid, std::nullopt);
+}
+
+TEST_F(FocusScreenTest, TheFacesLabelChipPicksALabelAndNoLabelClearsIt)
+{
+    load();
+    const std::optional<FocusLabel> math = runTask(state().createLabel(QStringLiteral("Math")));
+    ASSERT_TRUE(math);
+    const FocusTimer t = timer(QStringLiteral("Chip"));
+    auto *face = new FocusTimerFace(t.timerUgid);
+    show(QSize(390, 844), face);
+    click(find(face, "focus-label-current"));
+    QWidget *picker = navigator->current()->content();
+    ASSERT_EQ(picker->objectName(), QStringLiteral("focusLabelPickerSheet"));
+    EXPECT_EQ(find(picker, "focus-pick-none"), nullptr) << "nothing to clear yet";
+    click(find(picker, QStringLiteral("focus-pick-") + math->labelUgid));
+    EXPECT_EQ(state().timerById(t.timerUgid)->runLabelUgid, math->labelUgid);
+    EXPECT_TRUE(find<QPushButton>(face, "focus-label-current")->text().contains(QStringLiteral("Math")));
+
+    click(find(face, "focus-label-current"));
+    picker = navigator->current()->content();
+    click(find(picker, "focus-pick-none"));
+    EXPECT_EQ(state().timerById(t.timerUgid)->runLabelUgid, std::nullopt);
 }
 
 TEST_F(FocusScreenTest, AFinishedLongBreakThrowsTheFacesConfetti)
