@@ -268,8 +268,11 @@ QCoro::Task<std::optional<qint64>> FocusProvider::clearScope(std::optional<QStri
             ids.insert(s.sessionUgid);
 
     std::optional<FocusScopeClearResult> result;
+    // Made outside the await: g++ 12 destroys an argument built inside a co_await operand twice.
+    const std::optional<QString> scopeLabel = unlabelled ? std::nullopt : labelUgid;
     try {
-        result = co_await self->m_api.clearScope(unlabelled ? std::nullopt : labelUgid, timerUgid);
+        QCoro::Task<FocusScopeClearResult> clearing = self->m_api.clearScope(scopeLabel, timerUgid);
+        result = co_await std::move(clearing);
     } catch (...) {
         Diag::line(kTag + QStringLiteral("clear scope failed: ") + Detached::describe(std::current_exception()));
         co_return std::nullopt;

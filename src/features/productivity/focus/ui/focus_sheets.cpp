@@ -1,6 +1,7 @@
 #include "features/productivity/focus/ui/focus_sheets.h"
 
 #include "features/productivity/focus/focus_format.h"
+#include "features/productivity/focus/focus_labels.h"
 #include "features/productivity/focus/ui/focus_editor.h"
 #include "features/productivity/focus/ui/focus_label_picker.h"
 #include "features/productivity/focus/ui/focus_views.h"
@@ -428,31 +429,183 @@ QCoro::Task<> showFocusTimerManager(QWidget *context)
     co_await showFocusSheet(context, palette, sheet);
 }
 
+QCoro::Task<bool> deleteFocusLabelAsking(QWidget *context, FocusPalette palette, FocusLabel label)
+{
+    QPointer<QWidget> view(context);
+    const std::optional<FocusDeleteChoice> choice =
+        co_await showFocusDeleteChoice(context, label.name, palette, CurrentTexts::of(context).focusLabelDelete());
+    if (!choice || !view)
+        co_return false;
+    // The calls are made outside the awaits: g++ 12 destroys a by-value argument made inside a
+    // co_await operand twice.
+    const QString id = label.labelUgid;
+    if (*choice == FocusDeleteChoice::withTime) {
+        QCoro::Task<bool> clearing = clearStep(view, focusState().clearScope(std::nullopt, id));
+        const bool cleared = co_await std::move(clearing);
+        if (!cleared)
+            co_return false;
+    }
+    Haptics::mediumImpact();
+    QCoro::Task<> deleting = focusState().deleteLabel(id);
+    co_await std::move(deleting);
+    co_return true;
+}
+
+FocusLabelEditor::FocusLabelEditor(FocusLabel label, const FocusPalette &palette, QWidget *parent)
+    : QWidget(parent)
+    , m_label(std::move(label))
+    , m_palette(palette)
+    , m_color(m_label.color)
+    , m_name(new QLineEdit(this))
+    , m_error(new QLabel(this))
+{
+    setObjectName(QStringLiteral("focusLabelEditor"));
+    setAttribute(Qt::WA_TranslucentBackground);
+    focusWrap(this, palette);
+    const AppLocalizations &t = CurrentTexts::of(parent);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(22, 20, 22, 14);
+    auto *title = new QLabel(t.focusLabelEdit(), this);
+    title->setStyleSheet(QStringLiteral("color: %1; font-size: 17px; font-weight: 700;").arg(palette.text().name()));
+    column->addWidget(title);
+    m_name->setObjectName(QStringLiteral("name"));
+    m_name->setPlaceholderText(t.commonName());
+    m_name->setMaxLength(120);
+    m_name->setText(m_label.name);
+    m_name->setMinimumWidth(300);
+    m_name->setStyleSheet(QStringLiteral("QLineEdit { color: %1; background: %2; border: none; border-radius: 12px; padding: 10px; font-size: 15px; }")
+                              .arg(palette.text().name(), palette.field().name(QColor::HexArgb)));
+    column->addWidget(m_name);
+    m_error->setObjectName(QStringLiteral("error"));
+    m_error->setText(t.focusLabelExists());
+    m_error->setStyleSheet(QStringLiteral("color: #EF4444; font-size: 12px;"));
+    m_error->hide();
+    column->addWidget(m_error);
+    connect(m_name, &QLineEdit::textEdited, m_error, &QWidget::hide);
+    connect(m_name, &QLineEdit::returnPressed, this, [this] { Detached::start(save(), kTag); });
+    auto *caption = new QLabel(t.focusColorLabel(), this);
+    caption->setStyleSheet(QStringLiteral("color: %1; font-size: 12px; font-weight: 600;").arg(palette.dim().name(QColor::HexArgb)));
+    column->addSpacing(10);
+    column->addWidget(caption);
+    auto *swatches = new QHBoxLayout;
+    swatches->setSpacing(8);
+    for (const QString &color : focusLabelColors()) {
+        auto *b = new QToolButton(this);
+        b->setObjectName(QStringLiteral("focus-swatch-") + color.mid(1));
+        b->setAccessibleName(color);
+        b->setCheckable(true);
+        b->setFixedSize(28, 28);
+        b->setCursor(Qt::PointingHandCursor);
+        connect(b, &QToolButton::clicked, this, [this, color] {
+            Haptics::selectionClick();
+            m_color = color;
+            restyle();
+        });
+        swatches->addWidget(b);
+        m_swatches.append(b);
+    }
+    swatches->addStretch();
+    column->addLayout(swatches);
+    auto *actions = new QHBoxLayout;
+    auto *del = new QPushButton(QStringLiteral("🗑 ") + t.commonDelete(), this);
+    del->setObjectName(QStringLiteral("delete"));
+    auto *cancel = new QPushButton(t.commonCancel(), this);
+    cancel->setObjectName(QStringLiteral("cancel"));
+    auto *save = new QPushButton(t.commonSave(), this);
+    save->setObjectName(QStringLiteral("save"));
+    for (QPushButton *b : {del, cancel, save}) {
+        b->setFlat(true);
+        b->setCursor(Qt::PointingHandCursor);
+    }
+    del->setStyleSheet(QStringLiteral("color: #EF4444; padding: 8px 10px;"));
+    cancel->setStyleSheet(QStringLiteral("color: %1; padding: 8px 10px;").arg(palette.dim().name(QColor::HexArgb)));
+    save->setStyleSheet(QStringLiteral("color: %1; font-weight: 700; padding: 8px 10px;").arg(palette.brand().name()));
+    actions->addWidget(del);
+    actions->addStretch();
+    actions->addWidget(cancel);
+    actions->addWidget(save);
+    column->addLayout(actions);
+    connect(cancel, &QPushButton::clicked, this, [this] { closeWith(this); });
+    connect(save, &QPushButton::clicked, this, [this] { Detached::start(this->save(), kTag); });
+    connect(del, &QPushButton::clicked, this, [this] { Detached::start(remove(), kTag); });
+    restyle();
+}
+
+void FocusLabelEditor::restyle()
+{
+    for (QToolButton *b : std::as_const(m_swatches)) {
+        const QString color = b->accessibleName();
+        const bool on = m_color && m_color->compare(color, Qt::CaseInsensitive) == 0;
+        b->setChecked(on);
+        b->setStyleSheet(QStringLiteral("QToolButton { background: %1; border-radius: 14px; border: 2px solid %2; }")
+                             .arg(color, on ? m_palette.text().name() : QStringLiteral("transparent")));
+    }
+}
+
+void FocusLabelEditor::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()), 20, 20);
+    p.fillPath(path, m_palette.sheetBackground());
+}
+
+QCoro::Task<> FocusLabelEditor::save()
+{
+    QPointer<FocusLabelEditor> self(this);
+    const QString text = m_name->text();
+    const bool saved = co_await focusState().updateLabel(m_label.labelUgid, m_color, text);
+    if (!self || !self->isVisible())
+        co_return;
+    if (saved) {
+        closeWith(self, true);
+        co_return;
+    }
+    // A name another label has says so; an empty one only vibrates.
+    Haptics::heavyImpact();
+    self->m_error->setVisible(sanitizeLabelName(text).has_value());
+}
+
+QCoro::Task<> FocusLabelEditor::remove()
+{
+    QPointer<FocusLabelEditor> self(this);
+    const bool deleted = co_await deleteFocusLabelAsking(this, m_palette, m_label);
+    if (self && deleted && self->isVisible())
+        closeWith(self, true);
+}
+
+QCoro::Task<> editFocusLabel(QWidget *context, FocusLabel label)
+{
+    auto *editor = new FocusLabelEditor(std::move(label), focusPaletteOf(), context);
+    editor->setParent(nullptr);
+    co_await showAppDialog(context, editor, DialogOptions{});
+}
+
 QCoro::Task<> showFocusLabelManager(QWidget *context)
 {
     const FocusPalette palette = focusPaletteOf();
     auto *sheet = new ManagerSheet(palette, context, CurrentTexts::of(context).focusLabelsManage(), [](ManagerSheet *sheet, QVBoxLayout *rows) {
         for (const FocusLabel &label : focusState().labels()) {
             auto *row = new QHBoxLayout;
-            row->addWidget(sheet->rowText((label.emoji ? *label.emoji + u' ' : QString()) + label.name), 1);
-            QToolButton *del = sheet->iconButton(QStringLiteral("delete-") + label.labelUgid, QStringLiteral("round/delete"),
+            QPushButton *name = new QPushButton(QStringLiteral("● ") + (label.emoji ? *label.emoji + u' ' : QString()) + label.name);
+            name->setObjectName(QStringLiteral("focus-manage-") + label.labelUgid);
+            name->setFlat(true);
+            name->setCursor(Qt::PointingHandCursor);
+            name->setStyleSheet(QStringLiteral("QPushButton { color: %1; text-align: left; font-size: 15px; padding: 6px 0; }"
+                                               "QPushButton::menu-indicator { image: none; }")
+                                    .arg(sheet->palette().text().name()));
+            row->addWidget(name, 1);
+            QToolButton *edit = sheet->iconButton(QStringLiteral("focus-manage-edit-") + label.labelUgid, QStringLiteral("round/edit"),
+                                                  CurrentTexts::of(sheet).focusLabelEdit());
+            QToolButton *del = sheet->iconButton(QStringLiteral("focus-manage-delete-") + label.labelUgid, QStringLiteral("round/delete"),
                                                  CurrentTexts::of(sheet).focusLabelDelete());
+            for (QAbstractButton *opener : {static_cast<QAbstractButton *>(name), static_cast<QAbstractButton *>(edit)})
+                QObject::connect(opener, &QAbstractButton::clicked, sheet, [sheet, label] { Detached::start(editFocusLabel(sheet, label), kTag); });
             QObject::connect(del, &QToolButton::clicked, sheet, [sheet, label] {
-                Detached::start(
-                    [](QPointer<ManagerSheet> sheet, FocusLabel label) -> QCoro::Task<> {
-                        const std::optional<FocusDeleteChoice> choice = co_await showFocusDeleteChoice(
-                            sheet, label.name, sheet->palette(), CurrentTexts::of(sheet).focusLabelDelete());
-                        if (!choice || !sheet)
-                            co_return;
-                        if (*choice == FocusDeleteChoice::withTime) {
-                            const bool cleared = co_await clearStep(sheet, focusState().clearScope(std::nullopt, label.labelUgid));
-                            if (!cleared)
-                                co_return;
-                        }
-                        co_await focusState().deleteLabel(label.labelUgid);
-                    }(sheet, label),
-                    kTag);
+                Detached::start(deleteFocusLabelAsking(sheet, sheet->palette(), label), kTag);
             });
+            row->addWidget(edit);
             row->addWidget(del);
             rows->addLayout(row);
         }

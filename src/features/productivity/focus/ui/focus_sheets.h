@@ -13,7 +13,9 @@ class FocusLabelPicker;
 class QButtonGroup;
 class QComboBox;
 class QLineEdit;
+class QLabel;
 class QSpinBox;
+class QToolButton;
 
 enum class FocusDeleteChoice { keepTime, withTime };
 
@@ -59,6 +61,33 @@ private:
     bool m_closing = false;
 };
 QCoro::Task<> askFocusLabel(QWidget *context, FocusUnfiled unfiled, QString timerName);
+
+// Deletes `label` after asking; with its time too, the server clears its sessions first and a
+// failed clear keeps the label. True when the label was deleted.
+QCoro::Task<bool> deleteFocusLabelAsking(QWidget *context, FocusPalette palette, FocusLabel label);
+
+// Renames and recolours one label; a name another label has is refused on the field.
+class FocusLabelEditor : public QWidget
+{
+    Q_OBJECT
+public:
+    FocusLabelEditor(FocusLabel label, const FocusPalette &palette, QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QCoro::Task<> save();
+    QCoro::Task<> remove();
+    void restyle();
+    FocusLabel m_label;
+    FocusPalette m_palette;
+    std::optional<QString> m_color;
+    QLineEdit *m_name;
+    QLabel *m_error;
+    QList<QToolButton *> m_swatches;
+};
+QCoro::Task<> editFocusLabel(QWidget *context, FocusLabel label);
 
 QCoro::Task<> showFocusSettingsSheet(QWidget *context);
 QCoro::Task<> showFocusTimerManager(QWidget *context);

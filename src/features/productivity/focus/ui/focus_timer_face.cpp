@@ -129,10 +129,15 @@ FocusTimerFace::FocusTimerFace(QString timerId, std::function<void()> onGone, QW
         Detached::start(
             [](QPointer<FocusTimerFace> self, QString id) -> QCoro::Task<> {
                 const std::optional<FocusLabel> current = focusState().labelOf(id);
-                const std::optional<FocusLabelChoice> choice =
-                    co_await showFocusLabelPicker(self, current ? std::optional<QString>(current->labelUgid) : std::nullopt);
-                if (self && choice)
-                    co_await focusState().setTimerLabel(id, choice->labelUgid);
+                // The calls are made outside the awaits: g++ 12 destroys an argument built
+                // inside a co_await operand twice.
+                const std::optional<QString> currentId = current ? std::optional<QString>(current->labelUgid) : std::nullopt;
+                QCoro::Task<std::optional<FocusLabelChoice>> picking = showFocusLabelPicker(self, currentId);
+                const std::optional<FocusLabelChoice> choice = co_await std::move(picking);
+                if (self && choice) {
+                    QCoro::Task<> setting = focusState().setTimerLabel(id, choice->labelUgid);
+                    co_await std::move(setting);
+                }
             }(this, m_timerId),
             kTag);
     });

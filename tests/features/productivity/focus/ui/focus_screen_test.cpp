@@ -572,6 +572,51 @@ TEST_F(FocusScreenTest, TheWeekCardReloadsOnceForABurstOfSessionsAndAtOnceForACl
     EXPECT_EQ(screen->weekLoads(), before + 2) << "a clear reloads at once";
 }
 
+TEST_F(FocusScreenTest, TheLabelManagerRenamesRefusingATakenNameAndDeletesKeepingTimeOrNotWhenTheClearFails)
+{
+    load();
+    const FocusLabel math = runTask(state().createLabel(QStringLiteral("Math"))).value_or(FocusLabel{});
+    runTask(state().createLabel(QStringLiteral("Physics")));
+    auto *screen = new FocusScreen;
+    show(QSize(390, 844), screen);
+    click(find(screen, "focus-settings"));
+    click(find(navigator->current()->content(), "labels"));
+    QWidget *manager = navigator->current()->content();
+    ASSERT_EQ(manager->objectName(), QStringLiteral("focusLabelManager"));
+
+    click(find(manager, QStringLiteral("focus-manage-edit-") + math.labelUgid));
+    auto *editor = top<FocusLabelEditor>();
+    ASSERT_NE(editor, nullptr);
+    auto *name = find<QLineEdit>(editor, "name");
+    name->setText(QStringLiteral(" physics "));
+    click(find(editor, "save"));
+    EXPECT_EQ(top<FocusLabelEditor>(), editor) << "still open";
+    EXPECT_TRUE(find(editor, "error")->isVisible());
+    EXPECT_EQ(find<QLabel>(editor, "error")->text(), QStringLiteral("You already have this label"));
+    QTest::keyClicks(name, QStringLiteral("x"));
+    EXPECT_FALSE(find(editor, "error")->isVisible()) << "an edit clears it";
+    name->setText(QStringLiteral("Algebra"));
+    click(find(editor, QStringLiteral("focus-swatch-10B981")));
+    click(find(editor, "save"));
+    EXPECT_NE(top<FocusLabelEditor>(), editor);
+    EXPECT_EQ(state().labelById(math.labelUgid)->name, QStringLiteral("Algebra"));
+    EXPECT_EQ(state().labelById(math.labelUgid)->color, QStringLiteral("#10B981"));
+
+    // Deleting with its time while the server refuses the clear keeps the label.
+    model.failNext(QStringLiteral("POST"), QStringLiteral("/v1/timer/sessions/clear-scope"), ServerModel::Fault::serverError, -1);
+    click(find(manager, QStringLiteral("focus-manage-delete-") + math.labelUgid));
+    QWidget *ask = navigator->current()->content();
+    click(find(ask, "focus-delete-withTime"));
+    click(find(ask, "focus-delete-confirm"));
+    EXPECT_TRUE(state().labelById(math.labelUgid).has_value());
+    model.clearFaults();
+    click(find(manager, QStringLiteral("focus-manage-delete-") + math.labelUgid));
+    click(find(navigator->current()->content(), "focus-delete-confirm"));
+    EXPECT_FALSE(state().labelById(math.labelUgid).has_value()) << "kept its time, the label went";
+    pump();
+    EXPECT_EQ(find(manager, QStringLiteral("focus-manage-") + math.labelUgid), nullptr);
+}
+
 TEST_F(FocusScreenTest, Screenshots)
 {
     const QString dir = Screenshots::folder(QStringLiteral("focus"));
