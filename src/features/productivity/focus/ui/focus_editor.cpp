@@ -414,7 +414,7 @@ FocusEditor::FocusEditor(std::optional<FocusTimer> timer, const FocusPalette &pa
             m_emoji = e;
             rebuild();
         });
-        emojiGrid->addWidget(cell, int(i / 8), int(i % 8));
+        emojiGrid->addWidget(cell, int(i / 6), int(i % 6));
         m_emojiCells.append(cell);
     }
     body->addWidget(emojiBox);

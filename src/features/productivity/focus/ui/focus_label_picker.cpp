@@ -25,6 +25,7 @@
 namespace {
 
 const QString kTag = QStringLiteral("[Focus] ");
+constexpr int kCreateRowsHeight = 84;
 
 FocusProvider &focusState() { return AppState::get<FocusProvider>(); }
 
@@ -214,6 +215,10 @@ void FocusLabelPicker::rebuild()
         swatches->addStretch();
         m_rows->addLayout(swatches);
     }
+    // Room for the create chip and its swatches from the start: a sheet keeps the height it
+    // opened with, and the rows would be squeezed together once a search shows them.
+    m_body->setMinimumHeight(std::max(m_rows->sizeHint().height(), kCreateRowsHeight));
+    updateGeometry();
 }
 
 void FocusLabelPicker::submit()

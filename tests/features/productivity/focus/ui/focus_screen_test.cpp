@@ -26,7 +26,8 @@
 #include "utils/app_state.h"
 #include "utils/detached.h"
 
-#include <QComboBox>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -375,6 +376,14 @@ protected:
         return top<FocusEditor>();
     }
     QLineEdit *field(FocusEditor *editor, const char *key) { return editor->minuteField(QString::fromLatin1(key))->edit(); }
+    // Typed one character at a time, as a keyboard of any script sends them.
+    static void type(QWidget *into, const QString &text)
+    {
+        for (QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(into, &press);
+        }
+    }
 };
 
 } // namespace
@@ -384,10 +393,12 @@ TEST_F(FocusEditorTest, AnUntouchedFieldKeepsItsSecondsAndTheGoalStoresWhatItSho
     load();
     FocusTimerOptions odd;
     odd.focusSeconds = 90;
-    odd.goalPeriod = FocusGoalPeriod::day;
-    odd.goalSeconds = 0; // a period without an amount
     const FocusTimer a = timer(QStringLiteral("Odd"), odd);
-    FocusEditor *editor = open(a);
+    // A period without an amount, as an older record or another device may carry it.
+    FocusTimer shown = a;
+    shown.goalPeriod = FocusGoalPeriod::day;
+    shown.goalSeconds = 0;
+    FocusEditor *editor = open(shown);
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(field(editor, "focus-min")->text(), QStringLiteral("2"));
     EXPECT_EQ(editor->goalStepper()->text(), QStringLiteral("30 min")) << "one step shown";
@@ -422,10 +433,10 @@ TEST_F(FocusEditorTest, FieldsTakeOnlyDigitsAndARangeErrorStopsTheSave)
     ASSERT_NE(editor, nullptr);
     QLineEdit *focusMin = field(editor, "focus-min");
     focusMin->clear();
-    QTest::keyClicks(focusMin, QStringLiteral("4a5-.12"));
+    type(focusMin, QStringLiteral("4a5-.12"));
     EXPECT_EQ(focusMin->text(), QStringLiteral("4512")) << "letters and signs never arrive; four digits at most";
     focusMin->clear();
-    QTest::keyClicks(focusMin, QString::fromUtf8("\u0664\u0665"));
+    type(focusMin, QString::fromUtf8("\u0664\u0665"));
     EXPECT_EQ(focusMin->text(), QString::fromUtf8("\u0664\u0665"));
     QLineEdit *shortMin = field(editor, "short-min");
     shortMin->setText(QStringLiteral("0"));
@@ -658,9 +669,15 @@ TEST_F(FocusScreenTest, Screenshots)
         };
         // The paused face, the editor with a range error, the managers, the picker, the ask sheet.
         runTask(state().pause(running.timerUgid));
-        click(screen->tiles().first());
+        pump();
+        for (FocusTimerTile *tile : screen->tiles())
+            if (tile->isVisible()) {
+                click(tile);
+                break;
+            }
         shot("face_paused");
-        navigator->pop();
+        if (navigator->current()->content() != screen)
+            navigator->pop();
         pump();
         Detached::start(showFocusEditor(screen, *state().timerById(running.timerUgid)), QStringLiteral("[Test] "));
         pump();
