@@ -24,6 +24,7 @@ set(TAVORA_ICONS
   round/lightbulb round/warning round/keyboard_arrow_up
   round/queue_music round/skip_next round/skip_previous round/replay
   round/psychology round/celebration
+  filled/local_cafe outlined/local_cafe
   round/open_in_new round/playlist_add round/drive_file_move round/share round/delete_outline round/upload round/audiotrack round/movie round/description
   round/graphic_eq round/info round/inbox round/category round/layers round/arrow_forward
   round/visibility round/visibility_off round/record_voice_over round/label round/arrow_upward round/cancel round/refresh round/cloud_upload round/cloud_queue

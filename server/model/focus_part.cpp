@@ -65,6 +65,10 @@ FocusPart::FocusPart(ServerModel &model)
     model.route(QStringLiteral("POST"), QStringLiteral("/v1/timer/sync"), [this](const Call &c) { return sync(c); });
     model.route(QStringLiteral("POST"), QStringLiteral("/v1/timer/sessions/clear-scope"), [this](const Call &c) { return clearScope(c); });
     model.route(QStringLiteral("GET"), QStringLiteral("/v1/timer/stats"), [this](const Call &c) { return stats(c); });
+    model.route(QStringLiteral("GET"), QStringLiteral("/v1/timer/sessions"), [this](const Call &c) { return rangeSessions(c); });
+    model.route(QStringLiteral("POST"), QStringLiteral("/v1/timer/sessions/delete"), [this](const Call &c) { return deleteSessions(c); });
+    model.route(QStringLiteral("POST"), QStringLiteral("/v1/timer/sessions/clear"), [this](const Call &c) { return clearSessions(c); });
+    model.route(QStringLiteral("GET"), QStringLiteral("/v1/timer/label-suggestions"), [this](const Call &c) { return labelSuggestions(c); });
 }
 
 QJsonObject FocusPart::Account::lastKnownTimer(const QString &id) const
@@ -167,7 +171,7 @@ void FocusPart::takeSession(Account &account, const QJsonObject &session)
         return;
     ++account.reports[id];
     account.logicalMs = std::max(account.logicalMs, referenceOf(session));
-    if (account.sessions.contains(id))
+    if (account.sessions.contains(id) || account.deletedSessions.contains(id))
         return; // once by its id, however often it is reported
     if (referenceOf(session) <= account.historyClearedBeforeMs)
         return;
@@ -360,6 +364,113 @@ FocusPart::Response FocusPart::stats(const Call &call) const
                             {"days", array(dayRows)},
                             {"by_timer", array(timerRows)},
                             {"by_label", array(labelRows)}});
+}
+
+FocusPart::Response FocusPart::rangeSessions(const Call &call)
+{
+    ++m_rangeRequests;
+    const QUrlQuery query(call.request.query);
+    const auto value = [&query](const char *key) { return query.queryItemValue(QLatin1String(key), QUrl::FullyDecoded); };
+    const QString from = value("from");
+    const QString to = value("to");
+    if (!isDay(from) || !isDay(to) || to < from)
+        return ServerModel::refused(400, QStringLiteral("Invalid range"));
+    bool numeric = false;
+    const int limit = value("limit").toInt(&numeric);
+    if (!numeric || limit < 1 || limit > 500)
+        return ServerModel::refused(400, QStringLiteral("Invalid limit"));
+    const std::optional<QString> label =
+        query.hasQueryItem(QStringLiteral("label")) ? std::optional<QString>(value("label")) : std::nullopt;
+    const std::optional<QString> timer =
+        query.hasQueryItem(QStringLiteral("timer")) ? std::optional<QString>(value("timer")) : std::nullopt;
+    const QString phase = query.hasQueryItem(QStringLiteral("phase")) ? value("phase") : QString();
+    const Account account = m_accounts.value(call.account);
+    QList<QJsonObject> found;
+    for (const QString &id : account.sessionOrder) {
+        const QJsonObject s = account.sessions.value(id);
+        const QString day = s.value(QStringLiteral("local_date")).toString();
+        if (day < from || day > to)
+            continue;
+        if (!phase.isEmpty() && s.value(QStringLiteral("phase")).toString() != phase)
+            continue;
+        if (timer && s.value(QStringLiteral("timer_ugid")).toString() != *timer)
+            continue;
+        if (label && (*label == QLatin1String("none") ? !labelOf(s).isEmpty() : labelOf(s) != *label))
+            continue;
+        found.append(s);
+    }
+    std::stable_sort(found.begin(), found.end(), [](const QJsonObject &a, const QJsonObject &b) {
+        return msOf(a.value(QStringLiteral("started_at_ms"))) > msOf(b.value(QStringLiteral("started_at_ms")));
+    });
+    QJsonArray sessions;
+    for (qsizetype i = 0; i < found.size() && i < limit; ++i)
+        sessions.append(found.at(i));
+    return ServerModel::ok({{"sessions", sessions}});
+}
+
+FocusPart::Response FocusPart::deleteSessions(const Call &call)
+{
+    ++m_deleteRequests;
+    const QJsonValue ids = call.json().value(QStringLiteral("session_ugids"));
+    if (!ids.isArray())
+        return ServerModel::refused(400, QStringLiteral("session_ugids is needed"));
+    Account &account = m_accounts[call.account];
+    qint64 deleted = 0;
+    for (const QJsonValue &v : ids.toArray()) {
+        const QString id = v.toString();
+        if (!isId(id))
+            continue;
+        account.deletedSessions.insert(id);
+        if (account.sessions.remove(id) > 0) {
+            account.sessionOrder.removeOne(id);
+            ++deleted;
+        }
+    }
+    return ServerModel::ok({{"deleted", deleted}});
+}
+
+FocusPart::Response FocusPart::clearSessions(const Call &call)
+{
+    Account &account = m_accounts[call.account];
+    // Everything the server holds ended at or before the highest time it saw.
+    const qint64 before = std::max<qint64>({1, account.logicalMs, account.historyClearedBeforeMs});
+    account.historyClearedBeforeMs = before;
+    for (const QString &id : QStringList(account.sessionOrder))
+        if (referenceOf(account.sessions.value(id)) <= before) {
+            account.sessions.remove(id);
+            account.sessionOrder.removeOne(id);
+        }
+    return ServerModel::ok({{"sessions_cleared_before_ms", before}});
+}
+
+FocusPart::Response FocusPart::labelSuggestions(const Call &call)
+{
+    ++m_suggestionRequests;
+    return ServerModel::ok({{"suggestions", m_accounts.value(call.account).suggestions}});
+}
+
+void FocusPart::setLabelSuggestions(const QString &account, const QJsonArray &suggestions)
+{
+    auto lock = m_model.lock();
+    m_accounts[account].suggestions = suggestions;
+}
+
+int FocusPart::rangeRequests() const
+{
+    auto lock = m_model.lock();
+    return m_rangeRequests;
+}
+
+int FocusPart::deleteRequests() const
+{
+    auto lock = m_model.lock();
+    return m_deleteRequests;
+}
+
+int FocusPart::suggestionRequests() const
+{
+    auto lock = m_model.lock();
+    return m_suggestionRequests;
 }
 
 QList<QJsonObject> FocusPart::timers(const QString &account) const

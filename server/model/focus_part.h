@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -39,6 +40,12 @@ public:
     void clearHistory(const QString &account, qint64 ms);
     // The server's clock as devices see it (tests move it).
     void setClockOffsetMs(qint64 offsetMs);
+    // What GET /v1/timer/label-suggestions offers the account, best first.
+    void setLabelSuggestions(const QString &account, const QJsonArray &suggestions);
+    // How often the list of one range, the deletes and the suggestions were asked for.
+    int rangeRequests() const;
+    int deleteRequests() const;
+    int suggestionRequests() const;
 
 private:
     using Call = ServerModel::Call;
@@ -56,6 +63,9 @@ private:
         QStringList sessionOrder;
         QHash<QString, QJsonObject> sessions;
         QHash<QString, int> reports;
+        // Deleted session ids: a report still on its way when the delete came stays out.
+        QSet<QString> deletedSessions;
+        QJsonArray suggestions;
         QJsonArray scopeClears;
         qint64 historyClearedBeforeMs = 0;
         qint64 logicalMs = 0; // the highest time any request carried
@@ -64,6 +74,10 @@ private:
     Response sync(const Call &call);
     Response clearScope(const Call &call);
     Response stats(const Call &call) const;
+    Response rangeSessions(const Call &call);
+    Response deleteSessions(const Call &call);
+    Response clearSessions(const Call &call);
+    Response labelSuggestions(const Call &call);
     QJsonObject replyOf(const Account &account, const QJsonArray &skipped, bool limitReached) const;
     void upsertTimer(Account &account, const QJsonObject &timer, QJsonArray &skipped, bool &limitReached);
     void deleteTimer(Account &account, const QString &id);
@@ -75,4 +89,7 @@ private:
     ServerModel &m_model;
     QHash<QString, Account> m_accounts;
     qint64 m_clockOffsetMs = 0;
+    int m_rangeRequests = 0;
+    int m_deleteRequests = 0;
+    int m_suggestionRequests = 0;
 };

@@ -35,6 +35,7 @@ QString load(ServerModel &model, const QString &learner, const QString &folder)
         t.insert(QStringLiteral("client_updated_at_ms"), stamp);
         focus.addTimer(learner, t);
     }
+    focus.setLabelSuggestions(learner, sample.value(QStringLiteral("label_suggestions")).toArray());
     const QDateTime now = QDateTime::currentDateTime();
     const QJsonArray perDay = sample.value(QStringLiteral("sessions_per_day")).toArray();
     const int days = sample.value(QStringLiteral("days")).toInt(14);

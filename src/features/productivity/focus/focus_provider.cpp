@@ -49,6 +49,14 @@ QSet<QString> FocusUnfiled::sessionIds() const
     return ids;
 }
 
+qint64 FocusUnfiled::focusSeconds() const
+{
+    qint64 total = 0;
+    for (const FocusSession &s : sessions)
+        total += s.elapsedSeconds;
+    return total;
+}
+
 FocusProvider::FocusProvider(QObject *parent)
     : QObject(parent)
     , m_token([] { return Session::token().value_or(QString()); })
@@ -63,6 +71,10 @@ FocusProvider::FocusProvider(QObject *parent)
     m_heldTimer = oneShot();
     m_tickTimer = oneShot();
     m_boundaryTimer = oneShot();
+    // Named for the wake-up counts of the idle benchmarks.
+    m_heldTimer->setObjectName(QStringLiteral("focusHeld"));
+    m_tickTimer->setObjectName(QStringLiteral("focusTick"));
+    m_boundaryTimer->setObjectName(QStringLiteral("focusBoundary"));
     connect(m_tickTimer, &ClockTimer::timeout, this, [this] { onTick(); });
     connect(m_boundaryTimer, &ClockTimer::timeout, this, [this] {
         if (m_disposed || !m_loaded)

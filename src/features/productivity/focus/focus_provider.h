@@ -36,6 +36,14 @@ enum class SyncOutcome;
 struct FocusUnfiled {
     QList<FocusSession> sessions;
     QSet<QString> sessionIds() const;
+    qint64 focusSeconds() const;
+};
+
+// The focus sessions of a range: the server's merged with those only this device holds.
+struct FocusRangeSessions {
+    // The server's list was received and nothing was deleted or cleared while it came.
+    bool fromServer = false;
+    QList<FocusSession> sessions;
 };
 
 // A new timer's settings beyond its emoji and name; what is left out takes the defaults of a
@@ -120,6 +128,21 @@ public:
     // Starts the first pomodoro of that name, or a new one.
     QCoro::Task<std::optional<FocusTimer>> startQuickFocus(QString title);
 
+    // History: the focus sessions of local days `from`..`to` (both included), newest first, cut
+    // to `limit`; `unlabelled` asks for those without a label.
+    QCoro::Task<FocusRangeSessions> loadRangeSessions(QString from, QString to, int limit,
+                                                      std::optional<QString> timerUgid = std::nullopt,
+                                                      std::optional<QString> labelUgid = std::nullopt,
+                                                      bool unlabelled = false);
+    // True once the server deleted it and the local copies are gone.
+    QCoro::Task<bool> deleteSession(QString sessionUgid);
+    QCoro::Task<bool> clearHistory();
+    qint64 historyClearedBeforeMs() const { return m_historyClearedBeforeMs; }
+    // Grow when the whole history is cleared, and when one timer's, one label's or one
+    // session's time is removed: views of figures reload from the server then.
+    int historyClears() const { return m_historyRevision; }
+    int scopeClears() const { return m_statsRevision; }
+
     // Sessions and labels.
     QList<FocusSession> pendingSessions() const { return m_pending; }
     QList<FocusSession> heldSessions() const { return m_held; }
@@ -134,7 +157,9 @@ public:
     QCoro::Task<> setTimerLabel(QString timerId, std::optional<QString> labelId);
     QCoro::Task<std::optional<FocusLabel>> createLabel(QString name, std::optional<QString> color = std::nullopt,
                                                       std::optional<QString> emoji = std::nullopt);
-    QCoro::Task<> updateLabel(FocusLabel label);
+    // Renames and recolours (none keeps the colour); false for no such label, an empty name
+    // or one another label has.
+    QCoro::Task<bool> updateLabel(QString labelId, std::optional<QString> color, QString name);
     QCoro::Task<> deleteLabel(QString labelId);
     // Stops the timer; the focus time that waits for a label, or none.
     QCoro::Task<std::optional<FocusUnfiled>> stopAndAsk(QString timerId);
@@ -262,6 +287,8 @@ private:
     FocusCache m_cache;
     QList<FocusSession> m_pending;
     FocusLabelCache m_labels;
+    // Sessions whose delete is on its way: no sync round carries them meanwhile.
+    QSet<QString> m_deletingSessions;
     QList<FocusLabel> m_sortedLabels;
     QList<FocusSession> m_held;
     QHash<QString, qint64> m_heldSince;

@@ -3,6 +3,9 @@
 
 #include "features/productivity/common/sync_clock.h"
 #include "features/productivity/common/sync_runner.h"
+#include "features/productivity/focus/focus_labels.h"
+#include "l10n/app_localizations.h"
+#include "services/toast.h"
 #include "features/progress/activity_streak.h"
 #include "utils/clock.h"
 #include "utils/detached.h"
@@ -220,11 +223,19 @@ QCoro::Task<std::optional<FocusLabel>> FocusProvider::createLabel(QString name, 
 {
     QPointer<FocusProvider> self(this);
     co_await initialize();
-    if (!self || !self->m_loaded || !self->canCreateLabel())
+    if (!self || !self->m_loaded)
         co_return std::nullopt;
     const std::optional<QString> clean = sanitizeLabelName(name);
     if (!clean)
         co_return std::nullopt;
+    // A name already taken gives that label as it is, even at the limit.
+    if (const std::optional<FocusLabel> existing = findFocusLabelByName(self->m_labels.labels, *clean))
+        co_return existing;
+    if (!self->canCreateLabel()) {
+        const QString text = self->m_l10n ? self->m_l10n->focusLabelLimit() : QStringLiteral("You can have up to 60 labels.");
+        ToastService::show(nullptr, text, ToastIcon::label, 3000);
+        co_return std::nullopt;
+    }
     FocusLabel label;
     label.labelUgid = SyncClock::newUgid();
     label.name = *clean;
@@ -239,28 +250,36 @@ QCoro::Task<std::optional<FocusLabel>> FocusProvider::createLabel(QString name, 
     co_return label;
 }
 
-QCoro::Task<> FocusProvider::updateLabel(FocusLabel label)
+QCoro::Task<bool> FocusProvider::updateLabel(QString labelId, std::optional<QString> color, QString name)
 {
     QPointer<FocusProvider> self(this);
     co_await initialize();
-    if (!self)
-        co_return;
+    if (!self || !self->m_labels.find(labelId))
+        co_return false;
+    const std::optional<QString> clean = sanitizeLabelName(name);
+    if (!clean)
+        co_return false;
+    const std::optional<FocusLabel> holder = findFocusLabelByName(self->m_labels.labels, *clean);
+    if (holder && holder->labelUgid != labelId)
+        co_return false;
     FocusLabelCache cache = self->m_labels;
     for (FocusLabel &l : cache.labels) {
-        if (l.labelUgid != label.labelUgid)
+        if (l.labelUgid != labelId)
             continue;
         FocusLabel next = l;
-        next.name = sanitizeLabelName(label.name).value_or(l.name);
-        next.color = label.color;
-        next.emoji = label.emoji;
+        next.name = *clean;
+        if (color)
+            next.color = truncateUnits(color->trimmed(), FocusLimits::kColorUnits);
         if (next == l)
-            co_return;
+            co_return true;
+        // The stamp always grows, even with a clock behind the last edit's.
         next.clientUpdatedAtMs = nextStamp(l.clientUpdatedAtMs, self->stampNow());
         l = next;
         cache.dirty.insert(l.labelUgid);
         self->changeLabels(cache);
-        co_return;
+        break;
     }
+    co_return true;
 }
 
 QCoro::Task<> FocusProvider::deleteLabel(QString labelId)

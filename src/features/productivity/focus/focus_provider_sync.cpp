@@ -83,7 +83,8 @@ QCoro::Task<SyncOutcome> FocusProvider::syncOnce(QPointer<FocusProvider> self)
     if (!self->isOnline())
         co_return SyncOutcome::offline;
 
-    const FocusSyncRequest request = buildFocusSyncRequest(self->m_cache, self->m_pending, self->m_labels);
+    const FocusSyncRequest request =
+        buildFocusSyncRequest(self->m_cache, without(self->m_pending, self->m_deletingSessions), self->m_labels);
     const qint64 t0 = self->systemNowMs();
     std::optional<FocusSyncResponse> response;
     std::exception_ptr failure;
@@ -267,8 +268,11 @@ QCoro::Task<std::optional<qint64>> FocusProvider::clearScope(std::optional<QStri
             ids.insert(s.sessionUgid);
 
     std::optional<FocusScopeClearResult> result;
+    // Made outside the await: g++ 12 destroys an argument built inside a co_await operand twice.
+    const std::optional<QString> scopeLabel = unlabelled ? std::nullopt : labelUgid;
     try {
-        result = co_await self->m_api.clearScope(unlabelled ? std::nullopt : labelUgid, timerUgid);
+        QCoro::Task<FocusScopeClearResult> clearing = self->m_api.clearScope(scopeLabel, timerUgid);
+        result = co_await std::move(clearing);
     } catch (...) {
         Diag::line(kTag + QStringLiteral("clear scope failed: ") + Detached::describe(std::current_exception()));
         co_return std::nullopt;
@@ -301,6 +305,7 @@ QCoro::Task<> FocusProvider::resetForLogout()
     m_boundaryTimer->stop();
     m_cache = {};
     m_pending.clear();
+    m_deletingSessions.clear();
     setLabelCache({});
     m_held.clear();
     m_heldSince.clear();

@@ -32,8 +32,10 @@ QColor FocusPalette::dim() const { return paper ? QColor(0x8D6E63) : alpha(Qt::w
 QColor FocusPalette::faint() const { return paper ? QColor(0xA1887F) : alpha(Qt::white, 0.35); }
 QColor FocusPalette::tileBorder() const { return paper ? alpha(QColor(0x795548), 0.08) : alpha(Qt::white, 0.08); }
 QColor FocusPalette::brand() const { return paper ? QColor(0xD9B204) : QColor(0x60A5FA); }
-QColor FocusPalette::track() const { return paper ? alpha(QColor(0x795548), 0.15) : alpha(Qt::white, 0.12); }
-QColor FocusPalette::tile() const { return paper ? QColor(0xFFFDF8) : alpha(Qt::white, 0.06); }
+QColor FocusPalette::track() const { return paper ? alpha(QColor(0x795548), 0.10) : alpha(Qt::white, 0.09); }
+QColor FocusPalette::tile() const { return paper ? alpha(QColor(0x795548), 0.04) : alpha(Qt::white, 0.05); }
+QColor FocusPalette::field() const { return paper ? alpha(QColor(0x795548), 0.06) : alpha(Qt::white, 0.07); }
+QColor FocusPalette::sheetBorder() const { return paper ? alpha(QColor(0xBEB5A0), 0.40) : alpha(Qt::white, 0.08); }
 QColor FocusPalette::sheetBackground() const { return paper ? QColor(0xFAF6F0) : QColor(0x1B2838); }
 QColor FocusPalette::backgroundTop() const { return paper ? QColor(0xF5F0E8) : QColor(0x00123E); }
 QColor FocusPalette::backgroundBottom() const { return paper ? QColor(0xF5F0E8) : QColor(0x011A53); }

@@ -26,6 +26,9 @@ struct FocusPalette {
     QColor brand() const;
     QColor track() const;
     QColor tile() const;
+    // Input fields, chips, segments and steppers in the sheets.
+    QColor field() const;
+    QColor sheetBorder() const;
     QColor sheetBackground() const;
     // The page behind the focus screens: flat paper, else a vertical blue gradient.
     QColor backgroundTop() const;

@@ -6,6 +6,7 @@
 
 #include <QCoroTask>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -27,9 +28,20 @@ public:
     QCoro::Task<FocusScopeClearResult> clearScope(std::optional<QString> labelUgid, std::optional<QString> timerUgid);
     QCoro::Task<FocusStats> stats(QString from, QString to, std::optional<QString> label, std::optional<QString> timer);
 
+    // The focus sessions of a range of local days, newest first; `label` may be "none".
+    QCoro::Task<QList<FocusSession>> sessions(QString from, QString to, int limit, std::optional<QString> timer,
+                                              std::optional<QString> label);
+    // The number the server reports deleted.
+    QCoro::Task<qint64> deleteSessions(QStringList sessionUgids);
+    // The server's new history-cleared time.
+    QCoro::Task<qint64> clearSessions();
+
     // The stats path with its query, each value encoded as a query component.
     static QString statsPath(const QString &from, const QString &to, const std::optional<QString> &label,
                              const std::optional<QString> &timer);
+    // The range path: from, to, the limit clamped to 1..500, label, timer, and phase "focus".
+    static QString sessionsPath(const QString &from, const QString &to, int limit, const std::optional<QString> &timer,
+                                const std::optional<QString> &label);
 
 private:
     SyncRequest m_request;

@@ -1,4 +1,5 @@
 #include "features/productivity/focus/focus_format.h"
+#include "features/productivity/focus/focus_week.h"
 
 #include "l10n/app_localizations.h"
 #include "support/qt_printers.h"
@@ -16,4 +17,117 @@ TEST(FocusFormatTest, DurationsShowWholeMinutesBelowAnHourAndHoursWithMinutesFro
     };
     for (const auto &c : cases)
         EXPECT_EQ(formatFocusDuration(*en, c.seconds), QString::fromUtf8(c.text)) << c.seconds;
+}
+
+TEST(FocusFormatTest, TypedMinutesTakeOneToSixDigitsOfAnyArabicFormWithinTheBounds)
+{
+    const struct {
+        const char *text;
+        std::optional<int> minutes;
+    } cases[] = {
+        {" 25 ", 25},
+        {"\u0662\u0665", 25}, // Arabic-Indic two, five
+        {"\u06F1\u06F2", 12}, // Persian one, two
+        {"007", 7},
+        {"0", std::nullopt},
+        {"601", std::nullopt},
+        {"0000025", std::nullopt},
+        {"2 5", std::nullopt},
+        {"+5", std::nullopt},
+        {"-5", std::nullopt},
+        {"5.0", std::nullopt},
+        {"", std::nullopt},
+        {"\uFF12\uFF15", std::nullopt}, // full-width digits stay as they are
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(parseFocusMinutes(QString::fromUtf8(c.text), 1, 600), c.minutes) << c.text;
+    EXPECT_EQ(normalizeDigits(QString::fromUtf8("a\u0663b\u06F4 Zß😀")), QString::fromUtf8("a3b4 Zß😀"));
+}
+
+TEST(FocusFormatTest, TheGoalKeepsItsExactSecondsOnlyWhileUntouchedAndShowable)
+{
+    const auto timer = [](int seconds, std::optional<FocusGoalPeriod> period) {
+        FocusTimer t;
+        t.goalSeconds = seconds;
+        t.goalPeriod = period;
+        return t;
+    };
+    const struct {
+        const char *what;
+        FocusTimer timer;
+        std::optional<FocusGoalPeriod> choose;
+        std::optional<int> steps; // set on the chosen period
+        int shown;
+        int stored;
+    } cases[] = {
+        {"weekly 1.5 h untouched", timer(5400, FocusGoalPeriod::week), FocusGoalPeriod::week, {}, 3, 5400},
+        {"an odd length kept", timer(4000, FocusGoalPeriod::week), FocusGoalPeriod::week, {}, 2, 4000},
+        {"daily chosen instead", timer(5400, FocusGoalPeriod::week), FocusGoalPeriod::day, {}, 4, 7200},
+        {"stepped away and back", timer(5400, FocusGoalPeriod::week), FocusGoalPeriod::week, 4, 4, 7200},
+        {"no goal chosen", timer(5400, FocusGoalPeriod::week), std::nullopt, {}, 0, 0},
+        // A period with 0 s shows one step: saving stores what is shown, not 0.
+        {"0 s with a period", timer(0, FocusGoalPeriod::day), FocusGoalPeriod::day, {}, 1, 1800},
+        // Above the maximum it shows the maximum and stores the maximum.
+        {"above the maximum", timer(20 * 3600, FocusGoalPeriod::day), FocusGoalPeriod::day, {}, 32, 32 * 1800},
+        {"below a step", timer(600, FocusGoalPeriod::month), FocusGoalPeriod::month, {}, 1, 1800},
+        {"a new timer's weekly", timer(0, std::nullopt), FocusGoalPeriod::week, {}, 20, 36000},
+    };
+    for (const auto &c : cases) {
+        FocusGoalDraft draft(c.timer);
+        draft.setPeriod(c.choose);
+        if (c.steps)
+            draft.setSteps(*c.steps);
+        EXPECT_EQ(draft.steps(), c.shown) << c.what;
+        EXPECT_EQ(draft.goalSeconds(), c.stored) << c.what;
+    }
+    FocusGoalDraft kept(timer(5400, FocusGoalPeriod::week));
+    kept.setSteps(7);
+    kept.setPeriod(FocusGoalPeriod::month);
+    EXPECT_EQ(kept.steps(), 80);
+    kept.setPeriod(FocusGoalPeriod::week);
+    EXPECT_EQ(kept.steps(), 7) << "each period keeps its own count";
+}
+
+TEST(FocusFormatTest, AFieldKeepsItsStoredSecondsUntilEditedAndGoalsReadInHalfHours)
+{
+    EXPECT_EQ(focusFieldSeconds(QStringLiteral(" 2 "), QStringLiteral("2"), 90, 1, 1440), 90) << "a 90 s phase stays 90 s";
+    EXPECT_EQ(focusFieldSeconds(QStringLiteral("3"), QStringLiteral("2"), 90, 1, 1440), 180);
+    EXPECT_EQ(focusFieldSeconds(QStringLiteral("2"), QStringLiteral("2"), std::nullopt, 1, 1440), 120);
+    EXPECT_EQ(focusFieldSeconds(QStringLiteral("x"), QStringLiteral("2"), 90, 1, 1440), 0);
+    const auto en = lookupAppLocalizations(AppLocale(QStringLiteral("en")));
+    const struct {
+        int steps;
+        const char *text;
+    } cases[] = {{1, "30 min"}, {2, "1 h"}, {3, "1 h 30 min"}, {32, "16 h"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(focusGoalText(*en, c.steps), QString::fromLatin1(c.text)) << c.steps;
+}
+
+TEST(FocusWeekTest, TheWeekStartsOnSaturdayInArabicAndPersianAndAnotherRoomsSettingWins)
+{
+    EXPECT_EQ(FocusWeek::defaultStart(QStringLiteral("ar"), 1), 6);
+    EXPECT_EQ(FocusWeek::defaultStart(QStringLiteral("fa"), 0), 6);
+    EXPECT_EQ(FocusWeek::defaultStart(QStringLiteral("en"), 0), 0);
+    const QDate wednesday(2026, 3, 4);
+    EXPECT_EQ(FocusWeek::range(wednesday, 6), (QPair<QString, QString>{"2026-02-28", "2026-03-06"}));
+    EXPECT_EQ(FocusWeek::range(wednesday, 0), (QPair<QString, QString>{"2026-03-01", "2026-03-07"}));
+    EXPECT_EQ(FocusWeek::range(QDate(2026, 3, 2), 1).first, QStringLiteral("2026-03-02")) << "the first day starts today";
+    EXPECT_EQ(FocusWeek::range(QDate(2026, 3, 8), 1).second, QStringLiteral("2026-03-08")) << "the last day ends today";
+    FocusWeek::setStartSource([](const QString &, int) { return std::optional<int>(1); });
+    EXPECT_EQ(FocusWeek::startFor(QStringLiteral("ar"), 6), 1) << "a chosen Monday in every language";
+    FocusWeek::setStartSource({});
+    EXPECT_EQ(FocusWeek::startFor(QStringLiteral("ar"), 1), 6);
+}
+
+TEST(FocusWeekTest, TheLineWritesTheLanguagesDigitsAndMentionsPomodorosOnlyWhenDone)
+{
+    const auto en = lookupAppLocalizations(AppLocale(QStringLiteral("en")));
+    EXPECT_EQ(FocusWeek::summary(*en, QStringLiteral("en"), 0, 3), QStringLiteral("No focus time yet"));
+    EXPECT_EQ(FocusWeek::summary(*en, QStringLiteral("en"), 59, 0), QStringLiteral("0 min"));
+    EXPECT_EQ(FocusWeek::summary(*en, QStringLiteral("en"), 5400, 2), QStringLiteral("1 h 30 min · 2 pomodoros"));
+    const auto ar = lookupAppLocalizations(AppLocale(QStringLiteral("ar")));
+    EXPECT_TRUE(FocusWeek::summary(*ar, QStringLiteral("ar"), 5400, 12).contains(QString::fromUtf8("\u0661\u0662")));
+    EXPECT_FALSE(FocusWeek::summary(*ar, QStringLiteral("ar"), 5400, 12).contains(u'1'));
+    const auto no = lookupAppLocalizations(AppLocale(QStringLiteral("no")));
+    EXPECT_TRUE(FocusWeek::summary(*no, QStringLiteral("no"), 3600, 1200).contains(QLocale(QStringLiteral("nb")).toString(1200)));
 }

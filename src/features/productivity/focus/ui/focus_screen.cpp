@@ -5,6 +5,10 @@
 #include "features/productivity/focus/focus_engine.h"
 #include "features/productivity/focus/focus_format.h"
 #include "features/productivity/focus/focus_provider.h"
+#include "features/productivity/focus/focus_week.h"
+#include "providers/locale.h"
+#include "features/productivity/focus/ui/focus_editor.h"
+#include "features/productivity/focus/ui/focus_keep_screen.h"
 #include "features/productivity/focus/ui/focus_sheets.h"
 #include "features/productivity/focus/ui/focus_timer_face.h"
 #include "features/productivity/focus/ui/focus_views.h"
@@ -18,11 +22,13 @@
 #include "toolkit/route.h"
 #include "toolkit/window_device_helper.h"
 #include "utils/app_state.h"
+#include "utils/clock.h"
 #include "utils/detached.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QLinearGradient>
 #include <QMenu>
 #include <QMouseEvent>
@@ -161,14 +167,14 @@ void FocusTimerTile::paintEvent(QPaintEvent *)
 void FocusTimerTile::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton)
-        m_pressedAt = QDateTime::currentMSecsSinceEpoch();
+        m_pressedAt = Clock::instance().nowMs();
 }
 
 void FocusTimerTile::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton || m_pressedAt < 0 || !rect().contains(event->position().toPoint()))
         return;
-    const bool longPress = QDateTime::currentMSecsSinceEpoch() - m_pressedAt >= kLongPressMs;
+    const bool longPress = Clock::instance().nowMs() - m_pressedAt >= kLongPressMs;
     m_pressedAt = -1;
     if (longPress)
         Q_EMIT editRequested();
@@ -182,7 +188,7 @@ FocusScreen::FocusScreen(std::optional<QString> initialTimerId, QWidget *parent)
     , m_back(barButton(this, QStringLiteral("back"), QString()))
     , m_title(new QLabel(this))
     , m_reports(barButton(this, QStringLiteral("focus-reports"), QString()))
-    , m_keepOn(barButton(this, QStringLiteral("focus-keep-screen-on"), QString()))
+    , m_keepOn(new FocusKeepScreenOnButton(focusPaletteOf(), false, this))
     , m_edit(barButton(this, QStringLiteral("focus-edit"), QString()))
     , m_settings(barButton(this, QStringLiteral("focus-settings"), QString()))
     , m_week(new QPushButton(this))
@@ -191,18 +197,17 @@ FocusScreen::FocusScreen(std::optional<QString> initialTimerId, QWidget *parent)
 {
     setObjectName(QStringLiteral("focusScreen"));
     m_title->setTextFormat(Qt::PlainText);
-    m_week->setObjectName(QStringLiteral("focusWeekCard"));
+    m_week->setObjectName(QStringLiteral("focus-week-card"));
     m_week->setCursor(Qt::PointingHandCursor);
     m_week->setMaximumWidth(720);
     m_fab->setObjectName(QStringLiteral("focusNewTimer"));
     m_fab->setCursor(Qt::PointingHandCursor);
     m_main->setAttribute(Qt::WA_TranslucentBackground);
-    m_keepOn->setCheckable(true);
 
     auto *bar = new QHBoxLayout;
     bar->addWidget(m_back);
     bar->addWidget(m_title, 1);
-    for (QToolButton *b : {m_reports, m_keepOn, m_edit, m_settings})
+    for (QToolButton *b : {m_reports, static_cast<QToolButton *>(m_keepOn), m_edit, m_settings})
         bar->addWidget(b);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(12, 12, 12, 0);
@@ -218,7 +223,6 @@ FocusScreen::FocusScreen(std::optional<QString> initialTimerId, QWidget *parent)
     });
     connect(m_reports, &QToolButton::clicked, this, [this] { NamedRoutes::open(this, QStringLiteral("reports"), {}, kTag); });
     connect(m_week, &QPushButton::clicked, this, [this] { NamedRoutes::open(this, QStringLiteral("reports"), {}, kTag); });
-    connect(m_keepOn, &QToolButton::toggled, this, [](bool on) { focusState().setKeepScreenOn(on); });
     connect(m_edit, &QToolButton::clicked, this, [this] {
         if (const std::optional<QString> id = focusSelectedId(focusState().timers(), m_selectedId))
             if (const std::optional<FocusTimer> t = focusState().timerById(*id))
@@ -229,7 +233,20 @@ FocusScreen::FocusScreen(std::optional<QString> initialTimerId, QWidget *parent)
 
     FocusProvider &focus = focusState();
     connect(&focus, &FocusProvider::changed, this, [this] { refresh(); });
-    connect(&focus, &FocusProvider::sessionRecorded, this, [this] { Detached::start(loadWeek(), kTag); });
+    // A burst of sessions reloads the stored figures once, a second after the last; a clear
+    // asks the server at once.
+    m_weekDebounce = Clock::instance().createTimer(this);
+    m_weekDebounce->setSingleShot(true);
+    connect(m_weekDebounce, &ClockTimer::timeout, this, [this] { Detached::start(loadWeek(false), kTag); });
+    connect(&focus, &FocusProvider::sessionRecorded, this, [this] { m_weekDebounce->start(1000); });
+    m_clearsSeen = {focus.historyClears(), focus.scopeClears()};
+    connect(&focus, &FocusProvider::changed, this, [this] {
+        const QPair<int, int> clears{focusState().historyClears(), focusState().scopeClears()};
+        if (clears == m_clearsSeen)
+            return;
+        m_clearsSeen = clears;
+        Detached::start(loadWeek(true), kTag);
+    });
     followFocusLook(this, [this] { refresh(true); });
     new FocusTickerAttachment(this, true);
     refresh(true);
@@ -242,7 +259,14 @@ FocusScreen::FocusScreen(std::optional<QString> initialTimerId, QWidget *parent)
             Detached::start(focus.syncNow(true), kTag);
         else
             Detached::start(focus.initialize(), kTag);
-        Detached::start(self->loadWeek(), kTag);
+        // The stored figures first, then the server's.
+        Detached::start(
+            [](QPointer<FocusScreen> screen) -> QCoro::Task<> {
+                co_await screen->loadWeek(false);
+                if (screen)
+                    co_await screen->loadWeek(true);
+            }(self),
+            kTag);
     });
 }
 
@@ -297,12 +321,7 @@ void FocusScreen::rebuild()
     m_back->setVisible(Navigator::of(this) && Navigator::of(this)->canPop());
     setIcon(m_reports, QStringLiteral("round/bar_chart"), palette.text());
     m_reports->setToolTip(t.reportsTitle());
-    setIcon(m_keepOn, QStringLiteral("round/lightbulb"), focusState().keepScreenOn() ? palette.brand() : palette.text());
-    m_keepOn->setToolTip(t.focusKeepScreenOnTip());
-    {
-        const QSignalBlocker quiet(m_keepOn);
-        m_keepOn->setChecked(focusState().keepScreenOn());
-    }
+    m_keepOn->setLook(palette, m_wide);
     setIcon(m_edit, QStringLiteral("round/edit"), palette.text());
     m_edit->setToolTip(t.focusEditTimer());
     m_edit->setVisible(m_wide && !timers.isEmpty());
@@ -311,7 +330,7 @@ void FocusScreen::rebuild()
     m_week->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %3; border-radius: 16px;"
                                          " padding: 12px 18px; font-weight: 600; }")
                               .arg(palette.text().name(), palette.tile().name(QColor::HexArgb), palette.tileBorder().name(QColor::HexArgb)));
-    m_week->setText(m_weekSeconds > 0 ? formatFocusDuration(t, m_weekSeconds) : t.focusWeekNone());
+    showWeek();
     m_fab->setText(QStringLiteral("+  ") + t.focusNewTimer());
     m_fab->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1; border: none; border-radius: 24px; padding: 12px 20px;"
                                         " font-weight: 700; }")
@@ -441,7 +460,7 @@ QCoro::Task<> FocusScreen::create()
     QSet<QString> before;
     for (const FocusTimer &t : focusState().timers())
         before.insert(t.timerUgid);
-    const bool saved = co_await showFocusEditor(this);
+    const bool saved = co_await showFocusEditor(this) == FocusEditor::Result::saved;
     if (!self || !saved)
         co_return;
     for (const FocusTimer &t : focusState().timers())
@@ -462,22 +481,38 @@ QCoro::Task<> FocusScreen::startFun()
     }
 }
 
-QCoro::Task<> FocusScreen::loadWeek()
+QCoro::Task<> FocusScreen::loadWeek(bool refresh)
 {
     QPointer<FocusScreen> self(this);
-    const QDate today = QDate::currentDate();
-    const QDate monday = today.addDays(1 - today.dayOfWeek());
+    const QString language = AppState::get<LocaleProvider>().languageCode();
+    const int localeFirst = QLocale(language).firstDayOfWeek() % 7;
+    const qint64 now = focusState().nowMs();
+    const QDate today = QDateTime::fromMSecsSinceEpoch(now > 0 ? now : Clock::instance().nowMs()).date();
+    const QPair<QString, QString> week = FocusWeek::range(today, FocusWeek::startFor(language, localeFirst));
     FocusStats stats;
     try {
-        stats = co_await focusState().loadStats(monday.toString(Qt::ISODate), today.toString(Qt::ISODate));
+        stats = co_await focusState().loadStats(week.first, week.second, std::nullopt, refresh);
     } catch (...) {
         co_return;
     }
     if (!self)
         co_return;
+    ++self->m_weekLoads;
     self->m_weekSeconds = stats.focusSeconds;
-    const AppLocalizations &t = CurrentTexts::of(self);
-    self->m_week->setText(stats.focusSeconds > 0 ? formatFocusDuration(t, stats.focusSeconds) : t.focusWeekNone());
+    self->m_weekPomodoros = stats.completedPomodoros;
+    self->m_weekLoaded = true;
+    self->showWeek();
+}
+
+void FocusScreen::showWeek()
+{
+    const AppLocalizations &t = CurrentTexts::of(this);
+    // Empty until the first load has finished.
+    const QString line = m_weekLoaded
+        ? FocusWeek::summary(t, AppState::get<LocaleProvider>().languageCode(), m_weekSeconds, m_weekPomodoros)
+        : QString();
+    m_week->setText(t.plannerThisWeek() + QStringLiteral(" · ") + line + QStringLiteral("   ") + t.reportsTitle() + QStringLiteral(" ›"));
+    m_week->setAccessibleName(t.plannerThisWeek() + QStringLiteral(". ") + line + QStringLiteral(". ") + t.reportsTitle());
 }
 
 void FocusScreen::paintEvent(QPaintEvent *)
@@ -517,7 +552,11 @@ public:
         back->setIcon(QIcon(arrow));
         auto *column = new QVBoxLayout(this);
         column->setContentsMargins(12, 12, 12, 12);
-        column->addWidget(back, 0, Qt::AlignLeading);
+        auto *bar = new QHBoxLayout;
+        bar->addWidget(back);
+        bar->addStretch();
+        bar->addWidget(new FocusKeepScreenOnButton(palette, false, this));
+        column->addLayout(bar);
         QPointer<FacePage> self(this);
         face = new FocusTimerFace(timerId, [self] {
             if (self)

@@ -3,6 +3,7 @@
 #include "features/productivity/focus/focus_style.h"
 
 #include <QCoroTask>
+#include <QPair>
 #include <QPointer>
 #include <QVariant>
 #include <QWidget>
@@ -13,6 +14,8 @@ class FocusTimerFace;
 class QLabel;
 class QPushButton;
 class QScrollArea;
+class ClockTimer;
+class FocusKeepScreenOnButton;
 class QToolButton;
 class QVBoxLayout;
 class Route;
@@ -64,6 +67,8 @@ public:
     std::optional<QString> shownFaceId() const;
     QList<FocusTimerTile *> tiles() const;
     QPushButton *newTimerButton() const { return m_fab; }
+    QPushButton *weekCard() const { return m_week; }
+    int weekLoads() const { return m_weekLoads; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -75,17 +80,24 @@ private:
     void open(const QString &id);
     QCoro::Task<> create();
     QCoro::Task<> startFun();
-    QCoro::Task<> loadWeek();
+    // The week card's figures, stored or (with `refresh`) the server's.
+    QCoro::Task<> loadWeek(bool refresh);
+    void showWeek();
 
     std::optional<QString> m_selectedId;
     std::optional<FocusListKey> m_key;
     bool m_wide = false;
     int m_rebuilds = 0;
     qint64 m_weekSeconds = 0;
+    qint64 m_weekPomodoros = 0;
+    bool m_weekLoaded = false;
+    int m_weekLoads = 0;
+    ClockTimer *m_weekDebounce = nullptr;
+    QPair<int, int> m_clearsSeen;
     QToolButton *m_back;
     QLabel *m_title;
     QToolButton *m_reports;
-    QToolButton *m_keepOn;
+    FocusKeepScreenOnButton *m_keepOn;
     QToolButton *m_edit;
     QToolButton *m_settings;
     QPushButton *m_week;

@@ -1,5 +1,9 @@
 #include "features/productivity/focus/ui/focus_sheets.h"
 
+#include "features/productivity/focus/focus_format.h"
+#include "features/productivity/focus/focus_labels.h"
+#include "features/productivity/focus/ui/focus_editor.h"
+#include "features/productivity/focus/ui/focus_label_picker.h"
 #include "features/productivity/focus/ui/focus_views.h"
 #include "l10n/app_localizations.h"
 #include "l10n/current_texts.h"
@@ -9,10 +13,12 @@
 #include "toolkit/modal_route.h"
 #include "toolkit/named_routes.h"
 #include "toolkit/navigator.h"
+#include "toolkit/post_frame.h"
 #include "toolkit/window_device_helper.h"
 #include "utils/app_state.h"
 #include "utils/detached.h"
 #include "utils/diag.h"
+#include "widgets/common/sheet_frame.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -41,18 +47,20 @@ void closeWith(QWidget *content, const QVariant &result = QVariant())
         route->close(result);
 }
 
-// The rounded paper or night-blue frame every focus sheet sits in.
-class SheetFrame : public QWidget
+// The shared sheet panel with a focus sheet's spacing, title and buttons.
+class SheetPanel : public SheetFrame
 {
 public:
-    SheetFrame(const FocusPalette &palette, QWidget *parent = nullptr)
-        : QWidget(parent)
+    // A sheet made before it has a parent decides dialog or sheet by `context`'s window.
+    SheetPanel(const FocusPalette &palette, QWidget *parent, const QWidget *context = nullptr)
+        : SheetFrame({palette.sheetBackground(), palette.sheetBorder(), palette.faint()},
+                     DeviceHelper::isTablet(context ? context : parent), Spacing{10, 10, 6}, nullptr)
+        , column(content())
         , m_palette(palette)
     {
-        setAttribute(Qt::WA_TranslucentBackground);
+        setParent(parent);
         focusWrap(this, palette);
-        column = new QVBoxLayout(this);
-        column->setContentsMargins(20, 20, 20, 20);
+        column->setContentsMargins(20, 6, 20, 16);
         column->setSpacing(10);
     }
     QLabel *addTitle(const QString &text)
@@ -73,7 +81,7 @@ public:
         b->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %3; border-radius: 10px;"
                                         " padding: 9px 14px; font-weight: %4; text-align: left; }")
                              .arg(strong ? QStringLiteral("white") : m_palette.text().name(QColor::HexArgb),
-                                  strong ? m_palette.brand().name() : m_palette.tile().name(QColor::HexArgb),
+                                  strong ? m_palette.brand().name() : m_palette.field().name(QColor::HexArgb),
                                   m_palette.tileBorder().name(QColor::HexArgb), strong ? QStringLiteral("700") : QStringLiteral("400")));
         column->addWidget(b);
         return b;
@@ -81,30 +89,8 @@ public:
     QVBoxLayout *column;
 
 protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(rect()), 20, 20);
-        p.fillPath(path, m_palette.sheetBackground());
-    }
-
     FocusPalette m_palette;
 };
-
-QString kindName(const AppLocalizations &t, FocusKind kind)
-{
-    switch (kind) {
-    case FocusKind::stopwatch:
-        return t.focusKindStopwatch();
-    case FocusKind::countdown:
-        return t.focusKindCountdown();
-    case FocusKind::pomodoro:
-        break;
-    }
-    return t.focusKindPomodoro();
-}
 
 // A server clear: its count is success; none is a failure the user is told of.
 QCoro::Task<bool> clearStep(QWidget *context, QCoro::Task<std::optional<qint64>> clear)
@@ -255,172 +241,43 @@ QCoro::Task<bool> deleteFocusTimerAsking(QWidget *context, FocusPalette palette,
     co_return true;
 }
 
-FocusEditor::FocusEditor(std::optional<FocusTimer> timer, const FocusPalette &palette, QWidget *parent)
-    : QWidget(parent)
-    , m_timer(std::move(timer))
-    , m_palette(palette)
-    , m_name(new QLineEdit(this))
-    , m_kind(new QComboBox(this))
-    , m_minutes(new QSpinBox(this))
-{
-    setObjectName(QStringLiteral("focusEditor"));
-    auto *frame = new SheetFrame(palette, this);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(frame);
-    const AppLocalizations &t = CurrentTexts::of(parent);
-    frame->addTitle(m_timer ? t.focusEditTimer() : t.focusNewTimer());
-    m_name->setObjectName(QStringLiteral("name"));
-    m_name->setPlaceholderText(t.commonName());
-    m_name->setMaxLength(60);
-    m_kind->setObjectName(QStringLiteral("kind"));
-    for (FocusKind k : {FocusKind::pomodoro, FocusKind::stopwatch, FocusKind::countdown})
-        m_kind->addItem(kindName(t, k), int(k));
-    m_minutes->setObjectName(QStringLiteral("minutes"));
-    m_minutes->setRange(1, FocusLimits::kMaxPhaseSeconds / 60);
-    m_minutes->setSuffix(QStringLiteral(" ") + t.focusMinUnit());
-    auto *minutesLabel = new QLabel(t.focusDurationLabel(), frame);
-    minutesLabel->setObjectName(QStringLiteral("minutesLabel"));
-    minutesLabel->setStyleSheet(QStringLiteral("color: %1;").arg(palette.dim().name(QColor::HexArgb)));
-    const FocusTimer shown = m_timer.value_or(FocusTimer::create({}));
-    m_name->setText(m_timer ? m_timer->name : QString());
-    m_kind->setCurrentIndex(m_kind->findData(int(shown.kind)));
-    m_minutes->setValue(std::max(1, shown.focusSeconds / 60));
-    frame->column->addWidget(m_name);
-    frame->column->addWidget(m_kind);
-    frame->column->addWidget(minutesLabel);
-    frame->column->addWidget(m_minutes);
-    connect(m_kind, &QComboBox::currentIndexChanged, this, [this] { kindChanged(); });
-    kindChanged();
-    QPushButton *save = frame->addButton(QStringLiteral("save"), t.commonSave(), true);
-    connect(save, &QPushButton::clicked, this, [this] { Detached::start(this->save(), kTag); });
-    if (m_timer) {
-        QPushButton *del = frame->addButton(QStringLiteral("delete"), t.focusDeleteTimer());
-        connect(del, &QPushButton::clicked, this, [this] { Detached::start(remove(), kTag); });
-    }
-    frame->column->addStretch();
-}
-
-void FocusEditor::kindChanged()
-{
-    const bool stopwatch = FocusKind(m_kind->currentData().toInt()) == FocusKind::stopwatch;
-    m_minutes->setVisible(!stopwatch);
-    if (auto *label = findChild<QLabel *>(QStringLiteral("minutesLabel")))
-        label->setVisible(!stopwatch);
-}
-
-QCoro::Task<> FocusEditor::save()
-{
-    QPointer<FocusEditor> self(this);
-    const FocusKind kind = FocusKind(m_kind->currentData().toInt());
-    const int seconds = m_minutes->value() * 60;
-    QString name = m_name->text().trimmed();
-    if (m_timer) {
-        FocusTimer t = *m_timer;
-        if (const std::optional<FocusTimer> current = focusState().timerById(t.timerUgid))
-            t = *current;
-        const bool kindChanged = t.kind != kind;
-        t.name = name.isEmpty() ? t.name : name;
-        t.kind = kind;
-        if (kind != FocusKind::stopwatch)
-            t.focusSeconds = seconds;
-        if (kindChanged)
-            t.phase = FocusPhase::focus;
-        co_await focusState().updateTimer(t);
-        if (self)
-            closeWith(self, true);
-        co_return;
-    }
-    QString emoji;
-    if (name.isEmpty()) {
-        const AppLocalizations &l = CurrentTexts::of(this);
-        QStringList names;
-        for (const FocusTimer &t : focusState().timers())
-            names << t.name;
-        const FocusFunName fun = pickFocusFunName(l.focusFunNames(), l.focusKindPomodoro(), names);
-        emoji = fun.emoji;
-        name = fun.name;
-    }
-    FocusTimerOptions options;
-    options.kind = kind;
-    if (kind != FocusKind::stopwatch)
-        options.focusSeconds = seconds;
-    const std::optional<FocusTimer> made = co_await focusState().createTimer(emoji, name, options);
-    if (self)
-        closeWith(self, made.has_value());
-}
-
-QCoro::Task<> FocusEditor::remove()
-{
-    QPointer<FocusEditor> self(this);
-    if (!m_timer)
-        co_return;
-    const bool deleted = co_await deleteFocusTimerAsking(this, m_palette, *m_timer);
-    if (self && deleted)
-        closeWith(self, true);
-}
-
-QCoro::Task<bool> showFocusEditor(QWidget *context, std::optional<FocusTimer> timer)
-{
-    FocusProvider &focus = focusState();
-    if (!timer && !focus.canCreateTimer()) {
-        ToastService::show(context, CurrentTexts::of(context).focusLimitReached(), ToastIcon::timerOff, 3000);
-        co_return false;
-    }
-    const FocusPalette palette = focusPaletteOf();
-    auto *editor = new FocusEditor(std::move(timer), palette, context);
-    editor->setParent(nullptr);
-    const QVariant answer = co_await showFocusSheet(context, palette, editor, QSize(480, 760));
-    co_return answer.toBool();
-}
-
 FocusAskSheet::FocusAskSheet(FocusUnfiled unfiled, const QString &timerName, const FocusPalette &palette, QWidget *parent)
     : QWidget(parent)
     , m_unfiled(std::move(unfiled))
-    , m_newLabel(new QLineEdit(this))
 {
     setObjectName(QStringLiteral("focusAskSheet"));
-    auto *frame = new SheetFrame(palette, this);
+    auto *frame = new SheetPanel(palette, this);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(frame);
     const AppLocalizations &t = CurrentTexts::of(parent);
     frame->addTitle(t.focusLabelAskTitle());
-    auto *name = new QLabel(timerName, frame);
+    auto *name = new QLabel(timerName + QStringLiteral(" · ") + formatFocusDuration(t, m_unfiled.focusSeconds()), frame);
+    name->setObjectName(QStringLiteral("subtitle"));
     name->setTextFormat(Qt::PlainText);
     name->setStyleSheet(QStringLiteral("color: %1;").arg(palette.dim().name(QColor::HexArgb)));
     frame->column->addWidget(name);
-    for (const FocusLabel &label : focusState().labels()) {
-        QPushButton *b = frame->addButton(QStringLiteral("label-") + label.labelUgid,
-                                          (label.emoji ? *label.emoji + u' ' : QString()) + label.name);
-        const QString id = label.labelUgid;
-        connect(b, &QPushButton::clicked, this, [this, id] { closeWith(this, id); });
-    }
-    m_newLabel->setObjectName(QStringLiteral("newLabel"));
-    m_newLabel->setPlaceholderText(t.focusLabelWhatFor());
-    m_newLabel->setMaxLength(40);
-    frame->column->addWidget(m_newLabel);
-    QPushButton *add = frame->addButton(QStringLiteral("addLabel"), t.focusLabelAdd());
-    add->setEnabled(false);
-    connect(m_newLabel, &QLineEdit::textChanged, add, [add](const QString &text) { add->setEnabled(!text.trimmed().isEmpty()); });
-    connect(add, &QPushButton::clicked, this, [this] { Detached::start(createAndChoose(), kTag); });
-    connect(m_newLabel, &QLineEdit::returnPressed, add, &QPushButton::click);
-    QPushButton *skip = frame->addButton(QStringLiteral("skip"), t.focusLabelNone());
+    m_picker = new FocusLabelPicker(palette, std::nullopt, false, frame);
+    frame->column->addWidget(m_picker);
+    connect(m_picker, &FocusLabelPicker::picked, this, [this](const QString &id) { closeWith(this, id); });
+    auto *skip = new QPushButton(t.commonSkip(), frame);
+    skip->setObjectName(QStringLiteral("focus-ask-skip"));
+    skip->setFlat(true);
+    skip->setCursor(Qt::PointingHandCursor);
+    skip->setStyleSheet(QStringLiteral("color: %1; padding: 8px 12px;").arg(palette.dim().name(QColor::HexArgb)));
     connect(skip, &QPushButton::clicked, this, [this] { closeWith(this); });
+    frame->column->addWidget(skip, 0, Qt::AlignTrailing);
     frame->column->addStretch();
     // Filed meanwhile (ten minutes passed, or another view answered): nothing is left to ask.
     connect(&focusState(), &FocusProvider::changed, this, [this] {
-        if (!focusState().isUnfiled(m_unfiled))
-            closeWith(this);
+        if (m_closing || focusState().isUnfiled(m_unfiled))
+            return;
+        m_closing = true;
+        PostFrame::nextTurn(this, [self = QPointer(this)] {
+            if (self && self->isVisible())
+                closeWith(self);
+        });
     });
-}
-
-QCoro::Task<> FocusAskSheet::createAndChoose()
-{
-    QPointer<FocusAskSheet> self(this);
-    const std::optional<FocusLabel> made = co_await focusState().createLabel(m_newLabel->text().trimmed());
-    if (self && made)
-        closeWith(self, made->labelUgid);
 }
 
 QCoro::Task<> askFocusLabel(QWidget *context, FocusUnfiled unfiled, QString timerName)
@@ -448,7 +305,7 @@ QCoro::Task<> showFocusSettingsSheet(QWidget *context)
     QPointer<QWidget> view(context);
     const FocusPalette palette = focusPaletteOf();
     const AppLocalizations &t = CurrentTexts::of(context);
-    auto *sheet = new SheetFrame(palette);
+    auto *sheet = new SheetPanel(palette, nullptr, context);
     sheet->setObjectName(QStringLiteral("focusSettings"));
     sheet->addTitle(t.focusSettingsTitle());
     const struct {
@@ -479,12 +336,12 @@ QCoro::Task<> showFocusSettingsSheet(QWidget *context)
 namespace {
 
 // A plain list of rows rebuilt from the focus state whenever it changes.
-class ManagerSheet : public SheetFrame
+class ManagerSheet : public SheetPanel
 {
 public:
     using Fill = std::function<void(ManagerSheet *sheet, QVBoxLayout *rows)>;
-    ManagerSheet(const FocusPalette &palette, const QString &title, Fill fill)
-        : SheetFrame(palette)
+    ManagerSheet(const FocusPalette &palette, const QWidget *context, const QString &title, Fill fill)
+        : SheetPanel(palette, nullptr, context)
         , m_fill(std::move(fill))
     {
         addTitle(title);
@@ -551,7 +408,7 @@ private:
 QCoro::Task<> showFocusTimerManager(QWidget *context)
 {
     const FocusPalette palette = focusPaletteOf();
-    auto *sheet = new ManagerSheet(palette, CurrentTexts::of(context).focusTimersManage(), [](ManagerSheet *sheet, QVBoxLayout *rows) {
+    auto *sheet = new ManagerSheet(palette, context, CurrentTexts::of(context).focusTimersManage(), [](ManagerSheet *sheet, QVBoxLayout *rows) {
         for (const FocusTimer &timer : focusState().timers()) {
             auto *row = new QHBoxLayout;
             row->addWidget(sheet->rowText(focusTimerTitle(timer)), 1);
@@ -572,31 +429,183 @@ QCoro::Task<> showFocusTimerManager(QWidget *context)
     co_await showFocusSheet(context, palette, sheet);
 }
 
+QCoro::Task<bool> deleteFocusLabelAsking(QWidget *context, FocusPalette palette, FocusLabel label)
+{
+    QPointer<QWidget> view(context);
+    const std::optional<FocusDeleteChoice> choice =
+        co_await showFocusDeleteChoice(context, label.name, palette, CurrentTexts::of(context).focusLabelDelete());
+    if (!choice || !view)
+        co_return false;
+    // The calls are made outside the awaits: g++ 12 destroys a by-value argument made inside a
+    // co_await operand twice.
+    const QString id = label.labelUgid;
+    if (*choice == FocusDeleteChoice::withTime) {
+        QCoro::Task<bool> clearing = clearStep(view, focusState().clearScope(std::nullopt, id));
+        const bool cleared = co_await std::move(clearing);
+        if (!cleared)
+            co_return false;
+    }
+    Haptics::mediumImpact();
+    QCoro::Task<> deleting = focusState().deleteLabel(id);
+    co_await std::move(deleting);
+    co_return true;
+}
+
+FocusLabelEditor::FocusLabelEditor(FocusLabel label, const FocusPalette &palette, QWidget *parent)
+    : QWidget(parent)
+    , m_label(std::move(label))
+    , m_palette(palette)
+    , m_color(m_label.color)
+    , m_name(new QLineEdit(this))
+    , m_error(new QLabel(this))
+{
+    setObjectName(QStringLiteral("focusLabelEditor"));
+    setAttribute(Qt::WA_TranslucentBackground);
+    focusWrap(this, palette);
+    const AppLocalizations &t = CurrentTexts::of(parent);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(22, 20, 22, 14);
+    auto *title = new QLabel(t.focusLabelEdit(), this);
+    title->setStyleSheet(QStringLiteral("color: %1; font-size: 17px; font-weight: 700;").arg(palette.text().name()));
+    column->addWidget(title);
+    m_name->setObjectName(QStringLiteral("name"));
+    m_name->setPlaceholderText(t.commonName());
+    m_name->setMaxLength(120);
+    m_name->setText(m_label.name);
+    m_name->setMinimumWidth(300);
+    m_name->setStyleSheet(QStringLiteral("QLineEdit { color: %1; background: %2; border: none; border-radius: 12px; padding: 10px; font-size: 15px; }")
+                              .arg(palette.text().name(), palette.field().name(QColor::HexArgb)));
+    column->addWidget(m_name);
+    m_error->setObjectName(QStringLiteral("error"));
+    m_error->setText(t.focusLabelExists());
+    m_error->setStyleSheet(QStringLiteral("color: #EF4444; font-size: 12px;"));
+    m_error->hide();
+    column->addWidget(m_error);
+    connect(m_name, &QLineEdit::textEdited, m_error, &QWidget::hide);
+    connect(m_name, &QLineEdit::returnPressed, this, [this] { Detached::start(save(), kTag); });
+    auto *caption = new QLabel(t.focusColorLabel(), this);
+    caption->setStyleSheet(QStringLiteral("color: %1; font-size: 12px; font-weight: 600;").arg(palette.dim().name(QColor::HexArgb)));
+    column->addSpacing(10);
+    column->addWidget(caption);
+    auto *swatches = new QHBoxLayout;
+    swatches->setSpacing(8);
+    for (const QString &color : focusLabelColors()) {
+        auto *b = new QToolButton(this);
+        b->setObjectName(QStringLiteral("focus-swatch-") + color.mid(1));
+        b->setAccessibleName(color);
+        b->setCheckable(true);
+        b->setFixedSize(28, 28);
+        b->setCursor(Qt::PointingHandCursor);
+        connect(b, &QToolButton::clicked, this, [this, color] {
+            Haptics::selectionClick();
+            m_color = color;
+            restyle();
+        });
+        swatches->addWidget(b);
+        m_swatches.append(b);
+    }
+    swatches->addStretch();
+    column->addLayout(swatches);
+    auto *actions = new QHBoxLayout;
+    auto *del = new QPushButton(QStringLiteral("🗑 ") + t.commonDelete(), this);
+    del->setObjectName(QStringLiteral("delete"));
+    auto *cancel = new QPushButton(t.commonCancel(), this);
+    cancel->setObjectName(QStringLiteral("cancel"));
+    auto *save = new QPushButton(t.commonSave(), this);
+    save->setObjectName(QStringLiteral("save"));
+    for (QPushButton *b : {del, cancel, save}) {
+        b->setFlat(true);
+        b->setCursor(Qt::PointingHandCursor);
+    }
+    del->setStyleSheet(QStringLiteral("color: #EF4444; padding: 8px 10px;"));
+    cancel->setStyleSheet(QStringLiteral("color: %1; padding: 8px 10px;").arg(palette.dim().name(QColor::HexArgb)));
+    save->setStyleSheet(QStringLiteral("color: %1; font-weight: 700; padding: 8px 10px;").arg(palette.brand().name()));
+    actions->addWidget(del);
+    actions->addStretch();
+    actions->addWidget(cancel);
+    actions->addWidget(save);
+    column->addLayout(actions);
+    connect(cancel, &QPushButton::clicked, this, [this] { closeWith(this); });
+    connect(save, &QPushButton::clicked, this, [this] { Detached::start(this->save(), kTag); });
+    connect(del, &QPushButton::clicked, this, [this] { Detached::start(remove(), kTag); });
+    restyle();
+}
+
+void FocusLabelEditor::restyle()
+{
+    for (QToolButton *b : std::as_const(m_swatches)) {
+        const QString color = b->accessibleName();
+        const bool on = m_color && m_color->compare(color, Qt::CaseInsensitive) == 0;
+        b->setChecked(on);
+        b->setStyleSheet(QStringLiteral("QToolButton { background: %1; border-radius: 14px; border: 2px solid %2; }")
+                             .arg(color, on ? m_palette.text().name() : QStringLiteral("transparent")));
+    }
+}
+
+void FocusLabelEditor::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()), 20, 20);
+    p.fillPath(path, m_palette.sheetBackground());
+}
+
+QCoro::Task<> FocusLabelEditor::save()
+{
+    QPointer<FocusLabelEditor> self(this);
+    const QString text = m_name->text();
+    const bool saved = co_await focusState().updateLabel(m_label.labelUgid, m_color, text);
+    if (!self || !self->isVisible())
+        co_return;
+    if (saved) {
+        closeWith(self, true);
+        co_return;
+    }
+    // A name another label has says so; an empty one only vibrates.
+    Haptics::heavyImpact();
+    self->m_error->setVisible(sanitizeLabelName(text).has_value());
+}
+
+QCoro::Task<> FocusLabelEditor::remove()
+{
+    QPointer<FocusLabelEditor> self(this);
+    const bool deleted = co_await deleteFocusLabelAsking(this, m_palette, m_label);
+    if (self && deleted && self->isVisible())
+        closeWith(self, true);
+}
+
+QCoro::Task<> editFocusLabel(QWidget *context, FocusLabel label)
+{
+    auto *editor = new FocusLabelEditor(std::move(label), focusPaletteOf(), context);
+    editor->setParent(nullptr);
+    co_await showAppDialog(context, editor, DialogOptions{});
+}
+
 QCoro::Task<> showFocusLabelManager(QWidget *context)
 {
     const FocusPalette palette = focusPaletteOf();
-    auto *sheet = new ManagerSheet(palette, CurrentTexts::of(context).focusLabelsManage(), [](ManagerSheet *sheet, QVBoxLayout *rows) {
+    auto *sheet = new ManagerSheet(palette, context, CurrentTexts::of(context).focusLabelsManage(), [](ManagerSheet *sheet, QVBoxLayout *rows) {
         for (const FocusLabel &label : focusState().labels()) {
             auto *row = new QHBoxLayout;
-            row->addWidget(sheet->rowText((label.emoji ? *label.emoji + u' ' : QString()) + label.name), 1);
-            QToolButton *del = sheet->iconButton(QStringLiteral("delete-") + label.labelUgid, QStringLiteral("round/delete"),
+            QPushButton *name = new QPushButton(QStringLiteral("● ") + (label.emoji ? *label.emoji + u' ' : QString()) + label.name);
+            name->setObjectName(QStringLiteral("focus-manage-") + label.labelUgid);
+            name->setFlat(true);
+            name->setCursor(Qt::PointingHandCursor);
+            name->setStyleSheet(QStringLiteral("QPushButton { color: %1; text-align: left; font-size: 15px; padding: 6px 0; }"
+                                               "QPushButton::menu-indicator { image: none; }")
+                                    .arg(sheet->palette().text().name()));
+            row->addWidget(name, 1);
+            QToolButton *edit = sheet->iconButton(QStringLiteral("focus-manage-edit-") + label.labelUgid, QStringLiteral("round/edit"),
+                                                  CurrentTexts::of(sheet).focusLabelEdit());
+            QToolButton *del = sheet->iconButton(QStringLiteral("focus-manage-delete-") + label.labelUgid, QStringLiteral("round/delete"),
                                                  CurrentTexts::of(sheet).focusLabelDelete());
+            for (QAbstractButton *opener : {static_cast<QAbstractButton *>(name), static_cast<QAbstractButton *>(edit)})
+                QObject::connect(opener, &QAbstractButton::clicked, sheet, [sheet, label] { Detached::start(editFocusLabel(sheet, label), kTag); });
             QObject::connect(del, &QToolButton::clicked, sheet, [sheet, label] {
-                Detached::start(
-                    [](QPointer<ManagerSheet> sheet, FocusLabel label) -> QCoro::Task<> {
-                        const std::optional<FocusDeleteChoice> choice = co_await showFocusDeleteChoice(
-                            sheet, label.name, sheet->palette(), CurrentTexts::of(sheet).focusLabelDelete());
-                        if (!choice || !sheet)
-                            co_return;
-                        if (*choice == FocusDeleteChoice::withTime) {
-                            const bool cleared = co_await clearStep(sheet, focusState().clearScope(std::nullopt, label.labelUgid));
-                            if (!cleared)
-                                co_return;
-                        }
-                        co_await focusState().deleteLabel(label.labelUgid);
-                    }(sheet, label),
-                    kTag);
+                Detached::start(deleteFocusLabelAsking(sheet, sheet->palette(), label), kTag);
             });
+            row->addWidget(edit);
             row->addWidget(del);
             rows->addLayout(row);
         }

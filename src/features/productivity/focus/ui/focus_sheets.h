@@ -9,10 +9,13 @@
 
 #include <optional>
 
+class FocusLabelPicker;
 class QButtonGroup;
 class QComboBox;
 class QLineEdit;
+class QLabel;
 class QSpinBox;
+class QToolButton;
 
 enum class FocusDeleteChoice { keepTime, withTime };
 
@@ -43,30 +46,6 @@ QCoro::Task<std::optional<FocusDeleteChoice>> showFocusDeleteChoice(QWidget *con
 // failed clear keeps the timer. True when the timer was deleted.
 QCoro::Task<bool> deleteFocusTimerAsking(QWidget *context, FocusPalette palette, FocusTimer timer);
 
-// The editor of a timer's name, kind and minutes; creating while 100 timers exist is refused
-// with the limit toast before anything opens. True when a timer was created or changed.
-class FocusEditor : public QWidget
-{
-    Q_OBJECT
-public:
-    FocusEditor(std::optional<FocusTimer> timer, const FocusPalette &palette, QWidget *parent = nullptr);
-
-    QLineEdit *nameField() const { return m_name; }
-    QComboBox *kindField() const { return m_kind; }
-    QSpinBox *minutesField() const { return m_minutes; }
-
-private:
-    QCoro::Task<> save();
-    QCoro::Task<> remove();
-    void kindChanged();
-    std::optional<FocusTimer> m_timer;
-    FocusPalette m_palette;
-    QLineEdit *m_name;
-    QComboBox *m_kind;
-    QSpinBox *m_minutes;
-};
-QCoro::Task<bool> showFocusEditor(QWidget *context, std::optional<FocusTimer> timer = std::nullopt);
-
 // Which label a stopped run's focus time belongs to; whatever the answer, the time is filed.
 class FocusAskSheet : public QWidget
 {
@@ -74,12 +53,41 @@ class FocusAskSheet : public QWidget
 public:
     FocusAskSheet(FocusUnfiled unfiled, const QString &timerName, const FocusPalette &palette, QWidget *parent = nullptr);
 
+    FocusLabelPicker *picker() const { return m_picker; }
+
 private:
-    QCoro::Task<> createAndChoose();
     FocusUnfiled m_unfiled;
-    QLineEdit *m_newLabel;
+    FocusLabelPicker *m_picker;
+    bool m_closing = false;
 };
 QCoro::Task<> askFocusLabel(QWidget *context, FocusUnfiled unfiled, QString timerName);
+
+// Deletes `label` after asking; with its time too, the server clears its sessions first and a
+// failed clear keeps the label. True when the label was deleted.
+QCoro::Task<bool> deleteFocusLabelAsking(QWidget *context, FocusPalette palette, FocusLabel label);
+
+// Renames and recolours one label; a name another label has is refused on the field.
+class FocusLabelEditor : public QWidget
+{
+    Q_OBJECT
+public:
+    FocusLabelEditor(FocusLabel label, const FocusPalette &palette, QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QCoro::Task<> save();
+    QCoro::Task<> remove();
+    void restyle();
+    FocusLabel m_label;
+    FocusPalette m_palette;
+    std::optional<QString> m_color;
+    QLineEdit *m_name;
+    QLabel *m_error;
+    QList<QToolButton *> m_swatches;
+};
+QCoro::Task<> editFocusLabel(QWidget *context, FocusLabel label);
 
 QCoro::Task<> showFocusSettingsSheet(QWidget *context);
 QCoro::Task<> showFocusTimerManager(QWidget *context);

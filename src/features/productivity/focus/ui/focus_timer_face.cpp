@@ -2,6 +2,7 @@
 
 #include "features/productivity/focus/focus_alerts.h"
 #include "features/productivity/focus/focus_provider.h"
+#include "features/productivity/focus/ui/focus_label_picker.h"
 #include "features/productivity/focus/ui/focus_sheets.h"
 #include "features/productivity/focus/ui/focus_views.h"
 #include "widgets/common/confetti.h"
@@ -55,7 +56,7 @@ FocusTimerFace::FocusTimerFace(QString timerId, std::function<void()> onGone, QW
     , m_clock(new QLabel)
     , m_ring(new FocusCalmRing(150, m_clock, m_content))
     , m_rounds(new QLabel(m_content))
-    , m_label(new QLabel(m_content))
+    , m_label(new QPushButton(m_content))
     , m_toggle(new QPushButton(m_content))
     , m_stop(new QPushButton(m_content))
     , m_skip(new QPushButton(m_content))
@@ -68,11 +69,12 @@ FocusTimerFace::FocusTimerFace(QString timerId, std::function<void()> onGone, QW
     m_phase->setObjectName(QStringLiteral("phase"));
     m_clock->setObjectName(QStringLiteral("clock"));
     m_rounds->setObjectName(QStringLiteral("rounds"));
-    m_label->setObjectName(QStringLiteral("label"));
+    m_label->setObjectName(QStringLiteral("focus-label-current"));
+    m_label->setCursor(Qt::PointingHandCursor);
     m_toggle->setObjectName(QStringLiteral("toggle"));
     m_stop->setObjectName(QStringLiteral("stop"));
     m_skip->setObjectName(QStringLiteral("skip"));
-    for (QLabel *l : {m_name, m_phase, m_clock, m_rounds, m_label}) {
+    for (QLabel *l : {m_name, m_phase, m_clock, m_rounds}) {
         l->setTextFormat(Qt::PlainText);
         l->setAlignment(Qt::AlignCenter);
     }
@@ -98,7 +100,7 @@ FocusTimerFace::FocusTimerFace(QString timerId, std::function<void()> onGone, QW
     column->addSpacing(18);
     column->addWidget(m_rounds);
     column->addSpacing(22);
-    column->addWidget(m_label);
+    column->addWidget(m_label, 0, Qt::AlignHCenter);
     column->addSpacing(22);
     column->addLayout(controls);
     column->addStretch();
@@ -123,6 +125,22 @@ FocusTimerFace::FocusTimerFace(QString timerId, std::function<void()> onGone, QW
         Detached::start(focusState().toggle(m_timerId), kTag);
     });
     connect(m_stop, &QPushButton::clicked, this, [this] { onStop(); });
+    connect(m_label, &QPushButton::clicked, this, [this] {
+        Detached::start(
+            [](QPointer<FocusTimerFace> self, QString id) -> QCoro::Task<> {
+                const std::optional<FocusLabel> current = focusState().labelOf(id);
+                // The calls are made outside the awaits: g++ 12 destroys an argument built
+                // inside a co_await operand twice.
+                const std::optional<QString> currentId = current ? std::optional<QString>(current->labelUgid) : std::nullopt;
+                QCoro::Task<std::optional<FocusLabelChoice>> picking = showFocusLabelPicker(self, currentId);
+                const std::optional<FocusLabelChoice> choice = co_await std::move(picking);
+                if (self && choice) {
+                    QCoro::Task<> setting = focusState().setTimerLabel(id, choice->labelUgid);
+                    co_await std::move(setting);
+                }
+            }(this, m_timerId),
+            kTag);
+    });
     connect(m_skip, &QPushButton::clicked, this, [this] {
         Haptics::lightImpact();
         Detached::start(focusState().skip(m_timerId), kTag);
@@ -177,8 +195,15 @@ void FocusTimerFace::reread()
     m_rounds->setText(t.focusRoundOf(timer.round, timer.roundsBeforeLongBreak));
     m_rounds->setStyleSheet(QStringLiteral("color: %1;").arg(palette.dim().name(QColor::HexArgb)));
     const std::optional<FocusLabel> label = focusState().labelOf(timer.timerUgid);
-    m_label->setText(label ? label->name : t.focusLabelNone());
-    m_label->setStyleSheet(QStringLiteral("color: %1;").arg(palette.dim().name(QColor::HexArgb)));
+    // The label chip: the run's label, or a way to add one; either opens the picker.
+    m_label->setText(label ? QStringLiteral("● ") + label->name + QStringLiteral("  ▾") : QStringLiteral("🏷 ") + t.focusLabelAdd());
+    m_label->setToolTip(t.focusLabelWhatFor());
+    const QColor chipColor = label ? parseFocusColor(label->color).value_or(palette.dim()) : palette.dim();
+    QColor chipFill = chipColor;
+    chipFill.setAlphaF(palette.paper ? 0.16f : 0.22f);
+    m_label->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %3; border-radius: 17px; padding: 6px 12px; font-size: 13px; }")
+                               .arg(palette.text().name(QColor::HexArgb), label ? chipFill.name(QColor::HexArgb) : palette.field().name(QColor::HexArgb),
+                                    label ? chipColor.name(QColor::HexArgb) : palette.tileBorder().name(QColor::HexArgb)));
     const bool running = timer.state == FocusState::running;
     m_toggle->setText(running ? t.menuBarPause() : timer.state == FocusState::paused ? t.menuBarResume() : t.focusStart());
     m_stop->setText(t.menuBarStop());
@@ -203,9 +228,14 @@ void FocusTimerFace::retick()
     const FocusPalette palette = focusPaletteOf();
     m_clock->setText(focusClockOf(*m_timer, focusState().nowMs()));
     const int px = std::max(18, int(ringSize() * 0.2));
-    m_clock->setStyleSheet(QStringLiteral("color: %1; font-size: %2px; font-weight: 700;")
-                               .arg((m_timer->state == FocusState::paused ? palette.dim() : palette.text()).name(QColor::HexArgb))
-                               .arg(px));
+    // Restyled only when the look changes: a tick sets the text alone.
+    const QString style = QStringLiteral("color: %1; font-size: %2px; font-weight: 700;")
+                              .arg((m_timer->state == FocusState::paused ? palette.dim() : palette.text()).name(QColor::HexArgb))
+                              .arg(px);
+    if (style != m_clockStyle) {
+        m_clockStyle = style;
+        m_clock->setStyleSheet(style);
+    }
 }
 
 void FocusTimerFace::relayout()

@@ -48,7 +48,8 @@ private:
     QLabel *m_clock;
     FocusCalmRing *m_ring;
     QLabel *m_rounds;
-    QLabel *m_label;
+    QPushButton *m_label;
+    QString m_clockStyle;
     QPushButton *m_toggle;
     QPushButton *m_stop;
     QPushButton *m_skip;

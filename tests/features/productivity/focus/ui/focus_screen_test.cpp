@@ -2,6 +2,11 @@
 // the server model.
 #include "../focus_kit.h"
 
+#include "features/productivity/focus/label_suggestions.h"
+#include "features/productivity/focus/ui/focus_editor.h"
+#include "features/productivity/focus/ui/focus_label_picker.h"
+#include "features/productivity/focus/ui/focus_keep_screen.h"
+#include "platform/preferences.h"
 #include "features/productivity/focus/ui/focus_screen.h"
 #include "features/productivity/focus/ui/focus_sheets.h"
 #include "features/productivity/focus/ui/focus_timer_face.h"
@@ -21,7 +26,8 @@
 #include "utils/app_state.h"
 #include "utils/detached.h"
 
-#include <QComboBox>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -171,7 +177,7 @@ TEST_F(FocusScreenTest, TheChipShowsTheFirstRunningTimerElseTheFirstPausedOneEls
     click(find(chip, "focus-top-bar-stop"));
     FocusAskSheet *ask = top<FocusAskSheet>();
     ASSERT_NE(ask, nullptr) << "the label question opened";
-    click(find(ask, "skip"));
+    click(find(ask, "focus-ask-skip"));
     EXPECT_EQ(top<FocusAskSheet>(), nullptr);
     EXPECT_TRUE(state().heldSessions().isEmpty());
     ASSERT_FALSE(state().pendingSessions().isEmpty());
@@ -206,8 +212,8 @@ TEST_F(FocusScreenTest, TheIdleChipOpensTheFocusScreenWhoseEmptyStateStartsAFunP
     FocusEditor *editor = top<FocusEditor>();
     ASSERT_NE(editor, nullptr);
     editor->nameField()->setText(QStringLiteral("Reading"));
-    editor->kindField()->setCurrentIndex(editor->kindField()->findData(int(FocusKind::countdown)));
-    editor->minutesField()->setValue(45);
+    click(editor->kindSegments()->segment(int(FocusKind::countdown)));
+    editor->minuteField(QStringLiteral("countdown-min"))->edit()->setText(QStringLiteral("45"));
     click(find(editor, "save"));
     ASSERT_EQ(state().timers().size(), 2);
     const FocusTimer reading = state().timers().last();
@@ -329,6 +335,299 @@ TEST_F(FocusScreenTest, TheSettingsSheetOpensTheTimerManagerWhoseEditorRenames)
     EXPECT_EQ(state().timerById(t.timerUgid)->name, QStringLiteral("New name"));
 }
 
+TEST_F(FocusScreenTest, AShortPressOnATileOpensItsFaceAndALongOneItsEditor)
+{
+    load();
+    const FocusTimer t = timer(QStringLiteral("Hold me"));
+    auto *screen = new FocusScreen;
+    show(QSize(390, 844), screen);
+    FocusTimerTile *tile = screen->tiles().value(0);
+    ASSERT_NE(tile, nullptr);
+    QTest::mousePress(tile, Qt::LeftButton, {}, tile->rect().center());
+    clock.advance(499);
+    QTest::mouseRelease(tile, Qt::LeftButton, {}, tile->rect().center());
+    pump();
+    ASSERT_NE(onTop<FocusTimerFace>(), nullptr) << "a press shorter than half a second";
+    navigator->pop();
+    pump();
+
+    tile = screen->tiles().value(0);
+    QTest::mousePress(tile, Qt::LeftButton, {}, tile->rect().center());
+    clock.advance(500);
+    QTest::mouseRelease(tile, Qt::LeftButton, {}, tile->rect().center());
+    pump();
+    FocusEditor *editor = top<FocusEditor>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->nameField()->text(), t.name);
+}
+
+namespace {
+
+class FocusEditorTest : public FocusScreenTest
+{
+protected:
+    FocusEditor *open(std::optional<FocusTimer> t)
+    {
+        load();
+        auto *screen = new FocusScreen;
+        show(QSize(390, 844), screen);
+        Detached::start(showFocusEditor(screen, std::move(t)), QStringLiteral("[test] "));
+        pump();
+        return top<FocusEditor>();
+    }
+    QLineEdit *field(FocusEditor *editor, const char *key) { return editor->minuteField(QString::fromLatin1(key))->edit(); }
+    // Typed one character at a time, as a keyboard of any script sends them.
+    static void type(QWidget *into, const QString &text)
+    {
+        for (QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(into, &press);
+        }
+    }
+};
+
+} // namespace
+
+TEST_F(FocusEditorTest, AnUntouchedFieldKeepsItsSecondsAndTheGoalStoresWhatItShows)
+{
+    load();
+    FocusTimerOptions odd;
+    odd.focusSeconds = 90;
+    const FocusTimer a = timer(QStringLiteral("Odd"), odd);
+    // A period without an amount, as an older record or another device may carry it.
+    FocusTimer shown = a;
+    shown.goalPeriod = FocusGoalPeriod::day;
+    shown.goalSeconds = 0;
+    FocusEditor *editor = open(shown);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(field(editor, "focus-min")->text(), QStringLiteral("2"));
+    EXPECT_EQ(editor->goalStepper()->text(), QStringLiteral("30 min")) << "one step shown";
+    click(find(editor, "save"));
+    EXPECT_EQ(state().timerById(a.timerUgid)->focusSeconds, 90);
+    EXPECT_EQ(state().timerById(a.timerUgid)->goalSeconds, 1800) << "what was shown, not a cleared goal";
+    EXPECT_EQ(state().timerById(a.timerUgid)->goalPeriod, FocusGoalPeriod::day);
+}
+
+TEST_F(FocusEditorTest, AGoalAboveTheMaximumShowsAndStoresTheMaximum)
+{
+    load();
+    FocusTimerOptions big;
+    big.goalPeriod = FocusGoalPeriod::day;
+    big.goalSeconds = 20 * 3600;
+    const FocusTimer t = timer(QStringLiteral("Big"), big);
+    FocusEditor *editor = open(t);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->goalStepper()->value(), 32);
+    EXPECT_FALSE(editor->goalStepper()->plus()->isEnabled());
+    click(find(editor, "save"));
+    EXPECT_EQ(state().timerById(t.timerUgid)->goalSeconds, 32 * 1800);
+}
+
+TEST_F(FocusEditorTest, FieldsTakeOnlyDigitsAndARangeErrorStopsTheSave)
+{
+    const FocusTimer t = [this] {
+        load();
+        return timer(QStringLiteral("Digits"));
+    }();
+    FocusEditor *editor = open(t);
+    ASSERT_NE(editor, nullptr);
+    QLineEdit *focusMin = field(editor, "focus-min");
+    focusMin->clear();
+    type(focusMin, QStringLiteral("4a5-.12"));
+    EXPECT_EQ(focusMin->text(), QStringLiteral("4512")) << "letters and signs never arrive; four digits at most";
+    focusMin->clear();
+    type(focusMin, QString::fromUtf8("\u0664\u0665"));
+    EXPECT_EQ(focusMin->text(), QString::fromUtf8("\u0664\u0665"));
+    QLineEdit *shortMin = field(editor, "short-min");
+    shortMin->setText(QStringLiteral("0"));
+    click(find(editor, "save"));
+    EXPECT_EQ(state().timerById(t.timerUgid)->focusSeconds, 45 * 60) << "Arabic-Indic digits read as 45";
+    EXPECT_EQ(state().timerById(t.timerUgid)->shortBreakSeconds, 0) << "a break may be 0";
+
+    editor = open(*state().timerById(t.timerUgid));
+    field(editor, "focus-min")->setText(QStringLiteral("0"));
+    click(find(editor, "save"));
+    EXPECT_EQ(top<FocusEditor>(), editor) << "still open";
+    QLabel *error = editor->minuteField(QStringLiteral("focus-min"))->findChild<QLabel *>(QStringLiteral("error"));
+    ASSERT_NE(error, nullptr);
+    EXPECT_TRUE(error->isVisible());
+    EXPECT_EQ(error->text(), QStringLiteral("Between 1 and 1440"));
+    EXPECT_EQ(state().timerById(t.timerUgid)->focusSeconds, 45 * 60);
+}
+
+TEST_F(FocusEditorTest, KindsShowTheirOwnFieldsWhichKeepTheirTextsAndCtrlEnterSavesOnce)
+{
+    FocusEditor *editor = open(std::nullopt);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->minuteField(QStringLiteral("focus-min"))->isVisible());
+    EXPECT_FALSE(editor->minuteField(QStringLiteral("countdown-min"))->isVisible());
+    field(editor, "focus-min")->setText(QStringLiteral("50"));
+    click(editor->kindSegments()->segment(int(FocusKind::stopwatch)));
+    EXPECT_FALSE(editor->minuteField(QStringLiteral("focus-min"))->isVisible());
+    EXPECT_FALSE(editor->minuteField(QStringLiteral("countdown-min"))->isVisible());
+    click(editor->kindSegments()->segment(int(FocusKind::countdown)));
+    EXPECT_TRUE(editor->minuteField(QStringLiteral("countdown-min"))->isVisible());
+    click(editor->kindSegments()->segment(int(FocusKind::pomodoro)));
+    EXPECT_EQ(field(editor, "focus-min")->text(), QStringLiteral("50"));
+
+    // Return in the name field saves and Ctrl+Enter saves: one press is both, and makes one timer.
+    editor->nameField()->setText(QStringLiteral("Once"));
+    const qsizetype before = state().timers().size();
+    QTest::keyClick(editor->nameField(), Qt::Key_Return, Qt::ControlModifier);
+    pump();
+    ASSERT_EQ(state().timers().size(), before + 1);
+    EXPECT_EQ(state().timers().last().focusSeconds, 50 * 60);
+    EXPECT_EQ(top<FocusEditor>(), nullptr) << "closed";
+}
+
+TEST_F(FocusEditorTest, HoldingPlusStepsEvery90MsAndStopsAtTheMaximumOrWhenLetGo)
+{
+    FocusEditor *editor = open(std::nullopt);
+    ASSERT_NE(editor, nullptr);
+    click(editor->goalSegments()->segment(int(FocusGoalPeriod::day)));
+    FocusGoalStepper *goal = editor->goalStepper();
+    ASSERT_TRUE(goal->isVisible());
+    EXPECT_EQ(goal->value(), 4) << "a day's default";
+    click(goal->plus());
+    EXPECT_EQ(goal->value(), 5) << "a tap steps once";
+    EXPECT_FALSE(goal->repeating());
+
+    QTest::mousePress(goal->plus(), Qt::LeftButton);
+    clock.advance(FocusGoalStepper::kLongPressMs);
+    EXPECT_EQ(goal->value(), 6);
+    clock.advance(3 * FocusGoalStepper::kRepeatMs);
+    EXPECT_EQ(goal->value(), 9);
+    QTest::mouseRelease(goal->plus(), Qt::LeftButton);
+    clock.advance(10 * FocusGoalStepper::kRepeatMs);
+    EXPECT_EQ(goal->value(), 9) << "let go";
+
+    QTest::mousePress(goal->plus(), Qt::LeftButton);
+    clock.advance(FocusGoalStepper::kLongPressMs + 40 * FocusGoalStepper::kRepeatMs);
+    EXPECT_EQ(goal->value(), 32);
+    EXPECT_FALSE(goal->repeating()) << "stopped by itself at 16 h";
+    EXPECT_FALSE(goal->plus()->isEnabled());
+    EXPECT_EQ(goal->text(), QStringLiteral("16 h"));
+    QTest::mouseRelease(goal->plus(), Qt::LeftButton);
+
+    // Each period keeps its own count.
+    click(editor->goalSegments()->segment(int(FocusGoalPeriod::week)));
+    EXPECT_EQ(goal->value(), 20);
+    click(editor->goalSegments()->segment(int(FocusGoalPeriod::day)));
+    EXPECT_EQ(goal->value(), 32);
+}
+
+TEST_F(FocusScreenTest, TheKeepScreenOnHintShowsOncePerInstallationAndTheToggleHoldsTheWakeLock)
+{
+    FocusKeepScreenOnButton::resetHintForTests();
+    load();
+    const FocusTimer t = timer(QStringLiteral("Hinted"));
+    auto *screen = new FocusScreen;
+    show(QSize(390, 844), screen);
+    EXPECT_EQ(FocusKeepScreenOnButton::hintsShown(), 0) << "nothing runs";
+    runTask(state().start(t.timerUgid));
+    pump();
+    EXPECT_EQ(FocusKeepScreenOnButton::hintsShown(), 1);
+    EXPECT_TRUE(Preferences::instance().getBool(FocusKeepScreenOnButton::kHintKey).value_or(false));
+    clock.advance(FocusKeepScreenOnButton::kHintMs);
+
+    // The face has its own control; the hint is not shown again, in this run or the next.
+    click(screen->tiles().value(0));
+    ASSERT_NE(onTop<FocusTimerFace>(), nullptr);
+    EXPECT_EQ(FocusKeepScreenOnButton::hintsShown(), 1);
+    FocusKeepScreenOnButton::resetHintForTests();
+    navigator->pop();
+    pump();
+    runTask(state().pause(t.timerUgid));
+    runTask(state().resume(t.timerUgid));
+    pump();
+    EXPECT_EQ(FocusKeepScreenOnButton::hintsShown(), 0) << "a new run of the same installation";
+
+    RecordingToasts toasts;
+    click(find(screen, "focus-keep-screen-on"));
+    EXPECT_TRUE(state().keepScreenOn());
+    EXPECT_TRUE(state().wakelockOn()) << "on, shown, in front and running";
+    EXPECT_EQ(toasts.texts(), QStringList{QStringLiteral("The screen stays on while a timer runs")});
+    click(find(screen, "focus-keep-screen-on"));
+    EXPECT_FALSE(state().keepScreenOn());
+    EXPECT_FALSE(state().wakelockOn());
+}
+
+TEST_F(FocusScreenTest, TheWeekCardReloadsOnceForABurstOfSessionsAndAtOnceForAClear)
+{
+    load();
+    const FocusLabel label = runTask(state().createLabel(QStringLiteral("Week"))).value_or(FocusLabel{});
+    QList<FocusTimer> timers;
+    for (int i = 0; i < 3; ++i) {
+        timers << timer(QStringLiteral("W%1").arg(i));
+        runTask(state().setTimerLabel(timers.last().timerUgid, label.labelUgid));
+    }
+    auto *screen = new FocusScreen;
+    show(QSize(390, 844), screen);
+    ASSERT_TRUE(TestEnv::waitUntil([screen] { return screen->weekLoads() == 2; }, 5000)) << "stored, then the server's";
+    EXPECT_TRUE(screen->weekCard()->text().contains(QStringLiteral("No focus time yet")));
+    for (const FocusTimer &t : timers)
+        runTask(state().start(t.timerUgid));
+    advance(60000);
+    const int before = screen->weekLoads();
+    for (const FocusTimer &t : timers)
+        runTask(state().stop(t.timerUgid));
+    pump();
+    EXPECT_EQ(screen->weekLoads(), before) << "not yet";
+    advance(1000);
+    pump();
+    EXPECT_EQ(screen->weekLoads(), before + 1) << "three sessions, one reload";
+    EXPECT_TRUE(screen->weekCard()->text().contains(QStringLiteral("3 min")));
+
+    ASSERT_TRUE(runTask(state().clearScope(std::nullopt, label.labelUgid)));
+    pump();
+    EXPECT_EQ(screen->weekLoads(), before + 2) << "a clear reloads at once";
+}
+
+TEST_F(FocusScreenTest, TheLabelManagerRenamesRefusingATakenNameAndDeletesKeepingTimeOrNotWhenTheClearFails)
+{
+    load();
+    const FocusLabel math = runTask(state().createLabel(QStringLiteral("Math"))).value_or(FocusLabel{});
+    runTask(state().createLabel(QStringLiteral("Physics")));
+    auto *screen = new FocusScreen;
+    show(QSize(390, 844), screen);
+    click(find(screen, "focus-settings"));
+    click(find(navigator->current()->content(), "labels"));
+    QWidget *manager = navigator->current()->content();
+    ASSERT_EQ(manager->objectName(), QStringLiteral("focusLabelManager"));
+
+    click(find(manager, QStringLiteral("focus-manage-edit-") + math.labelUgid));
+    auto *editor = top<FocusLabelEditor>();
+    ASSERT_NE(editor, nullptr);
+    auto *name = find<QLineEdit>(editor, "name");
+    name->setText(QStringLiteral(" physics "));
+    click(find(editor, "save"));
+    EXPECT_EQ(top<FocusLabelEditor>(), editor) << "still open";
+    EXPECT_TRUE(find(editor, "error")->isVisible());
+    EXPECT_EQ(find<QLabel>(editor, "error")->text(), QStringLiteral("You already have this label"));
+    QTest::keyClicks(name, QStringLiteral("x"));
+    EXPECT_FALSE(find(editor, "error")->isVisible()) << "an edit clears it";
+    name->setText(QStringLiteral("Algebra"));
+    click(find(editor, QStringLiteral("focus-swatch-10B981")));
+    click(find(editor, "save"));
+    EXPECT_NE(top<FocusLabelEditor>(), editor);
+    EXPECT_EQ(state().labelById(math.labelUgid)->name, QStringLiteral("Algebra"));
+    EXPECT_EQ(state().labelById(math.labelUgid)->color, QStringLiteral("#10B981"));
+
+    // Deleting with its time while the server refuses the clear keeps the label.
+    model.failNext(QStringLiteral("POST"), QStringLiteral("/v1/timer/sessions/clear-scope"), ServerModel::Fault::serverError, -1);
+    click(find(manager, QStringLiteral("focus-manage-delete-") + math.labelUgid));
+    QWidget *ask = navigator->current()->content();
+    click(find(ask, "focus-delete-withTime"));
+    click(find(ask, "focus-delete-confirm"));
+    EXPECT_TRUE(state().labelById(math.labelUgid).has_value());
+    model.clearFaults();
+    click(find(manager, QStringLiteral("focus-manage-delete-") + math.labelUgid));
+    click(find(navigator->current()->content(), "focus-delete-confirm"));
+    EXPECT_FALSE(state().labelById(math.labelUgid).has_value()) << "kept its time, the label went";
+    pump();
+    EXPECT_EQ(find(manager, QStringLiteral("focus-manage-") + math.labelUgid), nullptr);
+}
+
 TEST_F(FocusScreenTest, Screenshots)
 {
     const QString dir = Screenshots::folder(QStringLiteral("focus"));
@@ -362,6 +661,61 @@ TEST_F(FocusScreenTest, Screenshots)
         Detached::start(deleteFocusTimerAsking(screen, focusPaletteOf(), running), QStringLiteral("[Test] "));
         pump();
         window->grab().save(QDir(dir).filePath(name + QStringLiteral("_delete.png")));
+        navigator->pop();
+        pump();
+        const auto shot = [&](const char *what) {
+            pump();
+            window->grab().save(QDir(dir).filePath(name + QStringLiteral("_") + QString::fromLatin1(what) + QStringLiteral(".png")));
+        };
+        // The paused face, the editor with a range error, the managers, the picker, the ask sheet.
+        runTask(state().pause(running.timerUgid));
+        pump();
+        for (FocusTimerTile *tile : screen->tiles())
+            if (tile->isVisible()) {
+                click(tile);
+                break;
+            }
+        shot("face_paused");
+        if (navigator->current()->content() != screen)
+            navigator->pop();
+        pump();
+        Detached::start(showFocusEditor(screen, *state().timerById(running.timerUgid)), QStringLiteral("[Test] "));
+        pump();
+        if (FocusEditor *editor = top<FocusEditor>()) {
+            click(editor->goalSegments()->segment(int(FocusGoalPeriod::week)));
+            editor->minuteField(QStringLiteral("focus-min"))->edit()->setText(QStringLiteral("0"));
+            click(find(editor, "save"));
+        }
+        shot("editor_error");
+        navigator->pop();
+        pump();
+        runTask(state().createLabel(QStringLiteral("Math"), QStringLiteral("#F4674F")));
+        runTask(state().createLabel(QStringLiteral("Languages"), QStringLiteral("#0EA5E9")));
+        Detached::start(showFocusTimerManager(screen), QStringLiteral("[Test] "));
+        shot("timer_manager");
+        navigator->pop();
+        pump();
+        Detached::start(showFocusLabelManager(screen), QStringLiteral("[Test] "));
+        shot("label_manager");
+        navigator->pop();
+        pump();
+        Detached::start(showFocusLabelPicker(screen, std::nullopt), QStringLiteral("[Test] "));
+        pump();
+        if (auto *picker = navigator->current()->content()->findChild<FocusLabelPicker *>())
+            picker->search()->setText(QStringLiteral("Chem"));
+        shot("picker");
+        navigator->pop();
+        pump();
+        runTask(state().resume(running.timerUgid));
+        advance(20000);
+        Detached::start(
+            [](FocusScreen *at, QString id) -> QCoro::Task<> {
+                const std::optional<FocusUnfiled> unfiled = co_await AppState::get<FocusProvider>().stopAndAsk(id);
+                if (unfiled)
+                    co_await askFocusLabel(at, *unfiled, QStringLiteral("Busy Bee"));
+            }(screen, running.timerUgid),
+            QStringLiteral("[Test] "));
+        shot("ask");
         navigator->pop();
         pump();
         auto *chip = new FocusTopBarTimer;
@@ -446,6 +800,84 @@ TEST_F(FocusScreenTest, StoppingALabelledRunFromTheChipAsksNothing)
     EXPECT_EQ(top<FocusAskSheet>(), nullptr);
     ASSERT_FALSE(state().pendingSessions().isEmpty());
     EXPECT_EQ(state().pendingSessions().last().labelUgid, math->labelUgid);
+}
+
+TEST_F(FocusScreenTest, TheAskSheetFindsCreatesOrOffersALabelAndClosesWhenFiledElsewhere)
+{
+    load();
+    const std::optional<FocusLabel> math = runTask(state().createLabel(QStringLiteral("Mathematics"), QStringLiteral("#F4674F")));
+    ASSERT_TRUE(math);
+    part.setLabelSuggestions(kAccount, QJsonArray{QJsonObject{{"name", "Biology"}}, QJsonObject{{"name", "mathematics"}}});
+    LabelSuggestions::instance().reset();
+    const FocusTimer t = timer(QStringLiteral("Asked"));
+    auto *chip = new FocusTopBarTimer;
+    show(QSize(390, 844), chip);
+
+    const auto stopAfter = [&](qint64 ms) {
+        runTask(state().start(t.timerUgid));
+        advance(ms);
+        pump();
+        click(find(chip, "focus-top-bar-stop"));
+        return top<FocusAskSheet>();
+    };
+    FocusAskSheet *ask = stopAfter(2 * 60000);
+    ASSERT_NE(ask, nullptr);
+    EXPECT_EQ(find<QLabel>(ask, "subtitle")->text(), QStringLiteral("Asked · 2 min"));
+    ASSERT_TRUE(TestEnv::waitUntil([] { return !LabelSuggestions::instance().suggestions().isEmpty(); }, 5000));
+    pump();
+    EXPECT_NE(find(ask, "focus-suggest-Biology"), nullptr);
+    EXPECT_EQ(find(ask, "focus-suggest-mathematics"), nullptr) << "already a label, in another case";
+    // Typing finds: the create chip offers the typed name in the least used colour.
+    ask->picker()->search()->setText(QStringLiteral("Chem"));
+    pump();
+    EXPECT_EQ(find(ask, QStringLiteral("focus-pick-") + math->labelUgid), nullptr);
+    click(find(ask, "focus-pick-create"));
+    EXPECT_EQ(top<FocusAskSheet>(), nullptr);
+    const QList<FocusLabel> labels = state().labels();
+    ASSERT_EQ(labels.size(), 2);
+    const auto made = std::find_if(labels.begin(), labels.end(), [](const FocusLabel &l) { return l.name == QLatin1String("Chem"); });
+    ASSERT_NE(made, labels.end());
+    EXPECT_EQ(made->color, QStringLiteral("#F59E0B"));
+    EXPECT_EQ(state().pendingSessions().last().labelUgid, made->labelUgid);
+
+    // Enter on a name that is one label's picks it.
+    ask = stopAfter(60000);
+    ASSERT_NE(ask, nullptr);
+    ask->picker()->search()->setText(QStringLiteral(" mathematics "));
+    QTest::keyClick(ask->picker()->search(), Qt::Key_Return);
+    pump();
+    EXPECT_EQ(top<FocusAskSheet>(), nullptr);
+    EXPECT_EQ(state().pendingSessions().last().labelUgid, math->labelUgid);
+
+    // Filed from elsewhere (the menu-bar panel), the sheet closes by itself.
+    ask = stopAfter(60000);
+    ASSERT_NE(ask, nullptr);
+    state().fileUnfiled(FocusUnfiled{state().heldSessions()});
+    pump();
+    EXPECT_EQ(top<FocusAskSheet>(), nullptr);
+    EXPECT_EQ(state().pendingSessions().last().labelUgid, std::nullopt);
+}
+
+TEST_F(FocusScreenTest, TheFacesLabelChipPicksALabelAndNoLabelClearsIt)
+{
+    load();
+    const std::optional<FocusLabel> math = runTask(state().createLabel(QStringLiteral("Math")));
+    ASSERT_TRUE(math);
+    const FocusTimer t = timer(QStringLiteral("Chip"));
+    auto *face = new FocusTimerFace(t.timerUgid);
+    show(QSize(390, 844), face);
+    click(find(face, "focus-label-current"));
+    QWidget *picker = navigator->current()->content();
+    ASSERT_EQ(picker->objectName(), QStringLiteral("focusLabelPickerSheet"));
+    EXPECT_EQ(find(picker, "focus-pick-none"), nullptr) << "nothing to clear yet";
+    click(find(picker, QStringLiteral("focus-pick-") + math->labelUgid));
+    EXPECT_EQ(state().timerById(t.timerUgid)->runLabelUgid, math->labelUgid);
+    EXPECT_TRUE(find<QPushButton>(face, "focus-label-current")->text().contains(QStringLiteral("Math")));
+
+    click(find(face, "focus-label-current"));
+    picker = navigator->current()->content();
+    click(find(picker, "focus-pick-none"));
+    EXPECT_EQ(state().timerById(t.timerUgid)->runLabelUgid, std::nullopt);
 }
 
 TEST_F(FocusScreenTest, AFinishedLongBreakThrowsTheFacesConfetti)
