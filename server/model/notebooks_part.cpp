@@ -45,6 +45,7 @@ QJsonObject listed(const NotebooksPart::Note &n)
         {QStringLiteral("output_language"), n.language},
         {QStringLiteral("guide_length"), n.length},
         {QStringLiteral("folder_ugid"), orNull(n.folder)},
+        {QStringLiteral("icon_url"), n.icon.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(n.icon)},
         {QStringLiteral("time_created"), n.created},
         {QStringLiteral("time_updated"), n.updated},
     };
@@ -118,6 +119,7 @@ QString NotebooksPart::addNote(const QString &account, const QJsonObject &record
     n.language = record.value(QStringLiteral("output_language")).toString(QStringLiteral("en"));
     n.length = record.value(QStringLiteral("guide_length")).toString(QStringLiteral("full_review"));
     n.folder = std::move(folder);
+    n.icon = record.value(QStringLiteral("icon_url")).toString();
     QJsonObject titled = guide;
     if (!titled.contains(QStringLiteral("title")))
         titled.insert(QStringLiteral("title"), n.title);
