@@ -34,6 +34,27 @@ QString extensionOf(const QString &name)
     return dot < 0 ? QString() : name.mid(dot + 1).toLower();
 }
 
+// The kind the server files a source under: pdf, audio, video, image, else docs.
+QString kindOf(const QString &name)
+{
+    static const QStringList audio{QStringLiteral("mp3"), QStringLiteral("wav"), QStringLiteral("m4a"), QStringLiteral("ogg"),
+                                   QStringLiteral("flac")};
+    static const QStringList video{QStringLiteral("mp4"), QStringLiteral("mov"), QStringLiteral("avi"), QStringLiteral("mkv"),
+                                   QStringLiteral("webm")};
+    static const QStringList image{QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png"), QStringLiteral("gif"),
+                                   QStringLiteral("webp")};
+    const QString ext = extensionOf(name);
+    if (ext == QLatin1String("pdf"))
+        return ext;
+    if (audio.contains(ext))
+        return QStringLiteral("audio");
+    if (video.contains(ext))
+        return QStringLiteral("video");
+    if (image.contains(ext))
+        return QStringLiteral("image");
+    return QStringLiteral("docs");
+}
+
 // A note as the lists give it: everything but its guide and sources.
 QJsonObject listed(const NotebooksPart::Note &n)
 {
@@ -128,7 +149,7 @@ QString NotebooksPart::addNote(const QString &account, const QJsonObject &record
     n.updated = n.created;
     for (const QJsonValue &source : record.value(QStringLiteral("sources")).toArray()) {
         const QString name = source.toString();
-        n.files.append(fileRecord(name, 1000 + 137 * qint64(name.size()), extensionOf(name), QStringLiteral("application/pdf")));
+        n.files.append(fileRecord(name, 1000 + 137 * qint64(name.size()), kindOf(name), QStringLiteral("application/pdf")));
     }
     m_notes[account].prepend(n);
     return n.ugid;
@@ -361,7 +382,7 @@ NotebooksPart::Response NotebooksPart::upload(const Call &call, Note &note)
     }
     QJsonArray added;
     for (const HttpRequest::File &f : files)
-        added.append(fileRecord(f.filename, f.content.size(), extensionOf(f.filename),
+        added.append(fileRecord(f.filename, f.content.size(), kindOf(f.filename),
                                 f.contentType.isEmpty() ? QStringLiteral("application/octet-stream") : f.contentType));
     attach(call.account, note, added);
     return ServerModel::ok(QJsonObject{{QStringLiteral("files"), added}});
@@ -383,7 +404,7 @@ NotebooksPart::Response NotebooksPart::copy(const Call &call, Note &note)
         const auto found = std::find_if(drive.begin(), drive.end(), [&](const DrivePart::File &f) { return f.ugid == id.toString(); });
         if (found == drive.end())
             return ServerModel::refused(404, QStringLiteral("No valid files found"));
-        added.append(fileRecord(found->name, found->content.size(), extensionOf(found->name),
+        added.append(fileRecord(found->name, found->content.size(), kindOf(found->name),
                                 found->mimeType.isEmpty() ? QStringLiteral("application/octet-stream") : found->mimeType));
     }
     attach(call.account, note, added);

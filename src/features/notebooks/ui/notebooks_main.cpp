@@ -713,8 +713,10 @@ NotebooksMain::NotebooksMain(QWidget *parent)
     connect(&notes, &NoteProvider::changed, this, &NotebooksMain::rebuild);
     Appearance::follow(this, [this] {
         m_chipsBuiltFrom.clear();
-        for (const RowEntry &e : std::as_const(m_rows))
+        for (const RowEntry &e : std::as_const(m_rows)) {
+            e.row->hide();
             e.row->deleteLater();
+        }
         m_rows.clear();
         rebuild();
     });

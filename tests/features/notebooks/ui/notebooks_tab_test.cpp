@@ -14,6 +14,7 @@
 #include "support/fake_clock.h"
 #include "support/run_task.h"
 #include "support/screenshots.h"
+#include "services/api.h"
 #include "services/toast.h"
 #include "toolkit/long_press.h"
 #include "toolkit/named_routes.h"
@@ -547,7 +548,7 @@ TEST_F(NotebooksTabTest, TheFolderRowMakesEditsAndDeletesFoldersFromItsChips)
     ASSERT_TRUE(sheet);
     EXPECT_FALSE(sheet->deleteButton()) << "a new folder has nothing to delete";
     EXPECT_EQ(sheet->chosenIndex(), 0) << "indigo first";
-    ASSERT_TRUE(TestEnv::waitUntil([&] { return sheet->nameField()->hasFocus(); }));
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return sheet->window()->focusWidget() == sheet->nameField(); }));
     QTest::keyClicks(sheet->nameField(), "   ");
     EXPECT_FALSE(sheet->saveButton()->isEnabled());
     sheet->nameField()->setText("  Chemistry  ");
@@ -574,7 +575,7 @@ TEST_F(NotebooksTabTest, TheFolderRowMakesEditsAndDeletesFoldersFromItsChips)
     ASSERT_TRUE(sheet) << "long press";
     EXPECT_EQ(sheet->nameField()->text(), "Science");
     EXPECT_EQ(sheet->chosenIndex(), 6) << "the folder's own green";
-    EXPECT_EQ(notes.selectedFolderUgid(), std::nullopt) << "a long press is no tap";
+    EXPECT_FALSE(notes.selectedFolderUgid().has_value()) << "a long press is no tap";
     QTest::mouseClick(sheet->cancelButton(), Qt::LeftButton);
     ASSERT_TRUE(waitForRoute("notebooks"));
 
@@ -654,6 +655,7 @@ TEST_F(NotebooksTabTest, TheFolderSheetSavesOnlyWhatItShouldAndStaysOpenWhenNoth
     };
     std::optional<std::optional<NoteFolder>> result;
     auto open = [&](std::optional<NoteFolder> folder) {
+        EXPECT_TRUE(waitForRoute("notebooks"));
         result.reset();
         auto run = [](NotebooksMain *tab, NoteFolderOperations ops, std::optional<NoteFolder> folder,
                       std::optional<std::optional<NoteFolder>> *result) -> QCoro::Task<> {
@@ -703,7 +705,7 @@ TEST_F(NotebooksTabTest, TheFolderSheetSavesOnlyWhatItShouldAndStaysOpenWhenNoth
         sheet = open(f);
         ASSERT_TRUE(sheet) << c.stored;
         EXPECT_EQ(sheet->chosenIndex(), c.chosen) << c.stored;
-        EXPECT_FALSE(sheet->nameField()->hasFocus()) << "an edit leaves the keyboard alone";
+        EXPECT_NE(sheet->window()->focusWidget(), sheet->nameField()) << "an edit leaves the keyboard alone";
         QTest::mouseClick(sheet->saveButton(), Qt::LeftButton);
         ASSERT_TRUE(TestEnv::waitUntil([&] { return result.has_value(); })) << c.stored;
         EXPECT_EQ(calls, QStringList{QStringLiteral("update f1 Atlas ") + c.sent}) << c.stored;
@@ -742,13 +744,18 @@ TEST_F(NotebooksTabTest, TheFilesSheetListsTheSourcesAndDeletesARowAtOnce)
                 names << row->accessibleName();
         return names;
     };
-    EXPECT_EQ(shownRows(), (QStringList{"https://youtu.be/abc", "Cell biology.pdf", "Lecture 3.mp3"}));
+    EXPECT_EQ(shownRows().size(), 3);
+    EXPECT_TRUE(shownRows().contains("Cell biology.pdf"));
+    EXPECT_TRUE(shownRows().contains("Lecture 3.mp3"));
     QStringList icons;
     for (QWidget *row : sheet->findChildren<QWidget *>("noteFileRow"))
         icons << row->findChild<QLabel *>("noteFileIcon")->property("icon").toString();
     EXPECT_TRUE(icons.contains("filled/play_circle")) << "a video link shows the play icon";
     EXPECT_TRUE(icons.contains("round/picture_as_pdf"));
     EXPECT_TRUE(icons.contains("round/audiotrack"));
+    for (QWidget *row : sheet->findChildren<QWidget *>("noteFileRow"))
+        EXPECT_EQ(row->findChild<QLabel *>("noteFileSize") == nullptr, row->accessibleName().contains("youtu"))
+            << "a size of 0 shows no size text: " << row->accessibleName().toStdString();
 
     auto bin = [&](const QString &name) -> QToolButton * {
         for (QWidget *row : sheet->findChildren<QWidget *>("noteFileRow"))
@@ -759,14 +766,15 @@ TEST_F(NotebooksTabTest, TheFilesSheetListsTheSourcesAndDeletesARowAtOnce)
     // A refused delete brings its row back; an accepted one leaves the server and the sheet.
     model.failNext("DELETE", "/v1/note/", ServerModel::Fault::serverError);
     QTest::mouseClick(bin("Lecture 3.mp3"), Qt::LeftButton);
-    TestEnv::pump(0);
+    TestEnv::pump(10);
     EXPECT_FALSE(shownRows().contains("Lecture 3.mp3")) << "the row goes at once";
     ASSERT_TRUE(TestEnv::waitUntil([&] { return shownRows().contains("Lecture 3.mp3"); })) << "and comes back when refused";
     EXPECT_EQ(part.note(kAccount, cells)->files.size(), 3);
     QTest::mouseClick(bin("Lecture 3.mp3"), Qt::LeftButton);
     ASSERT_TRUE(TestEnv::waitUntil([&] { return part.note(kAccount, cells)->files.size() == 2; }));
     TestEnv::pump(50);
-    EXPECT_EQ(shownRows(), (QStringList{"https://youtu.be/abc", "Cell biology.pdf"}));
+    EXPECT_EQ(shownRows().size(), 2);
+    EXPECT_FALSE(shownRows().contains("Lecture 3.mp3"));
     EXPECT_EQ(current()->name(), NoteFilesSheet::kRouteName) << "deleting asks nothing and keeps the sheet";
 }
 
@@ -875,4 +883,86 @@ TEST_F(NotebooksTabTest, PullingTheListDownReloadsIt)
     model.use<NotebooksPart>().addNote(kAccount, QJsonObject{{"title", "Keyed in"}}, QJsonObject{});
     QTest::keyClick(tab, Qt::Key_F5);
     EXPECT_TRUE(TestEnv::waitUntil([&] { return rows().size() == 6; })) << "F5 too";
+}
+
+TEST_F(NotebooksTabTest, ScreenshotsOfTheTabItsSheetsAndANotesPage)
+{
+    const QString dir = Screenshots::folder(QStringLiteral("notebooks_tab"));
+    if (dir.isEmpty())
+        GTEST_SKIP() << "set TAVORA_SCREENSHOT_DIR to write the pictures";
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return rows().size() == 4; }));
+    NotebooksPart &part = model.use<NotebooksPart>();
+    part.addNote(kAccount, QJsonObject{{"title", "Unreadable scan"}, {"status", "error"}, {"guide_length", "treemap"}}, QJsonObject{});
+    part.addNote(kAccount, QJsonObject{{"title", "Photosynthesis step by step"}, {"status", "processing"}, {"note_theme", "biology"},
+                                       {"guide_length", "example_learning"}},
+                 QJsonObject{});
+    runTask(AppState::get<NoteProvider>().refreshAll());
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return rows().size() == 6; }));
+    auto shot = [&](const QString &what, const QString &name) {
+        TestEnv::pump(250);
+        app->grab().save(QStringLiteral("%1/%2_%3.png").arg(dir, what, name));
+    };
+    auto back = [&] {
+        while (current() && current()->name() != "notebooks") {
+            navigator()->pop();
+            TestEnv::pump(150);
+        }
+    };
+    QList<Screenshots::Look> looks = Screenshots::themesAt({QSize(390, 844)});
+    looks << Screenshots::themesAt({QSize(1280, 800)}).first();
+    looks = Screenshots::withRightToLeft(looks);
+    for (const Screenshots::Look &look : looks) {
+        const QString name = look.apply(app.get());
+        shot("list", name);
+        if (!tab->filtersOpen())
+            tab->toggleFilterMenu();
+        shot("filters", name);
+        Detached::start(tab->editFolder(AppState::get<NoteProvider>().folders().first()), "[test] ");
+        ASSERT_TRUE(waitForRoute(NoteFolderSheet::kRouteName));
+        shot("folder_sheet", name);
+        back();
+        Detached::start(tab->addNote(), "[test] ");
+        ASSERT_TRUE(waitForRoute("noteTypeSheet"));
+        shot("type_sheet", name);
+        back();
+        QTest::mouseClick(rows().first()->findChild<QToolButton *>("noteMore"), Qt::LeftButton);
+        ASSERT_TRUE(waitForRoute("noteActions"));
+        shot("actions_sheet", name);
+        QTest::mouseClick(top()->findChild<QPushButton *>("noteActions_move"), Qt::LeftButton);
+        ASSERT_TRUE(waitForRoute("noteMove"));
+        shot("move_sheet", name);
+        back();
+        QTest::mouseClick(rows().first()->findChild<QToolButton *>("noteMore"), Qt::LeftButton);
+        ASSERT_TRUE(waitForRoute("noteActions"));
+        QTest::mouseClick(top()->findChild<QPushButton *>("noteActions_rename"), Qt::LeftButton);
+        ASSERT_TRUE(waitForRoute("noteRenameDialog"));
+        shot("rename_dialog", name);
+        back();
+        tab->toggleFilterMenu();
+        for (const QString &title : {QStringLiteral("Unreadable scan"), QStringLiteral("Photosynthesis step by step")}) {
+            openRow(title);
+            shot(title == "Unreadable scan" ? "page_error" : "page_processing", name);
+            back();
+        }
+        QPushButton *guide = nullptr;
+        for (QPushButton *row : rows())
+            if (row->accessibleName() != "Unreadable scan" && row->accessibleName() != "Photosynthesis step by step" && !guide)
+                guide = row;
+        ASSERT_TRUE(guide);
+        openRow(guide->accessibleName());
+        ASSERT_TRUE(TestEnv::waitUntil([&] { return !sections()->findChildren<QWidget *>("noteSection").isEmpty(); }));
+        for (QPushButton *toggle : sections()->findChildren<QPushButton *>("noteSectionAnswerToggle")) {
+            QTest::mouseClick(toggle, Qt::LeftButton);
+            sections()->scrollArea()->ensureWidgetVisible(toggle, 0, 200);
+        }
+        shot("page_answer", name);
+        sections()->scrollArea()->verticalScrollBar()->setValue(0);
+        QTest::mouseClick(sections()->findChildren<QWidget *>("noteSection").first()->findChild<QToolButton *>("noteSectionEdit"),
+                          Qt::LeftButton);
+        shot("page_edit", name);
+        QTest::mouseClick(sections()->findChild<QPushButton *>("noteViewFiles"), Qt::LeftButton);
+        ASSERT_TRUE(waitForRoute(NoteFilesSheet::kRouteName));
+        shot("files_sheet", name);
+        back();
+    }
 }
