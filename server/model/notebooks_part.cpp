@@ -172,6 +172,8 @@ QStringList NotebooksPart::addSamples(const QString &account, const QString &fol
     // English last: a note added later lists above the earlier ones, so its notes come first.
     if (files.removeOne(QStringLiteral("en.json")))
         files.append(QStringLiteral("en.json"));
+    // Every file's folders first, with their colours, before any note names one.
+    QList<std::pair<QString, QJsonObject>> docs;
     for (const QString &name : files) {
         QFile file(dir.filePath(name));
         QJsonParseError error;
@@ -180,12 +182,14 @@ QStringList NotebooksPart::addSamples(const QString &account, const QString &fol
             problems << name + QStringLiteral(": ") + (file.isOpen() ? error.errorString() : file.errorString());
             continue;
         }
-        const QJsonObject data = doc.object();
-        for (const QJsonValue &f : data.value(QStringLiteral("folders")).toArray()) {
+        docs.append({name, doc.object()});
+        for (const QJsonValue &f : doc.object().value(QStringLiteral("folders")).toArray()) {
             const QString folderName = f.toObject().value(QStringLiteral("name")).toString();
             if (!folders.contains(folderName))
                 folders.insert(folderName, addFolder(account, folderName, f.toObject().value(QStringLiteral("color")).toString()));
         }
+    }
+    for (const auto &[name, data] : docs) {
         for (const QJsonValue &n : data.value(QStringLiteral("notes")).toArray()) {
             const QJsonObject note = n.toObject();
             const QString folderName = note.value(QStringLiteral("folder")).toString();

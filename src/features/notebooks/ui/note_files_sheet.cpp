@@ -91,7 +91,9 @@ NoteFilesSheet::NoteFilesSheet(QString noteUgid, QWidget *parent)
     m_rows->setSpacing(6);
     scroll->setWidget(body);
     column->addWidget(scroll, 1);
-    connect(&AppState::get<NoteProvider>(), &NoteProvider::changed, this, &NoteFilesSheet::rebuild);
+    // Queued: a notice sent while the window comes down (the page clearing its selection) must
+    // not rebuild a sheet whose window is half gone.
+    connect(&AppState::get<NoteProvider>(), &NoteProvider::changed, this, &NoteFilesSheet::rebuild, Qt::QueuedConnection);
     rebuild();
 }
 
@@ -155,8 +157,9 @@ void NoteFilesSheet::rebuild()
         bin->setIcon(QIcon(Icons::pixmap(QStringLiteral("round/delete_outline"), QSizeF(22, 22), kRed, 2.0)));
         bin->setIconSize(QSize(22, 22));
         const QString id = f.fileUgid;
-        connect(bin, &QToolButton::clicked, this, [this, id] {
+        connect(bin, &QToolButton::clicked, this, [this, id, row] {
             m_going.insert(id);
+            row->hide();
             // Rebuilt after the click has left the button it deletes.
             QTimer::singleShot(0, this, [this] { rebuild(); });
             Detached::start(remove(id), kTag);

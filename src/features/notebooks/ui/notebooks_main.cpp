@@ -805,8 +805,10 @@ void NotebooksMain::rebuildList()
                                       .join(QChar(0x1F));
         RowEntry entry = m_rows.take(n.noteUgid);
         if (!entry.row || entry.signature != signature) {
-            if (entry.row)
+            if (entry.row) {
+                entry.row->hide();
                 entry.row->deleteLater();
+            }
             auto *row = new NoteRow(n, folder, t, look, m_scroll->widget());
             const QString id = n.noteUgid;
             connect(row, &QPushButton::clicked, this, [this, id] { openNote(id); });

@@ -509,8 +509,7 @@ TEST_F(NotebooksTabTest, TheFilterRowsNarrowTheListBySubjectTypeAndFolder)
         ASSERT_TRUE(button) << tap.chip.toStdString();
         QTest::mouseClick(button, Qt::LeftButton);
         EXPECT_TRUE(TestEnv::waitUntil([&] { return rows().size() == tap.rows; })) << tap.chip.toStdString();
-        ASSERT_TRUE(chip(tap.chip));
-        EXPECT_TRUE(chip(tap.chip)->isChecked()) << tap.chip.toStdString();
+        EXPECT_TRUE(TestEnv::waitUntil([&] { return chip(tap.chip) && chip(tap.chip)->isChecked(); })) << tap.chip.toStdString();
     }
     QTest::mouseClick(chip("noteFolderChip_" + science), Qt::LeftButton);
     QTest::mouseClick(chip("noteThemeChip_math"), Qt::LeftButton);
@@ -752,7 +751,7 @@ TEST_F(NotebooksTabTest, TheFilesSheetListsTheSourcesAndDeletesARowAtOnce)
         icons << row->findChild<QLabel *>("noteFileIcon")->property("icon").toString();
     EXPECT_TRUE(icons.contains("filled/play_circle")) << "a video link shows the play icon";
     EXPECT_TRUE(icons.contains("round/picture_as_pdf"));
-    EXPECT_TRUE(icons.contains("round/audiotrack"));
+    EXPECT_TRUE(icons.contains("round/audiotrack")) << icons.join(' ').toStdString();
     for (QWidget *row : sheet->findChildren<QWidget *>("noteFileRow"))
         EXPECT_EQ(row->findChild<QLabel *>("noteFileSize") == nullptr, row->accessibleName().contains("youtu"))
             << "a size of 0 shows no size text: " << row->accessibleName().toStdString();
@@ -766,7 +765,6 @@ TEST_F(NotebooksTabTest, TheFilesSheetListsTheSourcesAndDeletesARowAtOnce)
     // A refused delete brings its row back; an accepted one leaves the server and the sheet.
     model.failNext("DELETE", "/v1/note/", ServerModel::Fault::serverError);
     QTest::mouseClick(bin("Lecture 3.mp3"), Qt::LeftButton);
-    TestEnv::pump(10);
     EXPECT_FALSE(shownRows().contains("Lecture 3.mp3")) << "the row goes at once";
     ASSERT_TRUE(TestEnv::waitUntil([&] { return shownRows().contains("Lecture 3.mp3"); })) << "and comes back when refused";
     EXPECT_EQ(part.note(kAccount, cells)->files.size(), 3);
@@ -880,6 +878,7 @@ TEST_F(NotebooksTabTest, PullingTheListDownReloadsIt)
                       Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(viewport, &wheel);
     EXPECT_TRUE(TestEnv::waitUntil([&] { return rows().size() == 5; })) << "a notch up at the top reloads";
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return !tab->pullToRefresh()->isRefreshing(); }));
     model.use<NotebooksPart>().addNote(kAccount, QJsonObject{{"title", "Keyed in"}}, QJsonObject{});
     QTest::keyClick(tab, Qt::Key_F5);
     EXPECT_TRUE(TestEnv::waitUntil([&] { return rows().size() == 6; })) << "F5 too";
