@@ -219,7 +219,7 @@ protected:
         p.setFont(title);
         p.setPen(m_look.text());
         const QRectF titleBox(area.left(), top, area.width(), 22);
-        p.drawText(titleBox, (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
+        p.drawText(titleBox, Qt::AlignLeading | Qt::AlignVCenter,
                    QFontMetricsF(title).elidedText(m_title, Qt::ElideRight, area.width()));
 
         const QFont small = m_look.forSheets().font(11, QFont::Medium);
@@ -236,7 +236,7 @@ protected:
                 p.setBrush(kRed);
                 p.drawEllipse(dot);
                 p.setPen(kRed);
-                p.drawText(r.adjusted(rtl ? 0 : 10, 0, rtl ? -10 : 0, 0), (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
+                p.drawText(r.adjusted(rtl ? 0 : 10, 0, rtl ? -10 : 0, 0), Qt::AlignLeading | Qt::AlignVCenter,
                            placed.text);
                 break;
             }
@@ -257,7 +257,7 @@ protected:
                     text = r.adjusted(rtl ? 0 : 10, 0, rtl ? -10 : 0, 0);
                 }
                 p.setPen(m_look.dimText());
-                p.drawText(text, (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, placed.text);
+                p.drawText(text, Qt::AlignLeading | Qt::AlignVCenter, placed.text);
                 break;
             }
             }
@@ -446,6 +446,8 @@ public:
     std::optional<QColor> dot;
     QColor ink;
     bool current = false;
+    QSize sizeHint() const override { return QSize(280, 50); }
+    QSize minimumSizeHint() const override { return QSize(160, 50); }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -474,7 +476,7 @@ protected:
                                 : QRectF(lead.right() + 12, box.top(), box.right() - lead.right() - 56, box.height());
         p.setFont(font());
         p.setPen(ink);
-        p.drawText(text, (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
+        p.drawText(text, Qt::AlignLeading | Qt::AlignVCenter,
                    QFontMetricsF(font()).elidedText(this->text(), Qt::ElideRight, text.width()));
         if (current)
             Icons::paint(p, QRectF(rtl ? box.left() + 14 : box.right() - 34, box.center().y() - 10, 20, 20),
@@ -611,7 +613,7 @@ protected:
         p.setFont(font());
         const QRectF text = rtl ? QRectF(box.left() + 12, box.top(), plus.left() - box.left() - 22, box.height())
                                 : QRectF(plus.right() + 10, box.top(), box.right() - plus.right() - 22, box.height());
-        p.drawText(text, (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
+        p.drawText(text, Qt::AlignLeading | Qt::AlignVCenter,
                    QFontMetricsF(font()).elidedText(this->text(), Qt::ElideRight, text.width()));
     }
 };
@@ -983,6 +985,8 @@ public:
         setText(m_title);
     }
     int depth() const { return m_type.depth; }
+    QSize sizeHint() const override { return QSize(320, 100); }
+    QSize minimumSizeHint() const override { return QSize(240, 100); }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -1008,7 +1012,7 @@ protected:
         Icons::paint(p, chevron, rtl ? QStringLiteral("round/chevron_left") : QStringLiteral("round/chevron_right"), m_look.dimText());
         const QRectF text = rtl ? QRectF(chevron.right() + 8, box.top() + 14, tile.left() - chevron.right() - 20, box.height() - 28)
                                 : QRectF(tile.right() + 12, box.top() + 14, chevron.left() - tile.right() - 20, box.height() - 28);
-        const Qt::Alignment edge = rtl ? Qt::AlignRight : Qt::AlignLeft;
+        const Qt::Alignment edge = Qt::AlignLeading;
         const QFont titleFont = m_look.font(16, QFont::DemiBold);
         p.setFont(titleFont);
         p.setPen(m_look.text());
