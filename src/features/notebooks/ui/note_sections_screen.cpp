@@ -17,6 +17,7 @@
 #include "utils/colors.h"
 #include "utils/detached.h"
 #include "widgets/common/arc_spinner.h"
+#include "widgets/common/elided_label.h"
 #include "widgets/common/transparent_scroll.h"
 
 #include <QFontDatabase>
@@ -70,7 +71,7 @@ private:
 NoteSectionsScreen::NoteSectionsScreen(QString noteUgid, QWidget *parent)
     : QWidget(parent)
     , m_noteUgid(std::move(noteUgid))
-    , m_title(new QLabel(this))
+    , m_title(new ElidedLabel(QString(), this))
     , m_scroll(transparentScroll(this))
 {
     setObjectName(QStringLiteral("noteSections"));
@@ -128,7 +129,7 @@ NoteSectionsScreen::NoteSectionsScreen(QString noteUgid, QWidget *parent)
     auto follow = [this] {
         const std::optional<Note> &note = AppState::get<NoteProvider>().selectedNote();
         const NotePageRules::View view = NotePageRules::viewFor(note, m_noteUgid);
-        m_title->setText(view == NotePageRules::View::loading && (!note || note->noteUgid != m_noteUgid)
+        m_title->setFullText(view == NotePageRules::View::loading && (!note || note->noteUgid != m_noteUgid)
                              ? QString()
                              : note->title);
         show(view == NotePageRules::View::sections ? *note->studyGuide : QString(), view);
