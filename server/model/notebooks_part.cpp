@@ -34,6 +34,27 @@ QString extensionOf(const QString &name)
     return dot < 0 ? QString() : name.mid(dot + 1).toLower();
 }
 
+// The kind the server files a source under: pdf, audio, video, image, else docs.
+QString kindOf(const QString &name)
+{
+    static const QStringList audio{QStringLiteral("mp3"), QStringLiteral("wav"), QStringLiteral("m4a"), QStringLiteral("ogg"),
+                                   QStringLiteral("flac")};
+    static const QStringList video{QStringLiteral("mp4"), QStringLiteral("mov"), QStringLiteral("avi"), QStringLiteral("mkv"),
+                                   QStringLiteral("webm")};
+    static const QStringList image{QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png"), QStringLiteral("gif"),
+                                   QStringLiteral("webp")};
+    const QString ext = extensionOf(name);
+    if (ext == QLatin1String("pdf"))
+        return ext;
+    if (audio.contains(ext))
+        return QStringLiteral("audio");
+    if (video.contains(ext))
+        return QStringLiteral("video");
+    if (image.contains(ext))
+        return QStringLiteral("image");
+    return QStringLiteral("docs");
+}
+
 // A note as the lists give it: everything but its guide and sources.
 QJsonObject listed(const NotebooksPart::Note &n)
 {
@@ -45,6 +66,7 @@ QJsonObject listed(const NotebooksPart::Note &n)
         {QStringLiteral("output_language"), n.language},
         {QStringLiteral("guide_length"), n.length},
         {QStringLiteral("folder_ugid"), orNull(n.folder)},
+        {QStringLiteral("icon_url"), n.icon.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(n.icon)},
         {QStringLiteral("time_created"), n.created},
         {QStringLiteral("time_updated"), n.updated},
     };
@@ -118,6 +140,7 @@ QString NotebooksPart::addNote(const QString &account, const QJsonObject &record
     n.language = record.value(QStringLiteral("output_language")).toString(QStringLiteral("en"));
     n.length = record.value(QStringLiteral("guide_length")).toString(QStringLiteral("full_review"));
     n.folder = std::move(folder);
+    n.icon = record.value(QStringLiteral("icon_url")).toString();
     QJsonObject titled = guide;
     if (!titled.contains(QStringLiteral("title")))
         titled.insert(QStringLiteral("title"), n.title);
@@ -126,7 +149,7 @@ QString NotebooksPart::addNote(const QString &account, const QJsonObject &record
     n.updated = n.created;
     for (const QJsonValue &source : record.value(QStringLiteral("sources")).toArray()) {
         const QString name = source.toString();
-        n.files.append(fileRecord(name, 1000 + 137 * qint64(name.size()), extensionOf(name), QStringLiteral("application/pdf")));
+        n.files.append(fileRecord(name, 1000 + 137 * qint64(name.size()), kindOf(name), QStringLiteral("application/pdf")));
     }
     m_notes[account].prepend(n);
     return n.ugid;
@@ -149,6 +172,8 @@ QStringList NotebooksPart::addSamples(const QString &account, const QString &fol
     // English last: a note added later lists above the earlier ones, so its notes come first.
     if (files.removeOne(QStringLiteral("en.json")))
         files.append(QStringLiteral("en.json"));
+    // Every file's folders first, with their colours, before any note names one.
+    QList<std::pair<QString, QJsonObject>> docs;
     for (const QString &name : files) {
         QFile file(dir.filePath(name));
         QJsonParseError error;
@@ -157,12 +182,14 @@ QStringList NotebooksPart::addSamples(const QString &account, const QString &fol
             problems << name + QStringLiteral(": ") + (file.isOpen() ? error.errorString() : file.errorString());
             continue;
         }
-        const QJsonObject data = doc.object();
-        for (const QJsonValue &f : data.value(QStringLiteral("folders")).toArray()) {
+        docs.append({name, doc.object()});
+        for (const QJsonValue &f : doc.object().value(QStringLiteral("folders")).toArray()) {
             const QString folderName = f.toObject().value(QStringLiteral("name")).toString();
             if (!folders.contains(folderName))
                 folders.insert(folderName, addFolder(account, folderName, f.toObject().value(QStringLiteral("color")).toString()));
         }
+    }
+    for (const auto &[name, data] : docs) {
         for (const QJsonValue &n : data.value(QStringLiteral("notes")).toArray()) {
             const QJsonObject note = n.toObject();
             const QString folderName = note.value(QStringLiteral("folder")).toString();
@@ -359,7 +386,7 @@ NotebooksPart::Response NotebooksPart::upload(const Call &call, Note &note)
     }
     QJsonArray added;
     for (const HttpRequest::File &f : files)
-        added.append(fileRecord(f.filename, f.content.size(), extensionOf(f.filename),
+        added.append(fileRecord(f.filename, f.content.size(), kindOf(f.filename),
                                 f.contentType.isEmpty() ? QStringLiteral("application/octet-stream") : f.contentType));
     attach(call.account, note, added);
     return ServerModel::ok(QJsonObject{{QStringLiteral("files"), added}});
@@ -381,7 +408,7 @@ NotebooksPart::Response NotebooksPart::copy(const Call &call, Note &note)
         const auto found = std::find_if(drive.begin(), drive.end(), [&](const DrivePart::File &f) { return f.ugid == id.toString(); });
         if (found == drive.end())
             return ServerModel::refused(404, QStringLiteral("No valid files found"));
-        added.append(fileRecord(found->name, found->content.size(), extensionOf(found->name),
+        added.append(fileRecord(found->name, found->content.size(), kindOf(found->name),
                                 found->mimeType.isEmpty() ? QStringLiteral("application/octet-stream") : found->mimeType));
     }
     attach(call.account, note, added);

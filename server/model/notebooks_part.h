@@ -29,6 +29,7 @@ public:
         QString language = QStringLiteral("en");
         QString length = QStringLiteral("full_review");
         std::optional<QString> folder;
+        QString icon; // the note's icon address; empty for none
         QString guide; // JSON text; empty while none was written
         QString created;
         QString updated;

@@ -167,6 +167,8 @@ QStringList load(ServerModel &model, const QString &folder)
         addFiles(QDir(driveDir.filePath(sub)), drive.addFolder(sub));
     model.use<PlaylistsPart>().addSamples();
     problems += model.use<NotebooksPart>().addSamples(kLearner, folder + QStringLiteral("/notes"));
+    // A failed note, and one the server is still writing, that its next two fetches finish.
+    problems += model.use<NotebooksPart>().addSamples(kLearner, folder + QStringLiteral("/notes_states"));
     return problems;
 }
 

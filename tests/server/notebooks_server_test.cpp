@@ -41,18 +41,28 @@ TEST(NotebooksServer, EveryNoteAndFolderOperationAnswersOverTheSampleNotes)
     AppConfig::overrideValue(QStringLiteral("base_url"), server.baseUrl());
     Session::set(server.printToken(), QStringLiteral("device-1"));
 
-    // The samples: several languages, finished, every kind of block among them.
+    // The samples: several languages, finished, every kind of block among them; besides them
+    // one note that failed and one still being written.
     const QList<Note> samples = runTask(NoteService::syncNotes());
-    ASSERT_GE(samples.size(), 4);
+    ASSERT_GE(samples.size(), 6);
     QSet<QString> languages;
     QSet<QString> kinds;
+    int failed = 0;
+    int writing = 0;
     for (const Note &listed : samples) {
         const std::optional<Note> full = runTask(NoteService::getNote(listed.noteUgid));
         ASSERT_TRUE(full);
+        if (full->isError() || full->isProcessing()) {
+            failed += full->isError() ? 1 : 0;
+            writing += full->isProcessing() ? 1 : 0;
+            continue;
+        }
         EXPECT_TRUE(full->isDone()) << full->title.toStdString();
         languages.insert(full->outputLanguage);
         kinds += blockKinds(*full);
     }
+    EXPECT_EQ(failed, 1);
+    EXPECT_EQ(writing, 1);
     EXPECT_TRUE(languages.contains("en") && languages.contains("fa") && languages.contains("ja") && languages.contains("es"));
     EXPECT_EQ(kinds, (QSet<QString>{"text", "math", "mermaid", "chartjs", "markmap"}));
     const QList<NoteFolder> sampleFolders = runTask(NoteFolderService::getFolders());

@@ -19,6 +19,22 @@ View viewFor(const std::optional<Note> &selected, const QString &pageNoteUgid)
     return View::sections;
 }
 
+std::optional<QColor> difficultyColor(std::optional<qint64> difficulty)
+{
+    if (!difficulty || *difficulty <= 0)
+        return std::nullopt;
+    if (*difficulty <= 6)
+        return QColor(0xFF34D399);
+    if (*difficulty <= 8)
+        return QColor(0xFFFBBF24);
+    return QColor(0xFFEF4444);
+}
+
+bool asksQuestion(const GuideSection &section)
+{
+    return section.question && !section.question->isEmpty();
+}
+
 QString tutorFront(const GuideSection &section)
 {
     if (section.question && !section.question->isEmpty())

@@ -3,6 +3,7 @@
 #include "features/notebooks/study_guide.h"
 #include "models/note.h"
 
+#include <QColor>
 #include <QString>
 
 #include <optional>
@@ -17,6 +18,12 @@ enum class View { loading, processing, error, sections };
 
 // The view for the store's selection; a selection of another note is no selection at all.
 View viewFor(const std::optional<Note> &selected, const QString &pageNoteUgid);
+
+// A section's difficulty chip colour: green to 6, amber for 7 and 8, red above; none for a
+// difficulty absent, zero or below.
+std::optional<QColor> difficultyColor(std::optional<qint64> difficulty);
+// Whether a section is shown as a question with its answer on request.
+bool asksQuestion(const GuideSection &section);
 
 // The section's title, and its question on a second line when it has one.
 QString tutorFront(const GuideSection &section);

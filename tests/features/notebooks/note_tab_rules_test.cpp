@@ -211,6 +211,23 @@ TEST(NotePageRules, ThePageShowsOnlyItsOwnNoteByItsState)
     EXPECT_EQ(NotePageRules::viewFor(note("done", s("{}")), s("n2")), View::loading) << "another note's selection";
 }
 
+TEST(NotePageRules, DifficultyBandsAndQuestionSections)
+{
+    const QColor green(0xFF34D399), amber(0xFFFBBF24), red(0xFFEF4444);
+    const struct { std::optional<qint64> difficulty; std::optional<QColor> band; } cases[] = {
+        {1, green}, {6, green}, {7, amber}, {8, amber}, {9, red}, {10, red}, {0, std::nullopt}, {-3, std::nullopt}, {std::nullopt, std::nullopt},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(NotePageRules::difficultyColor(c.difficulty), c.band) << c.difficulty.value_or(-99);
+
+    GuideSection section;
+    EXPECT_FALSE(NotePageRules::asksQuestion(section));
+    section.question = QString();
+    EXPECT_FALSE(NotePageRules::asksQuestion(section)) << "an empty question is a plain section";
+    section.question = s("Why?");
+    EXPECT_TRUE(NotePageRules::asksQuestion(section));
+}
+
 TEST(NoteItemRules, BadgesRunFolderSubjectTypeThenStatus)
 {
     Note note;

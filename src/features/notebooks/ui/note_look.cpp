@@ -43,3 +43,18 @@ QFont NoteLook::font(qreal pixelSize, int weight) const
     f.setWeight(QFont::Weight(weight));
     return f;
 }
+
+SheetFrame::Look NoteLook::sheetFrame() const
+{
+    if (papercraft)
+        return {QColor(0xFFFFF8E1), Colors::atOpacity(QColor(0xFF8B6F47), 0.5), QColor(0xFF5D4E37)};
+    return {QColor(0xFF0A1628), Colors::atOpacity(Qt::white, 0.1), QColor(Qt::white)};
+}
+
+NoteLook NoteLook::forSheets() const
+{
+    NoteLook l = *this;
+    if (!papercraft)
+        l.family.clear();
+    return l;
+}

@@ -4,6 +4,8 @@
 #include <QFont>
 #include <QString>
 
+#include "widgets/common/sheet_frame.h"
+
 // How the notebooks' screens look: a paper palette in the papercraft theme, a dark one in the
 // others, the accent of both, and the family their text takes.
 struct NoteLook {
@@ -25,4 +27,10 @@ struct NoteLook {
     QColor panel() const { return papercraft ? QColor(0xFFF5F0E8) : QColor(0xFF1B2838); }
     QColor panelText() const;
     QFont font(qreal pixelSize, int weight = QFont::Normal) const;
+
+    // Sheets and dialogs: cream paper with a brown outline, or dark navy.
+    SheetFrame::Look sheetFrame() const;
+    // The look for text in sheets and dialogs: the paper family in papercraft, the theme's
+    // default font in the others.
+    NoteLook forSheets() const;
 };

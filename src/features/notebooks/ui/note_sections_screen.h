@@ -7,6 +7,7 @@
 #include <QString>
 #include <QWidget>
 
+class ElidedLabel;
 class QLabel;
 class QPushButton;
 class QScrollArea;
@@ -35,7 +36,7 @@ private:
 
     QString m_noteUgid;
     QString m_shown; // the guide text and status shown, so an unchanged note is not built again
-    QLabel *m_title;
+    ElidedLabel *m_title; // one line, cut with an ellipsis
     QScrollArea *m_scroll;
     QWidget *m_body = nullptr;
 };

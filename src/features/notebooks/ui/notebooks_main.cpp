@@ -2,37 +2,52 @@
 
 #include "features/notebooks/note.h"
 #include "features/notebooks/note_folder_rules.h"
+#include "features/notebooks/note_icons.h"
 #include "features/notebooks/note_item_rules.h"
 #include "features/notebooks/ui/add_note_wizard.h"
+#include "features/notebooks/ui/note_folder_sheet.h"
 #include "features/notebooks/ui/note_look.h"
 #include "features/notebooks/ui/note_sections_screen.h"
 #include "l10n/app_localizations.h"
 #include "l10n/current_texts.h"
+#include "platform/haptics.h"
 #include "toolkit/appearance.h"
+#include "toolkit/icons.h"
+#include "toolkit/long_press.h"
 #include "toolkit/modal_route.h"
 #include "toolkit/navigator.h"
 #include "toolkit/post_frame.h"
+#include "toolkit/pull_to_refresh.h"
 #include "toolkit/route.h"
 #include "utils/app_state.h"
 #include "utils/colors.h"
 #include "utils/detached.h"
+#include "widgets/common/arc_spinner.h"
 #include "widgets/common/delete_confirm_dialog.h"
+#include "widgets/common/sheet_frame.h"
 #include "widgets/common/transparent_scroll.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
-#include <QPushButton>
-#include <QKeyEvent>
+#include <QPainterPath>
 #include <QPointer>
-#include <QTimer>
+#include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QSet>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 namespace {
 
 const QString kTag = QStringLiteral("[NotebooksTab] ");
+const QColor kRed{0xFFEF4444};
+const QColor kOrange{0xFFF97316};
 
 QString typeName(const AppLocalizations &t, const QString &type)
 {
@@ -45,175 +60,697 @@ QString typeName(const AppLocalizations &t, const QString &type)
     return QString();
 }
 
-// One note in the list: its title, its type in the type's colour, and a line of its folder,
-// subject, type and what the server is at.
+// One note in the list: its icon tile, its title and a line of badges (folder, subject, type,
+// then what the server is at), and a more button of its own.
 class NoteRow : public QPushButton
 {
 public:
-    NoteRow(const Note &note, const std::optional<NoteFolder> &folder, const AppLocalizations &t, QWidget *parent)
-        : QPushButton(parent), m_type(NoteItemRules::typeColor(note.guideLength))
+    static constexpr int kTile = 48;
+    static constexpr int kBadgeMax = 60;
+
+    NoteRow(const Note &note, const std::optional<NoteFolder> &folder, const AppLocalizations &t, const NoteLook &look,
+            QWidget *parent)
+        : QPushButton(parent), m_look(look), m_type(NoteItemRules::typeColor(note.guideLength))
     {
         setObjectName(QStringLiteral("noteRow"));
         setCursor(Qt::PointingHandCursor);
         setFlat(true);
-        setMinimumHeight(64);
         setAccessibleName(note.title);
+        setLayoutDirection(look.rtl ? Qt::RightToLeft : Qt::LeftToRight);
         m_title = note.title;
-        QStringList parts;
-        for (const NoteItemRules::Badge &badge : NoteItemRules::badgesFor(note, folder, typeName(t, note.guideLength))) {
-            if (badge.kind == NoteItemRules::Badge::Kind::processing)
-                parts.append(t.noteCreating());
-            else
-                parts.append(badge.text);
+        m_badges = NoteItemRules::badgesFor(note, folder, typeName(t, note.guideLength));
+        if (note.iconUrl && !note.iconUrl->isEmpty()) {
+            m_icon = *note.iconUrl;
+            connect(&NoteIcons::instance(), &NoteIcons::ready, this, [this](const QString &address) {
+                if (address == m_icon)
+                    update();
+            });
         }
-        m_detail = parts.join(QStringLiteral(" · "));
         m_more = new QToolButton(this);
         m_more->setObjectName(QStringLiteral("noteMore"));
-        m_more->setText(QStringLiteral("⋮"));
         m_more->setAutoRaise(true);
         m_more->setCursor(Qt::PointingHandCursor);
+        m_more->setIcon(QIcon(Icons::pixmap(QStringLiteral("round/more_vert"), QSizeF(20, 20), look.dimText(), 2.0)));
+        m_more->setIconSize(QSize(20, 20));
+        for (const NoteItemRules::Badge &b : m_badges)
+            if (b.kind == NoteItemRules::Badge::Kind::processing) {
+                m_spinner = new ArcSpinner(NoteLook::kAccent, 14, 2, 0, this);
+                m_spinner->setObjectName(QStringLiteral("noteProcessing"));
+            }
+        setMinimumHeight(76);
+    }
+
+    QToolButton *more() const { return m_more; }
+    // Whether the tile shows the server's icon (a test reads it).
+    bool showsIcon() const { return !m_icon.isEmpty() && NoteIcons::instance().icon(m_icon).has_value(); }
+    QSize sizeHint() const override { return QSize(320, heightFor(width() > 0 ? width() : 358)); }
+
+protected:
+    struct Placed {
+        const NoteItemRules::Badge *badge;
+        QRectF box;
+        QString text;
+    };
+
+    QRectF textArea(int w) const
+    {
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        const qreal start = 14 + kTile + 12, end = 44;
+        return rtl ? QRectF(end, 0, w - start - end, 0) : QRectF(start, 0, w - start - end, 0);
+    }
+
+    // The badges flowed from the text's start edge, a new line when one does not fit.
+    QList<Placed> placeBadges(const QRectF &area, qreal top) const
+    {
+        QList<Placed> out;
+        const QFont font = m_look.forSheets().font(11, QFont::Medium);
+        const QFontMetricsF fm(font);
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        qreal x = 0, y = top;
+        for (const NoteItemRules::Badge &b : m_badges) {
+            qreal w = 0;
+            QString text;
+            switch (b.kind) {
+            case NoteItemRules::Badge::Kind::processing:
+                w = 14;
+                break;
+            case NoteItemRules::Badge::Kind::error:
+                text = b.text;
+                w = 6 + 4 + fm.horizontalAdvance(text);
+                break;
+            case NoteItemRules::Badge::Kind::type:
+                text = b.text;
+                w = fm.horizontalAdvance(text) + 14;
+                break;
+            default: {
+                const qreal dot = b.color ? 10 : 0;
+                text = fm.elidedText(b.text, Qt::ElideRight, kBadgeMax);
+                w = dot + fm.horizontalAdvance(text);
+                break;
+            }
+            }
+            if (x > 0 && x + w > area.width()) {
+                x = 0;
+                y += 22;
+            }
+            const qreal left = rtl ? area.right() - x - w : area.left() + x;
+            out.append({&b, QRectF(left, y, w, 18), text});
+            x += w + 8;
+        }
+        return out;
+    }
+
+    qreal badgeLines(int w) const
+    {
+        const QList<Placed> placed = placeBadges(textArea(w), 0);
+        return placed.isEmpty() ? 0 : placed.last().box.bottom();
+    }
+    static qreal blockHeight(qreal lines) { return lines > 0 ? 28 + lines : 22; }
+    int heightFor(int w) const { return qMax(76, int(24 + blockHeight(badgeLines(w)))); }
+    qreal titleTop() const { return qMax<qreal>(12, (height() - blockHeight(badgeLines(width()))) / 2); }
+    qreal badgesTop() const { return titleTop() + 28; }
+
+    void resizeEvent(QResizeEvent *) override
+    {
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        m_more->setGeometry(rtl ? 4 : width() - 40, (height() - 36) / 2, 36, 36);
+        const int h = heightFor(width());
+        if (minimumHeight() != h)
+            setMinimumHeight(h);
+        if (m_spinner)
+            for (const Placed &p : placeBadges(textArea(width()), badgesTop()))
+                if (p.badge->kind == NoteItemRules::Badge::Kind::processing)
+                    m_spinner->setGeometry(QRect(int(p.box.left()), int(p.box.top()) + 2, 14, 14));
+    }
+
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        p.setPen(QPen(m_look.blockBorder(), 1));
+        p.setBrush(m_look.papercraft ? QColor(underMouse() ? 0xFFF3ECDF : 0xFFFAF6F0)
+                                     : Colors::atOpacity(Qt::white, underMouse() ? 0.07 : 0.04));
+        p.drawRoundedRect(box, 16, 16);
+
+        const QRectF tile(rtl ? box.right() - 14 - kTile : box.left() + 14, box.center().y() - kTile / 2.0, kTile, kTile);
+        QPainterPath clip;
+        clip.addRoundedRect(tile, 12, 12);
+        p.fillPath(clip, m_look.papercraft ? Colors::atOpacity(QColor(0xFF8B6F47), 0.1) : Colors::atOpacity(NoteLook::kAccent, 0.12));
+        const std::optional<QImage> image = m_icon.isEmpty() ? std::nullopt : NoteIcons::instance().icon(m_icon);
+        const bool book = !image && (m_icon.isEmpty() || NoteIcons::instance().hasFailed(m_icon));
+        setProperty("iconState", image ? "icon" : book ? "book" : "loading");
+        if (image) {
+            p.save();
+            p.setClipPath(clip);
+            const QSizeF fill = QSizeF(image->size()).scaled(tile.size(), Qt::KeepAspectRatioByExpanding);
+            p.drawImage(QRectF(tile.center() - QPointF(fill.width() / 2, fill.height() / 2), fill), *image);
+            p.restore();
+        } else if (book) {
+            // While an icon loads the tile shows only its tint.
+            const QColor book = m_look.papercraft ? Colors::atOpacity(QColor(0xFF8B6F47), 0.4) : Colors::atOpacity(NoteLook::kAccent, 0.7);
+            Icons::paint(p, tile.adjusted(12, 12, -12, -12), QStringLiteral("round/menu_book"), book);
+        }
+
+        const QRectF area = textArea(width());
+        const qreal top = titleTop();
+        const QFont title = m_look.font(15, QFont::DemiBold);
+        p.setFont(title);
+        p.setPen(m_look.text());
+        const QRectF titleBox(area.left(), top, area.width(), 22);
+        p.drawText(titleBox, Qt::AlignLeading | Qt::AlignVCenter,
+                   QFontMetricsF(title).elidedText(m_title, Qt::ElideRight, area.width()));
+
+        const QFont small = m_look.forSheets().font(11, QFont::Medium);
+        p.setFont(small);
+        for (const Placed &placed : placeBadges(area, badgesTop())) {
+            const NoteItemRules::Badge &b = *placed.badge;
+            const QRectF r = placed.box;
+            switch (b.kind) {
+            case NoteItemRules::Badge::Kind::processing:
+                break; // the spinner child turns there
+            case NoteItemRules::Badge::Kind::error: {
+                const QRectF dot(rtl ? r.right() - 6 : r.left(), r.center().y() - 3, 6, 6);
+                p.setPen(Qt::NoPen);
+                p.setBrush(kRed);
+                p.drawEllipse(dot);
+                p.setPen(kRed);
+                p.drawText(r.adjusted(rtl ? 0 : 10, 0, rtl ? -10 : 0, 0), Qt::AlignLeading | Qt::AlignVCenter,
+                           placed.text);
+                break;
+            }
+            case NoteItemRules::Badge::Kind::type:
+                p.setPen(Qt::NoPen);
+                p.setBrush(Colors::atOpacity(*b.color, 0.12));
+                p.drawRoundedRect(r, 6, 6);
+                p.setPen(*b.color);
+                p.drawText(r, Qt::AlignCenter, placed.text);
+                break;
+            default: {
+                QRectF text = r;
+                if (b.color) {
+                    const QRectF dot(rtl ? r.right() - 6 : r.left(), r.center().y() - 3, 6, 6);
+                    p.setPen(Qt::NoPen);
+                    p.setBrush(*b.color);
+                    p.drawEllipse(dot);
+                    text = r.adjusted(rtl ? 0 : 10, 0, rtl ? -10 : 0, 0);
+                }
+                p.setPen(m_look.dimText());
+                p.drawText(text, Qt::AlignLeading | Qt::AlignVCenter, placed.text);
+                break;
+            }
+            }
+        }
+    }
+
+private:
+    NoteLook m_look;
+    QColor m_type;
+    QString m_title;
+    QString m_icon;
+    QList<NoteItemRules::Badge> m_badges;
+    QToolButton *m_more = nullptr;
+    ArcSpinner *m_spinner = nullptr;
+};
+
+// A chip of the filter rows: a pill with an optional dot, its label and, on a folder's chip,
+// an edit button. A filter chip shows its choice by a violet outline (a sand fill on paper); a
+// folder chip by its own colour.
+class NoteChip : public QPushButton
+{
+public:
+    enum class Style { filter, folder };
+
+    NoteChip(const QString &label, std::optional<QColor> dot, QColor accent, Style style, const NoteLook &look, QWidget *parent)
+        : QPushButton(label, parent), m_dot(dot), m_accent(accent), m_style(style), m_look(look)
+    {
+        setCheckable(true);
+        setCursor(Qt::PointingHandCursor);
+        setFont(look.font(13));
+        m_fade = new QVariantAnimation(this);
+        m_fade->setDuration(200);
+        connect(m_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+            m_on = v.toReal();
+            update();
+        });
+    }
+
+    // A new chip takes its state at once; a kept one fades to it.
+    void setSelected(bool selected, bool animate)
+    {
+        if (selected == isChecked() && m_fade->state() != QAbstractAnimation::Running && m_on == (selected ? 1 : 0))
+            return;
+        setChecked(selected);
+        m_fade->stop();
+        if (!animate || !Route::animationsEnabled() || !isVisible()) {
+            m_on = selected ? 1 : 0;
+            update();
+            return;
+        }
+        m_fade->setStartValue(m_on);
+        m_fade->setEndValue(selected ? 1.0 : 0.0);
+        m_fade->start();
+    }
+
+    void setIcon(const QString &icon) { m_iconName = icon; updateGeometry(); }
+
+    // The pencil of a real folder's chip.
+    QToolButton *addEditButton()
+    {
+        m_edit = new QToolButton(this);
+        m_edit->setObjectName(QStringLiteral("noteFolderEdit"));
+        m_edit->setAutoRaise(true);
+        m_edit->setCursor(Qt::PointingHandCursor);
+        m_edit->setIcon(QIcon(Icons::pixmap(QStringLiteral("round/edit"), QSizeF(14, 14), QColor(0xFFFFBF00), 2.0)));
+        m_edit->setIconSize(QSize(14, 14));
+        m_edit->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
+        updateGeometry();
+        return m_edit;
+    }
+
+    std::function<void()> onSecondaryTap;
+
+    QSize sizeHint() const override
+    {
+        const QFontMetrics fm(boldFont());
+        int w = 14 + fm.horizontalAdvance(text()) + 14;
+        if (m_dot)
+            w += 8 + 6;
+        if (!m_iconName.isEmpty())
+            w += 18 + (text().isEmpty() ? 0 : 4);
+        if (m_edit)
+            w += 22;
+        return QSize(w, 34);
+    }
+
+protected:
+    QFont boldFont() const
+    {
+        QFont f = font();
+        f.setWeight(QFont::DemiBold);
+        return f;
+    }
+    void nextCheckState() override {} // the notes' state decides what is selected
+
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::RightButton) {
+            if (onSecondaryTap)
+                onSecondaryTap();
+            event->accept();
+            return;
+        }
+        QPushButton::mousePressEvent(event);
+    }
+
+    void resizeEvent(QResizeEvent *) override
+    {
+        if (m_edit) {
+            const bool rtl = layoutDirection() == Qt::RightToLeft;
+            m_edit->setGeometry(rtl ? 6 : width() - 28, (height() - 22) / 2, 22, 22);
+        }
+    }
+
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
+        const qreal radius = box.height() / 2;
+        const QColor faint = m_look.papercraft ? Colors::atOpacity(QColor(0xFF8B6F47), 0.3) : Colors::atOpacity(Qt::white, 0.12);
+        QColor fill = Qt::transparent, outline = faint, ink = m_look.dimText();
+        if (m_style == Style::folder) {
+            fill = Colors::atOpacity(m_accent, 0.15 * m_on);
+            outline = Colors::lerp(faint, Colors::atOpacity(m_accent, 0.6), m_on);
+            ink = Colors::lerp(m_look.dimText(), m_accent, m_on);
+        } else if (m_look.papercraft) {
+            fill = Colors::atOpacity(QColor(0xFFE6D5B8), m_on);
+            ink = Colors::lerp(m_look.dimText(), m_look.text(), m_on);
+        } else {
+            outline = Colors::lerp(faint, QColor(0xFF9F7DFF), m_on);
+            ink = Colors::lerp(m_look.dimText(), QColor(Qt::white), m_on);
+        }
+        p.setPen(QPen(outline, isChecked() && m_style == Style::filter && !m_look.papercraft ? 1.5 : 1));
+        p.setBrush(fill);
+        p.drawRoundedRect(box, radius, radius);
+        qreal x = rtl ? box.right() - 14 : box.left() + 14;
+        auto advance = [&](qreal w) -> QRectF {
+            const QRectF r(rtl ? x - w : x, box.top(), w, box.height());
+            x += rtl ? -w : w;
+            return r;
+        };
+        if (m_dot) {
+            const QRectF r = advance(8);
+            p.setPen(Qt::NoPen);
+            p.setBrush(*m_dot);
+            p.drawEllipse(QRectF(r.left(), r.center().y() - 4, 8, 8));
+            advance(6);
+        }
+        if (!m_iconName.isEmpty()) {
+            const QRectF r = advance(18);
+            Icons::paint(p, QRectF(r.left(), r.center().y() - 9, 18, 18), m_iconName, ink);
+            if (!text().isEmpty())
+                advance(4);
+        }
+        const QFont f = isChecked() ? boldFont() : font();
+        p.setFont(f);
+        p.setPen(ink);
+        const qreal w = QFontMetricsF(f).horizontalAdvance(text());
+        p.drawText(advance(w + 1), Qt::AlignCenter, text());
+    }
+
+private:
+    std::optional<QColor> m_dot;
+    QColor m_accent;
+    Style m_style;
+    NoteLook m_look;
+    QString m_iconName;
+    QToolButton *m_edit = nullptr;
+    QVariantAnimation *m_fade = nullptr;
+    qreal m_on = 0;
+};
+
+// A row of a sheet: an icon or a colour dot, the label, and a check on the current choice.
+class OptionRow : public QPushButton
+{
+public:
+    OptionRow(const QString &label, const NoteLook &look, QWidget *parent) : QPushButton(label, parent), m_look(look)
+    {
+        setCursor(Qt::PointingHandCursor);
+        setMinimumHeight(48);
+        setFont(look.forSheets().font(15, QFont::Medium));
+    }
+    QString icon;
+    std::optional<QColor> dot;
+    QColor ink;
+    bool current = false;
+    QSize sizeHint() const override { return QSize(280, 50); }
+    QSize minimumSizeHint() const override { return QSize(160, 50); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        const QRectF box = QRectF(rect()).adjusted(0, 2, 0, -2);
+        if (underMouse() || current) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(m_look.papercraft ? Colors::atOpacity(QColor(0xFF8B6F47), 0.08) : Colors::atOpacity(Qt::white, 0.05));
+            p.drawRoundedRect(box, 12, 12);
+        }
+        const QRectF lead(rtl ? box.right() - 40 : box.left() + 12, box.center().y() - 14, 28, 28);
+        if (!icon.isEmpty()) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(Colors::atOpacity(ink, 0.12));
+            p.drawRoundedRect(lead, 8, 8);
+            Icons::paint(p, lead.adjusted(5, 5, -5, -5), icon, ink);
+        } else if (dot) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(*dot);
+            p.drawEllipse(QRectF(lead.center() - QPointF(6, 6), QSizeF(12, 12)));
+        }
+        const QRectF text = rtl ? QRectF(box.left() + 44, box.top(), box.width() - 96, box.height())
+                                : QRectF(lead.right() + 12, box.top(), box.right() - lead.right() - 56, box.height());
+        p.setFont(font());
+        p.setPen(ink);
+        p.drawText(text, Qt::AlignLeading | Qt::AlignVCenter,
+                   QFontMetricsF(font()).elidedText(this->text(), Qt::ElideRight, text.width()));
+        if (current)
+            Icons::paint(p, QRectF(rtl ? box.left() + 14 : box.right() - 34, box.center().y() - 10, 20, 20),
+                         QStringLiteral("round/check"), NoteLook::kAccent);
+    }
+
+private:
+    NoteLook m_look;
+};
+
+struct SheetChoice {
+    QString value;
+    QString label;
+    QString icon;
+    std::optional<QColor> dot;
+    QColor ink;
+    bool current = false;
+};
+
+// A sheet of rows; it closes with the tapped row's value. A row marked current does nothing.
+QWidget *choiceSheet(const QString &title, const QList<SheetChoice> &choices, const QString &name)
+{
+    const NoteLook look = NoteLook::current();
+    auto *sheet = new SheetFrame(look.sheetFrame(), false);
+    sheet->setObjectName(name);
+    sheet->setAttribute(Qt::WA_TranslucentBackground);
+    sheet->setLayoutDirection(look.rtl ? Qt::RightToLeft : Qt::LeftToRight);
+    QVBoxLayout *column = sheet->content();
+    column->setContentsMargins(16, 4, 16, 16);
+    column->setSpacing(2);
+    if (!title.isEmpty()) {
+        auto *heading = new QLabel(title, sheet);
+        heading->setTextFormat(Qt::PlainText);
+        heading->setFont(look.forSheets().font(17, QFont::DemiBold));
+        heading->setAlignment(Qt::AlignCenter);
+        QPalette pal = heading->palette();
+        pal.setColor(QPalette::WindowText, look.text());
+        heading->setPalette(pal);
+        heading->setContentsMargins(0, 0, 0, 8);
+        column->addWidget(heading);
+    }
+    for (const SheetChoice &c : choices) {
+        auto *row = new OptionRow(c.label, look, sheet);
+        row->setObjectName(name + QStringLiteral("_") + c.value);
+        row->icon = c.icon;
+        row->dot = c.dot;
+        row->ink = c.ink.isValid() ? c.ink : look.text();
+        row->current = c.current;
+        row->setProperty("current", c.current);
+        const QString chosen = c.value;
+        const bool light = !c.icon.isEmpty();
+        if (!c.current)
+            QObject::connect(row, &QPushButton::clicked, sheet, [sheet, chosen, light] {
+                if (light)
+                    Haptics::lightImpact();
+                if (Navigator *nav = Navigator::of(sheet))
+                    nav->pop(chosen);
+            });
+        column->addWidget(row);
+    }
+    return sheet;
+}
+
+// The filter button's arrow: down, turned half a turn (up) while the rows are open.
+class ArrowButton : public QToolButton
+{
+public:
+    ArrowButton(QWidget *parent) : QToolButton(parent), m_turn(new QVariantAnimation(this))
+    {
+        m_turn->setDuration(300);
+        m_turn->setEasingCurve(QEasingCurve::InOutCubic);
+        connect(m_turn, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+            m_turns = v.toReal();
+            update();
+        });
+    }
+    NoteLook look;
+    qreal turns() const { return m_turns; }
+    void turnTo(qreal target)
+    {
+        m_turn->stop();
+        if (!Route::animationsEnabled()) {
+            m_turns = target;
+            update();
+            return;
+        }
+        m_turn->setStartValue(m_turns);
+        m_turn->setEndValue(target);
+        m_turn->start();
     }
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        const NoteLook look = NoteLook::current();
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
         p.setPen(QPen(look.blockBorder(), 1));
         p.setBrush(look.papercraft ? QColor(0xFFFAF6F0) : Colors::atOpacity(Qt::white, underMouse() ? 0.08 : 0.04));
-        p.drawRoundedRect(box, 14, 14);
-        const bool rtl = layoutDirection() == Qt::RightToLeft;
-        const QRectF dot(rtl ? box.right() - 26 : box.left() + 16, box.center().y() - 5, 10, 10);
-        p.setPen(Qt::NoPen);
-        p.setBrush(m_type);
-        p.drawEllipse(dot);
-        const QRectF text = rtl ? QRectF(box.left() + 16, box.top(), box.width() - 52, box.height())
-                                : QRectF(dot.right() + 12, box.top(), box.right() - dot.right() - 28, box.height());
-        const Qt::Alignment edge = rtl ? Qt::AlignRight : Qt::AlignLeft;
-        QFont title = look.font(15, QFont::DemiBold);
-        p.setFont(title);
-        p.setPen(look.text());
-        p.drawText(text.adjusted(0, 10, 0, -box.height() / 2), edge | Qt::AlignBottom,
-                   QFontMetricsF(title).elidedText(m_title, Qt::ElideRight, text.width()));
-        p.setFont(look.font(12));
-        p.setPen(look.dimText());
-        p.drawText(text.adjusted(0, box.height() / 2 + 2, 0, 0), edge | Qt::AlignTop, m_detail);
-    }
-
-public:
-    QToolButton *more() const { return m_more; }
-
-protected:
-    void resizeEvent(QResizeEvent *) override
-    {
-        const bool rtl = layoutDirection() == Qt::RightToLeft;
-        m_more->setGeometry(rtl ? 4 : width() - 40, (height() - 36) / 2, 36, 36);
+        p.drawRoundedRect(box, 12, 12);
+        p.translate(box.center());
+        p.rotate(360 * m_turns);
+        Icons::paint(p, QRectF(-12, -12, 24, 24), QStringLiteral("round/expand_more"), look.text());
     }
 
 private:
-    QColor m_type;
-    QString m_title;
-    QString m_detail;
-    QToolButton *m_more = nullptr;
+    QVariantAnimation *m_turn;
+    qreal m_turns = 0;
 };
 
-// Buttons of one column in a sheet; the sheet closes with the tapped button's value.
-QWidget *choiceSheet(const QString &title, const QList<std::pair<QString, QString>> &choices, const QString &name)
+// The title bar: a plus tile and the page title; a tap anywhere starts a new note.
+class TitleBar : public QPushButton
 {
-    const NoteLook look = NoteLook::current();
-    auto *sheet = new QWidget;
-    sheet->setObjectName(name);
-    sheet->setLayoutDirection(look.rtl ? Qt::RightToLeft : Qt::LeftToRight);
-    auto *column = new QVBoxLayout(sheet);
-    column->setContentsMargins(16, 16, 16, 24);
-    auto *heading = new QLabel(title, sheet);
-    heading->setTextFormat(Qt::PlainText);
-    heading->setFont(look.font(17, QFont::DemiBold));
-    column->addWidget(heading);
-    for (const auto &[value, label] : choices) {
-        auto *button = new QPushButton(label, sheet);
-        button->setObjectName(name + QStringLiteral("_") + value);
-        button->setMinimumHeight(44);
-        button->setCursor(Qt::PointingHandCursor);
-        const QString chosen = value;
-        QObject::connect(button, &QPushButton::clicked, sheet, [sheet, chosen] {
-            if (Navigator *nav = Navigator::of(sheet))
-                nav->pop(chosen);
-        });
-        column->addWidget(button);
+public:
+    using QPushButton::QPushButton;
+    NoteLook look;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
+        p.setPen(QPen(look.blockBorder(), 1));
+        p.setBrush(look.papercraft ? QColor(0xFFFAF6F0) : Colors::atOpacity(Qt::white, underMouse() ? 0.08 : 0.04));
+        p.drawRoundedRect(box, 14, 14);
+        const QRectF plus(rtl ? box.right() - 40 : box.left() + 8, box.center().y() - 16, 32, 32);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Colors::atOpacity(NoteLook::kAccent, look.papercraft ? 0.18 : 0.2));
+        p.drawRoundedRect(plus, 10, 10);
+        Icons::paint(p, plus.adjusted(6, 6, -6, -6), QStringLiteral("round/add"), look.papercraft ? look.text() : QColor(Qt::white));
+        p.setPen(look.text());
+        p.setFont(font());
+        const QRectF text = rtl ? QRectF(box.left() + 12, box.top(), plus.left() - box.left() - 22, box.height())
+                                : QRectF(plus.right() + 10, box.top(), box.right() - plus.right() - 22, box.height());
+        p.drawText(text, Qt::AlignLeading | Qt::AlignVCenter,
+                   QFontMetricsF(font()).elidedText(this->text(), Qt::ElideRight, text.width()));
     }
-    return sheet;
+};
+
+// A horizontally scrolling row of chips.
+QHBoxLayout *chipRow(QWidget *parent, QVBoxLayout *into, QScrollArea **scrollOut)
+{
+    QScrollArea *scroll = transparentScroll(parent);
+    scroll->setWidgetResizable(true);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFixedHeight(40);
+    auto *body = new QWidget;
+    auto *row = new QHBoxLayout(body);
+    row->setContentsMargins(0, 2, 0, 2);
+    row->setSpacing(8);
+    scroll->setWidget(body);
+    into->addWidget(scroll);
+    *scrollOut = scroll;
+    return row;
 }
 
 } // namespace
 
 NotebooksMain::NotebooksMain(QWidget *parent)
     : QWidget(parent)
-    , m_title(new QLabel(this))
-    , m_empty(new QLabel(this))
+    , m_titleBar(new TitleBar(this))
+    , m_filterButton(new ArrowButton(this))
+    , m_scroll(transparentScroll(this))
+    , m_empty(new QLabel)
 {
     setObjectName(QStringLiteral("notebooksTab"));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(16, 16, 16, 0);
-    column->setSpacing(12);
-    m_title->setTextFormat(Qt::PlainText);
-    m_title->setObjectName(QStringLiteral("notebooksTitle"));
-    auto *titleBar = new QHBoxLayout;
-    titleBar->addWidget(m_title, 1);
-    auto *add = new QToolButton(this);
-    add->setObjectName(QStringLiteral("notebooksAdd"));
-    add->setText(QStringLiteral("+"));
-    add->setAutoRaise(true);
-    add->setCursor(Qt::PointingHandCursor);
-    add->setMinimumSize(40, 40);
-    connect(add, &QToolButton::clicked, this, [this] { Detached::start(addNote(), kTag); });
-    titleBar->addWidget(add);
-    auto *filter = new QToolButton(this);
-    filter->setObjectName(QStringLiteral("notebooksFilter"));
-    filter->setText(QStringLiteral("▾"));
-    filter->setCheckable(true);
-    filter->setAutoRaise(true);
-    filter->setCursor(Qt::PointingHandCursor);
-    filter->setMinimumSize(40, 40);
-    titleBar->addWidget(filter);
-    column->addLayout(titleBar);
+    column->setSpacing(10);
+    auto *header = new QHBoxLayout;
+    header->setSpacing(10);
+    m_titleBar->setObjectName(QStringLiteral("notebooksAdd"));
+    m_titleBar->setCursor(Qt::PointingHandCursor);
+    m_titleBar->setMinimumHeight(52);
+    connect(m_titleBar, &QPushButton::clicked, this, [this] { Detached::start(addNote(), kTag); });
+    header->addWidget(m_titleBar, 1);
+    m_filterButton->setObjectName(QStringLiteral("notebooksFilter"));
+    m_filterButton->setCursor(Qt::PointingHandCursor);
+    m_filterButton->setFixedSize(52, 52);
+    connect(m_filterButton, &QAbstractButton::clicked, this, &NotebooksMain::toggleFilterMenu);
+    header->addWidget(m_filterButton);
+    column->addLayout(header);
+
     m_filters = new QWidget(this);
     m_filters->setObjectName(QStringLiteral("notebooksFilters"));
     auto *rows = new QVBoxLayout(m_filters);
     rows->setContentsMargins(0, 0, 0, 0);
-    m_themeRow = new QHBoxLayout;
-    m_typeRow = new QHBoxLayout;
-    m_folderRow = new QHBoxLayout;
-    rows->addLayout(m_themeRow);
-    rows->addLayout(m_typeRow);
-    rows->addLayout(m_folderRow);
+    rows->setSpacing(4);
+    QScrollArea *ignored = nullptr;
+    m_themeRow = chipRow(m_filters, rows, &m_themeScroll);
+    m_typeRow = chipRow(m_filters, rows, &ignored);
+    m_folderRow = chipRow(m_filters, rows, &ignored);
     m_filters->hide();
-    connect(filter, &QToolButton::toggled, this, [this, filter](bool open) {
-        filter->setText(open ? QStringLiteral("▴") : QStringLiteral("▾"));
-        m_filters->setVisible(open);
+    m_reveal = new QVariantAnimation(this);
+    m_reveal->setDuration(300);
+    m_reveal->setEasingCurve(QEasingCurve::InOutCubic);
+    connect(m_reveal, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) { m_filters->setMaximumHeight(v.toInt()); });
+    connect(m_reveal, &QVariantAnimation::finished, this, [this] {
+        if (!m_filtersOpen)
+            m_filters->hide();
+        m_filters->setMaximumHeight(QWIDGETSIZE_MAX);
     });
     column->addWidget(m_filters);
+
+    m_scroll->setObjectName(QStringLiteral("notebooksList"));
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *body = new QWidget;
+    auto *bodyColumn = new QVBoxLayout(body);
+    bodyColumn->setContentsMargins(0, 0, 0, 0);
+    bodyColumn->setSpacing(0);
+    m_empty->setParent(body);
     m_empty->setTextFormat(Qt::PlainText);
     m_empty->setAlignment(Qt::AlignCenter);
+    m_empty->setWordWrap(true);
     m_empty->setObjectName(QStringLiteral("notebooksEmpty"));
-    column->addWidget(m_empty);
-    QScrollArea *scroll = transparentScroll(this);
-    scroll->setWidgetResizable(true);
-    auto *body = new QWidget;
-    m_list = new QVBoxLayout(body);
-    m_list->setContentsMargins(0, 0, 0, 16);
+    m_loading = new ArcSpinner(NoteLook::kAccent, 36, 3, 2, body);
+    m_loading->setObjectName(QStringLiteral("notebooksLoading"));
+    bodyColumn->addSpacing(8);
+    bodyColumn->addWidget(m_loading, 0, Qt::AlignHCenter);
+    bodyColumn->addWidget(m_empty, 1);
+    m_list = new QVBoxLayout;
+    // Clear of the home bar's buttons below the last card.
+    m_list->setContentsMargins(0, 0, 0, 90);
     m_list->setSpacing(10);
     m_list->addStretch(1);
-    scroll->setWidget(body);
-    column->addWidget(scroll, 1);
+    bodyColumn->addLayout(m_list, 1);
+    m_scroll->setWidget(body);
+    column->addWidget(m_scroll, 1);
+    m_pull = new PullToRefresh(m_scroll, [] { return AppState::get<NoteProvider>().refreshAll(); }, NoteLook::kAccent);
 
     NoteProvider &notes = AppState::get<NoteProvider>();
     connect(&notes, &NoteProvider::changed, this, &NotebooksMain::rebuild);
-    Appearance::follow(this, [this] { rebuild(); });
+    Appearance::follow(this, [this] {
+        m_chipsBuiltFrom.clear();
+        for (const RowEntry &e : std::as_const(m_rows)) {
+            e.row->hide();
+            e.row->deleteLater();
+        }
+        m_rows.clear();
+        rebuild();
+    });
     rebuild();
     PostFrame::afterNextPaint(this, [] { Detached::start(AppState::get<NoteProvider>().initialize(), kTag); });
+}
+
+void NotebooksMain::toggleFilterMenu()
+{
+    Haptics::lightImpact();
+    m_filtersOpen = !m_filtersOpen;
+    m_filterButton->setProperty("open", m_filtersOpen);
+    static_cast<ArrowButton *>(m_filterButton)->turnTo(m_filtersOpen ? 0.5 : 0);
+    revealFilters(m_filtersOpen);
+}
+
+void NotebooksMain::revealFilters(bool open)
+{
+    m_reveal->stop();
+    if (open)
+        m_filters->show();
+    if (!Route::animationsEnabled()) {
+        m_filters->setVisible(open);
+        m_filters->setMaximumHeight(QWIDGETSIZE_MAX);
+        return;
+    }
+    const int full = m_filters->sizeHint().height();
+    const int from = open ? 0 : m_filters->height();
+    m_filters->setMaximumHeight(from);
+    m_reveal->setStartValue(from);
+    m_reveal->setEndValue(open ? full : 0);
+    m_reveal->start();
 }
 
 void NotebooksMain::rebuild()
@@ -221,46 +758,107 @@ void NotebooksMain::rebuild()
     const NoteLook look = NoteLook::current();
     const AppLocalizations &t = CurrentTexts::of(this);
     setLayoutDirection(look.rtl ? Qt::RightToLeft : Qt::LeftToRight);
-    m_title->setText(t.notePageTitle());
-    m_title->setFont(look.font(24, QFont::Bold));
-    QPalette pal = m_title->palette();
-    pal.setColor(QPalette::WindowText, look.text());
-    m_title->setPalette(pal);
+    auto *title = static_cast<TitleBar *>(m_titleBar);
+    title->look = look;
+    title->setText(t.notePageTitle());
+    title->setFont(look.font(22, QFont::Bold));
+    title->setAccessibleName(t.notePageTitle());
+    static_cast<ArrowButton *>(m_filterButton)->look = look;
+    m_filterButton->setAccessibleName(t.noteFilterAll());
+    m_filterButton->update();
+    QPalette pal = m_empty->palette();
     pal.setColor(QPalette::WindowText, look.dimText());
     m_empty->setPalette(pal);
     m_empty->setFont(look.font(15));
     m_empty->setText(t.noteNoNotes() + u'\n' + t.noteCreateFirst());
+    rebuildFilters();
+    rebuildList();
+    update();
+}
+
+void NotebooksMain::rebuildList()
+{
+    const NoteLook look = NoteLook::current();
+    const AppLocalizations &t = CurrentTexts::of(this);
     const NoteProvider &notes = AppState::get<NoteProvider>();
     const QList<Note> shown = notes.filteredNotes();
-    m_empty->setVisible(!notes.isLoading() && shown.isEmpty());
-    rebuildFilters();
-    while (m_list->count() > 1) {
+    const bool loading = notes.isLoading();
+    m_empty->setVisible(!loading && shown.isEmpty());
+    m_loading->setVisible(loading);
+    // Rows are kept by note while what they show stays the same: a filter tap only reorders
+    // and hides them.
+    QHash<QString, RowEntry> kept;
+    while (m_list->count() > 0) {
         QLayoutItem *item = m_list->takeAt(0);
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
         delete item;
     }
     int at = 0;
     for (const Note &n : shown) {
         std::optional<NoteFolder> folder;
-        for (const NoteFolder &f : notes.folders())
-            if (n.folderUgid && f.folderUgid == *n.folderUgid)
-                folder = f;
-        auto *row = new NoteRow(n, folder, t, this);
-        const QString id = n.noteUgid;
-        connect(row, &QPushButton::clicked, this, [this, id] { openNote(id); });
-        connect(row->more(), &QToolButton::clicked, this, [this, id] { Detached::start(showActions(id), kTag); });
-        m_list->insertWidget(at++, row);
+        if (n.folderUgid && !n.folderUgid->isEmpty())
+            for (const NoteFolder &f : notes.folders())
+                if (f.folderUgid == *n.folderUgid) {
+                    folder = f;
+                    break;
+                }
+        const QString signature = QStringList{n.title, n.guideLength, n.status, n.noteTheme.value_or(QString()),
+                                              n.iconUrl.value_or(QString()),
+                                              folder ? folder->folderName + folder->folderColor : QString()}
+                                      .join(QChar(0x1F));
+        RowEntry entry = m_rows.take(n.noteUgid);
+        if (!entry.row || entry.signature != signature) {
+            if (entry.row) {
+                entry.row->hide();
+                entry.row->deleteLater();
+            }
+            auto *row = new NoteRow(n, folder, t, look, m_scroll->widget());
+            const QString id = n.noteUgid;
+            connect(row, &QPushButton::clicked, this, [this, id] { openNote(id); });
+            connect(row->more(), &QToolButton::clicked, this, [this, id] { Detached::start(showActions(id), kTag); });
+            entry = {signature, row};
+        }
+        m_list->insertWidget(at++, entry.row);
+        entry.row->show();
+        kept.insert(n.noteUgid, entry);
     }
-    update();
+    m_list->addStretch(1);
+    // Rows of notes filtered out wait hidden; rows of notes gone go.
+    QSet<QString> ids;
+    for (const Note &n : notes.notes())
+        ids.insert(n.noteUgid);
+    for (auto it = m_rows.begin(); it != m_rows.end(); ++it) {
+        it->row->hide();
+        if (ids.contains(it.key()))
+            kept.insert(it.key(), *it);
+        else
+            it->row->deleteLater();
+    }
+    m_rows = kept;
 }
 
 void NotebooksMain::rebuildFilters()
 {
+    const NoteLook look = NoteLook::current();
     const AppLocalizations &t = CurrentTexts::of(this);
     NoteProvider &notes = AppState::get<NoteProvider>();
+    const QStringList themes = notes.availableThemes();
+    QStringList key{QString::number(notes.totalNotesCount())};
+    for (const QString &theme : themes) {
+        qsizetype count = 0;
+        for (const Note &n : notes.notes())
+            count += n.noteTheme == theme ? 1 : 0;
+        key << theme << QString::number(count);
+    }
+    for (const NoteFolder &f : notes.folders())
+        key << f.folderUgid << f.folderName << f.folderColor;
+    const QString builtFrom = key.join(QChar(0x1F));
+    if (builtFrom == m_chipsBuiltFrom) {
+        for (const auto &[chip, selected] : std::as_const(m_chipSelected))
+            static_cast<NoteChip *>(chip)->setSelected(selected(), true);
+        return;
+    }
+    m_chipsBuiltFrom = builtFrom;
+    m_chipSelected.clear();
     for (QHBoxLayout *row : {m_themeRow, m_typeRow, m_folderRow}) {
         while (QLayoutItem *item = row->takeAt(0)) {
             if (QWidget *w = item->widget()) {
@@ -270,63 +868,94 @@ void NotebooksMain::rebuildFilters()
             delete item;
         }
     }
-    auto chip = [this](QHBoxLayout *row, const QString &name, const QString &label, bool selected,
-                       std::function<void()> tap) {
-        auto *button = new QPushButton(label, m_filters);
+    auto chip = [this, &look](QHBoxLayout *row, const QString &name, const QString &label, std::optional<QColor> dot,
+                              QColor accent, NoteChip::Style style, std::function<bool()> selected,
+                              std::function<void()> tap) {
+        auto *button = new NoteChip(label, dot, accent, style, look, row->parentWidget());
         button->setObjectName(name);
-        button->setCheckable(true);
-        button->setChecked(selected);
-        button->setCursor(Qt::PointingHandCursor);
-        // The provider's notice rebuilds the rows, this chip among them: act after the click,
-        // on a copy (the chip may be gone by then).
-        connect(button, &QPushButton::clicked, this, [this, tap = std::move(tap)] { QTimer::singleShot(0, this, [tap] { tap(); }); });
+        button->setSelected(selected(), false);
+        // The tap's change comes back as a notice that may rebuild the rows, this chip among
+        // them: act after the click has left it.
+        connect(button, &QPushButton::clicked, this, [this, tap = std::move(tap)] {
+            Haptics::lightImpact();
+            QTimer::singleShot(0, this, [tap] { tap(); });
+        });
+        m_chipSelected.append({button, std::move(selected)});
         row->addWidget(button);
+        return button;
     };
-    const QStringList themes = notes.availableThemes();
+    NoteProvider *state = &notes;
+    const QColor violet(0xFF9F7DFF);
+    m_themeScroll->setVisible(!themes.isEmpty());
     if (!themes.isEmpty()) {
-        chip(m_themeRow, QStringLiteral("noteThemeChip_all"),
-             QStringLiteral("%1 (%2)").arg(t.noteFilterAll()).arg(notes.totalNotesCount()),
-             notes.selectedTheme() == NoteProvider::kAll, [] { AppState::get<NoteProvider>().setThemeFilter(NoteProvider::kAll); });
-        for (const QString &theme : themes) {
-            qsizetype count = 0;
-            for (const Note &n : notes.notes())
-                count += n.noteTheme == theme ? 1 : 0;
-            chip(m_themeRow, QStringLiteral("noteThemeChip_") + theme, QStringLiteral("%1 (%2)").arg(theme).arg(count),
-                 notes.selectedTheme() == theme, [theme] { AppState::get<NoteProvider>().setThemeFilter(theme); });
+        chip(m_themeRow, QStringLiteral("noteThemeChip_all"), QStringLiteral("%1 (%2)").arg(t.noteFilterAll()).arg(notes.totalNotesCount()),
+             std::nullopt, violet, NoteChip::Style::filter, [state] { return state->selectedTheme() == NoteProvider::kAll; },
+             [state] { state->setThemeFilter(NoteProvider::kAll); });
+        for (qsizetype i = 0; i < themes.size(); ++i) {
+            const QString theme = themes.at(i);
+            chip(m_themeRow, QStringLiteral("noteThemeChip_") + theme, QStringLiteral("%1 (%2)").arg(theme, key.at(2 + 2 * i)),
+                 std::nullopt, violet, NoteChip::Style::filter, [state, theme] { return state->selectedTheme() == theme; },
+                 [state, theme] { state->setThemeFilter(theme); });
         }
     }
     m_themeRow->addStretch(1);
-    const struct { QString value, label; } types[] = {
-        {NoteProvider::kAll, t.noteFilterAll()},
-        {QStringLiteral("full_review"), t.noteFullReview()},
-        {QStringLiteral("treemap"), t.noteTreemap()},
-        {QStringLiteral("example_learning"), t.noteExampleLearning()},
-    };
-    for (const auto &type : types) {
+    chip(m_typeRow, QStringLiteral("noteTypeChip_all"), t.noteFilterAll(), std::nullopt, violet, NoteChip::Style::filter,
+         [state] { return state->selectedType() == NoteProvider::kAll; }, [state] { state->setTypeFilter(NoteProvider::kAll); });
+    for (const NoteItemRules::NoteType &type : NoteItemRules::noteTypes()) {
         const QString value = type.value;
-        chip(m_typeRow, QStringLiteral("noteTypeChip_") + value, type.label, notes.selectedType() == value,
-             [value] { AppState::get<NoteProvider>().setTypeFilter(value); });
+        chip(m_typeRow, QStringLiteral("noteTypeChip_") + value, typeName(t, value), type.color, violet, NoteChip::Style::filter,
+             [state, value] { return state->selectedType() == value; }, [state, value] { state->setTypeFilter(value); });
     }
     m_typeRow->addStretch(1);
+
+    auto *add = new NoteChip(notes.folders().isEmpty() ? t.noteFolderNew() : QString(), std::nullopt, NoteLook::kAccent,
+                             NoteChip::Style::folder, look, m_folderRow->parentWidget());
+    add->setObjectName(QStringLiteral("noteFolderNew"));
+    add->setIcon(QStringLiteral("round/add"));
+    add->setAccessibleName(t.noteFolderNew());
+    add->setToolTip(t.noteFolderNew());
+    connect(add, &QPushButton::clicked, this, [this] {
+        Haptics::lightImpact();
+        Detached::start(editFolder(std::nullopt), kTag);
+    });
+    m_folderRow->addWidget(add);
     if (!notes.folders().isEmpty()) {
         for (const NoteFolder &f : notes.folders()) {
             const QString id = f.folderUgid;
-            chip(m_folderRow, QStringLiteral("noteFolderChip_") + id, f.folderName, notes.selectedFolderUgid() == id,
-                 [id] { AppState::get<NoteProvider>().setFolderFilter(id); });
+            NoteChip *c = chip(m_folderRow, QStringLiteral("noteFolderChip_") + id, f.folderName, f.color(), f.color(),
+                               NoteChip::Style::folder, [state, id] { return state->selectedFolderUgid() == id; },
+                               [state, id] { state->setFolderFilter(id); });
+            const NoteFolder folder = f;
+            connect(c->addEditButton(), &QToolButton::clicked, this, [this, folder] {
+                Haptics::lightImpact();
+                Detached::start(editFolder(folder), kTag);
+            });
+            auto *hold = new LongPress(c);
+            connect(hold, &LongPress::longPressed, this, [this, folder] {
+                Haptics::mediumImpact();
+                Detached::start(editFolder(folder), kTag);
+            });
+            c->onSecondaryTap = [this, folder] { Detached::start(editFolder(folder), kTag); };
         }
-        chip(m_folderRow, QStringLiteral("noteFolderChip_ungrouped"), t.noteFolderUngrouped(),
-             notes.selectedFolderUgid() == NoteProvider::kUngrouped,
-             [] { AppState::get<NoteProvider>().setFolderFilter(NoteProvider::kUngrouped); });
-        chip(m_folderRow, QStringLiteral("noteFolderChip_all"), t.noteFolderShowAll(), !notes.selectedFolderUgid(),
-             [] { AppState::get<NoteProvider>().setFolderFilter(std::nullopt); });
+        chip(m_folderRow, QStringLiteral("noteFolderChip_ungrouped"), t.noteFolderUngrouped(), QColor(0xFF9E9E9E), QColor(0xFF9E9E9E),
+             NoteChip::Style::folder, [state] { return state->selectedFolderUgid() == NoteProvider::kUngrouped; },
+             [state] { state->setFolderFilter(NoteProvider::kUngrouped); });
+        chip(m_folderRow, QStringLiteral("noteFolderChip_all"), t.noteFolderShowAll(), std::nullopt, QColor(0xFF22C55E),
+             NoteChip::Style::folder, [state] { return !state->selectedFolderUgid().has_value(); },
+             [state] { state->setFolderFilter(std::nullopt); });
     }
     m_folderRow->addStretch(1);
+}
+
+QCoro::Task<> NotebooksMain::editFolder(std::optional<NoteFolder> folder)
+{
+    co_await NoteFolderSheet::show(this, NoteFolderOperations::ofNotes(), std::move(folder));
 }
 
 void NotebooksMain::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_F5) {
-        Detached::start(AppState::get<NoteProvider>().refreshAll(), kTag);
+        m_pull->trigger();
         return;
     }
     QWidget::keyPressEvent(event);
@@ -338,33 +967,109 @@ void NotebooksMain::openNote(const QString &noteUgid)
         Detached::start(nav->push(new PageRoute(new NoteSectionsScreen(noteUgid), QStringLiteral("noteSections"))), kTag);
 }
 
+namespace {
+
+// A note type's card in the type sheet: its icon on a tint, title, description, depth bars
+// (four, the first `depth` in the type's colour) and a chevron pointing away from the start.
+class TypeCard : public QPushButton
+{
+public:
+    TypeCard(const NoteItemRules::NoteType &type, QString title, QString description, QString icon, const NoteLook &look,
+             QWidget *parent)
+        : QPushButton(parent), m_type(type), m_title(std::move(title)), m_description(std::move(description)),
+          m_icon(std::move(icon)), m_look(look)
+    {
+        setCursor(Qt::PointingHandCursor);
+        setMinimumHeight(96);
+        setAccessibleName(m_title);
+        setText(m_title);
+    }
+    int depth() const { return m_type.depth; }
+    QSize sizeHint() const override { return QSize(320, 100); }
+    QSize minimumSizeHint() const override { return QSize(240, 100); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        if (m_look.papercraft) {
+            p.setPen(QPen(Colors::atOpacity(QColor(0xFFBEB5A0), 0.6), 1));
+            p.setBrush(underMouse() ? QColor(0xFFF3ECDF) : QColor(0xFFFAF6F0));
+        } else {
+            p.setPen(QPen(Colors::atOpacity(m_type.color, 0.25), 1));
+            p.setBrush(Colors::atOpacity(m_type.color, underMouse() ? 0.14 : 0.08));
+        }
+        p.drawRoundedRect(box, 16, 16);
+        const QRectF tile(rtl ? box.right() - 16 - 44 : box.left() + 16, box.top() + 16, 44, 44);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Colors::atOpacity(m_type.color, 0.15));
+        p.drawRoundedRect(tile, 12, 12);
+        Icons::paint(p, tile.adjusted(10, 10, -10, -10), m_icon, m_type.color);
+        const QRectF chevron(rtl ? box.left() + 12 : box.right() - 12 - 20, box.center().y() - 10, 20, 20);
+        Icons::paint(p, chevron, rtl ? QStringLiteral("round/chevron_left") : QStringLiteral("round/chevron_right"), m_look.dimText());
+        const QRectF text = rtl ? QRectF(chevron.right() + 8, box.top() + 14, tile.left() - chevron.right() - 20, box.height() - 28)
+                                : QRectF(tile.right() + 12, box.top() + 14, chevron.left() - tile.right() - 20, box.height() - 28);
+        const Qt::Alignment edge = Qt::AlignLeading;
+        const QFont titleFont = m_look.font(16, QFont::DemiBold);
+        p.setFont(titleFont);
+        p.setPen(m_look.text());
+        p.drawText(QRectF(text.left(), text.top(), text.width(), 22), edge | Qt::AlignVCenter,
+                   QFontMetricsF(titleFont).elidedText(m_title, Qt::ElideRight, text.width()));
+        const QFont small = m_look.font(12);
+        p.setFont(small);
+        p.setPen(m_look.dimText());
+        const QRectF desc(text.left(), text.top() + 24, text.width(), text.height() - 24 - 12);
+        p.drawText(desc, edge | Qt::AlignTop | Qt::TextWordWrap, m_description);
+        for (int i = 0; i < 4; ++i) {
+            const qreal x = rtl ? text.right() - 18 - i * 22 : text.left() + i * 22;
+            p.setBrush(i < m_type.depth ? m_type.color : Colors::atOpacity(m_look.text(), 0.12));
+            p.drawRoundedRect(QRectF(x, text.bottom() - 4, 18, 4), 2, 2);
+        }
+    }
+
+private:
+    NoteItemRules::NoteType m_type;
+    QString m_title;
+    QString m_description;
+    QString m_icon;
+    NoteLook m_look;
+};
+
+} // namespace
+
 QCoro::Task<> NotebooksMain::addNote()
 {
     QPointer<NotebooksMain> self(this);
     const AppLocalizations &t = CurrentTexts::of(this);
     const NoteLook look = NoteLook::current();
-    auto *sheet = new QWidget;
+    auto *sheet = new SheetFrame(look.sheetFrame(), false);
     sheet->setObjectName(QStringLiteral("noteTypeSheet"));
+    sheet->setAttribute(Qt::WA_TranslucentBackground);
     sheet->setLayoutDirection(look.rtl ? Qt::RightToLeft : Qt::LeftToRight);
-    auto *column = new QVBoxLayout(sheet);
-    column->setContentsMargins(16, 16, 16, 24);
+    QVBoxLayout *column = sheet->content();
+    column->setContentsMargins(16, 4, 16, 12);
+    column->setSpacing(10);
     auto *title = new QLabel(t.noteTypeSheetTitle(), sheet);
     title->setTextFormat(Qt::PlainText);
     title->setAlignment(Qt::AlignCenter);
-    title->setFont(look.font(17, QFont::DemiBold));
+    title->setWordWrap(true);
+    title->setFont(look.font(18, QFont::DemiBold));
+    QPalette pal = title->palette();
+    pal.setColor(QPalette::WindowText, look.text());
+    title->setPalette(pal);
     column->addWidget(title);
-    const struct { QString value, title, description; } types[] = {
-        {QStringLiteral("full_review"), t.noteFullReview(), t.noteFullReviewDesc()},
-        {QStringLiteral("treemap"), t.noteTreemap(), t.noteTreemapDesc()},
-        {QStringLiteral("example_learning"), t.noteExampleLearning(), t.noteExampleLearningDesc()},
-    };
-    for (const auto &type : types) {
-        auto *card = new QPushButton(type.title + u'\n' + type.description, sheet);
+    const QString icons[] = {QStringLiteral("round/menu_book"), QStringLiteral("round/account_tree"), QStringLiteral("round/lightbulb")};
+    const QString descriptions[] = {t.noteFullReviewDesc(), t.noteTreemapDesc(), t.noteExampleLearningDesc()};
+    for (qsizetype i = 0; i < NoteItemRules::noteTypes().size(); ++i) {
+        const NoteItemRules::NoteType &type = NoteItemRules::noteTypes().at(i);
+        auto *card = new TypeCard(type, typeName(t, type.value), descriptions[i], icons[i], look, sheet);
         card->setObjectName(QStringLiteral("noteType_") + type.value);
-        card->setMinimumHeight(64);
-        card->setCursor(Qt::PointingHandCursor);
         const QString value = type.value;
         connect(card, &QPushButton::clicked, sheet, [sheet, value] {
+            Haptics::lightImpact();
             if (Navigator *nav = Navigator::of(sheet))
                 nav->pop(value);
         });
@@ -372,6 +1077,8 @@ QCoro::Task<> NotebooksMain::addNote()
     }
     SheetOptions options;
     options.name = QStringLiteral("noteTypeSheet");
+    options.isScrollControlled = true;
+    options.backgroundColor = QColor(Qt::transparent);
     const QVariant chosen = co_await showModalBottomSheet(this, sheet, options);
     if (!self || chosen.toString().isEmpty())
         co_return; // dismissed without a choice
@@ -383,18 +1090,15 @@ QCoro::Task<> NotebooksMain::showActions(QString noteUgid)
 {
     QPointer<NotebooksMain> self(this);
     const AppLocalizations &t = CurrentTexts::of(this);
+    const NoteLook look = NoteLook::current();
     SheetOptions options;
     options.name = QStringLiteral("noteActions");
-    const QString title = [&] {
-        for (const Note &n : AppState::get<NoteProvider>().notes())
-            if (n.noteUgid == noteUgid)
-                return n.title;
-        return QString();
-    }();
-    QWidget *sheet = choiceSheet(title,
-                                 {{QStringLiteral("rename"), t.noteRename()},
-                                  {QStringLiteral("move"), t.noteFolderMove()},
-                                  {QStringLiteral("delete"), t.noteDelete()}},
+    options.isScrollControlled = true;
+    options.backgroundColor = QColor(Qt::transparent);
+    QWidget *sheet = choiceSheet(QString(),
+                                 {{QStringLiteral("rename"), t.noteRename(), QStringLiteral("round/edit"), std::nullopt, look.text()},
+                                  {QStringLiteral("move"), t.noteFolderMove(), QStringLiteral("round/folder"), std::nullopt, look.text()},
+                                  {QStringLiteral("delete"), t.noteDelete(), QStringLiteral("round/delete"), std::nullopt, kRed}},
                                  QStringLiteral("noteActions"));
     const QString chosen = (co_await showModalBottomSheet(this, sheet, options)).toString();
     if (!self)
@@ -417,17 +1121,34 @@ QCoro::Task<> NotebooksMain::rename(QString noteUgid)
             current = n.title;
     const AppLocalizations &t = CurrentTexts::of(this);
     const NoteLook look = NoteLook::current();
-    auto *dialog = new QWidget;
+    const NoteLook text = look.forSheets();
+    auto *dialog = new SheetFrame(look.sheetFrame(), true);
     dialog->setObjectName(QStringLiteral("noteRenameDialog"));
     dialog->setLayoutDirection(look.rtl ? Qt::RightToLeft : Qt::LeftToRight);
     dialog->setMinimumWidth(320);
-    auto *column = new QVBoxLayout(dialog);
+    dialog->setMaximumWidth(440);
+    QVBoxLayout *column = dialog->content();
+    column->setContentsMargins(20, 8, 20, 16);
+    column->setSpacing(12);
     auto *heading = new QLabel(t.noteRename(), dialog);
     heading->setTextFormat(Qt::PlainText);
+    heading->setFont(text.font(17, QFont::DemiBold));
+    QPalette pal = heading->palette();
+    pal.setColor(QPalette::WindowText, look.text());
+    heading->setPalette(pal);
     column->addWidget(heading);
     auto *field = new QLineEdit(current, dialog);
     field->setObjectName(QStringLiteral("noteRenameField"));
     field->setPlaceholderText(t.noteTitlePlaceholder());
+    field->setFont(text.font(15));
+    field->setMinimumHeight(44);
+    field->setFrame(false);
+    pal = field->palette();
+    pal.setColor(QPalette::Base, look.papercraft ? QColor(139, 69, 19, 18) : QColor(255, 255, 255, 15));
+    pal.setColor(QPalette::Text, look.text());
+    pal.setColor(QPalette::PlaceholderText, look.dimText());
+    field->setPalette(pal);
+    field->setTextMargins(10, 0, 10, 0);
     column->addWidget(field);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -435,8 +1156,14 @@ QCoro::Task<> NotebooksMain::rename(QString noteUgid)
     cancel->setObjectName(QStringLiteral("noteRenameCancel"));
     auto *save = new QPushButton(t.commonSave(), dialog);
     save->setObjectName(QStringLiteral("noteRenameSave"));
-    buttons->addWidget(cancel);
-    buttons->addWidget(save);
+    cancel->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 8px 14px; }").arg(look.dimText().name(QColor::HexArgb)));
+    save->setStyleSheet(QStringLiteral("QPushButton { color: white; background: #818CF8; border: none; border-radius: 12px; padding: 8px 18px; }"
+                                       " QPushButton:disabled { background: rgba(129,140,248,0.5); }"));
+    for (QPushButton *b : {cancel, save}) {
+        b->setFont(text.font(14, QFont::DemiBold));
+        b->setCursor(Qt::PointingHandCursor);
+        buttons->addWidget(b);
+    }
     column->addLayout(buttons);
     connect(cancel, &QPushButton::clicked, dialog, [dialog] {
         if (Navigator *nav = Navigator::of(dialog))
@@ -482,19 +1209,24 @@ QCoro::Task<> NotebooksMain::move(QString noteUgid)
         if (n.noteUgid == noteUgid)
             folderOf = n.folderUgid;
     const AppLocalizations &t = CurrentTexts::of(this);
-    QList<std::pair<QString, QString>> choices;
+    const NoteLook look = NoteLook::current();
+    QList<SheetChoice> choices;
     if (folderOf && !folderOf->isEmpty())
-        choices.append({QStringLiteral("none"), t.noteFolderRemove()});
+        choices.append({QStringLiteral("none"), t.noteFolderRemove(), QStringLiteral("round/folder_off"), std::nullopt, kOrange});
     for (const NoteFolder &f : notes.folders())
-        choices.append({f.folderUgid, (folderOf == f.folderUgid ? QStringLiteral("✓ ") : QString()) + f.folderName});
+        choices.append({f.folderUgid, f.folderName, QString(), f.color(), look.text(), folderOf == f.folderUgid});
     QWidget *sheet = choiceSheet(t.noteFolderMove(), choices, QStringLiteral("noteMove"));
+    // Many folders scroll inside half the window.
     QScrollArea *scroll = transparentScroll(nullptr);
     scroll->setObjectName(QStringLiteral("noteMoveScroll"));
     scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(sheet);
     scroll->setMaximumHeight(qMax(240, window()->height() / 2));
+    scroll->setMinimumHeight(qMin(sheet->sizeHint().height(), scroll->maximumHeight()));
     SheetOptions options;
     options.name = QStringLiteral("noteMove");
+    options.backgroundColor = QColor(Qt::transparent);
     const QString chosen = (co_await showModalBottomSheet(this, scroll, options)).toString();
     if (!self || chosen.isEmpty())
         co_return;

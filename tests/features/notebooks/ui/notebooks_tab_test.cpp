@@ -3,7 +3,10 @@
 #include "features/notebooks/ui/add_note_wizard.h"
 #include "features/notebooks/ui/mermaid_block.h"
 #include "features/notebooks/ui/mind_map_block.h"
+#include "features/notebooks/note_icons.h"
 #include "features/notebooks/ui/note_content_renderer.h"
+#include "features/notebooks/ui/note_files_sheet.h"
+#include "features/notebooks/ui/note_folder_sheet.h"
 #include "features/notebooks/ui/note_sections_screen.h"
 #include "features/notebooks/ui/notebooks_main.h"
 #include "server/model/notebooks_part.h"
@@ -11,14 +14,19 @@
 #include "support/fake_clock.h"
 #include "support/run_task.h"
 #include "support/screenshots.h"
+#include "services/api.h"
 #include "services/toast.h"
+#include "toolkit/long_press.h"
 #include "toolkit/named_routes.h"
+#include "toolkit/pull_to_refresh.h"
 #include "toolkit/navigator.h"
 #include "toolkit/route.h"
 #include "utils/detached.h"
 #include "widgets/common/delete_confirm_dialog.h"
 
 #include <QAbstractButton>
+#include <QBuffer>
+#include <QImageWriter>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
@@ -295,7 +303,7 @@ T *visible(QWidget *root, const QString &name)
 TEST_F(NotebooksTabTest, TheWizardOrdersANoteFromAVideoLinkAndStartsItsPoll)
 {
     ASSERT_TRUE(TestEnv::waitUntil([&] { return rows().size() == 4; }));
-    QTest::mouseClick(tab->findChild<QToolButton *>("notebooksAdd"), Qt::LeftButton);
+    QTest::mouseClick(tab->findChild<QAbstractButton *>("notebooksAdd"), Qt::LeftButton);
     ASSERT_TRUE(TestEnv::waitUntil([&] { return app->findChild<QPushButton *>("noteType_treemap") != nullptr; }));
     QTest::mouseClick(app->findChild<QPushButton *>("noteType_treemap"), Qt::LeftButton);
     ASSERT_TRUE(waitForRoute(QStringLiteral("addNoteWizard")));
@@ -438,7 +446,7 @@ TEST_F(NotebooksTabTest, ANotesActionsRenameMoveAndDeleteIt)
     ASSERT_TRUE(waitForRoute("noteMove"));
     auto *here = top()->findChild<QPushButton *>("noteMove_" + folder);
     ASSERT_TRUE(here);
-    EXPECT_TRUE(here->text().startsWith("✓")) << "the note's folder is marked";
+    EXPECT_TRUE(here->property("current").toBool()) << "the note's folder is marked";
     QTest::mouseClick(top()->findChild<QPushButton *>("noteMove_none"), Qt::LeftButton);
     ASSERT_TRUE(TestEnv::waitUntil([&] { return !part.note(kAccount, cells)->folder; }));
     ASSERT_TRUE(TestEnv::waitUntil([&] {
@@ -501,11 +509,459 @@ TEST_F(NotebooksTabTest, TheFilterRowsNarrowTheListBySubjectTypeAndFolder)
         ASSERT_TRUE(button) << tap.chip.toStdString();
         QTest::mouseClick(button, Qt::LeftButton);
         EXPECT_TRUE(TestEnv::waitUntil([&] { return rows().size() == tap.rows; })) << tap.chip.toStdString();
-        ASSERT_TRUE(chip(tap.chip));
-        EXPECT_TRUE(chip(tap.chip)->isChecked()) << tap.chip.toStdString();
+        EXPECT_TRUE(TestEnv::waitUntil([&] { return chip(tap.chip) && chip(tap.chip)->isChecked(); })) << tap.chip.toStdString();
     }
     QTest::mouseClick(chip("noteFolderChip_" + science), Qt::LeftButton);
     QTest::mouseClick(chip("noteThemeChip_math"), Qt::LeftButton);
     EXPECT_TRUE(TestEnv::waitUntil([&] { return rows().isEmpty() && tab->findChild<QLabel *>("notebooksEmpty")->isVisible(); }))
         << "filters that hide every note show the empty state";
+}
+
+namespace {
+
+QString folderNamed(const NoteProvider &notes, const QString &name)
+{
+    for (const NoteFolder &f : notes.folders())
+        if (f.folderName == name)
+            return f.folderUgid;
+    return QString();
+}
+
+} // namespace
+
+TEST_F(NotebooksTabTest, TheFolderRowMakesEditsAndDeletesFoldersFromItsChips)
+{
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return rows().size() == 4; }));
+    NoteProvider &notes = AppState::get<NoteProvider>();
+    NotebooksPart &part = model.use<NotebooksPart>();
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return notes.folders().size() == 2; }));
+    QTest::mouseClick(tab->findChild<QToolButton *>("notebooksFilter"), Qt::LeftButton);
+    auto *filters = tab->findChild<QWidget *>("notebooksFilters");
+    auto chip = [&](const QString &name) { return visible<QPushButton>(filters, name); };
+    ASSERT_TRUE(chip("noteFolderNew"));
+    EXPECT_TRUE(chip("noteFolderNew")->text().isEmpty()) << "with folders the new-folder button is an icon alone";
+
+    // A new folder: blank names save nothing, the typed name goes trimmed, in the colour tapped.
+    QTest::mouseClick(chip("noteFolderNew"), Qt::LeftButton);
+    auto *sheet = topAs<NoteFolderSheet>();
+    ASSERT_TRUE(sheet);
+    EXPECT_FALSE(sheet->deleteButton()) << "a new folder has nothing to delete";
+    EXPECT_EQ(sheet->chosenIndex(), 0) << "indigo first";
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return sheet->window()->focusWidget() == sheet->nameField(); }));
+    QTest::keyClicks(sheet->nameField(), "   ");
+    EXPECT_FALSE(sheet->saveButton()->isEnabled());
+    sheet->nameField()->setText("  Chemistry  ");
+    ASSERT_TRUE(sheet->saveButton()->isEnabled());
+    QTest::mouseClick(sheet->findChild<QAbstractButton *>("noteFolderColor_14b8a6"), Qt::LeftButton);
+    EXPECT_EQ(sheet->chosenIndex(), 7);
+    QTest::mouseClick(sheet->saveButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitForRoute("notebooks"));
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return !folderNamed(notes, "Chemistry").isEmpty(); }));
+    bool onServer = false;
+    for (const NotebooksPart::Folder &f : part.folders(kAccount))
+        onServer = onServer || (f.name == "Chemistry" && f.color == "#14b8a6");
+    EXPECT_TRUE(onServer);
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return chip("noteFolderChip_" + folderNamed(notes, "Chemistry")) != nullptr; }));
+
+    // Long press, right click and the pencil each open the folder to edit.
+    const QString science = folderNamed(notes, "Science");
+    QPushButton *scienceChip = chip("noteFolderChip_" + science);
+    ASSERT_TRUE(scienceChip);
+    QTest::mousePress(scienceChip, Qt::LeftButton, {}, QPoint(12, scienceChip->height() / 2));
+    QTest::qWait(LongPress::kHoldMs + 150);
+    QTest::mouseRelease(scienceChip, Qt::LeftButton, {}, QPoint(12, scienceChip->height() / 2));
+    sheet = topAs<NoteFolderSheet>();
+    ASSERT_TRUE(sheet) << "long press";
+    EXPECT_EQ(sheet->nameField()->text(), "Science");
+    EXPECT_EQ(sheet->chosenIndex(), 6) << "the folder's own green";
+    EXPECT_FALSE(notes.selectedFolderUgid().has_value()) << "a long press is no tap";
+    QTest::mouseClick(sheet->cancelButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitForRoute("notebooks"));
+
+    QTest::mouseClick(chip("noteFolderChip_" + science), Qt::RightButton);
+    sheet = topAs<NoteFolderSheet>();
+    ASSERT_TRUE(sheet) << "right click";
+    sheet->nameField()->setText(" Biology ");
+    QTest::mouseClick(sheet->saveButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitForRoute("notebooks"));
+    ASSERT_TRUE(TestEnv::waitUntil([&] {
+        for (const NotebooksPart::Folder &f : part.folders(kAccount))
+            if (f.ugid == science)
+                return f.name == "Biology";
+        return false;
+    }));
+
+    // Ungrouped and show all are no folders: holding or right-clicking them opens nothing.
+    for (const QString &name : {QStringLiteral("noteFolderChip_ungrouped"), QStringLiteral("noteFolderChip_all")}) {
+        QPushButton *c = chip(name);
+        ASSERT_TRUE(c);
+        EXPECT_FALSE(c->findChild<QToolButton *>("noteFolderEdit")) << name.toStdString();
+        QTest::mouseClick(c, Qt::RightButton);
+        QTest::mousePress(c, Qt::LeftButton, {}, QPoint(12, c->height() / 2));
+        QTest::qWait(LongPress::kHoldMs + 150);
+        QTest::mouseRelease(c, Qt::LeftButton, {}, QPoint(12, c->height() / 2));
+        TestEnv::pump(50);
+        EXPECT_EQ(current()->name(), "notebooks") << name.toStdString();
+    }
+
+    // Delete asks first; no keeps the sheet and the folder, yes removes the folder only.
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return chip("noteFolderChip_" + science) != nullptr; }));
+    QTest::mouseClick(chip("noteFolderChip_" + science)->findChild<QToolButton *>("noteFolderEdit"), Qt::LeftButton);
+    sheet = topAs<NoteFolderSheet>();
+    ASSERT_TRUE(sheet) << "the pencil";
+    QTest::mouseClick(sheet->deleteButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitForRoute(NoteFolderSheet::kConfirmRouteName));
+    QTest::mouseClick(top()->findChild<QPushButton *>("noteFolderDeleteNo"), Qt::LeftButton);
+    ASSERT_TRUE(waitForRoute(NoteFolderSheet::kRouteName)) << "no leaves the sheet open";
+    EXPECT_EQ(part.folders(kAccount).size(), 3);
+    QTest::mouseClick(sheet->deleteButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitForRoute(NoteFolderSheet::kConfirmRouteName));
+    QTest::mouseClick(top()->findChild<QPushButton *>("noteFolderDeleteYes"), Qt::LeftButton);
+    ASSERT_TRUE(waitForRoute("notebooks"));
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return part.folders(kAccount).size() == 2; }));
+    EXPECT_EQ(part.notes(kAccount).size(), 4) << "the folder's notes stay";
+
+    // Without folders only the new-folder button shows, with its text.
+    for (const NoteFolder &f : QList<NoteFolder>(notes.folders()))
+        runTask(notes.deleteFolder(f.folderUgid));
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return notes.folders().isEmpty() && chip("noteFolderNew"); }));
+    EXPECT_EQ(chip("noteFolderNew")->text(), "New Folder");
+    EXPECT_FALSE(chip("noteFolderChip_ungrouped"));
+    EXPECT_FALSE(chip("noteFolderChip_all"));
+}
+
+TEST_F(NotebooksTabTest, TheFolderSheetSavesOnlyWhatItShouldAndStaysOpenWhenNothingCameBack)
+{
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return rows().size() == 4; }));
+    QStringList calls;
+    std::optional<NoteFolder> created;
+    bool updated = true;
+    bool refuse = false;
+    NoteFolderOperations ops;
+    ops.create = [&](QString name, QString color) -> QCoro::Task<std::optional<NoteFolder>> {
+        calls << "create " + name + " " + color;
+        if (refuse)
+            throw ApiException(QStringLiteral("Refused"), 500);
+        co_return created;
+    };
+    ops.update = [&](QString id, QString name, QString color) -> QCoro::Task<bool> {
+        calls << "update " + id + " " + name + " " + color;
+        co_return updated;
+    };
+    ops.remove = [&](QString id) -> QCoro::Task<bool> {
+        calls << "remove " + id;
+        co_return true;
+    };
+    std::optional<std::optional<NoteFolder>> result;
+    auto open = [&](std::optional<NoteFolder> folder) {
+        EXPECT_TRUE(waitForRoute("notebooks"));
+        result.reset();
+        auto run = [](NotebooksMain *tab, NoteFolderOperations ops, std::optional<NoteFolder> folder,
+                      std::optional<std::optional<NoteFolder>> *result) -> QCoro::Task<> {
+            *result = co_await NoteFolderSheet::show(tab, ops, folder);
+        };
+        Detached::start(run(tab, ops, std::move(folder), &result), "[test] ");
+        return topAs<NoteFolderSheet>();
+    };
+
+    // A new folder whose creation gives nothing back (no identifier) keeps the sheet.
+    NoteFolderSheet *sheet = open(std::nullopt);
+    ASSERT_TRUE(sheet);
+    QTest::mouseClick(sheet->saveButton(), Qt::LeftButton);
+    EXPECT_TRUE(calls.isEmpty()) << "a blank name sends nothing";
+    sheet->nameField()->setText("  Maps ");
+    QTest::mouseClick(sheet->saveButton(), Qt::LeftButton);
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return !sheet->isSaving(); }));
+    EXPECT_EQ(calls, QStringList{"create Maps #6366f1"});
+    EXPECT_EQ(top(), sheet) << "no folder came back";
+    EXPECT_TRUE(sheet->saveButton()->isEnabled());
+    refuse = true;
+    QTest::mouseClick(sheet->saveButton(), Qt::LeftButton);
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return calls.size() == 2 && !sheet->isSaving(); }));
+    EXPECT_EQ(top(), sheet) << "a refused creation keeps the sheet";
+    EXPECT_TRUE(sheet->saveButton()->isEnabled());
+    refuse = false;
+    NoteFolder made;
+    made.folderUgid = "f9";
+    made.folderName = "Maps";
+    created = made;
+    QTest::mouseClick(sheet->saveButton(), Qt::LeftButton);
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return result.has_value(); }));
+    ASSERT_TRUE(*result);
+    EXPECT_EQ((*result)->folderUgid, "f9");
+
+    // Editing: the stored colour is chosen, an unreadable one counts as indigo, one outside
+    // the palette is kept; an unchanged save still asks and closes with the folder.
+    const struct { const char *stored; int chosen; const char *sent; } colours[] = {
+        {"#6366f1", 0, "#6366f1"}, {"#22C55E", 6, "#22c55e"}, {"teal-ish", 0, "#6366f1"}, {"#123456", -1, "#123456"},
+    };
+    for (const auto &c : colours) {
+        NoteFolder f;
+        f.folderUgid = "f1";
+        f.folderName = "Atlas";
+        f.folderColor = c.stored;
+        calls.clear();
+        sheet = open(f);
+        ASSERT_TRUE(sheet) << c.stored;
+        EXPECT_EQ(sheet->chosenIndex(), c.chosen) << c.stored;
+        EXPECT_NE(sheet->window()->focusWidget(), sheet->nameField()) << "an edit leaves the keyboard alone";
+        QTest::mouseClick(sheet->saveButton(), Qt::LeftButton);
+        ASSERT_TRUE(TestEnv::waitUntil([&] { return result.has_value(); })) << c.stored;
+        EXPECT_EQ(calls, QStringList{QStringLiteral("update f1 Atlas ") + c.sent}) << c.stored;
+        ASSERT_TRUE(*result);
+        EXPECT_EQ((*result)->folderColor, c.sent);
+    }
+    updated = false;
+    NoteFolder f;
+    f.folderUgid = "f1";
+    f.folderName = "Atlas";
+    sheet = open(f);
+    QTest::mouseClick(sheet->saveButton(), Qt::LeftButton);
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return !sheet->isSaving(); }));
+    EXPECT_EQ(top(), sheet) << "a refused update keeps the sheet";
+    QTest::mouseClick(sheet->cancelButton(), Qt::LeftButton);
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return result.has_value(); }));
+    EXPECT_FALSE(*result) << "cancel gives nothing";
+}
+
+TEST_F(NotebooksTabTest, TheFilesSheetListsTheSourcesAndDeletesARowAtOnce)
+{
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return rows().size() == 4; }));
+    NoteProvider &notes = AppState::get<NoteProvider>();
+    NotebooksPart &part = model.use<NotebooksPart>();
+    const QString cells = noteNamed(notes, "Cells and how they divide");
+    runTask(notes.addYoutube(cells, "https://youtu.be/abc"));
+    openRow("Cells and how they divide");
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return notes.selectedNoteFiles().size() == 3; }));
+    QTest::mouseClick(sections()->findChild<QPushButton *>("noteViewFiles"), Qt::LeftButton);
+    ASSERT_TRUE(waitForRoute(NoteFilesSheet::kRouteName));
+    QWidget *sheet = top();
+    auto shownRows = [&] {
+        QStringList names;
+        for (QWidget *row : sheet->findChildren<QWidget *>("noteFileRow"))
+            if (row->isVisible())
+                names << row->accessibleName();
+        return names;
+    };
+    EXPECT_EQ(shownRows().size(), 3);
+    EXPECT_TRUE(shownRows().contains("Cell biology.pdf"));
+    EXPECT_TRUE(shownRows().contains("Lecture 3.mp3"));
+    QStringList icons;
+    for (QWidget *row : sheet->findChildren<QWidget *>("noteFileRow"))
+        icons << row->findChild<QLabel *>("noteFileIcon")->property("icon").toString();
+    EXPECT_TRUE(icons.contains("filled/play_circle")) << "a video link shows the play icon";
+    EXPECT_TRUE(icons.contains("round/picture_as_pdf"));
+    EXPECT_TRUE(icons.contains("round/audiotrack")) << icons.join(' ').toStdString();
+    for (QWidget *row : sheet->findChildren<QWidget *>("noteFileRow"))
+        EXPECT_EQ(row->findChild<QLabel *>("noteFileSize") == nullptr, row->accessibleName().contains("youtu"))
+            << "a size of 0 shows no size text: " << row->accessibleName().toStdString();
+
+    auto bin = [&](const QString &name) -> QToolButton * {
+        for (QWidget *row : sheet->findChildren<QWidget *>("noteFileRow"))
+            if (row->isVisible() && row->accessibleName() == name)
+                return row->findChild<QToolButton *>("noteFileDelete");
+        return nullptr;
+    };
+    // A refused delete brings its row back; an accepted one leaves the server and the sheet.
+    model.failNext("DELETE", "/v1/note/", ServerModel::Fault::serverError);
+    QTest::mouseClick(bin("Lecture 3.mp3"), Qt::LeftButton);
+    EXPECT_FALSE(shownRows().contains("Lecture 3.mp3")) << "the row goes at once";
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return shownRows().contains("Lecture 3.mp3"); })) << "and comes back when refused";
+    EXPECT_EQ(part.note(kAccount, cells)->files.size(), 3);
+    QTest::mouseClick(bin("Lecture 3.mp3"), Qt::LeftButton);
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return part.note(kAccount, cells)->files.size() == 2; }));
+    TestEnv::pump(50);
+    EXPECT_EQ(shownRows().size(), 2);
+    EXPECT_FALSE(shownRows().contains("Lecture 3.mp3"));
+    EXPECT_EQ(current()->name(), NoteFilesSheet::kRouteName) << "deleting asks nothing and keeps the sheet";
+}
+
+TEST_F(NotebooksTabTest, AQuestionSectionShowsItsAnswerOnRequest)
+{
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return rows().size() == 4; }));
+    openRow("Cells and how they divide");
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return sections()->findChildren<QWidget *>("noteSection").size() == 3; }));
+    QList<QWidget *> cards = sections()->findChildren<QWidget *>("noteSection");
+    EXPECT_FALSE(cards.at(0)->findChild<QLabel *>("noteSectionNumber")) << "a plain section has no number";
+    QWidget *check = cards.at(2);
+    ASSERT_TRUE(check->findChild<QLabel *>("noteSectionNumber"));
+    EXPECT_EQ(check->findChild<QLabel *>("noteSectionNumber")->text(), "3");
+    auto *toggle = check->findChild<QPushButton *>("noteSectionAnswerToggle");
+    auto *answer = check->findChild<QWidget *>("noteSectionAnswer");
+    ASSERT_TRUE(toggle && answer);
+    EXPECT_TRUE(check->findChild<QLabel *>("noteSectionQuestion")->isVisible());
+    EXPECT_FALSE(answer->isVisible()) << "the answer waits";
+    EXPECT_EQ(toggle->text(), "Show Answer");
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    EXPECT_TRUE(answer->isVisible());
+    EXPECT_EQ(toggle->text(), "Hide Answer");
+
+    // The edit toggle swaps in the editor and back; the shown answer stays shown.
+    QTest::mouseClick(check->findChild<QToolButton *>("noteSectionEdit"), Qt::LeftButton);
+    EXPECT_TRUE(check->findChild<QPlainTextEdit *>("noteSectionField")->isVisible());
+    EXPECT_FALSE(toggle->isVisible());
+    QTest::mouseClick(check->findChild<QToolButton *>("noteSectionEdit"), Qt::LeftButton);
+    EXPECT_FALSE(check->findChild<QPlainTextEdit *>("noteSectionField")->isVisible());
+    EXPECT_TRUE(answer->isVisible());
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    EXPECT_FALSE(answer->isVisible());
+    EXPECT_EQ(toggle->text(), "Show Answer");
+    // The sample's difficulties are low: green chips.
+    QLabel *chip = cards.at(0)->findChild<QLabel *>("noteSectionDifficulty");
+    ASSERT_TRUE(chip);
+    EXPECT_EQ(chip->property("band").toString(), QColor(0xFF34D399).name());
+}
+
+namespace {
+
+QByteArray pngOf(int w, int h)
+{
+    QImage image(w, h, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+} // namespace
+
+TEST_F(NotebooksTabTest, ACardShowsItsIconOnlyFromAnAllowedAddressWithinItsLimits)
+{
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return rows().size() == 4; }));
+    NoteIcons::instance().clear();
+    server.on("GET", "/icons/ok.png", FakeServer::Response::text(pngOf(64, 64), 200, "image/png"));
+    QByteArray big = pngOf(64, 64);
+    big.append(QByteArray(3 * 1024 * 1024, '\0'));
+    server.on("GET", "/icons/big.png", FakeServer::Response::text(big, 200, "image/png"));
+    server.on("GET", "/icons/text.png", FakeServer::Response::text("not a picture", 200, "image/png"));
+    const QString base = server.baseUrl();
+    const struct { QString title; QString address; bool shown; } cases[] = {
+        {"Loopback icon", base + "/icons/ok.png", true},
+        {"Local file icon", "file:///etc/hostname", false},
+        {"Resource icon", "qrc:/assets/logos/logo.svg", false},
+        {"Inline icon", "data:image/png;base64," + QString::fromLatin1(pngOf(8, 8).toBase64()), false},
+        {"Three megabyte icon", base + "/icons/big.png", false},
+        {"Unreadable icon", base + "/icons/text.png", false},
+    };
+    NotebooksPart &part = model.use<NotebooksPart>();
+    for (const auto &c : cases)
+        part.addNote(kAccount, QJsonObject{{"title", c.title}, {"icon_url", c.address}}, QJsonObject{});
+    runTask(AppState::get<NoteProvider>().refreshAll());
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return rows().size() == 4 + int(std::size(cases)); }));
+    auto state = [&](const QString &title) {
+        for (QPushButton *row : rows())
+            if (row->accessibleName() == title) {
+                row->grab();
+                return row->property("iconState").toString();
+            }
+        return QStringLiteral("no row");
+    };
+    for (const auto &c : cases)
+        EXPECT_TRUE(TestEnv::waitUntil([&] { return state(c.title) != "loading"; })) << c.title.toStdString();
+    for (const auto &c : cases)
+        EXPECT_EQ(state(c.title), c.shown ? "icon" : "book") << c.title.toStdString();
+    EXPECT_EQ(state("Cells and how they divide"), "book") << "no address, no fetch";
+    int fetches = 0;
+    for (const auto &r : server.requests())
+        fetches += r.path.startsWith("/icons/") ? 1 : 0;
+    EXPECT_EQ(fetches, 3) << "only the loopback addresses were asked";
+}
+
+TEST_F(NotebooksTabTest, PullingTheListDownReloadsIt)
+{
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return rows().size() == 4; }));
+    model.use<NotebooksPart>().addNote(kAccount, QJsonObject{{"title", "Pulled in"}}, QJsonObject{});
+    QWidget *viewport = tab->listScroll()->viewport();
+    QWheelEvent wheel(QPointF(40, 40), viewport->mapToGlobal(QPointF(40, 40)), QPoint(), QPoint(0, PullToRefresh::kWheelNotch),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(viewport, &wheel);
+    EXPECT_TRUE(TestEnv::waitUntil([&] { return rows().size() == 5; })) << "a notch up at the top reloads";
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return !tab->pullToRefresh()->isRefreshing(); }));
+    model.use<NotebooksPart>().addNote(kAccount, QJsonObject{{"title", "Keyed in"}}, QJsonObject{});
+    QTest::keyClick(tab, Qt::Key_F5);
+    EXPECT_TRUE(TestEnv::waitUntil([&] { return rows().size() == 6; })) << "F5 too";
+}
+
+TEST_F(NotebooksTabTest, ScreenshotsOfTheTabItsSheetsAndANotesPage)
+{
+    const QString dir = Screenshots::folder(QStringLiteral("notebooks_tab"));
+    if (dir.isEmpty())
+        GTEST_SKIP() << "set TAVORA_SCREENSHOT_DIR to write the pictures";
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return rows().size() == 4; }));
+    NotebooksPart &part = model.use<NotebooksPart>();
+    part.addNote(kAccount, QJsonObject{{"title", "Unreadable scan"}, {"status", "error"}, {"guide_length", "treemap"}}, QJsonObject{});
+    part.addNote(kAccount, QJsonObject{{"title", "Photosynthesis step by step"}, {"status", "processing"}, {"note_theme", "biology"},
+                                       {"guide_length", "example_learning"}},
+                 QJsonObject{});
+    runTask(AppState::get<NoteProvider>().refreshAll());
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return rows().size() == 6; }));
+    auto shot = [&](const QString &what, const QString &name) {
+        TestEnv::pump(250);
+        app->grab().save(QStringLiteral("%1/%2_%3.png").arg(dir, what, name));
+    };
+    auto back = [&] {
+        while (current() && current()->name() != "notebooks") {
+            navigator()->pop();
+            TestEnv::pump(150);
+        }
+    };
+    QList<Screenshots::Look> looks = Screenshots::themesAt({QSize(390, 844)});
+    looks << Screenshots::themesAt({QSize(1280, 800)}).first();
+    looks = Screenshots::withRightToLeft(looks);
+    for (const Screenshots::Look &look : looks) {
+        const QString name = look.apply(app.get());
+        shot("list", name);
+        if (!tab->filtersOpen())
+            tab->toggleFilterMenu();
+        shot("filters", name);
+        Detached::start(tab->editFolder(AppState::get<NoteProvider>().folders().first()), "[test] ");
+        ASSERT_TRUE(waitForRoute(NoteFolderSheet::kRouteName));
+        shot("folder_sheet", name);
+        back();
+        Detached::start(tab->addNote(), "[test] ");
+        ASSERT_TRUE(waitForRoute("noteTypeSheet"));
+        shot("type_sheet", name);
+        back();
+        QTest::mouseClick(rows().first()->findChild<QToolButton *>("noteMore"), Qt::LeftButton);
+        ASSERT_TRUE(waitForRoute("noteActions"));
+        shot("actions_sheet", name);
+        QTest::mouseClick(top()->findChild<QPushButton *>("noteActions_move"), Qt::LeftButton);
+        ASSERT_TRUE(waitForRoute("noteMove"));
+        shot("move_sheet", name);
+        back();
+        QTest::mouseClick(rows().first()->findChild<QToolButton *>("noteMore"), Qt::LeftButton);
+        ASSERT_TRUE(waitForRoute("noteActions"));
+        QTest::mouseClick(top()->findChild<QPushButton *>("noteActions_rename"), Qt::LeftButton);
+        ASSERT_TRUE(waitForRoute("noteRenameDialog"));
+        shot("rename_dialog", name);
+        back();
+        tab->toggleFilterMenu();
+        for (const QString &title : {QStringLiteral("Unreadable scan"), QStringLiteral("Photosynthesis step by step")}) {
+            openRow(title);
+            shot(title == "Unreadable scan" ? "page_error" : "page_processing", name);
+            back();
+        }
+        QPushButton *guide = nullptr;
+        for (QPushButton *row : rows())
+            if (row->accessibleName() != "Unreadable scan" && row->accessibleName() != "Photosynthesis step by step" && !guide)
+                guide = row;
+        ASSERT_TRUE(guide);
+        openRow(guide->accessibleName());
+        ASSERT_TRUE(TestEnv::waitUntil([&] { return !sections()->findChildren<QWidget *>("noteSection").isEmpty(); }));
+        for (QPushButton *toggle : sections()->findChildren<QPushButton *>("noteSectionAnswerToggle")) {
+            QTest::mouseClick(toggle, Qt::LeftButton);
+            sections()->scrollArea()->ensureWidgetVisible(toggle, 0, 200);
+        }
+        shot("page_answer", name);
+        sections()->scrollArea()->verticalScrollBar()->setValue(0);
+        QTest::mouseClick(sections()->findChildren<QWidget *>("noteSection").first()->findChild<QToolButton *>("noteSectionEdit"),
+                          Qt::LeftButton);
+        shot("page_edit", name);
+        QTest::mouseClick(sections()->findChild<QPushButton *>("noteViewFiles"), Qt::LeftButton);
+        ASSERT_TRUE(waitForRoute(NoteFilesSheet::kRouteName));
+        shot("files_sheet", name);
+        back();
+    }
 }
