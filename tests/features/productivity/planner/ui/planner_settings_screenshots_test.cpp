@@ -101,7 +101,8 @@ TEST_F(PlannerSettingsPictures, ScreenshotsOfTheWeekListAndTheSettingsSheet)
         ASSERT_TRUE(TestEnv::waitUntil([&] { return home->isVisible(); }));
         auto *tab = qobject_cast<PlannerScreen *>(home->tabScreen(6));
         ASSERT_NE(tab, nullptr);
-        ASSERT_TRUE(TestEnv::waitUntil([&] { return tab->note().contains(QStringLiteral("Biology")); }));
+        tab->state().setView(PlannerView::week, std::nullopt, false);
+        ASSERT_TRUE(TestEnv::waitUntil([&] { return tab->shownText().contains(QStringLiteral("Biology")); }));
         save(dir, QStringLiteral("week_list"), look);
 
         tab->settingsButton()->click();

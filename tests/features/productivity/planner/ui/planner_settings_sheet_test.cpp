@@ -117,9 +117,10 @@ protected:
 TEST_F(PlannerSettingsSheetTest, TheTabListsTheWeekAndItsSheetMakesCopiesOpensAndRenewsTheFeed)
 {
     PlannerScreen *tab = openTab();
+    tab->state().setView(PlannerView::week, std::nullopt, false);
     // The sample timetable's weekly classes are in this week's list.
-    ASSERT_TRUE(TestEnv::waitUntil([&] { return tab->note().contains(QStringLiteral("Biology")); })) << tab->note().toStdString();
-    EXPECT_TRUE(tab->note().contains(QStringLiteral("Maths tutorial")));
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return tab->shownText().contains(QStringLiteral("Biology")); })) << tab->shownText().toStdString();
+    EXPECT_TRUE(tab->shownText().contains(QStringLiteral("Maths tutorial")));
     const AppLocalizations &t = CurrentTexts::of();
     EXPECT_EQ(tab->settingsButton()->text(), t.plannerSettingsShort());
 
