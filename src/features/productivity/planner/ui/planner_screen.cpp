@@ -256,6 +256,8 @@ void PlannerScreen::buildHeader()
     m_settings = plainButton(QStringLiteral("planner-settings"));
     connect(m_settings, &QPushButton::clicked, this, [this] {
         Haptics::selectionClick();
+        if (!m_state->settings())
+            rebuildNow();
         if (m_state->settings())
             Detached::start(PlannerSettingsSheet::show(this, m_state->language(), m_state->today()), QStringLiteral("[Planner] "));
     });

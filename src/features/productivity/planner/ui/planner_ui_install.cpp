@@ -4,6 +4,7 @@
 #include "features/productivity/planner/planner_provider.h"
 #include "features/productivity/planner/ui/planner_screen.h"
 #include "features/productivity/todo/todo_provider.h"
+#include "l10n/app_localizations.h"
 #include "l10n/current_texts.h"
 #include "screens/home_registry.h"
 #include "utils/app_state.h"

@@ -76,7 +76,9 @@ void PlannerCanvas::relayout()
     m_tasks.clear();
     m_events.clear();
     m_height = 0;
-    build(qMax(1, width()));
+    // Nothing to lay out before the first context.
+    if (!m_ctx.frame.first.isEmpty())
+        build(qMax(1, width()));
     setMinimumHeight(m_height);
     updateGeometry();
     update();
@@ -135,7 +137,7 @@ qreal PlannerCanvas::addEvent(const CalendarEvent &event, QRectF rect, bool larg
 void PlannerCanvas::addText(QRectF rect, const QString &text, const QColor &color, qreal size, int weight, int align, const QString &name)
 {
     Item item;
-    item.kind = Item::text;
+    item.kind = Item::label;
     item.rect = mirrored(rect);
     item.text = text;
     item.color = color;
@@ -286,7 +288,7 @@ void PlannerCanvas::paintItem(QPainter &p, const Item &item)
         p.drawRoundedRect(item.rect.adjusted(0.6, 0.6, -0.6, -0.6), item.radius, item.radius);
         break;
     }
-    case Item::text:
+    case Item::label:
     case Item::button: {
         p.setPen(item.color);
         p.setFont(look.font(item.size, item.weight));
@@ -423,7 +425,7 @@ void PlannerCanvas::mousePressEvent(QMouseEvent *event)
         return;
     m_pressAt = event->position();
     m_pressed = -1;
-    if (const Item *item = itemAt(event->position(), {Item::task, Item::button, Item::text, Item::zone}))
+    if (const Item *item = itemAt(event->position(), {Item::task, Item::button, Item::label, Item::zone}))
         m_pressed = int(item - m_items.constData());
 }
 
@@ -717,7 +719,7 @@ void PlannerWeekBoard::build(qreal width)
             const QString day = week[i];
             const int entries = int(m_data.events.value(day).size() + entriesOf(m_data.tasks.value(day)).size());
             const int shown = qMin(entries, kShown);
-            rowHeight = qMax(rowHeight, 62 + shown * 26 + (entries > kShown ? 24 : 0) + 34);
+            rowHeight = qMax<qreal>(rowHeight, 62 + shown * 26 + (entries > kShown ? 24 : 0) + 34);
         }
         for (int i = start; i < qMin<int>(start + m_columns, week.size()); ++i) {
             const QString day = week[i];

@@ -19,7 +19,7 @@ class PlannerCanvas : public QWidget
     Q_OBJECT
 public:
     struct Item {
-        enum Kind { box, text, task, event, bar, button, zone };
+        enum Kind { box, label, task, event, bar, button, zone };
         Kind kind = box;
         QRectF rect;
         QString day; // zones: the day that takes drops

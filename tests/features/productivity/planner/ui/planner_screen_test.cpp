@@ -195,6 +195,9 @@ TEST_F(PlannerScreenTest, TheHeaderAndTheKeysSwitchViewsOnlyWhenNothingElseTakes
     EXPECT_TRUE(planner->todayButton()->isVisible());
     press(57, Qt::Key_N, QStringLiteral("n"));
     ASSERT_TRUE(waitForRoute(QStringLiteral("plannerAddSheet")));
+    top()->setFocusPolicy(Qt::StrongFocus);
+    top()->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), top());
     press(58, Qt::Key_M, QStringLiteral("m"), {}, false, top());
     EXPECT_EQ(planner->state().view(), PlannerView::day);
     auto *sheetField = top()->findChild<QLineEdit *>(QStringLiteral("planner-quick-add"));
@@ -243,6 +246,8 @@ TEST_F(PlannerScreenTest, OnlyOpenTasksDragAndADropOnAnotherDayMovesItWithOneUnd
     // A done task stays where it is.
     dragFrom(QStringLiteral("task-Read ch. 4"));
     EXPECT_EQ(drags, 0);
+    EXPECT_EQ(opened, QStringList{QStringLiteral("Read ch. 4")}); // it reads as a tap
+    opened.clear();
     dragFrom(QStringLiteral("task-Lab report"));
     EXPECT_EQ(drags, 1);
     EXPECT_EQ(carried, QStringLiteral("Lab report"));

@@ -101,6 +101,7 @@ TEST_F(PlannerSettingsPictures, ScreenshotsOfTheWeekListAndTheSettingsSheet)
         ASSERT_TRUE(TestEnv::waitUntil([&] { return home->isVisible(); }));
         auto *tab = qobject_cast<PlannerScreen *>(home->tabScreen(6));
         ASSERT_NE(tab, nullptr);
+        tab->rebuildNow();
         tab->state().setView(PlannerView::week, std::nullopt, false);
         ASSERT_TRUE(TestEnv::waitUntil([&] { return tab->shownText().contains(QStringLiteral("Biology")); }));
         save(dir, QStringLiteral("week_list"), look);

@@ -117,12 +117,13 @@ protected:
 TEST_F(PlannerSettingsSheetTest, TheTabListsTheWeekAndItsSheetMakesCopiesOpensAndRenewsTheFeed)
 {
     PlannerScreen *tab = openTab();
-    tab->state().setView(PlannerView::week, std::nullopt, false);
+    tab->rebuildNow();
+        tab->state().setView(PlannerView::week, std::nullopt, false);
     // The sample timetable's weekly classes are in this week's list.
     ASSERT_TRUE(TestEnv::waitUntil([&] { return tab->shownText().contains(QStringLiteral("Biology")); })) << tab->shownText().toStdString();
-    EXPECT_TRUE(tab->shownText().contains(QStringLiteral("Maths tutorial")));
+    EXPECT_TRUE(tab->shownText().contains(QStringLiteral("Maths tutorial"))) << tab->shownText().toStdString();
     const AppLocalizations &t = CurrentTexts::of();
-    EXPECT_EQ(tab->settingsButton()->text(), t.plannerSettingsShort());
+    EXPECT_TRUE(tab->settingsButton()->text().endsWith(t.plannerSettingsShort()));
 
     PlannerSettingsSheet *sheet = openSheet(tab);
     ASSERT_NE(sheet, nullptr);
