@@ -135,7 +135,7 @@ PlannerScreen::PlannerScreen(Sides sides, QWidget *parent)
     m_panelScroll->setWidget(m_panel);
     m_panelScroll->viewport()->setAutoFillBackground(false);
     m_panelScroll->hide();
-    body->addWidget(m_panelScroll, 0, Qt::AlignTop);
+    body->addWidget(m_panelScroll);
     m_stack->addWidget(m_calendarPage);
 
     const auto back = [this] { m_state->setView(m_state->calendarView(), m_state->today(), true); };
@@ -157,6 +157,9 @@ PlannerScreen::PlannerScreen(Sides sides, QWidget *parent)
     }
     m_stack->addWidget(m_listsPage);
 
+    // The language's settings are known from the start, so a view chosen at once is kept.
+    const QString lang = LocaleProvider::currentLanguageCode();
+    m_state->setLanguage(lang, int(QLocale(lang).firstDayOfWeek()) % 7);
     connect(m_state, &PlannerScreenState::changed, this, &PlannerScreen::scheduleRebuild);
     connect(m_state, &PlannerScreenState::undoChanged, this, &PlannerScreen::showUndoBar);
     Appearance::follow(this, [this] {

@@ -15,6 +15,7 @@
 #include "screens/home.h"
 #include "server/model/calendar_part.h"
 #include "server/model/server_model.h"
+#include "server/model/todo_part.h"
 #include "server/program/sample_data.h"
 #include "services/reengagement_notification.h"
 #include "support/app_window_test.h"
@@ -46,6 +47,8 @@ protected:
         Preferences::instance().setBool(Reengagement::kDialogShownKey, true);
         server.on(QStringLiteral("GET"), QStringLiteral("/v1/version"), FakeServer::Response::json(QJsonObject{{"message", "Success"}}));
         // The app's account is the sample learner on this server: its timetable and holidays.
+        // The tab shows its days once the todo lists are loaded.
+        model.use<TodoPart>();
         model.addSession(tokenOf(kAccount), SampleData::kLearner);
         SampleData::loadCalendars(calendars, QStringLiteral(TAVORA_SERVER_SAMPLE_DIR));
         UrlOpener::setHandler([this](const QUrl &url) {
