@@ -171,6 +171,8 @@ PlannerScreen::PlannerScreen(Sides sides, QWidget *parent)
     // The keys are the screen's while it lives; they pass whenever something lies on top.
     qApp->installEventFilter(this);
     Detached::start(loadPanel(), QStringLiteral("[Planner] "));
+    if (m_sides.watch)
+        m_sides.watch(this, [this] { scheduleRebuild(); });
     if (m_sides.refresh)
         m_sides.refresh();
     scheduleRebuild();

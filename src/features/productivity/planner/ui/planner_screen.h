@@ -40,6 +40,8 @@ public:
         std::function<QWidget *(std::function<void()> backToCalendar)> listsPage;
         // Run on start and whenever the tab comes back on show.
         std::function<void()> refresh;
+        // Calls `rebuild` (for as long as `owner` lives) whenever the todo or focus state changes.
+        std::function<void(QObject *owner, std::function<void()> rebuild)> watch;
     };
     static void setDefaultSides(std::function<Sides()> make);
 

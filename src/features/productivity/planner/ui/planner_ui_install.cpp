@@ -83,6 +83,10 @@ PlannerScreen::Sides appSides()
         return AppState::get<FocusProvider>().loadStats(std::move(from), std::move(to), std::nullopt, refresh);
     };
     sides.focus = std::move(focus);
+    sides.watch = [](QObject *owner, std::function<void()> rebuild) {
+        QObject::connect(&AppState::get<TodoProvider>(), &TodoProvider::changed, owner, rebuild);
+        QObject::connect(&AppState::get<FocusProvider>(), &FocusProvider::changed, owner, rebuild);
+    };
     // On start and on each return to the tab: the todo lists fresh from the server.
     sides.refresh = [] {
         TodoProvider &todos = AppState::get<TodoProvider>();
