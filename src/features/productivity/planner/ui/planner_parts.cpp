@@ -521,7 +521,8 @@ QCoro::Task<std::optional<PlannerEditorResult>> showPlannerTaskSheet(QWidget *co
     column->addLayout(row);
     const QVariant result = co_await showPlannerSheet(context, content, QStringLiteral("plannerTaskSheet"));
     if (result.toString() == QLatin1String("another")) {
-        if (const auto choice = co_await showPlannerDatePicker(context, task.dueDate); choice && moveTo)
+        const std::optional<PlannerDateChoice> choice = co_await showPlannerDatePicker(context, task.dueDate);
+        if (choice && moveTo)
             moveTo(choice->day);
         co_return std::nullopt;
     }

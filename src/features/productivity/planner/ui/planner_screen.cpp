@@ -412,10 +412,11 @@ QCoro::Task<> PlannerScreen::openTask(PlannerTask task)
     if (m_sides.openTask) {
         result = co_await m_sides.openTask(this, task);
     } else {
-        result = co_await showPlannerTaskSheet(this, task, [self, task](const QString &day) {
+        std::function<void(const QString &)> moveTo = [self, task](const QString &day) {
             if (self)
                 self->m_state->move(task, day);
-        });
+        };
+        result = co_await showPlannerTaskSheet(this, task, std::move(moveTo));
     }
     if (self)
         m_state->edited(task, result);
