@@ -15,6 +15,7 @@
 #include "utils/app_state.h"
 #include "utils/colors.h"
 #include "utils/detached.h"
+#include "widgets/common/elided_label.h"
 #include "widgets/common/theme_look.h"
 
 #include <QAbstractSpinBox>
@@ -215,7 +216,7 @@ void PlannerScreen::buildHeader()
     nav->setSpacing(4);
     m_prev = plainButton(QStringLiteral("planner-previous"));
     m_next = plainButton(QStringLiteral("planner-next"));
-    m_title = new QLabel;
+    m_title = new ElidedLabel;
     m_title->setObjectName(QStringLiteral("planner-title"));
     m_title->setMinimumWidth(40);
     m_title->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -325,7 +326,7 @@ void PlannerScreen::restyle()
                                .arg(css(l.text), css(l.tileBorder)));
     m_today->setFont(l.font(12.5, QFont::DemiBold));
     m_switch->setStyleSheet(QStringLiteral("#planner-view-switch{background:%1;border:1px solid %2;border-radius:12px;}"
-                                           "QPushButton{color:%3;background:transparent;border:none;border-radius:9px;min-height:32px;font-size:13px;font-weight:500;}"
+                                           "QPushButton{color:%3;background:transparent;border:none;border-radius:9px;min-height:32px;min-width:0;padding:0 2px;font-size:13px;font-weight:500;}"
                                            "QPushButton:checked{color:%4;background:%5;font-weight:700;}")
                                 .arg(css(l.field), css(l.tileBorder), css(l.dim), css(l.text),
                                      css(Colors::withOpacity(l.brand, l.paper ? 0.16 : 0.22))));
@@ -442,7 +443,7 @@ void PlannerScreen::rebuild()
     m_views[0]->setText(t.plannerDay());
     m_views[1]->setText(t.plannerWeek());
     m_views[2]->setText(t.plannerMonth());
-    m_lists->setText(QStringLiteral("\u2611  ") + t.plannerSimpleList());
+    m_lists->setText((layout == PlannerLayout::phone ? QString() : QStringLiteral("\u2611  ")) + t.plannerSimpleList());
     m_panelButton->setText(QStringLiteral("\u25EB"));
     m_panelButton->setToolTip(t.plannerLists());
     m_settings->setText(QStringLiteral("\u2699  ") + t.plannerSettingsShort());
@@ -471,7 +472,7 @@ void PlannerScreen::rebuild()
 
     const std::optional<PlannerFrame> frame = m_state->refresh();
     const QString title = frame ? frame->title : QString();
-    m_title->setText(QFontMetrics(m_title->font()).elidedText(title, Qt::ElideRight, qMax(40, m_title->width())));
+    m_title->setFullText(title);
     m_title->setToolTip(title);
     m_today->setVisible(!m_state->showsToday());
     const bool panelFits = PlannerBreakpoints::panelFits(layout, available);

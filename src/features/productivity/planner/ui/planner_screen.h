@@ -10,6 +10,7 @@
 
 #include <functional>
 
+class ElidedLabel;
 class QLabel;
 class QPushButton;
 class QScrollArea;
@@ -104,7 +105,7 @@ private:
     QWidget *m_switch = nullptr;
     QPushButton *m_prev = nullptr;
     QPushButton *m_next = nullptr;
-    QLabel *m_title = nullptr;
+    ElidedLabel *m_title = nullptr;
     QPushButton *m_today = nullptr;
     QPushButton *m_views[3] = {};
     QPushButton *m_lists = nullptr;
