@@ -98,6 +98,13 @@ ROOM_EDGES = [
     ("features/productivity/focus/", "features/productivity/menu_bar_panel/menu_bar_service.h"),
     ("features/productivity/focus/", "features/productivity/menu_bar_panel/menu_bar_records.h"),
     ("features/productivity/focus/", "features/progress/activity_streak.h"),
+    # The planner shows the week's focus figures and reaches the todo lists' and the focus
+    # timer's state through its own seams, filled from their core state.
+    ("features/productivity/planner/", "features/productivity/focus/focus_stats.h"),
+    ("features/productivity/planner/ui/", "features/productivity/focus/focus_provider.h"),
+    ("features/productivity/planner/ui/", "features/productivity/focus/focus_style.h"),
+    ("features/productivity/planner/ui/", "features/productivity/focus/focus_format.h"),
+    ("features/productivity/planner/ui/", "features/productivity/todo/todo_provider.h"),
     # The review reminder reads the week's focus time and the planner's week start.
     ("features/productivity/review/", "features/productivity/focus"),
     ("features/productivity/review/", "features/productivity/planner"),

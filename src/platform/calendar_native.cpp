@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace {
 
@@ -100,22 +101,53 @@ public:
         QString label;
         QString month;
     };
-    // The day's number, its label and, when asked, its month name, from one reading of the day.
-    DayTexts dayAt(const QString &id, double ms, const QString &locale, bool withMonth)
+    // The days' numbers, labels and, when asked, month names. A lunar calendar spends most
+    // of its time working a day's fields out, so a run of consecutive days counts on from the
+    // first one up to its month's length, and labels are kept per number: the "d" field is the
+    // number written in the language's digits, whatever the day.
+    QList<DayTexts> daysAt(const QString &id, const QList<double> &moments, const QString &locale, bool withMonth)
     {
         std::lock_guard guard(m_mutex);
         icu::Calendar *calendar = of(id);
         if (!calendar)
             throw ChannelException(QStringLiteral("calendar_failed"), id);
-        UErrorCode status = U_ZERO_ERROR;
-        calendar->setTime(ms, status);
-        DayTexts out;
-        out.day = calendar->get(UCAL_DATE, status);
-        if (U_FAILURE(status))
-            throw ChannelException(QStringLiteral("calendar_failed"), id);
-        out.label = CalendarFormats::formatHeld(*calendar, id, locale, QStringLiteral("d"), true).value_or(QString());
-        if (withMonth)
-            out.month = CalendarFormats::formatHeld(*calendar, id, locale, QStringLiteral("LLLL"), false).value_or(QString());
+        QList<DayTexts> out;
+        out.reserve(moments.size());
+        std::optional<double> last;
+        int lastDay = 0, monthLength = 0;
+        const QString labelKey = id + u'|' + locale + u'|';
+        for (const double ms : moments) {
+            UErrorCode status = U_ZERO_ERROR;
+            DayTexts texts;
+            const bool next = !withMonth && last && ms == *last + kDayMs && lastDay < monthLength;
+            bool held = false;
+            if (next) {
+                texts.day = lastDay + 1;
+            } else {
+                calendar->setTime(ms, status);
+                texts.day = calendar->get(UCAL_DATE, status);
+                monthLength = calendar->getActualMaximum(UCAL_DATE, status);
+                held = true;
+            }
+            if (U_FAILURE(status))
+                throw ChannelException(QStringLiteral("calendar_failed"), id);
+            const QString key = labelKey + QString::number(texts.day);
+            if (const auto found = m_labels.constFind(key); found != m_labels.constEnd() && !withMonth) {
+                texts.label = *found;
+            } else {
+                if (!held)
+                    calendar->setTime(ms, status);
+                texts.label = CalendarFormats::formatHeld(*calendar, id, locale, QStringLiteral("d"), true).value_or(QString());
+                if (withMonth)
+                    texts.month = CalendarFormats::formatHeld(*calendar, id, locale, QStringLiteral("LLLL"), false).value_or(QString());
+                if (m_labels.size() > 4096)
+                    m_labels.clear();
+                m_labels.insert(key, texts.label);
+            }
+            last = ms;
+            lastDay = texts.day;
+            out << texts;
+        }
         return out;
     }
 
@@ -136,6 +168,7 @@ private:
 
     std::mutex m_mutex;
     std::map<QString, std::unique_ptr<icu::Calendar>> m_made;
+    QHash<QString, QString> m_labels;
 };
 
 Calendars &calendars()
@@ -204,8 +237,10 @@ QVariantMap CalendarNative::describe(const QVariantMap &arguments)
     QVariantMap reply;
     const auto labelsOf = [&](const QString &id, const QString &labelsKey, const QString &daysKey, const QString &monthsKey) {
         QVariantList labels, days, months;
-        for (const QString &day : stringList(arguments, QStringLiteral("days"))) {
-            const Calendars::DayTexts texts = calendars().dayAt(id, noonMs(day) + shiftOf(id) * kDayMs, locale, wantMonths);
+        QList<double> moments;
+        for (const QString &day : stringList(arguments, QStringLiteral("days")))
+            moments << noonMs(day) + shiftOf(id) * kDayMs;
+        for (const Calendars::DayTexts &texts : calendars().daysAt(id, moments, locale, wantMonths)) {
             labels << texts.label;
             days << texts.day;
             if (wantMonths)

@@ -1,15 +1,108 @@
 #include "features/productivity/planner/ui/planner_ui_install.h"
 
+#include "features/productivity/focus/focus_provider.h"
 #include "features/productivity/planner/planner_provider.h"
 #include "features/productivity/planner/ui/planner_screen.h"
+#include "features/productivity/todo/todo_provider.h"
+#include "l10n/app_localizations.h"
+#include "l10n/current_texts.h"
 #include "screens/home_registry.h"
 #include "utils/app_state.h"
 #include "utils/detached.h"
+
+namespace {
+
+PlannerTask plannerTaskOf(const TodoItem &item)
+{
+    PlannerTask t;
+    t.todoUgid = item.todoUgid;
+    t.title = item.title;
+    t.isCompleted = item.isCompleted;
+    t.isSkipped = item.isSkipped;
+    t.dueDate = item.dueDate;
+    t.priority = item.priority;
+    t.sortOrder = item.sortOrder;
+    t.completedAtMs = item.completedAtMs;
+    t.labelUgid = item.labelUgid;
+    return t;
+}
+
+std::optional<PlannerTaskSide::Undo> undoOf(const std::optional<TodoItem> &previous)
+{
+    if (!previous)
+        return std::nullopt;
+    return [previous = *previous] { AppState::get<TodoProvider>().undo(previous); };
+}
+
+// The planner's reach into the todo lists and the focus timer, through their state.
+PlannerScreen::Sides appSides()
+{
+    PlannerScreen::Sides sides;
+    PlannerTaskSide &s = sides.tasks;
+    s.loaded = [] { return AppState::get<TodoProvider>().loaded(); };
+    s.items = [] {
+        QList<PlannerTask> out;
+        for (const TodoItem &item : AppState::get<TodoProvider>().items())
+            out << plannerTaskOf(item);
+        return out;
+    };
+    s.byId = [](const QString &id) -> std::optional<PlannerTask> {
+        if (const auto item = AppState::get<TodoProvider>().byId(id))
+            return plannerTaskOf(*item);
+        return std::nullopt;
+    };
+    s.setCompleted = [](const QString &id, bool done) { return undoOf(AppState::get<TodoProvider>().setCompleted(id, done)); };
+    s.skip = [](const QString &id) { return undoOf(AppState::get<TodoProvider>().skip(id)); };
+    s.setDueDate = [](const QString &id, const QString &day) { return undoOf(AppState::get<TodoProvider>().setDueDate(id, day)); };
+    s.remove = [](const QString &id) { return undoOf(AppState::get<TodoProvider>().remove(id)); };
+    s.add = [](const QString &title, const QString &day, const std::optional<QString> &label) {
+        AppState::get<TodoProvider>().add(title, day, label);
+    };
+    s.lists = [] {
+        QList<PlannerTaskSide::List> out;
+        for (const TodoList &l : AppState::get<TodoProvider>().lists())
+            out << PlannerTaskSide::List{l.listUgid, l.listUgid ? l.name : CurrentTexts::of().todoTitle()};
+        return out;
+    };
+    s.undated = [](const std::optional<QString> &list) {
+        QList<PlannerTask> out;
+        for (const TodoItem &item : AppState::get<TodoProvider>().activeIn(list))
+            if (!item.dueDate)
+                out << plannerTaskOf(item);
+        return out;
+    };
+    PlannerFocusSide focus;
+    focus.labels = [] {
+        QList<PlannerLabel> out;
+        for (const FocusLabel &l : AppState::get<FocusProvider>().labels())
+            out << PlannerLabel{l.labelUgid, l.name, l.color.value_or(QString())};
+        return out;
+    };
+    focus.revision = [] { return QString::number(AppState::get<FocusProvider>().labelRevision()); };
+    focus.loadStats = [](QString from, QString to, bool refresh) {
+        return AppState::get<FocusProvider>().loadStats(std::move(from), std::move(to), std::nullopt, refresh);
+    };
+    sides.focus = std::move(focus);
+    sides.watch = [](QObject *owner, std::function<void()> rebuild) {
+        QObject::connect(&AppState::get<TodoProvider>(), &TodoProvider::changed, owner, rebuild);
+        QObject::connect(&AppState::get<FocusProvider>(), &FocusProvider::changed, owner, rebuild);
+    };
+    // On start and on each return to the tab: the todo lists fresh from the server.
+    sides.refresh = [] {
+        TodoProvider &todos = AppState::get<TodoProvider>();
+        Detached::start(todos.loaded() ? todos.syncNow(true) : todos.ensureLoaded(), QStringLiteral("[Planner] "));
+        Detached::start(AppState::get<FocusProvider>().initialize(), QStringLiteral("[Planner] "));
+    };
+    return sides;
+}
+
+} // namespace
 
 namespace PlannerUiInstall {
 
 void install()
 {
+    PlannerScreen::setDefaultSides(appSides);
     HomeTabPage planner;
     planner.make = [](HomeHost &) { return new PlannerScreen; };
     HomeRegistry::setTab(6, std::move(planner));

@@ -14,6 +14,7 @@
 #include "server/model/drive_part.h"
 #include "server/model/progress_part.h"
 #include "server/model/server_model.h"
+#include "server/model/todo_part.h"
 #include "server/program/sample_data.h"
 #include "services/reengagement_notification.h"
 #include "support/app_window_test.h"
@@ -45,6 +46,8 @@ protected:
         model.use<DrivePart>();
         model.use<DriveContentPart>();
         model.use<ProgressPart>();
+        // The tab shows its days once the todo lists are loaded.
+        model.use<TodoPart>();
         model.addSession(tokenOf(kAccount), SampleData::kLearner);
         SampleData::loadCalendars(calendars, QStringLiteral(TAVORA_SERVER_SAMPLE_DIR));
         UrlOpener::setHandler([](const QUrl &) { return true; });
@@ -101,7 +104,9 @@ TEST_F(PlannerSettingsPictures, ScreenshotsOfTheWeekListAndTheSettingsSheet)
         ASSERT_TRUE(TestEnv::waitUntil([&] { return home->isVisible(); }));
         auto *tab = qobject_cast<PlannerScreen *>(home->tabScreen(6));
         ASSERT_NE(tab, nullptr);
-        ASSERT_TRUE(TestEnv::waitUntil([&] { return tab->note().contains(QStringLiteral("Biology")); }));
+        tab->rebuildNow();
+        tab->state().setView(PlannerView::week, std::nullopt, false);
+        ASSERT_TRUE(TestEnv::waitUntil([&] { return tab->shownText().contains(QStringLiteral("Biology")); }));
         save(dir, QStringLiteral("week_list"), look);
 
         tab->settingsButton()->click();

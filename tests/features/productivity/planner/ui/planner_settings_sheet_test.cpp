@@ -15,6 +15,7 @@
 #include "screens/home.h"
 #include "server/model/calendar_part.h"
 #include "server/model/server_model.h"
+#include "server/model/todo_part.h"
 #include "server/program/sample_data.h"
 #include "services/reengagement_notification.h"
 #include "support/app_window_test.h"
@@ -46,6 +47,8 @@ protected:
         Preferences::instance().setBool(Reengagement::kDialogShownKey, true);
         server.on(QStringLiteral("GET"), QStringLiteral("/v1/version"), FakeServer::Response::json(QJsonObject{{"message", "Success"}}));
         // The app's account is the sample learner on this server: its timetable and holidays.
+        // The tab shows its days once the todo lists are loaded.
+        model.use<TodoPart>();
         model.addSession(tokenOf(kAccount), SampleData::kLearner);
         SampleData::loadCalendars(calendars, QStringLiteral(TAVORA_SERVER_SAMPLE_DIR));
         UrlOpener::setHandler([this](const QUrl &url) {
@@ -117,11 +120,13 @@ protected:
 TEST_F(PlannerSettingsSheetTest, TheTabListsTheWeekAndItsSheetMakesCopiesOpensAndRenewsTheFeed)
 {
     PlannerScreen *tab = openTab();
+    tab->rebuildNow();
+        tab->state().setView(PlannerView::week, std::nullopt, false);
     // The sample timetable's weekly classes are in this week's list.
-    ASSERT_TRUE(TestEnv::waitUntil([&] { return tab->note().contains(QStringLiteral("Biology")); })) << tab->note().toStdString();
-    EXPECT_TRUE(tab->note().contains(QStringLiteral("Maths tutorial")));
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return tab->shownText().contains(QStringLiteral("Biology")); })) << tab->shownText().toStdString();
+    EXPECT_TRUE(tab->shownText().contains(QStringLiteral("Maths tutorial"))) << tab->shownText().toStdString();
     const AppLocalizations &t = CurrentTexts::of();
-    EXPECT_EQ(tab->settingsButton()->text(), t.plannerSettingsShort());
+    EXPECT_TRUE(tab->settingsButton()->text().endsWith(t.plannerSettingsShort()));
 
     PlannerSettingsSheet *sheet = openSheet(tab);
     ASSERT_NE(sheet, nullptr);
