@@ -229,8 +229,8 @@ TEST_F(TextActionsTest, WithTheSettingsOnTopTheCardIsRevealedInsteadOfPushedAgai
 {
     onTop = true;
     QSignalSpy reveals(&TextActionsService::revealSettings(), &IntNotifier::valueChanged);
-    MethodChannel::named(kChannel).callApp(QStringLiteral("openApp"), QVariantMap{{"section", "settings"}});
-    QTRY_COMPARE(reveals.size(), 1);
+    runTask(MethodChannel::named(kChannel).callApp(QStringLiteral("openApp"), QVariantMap{{"section", "settings"}}));
+    EXPECT_EQ(reveals.size(), 1);
     EXPECT_EQ(pushes, 0);
 }
 
@@ -341,8 +341,7 @@ TEST_F(TextActionsTest, TheBodyCarriesTheLanguagesLengthModeAndOnlyAKnownSubject
         EXPECT_EQ(body.value(QStringLiteral("mode")), QStringLiteral("minimal"));
     }
 
-    locale.setLocale(QStringLiteral("fa"));
-    QTRY_COMPARE(locale.languageCode(), QStringLiteral("fa"));
+    runTask(locale.setLocale(QStringLiteral("fa")));
     Preferences::instance().setString(TextActionsService::kPrefsKey,
                                       QStringLiteral(R"({"targetLang":"pt","explainLang":"de","explainLength":"medium"})"));
     runNow(QStringLiteral("explain"), QStringLiteral("  Photosynthesis \n"));
@@ -592,8 +591,7 @@ TEST_F(TextActionsTest, StoredSettingsAreReadWithTheirDefaults)
 
     decks.clear();
     EXPECT_EQ(runTask(TextActionsService::settings()).value(QStringLiteral("boxUgid")), QString());
-    locale.setLocale(QStringLiteral("fa"));
-    QTRY_COMPARE(locale.languageCode(), QStringLiteral("fa"));
+    runTask(locale.setLocale(QStringLiteral("fa")));
     Preferences::instance().remove(TextActionsService::kPrefsKey);
     const QVariantMap persian = runTask(TextActionsService::settings());
     EXPECT_EQ(persian.value(QStringLiteral("targetLang")), QStringLiteral("fa"));

@@ -26,6 +26,8 @@
 #include <QVariantAnimation>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 const QString kTag = QStringLiteral("[TextActions] ");

@@ -13,6 +13,7 @@
 #include "support/screenshots.h"
 #include "support/test_env.h"
 #include "toolkit/navigator.h"
+#include "utils/detached.h"
 #include "widgets/common/text_selection_actions.h"
 #include "widgets/common/text_selection_bar.h"
 
