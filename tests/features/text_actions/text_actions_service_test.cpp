@@ -26,6 +26,17 @@
 
 #include <gtest/gtest.h>
 
+// Answers read as JSON in a failure's message.
+inline void PrintTo(const QVariantMap &map, std::ostream *os)
+{
+    *os << QJsonDocument(QJsonObject::fromVariantMap(map)).toJson(QJsonDocument::Compact).toStdString();
+}
+
+inline void PrintTo(const QJsonValue &value, std::ostream *os)
+{
+    *os << QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact).toStdString();
+}
+
 namespace {
 
 const QString kChannel = TextActionsService::kChannel;
@@ -62,13 +73,13 @@ QString code(const QVariantMap &answer)
 
 class TextActionsTest : public SignedInServerTest
 {
-protected:
+public:
     void SetUp() override
     {
         SignedInServerTest::SetUp();
         TextActionsInstall::install();
         MethodChannel::registerNativeSide(kChannel, native);
-        TextActionsService::loadBoxes = [this]() -> QCoro::Task<QList<QJsonObject>> { co_return decks; };
+        TextActionsService::loadBoxes = [this]() -> QCoro::Task<QList<QJsonObject>> { co_return QList<QJsonObject>(decks); };
         TextActionsService::homeReady = [this] { return home; };
         TextActionsService::appSettingsOnTop = [this] { return onTop; };
         TextActionsService::pushAppSettings = [this] { ++pushes; };
@@ -240,7 +251,7 @@ TEST_F(TextActionsTest, LogoutTellsTheCompanionAndStalesARunStillWaitingForItsDe
     TextActionsService::loadBoxes = [&]() -> QCoro::Task<QList<QJsonObject>> {
         while (!released)
             co_await ClockUtil::sleep(10);
-        co_return decks;
+        co_return QList<QJsonObject>(decks);
     };
     const auto answer = started(TextActionsService::run(QStringLiteral("makeCard"), QStringLiteral("cells divide")));
     runTask(TextActionsService::onLogout());
@@ -294,7 +305,7 @@ TEST_F(TextActionsTest, ARunSoonAfterStartWaitsForTheSessionUntilEightSeconds)
               FakeServer::Response::json(ok({{"translation", "Bonjour"}})));
     TextActionsService::reset();
     TextActionsInstall::install();
-    TextActionsService::loadBoxes = [this]() -> QCoro::Task<QList<QJsonObject>> { co_return decks; };
+    TextActionsService::loadBoxes = [this]() -> QCoro::Task<QList<QJsonObject>> { co_return QList<QJsonObject>(decks); };
     Session::clear();
     TextActionsService::bind(locale);
 

@@ -47,7 +47,7 @@ TEST_F(ScreenshotTextActions, SheetBarAndCard)
         for (const auto &entry : phases) {
             const QString phase = entry.first;
             const QVariantMap answer = entry.second;
-            TextActionSheetState::runAction = [answer](QString, QString) -> QCoro::Task<QVariantMap> { co_return answer; };
+            TextActionSheetState::runAction = [answer](QString, QString) -> QCoro::Task<QVariantMap> { co_return QVariantMap(answer); };
             Detached::start(TextActionSheet::show(app.get(), phase == QLatin1String("cards") ? "makeCards" : "explain",
                                                   QStringLiteral("Cells split in two when they grow.")),
                             QStringLiteral("[Test] "));

@@ -54,7 +54,7 @@ protected:
         model->addSession(tokenOf(kAccount), kAccount);
         model->use<DecksPart>().addDeck(QJsonObject{{"box_ugid", "d1"}, {"box_title", "Biology"}}, {});
         model->use<TextActionsPart>();
-        TextActionsService::loadBoxes = [this]() -> QCoro::Task<QList<QJsonObject>> { co_return decks; };
+        TextActionsService::loadBoxes = [this]() -> QCoro::Task<QList<QJsonObject>> { co_return QList<QJsonObject>(decks); };
     }
     void afterWindow() override { model.reset(); }
 
@@ -64,7 +64,7 @@ protected:
     // Opens the sheet with the answers given instead of the server's.
     TextActionSheet *open(const QString &action, QVariantMap answer)
     {
-        TextActionSheetState::runAction = [answer](QString, QString) -> QCoro::Task<QVariantMap> { co_return answer; };
+        TextActionSheetState::runAction = [answer](QString, QString) -> QCoro::Task<QVariantMap> { co_return QVariantMap(answer); };
         Detached::start(TextActionSheet::show(app.get(), action, QStringLiteral("Cells divide.")), QStringLiteral("[Test] "));
         EXPECT_TRUE(TestEnv::waitUntil([&] { return sheet() && sheet()->state().phase() != Phase::loading; }));
         TestEnv::pump();
@@ -151,7 +151,7 @@ TEST_F(TextActionScreensTest, SaveFailuresKeepTheDraftsOrShowTheFailure)
     int settingsLoads = 0;
     TextActionsService::loadBoxes = [&]() -> QCoro::Task<QList<QJsonObject>> {
         ++settingsLoads;
-        co_return decks;
+        co_return QList<QJsonObject>(decks);
     };
     TextActionSheet *s = open(QStringLiteral("makeCard"), {{"ok", true}, {"kind", "card"}, {"front", "F"}, {"back", "B"}});
     ASSERT_TRUE(TestEnv::waitUntil([&] { return s->state().decksLoaded(); }));
@@ -267,7 +267,7 @@ TEST_F(TextActionScreensTest, TheSettingsCardLightsUpForOnePointSixSecondsAndDro
         if (++calls == 1)
             while (!release)
                 co_await ClockUtil::sleep(10);
-        co_return decks;
+        co_return QList<QJsonObject>(decks);
     };
     TextActionsService::settingsRevision().add(); // a reload, held
     card->findChild<QPushButton *>(QStringLiteral("long"))->click();
