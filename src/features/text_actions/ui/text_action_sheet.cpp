@@ -6,6 +6,7 @@
 #include "toolkit/appearance.h"
 #include "toolkit/icons.h"
 #include "toolkit/modal_route.h"
+#include "toolkit/navigator.h"
 #include "utils/clock.h"
 #include "widgets/common/arc_spinner.h"
 #include "widgets/common/text_selection_actions.h"
@@ -417,6 +418,9 @@ void TextActionSheet::copy()
 QCoro::Task<> TextActionSheet::show(QWidget *context, QString action, QString text)
 {
     auto *sheet = new TextActionSheet(action, text);
+    // At most 85 % of the screen's height; the body scrolls within it.
+    if (const QWidget *screen = context ? context->window() : Navigator::root())
+        sheet->setMaximumHeight(int(screen->height() * 0.85));
     SheetOptions options;
     options.isScrollControlled = true;
     options.backgroundColor = QColor(Qt::transparent);
