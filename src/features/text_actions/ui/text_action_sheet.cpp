@@ -7,6 +7,8 @@
 #include "toolkit/icons.h"
 #include "toolkit/modal_route.h"
 #include "toolkit/navigator.h"
+#include "toolkit/post_frame.h"
+#include "toolkit/route_context.h"
 #include "utils/clock.h"
 #include "widgets/common/arc_spinner.h"
 #include "widgets/common/text_selection_actions.h"
@@ -172,7 +174,8 @@ TextActionSheet::TextActionSheet(const QString &action, const QString &text, QWi
     connect(m_state, &TextActionSheetState::closeRequested, this, &TextActionSheet::closeWanted);
     connect(m_state, &TextActionSheetState::savedOk, this, [] { Haptics::lightImpact(); });
     refresh();
-    m_state->start();
+    // Once the sheet stands in its route, so that an answer that closes it finds the route.
+    PostFrame::nextTurn(this, [this] { m_state->start(); });
 }
 
 QString TextActionSheet::iconName() const
@@ -428,13 +431,8 @@ QCoro::Task<> TextActionSheet::show(QWidget *context, QString action, QString te
     options.name = QStringLiteral("textActionSheet");
     QPointer<TextActionSheet> guard(sheet);
     QObject::connect(sheet, &TextActionSheet::closeWanted, sheet, [guard] {
-        if (!guard)
-            return;
-        for (QWidget *w = guard->parentWidget(); w; w = w->parentWidget())
-            if (auto *route = qobject_cast<Route *>(w)) {
-                route->close(QVariant());
-                return;
-            }
+        if (guard)
+            closeOwnRoute(guard);
     });
     co_await showModalBottomSheet(context, sheet, options);
 }

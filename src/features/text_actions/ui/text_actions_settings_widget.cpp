@@ -72,11 +72,8 @@ QCoro::Task<std::optional<QString>> choose(QWidget *context, QString title, QLis
     }
     layout->addWidget(list);
     QObject::connect(list, &QListWidget::itemClicked, box, [box](QListWidgetItem *item) {
-        for (QWidget *w = box->parentWidget(); w; w = w->parentWidget())
-            if (auto *route = qobject_cast<Route *>(w)) {
-                route->close(item->data(Qt::UserRole));
-                return;
-            }
+        if (Route *route = Route::of(box))
+            route->close(item->data(Qt::UserRole));
     });
     const QVariant result = co_await showAppDialog(context, box);
     if (!result.isValid())
@@ -168,8 +165,7 @@ TextActionsSettingsWidget::TextActionsSettingsWidget(bool revealTextActions, QWi
             [this] { Detached::start(load(this), kTag); });
     connect(&RefreshTicks::dashboard(), &IntNotifier::valueChanged, this, [this] { Detached::start(load(this), kTag); });
     connect(&TextActionsService::revealSettings(), &IntNotifier::valueChanged, this, [this] { reveal(); });
-    if (revealTextActions)
-        PostFrame::afterNextPaint(this, [this] { reveal(); });
+    m_revealOnShow = revealTextActions;
     Detached::start(load(this), kTag);
 }
 
@@ -314,6 +310,20 @@ void TextActionsSettingsWidget::reveal()
     m_highlighted = true;
     m_highlight->start(kHighlightMs);
     update();
+}
+
+void TextActionsSettingsWidget::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_revealOnShow)
+        return;
+    m_revealOnShow = false;
+    // After the screen's first frame: the card itself may lie below the fold, unpainted.
+    QPointer<TextActionsSettingsWidget> self(this);
+    PostFrame::afterNextPaint(window(), [self] {
+        if (self)
+            self->reveal();
+    });
 }
 
 void TextActionsSettingsWidget::paintEvent(QPaintEvent *)

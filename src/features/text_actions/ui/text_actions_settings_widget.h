@@ -29,6 +29,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     static QCoro::Task<> load(QPointer<TextActionsSettingsWidget> self);
@@ -40,6 +41,7 @@ private:
 
     std::optional<QVariantMap> m_settings;
     bool m_highlighted = false;
+    bool m_revealOnShow = false;
     int m_request = 0;
     ClockTimer *m_highlight;
     QLabel *m_title;

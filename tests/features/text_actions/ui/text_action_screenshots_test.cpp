@@ -4,6 +4,7 @@
 #include "features/text_actions/ui/text_action_sheet.h"
 #include "features/text_actions/ui/text_actions_settings_widget.h"
 #include "support/app_window_test.h"
+#include "toolkit/route.h"
 #include "support/screenshots.h"
 #include "support/test_env.h"
 #include "utils/detached.h"
@@ -51,7 +52,12 @@ TEST_F(ScreenshotTextActions, SheetBarAndCard)
             Detached::start(TextActionSheet::show(app.get(), phase == QLatin1String("cards") ? "makeCards" : "explain",
                                                   QStringLiteral("Cells split in two when they grow.")),
                             QStringLiteral("[Test] "));
-            auto *sheet = [&] { return app->findChild<TextActionSheet *>(QStringLiteral("textActionSheet")); };
+            const auto sheet = [&]() -> TextActionSheet * {
+                for (TextActionSheet *s : app->findChildren<TextActionSheet *>(QStringLiteral("textActionSheet")))
+                    if (Route::of(s) == current())
+                        return s;
+                return nullptr;
+            };
             ASSERT_TRUE(TestEnv::waitUntil([&] { return sheet() && sheet()->state().phase() != TextActionSheetState::Phase::loading; }));
             TestEnv::pump();
             app->grab().save(QDir(dir).filePath(QStringLiteral("sheet_%1_%2.png").arg(phase, name)));

@@ -8,6 +8,7 @@
 #include "server/model/server_model.h"
 #include "server/model/text_actions_part.h"
 #include "support/app_window_test.h"
+#include "toolkit/route.h"
 #include "support/fake_clock.h"
 #include "support/qt_printers.h"
 #include "support/screenshots.h"
@@ -58,7 +59,14 @@ protected:
     }
     void afterWindow() override { model.reset(); }
 
-    TextActionSheet *sheet() const { return app->findChild<TextActionSheet *>(QStringLiteral("textActionSheet")); }
+    // The sheet of the route on top, if that is a sheet's.
+    TextActionSheet *sheet() const
+    {
+        for (TextActionSheet *s : app->findChildren<TextActionSheet *>(QStringLiteral("textActionSheet")))
+            if (Route::of(s) == current())
+                return s;
+        return nullptr;
+    }
     QPushButton *footer() const { return sheet()->findChild<QPushButton *>(QStringLiteral("footerButton")); }
     QString footerText() const { return footer()->text(); }
     // Opens the sheet with the answers given instead of the server's.
@@ -92,7 +100,9 @@ TEST_F(TextActionScreensTest, SelectedTextGoesThroughTheMenuToTheSheetAndItsCard
 
     // The selection is read before the menu goes, so the text survives its hiding.
     menu.actions().at(1)->trigger();
-    ASSERT_TRUE(TestEnv::waitUntil([&] { return sheet() && sheet()->state().phase() == Phase::text; }));
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return sheet() && sheet()->state().phase() == Phase::text; }))
+        << (sheet() ? QStringLiteral("phase %1 %2 %3").arg(int(sheet()->state().phase())).arg(sheet()->state().failureCode(), sheet()->state().failureMessage()).toStdString()
+                    : routeNames().join(QLatin1Char(',')).toStdString());
     EXPECT_TRUE(hidden);
     EXPECT_EQ(sheet()->state().text(), QStringLiteral("Mitochondria make energy. Ribosomes make proteins."));
     EXPECT_TRUE(sheet()->findChild<QLabel *>(QStringLiteral("result"))->text().contains(QLatin1String("Mitochondria")));
@@ -215,6 +225,7 @@ TEST_F(TextActionScreensTest, CopyPutsTheExampleAfterAnEmptyLineAndSaysCopiedFor
 TEST_F(TextActionScreensTest, ANarrowBarDropsItsLabelsAndScalesDown)
 {
     TextSelectionBar bar([](const QString &) {}, [] {});
+    bar.show();
     const QSize wide = bar.sizeWithin(QSize(1200, 400));
     bar.resize(wide);
     EXPECT_TRUE(bar.showsLabels());
@@ -250,7 +261,11 @@ TEST_F(TextActionScreensTest, TheSettingsCardLightsUpForOnePointSixSecondsAndDro
     scroll.resize(390, 600);
     scroll.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&scroll));
-    ASSERT_TRUE(TestEnv::waitUntil([&] { return card->highlighted(); }));
+    // The reveal waits for the card's first frame.
+    ASSERT_TRUE(TestEnv::waitUntil([&] {
+        clock.advance(0);
+        return card->highlighted();
+    }));
     ASSERT_TRUE(TestEnv::waitUntil([&] { return card->shown().has_value(); }));
     clock.advance(TextActionsSettingsWidget::kHighlightMs - 1);
     EXPECT_TRUE(card->highlighted());
