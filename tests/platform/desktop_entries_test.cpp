@@ -34,7 +34,12 @@ protected:
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly))
             return out;
+        bool entry = false;
         for (const QString &line : QString::fromUtf8(f.readAll()).split(u'\n')) {
+            if (line.startsWith(u'['))
+                entry = line == QLatin1String("[Desktop Entry]");
+            if (!entry)
+                continue;
             const qsizetype eq = line.indexOf(u'=');
             if (eq > 0)
                 out.insert(line.left(eq), line.mid(eq + 1));

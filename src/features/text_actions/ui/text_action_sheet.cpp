@@ -28,6 +28,8 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 using Phase = TextActionSheetState::Phase;
@@ -126,7 +128,7 @@ TextActionSheet::TextActionSheet(const QString &action, const QString &text, QWi
     header->addWidget(close);
     outer->addLayout(header);
 
-    auto *scroll = new QScrollArea(this);
+    auto *scroll = m_scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -271,6 +273,9 @@ void TextActionSheet::rebuildBody()
     }
     }
     m_body->addStretch(1);
+    // The body takes the height its content needs, up to what the sheet may take; past that it scrolls.
+    const int cap = maximumHeight() < QWIDGETSIZE_MAX ? maximumHeight() - 170 : 520;
+    m_scroll->setMinimumHeight(std::clamp(m_bodyHost->sizeHint().height(), 60, std::max(60, cap)));
     m_builtFor = phase;
     m_built = true;
 }

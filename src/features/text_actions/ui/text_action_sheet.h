@@ -43,6 +43,7 @@ private:
     QLabel *m_title = nullptr;
     QVBoxLayout *m_body = nullptr;
     QWidget *m_bodyHost = nullptr;
+    class QScrollArea *m_scroll = nullptr;
     QLabel *m_saveError = nullptr;
     QPushButton *m_button = nullptr;
     QComboBox *m_decks = nullptr;
