@@ -27,6 +27,8 @@
 #include <QScrollArea>
 #include <QTextDocument>
 #include <QVBoxLayout>
+#include <QCoreApplication>
+#include <QResizeEvent>
 
 #include <algorithm>
 
@@ -275,9 +277,17 @@ void TextActionSheet::rebuildBody()
     m_body->addStretch(1);
     // The body takes the height its content needs, up to what the sheet may take; past that it scrolls.
     const int cap = maximumHeight() < QWIDGETSIZE_MAX ? maximumHeight() - 170 : 520;
-    m_scroll->setMinimumHeight(std::clamp(m_bodyHost->sizeHint().height(), 60, std::max(60, cap)));
+    const int body = std::clamp(m_bodyHost->sizeHint().height(), 60, std::max(60, cap));
+    m_scroll->setMinimumHeight(body);
+    // The route sizes its panel by the sheet's own minimum.
+    setMinimumHeight(std::min(body + 170, maximumHeight()));
     m_builtFor = phase;
     m_built = true;
+    // The route places its panel by the content's size when it is resized: tell it the size changed.
+    if (Route *route = Route::of(this)) {
+        QResizeEvent resized(route->size(), route->size());
+        QCoreApplication::sendEvent(route, &resized);
+    }
 }
 
 QWidget *TextActionSheet::draftRow(int index, bool withCheck)
