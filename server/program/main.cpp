@@ -3,6 +3,7 @@
 #include "server/model/ai_tutor_part.h"
 #include "server/model/account_part.h"
 #include "server/model/ai_cards_part.h"
+#include "server/model/text_actions_part.h"
 #include "server/model/deck_editing_part.h"
 #include "server/model/deck_archive_part.h"
 #include "server/model/deck_settings_part.h"
@@ -166,6 +167,7 @@ int main(int argc, char **argv)
     model.use<StudyPart>();
     model.use<CardEditingPart>();
     model.use<AiCardsPart>();
+    model.use<TextActionsPart>();
     model.use<AiTutorPart>();
     model.use<ReadingPositionPart>();
     model.use<NotebooksPart>();

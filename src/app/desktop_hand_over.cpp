@@ -1,6 +1,8 @@
 #include "app/desktop_hand_over.h"
 
 #include "features/productivity/menu_bar_panel/ui/menu_bar_tray.h"
+#include "features/text_actions/text_action_launch.h"
+#include "features/text_actions/text_actions.h"
 #include "platform/open_with_native.h"
 #include "services/open_with.h"
 #include "services/share_intake.h"
@@ -24,6 +26,16 @@ void deliver(const SingleInstance::Request &request, QWidget *window)
     case SingleInstance::Kind::panel:
         // The panel comes up beside the tray; the window stays where it is.
         MenuBarTray::openInstalledPanel();
+        return;
+    case SingleInstance::Kind::textAction:
+        // From another application: it may only open the sheet, and only for a request that
+        // passes the checks, made here before anything runs.
+        if (!request.activationToken.isEmpty())
+            qputenv("XDG_ACTIVATION_TOKEN", request.activationToken.toUtf8());
+        raise(window);
+        if (TextActionLaunch::acceptable(request))
+            TextActionsService::openFromOutside(request.action, request.text,
+                                                request.textSource == QLatin1String("clipboard"));
         return;
     case SingleInstance::Kind::raise:
         break;

@@ -8,6 +8,7 @@
 #include "config/app_fonts.h"
 #include "features/cloud_files/background_audio.h"
 #include "features/productivity/menu_bar_panel/menu_bar_service.h"
+#include "features/text_actions/text_action_launch.h"
 #include "features/productivity/menu_bar_panel/ui/menu_bar_tray.h"
 #include "l10n/local_digits.h"
 #include "platform/app_lifecycle.h"
@@ -33,6 +34,9 @@
 
 #include <QFontDatabase>
 #include <QThreadPool>
+#include <QCoroTask>
+
+#include <cstdio>
 
 #include <memory>
 
@@ -116,7 +120,17 @@ int run(int argc, char *argv[])
     prepareInBackground();
 
     // One app per user: a later launch hands its files to the running one and ends.
-    const SingleInstance::Request own = SingleInstance::parseArguments(app.arguments().mid(1));
+    SingleInstance::Request own = SingleInstance::parseArguments(app.arguments().mid(1));
+    if (own.kind == SingleInstance::Kind::textAction) {
+        // Its text is read and checked here; a request the app would refuse ends the launch.
+        const TextActionLaunch::Outcome prepared =
+            QCoro::waitFor(TextActionLaunch::prepare(own, TextActionLaunch::systemSources()));
+        if (prepared.exitCode != 0) {
+            std::fputs(qPrintable(prepared.message + QLatin1Char('\n')), stderr);
+            QThreadPool::globalInstance()->waitForDone();
+            return prepared.exitCode;
+        }
+    }
     SingleInstance instance;
     const SingleInstance::Launch launch = instance.launch(own);
     if (launch == SingleInstance::Launch::handedOver || launch == SingleInstance::Launch::failed) {

@@ -18,6 +18,9 @@ public:
 
     virtual ~ProcessRunner() = default;
     virtual QCoro::Task<Result> run(QString program, QStringList arguments) = 0;
+    // As run, but killed after `timeoutMs` (not started: ended with exit code -1) or once its
+    // output passes `maxOutput` bytes, of which only that many are kept. Stderr is not output.
+    virtual QCoro::Task<Result> runBounded(QString program, QStringList arguments, int timeoutMs, qint64 maxOutput);
 
     // The process-wide runner; tests install their own and restore it with nullptr.
     static ProcessRunner &instance();

@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QScopeGuard>
 
 #include <cerrno>
@@ -34,6 +35,8 @@ QString kindName(SingleInstance::Kind kind)
         return QStringLiteral("share");
     case SingleInstance::Kind::panel:
         return QStringLiteral("panel");
+    case SingleInstance::Kind::textAction:
+        return QStringLiteral("textAction");
     case SingleInstance::Kind::raise:
         break;
     }
@@ -116,6 +119,33 @@ bool readAcknowledgement(int fd, const QDeadlineTimer &deadline)
     return answer == wanted;
 }
 
+// A text action's request as data: short names, a bounded text, a known source. What the text
+// says is never logged.
+std::optional<SingleInstance::Request> decodeTextAction(const QJsonObject &object)
+{
+    SingleInstance::Request request;
+    request.kind = SingleInstance::Kind::textAction;
+    request.action = object.value(QStringLiteral("action")).toString();
+    request.text = object.value(QStringLiteral("text")).toString();
+    request.textSource = object.value(QStringLiteral("source")).toString();
+    request.activationToken = object.value(QStringLiteral("activationToken")).toString();
+    static const QRegularExpression name(QStringLiteral("^[A-Za-z]{1,32}$"));
+    if (!name.match(request.action).hasMatch()) {
+        Diag::line(kTag + QStringLiteral("dropped a text action with an unreadable name"));
+        return std::nullopt;
+    }
+    if (request.textSource != QLatin1String("text") && request.textSource != QLatin1String("clipboard")
+        && request.action != QLatin1String("settings")) {
+        Diag::line(kTag + QStringLiteral("dropped a text action without a source"));
+        return std::nullopt;
+    }
+    if (request.text.size() > SingleInstance::kMaxActionText || request.activationToken.size() > 1024) {
+        Diag::line(kTag + QStringLiteral("dropped a text action of %1 characters").arg(request.text.size()));
+        return std::nullopt;
+    }
+    return request;
+}
+
 } // namespace
 
 SingleInstance::SingleInstance(QString dir, QObject *parent)
@@ -169,6 +199,32 @@ SingleInstance::Request SingleInstance::parseArguments(const QStringList &argume
     QStringList rest = arguments;
     if (!rest.isEmpty() && rest.first() == QLatin1String("--panel")) {
         request.kind = Kind::panel;
+        return request;
+    }
+    const QString actionOption = QStringLiteral("--text-action=");
+    const QString textOption = QStringLiteral("--text=");
+    for (const QString &arg : arguments) {
+        if (arg.startsWith(actionOption)) {
+            request.kind = Kind::textAction;
+            request.action = arg.mid(actionOption.size());
+        } else if (arg == QLatin1String("--text-action-settings")) {
+            request.kind = Kind::textAction;
+            request.action = QStringLiteral("settings");
+        }
+    }
+    if (request.kind == Kind::textAction) {
+        QStringList sources;
+        for (const QString &arg : arguments) {
+            if (arg == QLatin1String("--clipboard") || arg == QLatin1String("--selection") || arg == QLatin1String("--stdin"))
+                sources << arg.mid(2);
+            else if (arg.startsWith(textOption)) {
+                sources << QStringLiteral("text");
+                request.text = arg.mid(textOption.size());
+            }
+        }
+        // Two sources name none: the launcher refuses that.
+        request.textSource = sources.size() == 1 ? sources.first() : sources.join(QLatin1Char(','));
+        request.activationToken = qEnvironmentVariable("XDG_ACTIVATION_TOKEN");
         return request;
     }
     if (!rest.isEmpty() && rest.first() == QLatin1String("--share")) {
@@ -357,8 +413,14 @@ void SingleInstance::readFrom(StreamSocket *socket)
 
 QByteArray SingleInstance::encode(const Request &request)
 {
-    const QJsonObject object{{QStringLiteral("kind"), kindName(request.kind)},
-                             {QStringLiteral("paths"), QJsonArray::fromStringList(request.paths)}};
+    QJsonObject object{{QStringLiteral("kind"), kindName(request.kind)},
+                       {QStringLiteral("paths"), QJsonArray::fromStringList(request.paths)}};
+    if (request.kind == Kind::textAction) {
+        object.insert(QStringLiteral("action"), request.action);
+        object.insert(QStringLiteral("text"), request.text);
+        object.insert(QStringLiteral("source"), request.textSource);
+        object.insert(QStringLiteral("activationToken"), request.activationToken);
+    }
     return QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
 }
 
@@ -378,6 +440,8 @@ std::optional<SingleInstance::Request> SingleInstance::decode(const QByteArray &
     else if (kind == QLatin1String("panel"))
         // Opens the panel and nothing more: whatever else the message holds is not read.
         return Request{Kind::panel, {}};
+    else if (kind == QLatin1String("textAction"))
+        return decodeTextAction(doc.object());
     else if (kind != QLatin1String("raise")) {
         Diag::line(kTag + QStringLiteral("dropped an unreadable message"));
         return std::nullopt;

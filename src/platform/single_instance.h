@@ -22,10 +22,19 @@ class SingleInstance : public QObject
 {
     Q_OBJECT
 public:
-    enum class Kind { raise, open, share, panel };
+    enum class Kind { raise, open, share, panel, textAction };
     struct Request {
         Kind kind = Kind::raise;
         QStringList paths;
+        // A text action: its name ("settings" opens its settings), and its text or where the
+        // running app reads it ("text", "clipboard"; the launcher turns "stdin" and "selection"
+        // into "text"). Data only: the running app checks all of it before anything runs.
+        QString action;
+        QString text;
+        QString textSource;
+        // The launcher's activation token, so the running app may take the focus it needs to
+        // read the clipboard.
+        QString activationToken;
     };
 
     // What `becomePrimary` found.
@@ -51,6 +60,8 @@ public:
 
     static constexpr qsizetype kMaxMessageBytes = 256 * 1024;
     static constexpr qsizetype kMaxPaths = 256;
+    // The most text a text action takes from another application, in UTF-16 code units.
+    static constexpr qsizetype kMaxActionText = 30000;
     // What the first process answers to a whole message it has taken.
     static constexpr char kAcknowledgement[] = "ok\n";
 
@@ -64,7 +75,9 @@ public:
     static QString defaultDirectory();
 
     // What a command line asks: "FILE…" opens, "--share FILE…" shares, "--panel" opens the
-    // tray panel (and nothing else), nothing raises.
+    // tray panel (and nothing else), nothing raises; "--text-action=NAME" with one of
+    // "--clipboard", "--selection", "--stdin", "--text=…", or "--text-action-settings", asks
+    // for a text action (the sources are left for the launcher).
     // Relative paths are made absolute against the caller's working folder.
     static Request parseArguments(const QStringList &arguments);
 

@@ -1,4 +1,5 @@
 #include "services/api.h"
+#include "services/api_with_headers.h"
 
 #include "l10n/app_localizations.h"
 #include "l10n/current_texts.h"
@@ -447,12 +448,20 @@ void ApiService::_showOfflineSnackbar()
 
 QCoro::Task<QJsonObject> ApiService::get(QString path, std::optional<QJsonValue> body, QString method, bool silent)
 {
-    const qint64 deadlineMs = timeoutMsFor(path);
+    co_return co_await ApiRequests::getWithHeaders(std::move(path), std::move(body), std::move(method), silent, {});
+}
+
+QCoro::Task<QJsonObject> ApiRequests::getWithHeaders(QString path, std::optional<QJsonValue> body, QString method,
+                                                    bool silent, NetworkBackend::Headers headers)
+{
+    const qint64 deadlineMs = ApiService::timeoutMsFor(path);
     const QString verb = method.toUpper();
     if (verb != QLatin1String("GET") && verb != QLatin1String("POST") && verb != QLatin1String("PUT")
         && verb != QLatin1String("DELETE"))
         throw ApiException(QStringLiteral("Unsupported HTTP method: ") + method);
-    NetworkBackend::Request request = sessionRequest(path, true);
+    NetworkBackend::Request request = ApiService::sessionRequest(path, true);
+    for (const auto &[name, value] : std::as_const(headers))
+        request.setHeader(name, value);
 
     auto attempt = [&]() -> QCoro::Task<QJsonObject> {
         request.verb = verb.toLatin1();
@@ -462,7 +471,7 @@ QCoro::Task<QJsonObject> ApiService::get(QString path, std::optional<QJsonValue>
             request.body = encode(*body);
         // The UI thread goes on while a worker loads what the first request needs.
         co_await NetworkBackend::warmUp();
-        NetworkReply *reply = network().send(request);
+        NetworkReply *reply = ApiService::network().send(request);
         const RawReply raw = co_await transfer(reply, deadlineMs, RestDeadlines::maxBytesFor(path), false);
         co_return judge(raw, jsonMessages(), silent);
     };

@@ -26,7 +26,7 @@ TEST(CatalogueFamilies, EachFamilyHoldsAllOfItsKeys)
         {QStringLiteral("cloud_files"), 77},
         {QStringLiteral("notebooks"), 62},
         {QStringLiteral("settings"), 45},
-        {QStringLiteral("text_actions"), 41},
+        {QStringLiteral("text_actions"), 49},
         {QStringLiteral("todo"), 99},
         {QStringLiteral("planner"), 64},
         {QStringLiteral("weekly_review"), 66},
@@ -44,7 +44,8 @@ TEST(CatalogueFamilies, EachFamilyHoldsAllOfItsKeys)
 // chosen PDF or image gone before it was sent, a playlist without tracks, a PDF whose pages
 // may not be changed, an upload the server refused, the length of pasted text and a shared
 // deck's copies counted in the language's plural forms, a session that ended before its account
-// could be deleted, a desktop without a notification service, a legal page's copied address);
+// could be deleted, a desktop without a notification service, a legal page's copied address,
+// the text actions' command line, launcher actions and shortcut hint);
 // they are listed here so that a key added or lost anywhere else shows up
 // as a changed total.
 TEST(CatalogueFamilies, AllMessageKeysExistInSixteenLanguages)
@@ -63,7 +64,11 @@ TEST(CatalogueFamilies, AllMessageKeysExistInSixteenLanguages)
         QStringLiteral("filesDiscardUploadWarning"), QStringLiteral("filesCopySaved"),
         QStringLiteral("aiTextCharacters"), QStringLiteral("libraryDownloadCount"),
         QStringLiteral("settingsAccountNotDeleted"), QStringLiteral("notificationServiceMissingMessage"),
-        QStringLiteral("settingsLinkCopied"),
+        QStringLiteral("settingsLinkCopied"), QStringLiteral("textActionLinuxHint"),
+        QStringLiteral("textActionDesktopExplain"), QStringLiteral("textActionDesktopTranslate"),
+        QStringLiteral("textActionDesktopMakeCards"), QStringLiteral("textActionDesktopMakeCard"),
+        QStringLiteral("textActionDesktopSettings"), QStringLiteral("textActionSelectionUnavailable"),
+        QStringLiteral("textActionOutsideTooLong"),
     };
     int familyKeys = 0;
     QSet<QString> seenDesktopKeys;

@@ -72,7 +72,7 @@ TEST_F(DesktopEntriesTest, TheInstalledEntriesAndIconAreValid)
 
 TEST_F(DesktopEntriesTest, TheEntryOpensThePanelUnderANameInEachLanguage)
 {
-    EXPECT_EQ(read(entry("tavora.desktop")).value(QStringLiteral("Actions")), QStringLiteral("panel;"));
+    EXPECT_EQ(read(entry("tavora.desktop")).value(QStringLiteral("Actions")), QStringLiteral("panel;text-explain;text-translate;text-make-cards;text-make-card;text-action-settings;"));
     const QHash<QString, QString> panel = read(entry("tavora.desktop"), QStringLiteral("[Desktop Action panel]"));
     EXPECT_EQ(panel.value(QStringLiteral("Exec")), QStringLiteral("tavora --panel"));
     for (const QString &code : AppLocalizations::supportedLanguageCodes()) {

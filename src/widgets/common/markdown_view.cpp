@@ -2,7 +2,6 @@
 
 #include "l10n/app_localizations.h"
 #include "l10n/current_texts.h"
-#include "widgets/common/text_selection_actions.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -282,14 +281,6 @@ void MarkdownView::fillMenu(QMenu &menu)
     copy->setEnabled(any);
     QAction *all = menu.addAction(t.textActionSelectAll(), this, &MarkdownView::selectAll);
     all->setObjectName(QStringLiteral("selectAll"));
-    menu.addSeparator();
-    QPointer<QMenu> guard(&menu);
-    const QList<QAction *> items = TextSelectionActions::menuItems(
-        this, [guard] { if (guard) guard->close(); }, [this] { return selectedText(); }, &menu);
-    for (QAction *item : items) {
-        item->setEnabled(any || item == items.last());
-        menu.addAction(item);
-    }
 }
 
 // --- pointer and keys ----------------------------------------------------------------------

@@ -38,7 +38,7 @@ public:
     void selectAll();
     void clearSelection();
     void copySelection() const;
-    // The context menu's entries: Copy, Select all, then what the text can be sent to.
+    // The context menu's entries: Copy and Select all; no text action starts from a note.
     void fillMenu(QMenu &menu);
 
     // What is shown where, laid out at the current width.

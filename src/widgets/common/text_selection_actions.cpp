@@ -73,8 +73,9 @@ void run(QWidget *context, const QString &action, const QString &text)
 
 void openSettings(QWidget *context)
 {
-    NamedRoutes::open(context ? context->window() : nullptr, QStringLiteral("/app-settings"), {},
-                      QStringLiteral("[TextActions] "));
+    // The text actions' card comes into view and lights up once the screen is shown.
+    NamedRoutes::open(context ? context->window() : nullptr, QStringLiteral("/app-settings"),
+                      {{QStringLiteral("revealTextActions"), true}}, QStringLiteral("[TextActions] "));
 }
 
 void setRunner(Runner r)

@@ -12,11 +12,15 @@
 #include <QPainterPath>
 #include <QToolButton>
 
+#include <cmath>
+
 namespace {
 
 constexpr int kPad = 4;
 constexpr int kGap = 2;
 constexpr int kHeight = 36;
+constexpr int kIcon = 15;
+constexpr int kDivider = 9;
 
 const char *iconOf(const QString &action)
 {
@@ -42,6 +46,7 @@ TextSelectionBar::TextSelectionBar(std::function<void(const QString &)> onAction
         b->setObjectName(action);
         b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         b->setAutoRaise(true);
+        b->setFocusPolicy(Qt::NoFocus);
         b->setCursor(Qt::PointingHandCursor);
         connect(b, &QToolButton::clicked, this, [this, action] {
             if (m_onAction)
@@ -52,6 +57,7 @@ TextSelectionBar::TextSelectionBar(std::function<void(const QString &)> onAction
     m_settings = new QToolButton(this);
     m_settings->setObjectName(QStringLiteral("settings"));
     m_settings->setAutoRaise(true);
+    m_settings->setFocusPolicy(Qt::NoFocus);
     m_settings->setCursor(Qt::PointingHandCursor);
     connect(m_settings, &QToolButton::clicked, this, [this] {
         if (m_onSettings)
@@ -65,7 +71,7 @@ void TextSelectionBar::reread()
 {
     const bool paper = ThemeLooks::papercraft();
     const QColor ink = paper ? QColor(0xFF5D4037) : QColor(Qt::white);
-    const QString css = QStringLiteral("QToolButton { color: %1; border: none; padding: 4px 8px; border-radius: 8px; }"
+    const QString css = QStringLiteral("QToolButton { color: %1; border: none; padding: 0px 10px; border-radius: 8px; }"
                                        "QToolButton:hover { background: %2; }")
                             .arg(ink.name(), paper ? QStringLiteral("rgba(121,85,72,0.15)")
                                                    : QStringLiteral("rgba(255,255,255,0.12)"));
@@ -74,7 +80,7 @@ void TextSelectionBar::reread()
         const QString action = TextSelectionActions::kActions[i];
         b->setText(TextSelectionActions::labelOf(this, action));
         b->setIcon(QIcon(Icons::pixmap(QString::fromLatin1(iconOf(action)), QSizeF(18, 18), ink, devicePixelRatioF())));
-        b->setFont(ThemeLooks::font(13, QFont::Medium));
+        b->setFont(ThemeLooks::font(12.5, QFont::Medium));
         b->setStyleSheet(css);
     }
     m_settings->setIcon(QIcon(Icons::pixmap(QStringLiteral("round/settings"), QSizeF(18, 18), ink, devicePixelRatioF())));
@@ -85,42 +91,67 @@ void TextSelectionBar::reread()
     update();
 }
 
+int TextSelectionBar::labelledWidth() const
+{
+    // 36, then each action's label at 12.5 px medium plus 40 (icon, gap and padding).
+    QFont font = ThemeLooks::font(12.5, QFont::Medium);
+    const QFontMetricsF metrics(font);
+    qreal needed = kHeight;
+    for (const QString &action : TextSelectionActions::kActions)
+        needed += metrics.horizontalAdvance(TextSelectionActions::labelOf(const_cast<TextSelectionBar *>(this), action)) + 40;
+    return int(std::ceil(needed));
+}
+
+int TextSelectionBar::compactWidth() const
+{
+    return 2 * kPad + int(m_buttons.size() + 1) * (kIcon + 2 * 9) + kDivider;
+}
+
 QSize TextSelectionBar::sizeWithin(QSize available) const
 {
-    const int limit = std::max(available.width(), 2 * kPad + kHeight);
-    int x = kPad, rows = 1, widest = 0;
-    QList<QToolButton *> all = m_buttons;
-    all.append(m_settings);
-    for (QToolButton *b : all) {
-        const int w = std::min(b->sizeHint().width(), limit - 2 * kPad);
-        if (x > kPad && x + w + kPad > limit) {
-            widest = std::max(widest, x - kGap);
-            x = kPad;
-            ++rows;
-        }
-        x += w + kGap;
-    }
-    widest = std::max(widest, x - kGap);
-    const int height = std::min(rows * kHeight + 2 * kPad, std::max(available.height(), kHeight));
-    return QSize(std::min(widest + kPad, limit), height);
+    const int labelled = labelledWidth() + kDivider + kIcon + 2 * 9;
+    if (labelled <= available.width())
+        return QSize(labelled, kHeight);
+    const int compact = compactWidth();
+    if (compact <= available.width())
+        return QSize(compact, kHeight);
+    // Scaled down as a whole to what is free.
+    const qreal scale = std::max(0.4, qreal(available.width()) / compact);
+    return QSize(int(compact * scale), int(std::ceil(kHeight * scale)));
+}
+
+bool TextSelectionBar::showsLabels() const
+{
+    return m_labels;
 }
 
 void TextSelectionBar::arrange(int width)
 {
+    const int labelled = labelledWidth() + kDivider + kIcon + 2 * 9;
+    m_labels = width >= labelled;
+    const qreal scale = m_labels ? 1.0 : std::min(1.0, qreal(width) / compactWidth());
     const bool rtl = layoutDirection() == Qt::RightToLeft;
-    int x = kPad, y = kPad;
-    QList<QToolButton *> all = m_buttons;
-    all.append(m_settings);
-    for (QToolButton *b : all) {
-        const int w = std::min(b->sizeHint().width(), std::max(width - 2 * kPad, 1));
-        if (x > kPad && x + w + kPad > width) {
-            x = kPad;
-            y += kHeight;
-        }
-        const int left = rtl ? width - x - w : x;
-        b->setGeometry(left, y, w, kHeight - 2 * kGap);
-        x += w + kGap;
+    const int iconSize = std::max(8, int(kIcon * scale));
+    int x = int(kPad * scale);
+    const int h = std::max(1, int(height() - 2 * kGap * scale));
+    for (int i = 0; i < m_buttons.size(); ++i) {
+        QToolButton *b = m_buttons[i];
+        const QString label = TextSelectionActions::labelOf(this, TextSelectionActions::kActions[i]);
+        b->setToolButtonStyle(m_labels ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
+        b->setToolTip(m_labels ? QString() : label);
+        b->setAccessibleName(label);
+        b->setIconSize(QSize(iconSize, iconSize));
+        const int w = m_labels ? b->sizeHint().width() : int((kIcon + 2 * 9) * scale);
+        b->setGeometry(rtl ? width - x - w : x, int(kGap * scale), w, h);
+        x += w;
     }
+    m_dividerX = rtl ? width - x - kDivider / 2 : x + kDivider / 2;
+    x += int(kDivider * scale);
+    const int w = int((kIcon + 2 * 9) * scale);
+    m_settings->setIconSize(QSize(iconSize, iconSize));
+    m_settings->setGeometry(rtl ? width - x - w : x, int(kGap * scale), w, h);
+    m_settings->setAccessibleName(m_settings->toolTip());
+    update();
 }
 
 QToolButton *TextSelectionBar::button(const QString &action) const
@@ -140,6 +171,8 @@ void TextSelectionBar::paintEvent(QPaintEvent *)
     p.fillPath(path, paper ? QColor(0xFFFFF8E1) : QColor(0xF0101A2E));
     p.setPen(QPen(paper ? QColor(0x80CD853F) : QColor(0xFF1E3A5F), 1));
     p.drawPath(path);
+    p.setPen(QPen(paper ? QColor(0x60795548) : QColor(0x40FFFFFF), 1));
+    p.drawLine(QPointF(m_dividerX, height() * 0.25), QPointF(m_dividerX, height() * 0.75));
 }
 
 void TextSelectionBar::resizeEvent(QResizeEvent *)

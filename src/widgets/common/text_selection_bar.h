@@ -7,8 +7,9 @@
 class QHBoxLayout;
 class QToolButton;
 
-// The floating bar over selected text: one button per text action and a settings button. It
-// takes its natural width, or wraps to more rows when the space it is given is narrower.
+// The floating bar over selected text: one button per text action, a divider and a settings
+// button, 36 px high. Where the labelled bar does not fit, the actions show their icons only,
+// their labels as tooltips, and the bar scales down as a whole to the space given.
 class TextSelectionBar : public QWidget
 {
     Q_OBJECT
@@ -20,6 +21,7 @@ public:
     QSize sizeWithin(QSize available) const;
     QToolButton *button(const QString &action) const;
     QToolButton *settingsButton() const { return m_settings; }
+    bool showsLabels() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -29,9 +31,13 @@ protected:
 private:
     void reread();
     void arrange(int width);
+    int labelledWidth() const;
+    int compactWidth() const;
 
     std::function<void(const QString &)> m_onAction;
     std::function<void()> m_onSettings;
     QList<QToolButton *> m_buttons;
     QToolButton *m_settings = nullptr;
+    bool m_labels = true;
+    int m_dividerX = 0;
 };

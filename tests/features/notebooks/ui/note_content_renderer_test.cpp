@@ -137,8 +137,8 @@ TEST(NoteContentRenderer, SelectedTextIsCopiedWithItsFormulas)
     for (QAction *a : menu.actions())
         if (!a->isSeparator())
             names << a->objectName();
-    EXPECT_EQ(names.mid(0, 2), (QStringList{"copy", "selectAll"}));
-    EXPECT_GT(names.size(), 2) << "the text actions follow";
+    // A note offers the plain entries only: no text action starts from inside a note.
+    EXPECT_EQ(names, (QStringList{"copy", "selectAll"}));
 }
 
 TEST(NoteContentRenderer, BlocksBelowTheFirstScreenWaitUntilTheyShow)
