@@ -104,6 +104,9 @@ ROOM_EDGES = [
     ("features/productivity/planner/ui/", "features/productivity/focus/focus_provider.h"),
     ("features/productivity/planner/ui/", "features/productivity/focus/focus_style.h"),
     ("features/productivity/planner/ui/", "features/productivity/focus/focus_format.h"),
+    # The planner tells the focus week card its week start, and opens the todo screens by name.
+    ("features/productivity/planner/ui/", "features/productivity/focus/focus_week.h"),
+    ("features/productivity/planner/ui/", "features/productivity/todo/todo_routes.h"),
     ("features/productivity/planner/ui/", "features/productivity/todo/todo_provider.h"),
     # The review reminder reads the week's focus time and the planner's week start.
     ("features/productivity/review/", "features/productivity/focus"),

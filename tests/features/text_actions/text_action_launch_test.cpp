@@ -234,7 +234,12 @@ TEST_F(TextActionLaunchTest, TheLauncherEntryIsValidAndEachActionIsARequestTheAp
     EXPECT_EQ(actions, 5);
     // Named in every language; Persian as one of them.
     EXPECT_TRUE(text.contains(QStringLiteral("Name[fa]=توضیح متن کپی‌شده")));
-    EXPECT_EQ(text.count(QStringLiteral("Name[")), 5 * 15);
+    int named = 0;
+    for (const QString &group : text.split(QStringLiteral("\n["))) {
+        if (group.startsWith(QLatin1String("Desktop Action text-")))
+            named += group.count(QStringLiteral("\nName["));
+    }
+    EXPECT_EQ(named, 5 * 15) << "each text action in the 15 languages besides English";
 }
 
 } // namespace

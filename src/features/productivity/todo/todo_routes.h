@@ -8,11 +8,15 @@ inline constexpr const char *screen = "todoScreen";
 // The todo page as a body inside another room's page (NamedModules); `Request::onOpen`, when
 // given, is the header's calendar action.
 inline constexpr const char *embedded = "todoScreenEmbedded";
-// The task editor over the asking screen (NamedRoutes): takes `todoUgid` and answers the
-// editor's result as an int (TodoEditorResult's position) or nothing. The caller completes,
-// skips or deletes; the editor saves the fields itself.
+// The task editor over the asking screen (NamedRoutes): takes `todoUgid` and answers one of
+// the results below as an int, or nothing. The caller completes, skips or deletes; the editor
+// saves the fields itself and starts a focus session itself.
 inline constexpr const char *editor = "todoEditor";
 inline constexpr const char *argTodoUgid = "todoUgid";
+inline constexpr int editorDeleted = 0;
+inline constexpr int editorFocus = 1;
+inline constexpr int editorCompleted = 2;
+inline constexpr int editorSkipped = 3;
 // The quick-add sheet (NamedRoutes): takes `listUgid` (absent: the default list).
 inline constexpr const char *quickAdd = "todoQuickAdd";
 inline constexpr const char *argListUgid = "listUgid";

@@ -1,12 +1,16 @@
 #include "features/productivity/planner/ui/planner_ui_install.h"
 
 #include "features/productivity/focus/focus_provider.h"
+#include "features/productivity/focus/focus_week.h"
 #include "features/productivity/planner/planner_provider.h"
 #include "features/productivity/planner/ui/planner_screen.h"
 #include "features/productivity/todo/todo_provider.h"
+#include "features/productivity/todo/todo_routes.h"
 #include "l10n/app_localizations.h"
 #include "l10n/current_texts.h"
 #include "screens/home_registry.h"
+#include "toolkit/named_modules.h"
+#include "toolkit/named_routes.h"
 #include "utils/app_state.h"
 #include "utils/detached.h"
 
@@ -32,6 +36,32 @@ std::optional<PlannerTaskSide::Undo> undoOf(const std::optional<TodoItem> &previ
     if (!previous)
         return std::nullopt;
     return [previous = *previous] { AppState::get<TodoProvider>().undo(previous); };
+}
+
+// A planner task opens in the todo room's editor, which answers by number.
+QCoro::Task<std::optional<PlannerEditorResult>> openInTodoEditor(QWidget *context, PlannerTask task)
+{
+    QVariantMap args;
+    args.insert(QString::fromLatin1(TodoRoutes::argTodoUgid), task.todoUgid);
+    const QVariant answer = co_await NamedRoutes::push(context, QString::fromLatin1(TodoRoutes::editor), std::move(args));
+    std::optional<PlannerEditorResult> result;
+    if (answer.isValid()) {
+        switch (answer.toInt()) {
+        case TodoRoutes::editorDeleted:
+            result = PlannerEditorResult::deleted;
+            break;
+        case TodoRoutes::editorFocus:
+            result = PlannerEditorResult::focus;
+            break;
+        case TodoRoutes::editorCompleted:
+            result = PlannerEditorResult::completed;
+            break;
+        case TodoRoutes::editorSkipped:
+            result = PlannerEditorResult::skipped;
+            break;
+        }
+    }
+    co_return result;
 }
 
 // The planner's reach into the todo lists and the focus timer, through their state.
@@ -87,6 +117,14 @@ PlannerScreen::Sides appSides()
         QObject::connect(&AppState::get<TodoProvider>(), &TodoProvider::changed, owner, rebuild);
         QObject::connect(&AppState::get<FocusProvider>(), &FocusProvider::changed, owner, rebuild);
     };
+    // Tasks open in the todo room's editor and the lists view is the todo page, both by name.
+    sides.openTask = openInTodoEditor;
+    if (NamedModules::has(QString::fromLatin1(TodoRoutes::embedded)))
+        sides.listsPage = [](std::function<void()> backToCalendar) {
+            NamedModules::Request request;
+            request.onOpen = std::move(backToCalendar);
+            return NamedModules::make(QString::fromLatin1(TodoRoutes::embedded), request);
+        };
     // On start and on each return to the tab: the todo lists fresh from the server.
     sides.refresh = [] {
         TodoProvider &todos = AppState::get<TodoProvider>();
@@ -103,6 +141,14 @@ namespace PlannerUiInstall {
 void install()
 {
     PlannerScreen::setDefaultSides(appSides);
+    // The focus week card starts its week where the planner does, once the planner's settings
+    // are loaded.
+    FocusWeek::setStartSource([](const QString &languageCode, int localeFirstWeekday) -> std::optional<int> {
+        const PlannerProvider &planner = AppState::get<PlannerProvider>();
+        if (!planner.loaded())
+            return std::nullopt;
+        return planner.settingsFor(languageCode, localeFirstWeekday).weekStart;
+    });
     HomeTabPage planner;
     planner.make = [](HomeHost &) { return new PlannerScreen; };
     HomeRegistry::setTab(6, std::move(planner));

@@ -15,6 +15,11 @@
 
 namespace TodoUiInstall {
 
+// Other rooms read the editor's answer by these numbers.
+static_assert(int(TodoEditorResult::deleted) == TodoRoutes::editorDeleted && int(TodoEditorResult::focus) == TodoRoutes::editorFocus
+              && int(TodoEditorResult::completed) == TodoRoutes::editorCompleted
+              && int(TodoEditorResult::skipped) == TodoRoutes::editorSkipped);
+
 void install()
 {
     NamedRoutes::add(QString::fromLatin1(TodoRoutes::screen), [](const NamedRoutes::Request &) { return TodoScreen::route(); });
