@@ -2,6 +2,7 @@
 
 #include "features/productivity/focus/focus_provider.h"
 #include "features/productivity/focus/focus_style.h"
+#include "features/productivity/todo/todo_provider.h"
 #include "l10n/app_localizations.h"
 #include "l10n/current_texts.h"
 #include "platform/reduce_motion.h"
@@ -25,15 +26,13 @@
 #include <QAbstractTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <QTextLayout>
+#include <QTimer>
 #include <QVariantAnimation>
 #include <QVBoxLayout>
 
 namespace {
 
-QString rgba(const QColor &c)
-{
-    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alphaF(), 0, 'f', 3);
-}
+using TodoUi::rgba;
 
 QColor withAlpha(QColor c, double a)
 {
@@ -83,6 +82,36 @@ QString todoLanguageCode()
 {
     return AppState::get<LocaleProvider>().languageCode();
 }
+
+namespace TodoUi {
+
+QString rgba(const QColor &c)
+{
+    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alphaF(), 0, 'f', 3);
+}
+
+QColor faded(QColor c, double a)
+{
+    c.setAlphaF(float(a));
+    return c;
+}
+
+TodoProvider &todos()
+{
+    return AppState::get<TodoProvider>();
+}
+
+void completeLater(const QStringList &ids)
+{
+    if (ids.isEmpty())
+        return;
+    QTimer::singleShot(0, &todos(), [ids] {
+        for (const QString &id : ids)
+            todos().setCompleted(id, true);
+    });
+}
+
+} // namespace TodoUi
 
 // --- sheet frame
 
