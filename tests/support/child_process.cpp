@@ -1,6 +1,9 @@
 #include "support/child_process.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QProcess>
+#include <QThread>
 
 namespace ChildProcess {
 
@@ -14,6 +17,29 @@ QProcessEnvironment environmentFor(const QString &home)
     env.insert(QStringLiteral("XDG_CACHE_HOME"), dir.filePath(QStringLiteral(".cache")));
     env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=") + dir.filePath(QStringLiteral("no-bus")));
     return env;
+}
+
+QByteArray runWriter(const QString &name, const QString &home, const QStringList &arguments, int killAfterMs)
+{
+    QProcess child;
+    child.setProcessEnvironment(environmentFor(home));
+    child.start(QCoreApplication::applicationDirPath() + QLatin1Char('/') + name, arguments);
+    if (!child.waitForStarted(10000))
+        return {};
+    if (killAfterMs < 0) {
+        child.waitForFinished(30000);
+        return child.readAllStandardOutput();
+    }
+    QByteArray out;
+    while (!out.contains("started\n")) {
+        if (!child.waitForReadyRead(20000))
+            break;
+        out += child.readAllStandardOutput();
+    }
+    QThread::msleep(killAfterMs);
+    child.kill();
+    child.waitForFinished(10000);
+    return out + child.readAllStandardOutput();
 }
 
 } // namespace ChildProcess

@@ -6,6 +6,8 @@
 #include "providers/theme.h"
 #include "utils/app_state.h"
 
+#include <QWidget>
+
 namespace ThemeLooks {
 
 ThemeLook of(const QString &themeName)
@@ -74,6 +76,34 @@ Qt::LayoutDirection direction()
 QFont font(qreal pixelSize, int weight)
 {
     return labelFont(papercraft() ? ThemeLook::papercraft : ThemeLook::standard, pixelSize, weight);
+}
+
+ScreenLook screenLook(const std::function<QString(bool paper, const QString &languageCode)> &baseFamily)
+{
+    ScreenLook look;
+    look.paper = AppState::get<ThemeProvider>().currentTheme() == QLatin1String("papercraft");
+    const LocaleProvider &locale = AppState::get<LocaleProvider>();
+    look.rtl = locale.isRTL();
+    const QString code = locale.languageCode();
+    const std::optional<QString> picked = AppFonts::_pick(baseFamily(look.paper, code));
+    look.font = AppThemes::getFontFamily(code, picked).value_or(QString());
+    return look;
+}
+
+void wrapInLook(QWidget *widget, bool rtl, const QString &font)
+{
+    widget->setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+    if (!font.isEmpty()) {
+        QFont f = widget->font();
+        f.setFamilies({font});
+        widget->setFont(f);
+    }
+}
+
+void followLook(QWidget *widget, std::function<void()> rebuild)
+{
+    QObject::connect(&AppState::get<ThemeProvider>(), &ThemeProvider::changed, widget, rebuild);
+    QObject::connect(&AppState::get<LocaleProvider>(), &LocaleProvider::changed, widget, rebuild);
 }
 
 } // namespace ThemeLooks

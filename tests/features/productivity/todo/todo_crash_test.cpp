@@ -3,13 +3,10 @@
 #include "support/child_process.h"
 #include "support/fake_server.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QSet>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -38,26 +35,10 @@ Said parse(const QByteArray &out)
 
 Said runWriter(const QTemporaryDir &home, const QString &baseUrl, qint64 startMs, int run, const QString &mode, int killAfterMs)
 {
-    QProcess child;
-    child.setProcessEnvironment(ChildProcess::environmentFor(home.path()));
-    child.start(QCoreApplication::applicationDirPath() + QStringLiteral("/tavora_child_todo_writer"),
-                {baseUrl, QString::number(startMs), QString::number(run), mode});
-    if (!child.waitForStarted(10000))
-        return {};
-    QByteArray out;
-    if (mode == QLatin1String("check")) {
-        child.waitForFinished(30000);
-        return parse(out + child.readAllStandardOutput());
-    }
-    while (!out.contains("started\n")) {
-        if (!child.waitForReadyRead(20000))
-            break;
-        out += child.readAllStandardOutput();
-    }
-    QThread::msleep(killAfterMs);
-    child.kill();
-    child.waitForFinished(10000);
-    return parse(out + child.readAllStandardOutput());
+    const bool check = mode == QLatin1String("check");
+    return parse(ChildProcess::runWriter(QStringLiteral("tavora_child_todo_writer"), home.path(),
+                                         {baseUrl, QString::number(startMs), QString::number(run), mode},
+                                         check ? -1 : killAfterMs));
 }
 
 } // namespace

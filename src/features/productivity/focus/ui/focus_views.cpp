@@ -1,14 +1,11 @@
 #include "features/productivity/focus/ui/focus_views.h"
 
-#include "config/app_fonts.h"
-#include "config/app_themes.h"
 #include "features/productivity/focus/focus_provider.h"
 #include "platform/reduce_motion.h"
-#include "providers/locale.h"
-#include "providers/theme.h"
 #include "toolkit/animation_controller.h"
 #include "toolkit/idle_pausable_loops.h"
 #include "utils/app_state.h"
+#include "widgets/common/theme_look.h"
 
 #include <QConicalGradient>
 #include <QEvent>
@@ -29,30 +26,22 @@ int &visibleScreens()
 
 FocusPalette focusPaletteOf()
 {
+    const ThemeLooks::ScreenLook look = ThemeLooks::screenLook(&FocusPalette::baseFont);
     FocusPalette p;
-    p.paper = AppState::get<ThemeProvider>().currentTheme() == QLatin1String("papercraft");
-    const LocaleProvider &locale = AppState::get<LocaleProvider>();
-    p.rtl = locale.isRTL();
-    const QString code = locale.languageCode();
-    const std::optional<QString> picked = AppFonts::_pick(FocusPalette::baseFont(p.paper, code));
-    p.font = AppThemes::getFontFamily(code, picked).value_or(QString());
+    p.paper = look.paper;
+    p.rtl = look.rtl;
+    p.font = look.font;
     return p;
 }
 
 void focusWrap(QWidget *widget, const FocusPalette &palette)
 {
-    widget->setLayoutDirection(palette.rtl ? Qt::RightToLeft : Qt::LeftToRight);
-    if (!palette.font.isEmpty()) {
-        QFont f = widget->font();
-        f.setFamilies({palette.font});
-        widget->setFont(f);
-    }
+    ThemeLooks::wrapInLook(widget, palette.rtl, palette.font);
 }
 
 void followFocusLook(QWidget *widget, std::function<void()> rebuild)
 {
-    QObject::connect(&AppState::get<ThemeProvider>(), &ThemeProvider::changed, widget, rebuild);
-    QObject::connect(&AppState::get<LocaleProvider>(), &LocaleProvider::changed, widget, rebuild);
+    ThemeLooks::followLook(widget, std::move(rebuild));
 }
 
 FocusTickerAttachment::FocusTickerAttachment(QWidget *view, bool countsAsScreen)

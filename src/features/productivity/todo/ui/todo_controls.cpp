@@ -1,20 +1,19 @@
 #include "features/productivity/todo/ui/todo_controls.h"
 
-#include "config/app_fonts.h"
-#include "config/app_themes.h"
 #include "features/productivity/focus/focus_provider.h"
 #include "features/productivity/focus/focus_style.h"
+#include "features/productivity/todo/todo_provider.h"
 #include "l10n/app_localizations.h"
 #include "l10n/current_texts.h"
 #include "platform/reduce_motion.h"
 #include "providers/locale.h"
-#include "providers/theme.h"
 #include "toolkit/animation_controller.h"
 #include "toolkit/icons.h"
 #include "toolkit/idle_pausable_loops.h"
 #include "toolkit/window_device_helper.h"
 #include "utils/app_state.h"
 #include "utils/clock.h"
+#include "widgets/common/theme_look.h"
 
 #include <QApplication>
 #include <QEasingCurve>
@@ -27,15 +26,13 @@
 #include <QAbstractTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <QTextLayout>
+#include <QTimer>
 #include <QVariantAnimation>
 #include <QVBoxLayout>
 
 namespace {
 
-QString rgba(const QColor &c)
-{
-    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alphaF(), 0, 'f', 3);
-}
+using TodoUi::rgba;
 
 QColor withAlpha(QColor c, double a)
 {
@@ -63,36 +60,58 @@ Qt::LayoutDirection directionOf(const QString &text, Qt::LayoutDirection fallbac
 
 TodoPalette todoPaletteOf()
 {
+    const ThemeLooks::ScreenLook look = ThemeLooks::screenLook(&FocusPalette::baseFont);
     TodoPalette p;
-    p.paper = AppState::get<ThemeProvider>().currentTheme() == QLatin1String("papercraft");
-    const LocaleProvider &locale = AppState::get<LocaleProvider>();
-    p.rtl = locale.isRTL();
-    const QString code = locale.languageCode();
-    const std::optional<QString> picked = AppFonts::_pick(FocusPalette::baseFont(p.paper, code));
-    p.font = AppThemes::getFontFamily(code, picked).value_or(QString());
+    p.paper = look.paper;
+    p.rtl = look.rtl;
+    p.font = look.font;
     return p;
 }
 
 void todoWrap(QWidget *widget, const TodoPalette &palette)
 {
-    widget->setLayoutDirection(palette.rtl ? Qt::RightToLeft : Qt::LeftToRight);
-    if (!palette.font.isEmpty()) {
-        QFont f = widget->font();
-        f.setFamilies({palette.font});
-        widget->setFont(f);
-    }
+    ThemeLooks::wrapInLook(widget, palette.rtl, palette.font);
 }
 
 void followTodoLook(QWidget *widget, std::function<void()> rebuild)
 {
-    QObject::connect(&AppState::get<ThemeProvider>(), &ThemeProvider::changed, widget, rebuild);
-    QObject::connect(&AppState::get<LocaleProvider>(), &LocaleProvider::changed, widget, rebuild);
+    ThemeLooks::followLook(widget, std::move(rebuild));
 }
 
 QString todoLanguageCode()
 {
     return AppState::get<LocaleProvider>().languageCode();
 }
+
+namespace TodoUi {
+
+QString rgba(const QColor &c)
+{
+    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alphaF(), 0, 'f', 3);
+}
+
+QColor faded(QColor c, double a)
+{
+    c.setAlphaF(float(a));
+    return c;
+}
+
+TodoProvider &todos()
+{
+    return AppState::get<TodoProvider>();
+}
+
+void completeLater(const QStringList &ids)
+{
+    if (ids.isEmpty())
+        return;
+    QTimer::singleShot(0, &todos(), [ids] {
+        for (const QString &id : ids)
+            todos().setCompleted(id, true);
+    });
+}
+
+} // namespace TodoUi
 
 // --- sheet frame
 

@@ -16,6 +16,7 @@ class IdlePausableLoops;
 class QLineEdit;
 class QPlainTextEdit;
 class QVariantAnimation;
+class TodoProvider;
 
 // The palette of the current theme and language with the app's font choice.
 TodoPalette todoPaletteOf();
@@ -25,6 +26,20 @@ void todoWrap(QWidget *widget, const TodoPalette &palette);
 void followTodoLook(QWidget *widget, std::function<void()> rebuild);
 // The language code of the app's language.
 QString todoLanguageCode();
+
+// What the todo screens and sheets all lean on.
+namespace TodoUi {
+// The tag of the todo screens' log lines.
+inline const QString kTag = QStringLiteral("[Todo] ");
+// A colour as a style sheet's rgba().
+QString rgba(const QColor &c);
+// `c` at opacity `a`, whatever its own.
+QColor faded(QColor c, double a);
+TodoProvider &todos();
+// Completes the tasks on the next turn of the event loop, so that tasks ticked just before a
+// page or card closes are completed after the close.
+void completeLater(const QStringList &ids);
+} // namespace TodoUi
 
 // The frame of every todo sheet: the shared sheet panel in the todo colours.
 class TodoSheetFrame : public SheetFrame

@@ -23,23 +23,10 @@
 
 namespace {
 
-const QString kTag = QStringLiteral("[Todo] ");
-
-QString rgba(const QColor &c)
-{
-    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alphaF(), 0, 'f', 3);
-}
-
-QColor faded(QColor c, double a)
-{
-    c.setAlphaF(float(a));
-    return c;
-}
-
-TodoProvider &todos()
-{
-    return AppState::get<TodoProvider>();
-}
+using TodoUi::faded;
+using TodoUi::kTag;
+using TodoUi::rgba;
+using TodoUi::todos;
 
 // One urgent task: tapping the row opens it.
 class CardRow : public QWidget
@@ -124,13 +111,7 @@ TodoHomeCard::TodoHomeCard(std::function<void()> onOpenPage, QWidget *parent)
 
 TodoHomeCard::~TodoHomeCard()
 {
-    const QStringList ids(m_leaving.begin(), m_leaving.end());
-    if (ids.isEmpty())
-        return;
-    QTimer::singleShot(0, &todos(), [ids] {
-        for (const QString &id : ids)
-            todos().setCompleted(id, true);
-    });
+    TodoUi::completeLater(QStringList(m_leaving.begin(), m_leaving.end()));
 }
 
 void TodoHomeCard::showEvent(QShowEvent *event)

@@ -32,18 +32,9 @@
 
 namespace {
 
-const QString kTag = QStringLiteral("[Todo] ");
-
-QString rgba(const QColor &c)
-{
-    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alphaF(), 0, 'f', 3);
-}
-
-QColor faded(QColor c, double a)
-{
-    c.setAlphaF(float(a));
-    return c;
-}
+using TodoUi::faded;
+using TodoUi::kTag;
+using TodoUi::rgba;
 
 void closeRoute(QWidget *content, const QVariant &result = QVariant())
 {
@@ -177,7 +168,11 @@ private:
 
 } // namespace
 
-Route *todoModalRoute(QWidget *context, const TodoPalette &palette, QWidget *content)
+namespace {
+
+// Puts the content in the todo look and gives it the focus once shown; on a tablet it opens as
+// a dialog no wider than 480 (true), else as a bottom sheet.
+bool prepareTodoModal(QWidget *context, const TodoPalette &palette, QWidget *content)
 {
     todoWrap(content, palette);
     content->setFocusPolicy(Qt::StrongFocus);
@@ -186,39 +181,42 @@ Route *todoModalRoute(QWidget *context, const TodoPalette &palette, QWidget *con
         if (focusTarget && !focusTarget->focusWidget())
             focusTarget->setFocus();
     });
-    if (DeviceHelper::isTablet(context)) {
-        content->setMaximumWidth(480);
-        DialogOptions options;
-        options.name = content->objectName();
-        return new DialogRoute(content, options);
-    }
+    if (!DeviceHelper::isTablet(context))
+        return false;
+    content->setMaximumWidth(480);
+    return true;
+}
+
+DialogOptions todoDialogOptions(const QWidget *content)
+{
+    DialogOptions options;
+    options.name = content->objectName();
+    return options;
+}
+
+SheetOptions todoSheetOptions(const QWidget *content)
+{
     SheetOptions options;
     options.isScrollControlled = true;
     options.backgroundColor = QColor(Qt::transparent);
     options.name = content->objectName();
-    return new BottomSheetRoute(content, options);
+    return options;
+}
+
+} // namespace
+
+Route *todoModalRoute(QWidget *context, const TodoPalette &palette, QWidget *content)
+{
+    if (prepareTodoModal(context, palette, content))
+        return new DialogRoute(content, todoDialogOptions(content));
+    return new BottomSheetRoute(content, todoSheetOptions(content));
 }
 
 QCoro::Task<QVariant> showTodoModal(QWidget *context, TodoPalette palette, QWidget *content)
 {
-    todoWrap(content, palette);
-    content->setFocusPolicy(Qt::StrongFocus);
-    QPointer<QWidget> focusTarget(content);
-    QTimer::singleShot(0, content, [focusTarget] {
-        if (focusTarget && !focusTarget->focusWidget())
-            focusTarget->setFocus();
-    });
-    if (DeviceHelper::isTablet(context)) {
-        content->setMaximumWidth(480);
-        DialogOptions options;
-        options.name = content->objectName();
-        co_return co_await showAppDialog(context, content, options);
-    }
-    SheetOptions options;
-    options.isScrollControlled = true;
-    options.backgroundColor = QColor(Qt::transparent);
-    options.name = content->objectName();
-    co_return co_await showModalBottomSheet(context, content, options);
+    if (prepareTodoModal(context, palette, content))
+        co_return co_await showAppDialog(context, content, todoDialogOptions(content));
+    co_return co_await showModalBottomSheet(context, content, todoSheetOptions(content));
 }
 
 QCoro::Task<bool> showTodoConfirm(QWidget *context, TodoPalette palette, QString title, QString message)
