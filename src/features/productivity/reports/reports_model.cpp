@@ -136,14 +136,4 @@ QList<qint64> bucketSeconds(const QList<FocusStatsDay> &days, const QList<Report
     return out;
 }
 
-std::optional<qint64> percentChange(qint64 current, qint64 previous)
-{
-    if (previous <= 0)
-        return std::nullopt;
-    const qint64 v = std::llround(double(current - previous) * 100.0 / double(previous));
-    if (v == 0)
-        return std::nullopt;
-    return v;
-}
-
 } // namespace Reports

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/productivity/focus/focus_stats.h"
+#include "utils/percent_change.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -49,7 +50,7 @@ QString sameSpan(const QString &from, const QString &to, const QString &prevFrom
 QCoro::Task<QString> stepAnchor(PlannerCalendar &calendar, ReportsCalendar settings, ReportsPeriod period,
                                 ReportsRange range, int direction, QString today);
 QList<qint64> bucketSeconds(const QList<FocusStatsDay> &days, const QList<ReportsBucket> &buckets);
-// Rounded halves away from zero; none without a period before or at 0 %.
-std::optional<qint64> percentChange(qint64 current, qint64 previous);
+// Against the period before.
+using Numbers::percentChange;
 
 } // namespace Reports

@@ -4,6 +4,7 @@
 #include "features/productivity/planner/planner_calendar.h"
 #include "features/productivity/planner/planner_provider.h"
 #include "l10n/local_digits.h"
+#include "utils/percent_change.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,15 +36,18 @@ QList<int> listedMonths(const QList<ReviewMonth> &months)
     return out;
 }
 
+QString signedPercent(qint64 percent, const QString &languageCode)
+{
+    const QString sign = percent > 0 ? QStringLiteral("+") : QString(QChar(0x2212));
+    return localDigits(sign + QString::number(std::llabs(percent)) + u'%', languageCode);
+}
+
 std::optional<QString> monthChange(qint64 seconds, qint64 before, const QString &languageCode)
 {
-    if (before <= 0)
+    const std::optional<qint64> change = Numbers::percentChange(seconds, before);
+    if (!change)
         return std::nullopt;
-    const qint64 r = std::llround(double(seconds - before) * 100.0 / double(before));
-    if (r == 0)
-        return std::nullopt;
-    const QString sign = r > 0 ? QStringLiteral("+") : QString(QChar(0x2212));
-    return localDigits(sign + QString::number(std::llabs(r)) + u'%', languageCode);
+    return signedPercent(*change, languageCode);
 }
 
 QCoro::Task<QList<ReviewMonth>> loadMonths(QPointer<PlannerProvider> planner, QPointer<FocusProvider> focus,

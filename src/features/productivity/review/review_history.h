@@ -31,7 +31,9 @@ bool weeksEmpty(const QList<ReviewHistoryWeek> &weeks);
 // The indexes of the months with a row, newest first: a month without focus only right after
 // one with focus.
 QList<int> listedMonths(const QList<ReviewMonth> &months);
-// "+12%" or "−8%" in the language's digits; none without a month before or at 0 %.
+// A change in percent, "+12%" or "−8%", in the language's digits.
+QString signedPercent(qint64 percent, const QString &languageCode);
+// The month's change in percent as signedPercent writes it; none without a month before or at 0 %.
 std::optional<QString> monthChange(qint64 seconds, qint64 before, const QString &languageCode);
 // The 12 months up to today's, oldest first, with their names and focus.
 QCoro::Task<QList<ReviewMonth>> loadMonths(QPointer<PlannerProvider> planner, QPointer<FocusProvider> focus,

@@ -49,11 +49,6 @@ QString duration(const AppLocalizations &t, qint64 seconds)
     return localDigits(formatFocusDuration(t, seconds), code());
 }
 
-QString signedPercent(qint64 v)
-{
-    return localDigits((v > 0 ? QStringLiteral("+") : QString(QChar(0x2212))) + QString::number(std::llabs(v)) + u'%', code());
-}
-
 QToolButton *arrowButton(const ReviewLook &look, const QString &icon, const QString &name, bool enabled, QWidget *context)
 {
     auto *b = new QToolButton;
@@ -85,23 +80,9 @@ ReportsView::ReportsView(std::function<void()> onBack, int bottomPadding, QWidge
     setLayoutDirection(ThemeLooks::direction());
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->viewport()->setAutoFillBackground(false);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    auto *holder = new QWidget;
-    holder->setAutoFillBackground(false);
-    auto *centre = new QHBoxLayout(holder);
-    centre->setContentsMargins(16, 8, 16, bottomPadding);
     auto *column = new QWidget;
-    m_column = new QVBoxLayout(column);
-    m_column->setContentsMargins(0, 0, 0, 0);
-    m_column->setSpacing(14);
-    centre->addWidget(column, 1);
-    scroll->setWidget(holder);
-    ReviewLook::keepCentred(scroll->viewport(), centre, 860, 16, 8, bottomPadding);
-    layout->addWidget(scroll);
+    m_column = ReviewLook::column(column, 14);
+    layout->addWidget(ReviewLook::scrollingColumn(column, 860, 8, bottomPadding));
     connect(m_state, &ReportsState::changed, this, &ReportsView::scheduleRebuild);
     rebuild();
     QMetaObject::invokeMethod(this, [self = QPointer<ReportsView>(this)] {
@@ -118,34 +99,17 @@ ReportsView::ReportsView(std::function<void()> onBack, int bottomPadding, QWidge
 
 void ReportsView::paintEvent(QPaintEvent *)
 {
-    const ReviewLook look = ReviewLook::current();
-    QPainter p(this);
-    QLinearGradient g(0, 0, 0, height());
-    g.setColorAt(0, look.page);
-    g.setColorAt(1, look.pageEnd);
-    p.fillRect(rect(), g);
+    ReviewLook::current().paintPage(this);
 }
 
 void ReportsView::scheduleRebuild()
 {
-    if (m_rebuildPending)
-        return;
-    m_rebuildPending = true;
-    QMetaObject::invokeMethod(this, [this] {
-        m_rebuildPending = false;
-        rebuild();
-    }, Qt::QueuedConnection);
+    ReviewLook::rebuildLater(this, m_rebuildPending, [this] { rebuild(); });
 }
 
 void ReportsView::rebuild()
 {
-    while (QLayoutItem *item = m_column->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    ReviewLook::clear(m_column);
     m_column->addWidget(header());
     m_column->addWidget(periodBar());
     m_column->addWidget(filters());
@@ -173,8 +137,7 @@ QWidget *ReportsView::header()
     const ReviewLook look = ReviewLook::current();
     const AppLocalizations &t = CurrentTexts::of(this);
     auto *w = new QWidget;
-    auto *h = new QHBoxLayout(w);
-    h->setContentsMargins(0, 0, 0, 0);
+    QHBoxLayout *h = ReviewLook::row(w);
     if (m_onBack) {
         QToolButton *back = arrowButton(look, QStringLiteral("round/arrow_back"), QStringLiteral("reports-back"), true, this);
         connect(back, &QToolButton::clicked, this, [this] { m_onBack(); });
@@ -210,8 +173,7 @@ QWidget *ReportsView::periodBar()
     const ReviewLook look = ReviewLook::current();
     const AppLocalizations &t = CurrentTexts::of(this);
     auto *w = new QWidget;
-    auto *h = new QHBoxLayout(w);
-    h->setContentsMargins(0, 0, 0, 0);
+    QHBoxLayout *h = ReviewLook::row(w);
     QToolButton *prev = arrowButton(look, QStringLiteral("round/chevron_left"), QStringLiteral("reports-previous"), m_state->range().has_value(), this);
     prev->setToolTip(t.plannerPrevious());
     connect(prev, &QToolButton::clicked, this, [this] {
@@ -249,8 +211,7 @@ QWidget *ReportsView::filters()
     const AppLocalizations &t = CurrentTexts::of(this);
     FocusProvider &focus = AppState::get<FocusProvider>();
     auto *w = new QWidget;
-    auto *h = new QHBoxLayout(w);
-    h->setContentsMargins(0, 0, 0, 0);
+    QHBoxLayout *h = ReviewLook::row(w);
     const QString style = QStringLiteral("QComboBox { color: %1; background: %2; border: 1px solid %3; border-radius: 10px; padding: 6px 10px; }")
                               .arg(look.css(look.text), look.css(look.card), look.css(look.border));
     auto *labels = new QComboBox;
@@ -289,8 +250,7 @@ QWidget *ReportsView::totals()
     const FocusStats &s = *m_state->stats();
     const ReportsRange &r = *m_state->range();
     auto *w = new QWidget;
-    auto *grid = new QHBoxLayout(w);
-    grid->setContentsMargins(0, 0, 0, 0);
+    QHBoxLayout *grid = ReviewLook::row(w);
     grid->setSpacing(10);
     const auto tile = [&](const QString &name, const QString &label, const QString &value, const QString &note, const QColor &noteColor) {
         QWidget *card = look.panel();
@@ -305,7 +265,7 @@ QWidget *ReportsView::totals()
     };
     const std::optional<qint64> change = Reports::percentChange(s.focusSeconds, m_state->prevSeconds());
     tile(QStringLiteral("reports-total"), t.reviewFocusTime(), duration(t, s.focusSeconds),
-         change ? t.reportsVsBefore(signedPercent(*change)) : QString(),
+         change ? t.reportsVsBefore(ReviewLook::signedPercent(*change)) : QString(),
          change && *change > 0 ? kReviewGreen : QColor(0xFFF87171));
     const QString today = m_state->today();
     const qint64 days = std::max<qint64>(1, diffDays(r.from, std::min(today, r.to)) + 1);
@@ -339,11 +299,7 @@ QWidget *ReportsView::growth()
         series.opacities << (current ? 1.0 : 0.55);
     }
     spec.series << series;
-    spec.valueLabels = BarChartSpec::ValueLabels::always;
-    const QString language = code();
-    spec.valueText = alwaysOnBarLabels([language](double v) { return localDigits(barClock(qint64(std::llround(v))), language); });
-    spec.grid = false;
-    chart->setSpec(spec);
+    ReviewLook::showTimeBars(chart, spec);
     l->addWidget(chart);
     return card;
 }

@@ -64,14 +64,7 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(m_line, 1));
-        p.setBrush(m_fill);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
-    }
+    void paintEvent(QPaintEvent *) override { ReviewLook::paintRounded(this, m_fill, m_line, 14); }
 
 private:
     QColor m_fill;
@@ -226,9 +219,7 @@ void ReviewHistorySheet::rebuild()
         m_bodyContent->deleteLater();
     }
     m_bodyContent = new QWidget;
-    auto *col = new QVBoxLayout(m_bodyContent);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(8);
+    QVBoxLayout *col = ReviewLook::column(m_bodyContent, 8);
     m_body->addWidget(m_bodyContent);
     const bool loaded = m_byMonth ? m_months.has_value() : m_weeks.has_value();
     const bool failed = m_byMonth ? m_monthsFailed : m_weeksFailed;
@@ -251,9 +242,6 @@ void ReviewHistorySheet::rebuild()
     BarChartSpec spec;
     BarSeries series;
     series.color = look.brand;
-    spec.valueLabels = BarChartSpec::ValueLabels::always;
-    spec.valueText = alwaysOnBarLabels([code](double v) { return localDigits(barClock(qint64(std::llround(v))), code); });
-    spec.grid = false;
     if (m_byMonth) {
         for (const ReviewMonth &m : *m_months) {
             spec.labels << m.shortName;
@@ -269,7 +257,7 @@ void ReviewHistorySheet::rebuild()
         }
     }
     spec.series << series;
-    chart->setSpec(spec);
+    ReviewLook::showTimeBars(chart, spec);
     col->addWidget(chart);
 
     if (m_byMonth) {

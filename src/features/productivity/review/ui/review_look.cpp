@@ -1,15 +1,24 @@
 #include "features/productivity/review/ui/review_look.h"
 
+#include "features/productivity/review/review_history.h"
+#include "l10n/local_digits.h"
+#include "providers/locale.h"
 #include "toolkit/icons.h"
+#include "widgets/common/charts/bar_chart.h"
+#include "widgets/common/charts/bar_labels.h"
 #include "utils/colors.h"
 #include "widgets/common/theme_look.h"
 
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 ReviewLook ReviewLook::current()
 {
@@ -78,14 +87,7 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(m_line, 1));
-        p.setBrush(m_fill);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
-    }
+    void paintEvent(QPaintEvent *) override { ReviewLook::paintRounded(this, m_fill, m_line, 16); }
 
 private:
     QColor m_fill;
@@ -128,6 +130,92 @@ private:
 };
 
 } // namespace
+
+QString ReviewLook::signedPercent(qint64 v)
+{
+    return ReviewHistory::signedPercent(v, LocaleProvider::currentLanguageCode());
+}
+
+void ReviewLook::showTimeBars(BarChart *chart, BarChartSpec spec)
+{
+    spec.valueLabels = BarChartSpec::ValueLabels::always;
+    const QString language = LocaleProvider::currentLanguageCode();
+    spec.valueText = alwaysOnBarLabels([language](double v) { return localDigits(barClock(qint64(std::llround(v))), language); });
+    spec.grid = false;
+    chart->setSpec(spec);
+}
+
+void ReviewLook::paintRounded(QWidget *w, const QColor &fill, const QColor &line, qreal radius)
+{
+    QPainter p(w);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(line, 1));
+    p.setBrush(fill);
+    p.drawRoundedRect(QRectF(w->rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+}
+
+void ReviewLook::paintPage(QWidget *w) const
+{
+    QPainter p(w);
+    QLinearGradient g(0, 0, 0, w->height());
+    g.setColorAt(0, page);
+    g.setColorAt(1, pageEnd);
+    p.fillRect(w->rect(), g);
+}
+
+QVBoxLayout *ReviewLook::column(QWidget *w, int spacing)
+{
+    auto *col = new QVBoxLayout(w);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(spacing);
+    return col;
+}
+
+QHBoxLayout *ReviewLook::row(QWidget *w)
+{
+    auto *row = new QHBoxLayout(w);
+    row->setContentsMargins(0, 0, 0, 0);
+    return row;
+}
+
+QScrollArea *ReviewLook::scrollingColumn(QWidget *column, int maxWidth, int top, int bottom)
+{
+    auto *scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    auto *holder = new QWidget;
+    holder->setAutoFillBackground(false);
+    auto *centre = new QHBoxLayout(holder);
+    centre->setContentsMargins(16, top, 16, bottom);
+    centre->addWidget(column, 1);
+    scroll->setWidget(holder);
+    keepCentred(scroll->viewport(), centre, maxWidth, 16, top, bottom);
+    return scroll;
+}
+
+void ReviewLook::clear(QLayout *layout)
+{
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        if (QWidget *w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+}
+
+void ReviewLook::rebuildLater(QObject *owner, bool &pending, const std::function<void()> &rebuild)
+{
+    if (pending)
+        return;
+    pending = true;
+    QMetaObject::invokeMethod(owner, [&pending, rebuild] {
+        pending = false;
+        rebuild();
+    }, Qt::QueuedConnection);
+}
 
 void ReviewLook::keepCentred(QWidget *viewport, QLayout *layout, int maxWidth, int side, int top, int bottom)
 {

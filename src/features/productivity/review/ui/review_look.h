@@ -4,9 +4,16 @@
 #include <QFont>
 #include <QString>
 
+#include <functional>
+
+class BarChart;
+struct BarChartSpec;
+class QHBoxLayout;
 class QLabel;
 class QLayout;
 class QPushButton;
+class QScrollArea;
+class QVBoxLayout;
 class QWidget;
 
 // The review's and the reports' colours in the look in force: paper (the papercraft theme) or
@@ -31,6 +38,25 @@ struct ReviewLook {
     QWidget *panel(QWidget *parent = nullptr) const;
     QPushButton *outlinedButton(const QString &text, const QString &icon = QString()) const;
     QString css(const QColor &c) const;
+    // A change in percent, "+12%" or "−5%", in the app language's digits.
+    static QString signedPercent(qint64 v);
+    // Shows `spec` on `chart` as bars of focus time: each bar's time always written on it, no grid.
+    static void showTimeBars(BarChart *chart, BarChartSpec spec);
+    // Fills `page` with the page's colours: a top-to-bottom gradient (flat on paper).
+    void paintPage(QWidget *page) const;
+
+    // Paints `w` as a rounded card: `fill` inside a 1 px `line`.
+    static void paintRounded(QWidget *w, const QColor &fill, const QColor &line, qreal radius);
+    // A column layout on `w` without margins.
+    static QVBoxLayout *column(QWidget *w, int spacing);
+    // A row layout on `w` without margins.
+    static QHBoxLayout *row(QWidget *w);
+    // A transparent scroll area whose content is `column`, kept centred as keepCentred does.
+    static QScrollArea *scrollingColumn(QWidget *column, int maxWidth, int top, int bottom);
+    // Empties `layout`, hiding its widgets at once and deleting them once their events are done.
+    static void clear(QLayout *layout);
+    // Runs `rebuild` once on the next turn of the event loop however often it is asked before.
+    static void rebuildLater(QObject *owner, bool &pending, const std::function<void()> &rebuild);
 
     // Keeps `layout`'s content at most `maxWidth` wide and centred in `viewport` by widening its
     // side margins, so that wrapped texts are measured at the width they get.

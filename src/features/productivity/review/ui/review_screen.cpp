@@ -5,6 +5,7 @@
 #include "features/productivity/focus/focus_style.h"
 #include "features/productivity/planner/planner_calendar.h"
 #include "features/productivity/planner/planner_provider.h"
+#include "features/productivity/review/review_history.h"
 #include "features/productivity/review/ui/review_coach_card.h"
 #include "features/productivity/review/ui/review_history_sheet.h"
 #include "features/productivity/review/ui/review_look.h"
@@ -81,8 +82,7 @@ QToolButton *iconButton(const ReviewLook &look, const QString &icon, const QStri
 QWidget *cardHead(const ReviewLook &look, const QString &title, const QString &note = QString())
 {
     auto *w = new QWidget;
-    auto *h = new QHBoxLayout(w);
-    h->setContentsMargins(0, 0, 0, 0);
+    QHBoxLayout *h = ReviewLook::row(w);
     h->addWidget(look.label(title, 16, QFont::Bold), 1);
     if (!note.isEmpty()) {
         QLabel *n = look.label(note, 13, QFont::Normal, look.dim);
@@ -93,15 +93,10 @@ QWidget *cardHead(const ReviewLook &look, const QString &title, const QString &n
 }
 
 // The change of the week's focus against the week before, "+12%", or none at 0 % or without a
-// week before.
+// week before: reckoned as a month's against the month before.
 std::optional<QString> changeText(qint64 now, qint64 before)
 {
-    if (before <= 0)
-        return std::nullopt;
-    const qint64 r = std::llround(double(now - before) * 100.0 / double(before));
-    if (r == 0)
-        return std::nullopt;
-    return localDigits((r > 0 ? QStringLiteral("+") : QString(QChar(0x2212))) + QString::number(std::llabs(r)) + u'%', code());
+    return ReviewHistory::monthChange(now, before, code());
 }
 
 } // namespace
@@ -124,9 +119,7 @@ ReviewScreen::ReviewScreen(QString week, ReviewApi api, ReviewSides sides, QWidg
                     QStringLiteral("round/close"), QStringLiteral("round/add"), QStringLiteral("round/cloud_off")});
     const ReviewLook look = ReviewLook::current();
     const AppLocalizations &t = CurrentTexts::of(this);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    QVBoxLayout *layout = ReviewLook::column(this, 0);
 
     auto *bar = new QHBoxLayout;
     bar->setContentsMargins(8, 8, 8, 4);
@@ -144,22 +137,9 @@ ReviewScreen::ReviewScreen(QString week, ReviewApi api, ReviewSides sides, QWidg
     bar->addWidget(history);
     layout->addLayout(bar);
 
-    m_scroll = new QScrollArea;
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->viewport()->setAutoFillBackground(false);
-    m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    auto *holder = new QWidget;
-    holder->setAutoFillBackground(false);
-    auto *centre = new QHBoxLayout(holder);
-    centre->setContentsMargins(16, 4, 16, 24);
     m_column = new QWidget;
-    m_columnLayout = new QVBoxLayout(m_column);
-    m_columnLayout->setContentsMargins(0, 0, 0, 0);
-    m_columnLayout->setSpacing(14);
-    centre->addWidget(m_column, 1);
-    m_scroll->setWidget(holder);
-    ReviewLook::keepCentred(m_scroll->viewport(), centre, kMaxWidth, 16, 4, 24);
+    m_columnLayout = ReviewLook::column(m_column, 14);
+    m_scroll = ReviewLook::scrollingColumn(m_column, kMaxWidth, 4, 24);
     layout->addWidget(m_scroll, 1);
 
     connect(m_state, &ReviewWeekState::changed, this, &ReviewScreen::scheduleRebuild);
@@ -195,12 +175,7 @@ Route *ReviewScreen::route(QDate week)
 
 void ReviewScreen::paintEvent(QPaintEvent *)
 {
-    const ReviewLook look = ReviewLook::current();
-    QPainter p(this);
-    QLinearGradient g(0, 0, 0, height());
-    g.setColorAt(0, look.page);
-    g.setColorAt(1, look.pageEnd);
-    p.fillRect(rect(), g);
+    ReviewLook::current().paintPage(this);
 }
 
 void ReviewScreen::keyPressEvent(QKeyEvent *event)
@@ -317,13 +292,7 @@ void ReviewScreen::loadTitles()
 
 void ReviewScreen::scheduleRebuild()
 {
-    if (m_rebuildPending)
-        return;
-    m_rebuildPending = true;
-    QMetaObject::invokeMethod(this, [this] {
-        m_rebuildPending = false;
-        rebuild();
-    }, Qt::QueuedConnection);
+    ReviewLook::rebuildLater(this, m_rebuildPending, [this] { rebuild(); });
 }
 
 void ReviewScreen::rebuild()
@@ -340,13 +309,7 @@ void ReviewScreen::rebuild()
     const int scrolled = m_scroll->verticalScrollBar()->value();
     m_editors[0].clear();
     m_editors[1].clear();
-    while (QLayoutItem *item = m_columnLayout->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    ReviewLook::clear(m_columnLayout);
     const ReviewLook look = ReviewLook::current();
     const AppLocalizations &t = CurrentTexts::of(this);
     m_columnLayout->addWidget(weekBar());
@@ -384,8 +347,7 @@ QWidget *ReviewScreen::weekBar()
     const ReviewLook look = ReviewLook::current();
     const AppLocalizations &t = CurrentTexts::of(this);
     auto *w = new QWidget;
-    auto *h = new QHBoxLayout(w);
-    h->setContentsMargins(0, 0, 0, 0);
+    QHBoxLayout *h = ReviewLook::row(w);
     const auto arrow = [&](bool forward) {
         const bool enabled = forward ? m_state->canGoForward() : m_state->canGoBack();
         QToolButton *b = iconButton(look, Icons::forReading(forward ? QStringLiteral("round/chevron_right") : QStringLiteral("round/chevron_left"), layoutDirection()),
@@ -424,9 +386,7 @@ QWidget *ReviewScreen::content()
     const AppLocalizations &t = CurrentTexts::of(this);
     const WeekBundle &b = *m_state->bundle();
     auto *w = new QWidget;
-    auto *col = new QVBoxLayout(w);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(14);
+    QVBoxLayout *col = ReviewLook::column(w, 14);
 
     // Hero: three tiles.
     {
@@ -487,11 +447,7 @@ QWidget *ReviewScreen::content()
                 series.opacities << (b.stats.bestDay && d.date == *b.stats.bestDay ? 1.0 : 0.55);
             }
             spec.series << series;
-            spec.valueLabels = BarChartSpec::ValueLabels::always;
-            const QString language = code();
-            spec.valueText = alwaysOnBarLabels([language](double v) { return localDigits(barClock(qint64(std::llround(v))), language); });
-            spec.grid = false;
-            chart->setSpec(spec);
+            ReviewLook::showTimeBars(chart, spec);
             l->addWidget(chart);
         }
         col->addWidget(card);
@@ -663,9 +619,7 @@ QWidget *ReviewScreen::coachArea()
     const AppLocalizations &t = CurrentTexts::of(this);
     const WeekBundle &b = *m_state->bundle();
     auto *w = new QWidget;
-    auto *col = new QVBoxLayout(w);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(8);
+    QVBoxLayout *col = ReviewLook::column(w, 8);
     if (!b.week.canAskIn(code())) {
         QWidget *box = look.panel();
         box->setObjectName(QStringLiteral("review-answered-locked"));
