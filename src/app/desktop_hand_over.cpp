@@ -7,6 +7,7 @@
 #include "services/open_with.h"
 #include "services/share_intake.h"
 #include "utils/detached.h"
+#include "widgets/common/bring_forward.h"
 
 #include <QWidget>
 
@@ -32,7 +33,7 @@ void deliver(const SingleInstance::Request &request, QWidget *window)
         // passes the checks, made here before anything runs.
         if (!request.activationToken.isEmpty())
             qputenv("XDG_ACTIVATION_TOKEN", request.activationToken.toUtf8());
-        raise(window);
+        bringForward(window);
         if (TextActionLaunch::acceptable(request))
             TextActionsService::openFromOutside(request.action, request.text,
                                                 request.textSource == QLatin1String("clipboard"));
@@ -40,18 +41,7 @@ void deliver(const SingleInstance::Request &request, QWidget *window)
     case SingleInstance::Kind::raise:
         break;
     }
-    raise(window);
-}
-
-void raise(QWidget *window)
-{
-    if (!window)
-        return;
-    if (window->isMinimized())
-        window->showNormal();
-    window->show();
-    window->raise();
-    window->activateWindow();
+    bringForward(window);
 }
 
 } // namespace DesktopHandOver

@@ -9,7 +9,5 @@ class QWidget;
 namespace DesktopHandOver {
 
 void deliver(const SingleInstance::Request &request, QWidget *window);
-// Brings the window to the front, restored when minimised.
-void raise(QWidget *window);
 
 } // namespace DesktopHandOver

@@ -596,6 +596,113 @@ QCoro::Task<QVariant> setStudyReminder(QVariantMap args)
     co_return reply(true);
 }
 
+QCoro::Task<QVariant> taskAction(QString action, std::optional<QString> idArg, QVariantMap arguments)
+{
+    State &s = state();
+    if (action == QLatin1String("taskAdd")) {
+        const QVariant title = arguments.value(QStringLiteral("title"));
+        if (!s.todo)
+            co_return reply(false);
+        const std::optional<TodoItem> added =
+            s.todo->add(isText(title) ? title.toString() : QString(), std::nullopt, std::nullopt, s.todo->selectedListFor(TodoSurface::panel));
+        co_return added ? QVariant(made(added->todoUgid)) : QVariant(reply(false));
+    }
+    if (action == QLatin1String("taskList")) {
+        if (!s.todo)
+            co_return reply(false);
+        s.todo->selectList(TodoSurface::panel, idArg);
+        pushTasks();
+        co_return reply(true);
+    }
+    if (!idArg)
+        co_return reply(false);
+    const QString id = *idArg;
+    if (action == QLatin1String("taskComplete")) {
+        const std::optional<TodoItem> before = s.todo ? s.todo->byId(id) : std::nullopt;
+        if (!before || before->isCompleted)
+            co_return reply(false);
+        const std::optional<TodoItem> previous = s.todo->setCompleted(id, true);
+        if (!previous)
+            co_return reply(false);
+        s.undoTasks.insert(id, {*previous, nowMs()});
+        co_return reply(true);
+    }
+    if (action == QLatin1String("taskUndo")) {
+        const std::optional<TodoItem> previous = takeOffer(s.undoTasks, id);
+        if (!previous || !s.todo)
+            co_return reply(false);
+        s.todo->undo(*previous);
+        co_return reply(true);
+    }
+    if (action == QLatin1String("taskUpdate"))
+        co_return updateTask(id, arguments);
+    if (action == QLatin1String("taskDelete")) {
+        const std::optional<TodoItem> removed = s.todo ? s.todo->remove(id) : std::nullopt;
+        if (!removed)
+            co_return reply(false);
+        s.undoTasks.insert(id, {*removed, nowMs()});
+        co_return reply(true);
+    }
+    if (action == QLatin1String("taskFocus"))
+        co_return co_await focusTask(id);
+    co_return reply(false);
+}
+
+QCoro::Task<QVariant> timerAction(QString action, std::optional<QString> idArg, QVariantMap arguments)
+{
+    if (action == QLatin1String("timerQuick"))
+        co_return co_await quickTimer(arguments.value(QStringLiteral("kind")), arguments.value(QStringLiteral("minutes")));
+    if (action == QLatin1String("timerCreate"))
+        co_return co_await createTimer(arguments);
+    if (!idArg)
+        co_return reply(false);
+    const QString id = *idArg;
+    if (action == QLatin1String("timerUpdate"))
+        co_return co_await updateTimer(id, arguments);
+    if (action == QLatin1String("timerDelete"))
+        co_return co_await deleteTimer(id);
+    if (action == QLatin1String("timerRestore"))
+        co_return co_await restoreTimer(id);
+    if (action == QLatin1String("timerLabel"))
+        co_return co_await labelTimer(id, arguments.value(QStringLiteral("labelId")));
+    if (action == QLatin1String("labelDelete"))
+        co_return co_await deleteLabel(id);
+    co_return reply(false);
+}
+
+QCoro::Task<QVariant> reminderAction(QString action, std::optional<QString> idArg, QVariantMap arguments)
+{
+    if (action == QLatin1String("studyReminderSet"))
+        co_return co_await setStudyReminder(arguments);
+    if (action == QLatin1String("reminderSave"))
+        co_return co_await saveReminder(arguments);
+    if (!idArg)
+        co_return reply(false);
+    const QString id = *idArg;
+    if (action == QLatin1String("reminderToggle")) {
+        const QVariant enabled = arguments.value(QStringLiteral("enabled"));
+        const MacReminderResult result =
+            co_await MacReminderStore::instance().toggle(id, enabled.typeId() == QMetaType::Bool && enabled.toBool());
+        co_return reminderReply(result);
+    }
+    if (action == QLatin1String("reminderDelete")) {
+        const MacReminderResult result = co_await MacReminderStore::instance().remove(id);
+        if (result == MacReminderResult::ok)
+            state().deletedReminders.insert(id, nowMs());
+        co_return reminderReply(result);
+    }
+    if (action == QLatin1String("reminderUndo")) {
+        QHash<QString, qint64> &deleted = state().deletedReminders;
+        const qint64 at = deleted.value(id, -1);
+        deleted.remove(id);
+        if (at < 0 || nowMs() - at > MenuBarPanelBinder::kUndoOfferMs)
+            co_return reply(false);
+        const MacReminderResult result = co_await MacReminderStore::instance().undoDelete(id);
+        co_return reminderReply(result);
+    }
+    co_return reply(false);
+}
+
 void unlisten()
 {
     State &s = state();
@@ -673,97 +780,15 @@ QCoro::Task<QVariant> MenuBarPanelBinder::handleAction(QString action, QVariantM
     }
     if (!signedIn())
         co_return reply(false);
-    State &s = state();
     const QVariant idArg = arguments.value(QStringLiteral("id"));
-    const QString id = isText(idArg) ? idArg.toString() : QString();
-    const bool hasId = isText(idArg);
-
-    if (action == QLatin1String("taskAdd")) {
-        const QVariant title = arguments.value(QStringLiteral("title"));
-        if (!s.todo)
-            co_return reply(false);
-        const std::optional<TodoItem> added =
-            s.todo->add(isText(title) ? title.toString() : QString(), std::nullopt, std::nullopt, s.todo->selectedListFor(TodoSurface::panel));
-        co_return added ? QVariant(made(added->todoUgid)) : QVariant(reply(false));
-    }
-    if (action == QLatin1String("taskList")) {
-        if (!s.todo)
-            co_return reply(false);
-        s.todo->selectList(TodoSurface::panel, hasId ? std::optional<QString>(id) : std::nullopt);
-        pushTasks();
-        co_return reply(true);
-    }
-    if (action == QLatin1String("studyReminderSet"))
-        co_return co_await setStudyReminder(arguments);
-    if (action == QLatin1String("reminderSave"))
-        co_return co_await saveReminder(arguments);
-    if (action == QLatin1String("timerQuick"))
-        co_return co_await quickTimer(arguments.value(QStringLiteral("kind")), arguments.value(QStringLiteral("minutes")));
-    if (action == QLatin1String("timerCreate"))
-        co_return co_await createTimer(arguments);
-
-    // The rest act on one thing named by a text id.
-    if (!hasId)
-        co_return reply(false);
-    if (action == QLatin1String("taskComplete")) {
-        const std::optional<TodoItem> before = s.todo ? s.todo->byId(id) : std::nullopt;
-        if (!before || before->isCompleted)
-            co_return reply(false);
-        const std::optional<TodoItem> previous = s.todo->setCompleted(id, true);
-        if (!previous)
-            co_return reply(false);
-        s.undoTasks.insert(id, {*previous, nowMs()});
-        co_return reply(true);
-    }
-    if (action == QLatin1String("taskUndo")) {
-        const std::optional<TodoItem> previous = takeOffer(s.undoTasks, id);
-        if (!previous || !s.todo)
-            co_return reply(false);
-        s.todo->undo(*previous);
-        co_return reply(true);
-    }
-    if (action == QLatin1String("taskUpdate"))
-        co_return updateTask(id, arguments);
-    if (action == QLatin1String("taskDelete")) {
-        const std::optional<TodoItem> removed = s.todo ? s.todo->remove(id) : std::nullopt;
-        if (!removed)
-            co_return reply(false);
-        s.undoTasks.insert(id, {*removed, nowMs()});
-        co_return reply(true);
-    }
-    if (action == QLatin1String("taskFocus"))
-        co_return co_await focusTask(id);
-    if (action == QLatin1String("timerUpdate"))
-        co_return co_await updateTimer(id, arguments);
-    if (action == QLatin1String("timerDelete"))
-        co_return co_await deleteTimer(id);
-    if (action == QLatin1String("timerRestore"))
-        co_return co_await restoreTimer(id);
-    if (action == QLatin1String("timerLabel"))
-        co_return co_await labelTimer(id, arguments.value(QStringLiteral("labelId")));
-    if (action == QLatin1String("labelDelete"))
-        co_return co_await deleteLabel(id);
-    if (action == QLatin1String("reminderToggle")) {
-        const QVariant enabled = arguments.value(QStringLiteral("enabled"));
-        const MacReminderResult result =
-            co_await MacReminderStore::instance().toggle(id, enabled.typeId() == QMetaType::Bool && enabled.toBool());
-        co_return reminderReply(result);
-    }
-    if (action == QLatin1String("reminderDelete")) {
-        const MacReminderResult result = co_await MacReminderStore::instance().remove(id);
-        if (result == MacReminderResult::ok)
-            state().deletedReminders.insert(id, nowMs());
-        co_return reminderReply(result);
-    }
-    if (action == QLatin1String("reminderUndo")) {
-        QHash<QString, qint64> &deleted = state().deletedReminders;
-        const qint64 at = deleted.value(id, -1);
-        deleted.remove(id);
-        if (at < 0 || nowMs() - at > kUndoOfferMs)
-            co_return reply(false);
-        const MacReminderResult result = co_await MacReminderStore::instance().undoDelete(id);
-        co_return reminderReply(result);
-    }
+    // Most actions act on one thing named by a text id; anything else in "id" names nothing.
+    const std::optional<QString> id = isText(idArg) ? std::optional<QString>(idArg.toString()) : std::nullopt;
+    if (action.startsWith(QLatin1String("task")))
+        co_return co_await taskAction(action, id, arguments);
+    if (action.startsWith(QLatin1String("timer")) || action == QLatin1String("labelDelete"))
+        co_return co_await timerAction(action, id, arguments);
+    if (action.startsWith(QLatin1String("reminder")) || action == QLatin1String("studyReminderSet"))
+        co_return co_await reminderAction(action, id, arguments);
     co_return reply(false);
 }
 

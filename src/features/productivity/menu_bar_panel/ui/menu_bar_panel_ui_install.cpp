@@ -9,6 +9,7 @@
 #include "toolkit/navigator.h"
 #include "toolkit/route.h"
 #include "utils/app_state.h"
+#include "widgets/common/bring_forward.h"
 
 #include <QWidget>
 
@@ -16,17 +17,6 @@ namespace {
 
 const QString kFocusRoute = QStringLiteral("/menu-bar/focus");
 const QString kTasksRoute = QStringLiteral("/menu-bar/tasks");
-
-void bringForward(QWidget *window)
-{
-    if (!window)
-        return;
-    if (window->isMinimized())
-        window->showNormal();
-    window->show();
-    window->raise();
-    window->activateWindow();
-}
 
 } // namespace
 

@@ -83,6 +83,27 @@ QWidget *row(QWidget *parent, QHBoxLayout **layout)
     return w;
 }
 
+// A learner's text in a row: a title, a caption, a reminder's words.
+QLabel *wrappedLabel(const QString &text, const QString &name, QWidget *parent)
+{
+    QLabel *label = plainLabel(text, parent);
+    label->setObjectName(name);
+    label->setWordWrap(true);
+    return label;
+}
+
+// The "⋯" button at a row's end; its menu is filled by the caller.
+QToolButton *moreButton(const QString &name, const QString &tip, QWidget *parent)
+{
+    auto *more = new QToolButton(parent);
+    more->setObjectName(name);
+    more->setText(QStringLiteral("⋯"));
+    more->setToolTip(tip);
+    more->setPopupMode(QToolButton::InstantPopup);
+    more->setMenu(new QMenu(more));
+    return more;
+}
+
 } // namespace
 
 MenuBarPanel::MenuBarPanel(Sender sender, QWidget *parent)
@@ -195,6 +216,65 @@ QPushButton *MenuBarPanel::button(const QString &name, const QString &label, QWi
     b->setObjectName(name);
     b->setAutoDefault(false);
     return b;
+}
+
+QWidget *MenuBarPanel::openForm(Tab tab, QWidget *page, const QString &name)
+{
+    clearForm(formOf(tab));
+    auto *form = new QWidget(page);
+    formOf(tab) = form;
+    form->setObjectName(name);
+    new QVBoxLayout(form);
+    return form;
+}
+
+// Save and Cancel at a form's foot; Cancel throws the form away.
+QWidget *MenuBarPanel::saveCancel(QWidget *form, const QString &prefix, std::function<void()> save)
+{
+    QHBoxLayout *buttonsLayout = nullptr;
+    QWidget *buttons = row(form, &buttonsLayout);
+    QPushButton *saveButton = button(prefix + QStringLiteral("Save"), text(QStringLiteral("save"), QStringLiteral("Save")), buttons);
+    QPushButton *cancel = button(prefix + QStringLiteral("Cancel"), text(QStringLiteral("cancel"), QStringLiteral("Cancel")), buttons);
+    buttonsLayout->addWidget(cancel);
+    buttonsLayout->addWidget(saveButton);
+    connect(saveButton, &QPushButton::clicked, this, std::move(save));
+    connect(cancel, &QPushButton::clicked, this, [this, form] { clearForm(form); });
+    return buttons;
+}
+
+void MenuBarPanel::placeForm(QWidget *form, QWidget *page, std::initializer_list<QWidget *> fields)
+{
+    for (QWidget *w : fields)
+        form->layout()->addWidget(w);
+    pageLayout(page)->insertWidget(0, form);
+}
+
+QLineEdit *MenuBarPanel::timerNameField(const QString &name, QWidget *form)
+{
+    auto *edit = new QLineEdit(name, form);
+    edit->setObjectName(QStringLiteral("timerName"));
+    edit->setPlaceholderText(text(QStringLiteral("timerName"), QStringLiteral("Name")));
+    return edit;
+}
+
+QSpinBox *MenuBarPanel::minutesField(int minutes, QWidget *form)
+{
+    auto *spin = new QSpinBox(form);
+    spin->setObjectName(QStringLiteral("timerMinutes"));
+    spin->setRange(1, kMaxMinutes);
+    spin->setValue(minutes);
+    spin->setPrefix(text(QStringLiteral("duration"), QStringLiteral("Duration")) + QStringLiteral(": "));
+    return spin;
+}
+
+// Removing (or ticking off) a row offers to take it back for a while.
+void MenuBarPanel::sendUndoable(const QString &action, const QString &id, const QString &doneKey, const QString &doneFallback,
+                                const QString &undoAction)
+{
+    send(map({{"action", action}, {"id", id}}), [this, id, doneKey, doneFallback, undoAction](const QVariantMap &reply) {
+        if (reply.value(QStringLiteral("ok")).toBool())
+            offerUndo(text(doneKey, doneFallback), map({{"action", undoAction}, {"id", id}}));
+    });
 }
 
 QString MenuBarPanel::text(const QString &key, const QString &fallback) const
@@ -426,9 +506,7 @@ void MenuBarPanel::rebuildTimers()
         QHBoxLayout *rowLayout = nullptr;
         QWidget *r = row(m_timersPage, &rowLayout);
         r->setObjectName(QStringLiteral("timer_") + id);
-        QLabel *caption = plainLabel(timer.value(QStringLiteral("label")).toString(), r);
-        caption->setObjectName(QStringLiteral("timerCaption"));
-        caption->setWordWrap(true);
+        QLabel *caption = wrappedLabel(timer.value(QStringLiteral("label")).toString(), QStringLiteral("timerCaption"), r);
         QLabel *time = plainLabel(timeText(timer), r);
         time->setObjectName(QStringLiteral("timerTime"));
         m_clocks.append({time, timer});
@@ -446,12 +524,8 @@ void MenuBarPanel::rebuildTimers()
         rowLayout->addWidget(toggle);
         connect(toggle, &QPushButton::clicked, this, [this, action, id] { send(map({{"action", action}, {"id", id}})); });
         // The rest of a timer's actions: edit, label, delete.
-        auto *more = new QToolButton(r);
-        more->setObjectName(QStringLiteral("timerMore"));
-        more->setText(QStringLiteral("⋯"));
-        more->setToolTip(text(QStringLiteral("moreActions"), QStringLiteral("More")));
-        more->setPopupMode(QToolButton::InstantPopup);
-        auto *menu = new QMenu(more);
+        QToolButton *more = moreButton(QStringLiteral("timerMore"), text(QStringLiteral("moreActions"), QStringLiteral("More")), r);
+        QMenu *menu = more->menu();
         if (state != QLatin1String("idle")) {
             QAction *stop = menu->addAction(text(QStringLiteral("stop"), QStringLiteral("Stop")));
             stop->setObjectName(QStringLiteral("timerStop"));
@@ -482,13 +556,9 @@ void MenuBarPanel::rebuildTimers()
         QAction *remove = menu->addAction(text(QStringLiteral("deleteTimer"), QStringLiteral("Delete timer")));
         remove->setObjectName(QStringLiteral("timerDelete"));
         connect(remove, &QAction::triggered, this, [this, id] {
-            send(map({{"action", QStringLiteral("timerDelete")}, {"id", id}}), [this, id](const QVariantMap &reply) {
-                if (reply.value(QStringLiteral("ok")).toBool())
-                    offerUndo(text(QStringLiteral("timerDeleted"), QStringLiteral("Timer deleted")),
-                              map({{"action", QStringLiteral("timerRestore")}, {"id", id}}));
-            });
+            sendUndoable(QStringLiteral("timerDelete"), id, QStringLiteral("timerDeleted"), QStringLiteral("Timer deleted"),
+                         QStringLiteral("timerRestore"));
         });
-        more->setMenu(menu);
         rowLayout->addWidget(more);
         layout->addWidget(r);
     }
@@ -500,79 +570,38 @@ void MenuBarPanel::rebuildTimers()
 
 void MenuBarPanel::editTimer(const QVariantMap &timer)
 {
-    clearForm(m_timerForm);
-    auto *form = new QWidget(m_timersPage);
-    m_timerForm = form;
-    form->setObjectName(QStringLiteral("timerForm"));
-    auto *layout = new QVBoxLayout(form);
-    auto *name = new QLineEdit(timer.value(QStringLiteral("name")).toString(), form);
-    name->setObjectName(QStringLiteral("timerName"));
-    name->setPlaceholderText(text(QStringLiteral("timerName"), QStringLiteral("Name")));
-    auto *minutes = new QSpinBox(form);
-    minutes->setObjectName(QStringLiteral("timerMinutes"));
-    minutes->setRange(1, kMaxMinutes);
-    minutes->setValue(std::max(1, timer.value(QStringLiteral("focusMinutes")).toInt()));
-    minutes->setPrefix(text(QStringLiteral("duration"), QStringLiteral("Duration")) + QStringLiteral(": "));
+    QWidget *form = openForm(Tab::timers, m_timersPage, QStringLiteral("timerForm"));
+    QLineEdit *name = timerNameField(timer.value(QStringLiteral("name")).toString(), form);
+    QSpinBox *minutes = minutesField(std::max(1, timer.value(QStringLiteral("focusMinutes")).toInt()), form);
     const bool stopwatch = timer.value(QStringLiteral("kind")).toString() == QLatin1String("stopwatch");
     minutes->setVisible(!stopwatch);
-    QHBoxLayout *buttonsLayout = nullptr;
-    QWidget *buttons = row(form, &buttonsLayout);
-    QPushButton *save = button(QStringLiteral("timerSave"), text(QStringLiteral("save"), QStringLiteral("Save")), buttons);
-    QPushButton *cancel = button(QStringLiteral("timerCancel"), text(QStringLiteral("cancel"), QStringLiteral("Cancel")), buttons);
-    buttonsLayout->addWidget(cancel);
-    buttonsLayout->addWidget(save);
-    layout->addWidget(plainLabel(text(QStringLiteral("editTimer"), QStringLiteral("Edit timer")), form));
-    layout->addWidget(name);
-    layout->addWidget(minutes);
-    layout->addWidget(buttons);
     const QString id = timer.value(QStringLiteral("id")).toString();
-    connect(save, &QPushButton::clicked, this, [this, form, id, name, minutes, stopwatch] {
+    QWidget *buttons = saveCancel(form, QStringLiteral("timer"), [this, form, id, name, minutes, stopwatch] {
         QVariantMap action = map({{"action", QStringLiteral("timerUpdate")}, {"id", id}, {"name", name->text()}});
         if (!stopwatch)
             action.insert(QStringLiteral("minutes"), minutes->value());
         send(action);
         clearForm(form);
     });
-    connect(cancel, &QPushButton::clicked, this, [this, form] { clearForm(form); });
-    pageLayout(m_timersPage)->insertWidget(0, form);
+    placeForm(form, m_timersPage, {plainLabel(text(QStringLiteral("editTimer"), QStringLiteral("Edit timer")), form), name, minutes, buttons});
 }
 
 void MenuBarPanel::newTimer()
 {
-    clearForm(m_timerForm);
-    auto *form = new QWidget(m_timersPage);
-    m_timerForm = form;
-    form->setObjectName(QStringLiteral("timerForm"));
-    auto *layout = new QVBoxLayout(form);
+    QWidget *form = openForm(Tab::timers, m_timersPage, QStringLiteral("timerForm"));
     auto *kind = new QComboBox(form);
     kind->setObjectName(QStringLiteral("timerKind"));
     kind->addItem(text(QStringLiteral("pomodoro"), QStringLiteral("Pomodoro")), QStringLiteral("pomodoro"));
     kind->addItem(text(QStringLiteral("countdown"), QStringLiteral("Countdown")), QStringLiteral("countdown"));
     kind->addItem(text(QStringLiteral("stopwatch"), QStringLiteral("Stopwatch")), QStringLiteral("stopwatch"));
-    auto *name = new QLineEdit(form);
-    name->setObjectName(QStringLiteral("timerName"));
-    name->setPlaceholderText(text(QStringLiteral("timerName"), QStringLiteral("Name")));
-    auto *minutes = new QSpinBox(form);
-    minutes->setObjectName(QStringLiteral("timerMinutes"));
-    minutes->setRange(1, kMaxMinutes);
-    minutes->setValue(25);
-    minutes->setPrefix(text(QStringLiteral("duration"), QStringLiteral("Duration")) + QStringLiteral(": "));
+    QLineEdit *name = timerNameField(QString(), form);
+    QSpinBox *minutes = minutesField(25, form);
     connect(kind, &QComboBox::currentIndexChanged, minutes, [kind, minutes] {
         minutes->setVisible(kind->currentData().toString() != QLatin1String("stopwatch"));
     });
     auto *start = new QCheckBox(text(QStringLiteral("start"), QStringLiteral("Start")), form);
     start->setObjectName(QStringLiteral("timerStartNow"));
-    QHBoxLayout *buttonsLayout = nullptr;
-    QWidget *buttons = row(form, &buttonsLayout);
-    QPushButton *save = button(QStringLiteral("timerSave"), text(QStringLiteral("save"), QStringLiteral("Save")), buttons);
-    QPushButton *cancel = button(QStringLiteral("timerCancel"), text(QStringLiteral("cancel"), QStringLiteral("Cancel")), buttons);
-    buttonsLayout->addWidget(cancel);
-    buttonsLayout->addWidget(save);
-    layout->addWidget(plainLabel(text(QStringLiteral("newTimer"), QStringLiteral("New timer")), form));
-    for (QWidget *w : {static_cast<QWidget *>(kind), static_cast<QWidget *>(name), static_cast<QWidget *>(minutes),
-                       static_cast<QWidget *>(start), buttons})
-        layout->addWidget(w);
-    connect(save, &QPushButton::clicked, this, [this, form, kind, name, minutes, start] {
+    QWidget *buttons = saveCancel(form, QStringLiteral("timer"), [this, form, kind, name, minutes, start] {
         QVariantMap action = map({{"action", QStringLiteral("timerCreate")}, {"kind", kind->currentData().toString()},
                                   {"name", name->text()}, {"start", start->isChecked()}});
         if (kind->currentData().toString() != QLatin1String("stopwatch"))
@@ -580,8 +609,8 @@ void MenuBarPanel::newTimer()
         send(action);
         clearForm(form);
     });
-    connect(cancel, &QPushButton::clicked, this, [this, form] { clearForm(form); });
-    pageLayout(m_timersPage)->insertWidget(0, form);
+    placeForm(form, m_timersPage,
+              {plainLabel(text(QStringLiteral("newTimer"), QStringLiteral("New timer")), form), kind, name, minutes, start, buttons});
 }
 
 void MenuBarPanel::rebuildTasks()
@@ -634,15 +663,10 @@ void MenuBarPanel::rebuildTasks()
         tick->setObjectName(QStringLiteral("taskTick"));
         rowLayout->addWidget(tick);
         connect(tick, &QCheckBox::clicked, this, [this, id] {
-            send(map({{"action", QStringLiteral("taskComplete")}, {"id", id}}), [this, id](const QVariantMap &reply) {
-                if (reply.value(QStringLiteral("ok")).toBool())
-                    offerUndo(text(QStringLiteral("movedToArchive"), QStringLiteral("Moved to archive")),
-                              map({{"action", QStringLiteral("taskUndo")}, {"id", id}}));
-            });
+            sendUndoable(QStringLiteral("taskComplete"), id, QStringLiteral("movedToArchive"), QStringLiteral("Moved to archive"),
+                         QStringLiteral("taskUndo"));
         });
-        QLabel *title = plainLabel(task.value(QStringLiteral("title")).toString(), r);
-        title->setObjectName(QStringLiteral("taskTitle"));
-        title->setWordWrap(true);
+        QLabel *title = wrappedLabel(task.value(QStringLiteral("title")).toString(), QStringLiteral("taskTitle"), r);
         rowLayout->addWidget(title, 1);
         const QVariant dueDays = task.value(QStringLiteral("dueDays"));
         if (!dueDays.isNull() && dueDays.isValid()) {
@@ -658,12 +682,8 @@ void MenuBarPanel::rebuildTasks()
             }
             rowLayout->addWidget(dueLabel);
         }
-        auto *more = new QToolButton(r);
-        more->setObjectName(QStringLiteral("taskMore"));
-        more->setText(QStringLiteral("⋯"));
-        more->setToolTip(text(QStringLiteral("moreActions"), QStringLiteral("More")));
-        more->setPopupMode(QToolButton::InstantPopup);
-        auto *menu = new QMenu(more);
+        QToolButton *more = moreButton(QStringLiteral("taskMore"), text(QStringLiteral("moreActions"), QStringLiteral("More")), r);
+        QMenu *menu = more->menu();
         QAction *edit = menu->addAction(text(QStringLiteral("editTask"), QStringLiteral("Edit task")));
         edit->setObjectName(QStringLiteral("taskEdit"));
         connect(edit, &QAction::triggered, this, [this, task] { editTask(task); });
@@ -673,13 +693,8 @@ void MenuBarPanel::rebuildTasks()
         QAction *remove = menu->addAction(text(QStringLiteral("delete"), QStringLiteral("Delete")));
         remove->setObjectName(QStringLiteral("taskDelete"));
         connect(remove, &QAction::triggered, this, [this, id] {
-            send(map({{"action", QStringLiteral("taskDelete")}, {"id", id}}), [this, id](const QVariantMap &reply) {
-                if (reply.value(QStringLiteral("ok")).toBool())
-                    offerUndo(text(QStringLiteral("taskDeleted"), QStringLiteral("Task deleted")),
-                              map({{"action", QStringLiteral("taskUndo")}, {"id", id}}));
-            });
+            sendUndoable(QStringLiteral("taskDelete"), id, QStringLiteral("taskDeleted"), QStringLiteral("Task deleted"), QStringLiteral("taskUndo"));
         });
-        more->setMenu(menu);
         rowLayout->addWidget(more);
         layout->addWidget(r);
     }
@@ -695,11 +710,7 @@ void MenuBarPanel::rebuildTasks()
 
 void MenuBarPanel::editTask(const QVariantMap &task)
 {
-    clearForm(m_taskForm);
-    auto *form = new QWidget(m_tasksPage);
-    m_taskForm = form;
-    form->setObjectName(QStringLiteral("taskForm"));
-    auto *layout = new QVBoxLayout(form);
+    QWidget *form = openForm(Tab::tasks, m_tasksPage, QStringLiteral("taskForm"));
     auto *title = new QLineEdit(task.value(QStringLiteral("title")).toString(), form);
     title->setObjectName(QStringLiteral("taskTitleEdit"));
     title->setMaxLength(500);
@@ -729,18 +740,8 @@ void MenuBarPanel::editTask(const QVariantMap &task)
     for (const auto &[key, fallback] : priorities)
         priority->addItem(text(QString::fromLatin1(key), QString::fromLatin1(fallback)));
     priority->setCurrentIndex(std::clamp(task.value(QStringLiteral("priority")).toInt(), 0, 3));
-    QHBoxLayout *buttonsLayout = nullptr;
-    QWidget *buttons = row(form, &buttonsLayout);
-    QPushButton *save = button(QStringLiteral("taskSave"), text(QStringLiteral("save"), QStringLiteral("Save")), buttons);
-    QPushButton *cancel = button(QStringLiteral("taskCancel"), text(QStringLiteral("cancel"), QStringLiteral("Cancel")), buttons);
-    buttonsLayout->addWidget(cancel);
-    buttonsLayout->addWidget(save);
-    layout->addWidget(plainLabel(text(QStringLiteral("editTask"), QStringLiteral("Edit task")), form));
-    for (QWidget *w : {static_cast<QWidget *>(title), static_cast<QWidget *>(due), static_cast<QWidget *>(date),
-                       static_cast<QWidget *>(priority), buttons})
-        layout->addWidget(w);
     const QString id = task.value(QStringLiteral("id")).toString();
-    connect(save, &QPushButton::clicked, this, [this, form, id, title, due, date, priority] {
+    QWidget *buttons = saveCancel(form, QStringLiteral("task"), [this, form, id, title, due, date, priority] {
         const QString choice = due->currentData().toString();
         send(map({{"action", QStringLiteral("taskUpdate")},
                   {"id", id},
@@ -749,8 +750,7 @@ void MenuBarPanel::editTask(const QVariantMap &task)
                   {"priority", priority->currentIndex()}}));
         clearForm(form);
     });
-    connect(cancel, &QPushButton::clicked, this, [this, form] { clearForm(form); });
-    pageLayout(m_tasksPage)->insertWidget(0, form);
+    placeForm(form, m_tasksPage, {plainLabel(text(QStringLiteral("editTask"), QStringLiteral("Edit task")), form), title, due, date, priority, buttons});
 }
 
 QString MenuBarPanel::scheduleText(const QVariantMap &reminder) const
@@ -823,9 +823,7 @@ void MenuBarPanel::rebuildReminders()
         auto *textsLayout = new QVBoxLayout(texts);
         textsLayout->setContentsMargins(0, 0, 0, 0);
         textsLayout->setSpacing(0);
-        QLabel *caption = plainLabel(reminder.value(QStringLiteral("text")).toString(), texts);
-        caption->setObjectName(QStringLiteral("reminderText"));
-        caption->setWordWrap(true);
+        QLabel *caption = wrappedLabel(reminder.value(QStringLiteral("text")).toString(), QStringLiteral("reminderText"), texts);
         QLabel *when = plainLabel(scheduleText(reminder), texts);
         when->setObjectName(QStringLiteral("reminderWhen"));
         textsLayout->addWidget(caption);
@@ -834,11 +832,8 @@ void MenuBarPanel::rebuildReminders()
         connect(edit, &QPushButton::clicked, this, [this, reminder] { editReminder(reminder); });
         QPushButton *remove = button(QStringLiteral("reminderDelete"), text(QStringLiteral("delete"), QStringLiteral("Delete")), r);
         connect(remove, &QPushButton::clicked, this, [this, id] {
-            send(map({{"action", QStringLiteral("reminderDelete")}, {"id", id}}), [this, id](const QVariantMap &reply) {
-                if (reply.value(QStringLiteral("ok")).toBool())
-                    offerUndo(text(QStringLiteral("reminderDeleted"), QStringLiteral("Reminder deleted")),
-                              map({{"action", QStringLiteral("reminderUndo")}, {"id", id}}));
-            });
+            sendUndoable(QStringLiteral("reminderDelete"), id, QStringLiteral("reminderDeleted"), QStringLiteral("Reminder deleted"),
+                         QStringLiteral("reminderUndo"));
         });
         rowLayout->addWidget(on);
         rowLayout->addWidget(texts, 1);
@@ -860,11 +855,7 @@ void MenuBarPanel::rebuildReminders()
 
 void MenuBarPanel::editReminder(const QVariantMap &reminder)
 {
-    clearForm(m_reminderForm);
-    auto *form = new QWidget(m_remindersPage);
-    m_reminderForm = form;
-    form->setObjectName(QStringLiteral("reminderForm"));
-    auto *layout = new QVBoxLayout(form);
+    QWidget *form = openForm(Tab::reminders, m_remindersPage, QStringLiteral("reminderForm"));
     auto *reminderText = new QLineEdit(reminder.value(QStringLiteral("text")).toString(), form);
     reminderText->setObjectName(QStringLiteral("reminderTextEdit"));
     reminderText->setPlaceholderText(text(QStringLiteral("reminderHint"), QStringLiteral("Remind me to…")));
@@ -894,17 +885,8 @@ void MenuBarPanel::editReminder(const QVariantMap &reminder)
     };
     follow();
     connect(freq, &QComboBox::currentIndexChanged, form, follow);
-    QHBoxLayout *buttonsLayout = nullptr;
-    QWidget *buttons = row(form, &buttonsLayout);
-    QPushButton *save = button(QStringLiteral("reminderSave"), text(QStringLiteral("save"), QStringLiteral("Save")), buttons);
-    QPushButton *cancel = button(QStringLiteral("reminderCancel"), text(QStringLiteral("cancel"), QStringLiteral("Cancel")), buttons);
-    buttonsLayout->addWidget(cancel);
-    buttonsLayout->addWidget(save);
-    for (QWidget *w : {static_cast<QWidget *>(reminderText), static_cast<QWidget *>(freq), static_cast<QWidget *>(time),
-                       static_cast<QWidget *>(weekday), static_cast<QWidget *>(day), buttons})
-        layout->addWidget(w);
     const QString id = reminder.value(QStringLiteral("id")).toString();
-    connect(save, &QPushButton::clicked, this, [this, form, id, reminderText, freq, time, weekday, day] {
+    QWidget *buttons = saveCancel(form, QStringLiteral("reminder"), [this, form, id, reminderText, freq, time, weekday, day] {
         QVariantMap action = map({{"action", QStringLiteral("reminderSave")},
                                   {"text", reminderText->text()},
                                   {"freq", freq->currentData().toString()},
@@ -923,8 +905,7 @@ void MenuBarPanel::editReminder(const QVariantMap &reminder)
                 clearForm(shown);
         });
     });
-    connect(cancel, &QPushButton::clicked, this, [this, form] { clearForm(form); });
-    pageLayout(m_remindersPage)->insertWidget(0, form);
+    placeForm(form, m_remindersPage, {reminderText, freq, time, weekday, day, buttons});
 }
 
 void MenuBarPanel::rebuildAudio()

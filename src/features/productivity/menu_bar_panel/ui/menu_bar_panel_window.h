@@ -10,7 +10,9 @@
 class QBoxLayout;
 class QCheckBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
+class QSpinBox;
 class QStackedWidget;
 class QTimer;
 class QVBoxLayout;
@@ -75,6 +77,13 @@ private:
     QString scheduleText(const QVariantMap &reminder) const;
     QPushButton *button(const QString &name, const QString &label, QWidget *parent);
     void clearForm(QWidget *form);
+    QWidget *openForm(Tab tab, QWidget *page, const QString &name);
+    QWidget *saveCancel(QWidget *form, const QString &prefix, std::function<void()> save);
+    void placeForm(QWidget *form, QWidget *page, std::initializer_list<QWidget *> fields);
+    QLineEdit *timerNameField(const QString &name, QWidget *form);
+    QSpinBox *minutesField(int minutes, QWidget *form);
+    void sendUndoable(const QString &action, const QString &id, const QString &doneKey, const QString &doneFallback,
+                      const QString &undoAction);
 
     Sender m_send;
     std::function<void()> m_openWindow;

@@ -5,6 +5,7 @@
 #include "platform/app_lifecycle.h"
 #include "platform/session_bus.h"
 #include "utils/detached.h"
+#include "widgets/common/bring_forward.h"
 
 #include <QAction>
 #include <QApplication>
@@ -255,13 +256,5 @@ void MenuBarTray::act(const QString &action) const
 
 void MenuBarTray::openWindow() const
 {
-    QWidget *window = m_window ? m_window() : nullptr;
-    if (!window)
-        return;
-    if (window->isMinimized())
-        window->showNormal();
-    else
-        window->show();
-    window->raise();
-    window->activateWindow();
+    bringForward(m_window ? m_window() : nullptr);
 }
