@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QThread>
 
@@ -27,8 +28,17 @@ QByteArray runWriter(const QString &name, const QString &home, const QStringList
     if (!child.waitForStarted(10000))
         return {};
     if (killAfterMs < 0) {
+        // Starting and loading may take long on a loaded machine (the sanitizer builds run many
+        // at once): the answer is awaited generously, the exit after it as before.
+        QByteArray out;
+        const QDeadlineTimer answered(120000);
+        while (!out.contains("done\n") && !answered.hasExpired()) {
+            if (!child.waitForReadyRead(int(qMax<qint64>(1, answered.remainingTime()))))
+                break;
+            out += child.readAllStandardOutput();
+        }
         child.waitForFinished(30000);
-        return child.readAllStandardOutput();
+        return out + child.readAllStandardOutput();
     }
     QByteArray out;
     while (!out.contains("started\n")) {

@@ -14,6 +14,13 @@ FakeClock::FakeClock(QDateTime start)
 FakeClock::~FakeClock()
 {
     Clock::setInstance(nullptr);
+    // Timers it made may outlive it (a state object of the app made one during the test):
+    // they stop and never fire again, instead of reading a clock that is gone.
+    for (const QPointer<FakeClockTimer> &timer : std::as_const(m_timers))
+        if (timer) {
+            timer->m_clock = nullptr;
+            timer->m_active = false;
+        }
 }
 
 ClockTimer *FakeClock::createTimer(QObject *parent) const
@@ -85,6 +92,8 @@ FakeClockTimer::FakeClockTimer(const FakeClock *clock, QObject *parent)
 void FakeClockTimer::start(qint64 intervalMs)
 {
     m_intervalMs = qMax<qint64>(0, intervalMs);
+    if (!m_clock)
+        return;
     m_dueMs = m_clock->now().toMSecsSinceEpoch() + m_intervalMs;
     m_active = true;
 }

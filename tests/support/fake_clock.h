@@ -47,6 +47,7 @@ public:
     void fire();
 
 private:
+    friend class FakeClock;
     const FakeClock *m_clock;
     bool m_active = false;
     qint64 m_intervalMs = 0;

@@ -137,8 +137,9 @@ private:
     std::optional<Completer<bool>> m_loading;
     int m_generation = 0;
     bool m_writeQueued = false;
-    ClockTimer *m_debounce = nullptr;
-    ClockTimer *m_retryTimer = nullptr;
+    // Guarded: a test clock that goes away takes its timers with it.
+    QPointer<ClockTimer> m_debounce;
+    QPointer<ClockTimer> m_retryTimer;
     bool m_syncing = false;
     bool m_rerun = false;
     int m_failures = 0;

@@ -800,7 +800,8 @@ void TodoListSheet::pickIcon(const QString &key)
     for (TodoPill *tile : std::as_const(m_tiles))
         tile->setChecked(tile->objectName() == QStringLiteral("icon-") + key);
     auto *fresh = new TodoListIcon(key, 22, m_leadingIcon->parentWidget());
-    m_leadingIcon->parentWidget()->layout()->replaceWidget(m_leadingIcon, fresh);
+    // The layout hands back the old icon's item, which is ours to delete.
+    delete m_leadingIcon->parentWidget()->layout()->replaceWidget(m_leadingIcon, fresh);
     m_leadingIcon->deleteLater();
     m_leadingIcon = fresh;
 }
