@@ -593,8 +593,9 @@ TEST_F(NotebooksTabTest, TheFolderRowMakesEditsAndDeletesFoldersFromItsChips)
 
     // Ungrouped and show all are no folders: holding or right-clicking them opens nothing.
     for (const QString &name : {QStringLiteral("noteFolderChip_ungrouped"), QStringLiteral("noteFolderChip_all")}) {
-        QPushButton *c = chip(name);
-        ASSERT_TRUE(c);
+        // The row is rebuilt once the renamed folder comes back from the server.
+        QPushButton *c = nullptr;
+        ASSERT_TRUE(TestEnv::waitUntil([&] { return (c = chip(name)) != nullptr; })) << name.toStdString();
         EXPECT_FALSE(c->findChild<QToolButton *>("noteFolderEdit")) << name.toStdString();
         QTest::mouseClick(c, Qt::RightButton);
         QTest::mousePress(c, Qt::LeftButton, {}, QPoint(12, c->height() / 2));
