@@ -16,3 +16,11 @@ QScrollArea *transparentScroll(QWidget *parent)
     area->viewport()->setAutoFillBackground(false);
     return area;
 }
+
+void seeThroughScroll(QScrollArea *area)
+{
+    area->viewport()->setAutoFillBackground(false);
+    // setWidget turns the widget's own background on.
+    if (QWidget *held = area->widget())
+        held->setAutoFillBackground(false);
+}

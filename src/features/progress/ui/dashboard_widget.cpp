@@ -15,11 +15,13 @@
 #include "utils/refresh_ticks.h"
 #include "widgets/common/arc_spinner.h"
 #include "widgets/common/theme_look.h"
+#include "widgets/common/transparent_scroll.h"
 
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QStackedLayout>
 #include <QVBoxLayout>
@@ -68,14 +70,17 @@ DashboardWidget::DashboardWidget(Open openDecks, Open openNotebooks, Open openCl
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"
-                                           "QScrollBar:vertical { width: 4px; background: transparent; }"
-                                           "QScrollBar::handle:vertical { background: rgba(255,255,255,0.25); border-radius: 2px; }"
-                                           "QScrollBar::add-line, QScrollBar::sub-line { height: 0; }"));
+    // The bar's look on the bar alone: a sheet on the area would restyle the whole dashboard
+    // each time home moves.
+    m_scroll->verticalScrollBar()->setStyleSheet(
+        QStringLiteral("QScrollBar:vertical { width: 4px; background: transparent; }"
+                       "QScrollBar::handle:vertical { background: rgba(255,255,255,0.25); border-radius: 2px; }"
+                       "QScrollBar::add-line, QScrollBar::sub-line { height: 0; }"));
     // The column, at most 900 wide and centred, always scrollable so a pull works on short content.
     auto *content = new QWidget;
     content->setAttribute(Qt::WA_TranslucentBackground);
     m_scroll->setWidget(content);
+    seeThroughScroll(m_scroll);
     auto *across = new QHBoxLayout(content);
     across->setContentsMargins(16, 16, 16, kEndGap);
     across->addStretch();

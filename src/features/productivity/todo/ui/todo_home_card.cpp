@@ -10,6 +10,7 @@
 #include "utils/app_state.h"
 #include "utils/detached.h"
 #include "widgets/common/dashboard_section_header.h"
+#include "widgets/common/transparent_scroll.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -225,7 +226,6 @@ void TodoHomeCard::rebuild()
     strip->setWidgetResizable(true);
     strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    strip->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     strip->setFixedHeight(34);
     auto *chips = new QWidget;
     auto *chipRow = new QHBoxLayout(chips);
@@ -247,6 +247,7 @@ void TodoHomeCard::rebuild()
     }
     chipRow->addStretch();
     strip->setWidget(chips);
+    seeThroughScroll(strip);
     column->addWidget(strip);
     if (picked) {
         QPointer<QWidget> chip(picked);
