@@ -197,6 +197,14 @@ void ReviewHistorySheet::pick(const QString &week)
         route->close(week);
 }
 
+void ReviewHistorySheet::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // The month names thin out below 600 wide.
+    if (m_byMonth && m_months && (window()->width() < 600) != m_narrow)
+        rebuild();
+}
+
 void ReviewHistorySheet::rebuild()
 {
     const ReviewLook look = ReviewLook::current();
@@ -256,6 +264,9 @@ void ReviewHistorySheet::rebuild()
             series.opacities << (m_current && it->weekStart == *m_current ? 1.0 : 0.5);
         }
     }
+    if (m_byMonth)
+        spec.labels = ReviewHistory::monthNames(*m_months, window()->width());
+    m_narrow = window()->width() < 600;
     spec.series << series;
     ReviewLook::showTimeBars(chart, spec);
     col->addWidget(chart);

@@ -28,6 +28,9 @@ public:
     void setByMonth(bool byMonth);
     int monthLoads() const { return m_monthLoads; }
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     QCoro::Task<> load();
     QCoro::Task<> loadMonths();
@@ -43,6 +46,7 @@ private:
     std::optional<QList<ReviewMonth>> m_months;
     bool m_monthsFailed = false;
     int m_monthLoads = 0;
+    bool m_narrow = false;
     QVBoxLayout *m_body = nullptr;
     QWidget *m_bodyContent = nullptr;
 };
