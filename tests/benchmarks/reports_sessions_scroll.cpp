@@ -55,7 +55,7 @@ int main(int argc, char **argv)
     const QString today = QDate::currentDate().toString(Qt::ISODate);
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     for (int i = 0; i < 520; ++i)
-        focus.addSession(TestSession::kAccount, QJsonObject{{"session_ugid", QStringLiteral("bench-%1").arg(i)},
+        focus.addSession(TestSession::kAccount, QJsonObject{{"session_ugid", QStringLiteral("bench-session-%1").arg(i)},
                                                             {"timer_ugid", "bench-timer"},
                                                             {"kind", "pomodoro"},
                                                             {"phase", "focus"},

@@ -79,7 +79,7 @@ int main(int argc, char **argv)
         const QString day = QDate::fromString(week, Qt::ISODate).addDays(6 - back).toString(Qt::ISODate);
         if (day > todayIso())
             continue;
-        focus.addSession(TestSession::kAccount, QJsonObject{{"session_ugid", QStringLiteral("bench-%1").arg(back)},
+        focus.addSession(TestSession::kAccount, QJsonObject{{"session_ugid", QStringLiteral("bench-session-%1").arg(back)},
                                                             {"timer_ugid", "bench-timer"},
                                                             {"kind", "pomodoro"},
                                                             {"phase", "focus"},

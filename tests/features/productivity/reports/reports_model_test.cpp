@@ -155,10 +155,10 @@ TEST(ReportsModel, ASessionsStartIsWrittenInLocalTimeOrFallsBackToItsDay)
 {
     const QDateTime start(QDate(2024, 3, 5), QTime(14, 7));
     const QString en = Reports::sessionWhen(start.toMSecsSinceEpoch(), QStringLiteral("2024-03-05"), QStringLiteral("en"));
-    EXPECT_TRUE(en.contains(QStringLiteral("Mar"))) << en;
-    EXPECT_TRUE(en.contains(QStringLiteral("14:07"))) << "the local wall clock, 24-hour: " << en;
+    EXPECT_TRUE(en.contains(QStringLiteral("Mar"))) << en.toStdString();
+    EXPECT_TRUE(en.contains(QStringLiteral("14:07"))) << "the local wall clock, 24-hour: " << en.toStdString();
     EXPECT_TRUE(en.contains(QStringLiteral(" · ")));
     const QString ar = Reports::sessionWhen(start.toMSecsSinceEpoch(), QStringLiteral("2024-03-05"), QStringLiteral("ar"));
-    EXPECT_TRUE(ar.contains(QString::fromUtf8("١٤"))) << "Arabic digits: " << ar;
+    EXPECT_TRUE(ar.contains(QString::fromUtf8("١٤"))) << "Arabic digits: " << ar.toStdString();
     EXPECT_FALSE(Reports::sessionWhen(start.toMSecsSinceEpoch(), QStringLiteral("2024-03-05"), QStringLiteral("no")).isEmpty());
 }

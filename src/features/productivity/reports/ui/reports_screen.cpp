@@ -8,8 +8,6 @@
 #include "features/productivity/common/sync_errors.h"
 #include "features/productivity/planner/planner_calendar.h"
 #include "features/productivity/review/ui/review_coach_button.h"
-#include "features/productivity/review/ui/review_history_sheet.h"
-#include "features/productivity/review/ui/review_screen.h"
 #include "features/productivity/review/ui/review_look.h"
 #include "l10n/app_localizations.h"
 #include "l10n/current_texts.h"
@@ -18,7 +16,7 @@
 #include "providers/locale.h"
 #include "services/toast.h"
 #include "toolkit/icons.h"
-#include "toolkit/navigator.h"
+#include "toolkit/named_routes.h"
 #include "toolkit/route.h"
 #include "utils/app_state.h"
 #include "utils/colors.h"
@@ -623,10 +621,7 @@ void ReportsView::openReview(std::optional<QString> week)
         const QString current = co_await std::move(first);
         if (!self)
             co_return;
-        Navigator *nav = Navigator::of(self);
-        if (!nav)
-            co_return;
-        QCoro::Task<QVariant> shown = nav->push(ReviewScreen::route(QDate::fromString(week.value_or(current), Qt::ISODate)));
+        QCoro::Task<QVariant> shown = NamedRoutes::push(self, QStringLiteral("review"), {{QStringLiteral("week"), week.value_or(current)}});
         co_await std::move(shown);
         if (self)
             co_await self->state().loadHistory();
@@ -640,10 +635,10 @@ void ReportsView::openHistory()
         const QString current = co_await std::move(first);
         if (!self)
             co_return;
-        QCoro::Task<std::optional<QString>> sheet = ReviewHistorySheet::show(self, self->state().reviewApi(), current, std::nullopt);
-        const std::optional<QString> picked = co_await std::move(sheet);
-        if (self && picked)
-            self->openReview(picked);
+        QCoro::Task<QVariant> sheet = NamedRoutes::push(self, QStringLiteral("reviewHistory"), {{QStringLiteral("start"), current}});
+        const QVariant picked = co_await std::move(sheet);
+        if (self && picked.typeId() == QMetaType::QString)
+            self->openReview(picked.toString());
     }(QPointer<ReportsView>(this)), kTag);
 }
 

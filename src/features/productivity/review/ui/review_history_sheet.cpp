@@ -125,18 +125,32 @@ ReviewHistorySheet::ReviewHistorySheet(ReviewApi api, QString start, std::option
     Detached::start(load(), kTag);
 }
 
+namespace {
+
+SheetOptions sheetOptions()
+{
+    SheetOptions options;
+    options.isScrollControlled = true;
+    options.backgroundColor = QColor(Qt::transparent);
+    options.name = QLatin1String(ReviewHistorySheet::kRouteName);
+    return options;
+}
+
+} // namespace
+
 QCoro::Task<std::optional<QString>> ReviewHistorySheet::show(QWidget *context, ReviewApi api, QString start,
                                                              std::optional<QString> current)
 {
     auto *sheet = new ReviewHistorySheet(std::move(api), std::move(start), std::move(current));
-    SheetOptions options;
-    options.isScrollControlled = true;
-    options.backgroundColor = QColor(Qt::transparent);
-    options.name = QLatin1String(kRouteName);
-    const QVariant picked = co_await showModalBottomSheet(context, sheet, options);
+    const QVariant picked = co_await showModalBottomSheet(context, sheet, sheetOptions());
     if (picked.typeId() == QMetaType::QString)
         co_return picked.toString();
     co_return std::nullopt;
+}
+
+Route *ReviewHistorySheet::route(ReviewApi api, QString start, std::optional<QString> current)
+{
+    return new BottomSheetRoute(new ReviewHistorySheet(std::move(api), std::move(start), std::move(current)), sheetOptions());
 }
 
 void ReviewHistorySheet::setByMonth(bool byMonth)

@@ -9,6 +9,7 @@
 #include <optional>
 
 class QVBoxLayout;
+class Route;
 
 // Earlier weeks and months: by week, the last 26 weeks from the review history, one row per
 // week with something in it; by month, the last 12 months of the main planner calendar with
@@ -23,6 +24,9 @@ public:
     // Shows the sheet over `context`; answers the picked week's first day.
     static QCoro::Task<std::optional<QString>> show(QWidget *context, ReviewApi api, QString start,
                                                     std::optional<QString> current);
+    // The sheet as a route of its own (the "reviewHistory" route); it closes with the picked
+    // week's first day.
+    static Route *route(ReviewApi api, QString start, std::optional<QString> current);
 
     bool byMonth() const { return m_byMonth; }
     void setByMonth(bool byMonth);

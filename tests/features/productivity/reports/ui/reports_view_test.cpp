@@ -2,6 +2,7 @@
 // recent sessions paged open, one deleted and the whole history cleared after asking; the
 // review card's history; the layout at its breakpoints and the ring's legend.
 #include "features/productivity/focus/focus_provider.h"
+#include "features/productivity/planner/planner_provider.h"
 #include "features/productivity/reports/ui/reports_screen.h"
 #include "features/productivity/review/ui/review_history_sheet.h"
 #include "l10n/app_localizations.h"
@@ -13,6 +14,7 @@
 #include "support/app_window_test.h"
 #include "support/recording_toasts.h"
 #include "support/run_task.h"
+#include "support/screenshots.h"
 #include "toolkit/named_routes.h"
 #include "utils/app_state.h"
 #include "widgets/common/charts/bar_chart.h"
@@ -22,6 +24,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -37,6 +41,7 @@ protected:
     {
         AppWindowTest::SetUp();
         model.addSession(tokenOf(kAccount), kAccount);
+        model.use<ReviewPart>();
         FocusProvider &focus = AppState::get<FocusProvider>();
         runTask(focus.initialize());
         const std::optional<FocusTimer> timer = runTask(focus.createTimer(QString(), QStringLiteral("Deep work")));
@@ -107,12 +112,12 @@ TEST_F(ReportsViewTest, SeeAllListsTheRestAndADeletedLastSessionLeavesNoSessions
 {
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     for (int i = 1; i <= 4; ++i)
-        addSession(QStringLiteral("r%1").arg(i), now - i * 120000, timerId);
+        addSession(QStringLiteral("session-r%1").arg(i), now - i * 120000, timerId);
     ReportsScreen *reports = openReports();
     ASSERT_NE(reports, nullptr);
     const AppLocalizations &t = CurrentTexts::of(reports);
     ASSERT_TRUE(TestEnv::waitUntil([&] { return rowIds(reports).size() == 3; }));
-    EXPECT_EQ(rowIds(reports), (QStringList{"r1", "r2", "r3"}));
+    EXPECT_EQ(rowIds(reports), (QStringList{"session-r1", "session-r2", "session-r3"}));
     EXPECT_EQ(shown<ElidedLabel>(reports, QStringLiteral("reports-session-title"))->fullText(), QStringLiteral("Deep work"));
     EXPECT_EQ(reports->findChildren<QPushButton *>(QStringLiteral("reports-sessions-more")).size(), 0) << "closed: no Show more";
 
@@ -175,7 +180,7 @@ TEST_F(ReportsViewTest, ASessionOfADeletedTimerOrLabelSaysSoAndAFailedDeleteKeep
 TEST_F(ReportsViewTest, ClearingTheHistoryAsksThenEmptiesTheSessions)
 {
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    addSession(QStringLiteral("c1"), now - 60000, timerId);
+    addSession(QStringLiteral("session-c1"), now - 60000, timerId);
     ReportsScreen *reports = openReports();
     ASSERT_NE(reports, nullptr);
     const AppLocalizations &t = CurrentTexts::of(reports);
@@ -193,9 +198,9 @@ TEST_F(ReportsViewTest, ClearingTheHistoryAsksThenEmptiesTheSessions)
     EXPECT_TRUE(shown<QPushButton>(reports, QStringLiteral("reports-clear-history"))->isEnabled());
 }
 
-TEST_F(ReportsViewTest, TheReviewCardShowsTheWeeksAndItsHistorySheetClosedWithoutAPickOpensNoReview)
+TEST_F(ReportsViewTest, TheReviewCardShowsTheWeeksAndItsHistorySheetThinsItsMonthsAndOpensNoReviewWithoutAPick)
 {
-    addSession(QStringLiteral("w1"), QDateTime::currentMSecsSinceEpoch() - 60000, timerId);
+    addSession(QStringLiteral("session-w1"), QDateTime::currentMSecsSinceEpoch() - 60000, timerId);
     ReportsScreen *reports = openReports();
     ASSERT_NE(reports, nullptr);
     BarChart *chart = shown<BarChart>(reports, QStringLiteral("reports-review-chart"), 8000);
@@ -205,6 +210,26 @@ TEST_F(ReportsViewTest, TheReviewCardShowsTheWeeksAndItsHistorySheetClosedWithou
 
     shown<QPushButton>(reports, QStringLiteral("reports-review-history"))->click();
     ASSERT_TRUE(waitForRoute(QLatin1String(ReviewHistorySheet::kRouteName)));
+    auto *sheet = topAs<ReviewHistorySheet>();
+    ASSERT_NE(sheet, nullptr);
+    // By month, the names under the bars thin out below 600 wide, the newest always shown.
+    sheet->setByMonth(true);
+    const auto namesAt = [&](int width) {
+        app->resize(width, 844);
+        QStringList names;
+        TestEnv::waitUntil([&] {
+            BarChart *c = shown<BarChart>(sheet, QString(), 100);
+            names = c ? c->spec().labels : QStringList{};
+            return names.size() == 12 && (names.count(QString()) == 0) == (width >= 600);
+        }, 8000);
+        return names;
+    };
+    const QStringList narrow = namesAt(599);
+    ASSERT_EQ(narrow.size(), 12);
+    EXPECT_EQ(narrow.count(QString()), 6);
+    EXPECT_FALSE(narrow.last().isEmpty()) << "the current month";
+    EXPECT_TRUE(narrow[10].isEmpty());
+    EXPECT_EQ(namesAt(600).count(QString()), 0);
     navigator()->pop();
     ASSERT_TRUE(waitForRoute(QStringLiteral("reports")));
     TestEnv::pump(300);
@@ -218,7 +243,7 @@ TEST_F(ReportsViewTest, TheYearsLabelsThinUnder600AndTheLegendSumsUpPastSix)
     for (int i = 0; i < 7; ++i) {
         const std::optional<FocusLabel> label = runTask(focus.createLabel(QStringLiteral("Label %1").arg(i)));
         ASSERT_TRUE(label);
-        addSession(QStringLiteral("l%1").arg(i), now - (i + 1) * 60000, timerId, label->labelUgid, 600 + 60 * i);
+        addSession(QStringLiteral("session-l%1").arg(i), now - (i + 1) * 60000, timerId, label->labelUgid, 600 + 60 * i);
     }
     runTask(focus.syncNow(true));
     ReportsScreen *reports = openReports();
@@ -226,11 +251,8 @@ TEST_F(ReportsViewTest, TheYearsLabelsThinUnder600AndTheLegendSumsUpPastSix)
     RingChart *ring = shown<RingChart>(reports, QStringLiteral("reports-ring"), 8000);
     ASSERT_NE(ring, nullptr);
     ASSERT_TRUE(TestEnv::waitUntil([&] { auto *r = shown<RingChart>(reports, QStringLiteral("reports-ring"), 100); return r && r->spec().slices.size() == 7; }, 8000));
-    EXPECT_EQ(reports->findChildren<QLabel *>(QStringLiteral("reports-legend-line")).size() -
-                  std::count_if(reports->findChildren<QLabel *>(QStringLiteral("reports-legend-line")).cbegin(),
-                                reports->findChildren<QLabel *>(QStringLiteral("reports-legend-line")).cend(),
-                                [](QLabel *l) { return !l->isVisible(); }),
-              6);
+    const QList<QLabel *> lines = reports->findChildren<QLabel *>(QStringLiteral("reports-legend-line"));
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](QLabel *l) { return l->isVisible(); }), 6);
     QLabel *more = shown<QLabel>(reports, QStringLiteral("reports-legend-more"));
     ASSERT_NE(more, nullptr);
     EXPECT_EQ(more->text(), QStringLiteral("+1"));
@@ -253,6 +275,89 @@ TEST_F(ReportsViewTest, TheYearsLabelsThinUnder600AndTheLegendSumsUpPastSix)
     EXPECT_EQ(labelsAt(599).count(QString()), 6) << "and back";
 }
 
+// Arabic with Umm al-Qura as the main calendar: the Hijri months under a year's bars, newest at
+// the left, Arabic digits in the figures; pictures of the year, the open sessions and a confirm.
+TEST_F(ReportsViewTest, ScreenshotArabicWithUmmAlQura)
+{
+    FocusProvider &focus = AppState::get<FocusProvider>();
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    for (int i = 0; i < 3; ++i) {
+        const std::optional<FocusLabel> label = runTask(focus.createLabel(QStringLiteral("Label %1").arg(i), QStringLiteral("#F472B6")));
+        ASSERT_TRUE(label);
+        for (int j = 0; j < 3; ++j)
+            addSession(QStringLiteral("session-u%1-%2").arg(i).arg(j), now - (i * 3 + j + 1) * 600000, timerId, label->labelUgid, 900 + 300 * j);
+    }
+    runTask(focus.syncNow(true));
+    PlannerProvider &planner = AppState::get<PlannerProvider>();
+    runTask(planner.ensureLoaded());
+    PlannerSettings settings = planner.settingsFor(QStringLiteral("ar"), 6);
+    settings.calendar = QStringLiteral("islamic-umalqura");
+    planner.saveSettings(QStringLiteral("ar"), settings);
+    const QString dir = Screenshots::folder(QStringLiteral("reports"));
+    const QString arabicDigits = QString::fromUtf8("٠١٢٣٤٥٦٧٨٩");
+    const auto hasArabicDigit = [&](const QString &text) {
+        return std::any_of(text.begin(), text.end(), [&](QChar c) { return arabicDigits.contains(c); });
+    };
+    const QStringList hijriMonths = QString::fromUtf8("محرم صفر ربيع جمادى رجب شعبان رمضان شوال القعدة الحجة").split(u' ');
+
+    for (const QSize size : {QSize(1280, 800), QSize(390, 844)}) {
+        const QString name = Screenshots::Look{QString(), QStringLiteral("ar"), size}.apply(app.get());
+        ReportsScreen *reports = openReports();
+        ASSERT_NE(reports, nullptr);
+        EXPECT_EQ(reports->view().layoutDirection(), Qt::RightToLeft);
+        reports->view().state().setPeriod(ReportsPeriod::year);
+        ASSERT_TRUE(TestEnv::waitUntil([&] {
+            const auto &range = reports->view().state().range();
+            BarChart *c = shown<BarChart>(reports, QStringLiteral("reports-growth-chart"), 100);
+            return range && range->buckets.size() == 12 && c && c->spec().labels.size() == 12 && !reports->view().state().loading();
+        }, 8000));
+        TestEnv::pump(300);
+        const ReportsRange range = *reports->view().state().range();
+        int hijri = 0;
+        for (const ReportsBucket &b : range.buckets)
+            hijri += std::any_of(hijriMonths.begin(), hijriMonths.end(), [&](const QString &m) { return b.label.contains(m); });
+        EXPECT_GE(hijri, 10) << "the Hijri months name the bars: " << range.buckets.value(0).label.toStdString();
+        EXPECT_TRUE(hasArabicDigit(range.title)) << range.title.toStdString();
+        BarChart *chart = shown<BarChart>(reports, QStringLiteral("reports-growth-chart"));
+        EXPECT_EQ(chart->layoutDirection(), Qt::RightToLeft) << "the newest month at the left";
+        EXPECT_TRUE(hasArabicDigit(BarChart::valueTextOf(chart->spec(), 3600))) << "bar labels in Arabic digits";
+        QLabel *total = nullptr;
+        if (QWidget *tile = shown<QWidget>(reports, QStringLiteral("reports-total")))
+            for (QLabel *l : tile->findChildren<QLabel *>())
+                if (hasArabicDigit(l->text()))
+                    total = l;
+        EXPECT_NE(total, nullptr) << "the focus time in Arabic digits";
+        if (!dir.isEmpty())
+            app->grab().save(dir + QStringLiteral("/reports_umalqura_year_") + name + QStringLiteral(".png"));
+
+        reports->view().state().setPeriod(ReportsPeriod::week);
+        ASSERT_TRUE(TestEnv::waitUntil([&] { return rowIds(reports).size() == 3 && !reports->view().state().loading(); }, 8000));
+        shown<QPushButton>(reports, QStringLiteral("reports-sessions-all"))->click();
+        ASSERT_TRUE(TestEnv::waitUntil([&] { return rowIds(reports).size() == 9; }, 8000));
+        TestEnv::pump(300);
+        if (auto *scroll = reports->findChild<QScrollArea *>())
+            scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        TestEnv::pump(200);
+        const QString firstRow = QStringLiteral("reports-session-") + rowIds(reports).value(0);
+        QStringList whens;
+        for (QLabel *l : reports->findChild<QWidget *>(firstRow)->findChildren<QLabel *>())
+            whens << l->text();
+        EXPECT_TRUE(std::any_of(whens.begin(), whens.end(), hasArabicDigit)) << "the start in Arabic digits: " << whens.join(u'|').toStdString();
+        if (!dir.isEmpty())
+            app->grab().save(dir + QStringLiteral("/reports_umalqura_sessions_") + name + QStringLiteral(".png"));
+        shown<QPushButton>(reports, QStringLiteral("reports-clear-history"))->click();
+        ASSERT_NE(onTop(QStringLiteral("confirm")), nullptr);
+        TestEnv::pump(300);
+        EXPECT_EQ(top()->layoutDirection(), Qt::RightToLeft);
+        if (!dir.isEmpty())
+            app->grab().save(dir + QStringLiteral("/reports_umalqura_confirm_") + name + QStringLiteral(".png"));
+        onTop(QStringLiteral("cancel"))->click();
+        ASSERT_TRUE(waitForRoute(QStringLiteral("reports")));
+        navigator()->popUntil([](const Route *r) { return r->name() == QLatin1String("blank"); });
+        TestEnv::pump(100);
+    }
+}
+
 TEST(ReportsTileGrid, FourTilesStandInOneRowFrom640AndInTwoBelow)
 {
     for (const int width : {639, 640}) {
@@ -270,12 +375,12 @@ TEST(ReportsTileGrid, FourTilesStandInOneRowFrom640AndInTwoBelow)
         EXPECT_EQ(grid.perRow(), width >= 640 ? 4 : 2) << width;
         if (width >= 640) {
             EXPECT_EQ(tiles[3]->y(), tiles[0]->y()) << "one row";
-            EXPECT_EQ(tiles[0]->width(), tiles[3]->width());
+            EXPECT_LE(std::abs(tiles[0]->width() - tiles[3]->width()), 1) << "equal but for rounding";
         } else {
             EXPECT_EQ(tiles[1]->y(), tiles[0]->y());
             EXPECT_GT(tiles[2]->y(), tiles[0]->y()) << "two rows of two";
             EXPECT_EQ(tiles[2]->x(), tiles[0]->x());
-            EXPECT_EQ(tiles[0]->width(), tiles[1]->width());
+            EXPECT_LE(std::abs(tiles[0]->width() - tiles[1]->width()), 1) << "equal but for rounding";
         }
     }
 }
