@@ -51,9 +51,17 @@ QString code()
     return LocaleProvider::currentLanguageCode();
 }
 
+// Any time at all shows as at least a minute.
 QString duration(const AppLocalizations &t, qint64 seconds)
 {
-    return localDigits(formatFocusDuration(t, seconds), code());
+    return localDigits(formatFocusDuration(t, seconds > 0 && seconds < 60 ? 60 : seconds), code());
+}
+
+// Names may be in another script than the language: they keep to the reading start.
+void alignLeading(QLabel *label)
+{
+    label->setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter |
+                        (label->layoutDirection() == Qt::RightToLeft || ThemeLooks::direction() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
 }
 
 QToolButton *arrowButton(const ReviewLook &look, const QString &icon, const QString &name, bool enabled, QWidget *context)
@@ -374,6 +382,7 @@ QWidget *ReportsView::whereTimeWent()
         line->addWidget(dot);
         QLabel *named = look.label(name, 14);
         named->setObjectName(QStringLiteral("reports-legend-line"));
+        alignLeading(named);
         line->addWidget(named, 1);
         line->addWidget(look.label(duration(t, label.focusSeconds), 14, QFont::DemiBold));
         legend->addLayout(line);
@@ -399,7 +408,9 @@ QWidget *ReportsView::whereTimeWent()
             name = timer.emoji->trimmed() + u' ' + name;
         if (timer.isRemoved)
             name += QStringLiteral(" · ") + t.reportsDeletedTag();
-        line->addWidget(look.label(name, 14), 1);
+        QLabel *named = look.label(name, 14);
+        alignLeading(named);
+        line->addWidget(named, 1);
         line->addWidget(look.label(duration(t, timer.focusSeconds), 14, QFont::DemiBold));
         l->addLayout(line);
     }
@@ -525,12 +536,12 @@ QWidget *ReportsView::sessionRow(const FocusSession &session)
     QPalette pal = name->palette();
     pal.setColor(QPalette::WindowText, look.text);
     name->setPalette(pal);
+    alignLeading(name);
     texts->addWidget(name);
     if (session.startedAtMs > 0)
         texts->addWidget(look.label(Reports::sessionWhen(session.startedAtMs, session.localDate, code()), 12, QFont::Normal, look.dim));
     h->addLayout(texts, 1);
-    h->addWidget(look.label(duration(t, session.elapsedSeconds > 0 && session.elapsedSeconds < 60 ? 60 : session.elapsedSeconds),
-                            14, QFont::Bold));
+    h->addWidget(look.label(duration(t, session.elapsedSeconds), 14, QFont::Bold));
     auto *bin = new QToolButton;
     bin->setObjectName(QStringLiteral("reports-session-delete"));
     bin->setAutoRaise(true);

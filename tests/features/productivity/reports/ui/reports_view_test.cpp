@@ -301,7 +301,7 @@ TEST_F(ReportsViewTest, ScreenshotArabicWithUmmAlQura)
     const QStringList hijriMonths = QString::fromUtf8("محرم صفر ربيع جمادى رجب شعبان رمضان شوال القعدة الحجة").split(u' ');
 
     for (const QSize size : {QSize(1280, 800), QSize(390, 844)}) {
-        const QString name = Screenshots::Look{QString(), QStringLiteral("ar"), size}.apply(app.get());
+        const QString name = Screenshots::Look{QStringLiteral("default"), QStringLiteral("ar"), size}.apply(app.get());
         ReportsScreen *reports = openReports();
         ASSERT_NE(reports, nullptr);
         EXPECT_EQ(reports->view().layoutDirection(), Qt::RightToLeft);
