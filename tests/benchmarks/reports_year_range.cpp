@@ -1,6 +1,8 @@
 // A year of the reports in each lunar and solar calendar: the twelve month windows, their
 // comparison and the three text requests, once with nothing made yet (cold) and once with the
-// calendar bridge's cache filled (warm). Against 20 ms cold and 1 ms warm.
+// calendar bridge's cache filled (warm). Against 20 ms cold and 1 ms warm. Beside them, the
+// bridge emptied again while the locale data's formatters stay made: what of the cold time
+// is the app's own work rather than the locale data's first making of its formatters.
 #include "benchmarks/bench_report.h"
 #include "features/productivity/planner/planner_calendar.h"
 #include "features/productivity/reports/reports_model.h"
@@ -54,9 +56,14 @@ int main(int argc, char **argv)
         double warm = 1e9;
         for (int run = 0; run < 7; ++run)
             warm = std::min(warm, yearMs(bridge, calendar, QString::fromLatin1(language)));
+        double emptied = 1e9;
+        for (int run = 0; run < 3; ++run) {
+            bridge.clear();
+            emptied = std::min(emptied, yearMs(bridge, calendar, QString::fromLatin1(language)));
+        }
         worstCold = std::max(worstCold, cold);
         worstWarm = std::max(worstWarm, warm);
-        std::printf("%-18s cold %.2f ms, warm %.3f ms\n", id, cold, warm);
+        std::printf("%-18s cold %.2f ms, bridge emptied %.2f ms, warm %.3f ms\n", id, cold, emptied, warm);
     }
     BenchReport::figure("slowest calendar, year range cold", worstCold, 20, "ms", 1);
     BenchReport::figure("slowest calendar, year range warm", worstWarm, 1, "ms", 1);
