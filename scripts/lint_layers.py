@@ -120,6 +120,12 @@ ROOM_EDGES = [
     ("features/productivity/reports/", "features/productivity/planner"),
     ("features/productivity/reports/ui/", "features/productivity/review/ui/review_coach_button.h"),
     ("features/productivity/reports/ui/", "features/productivity/review/ui/review_look.h"),
+    # The review card charts the review history the review's own calls give.
+    ("features/productivity/reports/", "features/productivity/review/review_api.h"),
+    ("features/productivity/reports/", "features/productivity/review/review_model.h"),
+    # A session's deletion and the history's clearing ask with the focus timer's own question.
+    ("features/productivity/reports/ui/", "features/productivity/focus/ui/focus_sheets.h"),
+    ("features/productivity/reports/ui/", "features/productivity/focus/ui/focus_views.h"),
     # The menu-bar panel mirrors the audio player, the timer and the lists.
     ("features/productivity/menu_bar_panel/", "features/cloud_files"),
     ("features/productivity/menu_bar_panel/", "features/productivity/focus"),

@@ -1,6 +1,10 @@
 #include "features/productivity/reports/reports_model.h"
 
 #include "features/productivity/planner/planner_calendar.h"
+#include "l10n/local_digits.h"
+#include "platform/calendar_formats.h"
+
+#include <QDateTime>
 
 #include <cmath>
 
@@ -137,3 +141,37 @@ QList<qint64> bucketSeconds(const QList<FocusStatsDay> &days, const QList<Report
 }
 
 } // namespace Reports
+
+int Reports::tilesPerRow(int width)
+{
+    return width >= 640 ? 4 : 2;
+}
+
+QStringList Reports::axisLabels(const QStringList &labels, int windowWidth)
+{
+    if (labels.size() <= 8 || windowWidth >= 600)
+        return labels;
+    QStringList out = labels;
+    for (int i = 1; i < out.size(); i += 2)
+        out[i].clear();
+    return out;
+}
+
+std::optional<QString> Reports::legendOverflow(int entries, const QString &languageCode)
+{
+    if (entries <= kLegendLines)
+        return std::nullopt;
+    return QStringLiteral("+") + localDigits(QString::number(entries - kLegendLines), languageCode);
+}
+
+QString Reports::sessionWhen(qint64 startedAtMs, const QString &localDate, const QString &languageCode)
+{
+    const QString language = languageCode == QLatin1String("no") ? QStringLiteral("nb") : languageCode;
+    // The formatters read the moment in UTC: shift it to the local wall clock first.
+    const double local = double(startedAtMs) + double(QDateTime::fromMSecsSinceEpoch(startedAtMs).offsetFromUtc()) * 1000.0;
+    const std::optional<QString> day = CalendarFormats::format(local, QStringLiteral("gregory"), language, QStringLiteral("MMMd"));
+    const std::optional<QString> time = CalendarFormats::format(local, QStringLiteral("gregory"), language, QStringLiteral("Hm"));
+    if (!day || !time || day->isEmpty() || time->isEmpty())
+        return localDate;
+    return *day + QStringLiteral(" · ") + *time;
+}

@@ -53,4 +53,16 @@ QList<qint64> bucketSeconds(const QList<FocusStatsDay> &days, const QList<Report
 // Against the period before.
 using Numbers::percentChange;
 
+// Tiles per row of the totals at `width`: four from 640 up, else two.
+int tilesPerRow(int width);
+// The growth chart's labels under the bars: with more than 8 buckets in a window under 600
+// wide, every second one (from the first) is left blank.
+QStringList axisLabels(const QStringList &labels, int windowWidth);
+// The ring's legend lists the first 6 entries; the rest are summed up by "+N" (none when all fit).
+inline constexpr int kLegendLines = 6;
+std::optional<QString> legendOverflow(int entries, const QString &languageCode);
+// A session's start as "MMMd · Hm" in local time and the language's digits; its local day
+// when the locale data cannot write it.
+QString sessionWhen(qint64 startedAtMs, const QString &localDate, const QString &languageCode);
+
 } // namespace Reports

@@ -99,3 +99,12 @@ QCoro::Task<QList<ReviewMonth>> loadMonths(QPointer<PlannerProvider> planner, QP
 }
 
 } // namespace ReviewHistory
+
+QStringList ReviewHistory::monthNames(const QList<ReviewMonth> &months, int windowWidth)
+{
+    QStringList out;
+    const int newest = int(months.size()) - 1;
+    for (int i = 0; i < months.size(); ++i)
+        out << (windowWidth >= 600 || (newest - i) % 2 == 0 ? months[i].shortName : QString());
+    return out;
+}

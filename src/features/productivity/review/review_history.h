@@ -35,6 +35,9 @@ QList<int> listedMonths(const QList<ReviewMonth> &months);
 QString signedPercent(qint64 percent, const QString &languageCode);
 // The month's change in percent as signedPercent writes it; none without a month before or at 0 %.
 std::optional<QString> monthChange(qint64 seconds, qint64 before, const QString &languageCode);
+// The months' short names under the chart (oldest first): in a window under 600 wide, every
+// second one counted back from the newest, which always shows; the others blank.
+QStringList monthNames(const QList<ReviewMonth> &months, int windowWidth);
 // The 12 months up to today's, oldest first, with their names and focus.
 QCoro::Task<QList<ReviewMonth>> loadMonths(QPointer<PlannerProvider> planner, QPointer<FocusProvider> focus,
                                            QString languageCode, int localeFirstWeekday);

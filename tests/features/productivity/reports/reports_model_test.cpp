@@ -109,3 +109,56 @@ TEST(ReportsModel, StepsMoveByTheirPeriodAndNeverPastToday)
     EXPECT_EQ(runTask(Reports::stepAnchor(calendar, g, ReportsPeriod::week, week, 1, today)), QStringLiteral("2024-03-11"));
     EXPECT_EQ(runTask(Reports::stepAnchor(calendar, g, ReportsPeriod::week, week, -1, today)), QStringLiteral("2024-02-26"));
 }
+
+TEST(ReportsModel, LayoutTurnsAt640TilesAnd600WindowWidthForAYearsLabels)
+{
+    const struct {
+        int width, perRow;
+    } tiles[] = {{320, 2}, {639, 2}, {640, 4}, {1200, 4}};
+    for (const auto &c : tiles)
+        EXPECT_EQ(Reports::tilesPerRow(c.width), c.perRow) << c.width;
+
+    QStringList months, days;
+    for (int i = 1; i <= 12; ++i)
+        months << QStringLiteral("M%1").arg(i);
+    for (int i = 1; i <= 7; ++i)
+        days << QStringLiteral("D%1").arg(i);
+    const QStringList thinned = Reports::axisLabels(months, 599);
+    EXPECT_EQ(thinned, (QStringList{"M1", "", "M3", "", "M5", "", "M7", "", "M9", "", "M11", ""}));
+    EXPECT_EQ(Reports::axisLabels(months, 600), months);
+    EXPECT_EQ(Reports::axisLabels(days, 320), days) << "a week always shows every label";
+    QStringList nine = days;
+    nine << QStringLiteral("D8") << QStringLiteral("D9");
+    EXPECT_EQ(Reports::axisLabels(nine, 599).value(1), QString()) << "more than 8 buckets is dense";
+    EXPECT_EQ(Reports::axisLabels(nine.mid(0, 8), 599), nine.mid(0, 8)) << "8 are not";
+}
+
+TEST(ReportsModel, TheLegendSumsUpWhatPassesSixEntries)
+{
+    const struct {
+        int entries;
+        const char *language;
+        std::optional<QString> more;
+    } cases[] = {
+        {0, "en", std::nullopt},
+        {6, "en", std::nullopt},
+        {7, "en", QStringLiteral("+1")},
+        {19, "en", QStringLiteral("+13")},
+        {7, "ar", QString::fromUtf8("+١")},
+        {16, "fa", QString::fromUtf8("+۱۰")},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Reports::legendOverflow(c.entries, QString::fromLatin1(c.language)), c.more) << c.entries << c.language;
+}
+
+TEST(ReportsModel, ASessionsStartIsWrittenInLocalTimeOrFallsBackToItsDay)
+{
+    const QDateTime start(QDate(2024, 3, 5), QTime(14, 7));
+    const QString en = Reports::sessionWhen(start.toMSecsSinceEpoch(), QStringLiteral("2024-03-05"), QStringLiteral("en"));
+    EXPECT_TRUE(en.contains(QStringLiteral("Mar"))) << en.toStdString();
+    EXPECT_TRUE(en.contains(QStringLiteral("14:07"))) << "the local wall clock, 24-hour: " << en.toStdString();
+    EXPECT_TRUE(en.contains(QStringLiteral(" · ")));
+    const QString ar = Reports::sessionWhen(start.toMSecsSinceEpoch(), QStringLiteral("2024-03-05"), QStringLiteral("ar"));
+    EXPECT_TRUE(ar.contains(QString::fromUtf8("١٤"))) << "Arabic digits: " << ar.toStdString();
+    EXPECT_FALSE(Reports::sessionWhen(start.toMSecsSinceEpoch(), QStringLiteral("2024-03-05"), QStringLiteral("no")).isEmpty());
+}

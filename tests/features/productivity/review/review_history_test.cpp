@@ -46,3 +46,20 @@ TEST(ReviewHistory, RowsLeaveOutEmptyWeeksAndMonthsWithoutFocusAfterNone)
     // Newest first; the month right after one with focus is listed, others without focus not.
     EXPECT_EQ(ReviewHistory::listedMonths(months), (QList<int>{5, 3, 2}));
 }
+
+TEST(ReviewHistory, UnderSixHundredWideEverySecondMonthNameShowsCountedBackFromTheNewest)
+{
+    for (const int count : {12, 11}) {
+        QList<ReviewMonth> months;
+        for (int i = 0; i < count; ++i)
+            months << ReviewMonth{QString(), QString(), 0, QStringLiteral("M%1").arg(i), QString()};
+        const QStringList narrow = ReviewHistory::monthNames(months, 599);
+        ASSERT_EQ(narrow.size(), count);
+        EXPECT_EQ(narrow.last(), months.last().shortName) << "the current month always shows";
+        EXPECT_EQ(narrow.count(QString()), count / 2) << count;
+        for (int i = 0; i < count; ++i)
+            EXPECT_EQ(narrow[i].isEmpty(), (count - 1 - i) % 2 == 1) << count << " " << i;
+        const QStringList wide = ReviewHistory::monthNames(months, 600);
+        EXPECT_EQ(wide.count(QString()), 0);
+    }
+}

@@ -125,6 +125,55 @@ QCoro::Task<QVariant> showFocusSheet(QWidget *context, const FocusPalette &palet
     co_return co_await showModalBottomSheet(context, content, options);
 }
 
+QCoro::Task<bool> showFocusConfirm(QWidget *context, QString action, QString message, FocusPalette palette, QString title)
+{
+    QPointer<QWidget> asker(context);
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("focusConfirm"));
+    content->setAttribute(Qt::WA_StyledBackground);
+    content->setStyleSheet(QStringLiteral("#focusConfirm { background: %1; border-radius: 20px; }")
+                               .arg(palette.paper ? QStringLiteral("#FAF6F0") : QStringLiteral("#1B2838")));
+    content->setMaximumWidth(420);
+    focusWrap(content, palette);
+    const AppLocalizations &t = CurrentTexts::of(context);
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(24, 20, 24, 14);
+    auto *head = new QLabel(title, content);
+    head->setObjectName(QStringLiteral("title"));
+    head->setTextFormat(Qt::PlainText);
+    head->setWordWrap(true);
+    head->setStyleSheet(QStringLiteral("color: %1; font-size: 17px; font-weight: 700;").arg(palette.text().name()));
+    auto *body = new QLabel(message, content);
+    body->setObjectName(QStringLiteral("message"));
+    body->setTextFormat(Qt::PlainText);
+    body->setWordWrap(true);
+    body->setStyleSheet(QStringLiteral("color: %1; font-size: 14px;").arg(palette.dim().name(QColor::HexArgb)));
+    column->addWidget(head);
+    column->addWidget(body);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    const auto button = [content](const QString &key, const QString &text, const QColor &color) {
+        auto *b = new QPushButton(text, content);
+        b->setObjectName(key);
+        b->setFlat(true);
+        b->setCursor(Qt::PointingHandCursor);
+        b->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 8px 12px; font-weight: 600; }")
+                             .arg(color.name(QColor::HexArgb)));
+        return b;
+    };
+    QPushButton *cancel = button(QStringLiteral("cancel"), t.commonCancel(), palette.dim());
+    QPushButton *yes = button(QStringLiteral("confirm"), action, QColor(0xFFEF4444));
+    buttons->addWidget(cancel);
+    buttons->addWidget(yes);
+    column->addLayout(buttons);
+    QObject::connect(cancel, &QPushButton::clicked, content, [content] { closeWith(content, false); });
+    QObject::connect(yes, &QPushButton::clicked, content, [content] { closeWith(content, true); });
+    DialogOptions options;
+    options.name = QStringLiteral("focusConfirm");
+    const QVariant answer = co_await showAppDialog(context, content, options);
+    co_return answer.toBool() && asker;
+}
+
 FocusDeleteChoiceDialog::FocusDeleteChoiceDialog(const QString &name, const QString &title, const FocusPalette &palette,
                                                  QWidget *parent)
     : QWidget(parent)

@@ -24,6 +24,10 @@ enum class FocusDeleteChoice { keepTime, withTime };
 QCoro::Task<QVariant> showFocusSheet(QWidget *context, const FocusPalette &palette, QWidget *content,
                                      QSize dialogMax = QSize(440, 620));
 
+// The small question before focus history is deleted: the title, the message, the shared
+// Cancel and the action's text in red. True only when the action was pressed.
+QCoro::Task<bool> showFocusConfirm(QWidget *context, QString action, QString message, FocusPalette palette, QString title);
+
 // The two-way choice of a delete: keep the recorded time (the default) or delete it too.
 class FocusDeleteChoiceDialog : public QWidget
 {

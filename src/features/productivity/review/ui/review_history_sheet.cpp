@@ -125,18 +125,32 @@ ReviewHistorySheet::ReviewHistorySheet(ReviewApi api, QString start, std::option
     Detached::start(load(), kTag);
 }
 
+namespace {
+
+SheetOptions sheetOptions()
+{
+    SheetOptions options;
+    options.isScrollControlled = true;
+    options.backgroundColor = QColor(Qt::transparent);
+    options.name = QLatin1String(ReviewHistorySheet::kRouteName);
+    return options;
+}
+
+} // namespace
+
 QCoro::Task<std::optional<QString>> ReviewHistorySheet::show(QWidget *context, ReviewApi api, QString start,
                                                              std::optional<QString> current)
 {
     auto *sheet = new ReviewHistorySheet(std::move(api), std::move(start), std::move(current));
-    SheetOptions options;
-    options.isScrollControlled = true;
-    options.backgroundColor = QColor(Qt::transparent);
-    options.name = QLatin1String(kRouteName);
-    const QVariant picked = co_await showModalBottomSheet(context, sheet, options);
+    const QVariant picked = co_await showModalBottomSheet(context, sheet, sheetOptions());
     if (picked.typeId() == QMetaType::QString)
         co_return picked.toString();
     co_return std::nullopt;
+}
+
+Route *ReviewHistorySheet::route(ReviewApi api, QString start, std::optional<QString> current)
+{
+    return new BottomSheetRoute(new ReviewHistorySheet(std::move(api), std::move(start), std::move(current)), sheetOptions());
 }
 
 void ReviewHistorySheet::setByMonth(bool byMonth)
@@ -195,6 +209,14 @@ void ReviewHistorySheet::pick(const QString &week)
 {
     if (Route *route = Route::of(this))
         route->close(week);
+}
+
+void ReviewHistorySheet::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // The month names thin out below 600 wide.
+    if (m_byMonth && m_months && (window()->width() < 600) != m_narrow)
+        rebuild();
 }
 
 void ReviewHistorySheet::rebuild()
@@ -256,6 +278,9 @@ void ReviewHistorySheet::rebuild()
             series.opacities << (m_current && it->weekStart == *m_current ? 1.0 : 0.5);
         }
     }
+    if (m_byMonth)
+        spec.labels = ReviewHistory::monthNames(*m_months, window()->width());
+    m_narrow = window()->width() < 600;
     spec.series << series;
     ReviewLook::showTimeBars(chart, spec);
     col->addWidget(chart);

@@ -9,6 +9,7 @@
 #include <optional>
 
 class QVBoxLayout;
+class Route;
 
 // Earlier weeks and months: by week, the last 26 weeks from the review history, one row per
 // week with something in it; by month, the last 12 months of the main planner calendar with
@@ -23,10 +24,16 @@ public:
     // Shows the sheet over `context`; answers the picked week's first day.
     static QCoro::Task<std::optional<QString>> show(QWidget *context, ReviewApi api, QString start,
                                                     std::optional<QString> current);
+    // The sheet as a route of its own (the "reviewHistory" route); it closes with the picked
+    // week's first day.
+    static Route *route(ReviewApi api, QString start, std::optional<QString> current);
 
     bool byMonth() const { return m_byMonth; }
     void setByMonth(bool byMonth);
     int monthLoads() const { return m_monthLoads; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     QCoro::Task<> load();
@@ -43,6 +50,7 @@ private:
     std::optional<QList<ReviewMonth>> m_months;
     bool m_monthsFailed = false;
     int m_monthLoads = 0;
+    bool m_narrow = false;
     QVBoxLayout *m_body = nullptr;
     QWidget *m_bodyContent = nullptr;
 };

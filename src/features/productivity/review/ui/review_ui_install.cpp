@@ -1,7 +1,9 @@
 #include "features/productivity/review/ui/review_ui_install.h"
 
 #include "features/productivity/review/ui/home_review_reminder.h"
+#include "features/productivity/common/sync_errors.h"
 #include "features/productivity/review/ui/review_coach_button.h"
+#include "features/productivity/review/ui/review_history_sheet.h"
 #include "features/productivity/review/ui/review_screen.h"
 #include "toolkit/named_routes.h"
 #include "screens/home_registry.h"
@@ -29,6 +31,13 @@ void install()
             return ReviewScreen::route(week);
         ReviewCoachButton::openThisWeek(request.context);
         return nullptr;
+    });
+    // "start": the current week's first day. Closes with the picked week's first day.
+    NamedRoutes::add(QLatin1String(ReviewHistorySheet::kRouteName), [](const NamedRoutes::Request &request) -> Route * {
+        const QString start = request.args.value(QStringLiteral("start")).toString();
+        if (!QDate::fromString(start, Qt::ISODate).isValid())
+            return nullptr;
+        return ReviewHistorySheet::route(ReviewApi(silentApiRequest()), start, std::nullopt);
     });
     // Made with the screen, so that coming back looks for a tapped alert even before the
     // reminder starts.
