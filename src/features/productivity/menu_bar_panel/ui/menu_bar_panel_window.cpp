@@ -1,5 +1,9 @@
 #include "features/productivity/menu_bar_panel/ui/menu_bar_panel_window.h"
 
+#include "features/productivity/todo/todo_style.h"
+#include "toolkit/appearance.h"
+#include "widgets/common/theme_look.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,6 +28,14 @@
 namespace {
 
 constexpr int kMaxMinutes = 1440;
+
+// `top` laid over `bottom`, as one opaque colour: the panel's fields and buttons sit on its sheet.
+QColor over(const QColor &top, const QColor &bottom)
+{
+    const qreal a = top.alphaF();
+    return QColor::fromRgbF(top.redF() * a + bottom.redF() * (1 - a), top.greenF() * a + bottom.greenF() * (1 - a),
+                            top.blueF() * a + bottom.blueF() * (1 - a));
+}
 
 QVariantMap map(std::initializer_list<std::pair<QString, QVariant>> entries)
 {
@@ -207,7 +219,46 @@ MenuBarPanel::MenuBarPanel(Sender sender, QWidget *parent)
 
     m_ticker->setInterval(1000);
     connect(m_ticker, &QTimer::timeout, this, &MenuBarPanel::tick);
+    applyLook();
+    Appearance::follow(this, [this] {
+        applyLook();
+        rebuild();
+    });
     rebuild();
+}
+
+// The todo screens' colours in the app's look: the paper look under papercraft, else the dark one.
+void MenuBarPanel::applyLook()
+{
+    const TodoPalette look{ThemeLooks::papercraft(), false, QString()};
+    const QColor sheet = look.sheetBackground();
+    QPalette pal = QGuiApplication::palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        pal.setColor(group, QPalette::Window, sheet);
+        pal.setColor(group, QPalette::WindowText, look.text());
+        pal.setColor(group, QPalette::Text, look.text());
+        pal.setColor(group, QPalette::ButtonText, look.text());
+        pal.setColor(group, QPalette::Base, over(look.field(), sheet));
+        pal.setColor(group, QPalette::AlternateBase, over(look.tile(), sheet));
+        pal.setColor(group, QPalette::Button, over(look.tileBorder(), over(look.tile(), sheet)));
+        pal.setColor(group, QPalette::Highlight, look.brand());
+        pal.setColor(group, QPalette::HighlightedText, look.paper ? QColor(Qt::white) : sheet);
+        pal.setColor(group, QPalette::PlaceholderText, look.faint());
+        pal.setColor(group, QPalette::Light, over(look.tileBorder(), sheet).lighter(120));
+        pal.setColor(group, QPalette::Midlight, over(look.tileBorder(), sheet));
+        pal.setColor(group, QPalette::Mid, over(look.sheetBorder(), sheet));
+        pal.setColor(group, QPalette::Dark, over(look.sheetBorder(), sheet).darker(130));
+        pal.setColor(group, QPalette::Shadow, look.paper ? QColor(0xFF8D6E63) : QColor(Qt::black));
+    }
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+        pal.setColor(QPalette::Disabled, role, look.faint());
+    }
+    pal.setColor(QPalette::Disabled, QPalette::Window, sheet);
+    pal.setColor(QPalette::Disabled, QPalette::Base, over(look.field(), sheet));
+    pal.setColor(QPalette::Disabled, QPalette::Button, over(look.tile(), sheet));
+    setPalette(pal);
+    setAutoFillBackground(true);
+    m_overdue = look.red();
 }
 
 QPushButton *MenuBarPanel::button(const QString &name, const QString &label, QWidget *parent)
@@ -678,7 +729,10 @@ void MenuBarPanel::rebuildTasks()
             dueLabel->setObjectName(QStringLiteral("taskDue"));
             if (task.value(QStringLiteral("overdue")).toBool()) {
                 dueLabel->setProperty("overdue", true);
-                dueLabel->setStyleSheet(QStringLiteral("color: #DC2626;"));
+                // A palette, not a style sheet: a sheet per row makes each row's first paint slow.
+                QPalette red = dueLabel->palette();
+                red.setColor(QPalette::WindowText, m_overdue);
+                dueLabel->setPalette(red);
             }
             rowLayout->addWidget(dueLabel);
         }

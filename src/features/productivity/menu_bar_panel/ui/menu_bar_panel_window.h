@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QPointer>
 #include <QVariantList>
 #include <QVariantMap>
@@ -59,6 +60,7 @@ protected:
 
 private:
     QString text(const QString &key, const QString &fallback) const;
+    void applyLook();
     void send(QVariantMap action, std::function<void(const QVariantMap &reply)> then = {});
     void offerUndo(const QString &message, QVariantMap undo);
     void showMessage(const QString &message);
@@ -118,5 +120,6 @@ private:
     QTimer *m_ticker = nullptr;
     QTimer *m_undoTimer = nullptr;
     QVariantMap m_pendingUndo;
+    QColor m_overdue;
     QList<QPair<QPointer<QLabel>, QVariantMap>> m_clocks;
 };
