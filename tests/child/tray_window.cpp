@@ -5,6 +5,7 @@
 //   closed <visible>             the window after its close, the app still running
 //   opened <visible>             the window after the tray's Open
 //   quit                         the app ended (the close quit it)
+#include "features/productivity/menu_bar_panel/menu_bar_service.h"
 #include "features/productivity/menu_bar_panel/ui/menu_bar_tray.h"
 
 #include <QAction>
@@ -71,6 +72,8 @@ int main(int argc, char **argv)
     };
     after(0, waitForTray);
     const int code = app.exec();
+    // As the app's end does: the icon goes while the application still stands.
+    MethodChannel::unregisterNativeSide(MenuBarService::kChannel);
     if (!window.isVisible() || code != 0)
         say(QStringLiteral("quit"));
     return code;
