@@ -258,7 +258,29 @@ void MenuBarPanel::applyLook()
     pal.setColor(QPalette::Disabled, QPalette::Button, over(look.tile(), sheet));
     setPalette(pal);
     setAutoFillBackground(true);
-    m_overdue = look.red();
+    // The app's style sheet draws buttons and fields in the window's colours; the panel's own
+    // rules put them in the panel's, once for the whole panel.
+    const auto css = [](const QColor &c) {
+        return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alphaF(), 0, 'f', 3);
+    };
+    const QString onBrand = look.paper ? QStringLiteral("#FFFFFF") : css(sheet);
+    setStyleSheet(QStringLiteral("#menuBarPanel { background-color: %1; }"
+                                 "QScrollArea, QScrollArea > QWidget, QScrollArea > QWidget > QWidget, QStackedWidget { background: transparent; }"
+                                 "QLabel, QCheckBox { color: %2; background: transparent; }"
+                                 "QLabel[overdue=\"true\"] { color: %8; }"
+                                 "QCheckBox::indicator { width: 14px; height: 14px; border: 2px solid %9; border-radius: 4px; background: transparent; }"
+                                 "QCheckBox::indicator:checked { background-color: %5; border-color: %5; }"
+                                 "QPushButton { background-color: %3; color: %2; border: 1px solid %4; border-radius: 10px; padding: 5px 10px; }"
+                                 "QPushButton:hover { border-color: %5; }"
+                                 "QPushButton:checked { background-color: %5; color: %6; border-color: %5; }"
+                                 "QPushButton:disabled { color: %7; }"
+                                 "QToolButton { background: transparent; color: %9; border: none; padding: 2px 6px; }"
+                                 "QToolButton::menu-indicator { image: none; width: 0; }"
+                                 "QLineEdit, QComboBox, QSpinBox, QTimeEdit, QDateEdit { background-color: %10; color: %2; "
+                                 "border: 1px solid %4; border-radius: 8px; padding: 4px 8px; }")
+                      .arg(css(sheet), css(look.text()), css(over(look.tile(), sheet)), css(over(look.tileBorder(), sheet)),
+                           css(look.brand()), onBrand, css(look.faint()), css(look.red()), css(look.dim()))
+                      .arg(css(over(look.field(), sheet))));
 }
 
 QPushButton *MenuBarPanel::button(const QString &name, const QString &label, QWidget *parent)
@@ -419,6 +441,9 @@ void MenuBarPanel::offerUndo(const QString &message, QVariantMap undo)
 void MenuBarPanel::showTab(Tab tab)
 {
     m_tab = tab;
+    // A tab is drawn when it shows: a push to a hidden one only marks it.
+    if (m_stale[int(tab)])
+        rebuildTab(tab);
     m_stack->setCurrentIndex(int(tab));
     for (int i = 0; i < 3; ++i)
         m_tabButtons[i]->setChecked(i == int(tab));
@@ -439,10 +464,13 @@ void MenuBarPanel::rebuild()
     m_keepOpen->setText(text(QStringLiteral("pin"), QStringLiteral("Keep open")));
     findChild<QPushButton *>(QStringLiteral("panelOpenApp"))->setText(text(QStringLiteral("openApp"), QStringLiteral("Open Tavora")));
     m_quit->setText(text(QStringLiteral("quit"), QStringLiteral("Quit Tavora")));
+    // Every tab is drawn anew (an open form with it), the shown one now.
+    m_timerForm = nullptr;
+    m_taskForm = nullptr;
+    m_reminderForm = nullptr;
+    for (bool &stale : m_stale)
+        stale = true;
     showTab(m_tab);
-    rebuildTimers();
-    rebuildTasks();
-    rebuildReminders();
     rebuildAudio();
 }
 
@@ -480,7 +508,8 @@ QPointer<QWidget> &MenuBarPanel::formOf(Tab tab)
 // throw away what the learner is typing.
 void MenuBarPanel::rebuildTab(Tab tab)
 {
-    if (formOf(tab)) {
+    // Opening the panel draws only the tab it shows; the others wait until they are shown.
+    if (formOf(tab) || tab != m_tab) {
         m_stale[int(tab)] = true;
         return;
     }
@@ -508,9 +537,8 @@ void MenuBarPanel::clearForm(QWidget *form)
     form->deleteLater();
     // Closed from one of its own buttons: the redraw waits until that click has returned.
     QTimer::singleShot(0, this, [this] {
-        for (Tab tab : {Tab::timers, Tab::tasks, Tab::reminders})
-            if (m_stale[int(tab)])
-                rebuildTab(tab);
+        if (m_stale[int(m_tab)])
+            rebuildTab(m_tab);
     });
 }
 
@@ -729,10 +757,7 @@ void MenuBarPanel::rebuildTasks()
             dueLabel->setObjectName(QStringLiteral("taskDue"));
             if (task.value(QStringLiteral("overdue")).toBool()) {
                 dueLabel->setProperty("overdue", true);
-                // A palette, not a style sheet: a sheet per row makes each row's first paint slow.
-                QPalette red = dueLabel->palette();
-                red.setColor(QPalette::WindowText, m_overdue);
-                dueLabel->setPalette(red);
+                // Red by the panel's rules: a style sheet per row makes each row's first paint slow.
             }
             rowLayout->addWidget(dueLabel);
         }
@@ -845,6 +870,8 @@ void MenuBarPanel::rebuildReminders()
     studyOn->setObjectName(QStringLiteral("studyReminder"));
     studyOn->setChecked(study.value(QStringLiteral("enabled")).toBool());
     auto *studyTime = new QTimeEdit(QTime(study.value(QStringLiteral("hour"), 10).toInt(), study.value(QStringLiteral("minute"), 30).toInt()), studyRow);
+    // A clock reads left to right in every language.
+    studyTime->setLayoutDirection(Qt::LeftToRight);
     studyTime->setObjectName(QStringLiteral("studyReminderTime"));
     studyTime->setDisplayFormat(QStringLiteral("HH:mm"));
     studyTime->setToolTip(text(QStringLiteral("reminderTime"), QStringLiteral("Reminder time")));
@@ -920,6 +947,7 @@ void MenuBarPanel::editReminder(const QVariantMap &reminder)
     freq->addItem(text(QStringLiteral("monthly"), QStringLiteral("Monthly")), QStringLiteral("monthly"));
     freq->setCurrentIndex(std::max(0, freq->findData(reminder.value(QStringLiteral("freq"), QStringLiteral("daily")))));
     auto *time = new QTimeEdit(QTime(reminder.value(QStringLiteral("hour"), 9).toInt(), reminder.value(QStringLiteral("minute"), 0).toInt()), form);
+    time->setLayoutDirection(Qt::LeftToRight);
     time->setObjectName(QStringLiteral("reminderTime"));
     time->setDisplayFormat(QStringLiteral("HH:mm"));
     auto *weekday = new QComboBox(form);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QColor>
 #include <QPointer>
 #include <QVariantList>
 #include <QVariantMap>
@@ -120,6 +119,5 @@ private:
     QTimer *m_ticker = nullptr;
     QTimer *m_undoTimer = nullptr;
     QVariantMap m_pendingUndo;
-    QColor m_overdue;
     QList<QPair<QPointer<QLabel>, QVariantMap>> m_clocks;
 };
