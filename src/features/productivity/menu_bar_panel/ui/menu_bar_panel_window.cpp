@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QAction>
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
@@ -114,6 +115,26 @@ QToolButton *moreButton(const QString &name, const QString &tip, QWidget *parent
     more->setPopupMode(QToolButton::InstantPopup);
     more->setMenu(new QMenu(more));
     return more;
+}
+
+// A "⋯" button whose menu is made from its actions when it is pressed: a long list's rows
+// make no menus up front.
+QToolButton *actionsButton(const QString &name, const QString &tip, QWidget *parent)
+{
+    auto *more = new QToolButton(parent);
+    more->setObjectName(name);
+    more->setText(QStringLiteral("⋯"));
+    more->setToolTip(tip);
+    more->setPopupMode(QToolButton::InstantPopup);
+    return more;
+}
+
+QAction *rowAction(QToolButton *button, const QString &text, const QString &name)
+{
+    auto *action = new QAction(text, button);
+    action->setObjectName(name);
+    button->addAction(action);
+    return action;
 }
 
 } // namespace
@@ -761,16 +782,12 @@ void MenuBarPanel::rebuildTasks()
             }
             rowLayout->addWidget(dueLabel);
         }
-        QToolButton *more = moreButton(QStringLiteral("taskMore"), text(QStringLiteral("moreActions"), QStringLiteral("More")), r);
-        QMenu *menu = more->menu();
-        QAction *edit = menu->addAction(text(QStringLiteral("editTask"), QStringLiteral("Edit task")));
-        edit->setObjectName(QStringLiteral("taskEdit"));
+        QToolButton *more = actionsButton(QStringLiteral("taskMore"), text(QStringLiteral("moreActions"), QStringLiteral("More")), r);
+        QAction *edit = rowAction(more, text(QStringLiteral("editTask"), QStringLiteral("Edit task")), QStringLiteral("taskEdit"));
         connect(edit, &QAction::triggered, this, [this, task] { editTask(task); });
-        QAction *focus = menu->addAction(text(QStringLiteral("focusOnThis"), QStringLiteral("Focus on this")));
-        focus->setObjectName(QStringLiteral("taskFocus"));
+        QAction *focus = rowAction(more, text(QStringLiteral("focusOnThis"), QStringLiteral("Focus on this")), QStringLiteral("taskFocus"));
         connect(focus, &QAction::triggered, this, [this, id] { send(map({{"action", QStringLiteral("taskFocus")}, {"id", id}})); });
-        QAction *remove = menu->addAction(text(QStringLiteral("delete"), QStringLiteral("Delete")));
-        remove->setObjectName(QStringLiteral("taskDelete"));
+        QAction *remove = rowAction(more, text(QStringLiteral("delete"), QStringLiteral("Delete")), QStringLiteral("taskDelete"));
         connect(remove, &QAction::triggered, this, [this, id] {
             sendUndoable(QStringLiteral("taskDelete"), id, QStringLiteral("taskDeleted"), QStringLiteral("Task deleted"), QStringLiteral("taskUndo"));
         });

@@ -16,6 +16,10 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QTimeEdit>
+#include <QApplication>
+#include <QMenu>
+#include <QTimer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -132,6 +136,20 @@ TEST_F(MenuBarPanelTest, APushToAHiddenTabShowsWhenTheTabDoes)
     TestEnv::pump();
     EXPECT_NE(panel.findChild<QWidget *>(QStringLiteral("task_task9")), nullptr);
     EXPECT_EQ(panel.findChild<QWidget *>(QStringLiteral("task_task1")), nullptr);
+
+    // The row's "⋯" opens its entries as a menu.
+    QStringList entries;
+    QTimer::singleShot(100, &panel, [&] {
+        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+            for (QAction *a : menu->actions())
+                entries << a->text();
+            menu->close();
+        }
+    });
+    auto *more = find<QToolButton>("taskMore", rowOf("task_task9"));
+    QTest::mouseClick(more, Qt::LeftButton);
+    TestEnv::pump();
+    EXPECT_EQ(entries, (QStringList{"Edit task", "Focus on this", "Delete"}));
     panel.hide();
 }
 
