@@ -9,7 +9,7 @@ PACKAGES=(
   desktop-file-utils
   qcoro-qt6-dev libsqlitecpp-dev libsqlite3-dev sqlite3 qtkeychain-qt6-dev libqpdf-dev
   libicu-dev libmd4c-dev libfontconfig-dev libcpp-httplib-dev zlib1g-dev libgtest-dev libgmock-dev
-  dbus dbus-x11 gnome-keyring libsecret-tools xvfb xauth
+  dbus dbus-x11 gnome-keyring libsecret-tools xvfb xauth trayer x11-utils
   fonts-noto-core fonts-noto-cjk fonts-roboto python3-fonttools
   clang-14 libclang-rt-14-dev libheif-dev qpdf poppler-utils libgraphviz-dev
   gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-libav gstreamer1.0-tools

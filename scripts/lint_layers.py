@@ -96,6 +96,8 @@ ROOM_EDGES = [
     # The focus timer feeds the menu-bar panel its timers and takes its timer actions, and marks
     # the day active when a focus session counts for the streak.
     ("features/productivity/focus/", "features/productivity/menu_bar_panel/menu_bar_service.h"),
+    # The tray panel draws in the todo screens' palette.
+    ("features/productivity/menu_bar_panel/ui/", "features/productivity/todo/todo_style.h"),
     ("features/productivity/focus/", "features/productivity/menu_bar_panel/menu_bar_records.h"),
     ("features/productivity/focus/", "features/progress/activity_streak.h"),
     # The planner shows the week's focus figures and reaches the todo lists' and the focus

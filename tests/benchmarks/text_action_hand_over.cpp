@@ -25,6 +25,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <future>
 #include <vector>
 
@@ -79,12 +81,21 @@ int main(int argc, char **argv)
         ++received;
         DesktopHandOver::deliver(r, &window);
     });
-    const auto sheet = [&] { return window.findChild<TextActionSheet *>(QStringLiteral("textActionSheet")); };
+    // The sheet of the route on top: a closed one lingers, hidden, until its deferred delete.
+    const auto sheet = [&]() -> TextActionSheet * {
+        for (TextActionSheet *s : window.findChildren<TextActionSheet *>(QStringLiteral("textActionSheet")))
+            if (Route::of(s) == navigator->current())
+                return s;
+        return nullptr;
+    };
     const auto handOver = [&](SingleInstance::Request request, const std::function<bool()> &done) {
         QElapsedTimer t;
         t.start();
         auto sent = std::async(std::launch::async, [dir, request] { return SingleInstance(dir).handOver(request, 3000); });
-        TestEnv::waitUntil([&] { return sent.wait_for(std::chrono::seconds(0)) == std::future_status::ready && done(); });
+        if (!TestEnv::waitUntil([&] { return sent.wait_for(std::chrono::seconds(0)) == std::future_status::ready && done(); }, 5000)) {
+            std::fprintf(stderr, "no sheet within 5 s\n");
+            std::exit(1);
+        }
         return double(t.nsecsElapsed()) / 1e6;
     };
 
@@ -101,9 +112,11 @@ int main(int argc, char **argv)
         }));
         navigator->pop();
         TestEnv::waitUntil([&] { return !sheet(); });
+        // No event loop runs here to carry out the closed sheet's deferred delete.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     const double shown = median(action);
     BenchReport::figure("text action hand-over to the sheet shown (median)", shown, median(bare), "ms");
-    std::printf("FIGURE text action hand-over to the sheet shown: %.2f ms (target <= 300 ms)\n", shown);
-    return 0;
+    std::printf("text action hand-over to the sheet shown: %.2f ms (target <= 300 ms); bare hand-over: %.2f ms\n", shown, median(bare));
+    return shown <= 300 ? 0 : 1;
 }

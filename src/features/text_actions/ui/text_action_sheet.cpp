@@ -25,12 +25,14 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QAbstractTextDocumentLayout>
 #include <QTextDocument>
 #include <QVBoxLayout>
 #include <QCoreApplication>
 #include <QResizeEvent>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -87,6 +89,45 @@ QLabel *selectableLabel(const QString &text, QWidget *parent, const QString &nam
     return label;
 }
 
+QColor panelColour()
+{
+    return ThemeLooks::papercraft() ? QColor(0xFFFDF6E3) : QColor(0xFF16213E);
+}
+
+// Fields, lists and drop-downs in the sheet's look: white layers on the dark panel, paper on
+// the papercraft one.
+QPalette lookPalette(QPalette pal)
+{
+    const bool paper = ThemeLooks::papercraft();
+    const QColor panel = panelColour();
+    const QColor field = paper ? QColor(0xFFFFFBF2) : QColor(0xFF232F4C);
+    const QColor text = ink();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        pal.setColor(group, QPalette::Window, panel);
+        pal.setColor(group, QPalette::WindowText, text);
+        pal.setColor(group, QPalette::Base, field);
+        pal.setColor(group, QPalette::AlternateBase, field);
+        pal.setColor(group, QPalette::Text, text);
+        pal.setColor(group, QPalette::Button, field);
+        pal.setColor(group, QPalette::ButtonText, text);
+        pal.setColor(group, QPalette::Highlight, paper ? QColor(0xFF8D6E63) : QColor(0xFF2F80ED));
+        pal.setColor(group, QPalette::HighlightedText, QColor(Qt::white));
+        pal.setColor(group, QPalette::PlaceholderText, paper ? QColor(0xFFA1887F) : QColor(255, 255, 255, 110));
+        pal.setColor(group, QPalette::Light, paper ? QColor(0xFFE8DCC8) : QColor(0xFF34405E));
+        pal.setColor(group, QPalette::Midlight, paper ? QColor(0xFFE0D2BA) : QColor(0xFF2C3856));
+        pal.setColor(group, QPalette::Mid, paper ? QColor(0xFFCDB99B) : QColor(0xFF3A4766));
+        pal.setColor(group, QPalette::Dark, paper ? QColor(0xFFB39C7D) : QColor(0xFF0E1630));
+    }
+    QColor dim = text;
+    dim.setAlphaF(0.45);
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        pal.setColor(QPalette::Disabled, role, dim);
+    pal.setColor(QPalette::Disabled, QPalette::Base, field);
+    pal.setColor(QPalette::Disabled, QPalette::Button, field);
+    pal.setColor(QPalette::Disabled, QPalette::Window, panel);
+    return pal;
+}
+
 QIcon tinted(const QString &name, QColor color, qreal dpr)
 {
     return QIcon(Icons::pixmap(name, QSizeF(18, 18), color, dpr));
@@ -103,6 +144,15 @@ TextActionSheet::TextActionSheet(const QString &action, const QString &text, QWi
     setAttribute(Qt::WA_TranslucentBackground);
     setMaximumWidth(kMaxWidth);
     setLayoutDirection(ThemeLooks::direction());
+    setPalette(lookPalette(palette()));
+    // The app's fields are drawn by its style sheet; here they take the sheet's look.
+    const bool paper = ThemeLooks::papercraft();
+    setStyleSheet(QStringLiteral("QPlainTextEdit, QComboBox { background-color: %1; color: %2; border: 1px solid %3; "
+                                 "border-radius: 10px; padding: 4px 8px; }"
+                                 "QPlainTextEdit:focus { border-color: %4; }")
+                      .arg(paper ? QStringLiteral("#FFFBF2") : QStringLiteral("rgba(255,255,255,0.07)"), ink().name(),
+                           paper ? QStringLiteral("rgba(205,133,63,0.45)") : QStringLiteral("rgba(255,255,255,0.16)"),
+                           paper ? QStringLiteral("#8D6E63") : QStringLiteral("#2F80ED")));
     m_copyTimer->setSingleShot(true);
     connect(m_copyTimer, &ClockTimer::timeout, this, [this] {
         m_copied = false;
@@ -136,11 +186,12 @@ TextActionSheet::TextActionSheet(const QString &action, const QString &text, QWi
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
     m_bodyHost = new QWidget;
-    m_bodyHost->setAttribute(Qt::WA_TranslucentBackground);
     m_body = new QVBoxLayout(m_bodyHost);
     m_body->setContentsMargins(0, 0, 0, 0);
     m_body->setSpacing(10);
     scroll->setWidget(m_bodyHost);
+    // The scroll area fills what it holds; the body shows the sheet's own panel through.
+    m_bodyHost->setAutoFillBackground(false);
     outer->addWidget(scroll, 1);
 
     m_saveError = plainLabel(QString(), this, QStringLiteral("saveError"), 13);
@@ -197,8 +248,11 @@ QString TextActionSheet::iconName() const
 void TextActionSheet::rebuildBody()
 {
     while (QLayoutItem *item = m_body->takeAt(0)) {
-        if (item->widget())
-            item->widget()->deleteLater();
+        if (QWidget *w = item->widget()) {
+            // Out of sight at once: it goes only when the event loop comes round.
+            w->hide();
+            w->deleteLater();
+        }
         delete item;
     }
     m_decks = nullptr;
@@ -238,6 +292,11 @@ void TextActionSheet::rebuildBody()
         m_selectAll->setObjectName(QStringLiteral("selectAll"));
         m_selectAll->setCheckable(true);
         m_selectAll->setFlat(true);
+        m_selectAll->setCursor(Qt::PointingHandCursor);
+        // A toggle, not a filled button: a box ticked when every draft is.
+        m_selectAll->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; color: %1; padding: 4px 0; "
+                                                  "text-align: left; font-weight: 600; }")
+                                       .arg(ink().name()));
         connect(m_selectAll, &QPushButton::clicked, this, [this] { m_state->toggleAll(); });
         m_body->addWidget(m_selectAll);
         for (int i = 0; i < m_state->drafts().size(); ++i)
@@ -275,14 +334,29 @@ void TextActionSheet::rebuildBody()
     }
     }
     m_body->addStretch(1);
-    // The body takes the height its content needs, up to what the sheet may take; past that it scrolls.
-    const int cap = maximumHeight() < QWIDGETSIZE_MAX ? maximumHeight() - 170 : 520;
-    const int body = std::clamp(m_bodyHost->sizeHint().height(), 60, std::max(60, cap));
-    m_scroll->setMinimumHeight(body);
-    // The route sizes its panel by the sheet's own minimum.
-    setMinimumHeight(std::min(body + 170, maximumHeight()));
+    // A widget added to a shown layout shows only on the next turn, and until then the layout
+    // counts it as empty: show them now, so the body is measured with its content.
+    for (int i = 0; i < m_body->count(); ++i)
+        if (QWidget *w = m_body->itemAt(i)->widget())
+            w->show();
     m_builtFor = phase;
     m_built = true;
+    fitBody();
+}
+
+void TextActionSheet::fitBody()
+{
+    const int width = m_scroll->viewport()->width() > 100 ? m_scroll->viewport()->width() : kMaxWidth - 40;
+    const int content = m_body->hasHeightForWidth() ? m_body->totalHeightForWidth(width) : m_bodyHost->sizeHint().height();
+    // Header, gaps and footer around the body.
+    constexpr int kChrome = 170;
+    const int cap = maximumHeight() < QWIDGETSIZE_MAX ? maximumHeight() - kChrome : 520;
+    const int body = std::clamp(content, 60, std::max(60, cap));
+    if (m_scroll->minimumHeight() == body)
+        return;
+    m_scroll->setMinimumHeight(body);
+    // The route sizes its panel by the sheet's own minimum.
+    setMinimumHeight(std::min(body + kChrome, maximumHeight()));
     // The route places its panel by the content's size when it is resized: tell it the size changed.
     if (Route *route = Route::of(this)) {
         QResizeEvent resized(route->size(), route->size());
@@ -310,9 +384,21 @@ QWidget *TextActionSheet::draftRow(int index, bool withCheck)
         auto *edit = new QPlainTextEdit(row);
         edit->setObjectName(name);
         edit->setPlainText(text);
-        const int lineHeight = edit->fontMetrics().lineSpacing();
-        edit->setMinimumHeight(lineHeight + 14);
-        edit->setMaximumHeight(lineHeight * 5 + 14);
+        // One to five lines, as many as the text takes.
+        const auto fit = [this, edit] {
+            const int lines = std::clamp(int(std::ceil(edit->document()->documentLayout()->documentSize().height())), 1, 5);
+            // What the frame and padding take around the text, as the field's style lays it out.
+            edit->ensurePolished();
+            const int chrome = std::max(10, edit->height() - edit->viewport()->height());
+            const int height = lines * edit->fontMetrics().lineSpacing() + 2 * int(std::ceil(edit->document()->documentMargin())) + chrome;
+            edit->setVerticalScrollBarPolicy(lines < 5 ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+            if (edit->minimumHeight() == height && edit->maximumHeight() == height)
+                return;
+            edit->setFixedHeight(height);
+            fitBody();
+        };
+        connect(edit->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, edit, fit);
+        fit();
         connect(edit, &QPlainTextEdit::textChanged, this, [this, edit, index, front] {
             if (front)
                 m_state->setFront(index, edit->toPlainText());
@@ -368,8 +454,11 @@ void TextActionSheet::refresh()
         m_decks->setCurrentIndex(m_decks->findData(m_state->chosenDeck()));
         m_decks->setEnabled(!m_state->saving());
     }
-    if (m_selectAll)
+    if (m_selectAll) {
         m_selectAll->setChecked(m_state->allSelected());
+        m_selectAll->setIcon(tinted(m_state->allSelected() ? QStringLiteral("round/check_box") : QStringLiteral("round/check_box_outline_blank"),
+                                    ink(), devicePixelRatioF()));
+    }
 
     m_saveError->setVisible(m_state->saveError().has_value());
     m_saveError->setText(m_state->saveError().value_or(QString()));
@@ -419,7 +508,7 @@ void TextActionSheet::paintEvent(QPaintEvent *)
     const bool paper = ThemeLooks::papercraft();
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()).adjusted(0, 0, 0, 24), 24, 24);
-    p.fillPath(path, paper ? QColor(0xFFFDF6E3) : QColor(0xFF16213E));
+    p.fillPath(path, panelColour());
     p.setPen(QPen(paper ? QColor(0x80CD853F) : QColor(0x33FFFFFF), 1));
     p.drawPath(path);
 }

@@ -33,6 +33,8 @@ protected:
 
 private:
     void rebuildBody();
+    // Gives the body the height its content takes at the sheet's width, up to what the sheet may take.
+    void fitBody();
     void refresh();
     void copy();
     QWidget *draftRow(int index, bool withCheck);

@@ -11,6 +11,7 @@
 #include "toolkit/route.h"
 #include "support/fake_clock.h"
 #include "support/qt_printers.h"
+#include "support/run_task.h"
 #include "support/screenshots.h"
 #include "support/test_env.h"
 #include "toolkit/navigator.h"
@@ -24,6 +25,7 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -293,6 +295,76 @@ TEST_F(TextActionScreensTest, TheSettingsCardLightsUpForOnePointSixSecondsAndDro
     clock.advance(10);
     TestEnv::pump();
     EXPECT_EQ(card->shown()->value(QStringLiteral("boxes")).toList().size(), 1) << "the held load's answer was dropped";
+}
+
+TEST_F(TextActionScreensTest, TheCardsPickersStoreTheChosenLanguagesAndDeckAndItsHintCopiesTheCommand)
+{
+    decks.append(QJsonObject{{"box_ugid", "d2"}, {"box_title", "Chemistry"}, {"box_theme", "chemistry"}});
+    auto *page = new QScrollArea;
+    page->setWidgetResizable(true);
+    auto *card = new TextActionsSettingsWidget(false);
+    page->setWidget(card);
+    Detached::start(navigator()->push(new PageRoute(page, QStringLiteral("settingsPage"))), QStringLiteral("[Test] "));
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return card->isVisible() && card->shown().has_value(); }));
+    const QVariantMap before = *card->shown();
+
+    // The picker over the page, its list and the row that holds `title`.
+    const auto picker = [&]() -> QListWidget * {
+        QWidget *content = top();
+        return content && content->objectName() == QLatin1String("textActionsPicker") ? content->findChild<QListWidget *>(QStringLiteral("choices"))
+                                                                                      : nullptr;
+    };
+    const auto itemTitled = [](QListWidget *list, const QString &title) -> QListWidgetItem * {
+        for (int i = 0; i < list->count(); ++i)
+            if (list->item(i)->text().endsWith(title))
+                return list->item(i);
+        return nullptr;
+    };
+    struct Case {
+        QString row;
+        QString key;
+        QString choice;
+        QString title;
+    };
+    const QString otherLanguage = before.value(QStringLiteral("targetLang")) == QLatin1String("de") ? QStringLiteral("fr") : QStringLiteral("de");
+    for (const Case &c : {Case{"targetLang", "targetLang", otherLanguage, TextActionsService::languageName(otherLanguage)},
+                          Case{"explainLang", "explainLang", otherLanguage, TextActionsService::languageName(otherLanguage)},
+                          Case{"deck", "boxUgid", "d2", "Chemistry"}}) {
+        SCOPED_TRACE(c.row.toStdString());
+        auto *row = card->findChild<QPushButton *>(c.row);
+        ASSERT_TRUE(row->isEnabled());
+        // Dismissed, the picker changes nothing.
+        row->click();
+        ASSERT_TRUE(TestEnv::waitUntil([&] { return picker() != nullptr; }));
+        navigator()->pop();
+        ASSERT_TRUE(TestEnv::waitUntil([&] { return current()->name() == QLatin1String("settingsPage"); }));
+        TestEnv::pump();
+        EXPECT_EQ(card->shown()->value(c.key), before.value(c.key));
+
+        row->click();
+        ASSERT_TRUE(TestEnv::waitUntil([&] { return picker() != nullptr; }));
+        QListWidget *list = picker();
+        // The stored choice is the checked one.
+        int checked = 0;
+        for (int i = 0; i < list->count(); ++i)
+            checked += list->item(i)->text().startsWith(QStringLiteral("✓ ")) ? 1 : 0;
+        EXPECT_EQ(checked, 1);
+        QListWidgetItem *item = itemTitled(list, c.title);
+        ASSERT_NE(item, nullptr) << c.title.toStdString();
+        EXPECT_FALSE(item->text().startsWith(QStringLiteral("✓ ")));
+        list->scrollToItem(item);
+        TestEnv::pump();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+        ASSERT_TRUE(TestEnv::waitUntil([&] { return card->shown()->value(c.key) == c.choice; }));
+        EXPECT_EQ(current()->name(), QStringLiteral("settingsPage"));
+        EXPECT_EQ(row->findChild<QLabel *>(QStringLiteral("value"))->text(), c.title);
+        // Stored: what the next action and the next card read.
+        EXPECT_EQ(runTask(TextActionsService::settings()).value(c.key), c.choice);
+    }
+
+    QGuiApplication::clipboard()->clear();
+    card->findChild<QPushButton *>(QStringLiteral("copyCommand"))->click();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("tavora --text-action=explain --clipboard"));
 }
 
 } // namespace

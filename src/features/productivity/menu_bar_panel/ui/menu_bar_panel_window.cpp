@@ -1,5 +1,9 @@
 #include "features/productivity/menu_bar_panel/ui/menu_bar_panel_window.h"
 
+#include "features/productivity/todo/todo_style.h"
+#include "toolkit/appearance.h"
+#include "widgets/common/theme_look.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -10,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QAction>
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
@@ -24,6 +29,14 @@
 namespace {
 
 constexpr int kMaxMinutes = 1440;
+
+// `top` laid over `bottom`, as one opaque colour: the panel's fields and buttons sit on its sheet.
+QColor over(const QColor &top, const QColor &bottom)
+{
+    const qreal a = top.alphaF();
+    return QColor::fromRgbF(top.redF() * a + bottom.redF() * (1 - a), top.greenF() * a + bottom.greenF() * (1 - a),
+                            top.blueF() * a + bottom.blueF() * (1 - a));
+}
 
 QVariantMap map(std::initializer_list<std::pair<QString, QVariant>> entries)
 {
@@ -102,6 +115,26 @@ QToolButton *moreButton(const QString &name, const QString &tip, QWidget *parent
     more->setPopupMode(QToolButton::InstantPopup);
     more->setMenu(new QMenu(more));
     return more;
+}
+
+// A "⋯" button whose menu is made from its actions when it is pressed: a long list's rows
+// make no menus up front.
+QToolButton *actionsButton(const QString &name, const QString &tip, QWidget *parent)
+{
+    auto *more = new QToolButton(parent);
+    more->setObjectName(name);
+    more->setText(QStringLiteral("⋯"));
+    more->setToolTip(tip);
+    more->setPopupMode(QToolButton::InstantPopup);
+    return more;
+}
+
+QAction *rowAction(QToolButton *button, const QString &text, const QString &name)
+{
+    auto *action = new QAction(text, button);
+    action->setObjectName(name);
+    button->addAction(action);
+    return action;
 }
 
 } // namespace
@@ -207,7 +240,68 @@ MenuBarPanel::MenuBarPanel(Sender sender, QWidget *parent)
 
     m_ticker->setInterval(1000);
     connect(m_ticker, &QTimer::timeout, this, &MenuBarPanel::tick);
+    applyLook();
+    Appearance::follow(this, [this] {
+        applyLook();
+        rebuild();
+    });
     rebuild();
+}
+
+// The todo screens' colours in the app's look: the paper look under papercraft, else the dark one.
+void MenuBarPanel::applyLook()
+{
+    const TodoPalette look{ThemeLooks::papercraft(), false, QString()};
+    const QColor sheet = look.sheetBackground();
+    QPalette pal = QGuiApplication::palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        pal.setColor(group, QPalette::Window, sheet);
+        pal.setColor(group, QPalette::WindowText, look.text());
+        pal.setColor(group, QPalette::Text, look.text());
+        pal.setColor(group, QPalette::ButtonText, look.text());
+        pal.setColor(group, QPalette::Base, over(look.field(), sheet));
+        pal.setColor(group, QPalette::AlternateBase, over(look.tile(), sheet));
+        pal.setColor(group, QPalette::Button, over(look.tileBorder(), over(look.tile(), sheet)));
+        pal.setColor(group, QPalette::Highlight, look.brand());
+        pal.setColor(group, QPalette::HighlightedText, look.paper ? QColor(Qt::white) : sheet);
+        pal.setColor(group, QPalette::PlaceholderText, look.faint());
+        pal.setColor(group, QPalette::Light, over(look.tileBorder(), sheet).lighter(120));
+        pal.setColor(group, QPalette::Midlight, over(look.tileBorder(), sheet));
+        pal.setColor(group, QPalette::Mid, over(look.sheetBorder(), sheet));
+        pal.setColor(group, QPalette::Dark, over(look.sheetBorder(), sheet).darker(130));
+        pal.setColor(group, QPalette::Shadow, look.paper ? QColor(0xFF8D6E63) : QColor(Qt::black));
+    }
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+        pal.setColor(QPalette::Disabled, role, look.faint());
+    }
+    pal.setColor(QPalette::Disabled, QPalette::Window, sheet);
+    pal.setColor(QPalette::Disabled, QPalette::Base, over(look.field(), sheet));
+    pal.setColor(QPalette::Disabled, QPalette::Button, over(look.tile(), sheet));
+    setPalette(pal);
+    setAutoFillBackground(true);
+    // The app's style sheet draws buttons and fields in the window's colours; the panel's own
+    // rules put them in the panel's, once for the whole panel.
+    const auto css = [](const QColor &c) {
+        return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alphaF(), 0, 'f', 3);
+    };
+    const QString onBrand = look.paper ? QStringLiteral("#FFFFFF") : css(sheet);
+    setStyleSheet(QStringLiteral("#menuBarPanel { background-color: %1; }"
+                                 "QScrollArea, QScrollArea > QWidget, QScrollArea > QWidget > QWidget, QStackedWidget { background: transparent; }"
+                                 "QLabel, QCheckBox { color: %2; background: transparent; }"
+                                 "QLabel[overdue=\"true\"] { color: %8; }"
+                                 "QCheckBox::indicator { width: 14px; height: 14px; border: 2px solid %9; border-radius: 4px; background: transparent; }"
+                                 "QCheckBox::indicator:checked { background-color: %5; border-color: %5; }"
+                                 "QPushButton { background-color: %3; color: %2; border: 1px solid %4; border-radius: 10px; padding: 5px 10px; }"
+                                 "QPushButton:hover { border-color: %5; }"
+                                 "QPushButton:checked { background-color: %5; color: %6; border-color: %5; }"
+                                 "QPushButton:disabled { color: %7; }"
+                                 "QToolButton { background: transparent; color: %9; border: none; padding: 2px 6px; }"
+                                 "QToolButton::menu-indicator { image: none; width: 0; }"
+                                 "QLineEdit, QComboBox, QSpinBox, QTimeEdit, QDateEdit { background-color: %10; color: %2; "
+                                 "border: 1px solid %4; border-radius: 8px; padding: 4px 8px; }")
+                      .arg(css(sheet), css(look.text()), css(over(look.tile(), sheet)), css(over(look.tileBorder(), sheet)),
+                           css(look.brand()), onBrand, css(look.faint()), css(look.red()), css(look.dim()))
+                      .arg(css(over(look.field(), sheet))));
 }
 
 QPushButton *MenuBarPanel::button(const QString &name, const QString &label, QWidget *parent)
@@ -368,6 +462,9 @@ void MenuBarPanel::offerUndo(const QString &message, QVariantMap undo)
 void MenuBarPanel::showTab(Tab tab)
 {
     m_tab = tab;
+    // A tab is drawn when it shows: a push to a hidden one only marks it.
+    if (m_stale[int(tab)])
+        rebuildTab(tab);
     m_stack->setCurrentIndex(int(tab));
     for (int i = 0; i < 3; ++i)
         m_tabButtons[i]->setChecked(i == int(tab));
@@ -388,10 +485,13 @@ void MenuBarPanel::rebuild()
     m_keepOpen->setText(text(QStringLiteral("pin"), QStringLiteral("Keep open")));
     findChild<QPushButton *>(QStringLiteral("panelOpenApp"))->setText(text(QStringLiteral("openApp"), QStringLiteral("Open Tavora")));
     m_quit->setText(text(QStringLiteral("quit"), QStringLiteral("Quit Tavora")));
+    // Every tab is drawn anew (an open form with it), the shown one now.
+    m_timerForm = nullptr;
+    m_taskForm = nullptr;
+    m_reminderForm = nullptr;
+    for (bool &stale : m_stale)
+        stale = true;
     showTab(m_tab);
-    rebuildTimers();
-    rebuildTasks();
-    rebuildReminders();
     rebuildAudio();
 }
 
@@ -429,7 +529,8 @@ QPointer<QWidget> &MenuBarPanel::formOf(Tab tab)
 // throw away what the learner is typing.
 void MenuBarPanel::rebuildTab(Tab tab)
 {
-    if (formOf(tab)) {
+    // Opening the panel draws only the tab it shows; the others wait until they are shown.
+    if (formOf(tab) || tab != m_tab) {
         m_stale[int(tab)] = true;
         return;
     }
@@ -457,9 +558,8 @@ void MenuBarPanel::clearForm(QWidget *form)
     form->deleteLater();
     // Closed from one of its own buttons: the redraw waits until that click has returned.
     QTimer::singleShot(0, this, [this] {
-        for (Tab tab : {Tab::timers, Tab::tasks, Tab::reminders})
-            if (m_stale[int(tab)])
-                rebuildTab(tab);
+        if (m_stale[int(m_tab)])
+            rebuildTab(m_tab);
     });
 }
 
@@ -678,20 +778,16 @@ void MenuBarPanel::rebuildTasks()
             dueLabel->setObjectName(QStringLiteral("taskDue"));
             if (task.value(QStringLiteral("overdue")).toBool()) {
                 dueLabel->setProperty("overdue", true);
-                dueLabel->setStyleSheet(QStringLiteral("color: #DC2626;"));
+                // Red by the panel's rules: a style sheet per row makes each row's first paint slow.
             }
             rowLayout->addWidget(dueLabel);
         }
-        QToolButton *more = moreButton(QStringLiteral("taskMore"), text(QStringLiteral("moreActions"), QStringLiteral("More")), r);
-        QMenu *menu = more->menu();
-        QAction *edit = menu->addAction(text(QStringLiteral("editTask"), QStringLiteral("Edit task")));
-        edit->setObjectName(QStringLiteral("taskEdit"));
+        QToolButton *more = actionsButton(QStringLiteral("taskMore"), text(QStringLiteral("moreActions"), QStringLiteral("More")), r);
+        QAction *edit = rowAction(more, text(QStringLiteral("editTask"), QStringLiteral("Edit task")), QStringLiteral("taskEdit"));
         connect(edit, &QAction::triggered, this, [this, task] { editTask(task); });
-        QAction *focus = menu->addAction(text(QStringLiteral("focusOnThis"), QStringLiteral("Focus on this")));
-        focus->setObjectName(QStringLiteral("taskFocus"));
+        QAction *focus = rowAction(more, text(QStringLiteral("focusOnThis"), QStringLiteral("Focus on this")), QStringLiteral("taskFocus"));
         connect(focus, &QAction::triggered, this, [this, id] { send(map({{"action", QStringLiteral("taskFocus")}, {"id", id}})); });
-        QAction *remove = menu->addAction(text(QStringLiteral("delete"), QStringLiteral("Delete")));
-        remove->setObjectName(QStringLiteral("taskDelete"));
+        QAction *remove = rowAction(more, text(QStringLiteral("delete"), QStringLiteral("Delete")), QStringLiteral("taskDelete"));
         connect(remove, &QAction::triggered, this, [this, id] {
             sendUndoable(QStringLiteral("taskDelete"), id, QStringLiteral("taskDeleted"), QStringLiteral("Task deleted"), QStringLiteral("taskUndo"));
         });
@@ -791,6 +887,8 @@ void MenuBarPanel::rebuildReminders()
     studyOn->setObjectName(QStringLiteral("studyReminder"));
     studyOn->setChecked(study.value(QStringLiteral("enabled")).toBool());
     auto *studyTime = new QTimeEdit(QTime(study.value(QStringLiteral("hour"), 10).toInt(), study.value(QStringLiteral("minute"), 30).toInt()), studyRow);
+    // A clock reads left to right in every language.
+    studyTime->setLayoutDirection(Qt::LeftToRight);
     studyTime->setObjectName(QStringLiteral("studyReminderTime"));
     studyTime->setDisplayFormat(QStringLiteral("HH:mm"));
     studyTime->setToolTip(text(QStringLiteral("reminderTime"), QStringLiteral("Reminder time")));
@@ -866,6 +964,7 @@ void MenuBarPanel::editReminder(const QVariantMap &reminder)
     freq->addItem(text(QStringLiteral("monthly"), QStringLiteral("Monthly")), QStringLiteral("monthly"));
     freq->setCurrentIndex(std::max(0, freq->findData(reminder.value(QStringLiteral("freq"), QStringLiteral("daily")))));
     auto *time = new QTimeEdit(QTime(reminder.value(QStringLiteral("hour"), 9).toInt(), reminder.value(QStringLiteral("minute"), 0).toInt()), form);
+    time->setLayoutDirection(Qt::LeftToRight);
     time->setObjectName(QStringLiteral("reminderTime"));
     time->setDisplayFormat(QStringLiteral("HH:mm"));
     auto *weekday = new QComboBox(form);

@@ -59,6 +59,7 @@ protected:
 
 private:
     QString text(const QString &key, const QString &fallback) const;
+    void applyLook();
     void send(QVariantMap action, std::function<void(const QVariantMap &reply)> then = {});
     void offerUndo(const QString &message, QVariantMap undo);
     void showMessage(const QString &message);

@@ -16,6 +16,10 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QTimeEdit>
+#include <QApplication>
+#include <QMenu>
+#include <QTimer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -94,11 +98,13 @@ TEST_F(MenuBarPanelTest, ItDrawsWhatTheAppPushed)
     EXPECT_EQ(find<QLabel>("timerTime", rowOf("timer_run1"))->text(), QStringLiteral("00:59"));
     EXPECT_EQ(find<QLabel>("timerTime", rowOf("timer_pause1"))->text(), QStringLiteral("12:34"));
 
+    panel.showTab(MenuBarPanel::Tab::tasks);
     QLabel *late = find<QLabel>("taskTitle", rowOf("task_task1"));
     EXPECT_EQ(late->text(), QStringLiteral("<b>Late</b>"));
     EXPECT_EQ(late->textFormat(), Qt::PlainText);
     EXPECT_TRUE(find<QLabel>("taskDue", rowOf("task_task1"))->property("overdue").toBool());
     EXPECT_EQ(find<QLabel>("taskMoreCount")->text(), QStringLiteral("+3 more"));
+    panel.showTab(MenuBarPanel::Tab::reminders);
     EXPECT_EQ(find<QLabel>("reminderWhen", rowOf("reminder_rem1"))->text(), QStringLiteral("Every Wednesday · 18:05"));
     EXPECT_NE(find<QLabel>("reminderNotificationsOff"), nullptr);
 
@@ -108,6 +114,42 @@ TEST_F(MenuBarPanelTest, ItDrawsWhatTheAppPushed)
     EXPECT_TRUE(find<QLabel>("panelSignedOut")->isVisible());
     panel.take(QStringLiteral("setLabels"), QVariantMap{{"rtl", true}, {"lang", "ar"}});
     EXPECT_EQ(panel.layoutDirection(), Qt::RightToLeft);
+    panel.hide();
+}
+
+TEST_F(MenuBarPanelTest, APushToAHiddenTabShowsWhenTheTabDoes)
+{
+    panel.show();
+    panel.showTab(MenuBarPanel::Tab::tasks);
+    ASSERT_NE(panel.findChild<QWidget *>(QStringLiteral("task_task1")), nullptr);
+    panel.showTab(MenuBarPanel::Tab::timers);
+    panel.take(QStringLiteral("setTasks"),
+               QVariantMap{{"items", QVariantList{QVariantMap{{"id", "task9"}, {"title", "New"}, {"priority", 0}, {"dueDate", QVariant()},
+                                                              {"dueDays", QVariant()}, {"overdue", false}}}},
+                           {"total", 1},
+                           {"lists", QVariantList{}},
+                           {"listId", ""}});
+    panel.take(QStringLiteral("setTimers"), QVariantMap{{"timers", QVariantList{}}, {"labels", QVariantList{}}});
+    TestEnv::pump();
+    EXPECT_EQ(panel.findChild<QWidget *>(QStringLiteral("timer_run1")), nullptr) << "the shown tab is drawn at once";
+    panel.showTab(MenuBarPanel::Tab::tasks);
+    TestEnv::pump();
+    EXPECT_NE(panel.findChild<QWidget *>(QStringLiteral("task_task9")), nullptr);
+    EXPECT_EQ(panel.findChild<QWidget *>(QStringLiteral("task_task1")), nullptr);
+
+    // The row's "⋯" opens its entries as a menu.
+    QStringList entries;
+    QTimer::singleShot(100, &panel, [&] {
+        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+            for (QAction *a : menu->actions())
+                entries << a->text();
+            menu->close();
+        }
+    });
+    auto *more = find<QToolButton>("taskMore", rowOf("task_task9"));
+    QTest::mouseClick(more, Qt::LeftButton);
+    TestEnv::pump();
+    EXPECT_EQ(entries, (QStringList{"Edit task", "Focus on this", "Delete"}));
     panel.hide();
 }
 
@@ -127,6 +169,7 @@ TEST_F(MenuBarPanelTest, ClicksSendThePanelsActionMaps)
     find<QAction>("label_lab1", rowOf("timer_run1"))->trigger();
     EXPECT_EQ(lastSent(), QStringLiteral(R"({"action":"timerLabel","id":"run1","labelId":"lab1"})"));
 
+    panel.showTab(MenuBarPanel::Tab::tasks);
     auto *add = find<QLineEdit>("taskAdd");
     QTest::keyClicks(add, QStringLiteral("Milk"));
     QTest::keyClick(add, Qt::Key_Return);
@@ -162,6 +205,7 @@ TEST_F(MenuBarPanelTest, ClicksSendThePanelsActionMaps)
 TEST_F(MenuBarPanelTest, TheReminderFormSendsItsScheduleAndStaysWhenRefused)
 {
     panel.show();
+    panel.showTab(MenuBarPanel::Tab::reminders);
     find<QPushButton>("reminderAdd")->click();
     QTest::keyClicks(find<QLineEdit>("reminderTextEdit"), QStringLiteral("Call grandma"));
     find<QComboBox>("reminderFreq")->setCurrentIndex(1);
@@ -184,6 +228,7 @@ TEST_F(MenuBarPanelTest, TheReminderFormSendsItsScheduleAndStaysWhenRefused)
 TEST_F(MenuBarPanelTest, APushWhileAFormIsOpenKeepsWhatIsTypedAndShowsOnceTheFormCloses)
 {
     panel.show();
+    panel.showTab(MenuBarPanel::Tab::reminders);
     find<QPushButton>("reminderAdd")->click();
     QTest::keyClicks(find<QLineEdit>("reminderTextEdit"), QStringLiteral("Call grandma"));
     const QVariantMap pushed{{"study", QVariantMap{{"enabled", false}, {"hour", 10}, {"minute", 30}}},
