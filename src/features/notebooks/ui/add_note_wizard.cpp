@@ -432,12 +432,20 @@ public:
     {
         setCursor(Qt::PointingHandCursor);
         setAccessibleName(m_text);
-        setMinimumHeight(m_detail.isEmpty() ? 104 : 124);
+        setMinimumHeight(m_height);
     }
     // Its column may be laid out from the hints alone (a wrapping row beside it).
-    QSize sizeHint() const override { return QSize(320, minimumHeight()); }
+    QSize sizeHint() const override { return QSize(320, m_height); }
 
 protected:
+    bool event(QEvent *event) override
+    {
+        const bool done = QPushButton::event(event);
+        // The style gives buttons a small minimum when it polishes them; the target keeps its own.
+        if (event->type() == QEvent::Polish)
+            setMinimumHeight(m_height);
+        return done;
+    }
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
@@ -470,6 +478,7 @@ private:
     QString m_text;
     QString m_detail;
     QColor m_textColor;
+    int m_height = m_detail.isEmpty() ? 104 : 124;
 };
 
 // A tab of a horizontally scrolling row: icon and label, filled and drawn in its colour when
@@ -902,6 +911,7 @@ void AddNoteWizard::refreshSources()
         line->addWidget(kind);
         auto *label = new ElidedLabel(name, row);
         label->setFont(look.font(14));
+        label->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
         line->addWidget(label, 1);
         auto *close = new QToolButton(row);
         close->setObjectName(removeName);
