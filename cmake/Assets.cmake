@@ -40,7 +40,7 @@ set(TAVORA_ICONS
   round/notifications round/notifications_off round/schedule round/favorite_border round/font_download
   round/logout round/person_remove round/mail_outline round/chat_bubble_outline
   round/radio_button_checked round/radio_button_unchecked outlined/post_add
-  round/history round/delete_sweep)
+  round/history round/delete_sweep round/cloud_done round/groups)
 
 function(tavora_add_assets target)
   file(GLOB_RECURSE own CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/assets/*")

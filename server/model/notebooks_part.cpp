@@ -55,8 +55,22 @@ QString kindOf(const QString &name)
     return QStringLiteral("docs");
 }
 
+// An icon kept on this server, as an address the app can fetch: the reference server speaks
+// plain HTTP on loopback, a deployed one answers https.
+QJsonValue iconAddress(const NotebooksPart::Note &n, const ServerModel::Call &call)
+{
+    if (n.icon.isEmpty())
+        return QJsonValue(QJsonValue::Null);
+    if (!n.icon.startsWith(u'/'))
+        return n.icon;
+    QString host = call.request.header(QStringLiteral("Host"));
+    if (host.isEmpty())
+        host = QStringLiteral("127.0.0.1");
+    return QStringLiteral("http://") + host + n.icon;
+}
+
 // A note as the lists give it: everything but its guide and sources.
-QJsonObject listed(const NotebooksPart::Note &n)
+QJsonObject listed(const NotebooksPart::Note &n, const ServerModel::Call &call)
 {
     return QJsonObject{
         {QStringLiteral("note_ugid"), n.ugid},
@@ -66,15 +80,15 @@ QJsonObject listed(const NotebooksPart::Note &n)
         {QStringLiteral("output_language"), n.language},
         {QStringLiteral("guide_length"), n.length},
         {QStringLiteral("folder_ugid"), orNull(n.folder)},
-        {QStringLiteral("icon_url"), n.icon.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(n.icon)},
+        {QStringLiteral("icon_url"), iconAddress(n, call)},
         {QStringLiteral("time_created"), n.created},
         {QStringLiteral("time_updated"), n.updated},
     };
 }
 
-QJsonObject full(const NotebooksPart::Note &n)
+QJsonObject full(const NotebooksPart::Note &n, const ServerModel::Call &call)
 {
-    QJsonObject o = listed(n);
+    QJsonObject o = listed(n, call);
     o.insert(QStringLiteral("study_guide"), n.guide.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(n.guide));
     o.insert(QStringLiteral("files"), n.files);
     if (n.status == QLatin1String("error"))
@@ -109,6 +123,7 @@ NotebooksPart::NotebooksPart(ServerModel &model)
 {
     model.use<DrivePart>();
     model.route(QStringLiteral("GET"), kNotes, [this](const Call &c) { return list(c); });
+    model.openRoute(QStringLiteral("GET"), kIconPath + u'*', [this](const Call &c) { return icon(c); });
     model.route(QStringLiteral("POST"), kNotes, [this](const Call &c) { return create(c); });
     for (const char *method : {"GET", "POST", "PUT", "DELETE"})
         model.route(QString::fromLatin1(method), kNotes + QStringLiteral("/*"), [this](const Call &c) { return underNote(c); });
@@ -199,7 +214,20 @@ QStringList NotebooksPart::addSamples(const QString &account, const QString &fol
                     folders.insert(folderName, addFolder(account, folderName, QStringLiteral("#6366f1")));
                 into = folders.value(folderName);
             }
-            addNote(account, note, note.value(QStringLiteral("study_guide")).toObject(), into);
+            QJsonObject record = note;
+            // A sample's icon is a picture beside its file, served from here.
+            const QString iconFile = note.value(QStringLiteral("icon")).toString();
+            if (!iconFile.isEmpty()) {
+                QFile picture(dir.filePath(QStringLiteral("icons/") + QFileInfo(iconFile).fileName()));
+                if (picture.open(QIODevice::ReadOnly)) {
+                    auto lock = m_model.lock();
+                    m_icons.insert(QFileInfo(iconFile).fileName(), picture.readAll());
+                    record.insert(QStringLiteral("icon_url"), kIconPath + QFileInfo(iconFile).fileName());
+                } else {
+                    problems << iconFile + QStringLiteral(": ") + picture.errorString();
+                }
+            }
+            addNote(account, record, note.value(QStringLiteral("study_guide")).toObject(), into);
         }
         if (data.contains(QStringLiteral("written_guide")))
             setWrittenGuide(QFileInfo(name).completeBaseName(), data.value(QStringLiteral("written_guide")).toObject());
@@ -274,8 +302,16 @@ NotebooksPart::Response NotebooksPart::list(const Call &call) const
 {
     QJsonArray out;
     for (const Note &n : m_notes.value(call.account))
-        out.append(listed(n));
+        out.append(listed(n, call));
     return ServerModel::ok(QJsonObject{{QStringLiteral("notes"), out}});
+}
+
+NotebooksPart::Response NotebooksPart::icon(const Call &call) const
+{
+    const auto found = m_icons.constFind(call.rest);
+    if (found == m_icons.constEnd())
+        return ServerModel::refused(404, QStringLiteral("Not found"));
+    return Response::text(*found, 200, QStringLiteral("image/png"));
 }
 
 NotebooksPart::Response NotebooksPart::create(const Call &call)
@@ -359,7 +395,7 @@ NotebooksPart::Response NotebooksPart::fetch(const Call &call)
         }
         note.updated = stamp();
     }
-    return ServerModel::ok(full(note));
+    return ServerModel::ok(full(note, call));
 }
 
 NotebooksPart::Response NotebooksPart::upload(const Call &call, Note &note)

@@ -20,6 +20,8 @@ class NotebooksPart : public ServerModel::Part
 public:
     static constexpr int kMaxUploadMb = 50;
     static constexpr int kSourcesPerAccount = 30;
+    // Where the sample notes' icons are served, without a session (the app asks for them bare).
+    static inline const QString kIconPath = QStringLiteral("/v1/note-icon/");
 
     struct Note {
         QString ugid;
@@ -29,7 +31,7 @@ public:
         QString language = QStringLiteral("en");
         QString length = QStringLiteral("full_review");
         std::optional<QString> folder;
-        QString icon; // the note's icon address; empty for none
+        QString icon; // the note's icon address, or a path on this server; empty for none
         QString guide; // JSON text; empty while none was written
         QString created;
         QString updated;
@@ -67,6 +69,7 @@ private:
     using Response = ServerModel::Response;
 
     Response list(const Call &call) const;
+    Response icon(const Call &call) const;
     Response create(const Call &call);
     Response underNote(const Call &call);
     Response fetch(const Call &call);
@@ -78,6 +81,8 @@ private:
     Response underFolder(const Call &call);
 
     Note *find(const QString &account, const QString &ugid);
+    // The sample icons' bytes by file name.
+    QHash<QString, QByteArray> m_icons;
     // The sources a note gained: the note is written anew from them.
     void attach(const QString &account, Note &note, const QJsonArray &files);
     QJsonObject fileRecord(const QString &name, qint64 size, const QString &type, const QString &mime);

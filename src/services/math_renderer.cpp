@@ -203,7 +203,21 @@ void MathFormula::paint(QPainter *painter, const QRectF &target) const
         return;
     const qreal opacity = painter->opacity();
     painter->setOpacity(opacity * color.alphaF());
-    svg->render(painter, target);
+    if (painter->transform().type() > QTransform::TxTranslate || !painter->device()) {
+        svg->render(painter, target);
+    } else {
+        const qreal dpr = painter->device()->devicePixelRatioF();
+        const QSize pixels = (target.size() * dpr).toSize();
+        if (m_picture.size() != pixels || m_picture.devicePixelRatio() != dpr) {
+            m_picture = QPixmap(pixels);
+            m_picture.setDevicePixelRatio(dpr);
+            m_picture.fill(Qt::transparent);
+            QPainter picture(&m_picture);
+            picture.setRenderHint(QPainter::Antialiasing);
+            svg->render(&picture, QRectF(QPointF(0, 0), target.size()));
+        }
+        painter->drawPixmap(target.topLeft(), m_picture);
+    }
     painter->setOpacity(opacity);
 }
 

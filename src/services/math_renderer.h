@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QPixmap>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
@@ -21,8 +22,12 @@ struct MathFormula
     std::shared_ptr<QSvgRenderer> svg;
 
     qreal depth() const { return size.height() - ascent; }
-    // Draws the formula into `target` (any size: it scales).
+    // Draws the formula into `target` (any size: it scales). Unscaled paints reuse the last
+    // picture made at that size, as a formula repaints far more often than it changes.
     void paint(QPainter *painter, const QRectF &target) const;
+
+private:
+    mutable QPixmap m_picture;
 };
 
 // TeX to vector drawings through MathJax (TeX input, SVG output) in the app's one JavaScript

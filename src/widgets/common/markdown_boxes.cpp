@@ -194,6 +194,9 @@ void TextBox::paint(QPainter &p, QPointF at) const
         p.restore();
     }
     QAbstractTextDocumentLayout::PaintContext context;
+    // The lines outside the clip are not drawn.
+    if (p.hasClipping())
+        context.clip = p.clipBoundingRect();
     if (m_selectTo > m_selectFrom) {
         QAbstractTextDocumentLayout::Selection selection;
         selection.cursor = QTextCursor(m_doc.get());
@@ -364,8 +367,15 @@ QSizeF ColumnBox::layout(qreal maxWidth, bool fill)
 
 void ColumnBox::paint(QPainter &p, QPointF at) const
 {
-    for (size_t i = 0; i < m_children.size(); ++i)
-        m_children[i]->paint(p, shifted(at, m_offsets[i]));
+    // A long column is mostly outside what is repainted: only what the clip touches paints.
+    const bool clipped = p.hasClipping();
+    const QRectF clip = clipped ? p.clipBoundingRect() : QRectF();
+    for (size_t i = 0; i < m_children.size(); ++i) {
+        const QPointF place = shifted(at, m_offsets[i]);
+        if (clipped && !QRectF(place, m_children[i]->size()).intersects(clip))
+            continue;
+        m_children[i]->paint(p, place);
+    }
 }
 
 qreal ColumnBox::baseline() const

@@ -121,7 +121,7 @@ int MarkdownView::heightForWidth(int width) const
     return int(std::ceil(layoutAt(qMax(1, width), true).height()));
 }
 
-void MarkdownView::paintEvent(QPaintEvent *)
+void MarkdownView::paintEvent(QPaintEvent *event)
 {
     if (!m_root) {
         ensureBuilt();
@@ -132,6 +132,8 @@ void MarkdownView::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::TextAntialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
+    // The boxes skip what lies outside the part repainted.
+    p.setClipRect(event->rect());
     m_root->paint(p, QPointF(0, 0));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/notebooks/add_note_draft.h"
+#include "features/notebooks/ui/note_look.h"
 
 #include <QCoroTask>
 #include <QPointer>
@@ -10,10 +11,12 @@
 
 #include <functional>
 
+class QGraphicsDropShadowEffect;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
+class QTimer;
 class QVBoxLayout;
 
 // The full-screen page that orders a new study note in three steps (sources and title, output
@@ -33,9 +36,12 @@ public:
 
     const AddNoteDraft &draft() const { return m_draft; }
     bool isCreating() const { return m_creating; }
+    // The failure notice over the footer, while it shows; empty otherwise.
+    QString notice() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     QWidget *buildSources();
@@ -47,14 +53,21 @@ private:
     void pickFiles();
     QCoro::Task<> pickCloudFiles();
     void goToStep(int step);
+    void showNotice(const QString &text);
+    void placeNotice();
     QCoro::Task<> handleCreate();
 
     QString m_noteType;
+    NoteLook m_look;
     AddNoteDraft m_draft;
     bool m_creating = false;
     QStackedWidget *m_pages = nullptr;
-    QLabel *m_markers = nullptr;
+    QWidget *m_markers = nullptr;
     QPushButton *m_footer = nullptr;
+    QGraphicsDropShadowEffect *m_footerShadow = nullptr;
+    QWidget *m_footerSpinner = nullptr;
+    QLabel *m_notice = nullptr;
+    QTimer *m_noticeTimer = nullptr;
     QLineEdit *m_title = nullptr;
     QLineEdit *m_link = nullptr;
     QLabel *m_linkError = nullptr;
@@ -68,6 +81,10 @@ private:
     QList<QPushButton *> m_languageTiles;
     QList<QPushButton *> m_categoryTabs;
     QWidget *m_subjectGrid = nullptr;
-    QLabel *m_languageSummary = nullptr;
-    QLabel *m_subjectSummary = nullptr;
+    QWidget *m_languageBadge = nullptr;
+    QLabel *m_languageName = nullptr;
+    QLabel *m_languageCode = nullptr;
+    QWidget *m_subjectSummary = nullptr;
+    QLabel *m_subjectIcon = nullptr;
+    QLabel *m_subjectName = nullptr;
 };

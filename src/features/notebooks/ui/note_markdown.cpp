@@ -20,14 +20,27 @@ AiMarkdownParser::Options parserOptions()
     return o;
 }
 
-int estimatedHeight(const QString &markdown, int width)
+std::vector<int> lineLengths(const QString &markdown)
+{
+    std::vector<int> out;
+    for (const QStringView paragraph : QStringView(markdown).split(u'\n'))
+        out.push_back(int(paragraph.size()));
+    return out;
+}
+
+int estimatedHeight(const std::vector<int> &lineLengths, int width)
 {
     // About seven pixels a character and a line of 22 at the notes' 14 px with 1.6 spacing.
     const qreal perLine = qMax(1.0, width / 7.0);
     int lines = 0;
-    for (const QStringView paragraph : QStringView(markdown).split(u'\n'))
-        lines += qMax(1, int(std::ceil(paragraph.size() / perLine)));
+    for (const int length : lineLengths)
+        lines += qMax(1, int(std::ceil(length / perLine)));
     return lines * 22 + 8;
+}
+
+int estimatedHeight(const QString &markdown, int width)
+{
+    return estimatedHeight(lineLengths(markdown), width);
 }
 
 MarkdownView *textView(const QString &markdown, const AiMarkdownSheet &sheet, QWidget *parent)
@@ -55,7 +68,7 @@ MarkdownView *mathView(const QString &tex, const AiMarkdownSheet &sheet, QWidget
     view->setObjectName(QStringLiteral("noteMath"));
     view->setSelectable(true);
     view->setLazyContent([tex, sheet]() -> MarkdownBoxes::BoxPtr { return AiMarkdownBuilder(sheet).displayMath(tex); },
-                         [](int) { return 48; });
+                         [](int) { return kMathEstimate; });
     return view;
 }
 

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <vector>
+
 class MarkdownView;
 class QWidget;
 
@@ -18,6 +20,8 @@ AiMarkdownParser::Options parserOptions();
 
 // A text block's selectable view, made when it first shows.
 MarkdownView *textView(const QString &markdown, const AiMarkdownSheet &sheet, QWidget *parent);
+// A display formula's height before it is typeset.
+constexpr int kMathEstimate = 48;
 // A display formula centred in a sideways scroller; its source in monospace when the TeX does
 // not parse.
 MarkdownView *mathView(const QString &tex, const AiMarkdownSheet &sheet, QWidget *parent);
@@ -25,5 +29,8 @@ MarkdownView *mathView(const QString &tex, const AiMarkdownSheet &sheet, QWidget
 MarkdownView *codeView(const QString &source, const AiMarkdownSheet &sheet, QWidget *parent);
 // The height a text of this many characters and lines takes at `width`, before it is laid out.
 int estimatedHeight(const QString &markdown, int width);
+// The same from the lengths of the text's lines, for a text estimated at many widths.
+std::vector<int> lineLengths(const QString &markdown);
+int estimatedHeight(const std::vector<int> &lineLengths, int width);
 
 } // namespace NoteMarkdown

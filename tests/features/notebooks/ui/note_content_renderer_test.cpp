@@ -169,6 +169,109 @@ TEST(NoteContentRenderer, BlocksBelowTheFirstScreenWaitUntilTheyShow)
     EXPECT_GT(built(), first);
 }
 
+// A long note whose blocks' real heights differ from their estimates: lists, tall formulas and
+// a chart at the end.
+QString longNote()
+{
+    QString content;
+    for (int i = 0; i < 120; ++i)
+        content += QStringLiteral("### Part %1\n\n- one\n- two\n- three\n\n$$\\frac{a_{%1}}{\\sqrt{b^2 + \\frac{1}{c}}}$$\n\n").arg(i);
+    content += QStringLiteral("The last words.\n\n{chartjs}{\"type\":\"bar\",\"data\":{\"labels\":[\"a\"],\"datasets\":[{\"data\":[1]}]}}{/chartjs}");
+    return content;
+}
+
+struct LongNote {
+    QScrollArea scroll;
+    NoteContentRenderer *r = nullptr;
+    QScrollBar *bar() { return scroll.verticalScrollBar(); }
+    LongNote()
+    {
+        r = new NoteContentRenderer(longNote(), false, false, QString());
+        scroll.setWidget(r);
+        scroll.setWidgetResizable(true);
+        scroll.resize(400, 600);
+        scroll.show();
+    }
+    // Where a block's view starts in the scroll's viewport.
+    int onScreen(int block) const { return r->views().at(block)->mapTo(scroll.viewport(), QPoint(0, 0)).y(); }
+    void settle() { TestEnv::pump(100); }
+};
+
+TEST(NoteContentRenderer, OnlyBlocksNearTheViewAreMadeAndTheEndShowsTheLastOne)
+{
+    LongNote note;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&note.scroll));
+    note.settle();
+    const int n = int(note.r->blocks().size());
+    auto madeOutside = [&](int from, int to) {
+        QList<int> out;
+        for (int i = 0; i < n; ++i)
+            if (note.r->isMade(i) && (note.r->blockTop(i) > to || note.r->blockTop(i + 1) < from))
+                out << i;
+        return out;
+    };
+    const int seenTop = note.bar()->value();
+    const int seenBottom = seenTop + note.scroll.viewport()->height();
+    EXPECT_TRUE(madeOutside(seenTop - NoteContentRenderer::kAhead, seenBottom + NoteContentRenderer::kAhead).isEmpty());
+    EXPECT_FALSE(note.r->isMade(n / 2)) << "the middle of the note waits";
+    EXPECT_FALSE(note.r->isMade(n - 1));
+
+    // Down to the end, as the reader drags the bar: what the end really takes is corrected.
+    note.bar()->setValue(note.bar()->maximum());
+    note.settle();
+    note.bar()->setValue(note.bar()->maximum());
+    note.settle();
+    ASSERT_TRUE(note.r->isMade(n - 1));
+    QWidget *chart = note.r->views().at(n - 1);
+    ASSERT_TRUE(chart);
+    EXPECT_EQ(chart->objectName(), QStringLiteral("noteChart"));
+    const QRect inViewport(chart->mapTo(note.scroll.viewport(), QPoint(0, 0)), chart->size());
+    EXPECT_TRUE(note.scroll.viewport()->rect().contains(inViewport)) << "the last block shows whole";
+    EXPECT_EQ(note.bar()->value(), note.bar()->maximum());
+    EXPECT_FALSE(note.r->isMade(n / 2)) << "the middle was passed over, not made";
+}
+
+TEST(NoteContentRenderer, BlocksMadeAboveTheViewLeaveWhatIsInViewWhereItWas)
+{
+    LongNote note;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&note.scroll));
+    note.settle();
+    note.bar()->setValue(note.bar()->maximum() / 2);
+    note.settle();
+    const int n = int(note.r->blocks().size());
+    // The first block that starts in view, and where it shows.
+    int kept = -1;
+    for (int i = 0; i < n && kept < 0; ++i)
+        if (note.r->views().at(i) && note.onScreen(i) >= 0)
+            kept = i;
+    ASSERT_GE(kept, 0);
+    const int shownAt = note.onScreen(kept);
+    const int topBefore = note.r->blockTop(kept);
+
+    // Up by more than what was made ahead: the blocks above come in with their real heights.
+    const int step = NoteContentRenderer::kAhead + 300;
+    note.bar()->setValue(note.bar()->value() - step);
+    note.settle();
+    EXPECT_NE(note.r->blockTop(kept), topBefore) << "the blocks above took other heights than estimated";
+    EXPECT_EQ(note.onScreen(kept), shownAt + step) << "and the text moved only as far as the reader scrolled";
+}
+
+TEST(NoteContentRenderer, AJumpToABlockBelowTheFoldLandsOnIt)
+{
+    LongNote note;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&note.scroll));
+    note.settle();
+    const int target = int(note.r->blocks().size()) * 3 / 4;
+    ASSERT_FALSE(note.r->isMade(target));
+    note.r->revealBlock(target);
+    ASSERT_TRUE(note.r->isMade(target));
+    ASSERT_TRUE(note.r->views().at(target));
+    EXPECT_EQ(note.onScreen(target), 0);
+    note.settle();
+    EXPECT_EQ(note.onScreen(target), 0) << "the blocks made around it do not move it";
+    EXPECT_TRUE(note.r->views().at(target)->isVisible());
+}
+
 TEST(NoteContentRenderer, ADiagramWaitsAt200ThenTakesItsHeightAndLetsTheNoteScroll)
 {
     QScrollArea scroll;

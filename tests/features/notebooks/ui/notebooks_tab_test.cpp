@@ -104,6 +104,15 @@ TEST_F(NotebooksTabTest, TheTabListsTheNotesAndANoteOpensItsSections)
     EXPECT_TRUE(titles.contains("Cell division"));
     EXPECT_TRUE(titles.contains("What does photosynthesis make?")) << "a section's question shows";
     EXPECT_EQ(sections()->findChildren<NoteContentRenderer *>().size(), 3);
+    // A block below the fold is made when the page brings it into view.
+    bool revealed = false;
+    for (NoteContentRenderer *r : sections()->findChildren<NoteContentRenderer *>())
+        for (int i = 0; i < r->blocks().size() && !revealed; ++i)
+            if (r->blocks().at(i).type == "markmap" && r->isVisible()) {
+                r->revealBlock(i);
+                revealed = true;
+            }
+    ASSERT_TRUE(revealed) << "the sample note has a mind map";
     EXPECT_GE(sections()->findChildren<MindMapBlock *>().size(), 1);
 }
 
@@ -363,9 +372,6 @@ TEST_F(NotebooksTabTest, AFailedAttachDeletesTheNewNoteAndSaysWhy)
             many << QStringLiteral("/nowhere/part%1.pdf").arg(i);
         return many;
     });
-    QStringList toasts;
-    QObject::connect(&ToastService::instance(), &ToastService::toastRequested, tab,
-                     [&](const ToastRequest &r) { toasts << r.text; });
     auto *wizard = new AddNoteWizard("full_review");
     Navigator *nav = Navigator::of(tab);
     ASSERT_TRUE(nav);
@@ -385,7 +391,9 @@ TEST_F(NotebooksTabTest, AFailedAttachDeletesTheNewNoteAndSaysWhy)
     QTest::mouseClick(footer, Qt::LeftButton);
     QTest::mouseClick(visible<QPushButton>(wizard, "wizardSubject_math"), Qt::LeftButton);
     QTest::mouseClick(footer, Qt::LeftButton);
-    ASSERT_TRUE(TestEnv::waitUntil([&] { return !toasts.isEmpty() && !wizard->isCreating(); }));
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return !wizard->notice().isEmpty() && !wizard->isCreating(); }));
+    const QWidget *notice = wizard->findChild<QLabel *>("wizardNotice");
+    EXPECT_LT(notice->geometry().bottom(), footer->geometry().top()) << "the notice floats over the footer, at the bottom";
     EXPECT_EQ(app->findChild<AddNoteWizard *>(), wizard) << "the wizard stays open on its last step";
     EXPECT_TRUE(footer->isEnabled());
     for (const NotebooksPart::Note &n : model.use<NotebooksPart>().notes(kAccount))
@@ -863,7 +871,9 @@ TEST_F(NotebooksTabTest, ACardShowsItsIconOnlyFromAnAllowedAddressWithinItsLimit
         EXPECT_TRUE(TestEnv::waitUntil([&] { return state(c.title) != "loading"; })) << c.title.toStdString();
     for (const auto &c : cases)
         EXPECT_EQ(state(c.title), c.shown ? "icon" : "book") << c.title.toStdString();
-    EXPECT_EQ(state("Cells and how they divide"), "book") << "no address, no fetch";
+    EXPECT_EQ(state("Estadística básica"), "book") << "no address, no fetch";
+    EXPECT_TRUE(TestEnv::waitUntil([&] { return state("Cells and how they divide") == "icon"; }))
+        << "the sample's icon comes from the server itself, without a session";
     int fetches = 0;
     for (const auto &r : server.requests())
         fetches += r.path.startsWith("/icons/") ? 1 : 0;
@@ -883,6 +893,58 @@ TEST_F(NotebooksTabTest, PullingTheListDownReloadsIt)
     model.use<NotebooksPart>().addNote(kAccount, QJsonObject{{"title", "Keyed in"}}, QJsonObject{});
     QTest::keyClick(tab, Qt::Key_F5);
     EXPECT_TRUE(TestEnv::waitUntil([&] { return rows().size() == 6; })) << "F5 too";
+}
+
+TEST_F(NotebooksTabTest, ScreenshotsOfTheAddNoteWizard)
+{
+    const QString dir = Screenshots::folder(QStringLiteral("notebooks_wizard"));
+    if (dir.isEmpty())
+        GTEST_SKIP() << "set TAVORA_SCREENSHOT_DIR to write the pictures";
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return rows().size() == 4; }));
+    // Files that are not there: the upload fails and the wizard says why.
+    AddNoteWizard::setFilePicker([](QWidget *, const QString &) {
+        return QStringList{"/nowhere/Lecture notes on cell division.pdf", "/nowhere/Talk.mp3", "/nowhere/Diagram.png"};
+    });
+    auto shot = [&](const QString &what, const QString &name) {
+        TestEnv::pump(250);
+        app->grab().save(QStringLiteral("%1/wizard_%2_%3.png").arg(dir, what, name));
+    };
+    QList<Screenshots::Look> looks = Screenshots::themesAt({QSize(390, 844)});
+    looks << Screenshots::themesAt({QSize(1280, 800)}).first();
+    looks = Screenshots::withRightToLeft(looks);
+    for (const Screenshots::Look &look : looks) {
+        const QString name = look.apply(app.get());
+        auto *wizard = new AddNoteWizard("full_review");
+        Detached::start(Navigator::of(tab)->push(new PageRoute(wizard, QStringLiteral("addNoteWizard"))), "[test] ");
+        ASSERT_TRUE(waitForRoute(QStringLiteral("addNoteWizard")));
+        shot("sources_empty", name);
+        QTest::keyClicks(wizard->findChild<QLineEdit *>("wizardTitle"), "Cell division");
+        QTest::mouseClick(wizard->findChild<QPushButton *>("wizardPickFiles"), Qt::LeftButton);
+        shot("sources_files", name);
+        QTest::mouseClick(wizard->findChild<QPushButton *>("wizardModeLink"), Qt::LeftButton);
+        QTest::keyClicks(wizard->findChild<QLineEdit *>("wizardLink"), "vimeo.com/1");
+        shot("sources_link_error", name);
+        QTest::mouseClick(wizard->findChild<QPushButton *>("wizardModeCloud"), Qt::LeftButton);
+        shot("sources_cloud", name);
+        QTest::mouseClick(wizard->findChild<QPushButton *>("wizardModeUpload"), Qt::LeftButton);
+        auto *footer = wizard->findChild<QPushButton *>("wizardFooter");
+        QTest::mouseClick(footer, Qt::LeftButton);
+        QTest::mouseClick(visible<QPushButton>(wizard, "wizardLanguage_fa"), Qt::LeftButton);
+        shot("languages", name);
+        QTest::mouseClick(footer, Qt::LeftButton);
+        shot("subjects_none", name);
+        QTest::mouseClick(visible<QPushButton>(wizard, "wizardCategory_science"), Qt::LeftButton);
+        TestEnv::pump(20);
+        QTest::mouseClick(visible<QPushButton>(wizard, "wizardSubject_biology"), Qt::LeftButton);
+        shot("subjects_chosen", name);
+        QTest::mouseClick(footer, Qt::LeftButton);
+        ASSERT_TRUE(TestEnv::waitUntil([&] { return !wizard->isCreating(); }));
+        TestEnv::pump(100);
+        app->grab().save(QStringLiteral("%1/wizard_%2_%3.png").arg(dir, QStringLiteral("error_notice"), name));
+        navigator()->pop();
+        ASSERT_TRUE(waitForRoute(QStringLiteral("notebooks")));
+    }
+    AddNoteWizard::setFilePicker({});
 }
 
 TEST_F(NotebooksTabTest, ScreenshotsOfTheTabItsSheetsAndANotesPage)
