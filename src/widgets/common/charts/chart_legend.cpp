@@ -56,6 +56,7 @@ ChartLegend::ChartLegend(QWidget *parent)
 void ChartLegend::setEntries(QList<Entry> entries)
 {
     m_entries = std::move(entries);
+    m_sizes.clear();
     updateGeometry();
     update();
 }
@@ -63,6 +64,7 @@ void ChartLegend::setEntries(QList<Entry> entries)
 void ChartLegend::setStyle(Style style)
 {
     m_style = style;
+    m_sizes.clear();
     QSizePolicy policy = sizePolicy();
     policy.setHeightForWidth(style == Style::pills);
     setSizePolicy(policy);
@@ -106,14 +108,27 @@ QSizeF ChartLegend::entrySize(const Entry &e) const
     return {width, height};
 }
 
+const QList<QSizeF> &ChartLegend::entrySizes() const
+{
+    const QFont font = legendFont();
+    if (m_sizes.size() != m_entries.size() || !(m_sizesFont == font)) {
+        m_sizes.clear();
+        for (const Entry &e : m_entries)
+            m_sizes.append(entrySize(e));
+        m_sizesFont = font;
+    }
+    return m_sizes;
+}
+
 QList<QRectF> ChartLegend::entryRects(int width) const
 {
+    const QList<QSizeF> &sizes = entrySizes();
     const double gap = m_style == Style::pills ? kPillGap : kEntryGap;
     // Rows in reading order, each centred; the dots style keeps one row.
     QList<QList<int>> rows(1);
     double used = 0;
     for (int i = 0; i < m_entries.size(); ++i) {
-        const double w = entrySize(m_entries.at(i)).width();
+        const double w = sizes.at(i).width();
         if (m_style == Style::pills && !rows.last().isEmpty() && used + gap + w > width) {
             rows.append(QList<int>());
             used = 0;
@@ -128,13 +143,13 @@ QList<QRectF> ChartLegend::entryRects(int width) const
         double rowWidth = 0;
         double rowHeight = 0;
         for (const int i : row) {
-            const QSizeF s = entrySize(m_entries.at(i));
+            const QSizeF s = sizes.at(i);
             rowWidth += (rowWidth > 0 ? gap : 0) + s.width();
             rowHeight = std::max(rowHeight, s.height());
         }
         double x = (width - rowWidth) / 2;
         for (const int i : row) {
-            const QSizeF s = entrySize(m_entries.at(i));
+            const QSizeF s = sizes.at(i);
             const double left = rtl ? width - x - s.width() : x;
             out[i] = QRectF(QPointF(left, y + (rowHeight - s.height()) / 2), s);
             x += s.width() + gap;
@@ -158,8 +173,7 @@ QSize ChartLegend::sizeHint() const
     const double gap = m_style == Style::pills ? kPillGap : kEntryGap;
     double width = 0;
     double height = 0;
-    for (const Entry &e : m_entries) {
-        const QSizeF s = entrySize(e);
+    for (const QSizeF &s : entrySizes()) {
         width += s.width();
         height = std::max(height, s.height());
     }
@@ -174,8 +188,8 @@ QSize ChartLegend::minimumSizeHint() const
     if (m_style == Style::dots)
         return sizeHint();
     double widest = 0;
-    for (const Entry &e : m_entries)
-        widest = std::max(widest, entrySize(e).width());
+    for (const QSizeF &s : entrySizes())
+        widest = std::max(widest, s.width());
     return QSize(int(std::ceil(widest)), heightForWidth(int(std::ceil(widest))));
 }
 

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QRectF>
 #include <QString>
+#include <QFont>
 #include <QWidget>
 
 #include <optional>
@@ -50,9 +51,14 @@ protected:
 
 private:
     QSizeF entrySize(const Entry &entry) const;
+    // Each entry's size, measured once per entries, style and font: a layout asks the height for
+    // many widths, and each measure shapes every label.
+    const QList<QSizeF> &entrySizes() const;
 
     QList<Entry> m_entries;
     Style m_style = Style::dots;
     std::optional<ChartPalette> m_palette;
     bool m_column = false;
+    mutable QList<QSizeF> m_sizes;
+    mutable QFont m_sizesFont;
 };
