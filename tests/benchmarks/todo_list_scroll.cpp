@@ -8,6 +8,7 @@
 #include "features/productivity/todo/todo_provider.h"
 #include "features/productivity/todo/ui/todo_screen.h"
 #include "features/productivity/todo/ui/todo_task_list.h"
+#include "shell/shell_install.h"
 #include "support/fake_clock.h"
 #include "support/fake_server.h"
 #include "support/run_task.h"
@@ -64,12 +65,29 @@ double scroll(QAbstractItemView *view)
     return median(frames);
 }
 
-ApiTransport quietServer()
-{
-    return [](QString, QString, std::optional<QJsonObject>) -> QCoro::Task<QJsonObject> {
-        co_return QJsonObject{{"data", QJsonObject{{"todos", QJsonArray{}}, {"lists", QJsonArray{}}}}};
-    };
-}
+// A server that keeps what it is sent and answers it whole, as the real one does.
+struct EchoServer {
+    QHash<QString, QJsonObject> tasks;
+    QHash<QString, QJsonObject> lists;
+    ApiTransport transport()
+    {
+        return [this](QString, QString, std::optional<QJsonObject> body) -> QCoro::Task<QJsonObject> {
+            const QJsonObject b = body.value_or(QJsonObject());
+            for (const QJsonValue &v : b.value("upserts").toArray())
+                tasks.insert(v.toObject().value("todo_ugid").toString(), v.toObject());
+            for (const QJsonValue &v : b.value("deletes").toArray())
+                tasks.remove(v.toString());
+            for (const QJsonValue &v : b.value("lists").toArray())
+                lists.insert(v.toObject().value("list_ugid").toString(), v.toObject());
+            QJsonArray t, l;
+            for (const QJsonObject &o : std::as_const(tasks))
+                t.append(o);
+            for (const QJsonObject &o : std::as_const(lists))
+                l.append(o);
+            co_return QJsonObject{{"data", QJsonObject{{"todos", t}, {"lists", l}}}};
+        };
+    }
+};
 
 } // namespace
 
@@ -83,13 +101,15 @@ int main(int argc, char **argv)
     FakeServer server;
     TestSession::signInAt(server.baseUrl());
     FakeClock clock;
+    ShellInstall::install(StartValues{});
 
     AppState::declare<FocusProvider>([] {
         auto focus = std::make_unique<FocusProvider>();
         focus->setOnlineTest([] { return false; });
         return focus;
     });
-    AppState::declare<TodoProvider>([] { return std::make_unique<TodoProvider>(quietServer()); });
+    EchoServer echo;
+    AppState::declare<TodoProvider>([&echo] { return std::make_unique<TodoProvider>(echo.transport()); });
     TodoProvider &todo = AppState::get<TodoProvider>();
     runTask(todo.ensureLoaded());
 
@@ -153,7 +173,6 @@ int main(int argc, char **argv)
         const QRect box = list->checkRect(id);
         timer.start();
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, box.center());
-        list->viewport()->repaint();
         taps.push_back(double(timer.nsecsElapsed()) / 1e6);
         if (!list->isLeaving(id)) {
             std::fprintf(stderr, "the tap ticked nothing\n");
@@ -161,16 +180,17 @@ int main(int argc, char **argv)
         }
         timer.start();
         todo.setCompleted(id, true);
-        list->viewport()->repaint();
         completions.push_back(double(timer.nsecsElapsed()) / 1e6);
+        // The next turn: the list's layout and frame, and the cache write.
         timer.start();
         QApplication::processEvents();
+        list->viewport()->repaint();
         writes.push_back(double(timer.nsecsElapsed()) / 1e6);
         TestEnv::pump(5);
     }
     BenchReport::figure("ticking a task, the tap on its box (2,000 tasks)", median(taps), 4.0, "ms", 1.0);
     BenchReport::figure("ticking a task, its completion and the page's rebuild (2,000 tasks)", median(completions), 4.0, "ms", 1.0);
-    BenchReport::figure("ticking a task, the next turn with the cache write (2,000 tasks)", median(writes), 16.0, "ms", 1.0);
+    BenchReport::figure("ticking a task, the next turn: layout, frame and cache write (2,000 tasks)", median(writes), 16.0, "ms", 1.0);
     todo.dispose();
     return 0;
 }

@@ -204,9 +204,9 @@ int TodoTileDelegate::fullHeight(const TodoItem &task, int width) const
 {
     const FocusTaskDot::Look look = m_list->lookOf(task);
     const bool meta = TodoMetaRow::hasMeta(task);
-    const size_t key = qHashMulti(0, task.title, hasNotes(task), meta, task.isCompleted, int(look), m_list->archive());
+    const int shape = int(hasNotes(task)) | int(meta) << 1 | int(task.isCompleted) << 2 | int(look) << 3 | int(m_list->archive()) << 5;
     Height &cached = m_heights[task.todoUgid];
-    if (cached.width == width && cached.key == key)
+    if (cached.width == width && cached.shape == shape && cached.title == task.title)
         return cached.height;
     const int tileWidth = width - 2 * kSideInset;
     const int textWidth = tileWidth - 4 - kBox - 6 - 12 - endInset(m_list->archive()) - dotWidth(task, look);
@@ -217,7 +217,7 @@ int TodoTileDelegate::fullHeight(const TodoItem &task, int width) const
         column += 2 + QFontMetrics(font(12, QFont::Normal)).lineSpacing();
     if (meta)
         column += 4 + QFontMetrics(font(11, QFont::DemiBold)).height() + 4;
-    cached = Height{width, key, qMax(kBox, column) + 12 + kGap};
+    cached = Height{width, task.title, shape, qMax(kBox, column) + 12 + kGap};
     return cached.height;
 }
 
@@ -430,7 +430,17 @@ TodoTaskList::TodoTaskList(const TodoPalette &palette, QWidget *parent)
     });
 
     m_blink->setValue(1);
-    connect(m_blink, &AnimationController::valueChanged, viewport(), qOverload<>(&QWidget::update));
+    connect(m_blink, &AnimationController::valueChanged, this, [this] {
+        // Only the rows in view that carry a running dot are painted again.
+        const QRect shown = viewport()->rect();
+        for (QModelIndex at = indexAt(shown.topLeft() + QPoint(1, 1)); at.isValid(); at = m_model->index(at.row() + 1)) {
+            const QRect r = visualRect(at);
+            if (r.top() > shown.bottom())
+                break;
+            if (const TodoItem *t = taskAt(at); t && lookOf(*t) == FocusTaskDot::Look::running)
+                viewport()->update(r);
+        }
+    });
     if (FocusProvider *focus = AppState::find<FocusProvider>())
         connect(focus, &FocusProvider::changed, this, [this] {
             rereadDots();
@@ -604,14 +614,9 @@ double TodoTaskList::blinkPhase() const
 void TodoTaskList::rereadDots()
 {
     m_looks = FocusTaskDot::looksByTitle();
-    bool running = false;
-    if (m_looks.values().contains(FocusTaskDot::Look::running))
-        for (const TodoItem &t : m_model->tasks())
-            if (lookOf(t) == FocusTaskDot::Look::running) {
-                running = true;
-                break;
-            }
-    m_running = running;
+    // The phase runs while any timer runs; each frame paints only the rows in view that show it.
+    m_running = m_looks.values().contains(FocusTaskDot::Look::running);
+    const bool running = m_running;
     if (running && !ReduceMotion::isOn()) {
         if (!m_blink->isAnimating())
             m_loops->idleLoop(m_blink, [this] { m_blink->repeat(true); }, 1.0);

@@ -66,7 +66,8 @@ public:
 private:
     struct Height {
         int width = 0;
-        size_t key = 0;
+        QString title;
+        int shape = 0; // notes, meta line, done, dot and segment, as bits
         int height = 0;
     };
     struct Due {
@@ -126,7 +127,7 @@ public:
     HandleReorder *reorder() const { return m_handles; }
     TodoTileDelegate *tileDelegate() const { return m_delegate; }
     double blinkPhase() const;
-    // Asked again whenever the focus timers change.
+    // A focus timer runs, so the dots' phase moves; read again whenever the timers change.
     bool anyRunningDot() const { return m_running; }
 
 Q_SIGNALS:
