@@ -53,7 +53,7 @@ int dotWidth(const TodoItem &t, FocusTaskDot::Look look)
 
 // --- model
 
-void TodoTaskModel::setTasks(const QList<TodoItem> &tasks)
+bool TodoTaskModel::setTasks(const QList<TodoItem> &tasks)
 {
     const qsizetype before = m_tasks.size();
     const qsizetype after = tasks.size();
@@ -89,25 +89,24 @@ void TodoTaskModel::setTasks(const QList<TodoItem> &tasks)
             m_tasks[i] = tasks[i];
             Q_EMIT dataChanged(index(int(i)), index(int(i)));
         }
-        return;
+        return false;
     }
     if (after == before - 1 && same(first, -1)) {
         beginRemoveRows({}, int(first), int(first));
         m_tasks.removeAt(first);
         endRemoveRows();
-        setTasks(tasks);
-        return;
+        return setTasks(tasks);
     }
     if (after == before + 1 && same(-1, first)) {
         beginInsertRows({}, int(first), int(first));
         m_tasks.insert(first, tasks[first]);
         endInsertRows();
-        setTasks(tasks);
-        return;
+        return setTasks(tasks);
     }
     beginResetModel();
     m_tasks = tasks;
     endResetModel();
+    return true;
 }
 
 int TodoTaskModel::rowOf(const QString &todoUgid) const
@@ -132,6 +131,8 @@ QVariant TodoTaskModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
         return t.title;
+    case Qt::AccessibleDescriptionRole:
+        return m_boxLabel ? m_boxLabel(t) : QString();
     case kTaskRole:
         return t.todoUgid;
     default:
@@ -392,6 +393,10 @@ TodoTaskList::TodoTaskList(const TodoPalette &palette, QWidget *parent)
     setObjectName(QStringLiteral("todoTaskList"));
     setModel(m_model);
     setItemDelegate(m_delegate);
+    m_model->setBoxLabel([this](const TodoItem &task) {
+        const AppLocalizations &t = CurrentTexts::of(this);
+        return isChecked(task.todoUgid) ? t.todoMarkNotDone() : t.todoMarkDone();
+    });
     m_delegate->setPalette(palette);
     setFrameShape(QFrame::NoFrame);
     setSelectionMode(QAbstractItemView::NoSelection);
@@ -493,7 +498,12 @@ void TodoTaskList::setTasks(const QList<TodoItem> &tasks, bool archive, const QS
         if (!shown.contains(id) || !leaving.contains(id))
             setLeaving(id, false);
     const bool sameRows = m_model->rowCount() == tasks.size();
-    m_model->setTasks(tasks);
+    const int scrolled = verticalScrollBar()->value();
+    if (m_model->setTasks(tasks)) {
+        // A new order or another list: the rows start over where the list was scrolled to.
+        executeDelayedItemsLayout();
+        verticalScrollBar()->setValue(scrolled);
+    }
     for (const QString &id : leaving)
         if (shown.contains(id))
             setLeaving(id, true);

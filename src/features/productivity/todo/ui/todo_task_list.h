@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QStyledItemDelegate>
 
+#include <functional>
 #include <optional>
 
 class AnimationController;
@@ -30,15 +31,18 @@ public:
     using QAbstractListModel::QAbstractListModel;
 
     // Tells the view only what changed: one row gone or come is removed or inserted, the same
-    // rows are changed in place; anything else starts over.
-    void setTasks(const QList<TodoItem> &tasks);
+    // rows are changed in place; anything else starts over, and answers true.
+    bool setTasks(const QList<TodoItem> &tasks);
     const QList<TodoItem> &tasks() const { return m_tasks; }
     int rowOf(const QString &todoUgid) const;
+    // What a row's box does, for assistive technology.
+    void setBoxLabel(std::function<QString(const TodoItem &task)> label) { m_boxLabel = std::move(label); }
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
 
 private:
     QList<TodoItem> m_tasks;
+    std::function<QString(const TodoItem &task)> m_boxLabel;
 };
 
 // Paints a task tile: the box, the title (two lines), the notes, the due chip and flag, the
