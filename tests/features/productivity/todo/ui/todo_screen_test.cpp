@@ -27,6 +27,8 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QTimer>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -573,6 +575,43 @@ TEST_F(TodoScreenTest, ATileSwipedPastThreeQuartersActsAndShortOfItSpringsBack)
         for (const TodoItem &left : todo().items())
             todo().remove(left.todoUgid);
     }
+}
+
+TEST_F(TodoScreenTest, ASecondaryClickOffersTheSwipeActionsToo)
+{
+    const TodoItem a = task("A");
+    const TodoItem b = task("B");
+    TodoScreen *screen = page();
+    TodoTaskList *list = screen->taskList();
+    // Picks the entry of the menu the click opens, once it shows.
+    const auto choose = [&](const QString &id, const QString &entry) {
+        QStringList seen;
+        QTimer::singleShot(50, [&] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            for (QAction *action : menu->actions()) {
+                seen << action->text();
+                if (action->text() == entry)
+                    menu->setActiveAction(action);
+            }
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        const QPoint at = list->rowRect(id).center();
+        QContextMenuEvent e(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(list->viewport(), &e);
+        pump();
+        return seen;
+    };
+    EXPECT_EQ(choose(a.todoUgid, "Complete"), QStringList({"Complete", "Delete"}));
+    EXPECT_TRUE(todo().byId(a.todoUgid)->isCompleted);
+    EXPECT_EQ(screen->undoBar()->message(), "Moved to archive");
+    choose(b.todoUgid, "Delete");
+    EXPECT_FALSE(todo().byId(b.todoUgid));
+    EXPECT_EQ(screen->undoBar()->message(), "Task deleted");
+    click(screen->segmentButton(true));
+    EXPECT_EQ(choose(a.todoUgid, "Restore"), QStringList({"Restore", "Delete"}));
+    EXPECT_FALSE(todo().byId(a.todoUgid)->isCompleted);
 }
 
 TEST_F(TodoScreenTest, AHandleDragReordersTheListAndTheOrderSurvivesAReload)
