@@ -17,7 +17,7 @@ set(TAVORA_ICONS
   round/arrow_downward round/create_new_folder round/construction round/archive round/post_add
   round/auto_stories round/library_add round/add_circle round/edit_note round/insert_drive_file
   round/cloud_off round/style round/play_arrow round/local_fire_department round/edit
-  round/hourglass_empty round/lock round/keyboard_arrow_down round/unarchive round/drag_indicator
+  round/hourglass_empty round/lock round/keyboard_arrow_down round/unarchive round/drag_indicator round/drag_handle
   round/swap_vert round/folder round/folder_off round/folder_open round/add_box
   round/cloud_download round/chevron_left round/fast_forward round/star_border round/tune
   filled/add_circle filled/play_circle round/more_vert round/pause round/volume_up round/stop

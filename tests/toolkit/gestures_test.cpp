@@ -1,6 +1,7 @@
 #include "toolkit/handle_reorder.h"
 #include "toolkit/long_press.h"
 #include "toolkit/pull_to_refresh.h"
+#include "toolkit/row_swipe.h"
 #include "toolkit/slide_reveal.h"
 #include "toolkit/swipe_pager.h"
 
@@ -183,6 +184,91 @@ TEST(SlideReveal, ARowSlidTowardItsStartShowsItsPanelUntilTheListScrolls)
     drag(list.vp(), QPoint(100, y), QPoint(200, y));
     ASSERT_EQ(slide.openIndex(), row1);
     EXPECT_EQ(slide.panel()->x(), list.view.visualRect(row1).left());
+}
+
+TEST(RowSwipe, ARowSlidPastItsShareActsShortOfHalfItSpringsBackAndItMirrorsInRightToLeft)
+{
+    ListFixture list(30);
+    const int w = list.view.visualRect(list.model.index(1, 0)).width();
+    const int y = list.view.visualRect(list.model.index(1, 0)).center().y();
+    struct Case {
+        const char *what;
+        Qt::LayoutDirection direction;
+        int dx; // from the row's middle
+        std::optional<RowSwipe::Side> acted;
+        bool open;
+    } cases[] = {
+        {"within the slop: no slide", Qt::LeftToRight, 4, std::nullopt, false},
+        {"short of half the open width springs back", Qt::LeftToRight, int(w * RowSwipe::kOpenShare / 2) - 6, std::nullopt, false},
+        {"past half the open width stays open", Qt::LeftToRight, int(w * RowSwipe::kOpenShare), std::nullopt, true},
+        {"short of the dismiss share stays open", Qt::LeftToRight, -int(w * RowSwipe::kDismissShare) + 6, std::nullopt, true},
+        {"right past the dismiss share runs the start action", Qt::LeftToRight, int(w * RowSwipe::kDismissShare) + 2,
+         RowSwipe::Side::start, false},
+        {"left past it runs the end action", Qt::LeftToRight, -int(w * RowSwipe::kDismissShare) - 2, RowSwipe::Side::end, false},
+        {"right to left: left is the start", Qt::RightToLeft, -int(w * RowSwipe::kDismissShare) - 2, RowSwipe::Side::start, false},
+        {"right to left: right is the end", Qt::RightToLeft, int(w * RowSwipe::kDismissShare) + 2, RowSwipe::Side::end, false},
+    };
+    for (const Case &c : cases) {
+        RowSwipe swipe(&list.view);
+        swipe.setAnimated(false);
+        list.view.setLayoutDirection(c.direction);
+        QList<std::pair<int, RowSwipe::Side>> acted;
+        QObject::connect(&swipe, &RowSwipe::triggered, [&](const QModelIndex &i, RowSwipe::Side side) { acted.append({i.row(), side}); });
+        const QPoint from(w / 2, y);
+        drag(list.vp(), from, from + QPoint(c.dx, 0));
+        if (c.acted) {
+            ASSERT_EQ(acted.size(), 1) << c.what;
+            EXPECT_EQ(acted[0].first, 1) << c.what;
+            EXPECT_EQ(acted[0].second, *c.acted) << c.what;
+        } else {
+            EXPECT_TRUE(acted.isEmpty()) << c.what;
+        }
+        EXPECT_EQ(swipe.openIndex().isValid(), c.open) << c.what;
+        const int expected = c.open ? int(std::lround((c.dx > 0 ? 1 : -1) * RowSwipe::kOpenShare * w)) : 0;
+        EXPECT_EQ(swipe.offset(list.model.index(1, 0)), expected) << c.what;
+    }
+    list.view.setLayoutDirection(Qt::LeftToRight);
+}
+
+TEST(RowSwipe, AnOpenRowRunsItsActionOnATapThereAndClosesOnATapBesideOrAScroll)
+{
+    ListFixture list(30);
+    RowSwipe swipe(&list.view, [](const QModelIndex &index, RowSwipe::Side side) {
+        return index.row() != 3 || side == RowSwipe::Side::end;
+    });
+    swipe.setAnimated(false);
+    QList<RowSwipe::Side> acted;
+    QObject::connect(&swipe, &RowSwipe::triggered, [&](const QModelIndex &, RowSwipe::Side side) { acted.append(side); });
+    const QModelIndex row = list.model.index(1, 0);
+    const int y = list.view.visualRect(row).center().y();
+    drag(list.vp(), QPoint(250, y), QPoint(150, y));
+    ASSERT_EQ(swipe.openIndex(), row);
+    const QRect action = swipe.actionRect(row);
+    EXPECT_EQ(action.right(), list.view.visualRect(row).right()) << "the end action is uncovered at the right";
+    mouse(list.vp(), QEvent::MouseButtonPress, QPoint(20, y));
+    mouse(list.vp(), QEvent::MouseButtonRelease, QPoint(20, y));
+    EXPECT_FALSE(swipe.openIndex().isValid()) << "a tap beside the action closes the row";
+    EXPECT_TRUE(acted.isEmpty());
+
+    drag(list.vp(), QPoint(250, y), QPoint(150, y));
+    ASSERT_EQ(swipe.openIndex(), row);
+    mouse(list.vp(), QEvent::MouseButtonPress, swipe.actionRect(row).center());
+    mouse(list.vp(), QEvent::MouseButtonRelease, swipe.actionRect(row).center());
+    EXPECT_EQ(acted, QList<RowSwipe::Side>{RowSwipe::Side::end});
+    EXPECT_FALSE(swipe.openIndex().isValid());
+
+    drag(list.vp(), QPoint(250, y), QPoint(150, y));
+    list.view.verticalScrollBar()->setValue(10);
+    EXPECT_FALSE(swipe.openIndex().isValid()) << "a scroll closes it";
+    list.view.verticalScrollBar()->setValue(0);
+
+    // A row without a start action does not slide that way; a mostly-down drag is no swipe.
+    const int y3 = list.view.visualRect(list.model.index(3, 0)).center().y();
+    drag(list.vp(), QPoint(50, y3), QPoint(250, y3));
+    EXPECT_FALSE(swipe.openIndex().isValid());
+    drag(list.vp(), QPoint(250, y), QPoint(200, y + 80));
+    EXPECT_FALSE(swipe.openIndex().isValid());
+    EXPECT_EQ(acted.size(), 1);
 }
 
 TEST(HandleReorder, APressOnTheHandleDragsAtOnceAndTheDropNamesItsSlot)

@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <vector>
 #include <cmath>
 
 namespace {
@@ -191,34 +192,46 @@ QList<qint64> renumber(int n)
     return keys;
 }
 
+namespace {
+
+// The tasks `keep` picks, stably sorted by `before`; pointers are sorted, so each task is copied
+// once, whatever the list's length.
+template<typename Keep, typename Before>
+QList<TodoItem> sortedPick(const QList<TodoItem> &tasks, Keep keep, Before before)
+{
+    std::vector<const TodoItem *> picked;
+    picked.reserve(size_t(tasks.size()));
+    for (const TodoItem &t : tasks)
+        if (keep(t))
+            picked.push_back(&t);
+    std::stable_sort(picked.begin(), picked.end(), [&](const TodoItem *a, const TodoItem *b) { return before(*a, *b); });
+    QList<TodoItem> out;
+    out.reserve(qsizetype(picked.size()));
+    for (const TodoItem *t : picked)
+        out.append(*t);
+    return out;
+}
+
+} // namespace
+
 QList<TodoItem> active(const QList<TodoItem> &tasks)
 {
-    QList<TodoItem> out;
-    for (const TodoItem &t : tasks)
-        if (!t.isCompleted)
-            out.append(t);
-    std::stable_sort(out.begin(), out.end(), [](const TodoItem &a, const TodoItem &b) {
+    return sortedPick(tasks, [](const TodoItem &t) { return !t.isCompleted; }, [](const TodoItem &a, const TodoItem &b) {
         if (a.sortOrder != b.sortOrder)
             return a.sortOrder < b.sortOrder;
         return a.todoUgid < b.todoUgid;
     });
-    return out;
 }
 
 QList<TodoItem> archive(const QList<TodoItem> &tasks)
 {
-    QList<TodoItem> out;
-    for (const TodoItem &t : tasks)
-        if (t.isCompleted)
-            out.append(t);
-    std::stable_sort(out.begin(), out.end(), [](const TodoItem &a, const TodoItem &b) {
+    return sortedPick(tasks, [](const TodoItem &t) { return t.isCompleted; }, [](const TodoItem &a, const TodoItem &b) {
         const qint64 ta = a.completedAtMs.value_or(0);
         const qint64 tb = b.completedAtMs.value_or(0);
         if (ta != tb)
             return ta > tb;
         return a.todoUgid < b.todoUgid;
     });
-    return out;
 }
 
 TodoItem complete(const TodoItem &task, qint64 completedAtMs, qint64 stamp)

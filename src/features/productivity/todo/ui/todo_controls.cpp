@@ -285,32 +285,41 @@ QFont TodoTitleText::titleFont() const
     return f;
 }
 
-QStringList TodoTitleText::lines(int width) const
+QStringList todoTitleLines(const QString &title, const QFont &font, int width, int maxLines, Qt::LayoutDirection direction)
 {
     QStringList out;
-    const QFont f = titleFont();
-    QTextLayout layout(m_task.title, f);
+    QTextLayout layout(title, font);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    option.setTextDirection(directionOf(m_task.title, layoutDirection()));
+    option.setTextDirection(directionOf(title, direction));
     layout.setTextOption(option);
     layout.beginLayout();
-    const QFontMetrics fm(f);
+    const QFontMetrics fm(font);
     while (true) {
         QTextLine line = layout.createLine();
         if (!line.isValid())
             break;
         line.setLineWidth(qMax(1, width));
-        if (out.size() + 1 == m_maxLines) {
-            out.append(fm.elidedText(m_task.title.mid(line.textStart()), Qt::ElideRight, qMax(1, width)));
+        if (out.size() + 1 == maxLines) {
+            out.append(fm.elidedText(title.mid(line.textStart()), Qt::ElideRight, qMax(1, width)));
             break;
         }
-        out.append(m_task.title.mid(line.textStart(), line.textLength()).trimmed());
+        out.append(title.mid(line.textStart(), line.textLength()).trimmed());
     }
     layout.endLayout();
     if (out.isEmpty())
         out.append(QString());
     return out;
+}
+
+Qt::LayoutDirection todoTextDirection(const QString &text, Qt::LayoutDirection fallback)
+{
+    return directionOf(text, fallback);
+}
+
+QStringList TodoTitleText::lines(int width) const
+{
+    return todoTitleLines(m_task.title, titleFont(), width, m_maxLines, layoutDirection());
 }
 
 QSize TodoTitleText::sizeHint() const
@@ -389,37 +398,42 @@ void TodoCheckbox::relabel()
 void TodoCheckbox::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
     const double k = m_fade->state() == QAbstractAnimation::Running ? m_fade->currentValue().toDouble() : 1.0;
-    const QRectF circle(width() / 2.0 - 11, height() / 2.0 - 11, 22, 22);
-    if (!isChecked()) {
-        p.setPen(QPen(m_palette.faint(), 2));
+    paintBox(p, QRectF(rect()), m_palette, isChecked(), m_skipped, k);
+}
+
+void TodoCheckbox::paintBox(QPainter &p, const QRectF &area, const TodoPalette &palette, bool checked, bool skipped, double k)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF circle(area.center().x() - 11, area.center().y() - 11, 22, 22);
+    if (!checked) {
+        p.setPen(QPen(palette.faint(), 2));
         p.setBrush(Qt::NoBrush);
         p.drawEllipse(circle.adjusted(1, 1, -1, -1));
-        return;
-    }
-    if (m_skipped) {
-        p.setPen(QPen(withAlpha(m_palette.faint(), 0.5), 2));
-        p.setBrush(m_palette.field());
+    } else if (skipped) {
+        p.setPen(QPen(withAlpha(palette.faint(), 0.5), 2));
+        p.setBrush(palette.field());
         p.drawEllipse(circle.adjusted(1, 1, -1, -1));
-        p.setPen(QPen(withAlpha(m_palette.dim(), k), 2, Qt::SolidLine, Qt::RoundCap));
+        p.setPen(QPen(withAlpha(palette.dim(), k), 2, Qt::SolidLine, Qt::RoundCap));
         const QPointF c = circle.center();
         p.drawLine(c + QPointF(-4.5, -4.5), c + QPointF(4.5, 4.5));
         p.drawLine(c + QPointF(4.5, -4.5), c + QPointF(-4.5, 4.5));
-        return;
+    } else {
+        const QColor green = QColor::fromRgba(TodoPalette::done);
+        p.setPen(QPen(green, 2));
+        p.setBrush(green);
+        p.drawEllipse(circle.adjusted(1, 1, -1, -1));
+        QPainterPath tick;
+        const QPointF c = circle.center();
+        tick.moveTo(c + QPointF(-5, 0.5));
+        tick.lineTo(c + QPointF(-1.5, 4));
+        tick.lineTo(c + QPointF(5.5, -3.5));
+        p.setPen(QPen(withAlpha(QColor(Qt::white), k), 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(tick);
     }
-    const QColor green = QColor::fromRgba(TodoPalette::done);
-    p.setPen(QPen(green, 2));
-    p.setBrush(green);
-    p.drawEllipse(circle.adjusted(1, 1, -1, -1));
-    QPainterPath tick;
-    const QPointF c = circle.center();
-    tick.moveTo(c + QPointF(-5, 0.5));
-    tick.lineTo(c + QPointF(-1.5, 4));
-    tick.lineTo(c + QPointF(5.5, -3.5));
-    p.setPen(QPen(withAlpha(QColor(Qt::white), k), 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.setBrush(Qt::NoBrush);
-    p.drawPath(tick);
+    p.restore();
 }
 
 // --- exit
@@ -517,21 +531,31 @@ FocusTaskDot::FocusTaskDot(const QString &title, int size, QWidget *parent)
     reread();
 }
 
-FocusTaskDot::Look FocusTaskDot::lookFor(const QString &title)
+QHash<QString, FocusTaskDot::Look> FocusTaskDot::looksByTitle()
 {
+    QHash<QString, Look> out;
     FocusProvider *focus = AppState::find<FocusProvider>();
     if (!focus)
-        return Look::none;
-    const QString wanted = title.trimmed().toCaseFolded();
+        return out;
     for (const FocusTimer &timer : focus->timers()) {
-        if (timer.kind != FocusKind::pomodoro || timer.name.trimmed().toCaseFolded() != wanted)
+        if (timer.kind != FocusKind::pomodoro || (timer.state != FocusState::running && timer.state != FocusState::paused))
             continue;
-        if (timer.state == FocusState::running)
-            return Look::running;
-        if (timer.state == FocusState::paused)
-            return Look::paused;
+        const QString key = timer.name.trimmed().toCaseFolded();
+        // The first timer of a name decides, as the panel lists them.
+        if (!out.contains(key))
+            out.insert(key, timer.state == FocusState::running ? Look::running : Look::paused);
     }
-    return Look::none;
+    return out;
+}
+
+FocusTaskDot::Look FocusTaskDot::lookIn(const QHash<QString, Look> &looks, const QString &title)
+{
+    return looks.isEmpty() ? Look::none : looks.value(title.trimmed().toCaseFolded(), Look::none);
+}
+
+FocusTaskDot::Look FocusTaskDot::lookFor(const QString &title)
+{
+    return lookIn(looksByTitle(), title);
 }
 
 bool FocusTaskDot::blinking() const
@@ -568,25 +592,33 @@ void FocusTaskDot::paintEvent(QPaintEvent *)
     if (m_look == Look::none)
         return;
     QPainter p(this);
+    const double x = layoutDirection() == Qt::RightToLeft ? width() - 6 - m_size * 2 : 6 + m_size;
+    paintDot(p, QPointF(x, height() / 2.0), m_size, m_look, m_blink->value());
+}
+
+void FocusTaskDot::paintDot(QPainter &p, QPointF centre, int size, Look look, double blink)
+{
+    if (look == Look::none)
+        return;
+    p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    const bool running = m_look == Look::running;
-    const double t = running ? QEasingCurve(QEasingCurve::InOutCubic).valueForProgress(m_blink->value()) : 0;
+    const bool running = look == Look::running;
+    const double t = running ? QEasingCurve(QEasingCurve::InOutCubic).valueForProgress(blink) : 0;
     QColor c = QColor::fromRgba(running ? TodoPalette::done : TodoPalette::paused);
     const double glow = running ? t : 0;
-    const double x = layoutDirection() == Qt::RightToLeft ? width() - 6 - m_size * 2 : 6 + m_size;
-    const QPointF centre(x, height() / 2.0);
     if (glow > 0) {
         QColor halo = c;
         halo.setAlphaF(float(0.6 * glow * 0.5));
         p.setPen(Qt::NoPen);
         p.setBrush(halo);
-        p.drawEllipse(centre, m_size * 0.9, m_size * 0.9);
+        p.drawEllipse(centre, size * 0.9, size * 0.9);
     }
     if (running)
         c.setAlphaF(float(0.3 + 0.7 * t));
     p.setPen(Qt::NoPen);
     p.setBrush(c);
-    p.drawEllipse(centre, m_size / 2.0, m_size / 2.0);
+    p.drawEllipse(centre, size / 2.0, size / 2.0);
+    p.restore();
 }
 
 // --- meta row

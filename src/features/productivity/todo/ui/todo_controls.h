@@ -5,6 +5,7 @@
 #include "widgets/common/sheet_frame.h"
 
 #include <QAbstractButton>
+#include <QHash>
 #include <QPointer>
 #include <QWidget>
 
@@ -12,6 +13,7 @@
 #include <optional>
 
 class AnimationController;
+class QPainter;
 class IdlePausableLoops;
 class QLineEdit;
 class QPlainTextEdit;
@@ -93,6 +95,12 @@ private:
     bool m_focused = false;
 };
 
+// A title broken into at most `maxLines` lines of `width`, the last cut with an ellipsis; laid
+// out in the direction of its own text (`direction` when it has none).
+QStringList todoTitleLines(const QString &title, const QFont &font, int width, int maxLines, Qt::LayoutDirection direction);
+// The direction of the first strong character of `text`, else `fallback`.
+Qt::LayoutDirection todoTextDirection(const QString &text, Qt::LayoutDirection fallback);
+
 // A task's title: weight 500, cut with an ellipsis after `maxLines`, a done task's struck
 // through in the dim colour; written in the direction of its own text.
 class TodoTitleText : public QWidget
@@ -128,6 +136,8 @@ public:
     bool isSkipped() const { return m_skipped; }
     void setState(bool checked, bool skipped);
     QSize sizeHint() const override { return {40, 40}; }
+    // The box as it is drawn centred in `area`; `k` fades the tick or cross in.
+    static void paintBox(QPainter &p, const QRectF &area, const TodoPalette &palette, bool checked, bool skipped, double k = 1);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -189,6 +199,11 @@ public:
     Look look() const { return m_look; }
     bool blinking() const;
     static Look lookFor(const QString &title);
+    // The looks of the timers by their trimmed, case-folded names, for asking of many titles.
+    static QHash<QString, Look> looksByTitle();
+    static Look lookIn(const QHash<QString, Look> &looks, const QString &title);
+    // The dot of `look` at `centre`; `blink` is the running dot's 0..1 phase.
+    static void paintDot(QPainter &p, QPointF centre, int size, Look look, double blink);
     QSize sizeHint() const override;
 
 protected:

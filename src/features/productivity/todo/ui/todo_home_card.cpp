@@ -1,5 +1,6 @@
 #include "features/productivity/todo/ui/todo_home_card.h"
 
+#include "features/productivity/planner/planner_provider.h"
 #include "features/productivity/todo/todo_provider.h"
 #include "features/productivity/todo/ui/todo_controls.h"
 #include "features/productivity/todo/ui/todo_sheets.h"
@@ -377,6 +378,9 @@ void TodoHomeCard::openPage(const std::optional<QString> &listUgid)
 {
     Haptics::lightImpact();
     todos().selectList(TodoSurface::page, listUgid);
+    // The planner opens on its lists view, where the page is, when the app has a planner.
+    if (AppState::isDeclared<PlannerProvider>())
+        AppState::get<PlannerProvider>().requestLists();
     if (m_onOpenPage)
         m_onOpenPage();
 }

@@ -3,10 +3,12 @@
 #include "features/productivity/todo/todo_provider.h"
 #include "features/productivity/todo/ui/todo_controls.h"
 #include "features/productivity/todo/ui/todo_sheets.h"
+#include "features/productivity/todo/ui/todo_task_list.h"
 #include "l10n/app_localizations.h"
 #include "l10n/current_texts.h"
 #include "platform/haptics.h"
 #include "providers/theme.h"
+#include "toolkit/handle_reorder.h"
 #include "toolkit/icons.h"
 #include "toolkit/route.h"
 #include "toolkit/route_context.h"
@@ -14,14 +16,11 @@
 #include "utils/app_state.h"
 #include "utils/detached.h"
 
-#include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -84,83 +83,6 @@ QWidget *emptyState(const TodoPalette &palette, const QString &icon, const QStri
 }
 
 } // namespace
-
-// --- tile
-
-TodoTile::TodoTile(const TodoItem &task, const TodoPalette &palette, bool checked, bool archive, QWidget *parent)
-    : QWidget(parent)
-    , m_task(task)
-    , m_palette(palette)
-    , m_archive(archive)
-    , m_check(new TodoCheckbox(checked, task.isCompleted && task.isSkipped, palette, this))
-{
-    setObjectName(QStringLiteral("todoTile-") + task.todoUgid);
-    setCursor(Qt::PointingHandCursor);
-    setAccessibleName(task.title);
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(4, 6, archive ? 12 : 12, 6);
-    row->setSpacing(6);
-    row->addWidget(m_check, 0, Qt::AlignVCenter);
-    auto *column = new QVBoxLayout;
-    column->setSpacing(2);
-    column->addWidget(new TodoTitleText(task, palette, 2, 14, this));
-    if (task.notes && !task.notes->trimmed().isEmpty()) {
-        auto *notes = new QLabel(this);
-        notes->setObjectName(QStringLiteral("todoTileNotes"));
-        notes->setTextFormat(Qt::PlainText);
-        notes->setText(QFontMetrics(notes->font()).elidedText(task.notes->simplified(), Qt::ElideRight, 420));
-        notes->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(rgba(palette.dim())));
-        column->addWidget(notes);
-    }
-    if (TodoMetaRow::hasMeta(task))
-        column->addWidget(new TodoMetaRow(task, palette, this));
-    row->addLayout(column, 1);
-    if (!task.isCompleted)
-        row->addWidget(new FocusTaskDot(task.title, 9, this), 0, Qt::AlignVCenter);
-    connect(m_check, &QAbstractButton::clicked, this, [this] {
-        // The owner decides; the box shows what the state says.
-        m_check->setState(m_task.isCompleted, m_task.isCompleted && m_task.isSkipped);
-        Q_EMIT checkTapped();
-    });
-}
-
-void TodoTile::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor::fromRgba(m_palette.paper ? 0xFFFFFCF6 : 0xFF0D2252));
-    p.drawRoundedRect(r, 12, 12);
-    p.setPen(QPen(m_palette.tileBorder(), 1));
-    p.setBrush(m_palette.tile());
-    p.drawRoundedRect(r, 12, 12);
-}
-
-void TodoTile::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        Q_EMIT opened();
-}
-
-void TodoTile::contextMenuEvent(QContextMenuEvent *event)
-{
-    const AppLocalizations &t = CurrentTexts::of(this);
-    QMenu menu(this);
-    QAction *finish = menu.addAction(Icons::pixmap(m_archive ? QStringLiteral("round/undo") : QStringLiteral("round/check"),
-                                                   QSizeF(18, 18), QColor::fromRgba(TodoPalette::done)),
-                                     m_archive ? t.todoRestore() : t.todoComplete());
-    QAction *del = menu.addAction(Icons::pixmap(QStringLiteral("round/delete"), QSizeF(18, 18), QColor::fromRgba(TodoPalette::danger)),
-                                  t.commonDelete());
-    QPointer<TodoTile> self(this);
-    QAction *chosen = menu.exec(event->globalPos());
-    if (!self || !chosen)
-        return;
-    if (chosen == finish)
-        Q_EMIT finishSwipe();
-    else if (chosen == del)
-        Q_EMIT deleteAsked();
-}
 
 // --- undo bar
 
@@ -276,12 +198,36 @@ TodoScreen::TodoScreen(bool embedded, std::function<void()> onOpenCalendar, QWid
     addPad->addWidget(m_add);
     v->addWidget(addWrap);
 
-    m_listScroll = bareScroll(column);
-    m_listScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_listBody = new QWidget;
-    m_listColumn = new QVBoxLayout(m_listBody);
-    m_listScroll->setWidget(m_listBody);
-    v->addWidget(m_listScroll, 1);
+    m_list = new TodoTaskList(m_palette, column);
+    v->addWidget(m_list, 1);
+    m_emptyHost = new QWidget(column);
+    auto *emptyColumn = new QVBoxLayout(m_emptyHost);
+    emptyColumn->setContentsMargins(0, 0, 0, 0);
+    v->addWidget(m_emptyHost, 1);
+    connect(m_list, &TodoTaskList::checkTapped, this, [this](const TodoItem &task) {
+        if (m_archive)
+            reopen(task.todoUgid);
+        else
+            check(task);
+    });
+    connect(m_list, &TodoTaskList::finishAsked, this, [this](const TodoItem &task) {
+        if (m_archive) {
+            reopen(task.todoUgid);
+            return;
+        }
+        Haptics::lightImpact();
+        m_leaving.remove(task.todoUgid);
+        complete(task.todoUgid);
+    });
+    connect(m_list, &TodoTaskList::opened, this, [this](const TodoItem &task) { Detached::start(edit(task), kTag); });
+    connect(m_list, &TodoTaskList::deleteAsked, this, [this](const TodoItem &task) { remove(task.todoUgid); });
+    connect(m_list, &TodoTaskList::gone, this, [this](const QString &id) { finishCheck(id); });
+    connect(m_list->reorder(), &HandleReorder::dragStarted, this, [] { Haptics::selectionClick(); });
+    connect(m_list, &TodoTaskList::moved, this, [this](int from, int to) {
+        if (m_archive)
+            return;
+        todos().reorder(from, to, todos().selectedListFor(TodoSurface::page));
+    });
 
     m_undo = new TodoUndoBar(this);
 
@@ -290,6 +236,7 @@ TodoScreen::TodoScreen(bool embedded, std::function<void()> onOpenCalendar, QWid
     followTodoLook(this, [this] {
         m_palette = todoPaletteOf();
         todoWrap(this, m_palette);
+        m_list->setPalette(m_palette);
         rebuild();
     });
     rebuild();
@@ -353,14 +300,9 @@ void TodoScreen::placeUndo()
     m_undo->setGeometry((width() - w) / 2, height() - h - (floatHigh ? 100 : 16), w, h);
 }
 
-QList<TodoTile *> TodoScreen::tiles() const
+QStringList TodoScreen::shownIds() const
 {
-    return m_listBody->findChildren<TodoTile *>();
-}
-
-TodoTile *TodoScreen::tileOf(const QString &todoUgid) const
-{
-    return m_listBody->findChild<TodoTile *>(QStringLiteral("todoTile-") + todoUgid);
+    return m_list->isHidden() ? QStringList() : m_list->ids();
 }
 
 QPushButton *TodoScreen::segmentButton(bool archive) const
@@ -534,42 +476,25 @@ void TodoScreen::rebuildList()
     const AppLocalizations &t = CurrentTexts::of(this);
     TodoProvider &todo = todos();
     const std::optional<QString> list = todo.selectedListFor(TodoSurface::page);
-    const int scrolled = m_listScroll->verticalScrollBar()->value();
-    m_listBody = new QWidget;
-    m_listColumn = new QVBoxLayout(m_listBody);
-    const int bottom = m_embedded && !DeviceHelper::isTablet(this) ? 110 : 32;
-    m_listColumn->setContentsMargins(16, 0, 16, bottom);
-    m_listColumn->setSpacing(8);
     const QList<TodoItem> tasks = m_archive ? todo.archiveIn(list) : todo.activeIn(list);
-    if (tasks.isEmpty()) {
-        if (m_archive)
-            m_listColumn->addWidget(emptyState(m_palette, QStringLiteral("round/inventory_2"), t.todoArchiveEmpty(), QString(), {}, m_listBody));
-        else
-            m_listColumn->addWidget(emptyState(m_palette, QStringLiteral("round/checklist"), t.todoEmptyActive(), t.todoAddTask(),
-                                               [this] { m_add->focusField(); }, m_listBody));
+    m_list->setBottomInset(m_embedded && !DeviceHelper::isTablet(this) ? 110 : 32);
+    m_list->setTasks(tasks, m_archive, m_leaving);
+    const bool empty = tasks.isEmpty();
+    m_list->setVisible(!empty);
+    m_emptyHost->setVisible(empty);
+    QLayout *column = m_emptyHost->layout();
+    while (QLayoutItem *item = column->takeAt(0)) {
+        if (QWidget *w = item->widget())
+            w->deleteLater();
+        delete item;
     }
-    for (const TodoItem &task : tasks) {
-        const bool leaving = m_leaving.contains(task.todoUgid);
-        auto *tile = new TodoTile(task, m_palette, m_archive || leaving, m_archive);
-        const QString id = task.todoUgid;
-        if (m_archive) {
-            connect(tile, &TodoTile::checkTapped, this, [this, id] { reopen(id); });
-            connect(tile, &TodoTile::finishSwipe, this, [this, id] { reopen(id); });
-            m_listColumn->addWidget(tile);
-        } else {
-            connect(tile, &TodoTile::checkTapped, this, [this, task] { check(task); });
-            connect(tile, &TodoTile::finishSwipe, this, [this, id] {
-                Haptics::lightImpact();
-                complete(id);
-            });
-            m_listColumn->addWidget(new TodoExit(tile, leaving, [this, id] { finishCheck(id); }));
-        }
-        connect(tile, &TodoTile::opened, this, [this, task] { Detached::start(edit(task), kTag); });
-        connect(tile, &TodoTile::deleteAsked, this, [this, id] { remove(id); });
-    }
-    m_listColumn->addStretch();
-    m_listScroll->setWidget(m_listBody);
-    m_listScroll->verticalScrollBar()->setValue(scrolled);
+    if (!empty)
+        return;
+    if (m_archive)
+        column->addWidget(emptyState(m_palette, QStringLiteral("round/inventory_2"), t.todoArchiveEmpty(), QString(), {}, m_emptyHost));
+    else
+        column->addWidget(emptyState(m_palette, QStringLiteral("round/checklist"), t.todoEmptyActive(), t.todoAddTask(),
+                                     [this] { m_add->focusField(); }, m_emptyHost));
 }
 
 void TodoScreen::setArchive(bool archive)
@@ -597,11 +522,7 @@ void TodoScreen::check(const TodoItem &task)
         return;
     Haptics::lightImpact();
     m_leaving.insert(task.todoUgid);
-    if (TodoTile *tile = tileOf(task.todoUgid)) {
-        tile->checkbox()->setState(true, false);
-        if (auto *exit = qobject_cast<TodoExit *>(tile->parentWidget()))
-            exit->setLeaving(true);
-    }
+    m_list->setLeaving(task.todoUgid, true);
 }
 
 void TodoScreen::finishCheck(const QString &todoUgid)

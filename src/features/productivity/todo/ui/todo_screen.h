@@ -19,38 +19,9 @@ class QToolButton;
 class QVBoxLayout;
 class Route;
 class TodoAddField;
-class TodoCheckbox;
-class TodoExit;
 class TodoPill;
 class TodoProvider;
-
-// One task on the page: its box, title, notes, due chip, flag and focus dot; a click opens it,
-// the context menu completes (or restores) or deletes it.
-class TodoTile : public QWidget
-{
-    Q_OBJECT
-public:
-    TodoTile(const TodoItem &task, const TodoPalette &palette, bool checked, bool archive, QWidget *parent = nullptr);
-    const TodoItem &task() const { return m_task; }
-    TodoCheckbox *checkbox() const { return m_check; }
-
-Q_SIGNALS:
-    void checkTapped();
-    void opened();
-    void finishSwipe();
-    void deleteAsked();
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void contextMenuEvent(QContextMenuEvent *event) override;
-
-private:
-    TodoItem m_task;
-    TodoPalette m_palette;
-    bool m_archive;
-    TodoCheckbox *m_check;
-};
+class TodoTaskList;
 
 // The bar that offers to undo the latest change for 4 s; a newer offer replaces it.
 class TodoUndoBar : public QWidget
@@ -85,8 +56,9 @@ public:
 
     bool showsArchive() const { return m_archive; }
     const QSet<QString> &leavingIds() const { return m_leaving; }
-    QList<TodoTile *> tiles() const;
-    TodoTile *tileOf(const QString &todoUgid) const;
+    // The shown list's tasks; empty while the empty state shows.
+    TodoTaskList *taskList() const { return m_list; }
+    QStringList shownIds() const;
     TodoAddField *addField() const { return m_add; }
     TodoUndoBar *undoBar() const { return m_undo; }
     QToolButton *menuButton() const { return m_menu; }
@@ -136,8 +108,7 @@ private:
     QPushButton *m_segActive = nullptr;
     QPushButton *m_segArchive = nullptr;
     TodoAddField *m_add = nullptr;
-    QScrollArea *m_listScroll = nullptr;
-    QWidget *m_listBody = nullptr;
-    QVBoxLayout *m_listColumn = nullptr;
+    TodoTaskList *m_list = nullptr;
+    QWidget *m_emptyHost = nullptr;
     TodoUndoBar *m_undo = nullptr;
 };

@@ -50,12 +50,15 @@ void install()
         frame->content()->addWidget(new TodoAddField(palette, true, list.isValid() ? std::optional<QString>(list.toString()) : std::nullopt, frame));
         return todoModalRoute(request.context, palette, content);
     });
-    // Until the planner shows the todo page as its lists view, the card's way in is the page
-    // of its own.
+    // The dashboard gives the way to its planner tab, whose lists view is the page; a host
+    // without one gets the page of its own.
     NamedModules::add(QString::fromLatin1(TodoRoutes::homeCard), [](const NamedModules::Request &request) -> QWidget * {
-        QPointer<QWidget> host(request.host);
-        return new TodoHomeCard([host] { NamedRoutes::open(host, QString::fromLatin1(TodoRoutes::screen), {}, QStringLiteral("[Todo] ")); },
-                                request.host);
+        std::function<void()> open = request.onOpen;
+        if (!open) {
+            QPointer<QWidget> host(request.host);
+            open = [host] { NamedRoutes::open(host, QString::fromLatin1(TodoRoutes::screen), {}, QStringLiteral("[Todo] ")); };
+        }
+        return new TodoHomeCard(std::move(open), request.host);
     });
 }
 

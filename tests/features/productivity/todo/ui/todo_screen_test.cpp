@@ -1,10 +1,12 @@
 // The todo page, its sheets and the dashboard card, clicked as a learner would.
+#include "features/productivity/planner/planner_provider.h"
 #include "features/productivity/todo/todo_provider.h"
 #include "features/productivity/todo/todo_routes.h"
 #include "features/productivity/todo/ui/todo_controls.h"
 #include "features/productivity/todo/ui/todo_home_card.h"
 #include "features/productivity/todo/ui/todo_screen.h"
 #include "features/productivity/todo/ui/todo_sheets.h"
+#include "features/productivity/todo/ui/todo_task_list.h"
 #include "features/productivity/todo/ui/todo_ui_install.h"
 #include "shell/shell_install.h"
 #include "support/fake_clock.h"
@@ -15,13 +17,18 @@
 #include "toolkit/named_modules.h"
 #include "toolkit/navigator.h"
 #include "toolkit/route.h"
+#include "toolkit/row_swipe.h"
 #include "utils/app_state.h"
 #include "utils/detached.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QMouseEvent>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QTimer>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -112,6 +119,41 @@ protected:
         QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
         pump();
     }
+    // A tap on a task's box, or elsewhere on its tile.
+    void tapTask(TodoScreen *screen, const QString &id, bool box = false)
+    {
+        TodoTaskList *list = screen->taskList();
+        ASSERT_TRUE(list->isVisible());
+        ASSERT_TRUE(list->indexOf(id).isValid()) << id.toStdString();
+        list->scrollTo(list->indexOf(id));
+        const QRect r = box ? list->checkRect(id) : list->rowRect(id);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, box ? r.center() : QPoint(r.center().x(), r.top() + 20));
+        pump();
+    }
+    void tickTask(TodoScreen *screen, const QString &id) { tapTask(screen, id, true); }
+    // Presses at `from`, moves there in steps and lets go, as a mouse or touchpad drag does.
+    void dragIn(QWidget *w, QPoint from, QPoint to)
+    {
+        auto send = [w](QEvent::Type type, QPoint at) {
+            QMouseEvent e(type, at, w->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(w, &e);
+        };
+        send(QEvent::MouseButtonPress, from);
+        for (int i = 1; i <= 6; ++i)
+            send(QEvent::MouseMove, from + (to - from) * i / 6);
+        send(QEvent::MouseButtonRelease, to);
+        pump();
+    }
+    // Slides a task's tile sideways by `share` of its width, to the right for a positive one.
+    void swipeTask(TodoScreen *screen, const QString &id, double share)
+    {
+        TodoTaskList *list = screen->taskList();
+        const QRect r = list->rowRect(id);
+        ASSERT_FALSE(r.isEmpty()) << id.toStdString();
+        const QPoint from(r.center().x(), r.top() + 20);
+        dragIn(list->viewport(), from, from + QPoint(int(r.width() * share), 0));
+    }
     template<typename T = QWidget>
     T *onTop(const QString &name) const
     {
@@ -169,10 +211,10 @@ TEST_F(TodoScreenTest, TheFieldAddsTasksATickArchivesThemAndUndoBringsThemBack)
     EXPECT_EQ(titles(todo().active()), QStringList({"Read chapter 4", "Lab report"}));
     EXPECT_TRUE(field->text().isEmpty());
     EXPECT_TRUE(field->hasFocus());
-    ASSERT_EQ(screen->tiles().size(), 2);
+    ASSERT_EQ(screen->shownIds().size(), 2);
 
     const TodoItem first = todo().active().first();
-    click(screen->tileOf(first.todoUgid)->checkbox());
+    tickTask(screen, first.todoUgid);
     EXPECT_TRUE(screen->leavingIds().contains(first.todoUgid));
     EXPECT_FALSE(todo().byId(first.todoUgid)->isCompleted) << "still playing its exit";
     EXPECT_TRUE(TestEnv::waitUntil([&] { return todo().byId(first.todoUgid)->isCompleted; }, 3000));
@@ -188,7 +230,7 @@ TEST_F(TodoScreenTest, ATickThenASwitchWithinTheExitCompletesOnceWithoutUndo)
 {
     const TodoItem a = task("A");
     TodoScreen *screen = page();
-    click(screen->tileOf(a.todoUgid)->checkbox());
+    tickTask(screen, a.todoUgid);
     click(screen->segmentButton(true));
     EXPECT_TRUE(screen->showsArchive());
     const TodoItem done = *todo().byId(a.todoUgid);
@@ -199,8 +241,8 @@ TEST_F(TodoScreenTest, ATickThenASwitchWithinTheExitCompletesOnceWithoutUndo)
     EXPECT_EQ(todo().byId(a.todoUgid)->clientUpdatedAtMs, done.clientUpdatedAtMs) << "completed once only";
     EXPECT_FALSE(screen->undoBar()->offered());
     // The archive shows it ticked; the add field is for the active tasks only.
-    ASSERT_NE(screen->tileOf(a.todoUgid), nullptr);
-    EXPECT_TRUE(screen->tileOf(a.todoUgid)->checkbox()->isChecked());
+    ASSERT_TRUE(screen->shownIds().contains(a.todoUgid));
+    EXPECT_TRUE(screen->taskList()->isChecked(a.todoUgid));
     EXPECT_FALSE(screen->addField()->isVisible());
 }
 
@@ -208,7 +250,7 @@ TEST_F(TodoScreenTest, ClosingThePageRightAfterATickStillCompletesTheTask)
 {
     const TodoItem a = task("A");
     TodoScreen *screen = page();
-    click(screen->tileOf(a.todoUgid)->checkbox());
+    tickTask(screen, a.todoUgid);
     window.reset();
     pump();
     EXPECT_TRUE(todo().byId(a.todoUgid)->isCompleted);
@@ -220,7 +262,7 @@ TEST_F(TodoScreenTest, OnlyTheLatestChangeCanBeUndone)
     const TodoItem b = task("B");
     TodoScreen *screen = page();
     for (const TodoItem &t : {a, b}) {
-        click(screen->tileOf(t.todoUgid)->checkbox());
+        tickTask(screen, t.todoUgid);
         ASSERT_TRUE(TestEnv::waitUntil([&] { return todo().byId(t.todoUgid)->isCompleted; }, 3000));
         pump();
     }
@@ -236,11 +278,10 @@ TEST_F(TodoScreenTest, ReopeningAWontDoTaskThroughItsCircleClearsTheSkip)
     todo().skip(a.todoUgid);
     TodoScreen *screen = page();
     click(screen->segmentButton(true));
-    TodoTile *tile = screen->tileOf(a.todoUgid);
-    ASSERT_NE(tile, nullptr);
-    EXPECT_TRUE(tile->checkbox()->isChecked());
-    EXPECT_TRUE(tile->checkbox()->isSkipped()) << "a skipped task shows the cross";
-    click(tile->checkbox());
+    ASSERT_TRUE(screen->shownIds().contains(a.todoUgid));
+    EXPECT_TRUE(screen->taskList()->isChecked(a.todoUgid));
+    EXPECT_TRUE(screen->taskList()->isSkipped(a.todoUgid)) << "a skipped task shows the cross";
+    tickTask(screen, a.todoUgid);
     const TodoItem reopened = *todo().byId(a.todoUgid);
     EXPECT_FALSE(reopened.isCompleted);
     EXPECT_FALSE(reopened.isSkipped);
@@ -285,7 +326,7 @@ TEST_F(TodoScreenTest, TheEditorChangesNothingUnlessSavedAndSavesWhatWasChosen)
         const char *way;
     } ways[] = {{"escape"}, {"close"}, {"delete"}};
     for (const auto &w : ways) {
-        click(screen->tileOf(a.todoUgid));
+        tapTask(screen, a.todoUgid);
         auto *editor = topContent<TodoEditor>();
         ASSERT_NE(editor, nullptr) << w.way;
         editor->titleField()->setText("Changed");
@@ -316,7 +357,7 @@ TEST_F(TodoScreenTest, TheEditorChangesNothingUnlessSavedAndSavesWhatWasChosen)
     ASSERT_TRUE(todo().byId(a.todoUgid));
     EXPECT_EQ(todo().byId(a.todoUgid)->title, "Essay");
 
-    click(screen->tileOf(a.todoUgid));
+    tapTask(screen, a.todoUgid);
     auto *editor = topContent<TodoEditor>();
     ASSERT_NE(editor, nullptr);
     EXPECT_FALSE(editor->showsLeftOver());
@@ -337,7 +378,7 @@ TEST_F(TodoScreenTest, AnOverdueTaskOffersItsLeftOverChoices)
 {
     const TodoItem late = task("Late", day(-1));
     TodoScreen *screen = page();
-    click(screen->tileOf(late.todoUgid));
+    tapTask(screen, late.todoUgid);
     auto *editor = topContent<TodoEditor>();
     ASSERT_NE(editor, nullptr);
     ASSERT_TRUE(editor->showsLeftOver());
@@ -350,7 +391,7 @@ TEST_F(TodoScreenTest, AnOverdueTaskOffersItsLeftOverChoices)
 
     // A done task shows no left-over box whatever its day.
     click(screen->segmentButton(true));
-    click(screen->tileOf(late.todoUgid));
+    tapTask(screen, late.todoUgid);
     editor = topContent<TodoEditor>();
     ASSERT_NE(editor, nullptr);
     EXPECT_FALSE(editor->showsLeftOver());
@@ -380,7 +421,7 @@ TEST_F(TodoScreenTest, ListsAreMadeEditedAndDeletedFromTheirTabs)
     EXPECT_EQ(bio.name, "Biology");
     EXPECT_EQ(bio.icon, "subject:biology");
     EXPECT_EQ(todo().selectedListFor(TodoSurface::page), bio.listUgid) << "the new list is shown";
-    EXPECT_TRUE(screen->tiles().isEmpty());
+    EXPECT_TRUE(screen->shownIds().isEmpty());
 
     // The tapped default tab does nothing; the selected user list's tab opens its sheet.
     click(screen->findChild<QWidget *>("todoTab-" + *bio.listUgid));
@@ -462,9 +503,177 @@ TEST_F(TodoScreenTest, TheCardGoesNarrowWithLargeTextAndItsWayInShowsTheCardsLis
     auto *screen = topContent<TodoScreen>();
     ASSERT_NE(screen, nullptr) << "See all opens the page";
     EXPECT_EQ(todo().selectedListFor(TodoSurface::page), b->listUgid);
-    ASSERT_EQ(screen->tiles().size(), 1);
+    ASSERT_EQ(screen->shownIds().size(), 1);
     click(screen->findChild<QToolButton *>("todoBack"));
     EXPECT_EQ(topContent<TodoScreen>(), nullptr);
+}
+
+TEST_F(TodoScreenTest, ATileSwipedPastThreeQuartersActsAndShortOfItSpringsBack)
+{
+    const struct {
+        const char *what;
+        bool archive;
+        Qt::LayoutDirection direction;
+        double share; // of the tile's width, to the right when positive
+        const char *outcome; // "completed", "deleted", "reopened" or "unchanged"
+        const char *undo;
+    } cases[] = {
+        {"from the start edge completes", false, Qt::LeftToRight, 0.8, "completed", "Moved to archive"},
+        {"from the end edge deletes", false, Qt::LeftToRight, -0.8, "deleted", "Task deleted"},
+        {"a short slide springs back", false, Qt::LeftToRight, 0.1, "unchanged", ""},
+        {"short of three quarters it only opens", false, Qt::LeftToRight, -0.6, "unchanged", ""},
+        {"in the archive the start edge restores", true, Qt::LeftToRight, 0.8, "reopened", ""},
+        {"in the archive the end edge deletes", true, Qt::LeftToRight, -0.8, "deleted", "Task deleted"},
+        {"right to left: the start edge is on the right", false, Qt::RightToLeft, -0.8, "completed", "Moved to archive"},
+        {"right to left: the end edge is on the left", false, Qt::RightToLeft, 0.8, "deleted", "Task deleted"},
+    };
+    for (const auto &c : cases) {
+        const TodoItem t = task(c.what);
+        if (c.archive)
+            todo().setCompleted(t.todoUgid, true);
+        TodoScreen *screen = page();
+        if (c.archive)
+            click(screen->segmentButton(true));
+        TodoTaskList *list = screen->taskList();
+        list->setLayoutDirection(c.direction);
+        pump();
+        swipeTask(screen, t.todoUgid, c.share);
+        const QString outcome = QLatin1String(c.outcome);
+        const auto now = [&] { return todo().byId(t.todoUgid); };
+        if (outcome == "completed")
+            EXPECT_TRUE(TestEnv::waitUntil([&] { return now() && now()->isCompleted; }, 2000)) << c.what;
+        else if (outcome == "deleted")
+            EXPECT_TRUE(TestEnv::waitUntil([&] { return !now(); }, 2000)) << c.what;
+        else if (outcome == "reopened")
+            EXPECT_TRUE(TestEnv::waitUntil([&] { return now() && !now()->isCompleted; }, 2000)) << c.what;
+        else {
+            QTest::qWait(RowSwipe::kSlideMs + 100);
+            pump();
+            ASSERT_TRUE(now()) << c.what;
+            EXPECT_EQ(now()->isCompleted, c.archive) << c.what;
+        }
+        pump();
+        EXPECT_EQ(screen->undoBar()->offered() ? screen->undoBar()->message() : QString(), QString::fromUtf8(c.undo)) << c.what;
+        if (outcome == "unchanged") {
+            const QModelIndex index = list->indexOf(t.todoUgid);
+            const int offset = list->swipe()->offset(index);
+            if (std::abs(c.share) < RowSwipe::kOpenShare / 2) {
+                EXPECT_EQ(offset, 0) << c.what << ": back in place";
+            } else {
+                // Open at its share: a tap on the uncovered action runs it.
+                EXPECT_EQ(std::abs(offset), qRound(list->rowRect(t.todoUgid).width() * RowSwipe::kOpenShare)) << c.what;
+                const QRect action = list->swipe()->actionRect(index);
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, action.center());
+                pump();
+                EXPECT_FALSE(now()) << c.what << ": the opened delete action deletes";
+                EXPECT_EQ(topContent<TodoEditor>(), nullptr) << "a tap on the action opens nothing";
+            }
+        }
+        EXPECT_EQ(topContent<TodoEditor>(), nullptr) << c.what << ": a swipe is no tap";
+        window.reset();
+        pump();
+        for (const TodoItem &left : todo().items())
+            todo().remove(left.todoUgid);
+    }
+}
+
+TEST_F(TodoScreenTest, ASecondaryClickOffersTheSwipeActionsToo)
+{
+    const TodoItem a = task("A");
+    const TodoItem b = task("B");
+    TodoScreen *screen = page();
+    TodoTaskList *list = screen->taskList();
+    // Picks the entry of the menu the click opens, once it shows.
+    const auto choose = [&](const QString &id, const QString &entry) {
+        QStringList seen;
+        QTimer::singleShot(50, [&] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            for (QAction *action : menu->actions()) {
+                seen << action->text();
+                if (action->text() == entry)
+                    menu->setActiveAction(action);
+            }
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        const QPoint at = list->rowRect(id).center();
+        QContextMenuEvent e(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(list->viewport(), &e);
+        pump();
+        return seen;
+    };
+    EXPECT_EQ(choose(a.todoUgid, "Complete"), QStringList({"Complete", "Delete"}));
+    EXPECT_TRUE(todo().byId(a.todoUgid)->isCompleted);
+    EXPECT_EQ(screen->undoBar()->message(), "Moved to archive");
+    choose(b.todoUgid, "Delete");
+    EXPECT_FALSE(todo().byId(b.todoUgid));
+    EXPECT_EQ(screen->undoBar()->message(), "Task deleted");
+    click(screen->segmentButton(true));
+    EXPECT_EQ(choose(a.todoUgid, "Restore"), QStringList({"Restore", "Delete"}));
+    EXPECT_FALSE(todo().byId(a.todoUgid)->isCompleted);
+}
+
+TEST_F(TodoScreenTest, AHandleDragReordersTheListAndTheOrderSurvivesAReload)
+{
+    for (const char *t : {"A", "B", "C", "D"})
+        task(t);
+    runTask(todo().syncNow(true));
+    TodoScreen *screen = page();
+    TodoTaskList *list = screen->taskList();
+    const QStringList ids = list->ids();
+    ASSERT_EQ(ids.size(), 4);
+    const QRect handle = list->handleRect(ids[0]);
+    ASSERT_FALSE(handle.isEmpty());
+    // A down the list, let go in the lower half of C: it lands after C.
+    dragIn(list->viewport(), handle.center(), QPoint(handle.center().x(), list->rowRect(ids[2]).bottom() - 4));
+    EXPECT_EQ(titles(todo().active()), QStringList({"B", "C", "A", "D"}));
+    EXPECT_EQ(list->ids(), QStringList({ids[1], ids[2], ids[0], ids[3]})) << "the list shows the new order";
+    EXPECT_EQ(topContent<TodoEditor>(), nullptr) << "a drag from the handle opens nothing";
+    // D up to the top.
+    const QRect dHandle = list->handleRect(ids[3]);
+    dragIn(list->viewport(), dHandle.center(), QPoint(dHandle.center().x(), list->rowRect(ids[1]).top() + 4));
+    EXPECT_EQ(titles(todo().active()), QStringList({"D", "B", "C", "A"}));
+
+    // Sent to the server and kept in the cache: a new start shows the same order.
+    runTask(todo().syncNow(true));
+    pump();
+    window.reset();
+    pump();
+    todo().dispose();
+    TodoProvider fresh(server.transport());
+    runTask(fresh.ensureLoaded());
+    EXPECT_EQ(titles(fresh.active()), QStringList({"D", "B", "C", "A"}));
+    fresh.dispose();
+}
+
+TEST_F(TodoScreenTest, SeeAllOpensThePlannersListsViewOnTheCardsList)
+{
+    runTask(todo().syncNow(true));
+    const std::optional<TodoList> b = todo().createList("B", "general:work");
+    ASSERT_TRUE(b);
+    todo().selectList(TodoSurface::home, b->listUgid);
+    for (const bool withPlanner : {false, true}) {
+        if (withPlanner)
+            AppState::declare<PlannerProvider>(7, [] { return std::make_unique<PlannerProvider>(); });
+        ASSERT_EQ(AppState::isDeclared<PlannerProvider>(), withPlanner);
+        todo().selectList(TodoSurface::page, std::nullopt);
+        int opened = 0;
+        NamedModules::Request request;
+        request.onOpen = [&opened] { ++opened; };
+        QWidget *card = NamedModules::make(QString::fromLatin1(TodoRoutes::homeCard), request);
+        auto *todoCard = qobject_cast<TodoHomeCard *>(card);
+        ASSERT_NE(todoCard, nullptr);
+        show(card, QSize(700, 600));
+        click(todoCard->seeAllButton());
+        EXPECT_EQ(opened, 1) << "the dashboard's way to the planner tab";
+        EXPECT_EQ(topContent<TodoScreen>(), nullptr) << "no page of its own";
+        EXPECT_EQ(todo().selectedListFor(TodoSurface::page), b->listUgid);
+        if (withPlanner)
+            EXPECT_TRUE(AppState::get<PlannerProvider>().takeListsRequest()) << "the planner opens on its lists view";
+        window.reset();
+        pump();
+    }
 }
 
 TEST_F(TodoScreenTest, QuickAddAddsToItsListAndStaysReady)
@@ -518,11 +727,16 @@ TEST_F(TodoScreenTest, Screenshots)
         const QString name = look.apply(window.get());
         pump();
         window->grab().save(QDir(dir).filePath(name + "_active.png"));
-        click(screen->tileOf(todo().activeIn(std::nullopt).first().todoUgid)->checkbox());
+        tickTask(screen, todo().activeIn(std::nullopt).first().todoUgid);
         QTest::qWait(TodoExit::durationMs + 100);
         pump();
         window->grab().save(QDir(dir).filePath(name + "_undo.png"));
         click(screen->undoBar()->undoButton());
+        screen->taskList()->swipe()->setAnimated(false);
+        screen->taskList()->swipe()->open(screen->taskList()->indexOf(late.todoUgid), RowSwipe::Side::end);
+        pump();
+        window->grab().save(QDir(dir).filePath(name + "_swipe.png"));
+        screen->taskList()->swipe()->close();
         click(screen->segmentButton(true));
         window->grab().save(QDir(dir).filePath(name + "_archive.png"));
         screen->pickList(bio->listUgid);
@@ -532,7 +746,7 @@ TEST_F(TodoScreenTest, Screenshots)
         window->grab().save(QDir(dir).filePath(name + "_empty.png"));
         todo().setCompleted(todo().archiveIn(bio->listUgid).first().todoUgid, false);
         screen->pickList(std::nullopt);
-        click(screen->tileOf(late.todoUgid));
+        tapTask(screen, late.todoUgid);
         window->grab().save(QDir(dir).filePath(name + "_editor.png"));
         navigator->pop();
         pump();
