@@ -14,6 +14,7 @@
 #include "utils/clock.h"
 
 #include <QPointer>
+#include <QFontMetrics>
 #include <QToolTip>
 
 namespace {
@@ -152,7 +153,11 @@ void FocusKeepScreenOnButton::maybeHint()
     hintHandled = true;
     if (Preferences::instance().getBool(kHintKey).value_or(false))
         return;
-    QToolTip::showText(mapToGlobal(rect().bottomLeft()), toolTip(), this, QRect(), kHintMs);
+    // Under the control, moved in so the hint stays inside the window.
+    const int tipWidth = QFontMetrics(QToolTip::font()).horizontalAdvance(toolTip()) + 16;
+    QPoint at = mapTo(window(), rect().bottomLeft());
+    at.setX(std::max(0, std::min(at.x(), window()->width() - tipWidth)));
+    QToolTip::showText(window()->mapToGlobal(at), toolTip(), this, QRect(), kHintMs);
     if (!QToolTip::isVisible())
         return;
     ++hintCount;

@@ -77,9 +77,10 @@ FocusTimerFace::FocusTimerFace(QString timerId, std::function<void()> onGone, QW
     m_quick->setWidgetResizable(false);
     m_quick->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_quick->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_quick->setAttribute(Qt::WA_TranslucentBackground);
+    m_quick->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }"));
     m_quick->viewport()->setAutoFillBackground(false);
-    m_quickRow->setAttribute(Qt::WA_TranslucentBackground);
+    m_quickRow->setAutoFillBackground(false);
+    m_quickRow->setStyleSheet(QStringLiteral("background: transparent;"));
     auto *quickRow = new QHBoxLayout(m_quickRow);
     quickRow->setContentsMargins(0, 0, 0, 0);
     quickRow->setSpacing(8);
@@ -98,9 +99,15 @@ FocusTimerFace::FocusTimerFace(QString timerId, std::function<void()> onGone, QW
         l->setAlignment(Qt::AlignCenter);
     }
     m_name->setWordWrap(true);
-    auto *controls = new QHBoxLayout;
+    // Stop, start and skip run left to right in every language, like a player's controls.
+    auto *controlRow = new QWidget(m_content);
+    controlRow->setObjectName(QStringLiteral("controls"));
+    controlRow->setLayoutDirection(Qt::LeftToRight);
+    auto *controls = new QHBoxLayout(controlRow);
+    controls->setContentsMargins(0, 0, 0, 0);
+    controls->setSpacing(22);
     controls->addStretch();
-    for (QPushButton *b : {m_toggle, m_stop, m_skip}) {
+    for (QPushButton *b : {m_stop, m_toggle, m_skip}) {
         b->setCursor(Qt::PointingHandCursor);
         b->setFocusPolicy(Qt::NoFocus);
         controls->addWidget(b);
@@ -123,7 +130,7 @@ FocusTimerFace::FocusTimerFace(QString timerId, std::function<void()> onGone, QW
     column->addWidget(m_label, 0, Qt::AlignHCenter);
     column->addWidget(m_quick, 0, Qt::AlignHCenter);
     column->addSpacing(22);
-    column->addLayout(controls);
+    column->addWidget(controlRow);
     column->addStretch();
 
     ConfettiLayer::Settings confetti;
@@ -366,6 +373,8 @@ void FocusTimerFace::relayout()
     const double size = ringSize();
     m_ring->setRingSize(size);
     QFont f = m_mascot->font();
+    // The colour emoji first: the stopwatch also has a plain text glyph in common fonts.
+    f.setFamilies(QStringList{QStringLiteral("Noto Color Emoji")} + font().families());
     f.setPixelSize(int(std::clamp(size * 0.19, 34.0, 60.0)));
     m_mascot->setFont(f);
     const QSize mascot(int(std::ceil(f.pixelSize() * 1.6)), int(std::ceil(f.pixelSize() * 1.15)));

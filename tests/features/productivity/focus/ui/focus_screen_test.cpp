@@ -16,6 +16,7 @@
 #include "l10n/app_localizations.h"
 #include "l10n/current_texts.h"
 #include "platform/reduce_motion.h"
+#include "providers/locale.h"
 #include "providers/theme.h"
 #include "shell/shell_install.h"
 #include "support/animation_clock.h"
@@ -779,7 +780,6 @@ TEST_F(FocusScreenTest, Screenshots)
         pump();
         // The chip in a bar of the app's own colours: idle, then with a running timer.
         auto *bar = new QWidget(window.get());
-        bar->setAutoFillBackground(true);
         bar->setGeometry(0, 0, look.size.width(), 56);
         auto *row = new QHBoxLayout(bar);
         row->addStretch();
@@ -788,11 +788,11 @@ TEST_F(FocusScreenTest, Screenshots)
         bar->show();
         bar->raise();
         pump();
-        bar->grab().save(QDir(dir).filePath(name + QStringLiteral("_chip_idle.png")));
+        window->grab(bar->geometry()).save(QDir(dir).filePath(name + QStringLiteral("_chip_idle.png")));
         runTask(state().start(running.timerUgid));
         advance(83000);
         pump();
-        bar->grab().save(QDir(dir).filePath(name + QStringLiteral("_chip.png")));
+        window->grab(bar->geometry()).save(QDir(dir).filePath(name + QStringLiteral("_chip.png")));
         delete bar;
         // An idle face offers the recent labels in its bar.
         runTask(state().stop(running.timerUgid));
@@ -1018,6 +1018,20 @@ TEST_F(FocusScreenTest, TheRingPopsOnAPhaseChangeAndTheMascotBouncesOnAStartEach
         EXPECT_DOUBLE_EQ(face->bounceY(), 0.0) << step.what << ": the bounce has ended";
         EXPECT_DOUBLE_EQ(face->ring()->scale(), 1.0) << step.what;
     }
+}
+
+TEST_F(FocusScreenTest, TheFacesControlsRunStopStartSkipFromTheLeftAlsoInArabic)
+{
+    load();
+    runTask(AppState::get<LocaleProvider>().setLocale(QStringLiteral("ar")));
+    const FocusTimer t = timer(QStringLiteral("Order"), {.start = true});
+    auto *face = new FocusTimerFace(t.timerUgid);
+    show(QSize(390, 844), face);
+    ASSERT_EQ(face->layoutDirection(), Qt::RightToLeft);
+    const auto x = [this, face](const char *name) { return find(face, QString::fromLatin1(name))->mapTo(face, QPoint()).x(); };
+    EXPECT_LT(x("stop"), x("toggle"));
+    EXPECT_LT(x("toggle"), x("skip"));
+    runTask(AppState::get<LocaleProvider>().setLocale(QStringLiteral("en")));
 }
 
 TEST_F(FocusScreenTest, TheClockKeepsEachCharacterInAFixedCellWhateverTheDigitsAndDirection)
