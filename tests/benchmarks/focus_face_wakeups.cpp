@@ -55,8 +55,10 @@ public:
     void reset()
     {
         wakes = 0;
+        timerEvents = 0;
         paintedArea = 0;
         paints.clear();
+        areas.clear();
     }
     qint64 focusPaints() const
     {
@@ -69,20 +71,29 @@ public:
     void print(const char *stretch, int ticks) const
     {
         for (auto it = paints.cbegin(); it != paints.cend(); ++it)
-            std::printf("INFO %s: %s painted %.2f times a tick\n", stretch, qPrintable(it.key()), ticks > 0 ? double(it.value()) / ticks : 0.0);
+            std::printf("INFO %s: %s painted %.2f times a tick, %.0f px\n", stretch, qPrintable(it.key()),
+                        ticks > 0 ? double(it.value()) / ticks : 0.0, ticks > 0 ? double(areas.value(it.key())) / ticks : 0.0);
     }
 
     int wakes = 0;
+    // Timers that fired, whoever owns them: what woke the loop, less the repaints it posted.
+    int timerEvents = 0;
     qint64 paintedArea = 0;
     QHash<QString, qint64> paints;
+    QHash<QString, qint64> areas;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        if (event->type() == QEvent::Timer)
+            ++timerEvents;
         if (event->type() == QEvent::Paint && watched->isWidgetType()) {
-            ++paints[QString::fromLatin1(watched->metaObject()->className())];
-            for (const QRect &r : static_cast<QPaintEvent *>(event)->region())
+            const QString name = QString::fromLatin1(watched->metaObject()->className());
+            ++paints[name];
+            for (const QRect &r : static_cast<QPaintEvent *>(event)->region()) {
                 paintedArea += qint64(r.width()) * r.height();
+                areas[name] += qint64(r.width()) * r.height();
+            }
         }
         return false;
     }
@@ -110,6 +121,7 @@ private:
 
 struct Stretch {
     int wakes = 0;
+    int timerEvents = 0;
     int ticks = 0;
     double cpu = 0;
     double areaPerTick = 0;
@@ -122,6 +134,7 @@ Stretch measure(Watch &watch, const std::function<int()> &ticksSoFar, int ms)
     const double cpu = IdleCpu::cpuOver(ms);
     Stretch s;
     s.wakes = watch.wakes;
+    s.timerEvents = watch.timerEvents;
     s.ticks = ticksSoFar() - before;
     s.cpu = cpu;
     s.areaPerTick = s.ticks > 0 ? double(watch.paintedArea) / s.ticks : 0;
@@ -185,11 +198,12 @@ int main(int argc, char **argv)
     const int rebuildsBefore = screen->rebuilds();
     const Stretch shown = measure(watch, ticksSoFar, seconds * 1000);
     const int rebuilds = screen->rebuilds() - rebuildsBefore;
-    std::printf("INFO page and face shown, %d s: %d wake-ups, %d ticks, %d page rebuilds, %.0f px painted a tick, %.2f ms CPU a tick\n",
-                seconds, shown.wakes, shown.ticks, rebuilds, shown.areaPerTick, shown.ticks > 0 ? shown.cpu * 1000 / shown.ticks : 0);
+    std::printf("INFO page and face shown, %d s: %d timers fired, %d wake-ups, %d ticks, %d page rebuilds, %.0f px painted a tick, %.2f ms CPU a tick\n",
+                seconds, shown.timerEvents, shown.wakes, shown.ticks, rebuilds, shown.areaPerTick, shown.ticks > 0 ? shown.cpu * 1000 / shown.ticks : 0);
     watch.print("shown", shown.ticks);
-    BenchReport::figure("event-loop wake-ups with the focus page and a running face shown, idle", shown.wakes, seconds,
-                        "wake-ups", double(seconds + 1) / seconds);
+    BenchReport::figure("timers fired with the focus page and a running face shown, idle", shown.timerEvents, seconds, "firings",
+                        double(seconds + 1) / seconds);
+    BenchReport::figure("event-loop wake-ups with the focus page and a running face shown, idle", shown.wakes, seconds, "wake-ups");
 
     auto *cover = new QLabel(QStringLiteral("Another page"));
     RunTask::startTask(navigator->push(new PageRoute(cover, QStringLiteral("cover"))));
@@ -227,8 +241,8 @@ int main(int argc, char **argv)
     IdleCpu::run(1500);
     const Stretch plain = measure(watch, [&bareTicks] { return bareTicks; }, seconds * 1000);
     second.stop();
-    std::printf("INFO a bare QLabel clock, %d s: %d wake-ups, %d ticks, %.0f px painted a tick, %.2f ms CPU a tick\n", seconds,
-                plain.wakes, plain.ticks, plain.areaPerTick, plain.ticks > 0 ? plain.cpu * 1000 / plain.ticks : 0);
+    std::printf("INFO a bare QLabel clock, %d s: %d timers fired, %d wake-ups, %d ticks, %.0f px painted a tick, %.2f ms CPU a tick\n", seconds,
+                plain.timerEvents, plain.wakes, plain.ticks, plain.areaPerTick, plain.ticks > 0 ? plain.cpu * 1000 / plain.ticks : 0);
     watch.print("bare", plain.ticks);
     const double focusTick = shown.ticks > 0 ? shown.cpu / shown.ticks : 0;
     const double bareTick = plain.ticks > 0 ? plain.cpu / plain.ticks : 0;

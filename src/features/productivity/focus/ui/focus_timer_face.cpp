@@ -107,6 +107,12 @@ FocusTimerFace::FocusTimerFace(QString timerId, std::function<void()> onGone, QW
     controls->setContentsMargins(0, 0, 0, 0);
     controls->setSpacing(22);
     controls->addStretch();
+    for (QPushButton *b : {m_stop, m_skip}) {
+        b->setMinimumWidth(96);
+        QSizePolicy keep = b->sizePolicy();
+        keep.setRetainSizeWhenHidden(true);
+        b->setSizePolicy(keep);
+    }
     for (QPushButton *b : {m_stop, m_toggle, m_skip}) {
         b->setCursor(Qt::PointingHandCursor);
         b->setFocusPolicy(Qt::NoFocus);
@@ -275,7 +281,8 @@ void FocusTimerFace::reread(bool force)
     m_stop->setText(t.menuBarStop());
     m_stop->setEnabled(timer.state != FocusState::idle);
     m_skip->setText(t.commonSkip());
-    m_skip->setVisible(pomodoro && timer.state != FocusState::idle);
+    // Only a pomodoro skips; the others keep its place so the main button stays in the middle.
+    m_skip->setVisible(pomodoro);
     const QString button = QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: 18px; padding: 9px 18px; "
                                           "font-weight: 700; } QPushButton:disabled { color: %3; }");
     m_toggle->setStyleSheet(button.arg(QStringLiteral("white"), accent.name(), palette.faint().name(QColor::HexArgb)));

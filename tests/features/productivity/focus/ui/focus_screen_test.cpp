@@ -779,7 +779,12 @@ TEST_F(FocusScreenTest, Screenshots)
         navigator->pop();
         pump();
         // The chip in a bar of the app's own colours: idle, then with a running timer.
+        const QColor barColor = window->grab(QRect(0, 0, 4, 4)).toImage().pixelColor(1, 1);
         auto *bar = new QWidget(window.get());
+        QPalette barPalette = bar->palette();
+        barPalette.setColor(QPalette::Window, barColor);
+        bar->setPalette(barPalette);
+        bar->setAutoFillBackground(true);
         bar->setGeometry(0, 0, look.size.width(), 56);
         auto *row = new QHBoxLayout(bar);
         row->addStretch();
@@ -788,11 +793,11 @@ TEST_F(FocusScreenTest, Screenshots)
         bar->show();
         bar->raise();
         pump();
-        window->grab(bar->geometry()).save(QDir(dir).filePath(name + QStringLiteral("_chip_idle.png")));
+        bar->grab().save(QDir(dir).filePath(name + QStringLiteral("_chip_idle.png")));
         runTask(state().start(running.timerUgid));
         advance(83000);
         pump();
-        window->grab(bar->geometry()).save(QDir(dir).filePath(name + QStringLiteral("_chip.png")));
+        bar->grab().save(QDir(dir).filePath(name + QStringLiteral("_chip.png")));
         delete bar;
         // An idle face offers the recent labels in its bar.
         runTask(state().stop(running.timerUgid));
@@ -1020,7 +1025,7 @@ TEST_F(FocusScreenTest, TheRingPopsOnAPhaseChangeAndTheMascotBouncesOnAStartEach
     }
 }
 
-TEST_F(FocusScreenTest, TheFacesControlsRunStopStartSkipFromTheLeftAlsoInArabic)
+TEST_F(FocusScreenTest, TheFacesControlsRunStopStartSkipFromTheLeftAlsoInArabicWithTheMainButtonInTheMiddle)
 {
     load();
     runTask(AppState::get<LocaleProvider>().setLocale(QStringLiteral("ar")));
@@ -1031,6 +1036,16 @@ TEST_F(FocusScreenTest, TheFacesControlsRunStopStartSkipFromTheLeftAlsoInArabic)
     const auto x = [this, face](const char *name) { return find(face, QString::fromLatin1(name))->mapTo(face, QPoint()).x(); };
     EXPECT_LT(x("stop"), x("toggle"));
     EXPECT_LT(x("toggle"), x("skip"));
+    QWidget *toggle = find(face, QStringLiteral("toggle"));
+    EXPECT_NEAR(toggle->mapTo(face, toggle->rect().center()).x(), face->width() / 2, 2) << "the main button in the middle";
+
+    // A countdown has no skip, and its main button stays in the middle all the same.
+    const FocusTimer countdown = timer(QStringLiteral("Count"), {.kind = FocusKind::countdown, .focusSeconds = 600});
+    auto *other = new FocusTimerFace(countdown.timerUgid);
+    show(QSize(390, 844), other);
+    EXPECT_FALSE(find(other, QStringLiteral("skip"))->isVisible());
+    toggle = find(other, QStringLiteral("toggle"));
+    EXPECT_NEAR(toggle->mapTo(other, toggle->rect().center()).x(), other->width() / 2, 2);
     runTask(AppState::get<LocaleProvider>().setLocale(QStringLiteral("en")));
 }
 
