@@ -143,6 +143,11 @@ TEST(FocusWeekTest, TheLineWritesTheLanguagesDigitsAndMentionsPomodorosOnlyWhenD
         const auto l10n = lookupAppLocalizations(AppLocale(language));
         EXPECT_EQ(FocusWeek::summary(*l10n, language, c.seconds, 0), QString::fromUtf8(c.line)) << c.language << " " << c.seconds;
     }
+    // A middle dot beside Arabic-Indic digits reads as their zero; those languages join with
+    // their own comma.
+    EXPECT_EQ(FocusWeek::summary(*ar, QStringLiteral("ar"), 660, 2), QString::fromUtf8("\u0661\u0661 \u062F\u060C \u0662 \u0628\u0648\u0645\u0648\u062F\u0648\u0631\u0648"));
+    EXPECT_FALSE(FocusWeek::separator(QStringLiteral("fa")).contains(u'\u00B7'));
+    EXPECT_EQ(FocusWeek::separator(QStringLiteral("en")), QStringLiteral(" · "));
     const auto no = lookupAppLocalizations(AppLocale(QStringLiteral("no")));
     EXPECT_TRUE(FocusWeek::summary(*no, QStringLiteral("no"), 3600, 1200).contains(QLocale(QStringLiteral("nb")).toString(1200)));
 }

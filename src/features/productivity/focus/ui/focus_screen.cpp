@@ -538,7 +538,7 @@ void FocusScreen::showWeek()
     const QString line = m_weekLoaded
         ? FocusWeek::summary(t, AppState::get<LocaleProvider>().languageCode(), m_weekSeconds, m_weekPomodoros)
         : QString();
-    m_week->setText(t.plannerThisWeek() + QStringLiteral(" · ") + line + QStringLiteral("   ") + t.reportsTitle() + QStringLiteral(" ›"));
+    m_week->setText(t.plannerThisWeek() + FocusWeek::separator(AppState::get<LocaleProvider>().languageCode()) + line + QStringLiteral("   ") + t.reportsTitle() + QStringLiteral(" ›"));
     m_week->setAccessibleName(t.plannerThisWeek() + QStringLiteral(". ") + line + QStringLiteral(". ") + t.reportsTitle());
 }
 
