@@ -1,5 +1,7 @@
 #include "features/productivity/focus/focus_labels.h"
 
+#include <algorithm>
+
 const QStringList &focusLabelColors()
 {
     static const QStringList colors{QStringLiteral("#F4674F"), QStringLiteral("#F59E0B"), QStringLiteral("#10B981"),
@@ -53,4 +55,21 @@ QList<FocusLabel> matchFocusLabels(const QList<FocusLabel> &labels, const QStrin
             contains.append(l);
     }
     return starts + contains;
+}
+
+QList<FocusLabel> focusBarLabels(const QList<FocusLabel> &displayOrder, const std::optional<QString> &currentId)
+{
+    constexpr qsizetype kChips = 6;
+    QList<FocusLabel> chips = displayOrder.mid(0, kChips);
+    if (!currentId)
+        return chips;
+    const auto isCurrent = [&currentId](const FocusLabel &l) { return l.labelUgid == *currentId; };
+    if (std::any_of(chips.cbegin(), chips.cend(), isCurrent))
+        return chips;
+    const auto current = std::find_if(displayOrder.cbegin(), displayOrder.cend(), isCurrent);
+    if (current == displayOrder.cend())
+        return chips;
+    chips.removeLast();
+    chips.prepend(*current);
+    return chips;
 }

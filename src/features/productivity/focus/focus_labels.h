@@ -18,3 +18,6 @@ std::optional<FocusLabel> findFocusLabelByName(const QList<FocusLabel> &labels, 
 // The labels in display order whose names begin with the query, then those that contain it
 // elsewhere; plain substrings, so scripts without spaces match the same way.
 QList<FocusLabel> matchFocusLabels(const QList<FocusLabel> &labels, const QString &query);
+// The quick chips of an idle timer's label bar: the first six labels in display order, or, when
+// the current label is not among them, that label and then the first five.
+QList<FocusLabel> focusBarLabels(const QList<FocusLabel> &displayOrder, const std::optional<QString> &currentId);

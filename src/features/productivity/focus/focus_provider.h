@@ -71,6 +71,7 @@ struct FocusTimerOptions {
 //
 // The class is one object across several files, one per concern: focus_provider.cpp (loading,
 // the commit path, the store), _timers, _sessions, _ticker, _feeds, _sync and _stats.
+
 class FocusProvider : public QObject
 {
     Q_OBJECT
@@ -338,3 +339,9 @@ private:
     int m_historyRevision = 0;
     int m_statsRevision = 0;
 };
+
+// Which screens of a focus state count as a visible focus screen; the state keeps the screen
+// awake only while the set is not empty. The entry of a state goes with it.
+namespace FocusScreenPresence {
+void set(FocusProvider &focus, const QObject *owner, bool visible);
+} // namespace FocusScreenPresence

@@ -41,6 +41,29 @@ void FocusProvider::detachTicker(const QObject *view)
         updateTicker();
 }
 
+namespace {
+
+QHash<const FocusProvider *, QSet<const QObject *>> &presenceOwners()
+{
+    static QHash<const FocusProvider *, QSet<const QObject *>> owners;
+    return owners;
+}
+
+} // namespace
+
+void FocusScreenPresence::set(FocusProvider &focus, const QObject *owner, bool visible)
+{
+    auto &owners = presenceOwners();
+    if (!owners.contains(&focus))
+        QObject::connect(&focus, &QObject::destroyed, [key = &focus] { presenceOwners().remove(key); });
+    QSet<const QObject *> &set = owners[&focus];
+    if (visible)
+        set.insert(owner);
+    else
+        set.remove(owner);
+    focus.setFocusScreenVisible(!set.isEmpty());
+}
+
 void FocusProvider::setFocusScreenVisible(bool visible)
 {
     if (m_focusScreenVisible == visible)

@@ -46,6 +46,13 @@ QPair<QString, QString> range(const QDate &today, int weekStart)
     return {first.toString(Qt::ISODate), first.addDays(6).toString(Qt::ISODate)};
 }
 
+QString separator(const QString &languageCode)
+{
+    if (languageCode == QLatin1String("ar") || languageCode == QLatin1String("fa"))
+        return QStringLiteral("\u060C ");
+    return QStringLiteral(" · ");
+}
+
 QString summary(const AppLocalizations &l10n, const QString &languageCode, qint64 focusSeconds, qint64 pomodoros)
 {
     if (focusSeconds <= 0)
@@ -53,7 +60,7 @@ QString summary(const AppLocalizations &l10n, const QString &languageCode, qint6
     QString text = localDigits(formatFocusDuration(l10n, focusSeconds), languageCode);
     if (pomodoros > 0) {
         const QLocale locale(languageCode == QLatin1String("no") ? QStringLiteral("nb") : languageCode);
-        text += QStringLiteral(" · ") + l10n.focusWeekPomodoros(locale.toString(pomodoros));
+        text += separator(languageCode) + l10n.focusWeekPomodoros(locale.toString(pomodoros));
     }
     return text;
 }

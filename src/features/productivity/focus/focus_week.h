@@ -20,8 +20,11 @@ void setStartSource(StartSource source);
 int startFor(const QString &languageCode, int localeFirstWeekday);
 // The first and last day ("yyyy-MM-dd") of the week holding `today`.
 QPair<QString, QString> range(const QDate &today, int weekStart);
-// "No focus time yet", or the time in the language's digits and, with pomodoros done,
-// " · " and their count ("nb" numbers for "no").
+// "No focus time yet", or the time in the language's digits and, with pomodoros done, the
+// separator and their count ("nb" numbers for "no").
 QString summary(const AppLocalizations &l10n, const QString &languageCode, qint64 focusSeconds, qint64 pomodoros);
+// What joins the card's parts: a middle dot, or the Arabic comma where the digits are
+// Arabic-Indic or Persian, whose zero is a dot and would turn "· ١١" into "١١٠".
+QString separator(const QString &languageCode);
 
 } // namespace FocusWeek

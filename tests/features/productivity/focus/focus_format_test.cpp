@@ -128,6 +128,26 @@ TEST(FocusWeekTest, TheLineWritesTheLanguagesDigitsAndMentionsPomodorosOnlyWhenD
     const auto ar = lookupAppLocalizations(AppLocale(QStringLiteral("ar")));
     EXPECT_TRUE(FocusWeek::summary(*ar, QStringLiteral("ar"), 5400, 12).contains(QString::fromUtf8("\u0661\u0662")));
     EXPECT_FALSE(FocusWeek::summary(*ar, QStringLiteral("ar"), 5400, 12).contains(u'1'));
+    // A week of 110 minutes reads in hours and minutes, in the language's digits.
+    const struct {
+        const char *language;
+        qint64 seconds;
+        const char *line;
+    } local[] = {
+        {"ar", 600, "\u0661\u0660 \u062F"},
+        {"ar", 6600, "\u0661 \u0633 \u0665\u0660 \u062F"},
+        {"fa", 6600, "\u06F1 \u0633\u0627\u0639\u062A \u0648 \u06F5\u06F0 \u062F\u0642\u06CC\u0642\u0647"},
+    };
+    for (const auto &c : local) {
+        const QString language = QString::fromLatin1(c.language);
+        const auto l10n = lookupAppLocalizations(AppLocale(language));
+        EXPECT_EQ(FocusWeek::summary(*l10n, language, c.seconds, 0), QString::fromUtf8(c.line)) << c.language << " " << c.seconds;
+    }
+    // A middle dot beside Arabic-Indic digits reads as their zero; those languages join with
+    // their own comma.
+    EXPECT_EQ(FocusWeek::summary(*ar, QStringLiteral("ar"), 660, 2), QString::fromUtf8("\u0661\u0661 \u062F\u060C \u0662 \u0628\u0648\u0645\u0648\u062F\u0648\u0631\u0648"));
+    EXPECT_FALSE(FocusWeek::separator(QStringLiteral("fa")).contains(u'\u00B7'));
+    EXPECT_EQ(FocusWeek::separator(QStringLiteral("en")), QStringLiteral(" · "));
     const auto no = lookupAppLocalizations(AppLocale(QStringLiteral("no")));
     EXPECT_TRUE(FocusWeek::summary(*no, QStringLiteral("no"), 3600, 1200).contains(QLocale(QStringLiteral("nb")).toString(1200)));
 }

@@ -79,6 +79,30 @@ TEST(FocusLabelRulesTest, FindingIgnoresCaseAndSpacesAndSearchPutsBeginningsFirs
     EXPECT_EQ(namesOf(matchFocusLabels({labelOf("日本語の文法")}, QStringLiteral("文法"))), QStringList{QStringLiteral("日本語の文法")});
 }
 
+TEST(FocusLabelRulesTest, TheBarShowsSixChipsPuttingAnOlderCurrentLabelFirst)
+{
+    QList<FocusLabel> nine;
+    for (int i = 1; i <= 9; ++i)
+        nine << labelOf(QStringLiteral("L%1").arg(i));
+    const QList<FocusLabel> three = nine.mid(0, 3);
+    const struct {
+        const char *what;
+        QList<FocusLabel> labels;
+        std::optional<QString> current;
+        QStringList chips;
+    } cases[] = {
+        {"no current label", nine, std::nullopt, {"L1", "L2", "L3", "L4", "L5", "L6"}},
+        {"current among the six", nine, nine[5].labelUgid, {"L1", "L2", "L3", "L4", "L5", "L6"}},
+        {"current is the ninth", nine, nine[8].labelUgid, {"L9", "L1", "L2", "L3", "L4", "L5"}},
+        {"current is the seventh", nine, nine[6].labelUgid, {"L7", "L1", "L2", "L3", "L4", "L5"}},
+        {"a current id no label has", nine, QStringLiteral("gone"), {"L1", "L2", "L3", "L4", "L5", "L6"}},
+        {"fewer than six", three, three[2].labelUgid, {"L1", "L2", "L3"}},
+        {"none at all", {}, QStringLiteral("gone"), {}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(namesOf(focusBarLabels(c.labels, c.current)), c.chips) << c.what;
+}
+
 TEST_F(FocusLabelsTest, ATakenNameGivesThatLabelEvenAtTheLimitAndTheSixtiethIsTheLast)
 {
     const FocusLabel math = create(QStringLiteral("Math"), QStringLiteral("#F4674F"));

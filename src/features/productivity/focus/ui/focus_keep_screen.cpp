@@ -14,6 +14,7 @@
 #include "utils/clock.h"
 
 #include <QPointer>
+#include <QFontMetrics>
 #include <QToolTip>
 
 namespace {
@@ -90,6 +91,15 @@ void FocusKeepScreenOnButton::restyle()
 {
     const AppLocalizations &t = CurrentTexts::of(this);
     const bool on = focusState().keepScreenOn();
+    // The focus state tells its listeners every second while a timer runs; a look that has
+    // not changed is not set again, so a tick neither restyles nor lays out the bar.
+    const QString key = QStringList{QString::number(on), QString::number(m_labelled), QString::number(m_palette.paper),
+                                    hex(m_palette.dim()), hex(m_palette.text()), hex(m_palette.field()), hex(m_palette.tileBorder()),
+                                    t.focusKeepScreenOnTip(), t.focusKeepScreenOnShort()}
+                            .join(u'|');
+    if (key == m_styledAs)
+        return;
+    m_styledAs = key;
     const QColor mark = amber(m_palette.paper);
     setChecked(on);
     setToolTip(t.focusKeepScreenOnTip());
@@ -152,7 +162,11 @@ void FocusKeepScreenOnButton::maybeHint()
     hintHandled = true;
     if (Preferences::instance().getBool(kHintKey).value_or(false))
         return;
-    QToolTip::showText(mapToGlobal(rect().bottomLeft()), toolTip(), this, QRect(), kHintMs);
+    // Under the control, moved in so the hint stays inside the window.
+    const int tipWidth = QFontMetrics(QToolTip::font()).horizontalAdvance(toolTip()) + 16;
+    QPoint at = mapTo(window(), rect().bottomLeft());
+    at.setX(std::max(0, std::min(at.x(), window()->width() - tipWidth)));
+    QToolTip::showText(window()->mapToGlobal(at), toolTip(), this, QRect(), kHintMs);
     if (!QToolTip::isVisible())
         return;
     ++hintCount;

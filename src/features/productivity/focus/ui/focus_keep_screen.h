@@ -35,4 +35,5 @@ private:
     FocusPalette m_palette;
     bool m_labelled;
     ClockTimer *m_hintTimer = nullptr;
+    QString m_styledAs;
 };

@@ -119,21 +119,27 @@ void FocusLabelPicker::showEvent(QShowEvent *event)
     Detached::start(LabelSuggestions::instance().load(), kTag);
 }
 
-QPushButton *FocusLabelPicker::chip(const QString &key, const QString &text, const QColor &color, bool selected)
+QPushButton *focusLabelChip(QWidget *parent, const FocusPalette &palette, const QString &key, const QString &text,
+                            const QColor &color, bool selected)
 {
-    auto *b = new QPushButton(QStringLiteral("● ") + text, m_body);
+    auto *b = new QPushButton(QStringLiteral("● ") + text, parent);
     b->setObjectName(key);
     b->setCursor(Qt::PointingHandCursor);
     b->setMaximumWidth(240);
     b->setMinimumHeight(34);
-    const QString fill = selected ? hex(withAlpha(color, m_palette.paper ? 0.16 : 0.22)) : hex(m_palette.field());
-    const QString border = selected ? hex(withAlpha(color, 0.75)) : hex(m_palette.tileBorder());
+    const QString fill = selected ? hex(withAlpha(color, palette.paper ? 0.16 : 0.22)) : hex(palette.field());
+    const QString border = selected ? hex(withAlpha(color, 0.75)) : hex(palette.tileBorder());
     b->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: %3px solid %4; border-radius: 17px;"
                                     " padding: 6px 12px 6px 10px; font-size: 13px; font-weight: %5; text-align: left; }"
                                     "QPushButton:disabled { color: %6; }")
-                         .arg(hex(m_palette.text()), fill, selected ? QStringLiteral("1.4") : QStringLiteral("1"), border,
-                              selected ? QStringLiteral("700") : QStringLiteral("500"), hex(m_palette.faint())));
+                         .arg(hex(palette.text()), fill, selected ? QStringLiteral("1.4") : QStringLiteral("1"), border,
+                              selected ? QStringLiteral("700") : QStringLiteral("500"), hex(palette.faint())));
     return b;
+}
+
+QPushButton *FocusLabelPicker::chip(const QString &key, const QString &text, const QColor &color, bool selected)
+{
+    return focusLabelChip(m_body, m_palette, key, text, color, selected);
 }
 
 void FocusLabelPicker::rebuild()

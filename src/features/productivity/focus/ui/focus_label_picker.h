@@ -11,6 +11,10 @@ class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
 
+// A label's chip: a dot and the name on a pill, filled and bordered in its colour when selected.
+QPushButton *focusLabelChip(QWidget *parent, const FocusPalette &palette, const QString &key, const QString &text,
+                            const QColor &color, bool selected);
+
 // Find or add a label: the labels matching the typed text (beginnings first), the server's
 // suggestions not yet labels, and a chip that makes a label of the typed name in the chosen
 // colour (the least used one until a swatch is tapped).

@@ -7,6 +7,7 @@
 #include "features/productivity/focus/focus_provider.h"
 #include "features/productivity/focus/focus_week.h"
 #include "providers/locale.h"
+#include "features/productivity/focus/ui/focus_accessible.h"
 #include "features/productivity/focus/ui/focus_editor.h"
 #include "features/productivity/focus/ui/focus_keep_screen.h"
 #include "features/productivity/focus/ui/focus_sheets.h"
@@ -25,6 +26,7 @@
 #include "utils/clock.h"
 #include "utils/detached.h"
 
+#include <QAccessible>
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -82,6 +84,7 @@ FocusTimerTile::FocusTimerTile(FocusTimer timer, bool selected, QWidget *parent)
     , m_toggle(new QToolButton(this))
     , m_menu(new QToolButton(this))
 {
+    FocusAccessible::install();
     setObjectName(QStringLiteral("tile-") + m_timer.timerUgid);
     setCursor(Qt::PointingHandCursor);
     setMinimumHeight(72);
@@ -105,6 +108,7 @@ FocusTimerTile::FocusTimerTile(FocusTimer timer, bool selected, QWidget *parent)
     m_toggle->setIconSize(QSize(26, 26));
     const bool running = m_timer.state == FocusState::running;
     m_toggle->setToolTip(running ? t.menuBarPause() : m_timer.state == FocusState::paused ? t.menuBarResume() : t.focusStart());
+    m_toggle->setAccessibleName(m_toggle->toolTip());
     m_toggle->setIcon(QIcon(Icons::pixmap(running ? QStringLiteral("round/pause") : QStringLiteral("round/play_arrow"),
                                           QSizeF(26, 26), focusAccentOf(palette.paper, m_timer), devicePixelRatioF())));
     m_menu->setObjectName(QStringLiteral("menu"));
@@ -131,16 +135,40 @@ FocusTimerTile::FocusTimerTile(FocusTimer timer, bool selected, QWidget *parent)
     retick();
 }
 
+QString FocusTimerTile::title() const
+{
+    return focusTimerTitle(m_timer);
+}
+
+QString FocusTimerTile::clockText() const
+{
+    return m_clock->text();
+}
+
+QString FocusTimerTile::stateText() const
+{
+    return focusStateText(CurrentTexts::of(this), m_timer);
+}
+
 void FocusTimerTile::retick()
 {
     if (const std::optional<FocusTimer> now = focusState().timerById(m_timer.timerUgid))
         m_timer = *now;
-    m_clock->setText(focusClockOf(m_timer, focusState().nowMs()));
-    m_clock->adjustSize();
-    const QRect ring(10, (height() - 52) / 2, 52, 52);
-    m_clock->move(ring.center() - QPoint(m_clock->width() / 2, m_clock->height() / 2));
+    const QString clock = focusClockOf(m_timer, focusState().nowMs());
+    if (clock != m_clock->text() && QAccessible::isActive()) {
+        QAccessibleValueChangeEvent changed(this, clock);
+        QAccessible::updateAccessibility(&changed);
+    }
+    m_clock->setText(clock);
     m_clock->setVisible(false); // the clock is painted inside the ring
-    update();
+    // A tick repaints the ring with its clock, not the whole tile.
+    update(ringRect().toAlignedRect().adjusted(-2, -2, 2, 2));
+}
+
+QRectF FocusTimerTile::ringRect() const
+{
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    return QRectF(rtl ? width() - 62 : 10, (height() - 52) / 2.0, 52, 52);
 }
 
 void FocusTimerTile::paintEvent(QPaintEvent *)
@@ -153,8 +181,7 @@ void FocusTimerTile::paintEvent(QPaintEvent *)
     p.fillPath(path, palette.tile());
     p.setPen(QPen(m_selected ? focusAccentOf(palette.paper, m_timer) : palette.tileBorder(), m_selected ? 1.5 : 1));
     p.drawPath(path);
-    const bool rtl = layoutDirection() == Qt::RightToLeft;
-    const QRectF ring(rtl ? width() - 62 : 10, (height() - 52) / 2.0, 52, 52);
+    const QRectF ring = ringRect();
     paintFocusProgressRing(p, ring, progressOf(m_timer, focusState().nowMs()), focusRingColors(palette.paper, m_timer), palette.track());
     QFont f = font();
     f.setPixelSize(11);
@@ -511,7 +538,7 @@ void FocusScreen::showWeek()
     const QString line = m_weekLoaded
         ? FocusWeek::summary(t, AppState::get<LocaleProvider>().languageCode(), m_weekSeconds, m_weekPomodoros)
         : QString();
-    m_week->setText(t.plannerThisWeek() + QStringLiteral(" · ") + line + QStringLiteral("   ") + t.reportsTitle() + QStringLiteral(" ›"));
+    m_week->setText(t.plannerThisWeek() + FocusWeek::separator(AppState::get<LocaleProvider>().languageCode()) + line + QStringLiteral("   ") + t.reportsTitle() + QStringLiteral(" ›"));
     m_week->setAccessibleName(t.plannerThisWeek() + QStringLiteral(". ") + line + QStringLiteral(". ") + t.reportsTitle());
 }
 

@@ -30,6 +30,11 @@ public:
     const FocusTimer &timer() const { return m_timer; }
     QToolButton *toggleButton() const { return m_toggle; }
     QToolButton *menuButton() const { return m_menu; }
+    QString title() const;
+    QString clockText() const;
+    // The one-word state, in the learner's language.
+    QString stateText() const;
+    bool isSelected() const { return m_selected; }
 
 Q_SIGNALS:
     void opened();
@@ -44,6 +49,7 @@ protected:
 
 private:
     void retick();
+    QRectF ringRect() const;
     FocusTimer m_timer;
     bool m_selected;
     QLabel *m_clock;

@@ -1,6 +1,7 @@
 #include "features/productivity/focus/ui/focus_timer_face.h"
 
 #include "features/productivity/focus/focus_alerts.h"
+#include "features/productivity/focus/focus_labels.h"
 #include "features/productivity/focus/focus_provider.h"
 #include "features/productivity/focus/ui/focus_label_picker.h"
 #include "features/productivity/focus/ui/focus_sheets.h"
@@ -9,6 +10,8 @@
 #include "l10n/app_localizations.h"
 #include "l10n/current_texts.h"
 #include "platform/haptics.h"
+#include "toolkit/animation_controller.h"
+#include "toolkit/curves.h"
 #include "toolkit/post_frame.h"
 #include "utils/app_state.h"
 #include "utils/detached.h"
@@ -17,6 +20,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -25,23 +29,13 @@ const QString kTag = QStringLiteral("[Focus] ");
 
 FocusProvider &focusState() { return AppState::get<FocusProvider>(); }
 
-QString phaseText(const AppLocalizations &t, const FocusTimer &timer)
+constexpr double kBounceLift = 14;
+
+// Without an emoji of its own a timer shows the stopwatch.
+QString mascotOf(const FocusTimer &timer)
 {
-    if (timer.state == FocusState::paused)
-        return t.focusPausedLabel();
-    if (timer.kind == FocusKind::stopwatch)
-        return t.focusKindStopwatch();
-    if (timer.kind == FocusKind::countdown)
-        return t.focusKindCountdown();
-    switch (timer.phase) {
-    case FocusPhase::shortBreak:
-        return t.focusPhaseShortBreak();
-    case FocusPhase::longBreak:
-        return t.focusPhaseLongBreak();
-    case FocusPhase::focus:
-        break;
-    }
-    return t.focusPhaseFocus();
+    const QString emoji = timer.emoji.value_or(QString()).trimmed();
+    return emoji.isEmpty() ? QStringLiteral("\u23F1\uFE0F") : emoji;
 }
 
 } // namespace
@@ -51,16 +45,22 @@ FocusTimerFace::FocusTimerFace(QString timerId, std::function<void()> onGone, QW
     , m_timerId(std::move(timerId))
     , m_onGone(std::move(onGone))
     , m_content(new QWidget(this))
+    , m_mascotHolder(new QWidget(m_content))
+    , m_mascot(new QLabel(m_mascotHolder))
     , m_name(new QLabel(m_content))
     , m_phase(new QLabel(m_content))
-    , m_clock(new QLabel)
+    , m_clock(new FocusClockText)
     , m_ring(new FocusCalmRing(150, m_clock, m_content))
     , m_rounds(new QLabel(m_content))
     , m_label(new QPushButton(m_content))
+    , m_quick(new QScrollArea(m_content))
+    , m_quickRow(new QWidget)
     , m_toggle(new QPushButton(m_content))
     , m_stop(new QPushButton(m_content))
     , m_skip(new QPushButton(m_content))
     , m_confetti(new ConfettiController(this, 3000))
+    , m_pop(new AnimationController(this, 400))
+    , m_bounce(new AnimationController(this, 300))
 {
     setObjectName(QStringLiteral("focusTimerFace"));
     setFocusPolicy(Qt::StrongFocus);
@@ -71,18 +71,49 @@ FocusTimerFace::FocusTimerFace(QString timerId, std::function<void()> onGone, QW
     m_rounds->setObjectName(QStringLiteral("rounds"));
     m_label->setObjectName(QStringLiteral("focus-label-current"));
     m_label->setCursor(Qt::PointingHandCursor);
+    // An idle timer's quick chips: recent labels in one row that scrolls sideways.
+    m_quick->setObjectName(QStringLiteral("focus-label-bar"));
+    m_quick->setFrameShape(QFrame::NoFrame);
+    m_quick->setWidgetResizable(false);
+    m_quick->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_quick->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_quick->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }"));
+    m_quick->viewport()->setAutoFillBackground(false);
+    m_quickRow->setAutoFillBackground(false);
+    m_quickRow->setStyleSheet(QStringLiteral("background: transparent;"));
+    auto *quickRow = new QHBoxLayout(m_quickRow);
+    quickRow->setContentsMargins(0, 0, 0, 0);
+    quickRow->setSpacing(8);
+    m_quick->setWidget(m_quickRow);
+    m_quick->hide();
     m_toggle->setObjectName(QStringLiteral("toggle"));
     m_stop->setObjectName(QStringLiteral("stop"));
     m_skip->setObjectName(QStringLiteral("skip"));
-    for (QLabel *l : {m_name, m_phase, m_clock, m_rounds}) {
+    m_mascot->setObjectName(QStringLiteral("mascot"));
+    m_mascot->setTextFormat(Qt::PlainText);
+    m_mascot->setAlignment(Qt::AlignCenter);
+    m_mascot->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_mascotHolder->setAttribute(Qt::WA_TransparentForMouseEvents);
+    for (QLabel *l : {m_name, m_phase, m_rounds}) {
         l->setTextFormat(Qt::PlainText);
         l->setAlignment(Qt::AlignCenter);
     }
     m_name->setWordWrap(true);
-    m_clock->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto *controls = new QHBoxLayout;
+    // Stop, start and skip run left to right in every language, like a player's controls.
+    auto *controlRow = new QWidget(m_content);
+    controlRow->setObjectName(QStringLiteral("controls"));
+    controlRow->setLayoutDirection(Qt::LeftToRight);
+    auto *controls = new QHBoxLayout(controlRow);
+    controls->setContentsMargins(0, 0, 0, 0);
+    controls->setSpacing(22);
     controls->addStretch();
-    for (QPushButton *b : {m_toggle, m_stop, m_skip}) {
+    for (QPushButton *b : {m_stop, m_skip}) {
+        b->setMinimumWidth(96);
+        QSizePolicy keep = b->sizePolicy();
+        keep.setRetainSizeWhenHidden(true);
+        b->setSizePolicy(keep);
+    }
+    for (QPushButton *b : {m_stop, m_toggle, m_skip}) {
         b->setCursor(Qt::PointingHandCursor);
         b->setFocusPolicy(Qt::NoFocus);
         controls->addWidget(b);
@@ -92,6 +123,8 @@ FocusTimerFace::FocusTimerFace(QString timerId, std::function<void()> onGone, QW
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(0);
     column->addStretch();
+    column->addWidget(m_mascotHolder, 0, Qt::AlignHCenter);
+    column->addSpacing(6);
     column->addWidget(m_name);
     column->addSpacing(8);
     column->addWidget(m_phase);
@@ -101,8 +134,9 @@ FocusTimerFace::FocusTimerFace(QString timerId, std::function<void()> onGone, QW
     column->addWidget(m_rounds);
     column->addSpacing(22);
     column->addWidget(m_label, 0, Qt::AlignHCenter);
+    column->addWidget(m_quick, 0, Qt::AlignHCenter);
     column->addSpacing(22);
-    column->addLayout(controls);
+    column->addWidget(controlRow);
     column->addStretch();
 
     ConfettiLayer::Settings confetti;
@@ -145,16 +179,48 @@ FocusTimerFace::FocusTimerFace(QString timerId, std::function<void()> onGone, QW
         Haptics::lightImpact();
         Detached::start(focusState().skip(m_timerId), kTag);
     });
+    // The ring is redrawn at its new scale; the mascot moves inside its holder, so neither
+    // animation lays the face out again.
+    connect(m_pop, &AnimationController::valueChanged, this, [this] { m_ring->setScale(popScale()); });
+    connect(m_bounce, &AnimationController::valueChanged, this, [this] { placeMascot(); });
     FocusProvider &focus = focusState();
-    connect(&focus, &FocusProvider::changed, this, [this] { reread(); });
+    connect(&focus, &FocusProvider::changed, this, [this] {
+        reread();
+        updateLabelBar();
+    });
     connect(&focus, &FocusProvider::nowChanged, this, [this] { retick(); });
     connect(&focus, &FocusProvider::sessionRecorded, this, [this](const FocusSession &s) {
         if (s.timerUgid == m_timerId && s.phase == FocusPhase::longBreak && s.completed)
             m_confetti->play();
     });
-    followFocusLook(this, [this] { reread(); });
+    followFocusLook(this, [this] { reread(true); });
     new FocusTickerAttachment(this, true);
-    reread();
+    reread(true);
+}
+
+double FocusTimerFace::popScale() const
+{
+    const double t = m_pop->value();
+    if (t <= 0 || t >= 1)
+        return 1.0;
+    if (t < 0.4)
+        return 1.0 + 0.07 * Curves::easeOut().valueForProgress(t / 0.4);
+    return 1.0 + 0.07 * (1.0 - Curves::easeIn().valueForProgress((t - 0.4) / 0.6));
+}
+
+double FocusTimerFace::bounceY() const
+{
+    const double t = m_bounce->value();
+    if (t <= 0 || t >= 1)
+        return 0.0;
+    if (t < 0.45)
+        return -kBounceLift * Curves::easeOut().valueForProgress(t / 0.45);
+    return -kBounceLift * (1.0 - QEasingCurve(QEasingCurve::OutBounce).valueForProgress((t - 0.45) / 0.55));
+}
+
+void FocusTimerFace::placeMascot()
+{
+    m_mascot->move(0, int(std::lround(kBounceLift + bounceY())));
 }
 
 double FocusTimerFace::ringSize() const
@@ -162,9 +228,23 @@ double FocusTimerFace::ringSize() const
     return FocusFaceLayout::ringSize(width(), height(), m_timer ? m_timer->kind : FocusKind::pomodoro);
 }
 
-void FocusTimerFace::reread()
+void FocusTimerFace::reread(bool force)
 {
     std::optional<FocusTimer> now = focusState().timerById(m_timerId);
+    // Ticks and other timers' changes leave this face as it is.
+    if (!force && now == m_timer)
+        return;
+    if (m_timer && now) {
+        if (m_timer->phase != now->phase || m_timer->round != now->round) {
+            m_pop->setValue(0);
+            m_pop->forward();
+            m_bounce->setValue(0);
+            m_bounce->forward();
+        } else if (m_timer->state != FocusState::running && now->state == FocusState::running) {
+            m_bounce->setValue(0);
+            m_bounce->forward();
+        }
+    }
     if (!now) {
         m_timer.reset();
         m_content->hide();
@@ -185,31 +265,24 @@ void FocusTimerFace::reread()
     const AppLocalizations &t = CurrentTexts::of(this);
     const FocusTimer &timer = *m_timer;
     const QColor accent = focusAccentOf(palette.paper, timer);
+    m_mascot->setText(mascotOf(timer));
     m_name->setText(focusTimerTitle(timer));
     m_name->setStyleSheet(QStringLiteral("color: %1; font-size: 20px; font-weight: 700;").arg(palette.text().name()));
-    m_phase->setText(phaseText(t, timer));
+    m_phase->setText(focusStateText(t, timer));
     m_phase->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(accent.name()));
     m_ring->setLook(timer.state, accent, palette.track());
     const bool pomodoro = timer.kind == FocusKind::pomodoro;
     m_rounds->setVisible(pomodoro);
     m_rounds->setText(t.focusRoundOf(timer.round, timer.roundsBeforeLongBreak));
     m_rounds->setStyleSheet(QStringLiteral("color: %1;").arg(palette.dim().name(QColor::HexArgb)));
-    const std::optional<FocusLabel> label = focusState().labelOf(timer.timerUgid);
-    // The label chip: the run's label, or a way to add one; either opens the picker.
-    m_label->setText(label ? QStringLiteral("● ") + label->name + QStringLiteral("  ▾") : QStringLiteral("🏷 ") + t.focusLabelAdd());
-    m_label->setToolTip(t.focusLabelWhatFor());
-    const QColor chipColor = label ? parseFocusColor(label->color).value_or(palette.dim()) : palette.dim();
-    QColor chipFill = chipColor;
-    chipFill.setAlphaF(palette.paper ? 0.16f : 0.22f);
-    m_label->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %3; border-radius: 17px; padding: 6px 12px; font-size: 13px; }")
-                               .arg(palette.text().name(QColor::HexArgb), label ? chipFill.name(QColor::HexArgb) : palette.field().name(QColor::HexArgb),
-                                    label ? chipColor.name(QColor::HexArgb) : palette.tileBorder().name(QColor::HexArgb)));
+    updateLabelBar(force);
     const bool running = timer.state == FocusState::running;
     m_toggle->setText(running ? t.menuBarPause() : timer.state == FocusState::paused ? t.menuBarResume() : t.focusStart());
     m_stop->setText(t.menuBarStop());
     m_stop->setEnabled(timer.state != FocusState::idle);
     m_skip->setText(t.commonSkip());
-    m_skip->setVisible(pomodoro && timer.state != FocusState::idle);
+    // Only a pomodoro skips; the others keep its place so the main button stays in the middle.
+    m_skip->setVisible(pomodoro);
     const QString button = QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: 18px; padding: 9px 18px; "
                                           "font-weight: 700; } QPushButton:disabled { color: %3; }");
     m_toggle->setStyleSheet(button.arg(QStringLiteral("white"), accent.name(), palette.faint().name(QColor::HexArgb)));
@@ -219,29 +292,102 @@ void FocusTimerFace::reread()
     retick();
 }
 
+void FocusTimerFace::updateLabelBar(bool force)
+{
+    if (!m_timer)
+        return;
+    FocusProvider &focus = focusState();
+    const std::optional<FocusLabel> label = focus.labelOf(m_timerId);
+    const bool active = m_timer->state != FocusState::idle;
+    const QList<FocusLabel> labels = focus.labels();
+    // Rebuilt only when the labels, the timer's label or whether it runs change.
+    const QString key = QStringLiteral("%1|%2|%3").arg(focus.labelRevision()).arg(label ? label->labelUgid : QString()).arg(active);
+    if (!force && key == m_barKey)
+        return;
+    m_barKey = key;
+    const FocusPalette palette = focusPaletteOf();
+    const AppLocalizations &t = CurrentTexts::of(this);
+    const bool quick = !active && !labels.isEmpty();
+    m_label->setVisible(!quick);
+    m_quick->setVisible(quick);
+    // A chip may be the one whose click got us here: it goes once that click is over.
+    for (QWidget *old : m_quickRow->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        old->hide();
+        old->setParent(nullptr);
+        old->deleteLater();
+    }
+    if (quick) {
+        auto *row = static_cast<QHBoxLayout *>(m_quickRow->layout());
+        for (const FocusLabel &l : focusBarLabels(labels, label ? std::optional<QString>(label->labelUgid) : std::nullopt)) {
+            const bool current = label && label->labelUgid == l.labelUgid;
+            QPushButton *chip = focusLabelChip(m_quickRow, palette, QStringLiteral("focus-label-") + l.labelUgid,
+                                               current ? l.name + QStringLiteral("  ✕") : l.name,
+                                               parseFocusColor(l.color).value_or(palette.dim()), current);
+            // A tap on the current label's chip takes the label off.
+            const std::optional<QString> target = current ? std::nullopt : std::optional<QString>(l.labelUgid);
+            connect(chip, &QPushButton::clicked, this, [this, target] {
+                Haptics::selectionClick();
+                Detached::start(focusState().setTimerLabel(m_timerId, target), kTag);
+            });
+            row->addWidget(chip);
+        }
+        auto *add = new QPushButton(QStringLiteral("+"), m_quickRow);
+        add->setObjectName(QStringLiteral("focus-label-add"));
+        add->setCursor(Qt::PointingHandCursor);
+        add->setToolTip(t.focusLabelSearchHint());
+        add->setAccessibleName(t.focusLabelSearchHint());
+        add->setFixedSize(34, 34);
+        add->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %3; border-radius: 17px; font-size: 18px; }")
+                               .arg(palette.dim().name(QColor::HexArgb), palette.field().name(QColor::HexArgb),
+                                    palette.tileBorder().name(QColor::HexArgb)));
+        connect(add, &QPushButton::clicked, m_label, &QPushButton::click);
+        row->addWidget(add);
+        // Made after the row was shown, the chips show only when told.
+        for (QWidget *w : m_quickRow->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            w->show();
+        m_quickRow->adjustSize();
+        m_quick->setFixedHeight(m_quickRow->sizeHint().height() + 4);
+        m_quick->setMaximumWidth(520);
+        return;
+    }
+    // The label chip: the run's label, or a way to add one; either opens the picker.
+    m_label->setText(label ? QStringLiteral("● ") + label->name + QStringLiteral("  ▾") : QStringLiteral("🏷 ") + t.focusLabelAdd());
+    m_label->setToolTip(t.focusLabelWhatFor());
+    const QColor chipColor = label ? parseFocusColor(label->color).value_or(palette.dim()) : palette.dim();
+    QColor chipFill = chipColor;
+    chipFill.setAlphaF(palette.paper ? 0.16f : 0.22f);
+    m_label->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %3; border-radius: 17px; padding: 6px 12px; font-size: 13px; }")
+                               .arg(palette.text().name(QColor::HexArgb), label ? chipFill.name(QColor::HexArgb) : palette.field().name(QColor::HexArgb),
+                                    label ? chipColor.name(QColor::HexArgb) : palette.tileBorder().name(QColor::HexArgb)));
+}
+
 void FocusTimerFace::retick()
 {
     if (!m_timer)
         return;
-    if (const std::optional<FocusTimer> now = focusState().timerById(m_timerId))
-        m_timer = now;
+    // The last timer stays as the provider last announced it, so a change is still seen as one.
+    const std::optional<FocusTimer> now = focusState().timerById(m_timerId);
+    const FocusTimer &timer = now ? *now : *m_timer;
     const FocusPalette palette = focusPaletteOf();
-    m_clock->setText(focusClockOf(*m_timer, focusState().nowMs()));
-    const int px = std::max(18, int(ringSize() * 0.2));
-    // Restyled only when the look changes: a tick sets the text alone.
-    const QString style = QStringLiteral("color: %1; font-size: %2px; font-weight: 700;")
-                              .arg((m_timer->state == FocusState::paused ? palette.dim() : palette.text()).name(QColor::HexArgb))
-                              .arg(px);
-    if (style != m_clockStyle) {
-        m_clockStyle = style;
-        m_clock->setStyleSheet(style);
-    }
+    const QString text = focusClockOf(timer, focusState().nowMs());
+    m_clock->setText(text);
+    m_clock->setLook(timer.state == FocusState::paused ? palette.dim() : palette.text(), ringSize() * (text.size() <= 5 ? 0.19 : 0.14));
 }
 
 void FocusTimerFace::relayout()
 {
     m_content->setGeometry(rect());
-    m_ring->setRingSize(ringSize());
+    const double size = ringSize();
+    m_ring->setRingSize(size);
+    QFont f = m_mascot->font();
+    // The colour emoji first: the stopwatch also has a plain text glyph in common fonts.
+    f.setFamilies(QStringList{QStringLiteral("Noto Color Emoji")} + font().families());
+    f.setPixelSize(int(std::clamp(size * 0.19, 34.0, 60.0)));
+    m_mascot->setFont(f);
+    const QSize mascot(int(std::ceil(f.pixelSize() * 1.6)), int(std::ceil(f.pixelSize() * 1.15)));
+    m_mascot->resize(mascot);
+    m_mascotHolder->setFixedSize(mascot.width(), mascot.height() + int(kBounceLift));
+    placeMascot();
     if (auto *layer = findChild<ConfettiLayer *>(QStringLiteral("confetti"))) {
         layer->setGeometry(rect());
         layer->raise();

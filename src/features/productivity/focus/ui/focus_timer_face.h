@@ -7,10 +7,13 @@
 #include <functional>
 #include <optional>
 
+class AnimationController;
 class ConfettiController;
 class FocusCalmRing;
+class FocusClockText;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QVBoxLayout;
 
 // The large face of one timer: its name, phase, the calm ring with the live clock, the rounds of
@@ -26,6 +29,12 @@ public:
     double ringSize() const;
     FocusCalmRing *ring() const { return m_ring; }
     ConfettiController *confetti() const { return m_confetti; }
+    FocusClockText *clock() const { return m_clock; }
+    // The ring's scale: it pops to 1.07 and back over 400 ms when the phase or round changes.
+    double popScale() const;
+    // The mascot's lift in pixels: up to 14 and back with a bounce over 300 ms when the timer
+    // starts, resumes or changes phase or round.
+    double bounceY() const;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -33,7 +42,9 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void reread();
+    void reread(bool force = false);
+    void placeMascot();
+    void updateLabelBar(bool force = false);
     void retick();
     void relayout();
     void onStop();
@@ -43,15 +54,21 @@ private:
     std::optional<FocusTimer> m_timer;
     bool m_goneReported = false;
     QWidget *m_content;
+    QWidget *m_mascotHolder;
+    QLabel *m_mascot;
     QLabel *m_name;
     QLabel *m_phase;
-    QLabel *m_clock;
+    FocusClockText *m_clock;
     FocusCalmRing *m_ring;
     QLabel *m_rounds;
     QPushButton *m_label;
-    QString m_clockStyle;
+    QScrollArea *m_quick;
+    QWidget *m_quickRow;
+    QString m_barKey;
     QPushButton *m_toggle;
     QPushButton *m_stop;
     QPushButton *m_skip;
     ConfettiController *m_confetti;
+    AnimationController *m_pop;
+    AnimationController *m_bounce;
 };

@@ -113,8 +113,14 @@ void FocusTopBarTimer::rebuild()
         const QColor accent = focusPhaseColors(palette.paper, FocusKind::pomodoro, FocusPhase::focus, std::nullopt).first();
         m_idle->setText(t.focusKindPomodoro());
         m_idle->setToolTip(t.focusTitle());
-        m_idle->setIcon(QIcon(Icons::pixmap(QStringLiteral("round/timer"), QSizeF(18, 18), accent, devicePixelRatioF())));
-        m_idle->setStyleSheet(QStringLiteral("QToolButton { color: %1; font-weight: 700; }").arg(accent.name()));
+        // A pill in the focus colour; its text and icon white on the dark looks.
+        const QColor ink = palette.paper ? accent : QColor(Qt::white);
+        QColor fill = accent;
+        fill.setAlphaF(palette.paper ? 0.12f : 0.15f);
+        m_idle->setIcon(QIcon(Icons::pixmap(QStringLiteral("round/timer"), QSizeF(18, 18), ink, devicePixelRatioF())));
+        m_idle->setStyleSheet(QStringLiteral("QToolButton { color: %1; background: %2; border: 2px solid %3; border-radius: 17px;"
+                                             " font-size: 13px; font-weight: 700; padding: 0 12px 0 9px; min-height: 30px; max-height: 30px; }")
+                                  .arg(ink.name(), fill.name(QColor::HexArgb), accent.name()));
         update();
         return;
     }

@@ -1,9 +1,12 @@
 #include "features/productivity/focus/ui/focus_views.h"
 
 #include "features/productivity/focus/focus_provider.h"
+#include "features/productivity/focus/ui/focus_accessible.h"
+#include "l10n/app_localizations.h"
 #include "platform/reduce_motion.h"
 #include "toolkit/animation_controller.h"
 #include "toolkit/idle_pausable_loops.h"
+#include "toolkit/post_frame.h"
 #include "utils/app_state.h"
 #include "widgets/common/theme_look.h"
 
@@ -14,15 +17,6 @@
 
 #include <cmath>
 
-namespace {
-
-int &visibleScreens()
-{
-    static int n = 0;
-    return n;
-}
-
-} // namespace
 
 FocusPalette focusPaletteOf()
 {
@@ -39,6 +33,25 @@ void focusWrap(QWidget *widget, const FocusPalette &palette)
     ThemeLooks::wrapInLook(widget, palette.rtl, palette.font);
 }
 
+QString focusStateText(const AppLocalizations &t, const FocusTimer &timer)
+{
+    if (timer.state == FocusState::paused)
+        return t.focusPausedLabel();
+    if (timer.kind == FocusKind::stopwatch)
+        return t.focusKindStopwatch();
+    if (timer.kind == FocusKind::countdown)
+        return t.focusKindCountdown();
+    switch (timer.phase) {
+    case FocusPhase::shortBreak:
+        return t.focusPhaseShortBreak();
+    case FocusPhase::longBreak:
+        return t.focusPhaseLongBreak();
+    case FocusPhase::focus:
+        break;
+    }
+    return t.focusPhaseFocus();
+}
+
 void followFocusLook(QWidget *widget, std::function<void()> rebuild)
 {
     ThemeLooks::followLook(widget, std::move(rebuild));
@@ -50,39 +63,58 @@ FocusTickerAttachment::FocusTickerAttachment(QWidget *view, bool countsAsScreen)
     , m_countsAsScreen(countsAsScreen)
 {
     view->installEventFilter(this);
-    if (view->isVisible())
-        setShown(true);
+    want(view->isVisible());
 }
 
 FocusTickerAttachment::~FocusTickerAttachment()
 {
-    setShown(false);
+    if (!m_attached)
+        return;
+    m_attached = false;
+    // A view that outlives the state (the app's end) has nothing left to tell.
+    if (FocusProvider *focus = AppState::find<FocusProvider>()) {
+        focus->detachTicker(this);
+        if (m_countsAsScreen)
+            FocusScreenPresence::set(*focus, this, false);
+    }
 }
 
 bool FocusTickerAttachment::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_view && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
-        setShown(event->type() == QEvent::Show);
+        want(event->type() == QEvent::Show);
     return false;
 }
 
-void FocusTickerAttachment::setShown(bool shown)
+void FocusTickerAttachment::want(bool enabled)
 {
-    if (m_shown == shown)
+    if (enabled == m_enabled && m_attached)
         return;
-    m_shown = shown;
-    if (m_countsAsScreen)
-        visibleScreens() += shown ? 1 : -1;
-    // A view that outlives the state (the app's end) has nothing left to tell.
-    FocusProvider *focus = shown ? &AppState::get<FocusProvider>() : AppState::find<FocusProvider>();
+    m_enabled = enabled;
+    if (m_syncQueued)
+        return;
+    m_syncQueued = true;
+    PostFrame::nextTurn(this, [this] {
+        m_syncQueued = false;
+        sync();
+    });
+}
+
+void FocusTickerAttachment::sync()
+{
+    // The last wish of the turn wins: a view that left and came back is still attached.
+    if (m_enabled == m_attached)
+        return;
+    FocusProvider *focus = m_enabled ? &AppState::get<FocusProvider>() : AppState::find<FocusProvider>();
+    m_attached = m_enabled;
     if (!focus)
         return;
-    if (shown)
+    if (m_attached)
         focus->attachTicker(this);
     else
         focus->detachTicker(this);
     if (m_countsAsScreen)
-        focus->setFocusScreenVisible(visibleScreens() > 0);
+        FocusScreenPresence::set(*focus, this, m_attached);
 }
 
 void paintFocusProgressRing(QPainter &painter, const QRectF &square, double progress, const QList<QColor> &colors,
@@ -117,6 +149,80 @@ void paintFocusProgressRing(QPainter &painter, const QRectF &square, double prog
     painter.restore();
 }
 
+FocusClockText::FocusClockText(QWidget *parent)
+    : QWidget(parent)
+{
+    FocusAccessible::install();
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+double FocusClockText::cellWidth(QChar c, double pixelSize)
+{
+    return pixelSize * (c == QLatin1Char(':') ? 0.30 : 0.68);
+}
+
+double FocusClockText::rowWidth() const
+{
+    double w = 0;
+    for (QChar c : m_text)
+        w += cellWidth(c, m_pixelSize);
+    return w;
+}
+
+void FocusClockText::setText(const QString &text)
+{
+    if (text == m_text)
+        return;
+    const bool sameCells = text.size() == m_text.size() && text.count(QLatin1Char(':')) == m_text.count(QLatin1Char(':'));
+    m_text = text;
+    setAccessibleName(text);
+    if (!sameCells)
+        updateGeometry();
+    update();
+}
+
+void FocusClockText::setLook(const QColor &color, double pixelSize)
+{
+    if (color == m_color && qFuzzyCompare(pixelSize, m_pixelSize))
+        return;
+    const bool resized = !qFuzzyCompare(pixelSize, m_pixelSize);
+    m_color = color;
+    m_pixelSize = pixelSize > 0 ? pixelSize : 14;
+    if (resized)
+        updateGeometry();
+    update();
+}
+
+QSize FocusClockText::sizeHint() const
+{
+    return QSize(int(std::ceil(rowWidth())), int(std::ceil(m_pixelSize * 1.1)));
+}
+
+QRectF FocusClockText::cellRect(int index) const
+{
+    if (index < 0 || index >= m_text.size())
+        return {};
+    // Centred in the widget, whatever its layout direction.
+    double x = (width() - rowWidth()) / 2;
+    for (int i = 0; i < index; ++i)
+        x += cellWidth(m_text[i], m_pixelSize);
+    return QRectF(x, 0, cellWidth(m_text[index], m_pixelSize), height());
+}
+
+void FocusClockText::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    QFont f = font();
+    f.setPixelSize(std::max(1, int(std::lround(m_pixelSize))));
+    f.setWeight(QFont::DemiBold);
+    p.setFont(f);
+    p.setPen(m_color);
+    for (int i = 0; i < m_text.size(); ++i)
+        p.drawText(cellRect(i), Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip, QString(m_text[i]));
+}
+
 FocusCalmRing::FocusCalmRing(double size, QWidget *child, QWidget *parent)
     : QWidget(parent)
     , m_size(size)
@@ -138,6 +244,14 @@ void FocusCalmRing::setRingSize(double size)
 {
     m_size = size;
     setFixedSize(sizeHint());
+    update();
+}
+
+void FocusCalmRing::setScale(double scale)
+{
+    if (qFuzzyCompare(scale, m_scale))
+        return;
+    m_scale = scale;
     update();
 }
 
@@ -170,14 +284,31 @@ void FocusCalmRing::redecide()
 
 void FocusCalmRing::resizeEvent(QResizeEvent *)
 {
-    if (m_child)
-        m_child->setGeometry(rect());
+    placeChild();
+}
+
+bool FocusCalmRing::event(QEvent *event)
+{
+    // A child whose size changed (a longer clock) is centred again.
+    if (event->type() == QEvent::LayoutRequest)
+        placeChild();
+    return QWidget::event(event);
+}
+
+void FocusCalmRing::placeChild()
+{
+    if (!m_child)
+        return;
+    // Only as large as it needs, so repainting the child leaves the rest of the ring alone.
+    const QSize hint = m_child->sizeHint().boundedTo(size());
+    m_child->setGeometry(QRect(QPoint((width() - hint.width()) / 2, (height() - hint.height()) / 2), hint));
 }
 
 void FocusCalmRing::paintEvent(QPaintEvent *)
 {
     const double s = stroke();
-    const double r = (std::min(width(), height()) - 6 * s) / 2;
+    // The pop grows the circle into the glow's margin.
+    const double r = m_scale * (std::min(width(), height()) - 6 * s) / 2;
     if (r <= 0)
         return;
     QPainter p(this);

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class AnimationController;
+class AppLocalizations;
 class FocusProvider;
 class IdlePausableLoops;
 
@@ -13,30 +14,69 @@ class IdlePausableLoops;
 FocusPalette focusPaletteOf();
 // Puts `widget` under the palette's text direction and font, as every focus view is.
 void focusWrap(QWidget *widget, const FocusPalette &palette);
+// The one-word state a face's chip and a tile's reader name: paused, else the kind or phase.
+QString focusStateText(const AppLocalizations &t, const FocusTimer &timer);
 // Calls `rebuild` whenever the theme or the language changes while `widget` lives.
 void followFocusLook(QWidget *widget, std::function<void()> rebuild);
 
 // While `view` is shown the focus state's clock ticks for it, and when `countsAsScreen` it
-// counts as a visible focus screen (for keeping the screen on).
+// counts as a visible focus screen (for keeping the screen on). A page that covers the view
+// hides it and so detaches it; a sheet over it does not. Changes apply on the next turn of the
+// event loop, so nothing notifies while a screen is being built, and a view hidden and shown
+// again within one turn stays attached throughout.
 class FocusTickerAttachment : public QObject
 {
 public:
     FocusTickerAttachment(QWidget *view, bool countsAsScreen);
     ~FocusTickerAttachment() override;
+    bool attached() const { return m_attached; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void setShown(bool shown);
+    void want(bool enabled);
+    void sync();
     QWidget *m_view;
     bool m_countsAsScreen;
-    bool m_shown = false;
+    bool m_enabled = true;
+    bool m_attached = false;
+    bool m_syncQueued = false;
 };
 
 // The small ring of a timer tile: a track and a clockwise arc from the top in the ring colours.
 void paintFocusProgressRing(QPainter &painter, const QRectF &square, double progress, const QList<QColor> &colors,
                             const QColor &track);
+
+// A clock whose characters sit in cells of their own (a colon 0.30 of the font size wide, any
+// other character 0.68), always left to right, so it does not shift sideways as digits change.
+// A new text of the same length only repaints it.
+class FocusClockText : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit FocusClockText(QWidget *parent = nullptr);
+    void setText(const QString &text);
+    QString text() const { return m_text; }
+    void setLook(const QColor &color, double pixelSize);
+    double pixelSize() const { return m_pixelSize; }
+    QColor color() const { return m_color; }
+    // The cell of the character at `index`, in the widget's coordinates.
+    QRectF cellRect(int index) const;
+    static double cellWidth(QChar c, double pixelSize);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    double rowWidth() const;
+    QString m_text;
+    QColor m_color;
+    double m_pixelSize = 14;
+};
 
 // The calm ring around a face's clock: it breathes every 6 s while its timer runs (unless the
 // desktop asks for less motion), shows a paused tint, or a bare track when idle.
@@ -49,16 +89,22 @@ public:
     double stroke() const { return FocusFaceLayout::calmStroke(m_size); }
     bool breathing() const;
     void setRingSize(double size);
+    // How much larger than its size the ring is drawn (the face's pop).
+    void setScale(double scale);
+    double scale() const { return m_scale; }
 
     QSize sizeHint() const override { return QSize(int(m_size), int(m_size)); }
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     void redecide();
+    void placeChild();
     double m_size;
+    double m_scale = 1.0;
     QWidget *m_child;
     FocusState m_state = FocusState::idle;
     QColor m_accent, m_track;

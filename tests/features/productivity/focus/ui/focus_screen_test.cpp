@@ -16,16 +16,20 @@
 #include "l10n/app_localizations.h"
 #include "l10n/current_texts.h"
 #include "platform/reduce_motion.h"
+#include "providers/locale.h"
 #include "providers/theme.h"
 #include "shell/shell_install.h"
+#include "support/animation_clock.h"
 #include "support/qt_printers.h"
 #include "support/recording_toasts.h"
 #include "support/screenshots.h"
+#include "toolkit/modal_route.h"
 #include "toolkit/navigator.h"
 #include "toolkit/route.h"
 #include "utils/app_state.h"
 #include "utils/detached.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QDir>
@@ -552,6 +556,48 @@ TEST_F(FocusScreenTest, TheKeepScreenOnHintShowsOncePerInstallationAndTheToggleH
     EXPECT_FALSE(state().wakelockOn());
 }
 
+TEST_F(FocusScreenTest, ACoveringPageStopsTheFacesTicksOnTheNextTurnAndASheetDoesNot)
+{
+    load();
+    const FocusTimer t = timer(QStringLiteral("Watched"), {.start = true});
+    auto *face = new FocusTimerFace(t.timerUgid);
+    show(QSize(390, 844), face);
+    ASSERT_TRUE(state().isTicking());
+    EXPECT_TRUE(state().focusScreenVisible());
+
+    face->hide();
+    EXPECT_TRUE(state().isTicking()) << "nothing changes while the turn runs";
+    EXPECT_TRUE(state().focusScreenVisible());
+    face->show();
+    pump();
+    EXPECT_TRUE(state().isTicking()) << "hidden and shown in one turn: still attached";
+    EXPECT_TRUE(state().focusScreenVisible());
+
+    RunTask::startTask(navigator->push(new BottomSheetRoute(new QLabel(QStringLiteral("Over")), SheetOptions{})));
+    pump();
+    EXPECT_TRUE(state().isTicking()) << "a sheet leaves the face on show";
+    EXPECT_TRUE(state().focusScreenVisible());
+    navigator->pop();
+    pump();
+
+    RunTask::startTask(navigator->push(new PageRoute(new QLabel(QStringLiteral("Covering")), QStringLiteral("other"))));
+    pump();
+    EXPECT_FALSE(state().isTicking()) << "a covering page takes the face off stage";
+    EXPECT_FALSE(state().focusScreenVisible());
+
+    // The chip alone keeps the clock ticking but never counts as a focus screen.
+    auto *chip = new FocusTopBarTimer(navigator->current()->content());
+    chip->show();
+    pump();
+    EXPECT_TRUE(state().isTicking());
+    EXPECT_FALSE(state().focusScreenVisible());
+    delete chip;
+    navigator->pop();
+    pump();
+    EXPECT_TRUE(state().isTicking()) << "back on top, the face ticks again";
+    EXPECT_TRUE(state().focusScreenVisible());
+}
+
 TEST_F(FocusScreenTest, TheWeekCardReloadsOnceForABurstOfSessionsAndAtOnceForAClear)
 {
     load();
@@ -645,7 +691,21 @@ TEST_F(FocusScreenTest, Screenshots)
         const FocusTimer running = timer(QStringLiteral("🐝 Busy Bee"));
         timer(QStringLiteral("Reading"), {.kind = FocusKind::countdown, .focusSeconds = 45 * 60});
         timer(QStringLiteral("Stopwatch"), {.kind = FocusKind::stopwatch});
+        // The keep-screen-on hint shows once the first timer runs; it is a tooltip, a window
+        // of its own, so it is drawn onto the page's picture where it stands.
+        FocusKeepScreenOnButton::resetHintForTests();
+        Preferences::instance().setBool(FocusKeepScreenOnButton::kHintKey, false);
         runTask(state().start(running.timerUgid));
+        pump();
+        {
+            QPixmap page = window->grab();
+            QPainter over(&page);
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (w->isVisible() && w->inherits("QTipLabel"))
+                    over.drawPixmap(w->geometry().topLeft() - window->geometry().topLeft(), w->grab());
+            over.end();
+            page.save(QDir(dir).filePath(name + QStringLiteral("_hint.png")));
+        }
         advance(65000);
         pump();
         window->grab().save(QDir(dir).filePath(name + QStringLiteral("_list.png")));
@@ -718,11 +778,33 @@ TEST_F(FocusScreenTest, Screenshots)
         shot("ask");
         navigator->pop();
         pump();
-        auto *chip = new FocusTopBarTimer;
-        chip->resize(220, 34);
+        // The chip in a bar of the app's own colours: idle, then with a running timer.
+        const QColor barColor = window->grab(QRect(0, 0, 4, 4)).toImage().pixelColor(1, 1);
+        auto *bar = new QWidget(window.get());
+        QPalette barPalette = bar->palette();
+        barPalette.setColor(QPalette::Window, barColor);
+        bar->setPalette(barPalette);
+        bar->setAutoFillBackground(true);
+        bar->setGeometry(0, 0, look.size.width(), 56);
+        auto *row = new QHBoxLayout(bar);
+        row->addStretch();
+        auto *chip = new FocusTopBarTimer(bar);
+        row->addWidget(chip);
+        bar->show();
+        bar->raise();
         pump();
-        chip->grab().save(QDir(dir).filePath(name + QStringLiteral("_chip.png")));
-        delete chip;
+        bar->grab().save(QDir(dir).filePath(name + QStringLiteral("_chip_idle.png")));
+        runTask(state().start(running.timerUgid));
+        advance(83000);
+        pump();
+        bar->grab().save(QDir(dir).filePath(name + QStringLiteral("_chip.png")));
+        delete bar;
+        // An idle face offers the recent labels in its bar.
+        runTask(state().stop(running.timerUgid));
+        runTask(state().setTimerLabel(running.timerUgid, state().labels().value(0).labelUgid));
+        pump();
+        click(screen->tiles().first());
+        shot("face_label_bar");
         window.reset();
     }
 }
@@ -866,14 +948,19 @@ TEST_F(FocusScreenTest, TheFacesLabelChipPicksALabelAndNoLabelClearsIt)
     const FocusTimer t = timer(QStringLiteral("Chip"));
     auto *face = new FocusTimerFace(t.timerUgid);
     show(QSize(390, 844), face);
-    click(find(face, "focus-label-current"));
+    // Idle, the bar's add chip opens the picker.
+    click(find(face, "focus-label-add"));
     QWidget *picker = navigator->current()->content();
     ASSERT_EQ(picker->objectName(), QStringLiteral("focusLabelPickerSheet"));
     EXPECT_EQ(find(picker, "focus-pick-none"), nullptr) << "nothing to clear yet";
     click(find(picker, QStringLiteral("focus-pick-") + math->labelUgid));
     EXPECT_EQ(state().timerById(t.timerUgid)->runLabelUgid, math->labelUgid);
-    EXPECT_TRUE(find<QPushButton>(face, "focus-label-current")->text().contains(QStringLiteral("Math")));
+    EXPECT_TRUE(find<QPushButton>(face, QStringLiteral("focus-label-") + math->labelUgid)->text().contains(QStringLiteral("Math")));
 
+    // Running, the one chip names the label and opens the picker, whose "No label" clears it.
+    runTask(state().start(t.timerUgid));
+    pump();
+    EXPECT_TRUE(find<QPushButton>(face, "focus-label-current")->text().contains(QStringLiteral("Math")));
     click(find(face, "focus-label-current"));
     picker = navigator->current()->content();
     click(find(picker, "focus-pick-none"));
@@ -894,6 +981,201 @@ TEST_F(FocusScreenTest, AFinishedLongBreakThrowsTheFacesConfetti)
     advance(60000);
     pump();
     EXPECT_TRUE(face->confetti()->isPlaying());
+}
+
+TEST_F(FocusScreenTest, TheRingPopsOnAPhaseChangeAndTheMascotBouncesOnAStartEachOnceOnTheAppsClock)
+{
+    load();
+    const FocusTimer t = timer(QStringLiteral("Bouncy"), {.focusSeconds = 600, .shortBreakSeconds = 300});
+    auto *face = new FocusTimerFace(t.timerUgid);
+    show(QSize(390, 844), face);
+    EXPECT_EQ(find<QLabel>(face, "mascot")->text(), QStringLiteral("\u23F1\uFE0F")) << "no emoji: the stopwatch";
+    AnimationClock frames(clock, face);
+    double peakScale = 1;
+    double highest = 0;
+    frames.onFrame([&](qint64) {
+        peakScale = std::max(peakScale, face->popScale());
+        highest = std::min(highest, face->bounceY());
+    });
+    const QString id = t.timerUgid;
+    const struct {
+        const char *what;
+        std::function<QCoro::Task<>()> act;
+        bool pops;
+        bool bounces;
+    } steps[] = {
+        {"starting", [&] { return state().start(id); }, false, true},
+        {"pausing", [&] { return state().pause(id); }, false, false},
+        {"resuming", [&] { return state().resume(id); }, false, true},
+        {"skipping to the break", [&] { return state().skip(id); }, true, true},
+        {"a tick", [&]() -> QCoro::Task<> { co_return; }, false, false},
+    };
+    for (const auto &step : steps) {
+        peakScale = 1;
+        highest = 0;
+        runTask(step.act());
+        frames.run(450);
+        EXPECT_EQ(peakScale > 1.06, step.pops) << step.what << ": peak scale " << peakScale;
+        EXPECT_LE(peakScale, 1.07 + 1e-9) << step.what;
+        EXPECT_EQ(highest < -12, step.bounces) << step.what << ": highest " << highest;
+        EXPECT_GE(highest, -14 - 1e-9) << step.what;
+        EXPECT_DOUBLE_EQ(face->popScale(), 1.0) << step.what << ": the pop has ended";
+        EXPECT_DOUBLE_EQ(face->bounceY(), 0.0) << step.what << ": the bounce has ended";
+        EXPECT_DOUBLE_EQ(face->ring()->scale(), 1.0) << step.what;
+    }
+}
+
+TEST_F(FocusScreenTest, TheFacesControlsRunStopStartSkipFromTheLeftAlsoInArabicWithTheMainButtonInTheMiddle)
+{
+    load();
+    runTask(AppState::get<LocaleProvider>().setLocale(QStringLiteral("ar")));
+    const FocusTimer t = timer(QStringLiteral("Order"), {.start = true});
+    auto *face = new FocusTimerFace(t.timerUgid);
+    show(QSize(390, 844), face);
+    ASSERT_EQ(face->layoutDirection(), Qt::RightToLeft);
+    const auto x = [this, face](const char *name) { return find(face, QString::fromLatin1(name))->mapTo(face, QPoint()).x(); };
+    EXPECT_LT(x("stop"), x("toggle"));
+    EXPECT_LT(x("toggle"), x("skip"));
+    QWidget *toggle = find(face, QStringLiteral("toggle"));
+    EXPECT_NEAR(toggle->mapTo(face, toggle->rect().center()).x(), face->width() / 2, 2) << "the main button in the middle";
+
+    // A countdown has no skip, and its main button stays in the middle all the same.
+    const FocusTimer countdown = timer(QStringLiteral("Count"), {.kind = FocusKind::countdown, .focusSeconds = 600});
+    auto *other = new FocusTimerFace(countdown.timerUgid);
+    show(QSize(390, 844), other);
+    EXPECT_FALSE(find(other, QStringLiteral("skip"))->isVisible());
+    toggle = find(other, QStringLiteral("toggle"));
+    EXPECT_NEAR(toggle->mapTo(other, toggle->rect().center()).x(), other->width() / 2, 2);
+    runTask(AppState::get<LocaleProvider>().setLocale(QStringLiteral("en")));
+}
+
+TEST_F(FocusScreenTest, TheClockKeepsEachCharacterInAFixedCellWhateverTheDigitsAndDirection)
+{
+    auto *clock = new FocusClockText;
+    clock->setLook(Qt::black, 50);
+    auto *holder = new QWidget;
+    holder->resize(400, 80);
+    clock->setParent(holder);
+    clock->setGeometry(holder->rect());
+    const QStringList texts{QStringLiteral("11:11"), QStringLiteral("00:00"), QStringLiteral("48:59"), QStringLiteral("٢٥:٠٠")};
+    QList<QRectF> first;
+    for (Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        clock->setLayoutDirection(direction);
+        for (const QString &text : texts) {
+            clock->setText(text);
+            EXPECT_EQ(clock->sizeHint().width(), 151) << "four digits of 34 and a colon of 15: " << text.toStdString();
+            QList<QRectF> cells;
+            for (int i = 0; i < text.size(); ++i)
+                cells << clock->cellRect(i);
+            if (first.isEmpty())
+                first = cells;
+            EXPECT_EQ(cells, first) << text.toStdString() << (direction == Qt::RightToLeft ? " right to left" : "");
+        }
+    }
+    EXPECT_DOUBLE_EQ(first[2].width(), 15);
+    EXPECT_LT(first[0].left(), first[4].left()) << "the first character on the left";
+    EXPECT_DOUBLE_EQ(first[0].left(), (400 - 151) / 2.0) << "the row is centred";
+    delete holder;
+}
+
+TEST_F(FocusScreenTest, TheFacesClockIsLargeUpToFiveCharactersAndSmallerAboveAsReadersHearIt)
+{
+    load();
+    const struct {
+        int seconds;
+        const char *clock;
+        double factor;
+    } cases[] = {{3540, "59:00", 0.19}, {3600, "1:00:00", 0.14}};
+    for (const auto &c : cases) {
+        const FocusTimer t = timer(QString::fromLatin1(c.clock), {.kind = FocusKind::countdown, .focusSeconds = c.seconds});
+        auto *face = new FocusTimerFace(t.timerUgid);
+        show(QSize(390, 844), face);
+        FocusClockText *clockText = face->clock();
+        EXPECT_EQ(clockText->text(), QString::fromLatin1(c.clock));
+        EXPECT_DOUBLE_EQ(clockText->pixelSize(), face->ringSize() * c.factor) << c.clock;
+        QAccessibleInterface *spoken = QAccessible::queryAccessibleInterface(clockText);
+        ASSERT_NE(spoken, nullptr);
+        EXPECT_EQ(spoken->role(), QAccessible::StaticText);
+        EXPECT_EQ(spoken->text(QAccessible::Name), QString::fromLatin1(c.clock)) << "the whole clock, not its cells";
+        window.reset();
+        pump();
+    }
+}
+
+TEST_F(FocusScreenTest, ATimerTileReadsAsAButtonNamedByItsTimerWithItsClockAndStateAndOpensByItsAction)
+{
+    load();
+    const FocusTimer t = timer(QStringLiteral("Reading"), {.kind = FocusKind::countdown, .focusSeconds = 1500});
+    auto *screen = new FocusScreen;
+    show(QSize(390, 844), screen);
+    FocusTimerTile *tile = screen->tiles().value(0);
+    ASSERT_NE(tile, nullptr);
+    QAccessibleInterface *read = QAccessible::queryAccessibleInterface(tile);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->role(), QAccessible::Button);
+    EXPECT_EQ(read->text(QAccessible::Name), QStringLiteral("Reading"));
+    EXPECT_EQ(read->text(QAccessible::Value), QStringLiteral("25:00"));
+    EXPECT_EQ(read->text(QAccessible::Description), QStringLiteral("Countdown"));
+    QAccessibleInterface *toggle = QAccessible::queryAccessibleInterface(tile->toggleButton());
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_EQ(toggle->text(QAccessible::Name), QStringLiteral("Start"));
+
+    runTask(state().start(t.timerUgid));
+    advance(61000);
+    pump();
+    tile = screen->tiles().value(0);
+    read = QAccessible::queryAccessibleInterface(tile);
+    EXPECT_EQ(read->text(QAccessible::Value), QStringLiteral("23:59")) << "the value follows the clock";
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(tile->toggleButton())->text(QAccessible::Name), QStringLiteral("Pause"));
+
+    QAccessibleActionInterface *actions = read->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    ASSERT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    pump();
+    ASSERT_NE(onTop<FocusTimerFace>(), nullptr) << "pressing the tile opens its face";
+    EXPECT_EQ(onTop<FocusTimerFace>()->timerId(), t.timerUgid);
+}
+
+TEST_F(FocusScreenTest, AnIdleFacesLabelBarOffersSixRecentLabelsWithTheCurrentFirstAndARunningOneOnlyItsLabel)
+{
+    load();
+    QList<FocusLabel> made;
+    for (int i = 1; i <= 9; ++i) {
+        made << runTask(state().createLabel(QStringLiteral("Subject %1").arg(i))).value_or(FocusLabel{});
+        clock.advance(1000);
+    }
+    const FocusTimer t = timer(QStringLiteral("Bar"));
+    const QString oldest = made.first().labelUgid;
+    runTask(state().setTimerLabel(t.timerUgid, oldest));
+    auto *face = new FocusTimerFace(t.timerUgid);
+    show(QSize(390, 844), face);
+    QWidget *bar = find(face, "focus-label-bar");
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(bar->isVisible());
+    EXPECT_FALSE(find(face, "focus-label-current")->isVisible());
+    QList<QPushButton *> chips;
+    for (QPushButton *b : bar->findChildren<QPushButton *>())
+        if (b->objectName().startsWith(QStringLiteral("focus-label-")) && b->objectName() != QStringLiteral("focus-label-add"))
+            chips << b;
+    std::sort(chips.begin(), chips.end(), [](QPushButton *a, QPushButton *b) { return a->x() < b->x(); });
+    ASSERT_EQ(chips.size(), 6) << "six quick chips";
+    EXPECT_EQ(chips.first()->objectName(), QStringLiteral("focus-label-") + state().labelOf(t.timerUgid)->labelUgid)
+        << "the current label comes first";
+    ASSERT_NE(find(bar, "focus-label-add"), nullptr);
+    EXPECT_EQ(find(bar, "focus-label-add")->accessibleName(), QStringLiteral("Find or add a label"));
+
+    click(chips.first());
+    EXPECT_EQ(state().labelOf(t.timerUgid), std::nullopt) << "tapping the current label takes it off";
+    click(find(bar, QStringLiteral("focus-label-") + made[8].labelUgid));
+    EXPECT_EQ(state().labelOf(t.timerUgid).value_or(FocusLabel{}).labelUgid, made[8].labelUgid);
+
+    runTask(state().start(t.timerUgid));
+    pump();
+    EXPECT_FALSE(bar->isVisible()) << "a running timer shows only its label";
+    QPushButton *current = find<QPushButton>(face, "focus-label-current");
+    ASSERT_TRUE(current->isVisible());
+    EXPECT_TRUE(current->text().contains(QStringLiteral("Subject 9")));
 }
 
 TEST_F(FocusScreenTest, AtAHundredTimersTheEditorDoesNotOpenAndTheLimitIsToldOnce)
