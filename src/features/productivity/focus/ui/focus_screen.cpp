@@ -192,10 +192,21 @@ FocusScreen::FocusScreen(std::optional<QString> initialTimerId, QWidget *parent)
     , m_keepOn(new FocusKeepScreenOnButton(focusPaletteOf(), false, this))
     , m_edit(barButton(this, QStringLiteral("focus-edit"), QString()))
     , m_settings(barButton(this, QStringLiteral("focus-settings"), QString()))
-    , m_week(new FocusWeekCard({}, this))
     , m_main(new QWidget(this))
     , m_fab(new QPushButton(this))
 {
+    // The focus state's sync starts before the week card's first loads, which come next turn too.
+    QPointer<FocusScreen> self(this);
+    PostFrame::nextTurn(this, [self] {
+        if (!self)
+            return;
+        FocusProvider &focus = focusState();
+        if (focus.loaded())
+            Detached::start(focus.syncNow(true), kTag);
+        else
+            Detached::start(focus.initialize(), kTag);
+    });
+    m_week = new FocusWeekCard({}, this);
     setObjectName(QStringLiteral("focusScreen"));
     m_title->setTextFormat(Qt::PlainText);
     m_fab->setObjectName(QStringLiteral("focusNewTimer"));
@@ -233,16 +244,6 @@ FocusScreen::FocusScreen(std::optional<QString> initialTimerId, QWidget *parent)
     followFocusLook(this, [this] { refresh(true); });
     new FocusTickerAttachment(this, true);
     refresh(true);
-    QPointer<FocusScreen> self(this);
-    PostFrame::nextTurn(this, [self] {
-        if (!self)
-            return;
-        FocusProvider &focus = focusState();
-        if (focus.loaded())
-            Detached::start(focus.syncNow(true), kTag);
-        else
-            Detached::start(focus.initialize(), kTag);
-    });
 }
 
 bool FocusScreen::isWide(const QWidget *context)

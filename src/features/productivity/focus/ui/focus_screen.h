@@ -92,7 +92,7 @@ private:
     FocusKeepScreenOnButton *m_keepOn;
     QToolButton *m_edit;
     QToolButton *m_settings;
-    FocusWeekCard *m_week;
+    FocusWeekCard *m_week = nullptr;
     QWidget *m_main;
     QPushButton *m_fab;
     QPointer<FocusTimerFace> m_face;

@@ -104,6 +104,15 @@ QWidget *PlannerCanvas::host(const QString &key, QRectF rect, const std::functio
     return widget;
 }
 
+qreal PlannerCanvas::tailWidth(const Item &item) const
+{
+    if (item.extra.isEmpty() && item.text.isEmpty())
+        return 0;
+    const QString tail = !item.extra.isEmpty() ? item.extra : item.text;
+    const QFont small = m_ctx.look.font(item.extra.isEmpty() ? 12 : 11);
+    return qMin<qreal>(140, QFontMetricsF(small).horizontalAdvance(tail) + 4);
+}
+
 void PlannerCanvas::placeFocusDots()
 {
     if (!m_ctx.focusDot)
@@ -117,7 +126,10 @@ void PlannerCanvas::placeFocusDots()
             continue;
         const int size = item.large ? 9 : 7;
         const QSizeF box(size * 3 + 6, size * 3);
-        const qreal x = rtl() ? item.rect.left() + 4 : item.rect.right() - 4 - box.width();
+        // After the title, before the extra text or the label.
+        const qreal tail = tailWidth(item);
+        const qreal gap = 4 + (tail > 0 ? tail + 6 : 0);
+        const qreal x = rtl() ? item.rect.left() + gap : item.rect.right() - gap - box.width();
         const QRectF at(QPointF(x, item.rect.center().y() - box.height() / 2), box);
         // A task listed twice (a leftover on its own day too) has a marker each time.
         const int n = seen[task.todoUgid]++;
@@ -400,10 +412,10 @@ void PlannerCanvas::paintItem(QPainter &p, const Item &item)
         if (!item.extra.isEmpty() || !item.text.isEmpty()) {
             const QString tail = !item.extra.isEmpty() ? item.extra : item.text;
             const QFont small = look.font(item.extra.isEmpty() ? 12 : 11);
-            const qreal tw = qMin<qreal>(140, QFontMetricsF(small).horizontalAdvance(tail) + 4);
+            const qreal tw = tailWidth(item);
             end += tw + 6;
-            tailRect = rtl() ? QRectF(item.rect.left() + 8 + item.trail, item.rect.top(), tw, item.rect.height())
-                             : QRectF(item.rect.right() - 8 - item.trail - tw, item.rect.top(), tw, item.rect.height());
+            tailRect = rtl() ? QRectF(item.rect.left() + 8, item.rect.top(), tw, item.rect.height())
+                             : QRectF(item.rect.right() - 8 - tw, item.rect.top(), tw, item.rect.height());
             p.save();
             p.setFont(small);
             p.setPen(item.extra.isEmpty() ? look.faint : look.amber);

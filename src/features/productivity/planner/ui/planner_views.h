@@ -105,6 +105,8 @@ private:
     std::optional<QString> zoneAt(QPointF at) const;
     void paintItem(QPainter &p, const Item &item);
     void placeFocusDots();
+    // The width of a task row's extra text or label at its end; 0 without one.
+    qreal tailWidth(const Item &item) const;
     // What a press at `at` drags: an open task, past the desktop's drag distance.
     std::optional<AdaptiveDraggable::Config> dragAt(QPoint at);
 
