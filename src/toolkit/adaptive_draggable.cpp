@@ -2,6 +2,7 @@
 
 #include "utils/reset_registry.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QDrag>
 #include <QHash>
@@ -61,7 +62,7 @@ double DragStartRecognizer::slopFor(PointerKind kind, std::optional<double> touc
 
 bool DragStartRecognizer::press(QPointF position, PointerKind kind, Qt::MouseButtons buttons,
                                 const std::function<bool()> &canStartDrag, std::optional<int> maxDrags, int running,
-                                std::optional<double> touchSlop)
+                                std::optional<double> touchSlop, std::optional<double> anySlop)
 {
     m_tracking = false;
     if (canStartDrag && !canStartDrag())
@@ -72,7 +73,7 @@ bool DragStartRecognizer::press(QPointF position, PointerKind kind, Qt::MouseBut
         return false;
     m_tracking = true;
     m_origin = position;
-    m_slop = slopFor(kind, touchSlop);
+    m_slop = anySlop ? *anySlop : slopFor(kind, touchSlop);
     return true;
 }
 
@@ -113,6 +114,11 @@ std::optional<QVariant> AdaptiveDraggable::payloadOf(const QMimeData *mime)
     return *it;
 }
 
+double AdaptiveDraggable::platformSlop()
+{
+    return QApplication::startDragDistance();
+}
+
 void AdaptiveDraggable::setDragRunner(DragRunner run)
 {
     runner() = std::move(run);
@@ -128,7 +134,7 @@ void AdaptiveDraggable::pressed(const QMouseEvent &event)
     m_recognizer.release();
     if (m_config)
         m_recognizer.press(m_pressAt, pointerKindOf(&event), event.buttons(), m_config->canStartDrag,
-                           m_config->maxSimultaneousDrags, m_running, m_touchSlop);
+                           m_config->maxSimultaneousDrags, m_running, m_touchSlop, m_config->slop);
     m_lastGlobal = event.globalPosition();
     m_velocity = {};
     m_sinceMove.start();

@@ -23,7 +23,8 @@ PointerKind pointerKindOf(const QPointerEvent *event);
 
 // When a press becomes a drag: after the pointer has travelled strictly more than its slop
 // in a straight line from where it went down (4 pixels for a mouse, the device's touch slop
-// or 18 for the rest). The drag's own start callback is asked once, at the press.
+// or 18 for the rest, or one slop given for every pointer). The drag's own start callback is
+// asked once, at the press.
 class DragStartRecognizer
 {
 public:
@@ -36,7 +37,7 @@ public:
     // (`maxDrags` 0, or as many drags running), and `canStartDrag` (absent means yes).
     bool press(QPointF position, PointerKind kind, Qt::MouseButtons buttons, const std::function<bool()> &canStartDrag,
                std::optional<int> maxDrags = std::nullopt, int running = 0,
-               std::optional<double> touchSlop = std::nullopt);
+               std::optional<double> touchSlop = std::nullopt, std::optional<double> anySlop = std::nullopt);
     // True once, on the move that passes the slop.
     bool move(QPointF position);
     void release() { m_tracking = false; }
@@ -86,11 +87,16 @@ public:
         std::function<void(QPointF velocity, QPointF offset)> onDraggableCanceled;
         // Asked once per press; false: that press never drags.
         std::function<bool()> canStartDrag;
+        // The slop of every pointer instead of its kind's: a view where a tap must stay a tap
+        // up to the desktop's own drag distance (`platformSlop`).
+        std::optional<double> slop;
     };
     // What a press at `position` (in the widget) would drag; none: nothing there drags.
     using ConfigAt = std::function<std::optional<Config>(const QMouseEvent &press, QPoint position)>;
 
     static constexpr const char *kMimeType = "application/x-tavora-draggable";
+    // The desktop's drag distance (QApplication::startDragDistance).
+    static double platformSlop();
 
     AdaptiveDraggable(QWidget *widget, ConfigAt configAt);
 

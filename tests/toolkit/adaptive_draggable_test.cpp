@@ -276,6 +276,60 @@ TEST(AdaptiveDraggable, AHeldPressStartsADragAtOnceOnlyWhileItIsHeld)
     EXPECT_EQ(tile->clicks, 1);
 }
 
+TEST(AdaptiveDraggable, APaintedRegionDragsPastItsOwnSlopWithItsOwnTypeAndPicture)
+{
+    QWidget window;
+    auto *tile = new Tile(&window);
+    tile->setGeometry(0, 0, 200, 60);
+    // Only the left half holds something to drag, as a painted view answers per region.
+    new AdaptiveDraggable(tile, [](const QMouseEvent &, QPoint at) -> std::optional<AdaptiveDraggable::Config> {
+        if (at.x() >= 100)
+            return std::nullopt;
+        AdaptiveDraggable::Config config;
+        config.slop = 10;
+        config.mimeData = [] {
+            auto *mime = new QMimeData;
+            mime->setData(QStringLiteral("application/x-test-own"), "left");
+            return mime;
+        };
+        config.feedback = [](QPoint) { return AdaptiveDraggable::Feedback{QPixmap(20, 20), QPoint(12, 16)}; };
+        return config;
+    });
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QByteArray carried;
+    QPoint hotSpot;
+    bool sharedType = false;
+    AdaptiveDraggable::setDragRunner([&](QDrag *drag) {
+        carried = drag->mimeData()->data(QStringLiteral("application/x-test-own"));
+        sharedType = drag->mimeData()->hasFormat(QLatin1String(AdaptiveDraggable::kMimeType));
+        hotSpot = drag->hotSpot();
+        return Qt::IgnoreAction;
+    });
+
+    // A mouse's own 4 pixels are not enough here: 10 is still a click.
+    press(tile, QPoint(10, 10));
+    moveTo(tile, QPoint(20, 10));
+    release(tile, QPoint(20, 10));
+    EXPECT_TRUE(carried.isEmpty());
+    EXPECT_EQ(tile->clicks, 1);
+
+    press(tile, QPoint(10, 10));
+    moveTo(tile, QPoint(21, 10));
+    release(tile, QPoint(21, 10));
+    EXPECT_EQ(carried, QByteArray("left"));
+    EXPECT_FALSE(sharedType);
+    EXPECT_EQ(hotSpot, QPoint(12, 16));
+    EXPECT_EQ(tile->clicks, 1);
+
+    carried.clear();
+    press(tile, QPoint(150, 10));
+    moveTo(tile, QPoint(190, 10));
+    release(tile, QPoint(190, 10));
+    EXPECT_TRUE(carried.isEmpty()) << "nothing there drags";
+    EXPECT_EQ(tile->clicks, 2);
+}
+
 TEST(DropTarget, OnlyLocalFilesAreTakenFromTheDesktop)
 {
     QMimeData mime;

@@ -22,5 +22,10 @@ inline constexpr const char *quickAdd = "todoQuickAdd";
 inline constexpr const char *argListUgid = "listUgid";
 // The dashboard's card (NamedModules); `Request::onOpen` shows where the page lives.
 inline constexpr const char *homeCard = "todoHomeCard";
+// The marker beside a task whose same-named focus timer runs or is paused (NamedModules):
+// takes `title` and `size`; none when no such timer does (it hides itself once none does).
+inline constexpr const char *focusDot = "todoFocusDot";
+inline constexpr const char *argTitle = "title";
+inline constexpr const char *argSize = "size";
 
 } // namespace TodoRoutes

@@ -36,11 +36,18 @@ TEST(PlannerFrame, AMonthIsAGridOfWholeWeeksAroundItsDays)
         const char *first;
         const char *last;
         int rows;
+        int days; // of the month itself
     } cases[] = {
-        {"gregory", "2024-03-15", 1, "2024-02-26", "2024-03-31", 5},
-        {"gregory", "2024-03-15", 0, "2024-02-25", "2024-04-06", 6},
-        {"gregory", "2015-02-10", 0, "2015-02-01", "2015-02-28", 4},
-        {"persian", "2024-03-25", 6, "2024-03-16", "2024-04-19", 5}, // Farvardin 1403, Saturday weeks
+        {"gregory", "2024-03-15", 1, "2024-02-26", "2024-03-31", 5, 31},
+        {"gregory", "2024-03-15", 0, "2024-02-25", "2024-04-06", 6, 31},
+        {"gregory", "2015-02-10", 0, "2015-02-01", "2015-02-28", 4, 28},
+        {"persian", "2024-03-25", 6, "2024-03-16", "2024-04-19", 5, 31}, // Farvardin 1403, Saturday weeks
+        // The Ethiopic thirteenth month: five days (Pagume 2016, Friday 6 to Tuesday 10 September
+        // 2024), six before a leap year (Pagume 2015, Wednesday 6 to Monday 11 September 2023).
+        {"ethiopic", "2024-09-08", 1, "2024-09-02", "2024-09-15", 2, 5},
+        {"ethiopic", "2024-09-08", 5, "2024-09-06", "2024-09-12", 1, 5},
+        {"ethiopic", "2023-09-07", 3, "2023-09-06", "2023-09-12", 1, 6},
+        {"ethiopic", "2023-09-07", 1, "2023-09-04", "2023-09-17", 2, 6},
     };
     CalendarNative::install();
     for (const auto &c : cases) {
@@ -49,8 +56,13 @@ TEST(PlannerFrame, AMonthIsAGridOfWholeWeeksAroundItsDays)
         EXPECT_EQ(f.first, QString::fromLatin1(c.first)) << c.calendar << " " << c.anchor;
         EXPECT_EQ(f.last, QString::fromLatin1(c.last)) << c.calendar << " " << c.anchor;
         EXPECT_EQ(f.weeks.size(), c.rows) << c.calendar << " " << c.anchor;
-        for (const QStringList &row : f.weeks)
+        int days = 0;
+        for (const QStringList &row : f.weeks) {
             EXPECT_EQ(weekdayOf(row.first()), c.weekStart);
+            for (const QString &day : row)
+                days += f.inMonth(day);
+        }
+        EXPECT_EQ(days, c.days) << c.calendar << " " << c.anchor;
         EXPECT_EQ(f.text.labels.size(), c.rows * 7);
         EXPECT_FALSE(f.title.isEmpty());
         // Drawn again from the caches at once.

@@ -13,6 +13,7 @@
 #include "features/productivity/focus/ui/focus_sheets.h"
 #include "features/productivity/focus/ui/focus_timer_face.h"
 #include "features/productivity/focus/ui/focus_views.h"
+#include "features/productivity/focus/ui/focus_week_card.h"
 #include "l10n/app_localizations.h"
 #include "l10n/current_texts.h"
 #include "platform/haptics.h"
@@ -218,15 +219,23 @@ FocusScreen::FocusScreen(std::optional<QString> initialTimerId, QWidget *parent)
     , m_keepOn(new FocusKeepScreenOnButton(focusPaletteOf(), false, this))
     , m_edit(barButton(this, QStringLiteral("focus-edit"), QString()))
     , m_settings(barButton(this, QStringLiteral("focus-settings"), QString()))
-    , m_week(new QPushButton(this))
     , m_main(new QWidget(this))
     , m_fab(new QPushButton(this))
 {
+    // The focus state's sync starts before the week card's first loads, which come next turn too.
+    QPointer<FocusScreen> self(this);
+    PostFrame::nextTurn(this, [self] {
+        if (!self)
+            return;
+        FocusProvider &focus = focusState();
+        if (focus.loaded())
+            Detached::start(focus.syncNow(true), kTag);
+        else
+            Detached::start(focus.initialize(), kTag);
+    });
+    m_week = new FocusWeekCard({}, this);
     setObjectName(QStringLiteral("focusScreen"));
     m_title->setTextFormat(Qt::PlainText);
-    m_week->setObjectName(QStringLiteral("focus-week-card"));
-    m_week->setCursor(Qt::PointingHandCursor);
-    m_week->setMaximumWidth(720);
     m_fab->setObjectName(QStringLiteral("focusNewTimer"));
     m_fab->setCursor(Qt::PointingHandCursor);
     m_main->setAttribute(Qt::WA_TranslucentBackground);
@@ -249,7 +258,6 @@ FocusScreen::FocusScreen(std::optional<QString> initialTimerId, QWidget *parent)
             nav->pop();
     });
     connect(m_reports, &QToolButton::clicked, this, [this] { NamedRoutes::open(this, QStringLiteral("reports"), {}, kTag); });
-    connect(m_week, &QPushButton::clicked, this, [this] { NamedRoutes::open(this, QStringLiteral("reports"), {}, kTag); });
     connect(m_edit, &QToolButton::clicked, this, [this] {
         if (const std::optional<QString> id = focusSelectedId(focusState().timers(), m_selectedId))
             if (const std::optional<FocusTimer> t = focusState().timerById(*id))
@@ -260,41 +268,9 @@ FocusScreen::FocusScreen(std::optional<QString> initialTimerId, QWidget *parent)
 
     FocusProvider &focus = focusState();
     connect(&focus, &FocusProvider::changed, this, [this] { refresh(); });
-    // A burst of sessions reloads the stored figures once, a second after the last; a clear
-    // asks the server at once.
-    m_weekDebounce = Clock::instance().createTimer(this);
-    m_weekDebounce->setSingleShot(true);
-    connect(m_weekDebounce, &ClockTimer::timeout, this, [this] { Detached::start(loadWeek(false), kTag); });
-    connect(&focus, &FocusProvider::sessionRecorded, this, [this] { m_weekDebounce->start(1000); });
-    m_clearsSeen = {focus.historyClears(), focus.scopeClears()};
-    connect(&focus, &FocusProvider::changed, this, [this] {
-        const QPair<int, int> clears{focusState().historyClears(), focusState().scopeClears()};
-        if (clears == m_clearsSeen)
-            return;
-        m_clearsSeen = clears;
-        Detached::start(loadWeek(true), kTag);
-    });
     followFocusLook(this, [this] { refresh(true); });
     new FocusTickerAttachment(this, true);
     refresh(true);
-    QPointer<FocusScreen> self(this);
-    PostFrame::nextTurn(this, [self] {
-        if (!self)
-            return;
-        FocusProvider &focus = focusState();
-        if (focus.loaded())
-            Detached::start(focus.syncNow(true), kTag);
-        else
-            Detached::start(focus.initialize(), kTag);
-        // The stored figures first, then the server's.
-        Detached::start(
-            [](QPointer<FocusScreen> screen) -> QCoro::Task<> {
-                co_await screen->loadWeek(false);
-                if (screen)
-                    co_await screen->loadWeek(true);
-            }(self),
-            kTag);
-    });
 }
 
 bool FocusScreen::isWide(const QWidget *context)
@@ -354,10 +330,6 @@ void FocusScreen::rebuild()
     m_edit->setVisible(m_wide && !timers.isEmpty());
     setIcon(m_settings, QStringLiteral("round/settings"), palette.text());
     m_settings->setToolTip(t.focusSettingsTitle());
-    m_week->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %3; border-radius: 16px;"
-                                         " padding: 12px 18px; font-weight: 600; }")
-                              .arg(palette.text().name(), palette.tile().name(QColor::HexArgb), palette.tileBorder().name(QColor::HexArgb)));
-    showWeek();
     m_fab->setText(QStringLiteral("+  ") + t.focusNewTimer());
     m_fab->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1; border: none; border-radius: 24px; padding: 12px 20px;"
                                         " font-weight: 700; }")
@@ -508,38 +480,14 @@ QCoro::Task<> FocusScreen::startFun()
     }
 }
 
-QCoro::Task<> FocusScreen::loadWeek(bool refresh)
+QPushButton *FocusScreen::weekCard() const
 {
-    QPointer<FocusScreen> self(this);
-    const QString language = AppState::get<LocaleProvider>().languageCode();
-    const int localeFirst = QLocale(language).firstDayOfWeek() % 7;
-    const qint64 now = focusState().nowMs();
-    const QDate today = QDateTime::fromMSecsSinceEpoch(now > 0 ? now : Clock::instance().nowMs()).date();
-    const QPair<QString, QString> week = FocusWeek::range(today, FocusWeek::startFor(language, localeFirst));
-    FocusStats stats;
-    try {
-        stats = co_await focusState().loadStats(week.first, week.second, std::nullopt, refresh);
-    } catch (...) {
-        co_return;
-    }
-    if (!self)
-        co_return;
-    ++self->m_weekLoads;
-    self->m_weekSeconds = stats.focusSeconds;
-    self->m_weekPomodoros = stats.completedPomodoros;
-    self->m_weekLoaded = true;
-    self->showWeek();
+    return m_week;
 }
 
-void FocusScreen::showWeek()
+int FocusScreen::weekLoads() const
 {
-    const AppLocalizations &t = CurrentTexts::of(this);
-    // Empty until the first load has finished.
-    const QString line = m_weekLoaded
-        ? FocusWeek::summary(t, AppState::get<LocaleProvider>().languageCode(), m_weekSeconds, m_weekPomodoros)
-        : QString();
-    m_week->setText(t.plannerThisWeek() + FocusWeek::separator(AppState::get<LocaleProvider>().languageCode()) + line + QStringLiteral("   ") + t.reportsTitle() + QStringLiteral(" ›"));
-    m_week->setAccessibleName(t.plannerThisWeek() + QStringLiteral(". ") + line + QStringLiteral(". ") + t.reportsTitle());
+    return m_week->loads();
 }
 
 void FocusScreen::paintEvent(QPaintEvent *)

@@ -16,6 +16,7 @@ class QPushButton;
 class QScrollArea;
 class ClockTimer;
 class FocusKeepScreenOnButton;
+class FocusWeekCard;
 class QToolButton;
 class QVBoxLayout;
 class Route;
@@ -73,8 +74,8 @@ public:
     std::optional<QString> shownFaceId() const;
     QList<FocusTimerTile *> tiles() const;
     QPushButton *newTimerButton() const { return m_fab; }
-    QPushButton *weekCard() const { return m_week; }
-    int weekLoads() const { return m_weekLoads; }
+    QPushButton *weekCard() const;
+    int weekLoads() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -86,27 +87,18 @@ private:
     void open(const QString &id);
     QCoro::Task<> create();
     QCoro::Task<> startFun();
-    // The week card's figures, stored or (with `refresh`) the server's.
-    QCoro::Task<> loadWeek(bool refresh);
-    void showWeek();
 
     std::optional<QString> m_selectedId;
     std::optional<FocusListKey> m_key;
     bool m_wide = false;
     int m_rebuilds = 0;
-    qint64 m_weekSeconds = 0;
-    qint64 m_weekPomodoros = 0;
-    bool m_weekLoaded = false;
-    int m_weekLoads = 0;
-    ClockTimer *m_weekDebounce = nullptr;
-    QPair<int, int> m_clearsSeen;
     QToolButton *m_back;
     QLabel *m_title;
     QToolButton *m_reports;
     FocusKeepScreenOnButton *m_keepOn;
     QToolButton *m_edit;
     QToolButton *m_settings;
-    QPushButton *m_week;
+    FocusWeekCard *m_week = nullptr;
     QWidget *m_main;
     QPushButton *m_fab;
     QPointer<FocusTimerFace> m_face;

@@ -46,6 +46,9 @@ struct PlannerCtx {
     std::function<void(const QString &)> onOpenDay;
     std::function<void(const QString &)> onAddOn;
     std::function<std::optional<PlannerTask>(const QString &)> taskById;
+    // The marker beside an open task whose same-named focus timer runs or is paused, made over
+    // `parent`; none when no timer of that name does (or no focus timer is installed).
+    std::function<QWidget *(const QString &title, int size, QWidget *parent)> focusDot;
 
     QString dayLabel(const QString &day) const { return frame.text.label(day); }
     std::optional<QString> secondLabel(const QString &day) const;

@@ -100,6 +100,16 @@ PlannerScreen::PlannerScreen(Sides sides, QWidget *parent)
     auto *calendar = new QVBoxLayout(m_calendarPage);
     calendar->setContentsMargins(0, 0, 0, 0);
     calendar->setSpacing(10);
+    // With a focus state the week's focus card leads to the reports; without one the header does.
+    if (m_sides.focus && m_sides.focusCard) {
+        m_focusCard = m_sides.focusCard([this] { showReports(true); }, m_calendarPage);
+        if (m_focusCard) {
+            m_focusCard->setObjectName(QStringLiteral("planner-reports-bar"));
+            m_focusCard->setMaximumWidth(1240);
+            m_focusCard->setSizePolicy(QSizePolicy::Expanding, m_focusCard->sizePolicy().verticalPolicy());
+            calendar->addWidget(m_focusCard, 0, Qt::AlignHCenter);
+        }
+    }
     buildHeader();
     calendar->addWidget(m_header);
     auto *body = new QHBoxLayout;
@@ -270,7 +280,7 @@ void PlannerScreen::buildHeader()
     m_reports = plainButton(QStringLiteral("planner-reports"));
     connect(m_reports, &QPushButton::clicked, this, [this] {
         Haptics::selectionClick();
-        NamedRoutes::open(this, QStringLiteral("reports"), {}, QStringLiteral("[Planner] "));
+        showReports(true);
     });
     arrangeHeader(false);
 }
@@ -396,7 +406,21 @@ PlannerCtx PlannerScreen::makeContext(const PlannerFrame &frame)
     ctx.onOpenDay = [this](const QString &day) { m_state->setView(PlannerView::day, day); };
     ctx.onAddOn = [this](const QString &day) { openAddSheet(day); };
     ctx.taskById = [this](const QString &id) { return m_state->taskById(id); };
+    ctx.focusDot = m_sides.focusDot;
     return ctx;
+}
+
+void PlannerScreen::showReports(bool show)
+{
+    if (show == m_showingReports)
+        return;
+    m_showingReports = show;
+    if (!show && m_reportsPage) {
+        m_stack->setCurrentWidget(m_calendarPage);
+        m_reportsPage->deleteLater();
+        m_reportsPage = nullptr;
+    }
+    scheduleRebuild();
 }
 
 void PlannerScreen::openAddSheet(const QString &day)
@@ -450,7 +474,7 @@ void PlannerScreen::rebuild()
     m_settings->setAccessibleName(t.plannerSettings());
     m_reports->setText(QStringLiteral("\u2630"));
     m_reports->setToolTip(t.reportsTitle());
-    m_reports->setVisible(NamedRoutes::has(QStringLiteral("reports")));
+    m_reports->setVisible(!m_focusCard && m_sides.reports);
     if (auto *label = m_listsPage->findChild<QLabel *>(QStringLiteral("planner-lists-title")))
         label->setText(t.navTodos());
     if (auto *b = m_listsPage->findChild<QPushButton *>(QStringLiteral("planner-lists-back")))
@@ -461,6 +485,21 @@ void PlannerScreen::rebuild()
         m_ctx.reset();
         m_stack->setCurrentWidget(m_listsPage);
         return;
+    }
+    if (m_showingReports && m_sides.reports) {
+        m_ctx.reset();
+        // A new view each time the reports are shown: nothing of the last one is kept.
+        if (!m_reportsPage) {
+            m_reportsPage = m_sides.reports([this] { showReports(false); }, layout == PlannerLayout::phone ? 110 : 32, nullptr);
+            if (m_reportsPage) {
+                m_reportsPage->setObjectName(QStringLiteral("planner-reports-view"));
+                m_stack->addWidget(m_reportsPage);
+            }
+        }
+        if (m_reportsPage) {
+            m_stack->setCurrentWidget(m_reportsPage);
+            return;
+        }
     }
     m_stack->setCurrentWidget(m_calendarPage);
     const bool compact = PlannerBreakpoints::compactHeader(layout, available - 32);
@@ -640,7 +679,8 @@ void PlannerScreen::swipeEnded(double velocity)
 
 bool PlannerScreen::keyPressed(QKeyEvent *event)
 {
-    if (event->isAutoRepeat() || !isVisible() || !m_state->shown() || m_state->view() == PlannerView::lists || !m_state->settings())
+    if (event->isAutoRepeat() || !isVisible() || !m_state->shown() || m_state->view() == PlannerView::lists || reports()
+        || !m_state->settings())
         return false;
     // A page or a sheet on top takes the keys.
     if (Navigator *nav = Navigator::of(this)) {

@@ -43,6 +43,13 @@ public:
         std::function<void()> refresh;
         // Calls `rebuild` (for as long as `owner` lives) whenever the todo or focus state changes.
         std::function<void(QObject *owner, std::function<void()> rebuild)> watch;
+        // The focus timer's card of this week, shown above the calendar while a focus state
+        // exists; its tap is `onOpen`.
+        std::function<QWidget *(std::function<void()> onOpen, QWidget *parent)> focusCard;
+        // The reports in place of the calendar, with their back control.
+        std::function<QWidget *(std::function<void()> onBack, int bottomPadding, QWidget *parent)> reports;
+        // The marker beside an open task whose same-named focus timer runs or is paused.
+        std::function<QWidget *(const QString &title, int size, QWidget *parent)> focusDot;
     };
     static void setDefaultSides(std::function<Sides()> make);
 
@@ -63,6 +70,10 @@ public:
     QPushButton *todayButton() const { return m_today; }
     QPushButton *viewButton(PlannerView view) const;
     QWidget *undoBar() const { return m_undoBar; }
+    QWidget *focusCard() const { return m_focusCard; }
+    // The reports while they stand in place of the calendar.
+    QWidget *reports() const { return m_showingReports ? m_reportsPage.data() : nullptr; }
+    void showReports(bool show);
     QString title() const;
     // Every text, title and event name the content shows now.
     QString shownText() const;
@@ -126,6 +137,9 @@ private:
     QScrollArea *m_panelScroll = nullptr;
     PlannerSidePanel *m_panel = nullptr;
     QPointer<QWidget> m_undoBar;
+    QWidget *m_focusCard = nullptr;
+    bool m_showingReports = false;
+    QPointer<QWidget> m_reportsPage;
 
     // The phone's horizontal fling.
     std::optional<QPointF> m_swipeFrom;

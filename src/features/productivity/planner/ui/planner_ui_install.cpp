@@ -125,6 +125,30 @@ PlannerScreen::Sides appSides()
             request.onOpen = std::move(backToCalendar);
             return NamedModules::make(QString::fromLatin1(TodoRoutes::embedded), request);
         };
+    // The focus week card, the reports and the task markers of their rooms, by name.
+    if (NamedModules::has(QStringLiteral("focusWeekCard")))
+        sides.focusCard = [](std::function<void()> onOpen, QWidget *parent) {
+            NamedModules::Request request;
+            request.host = parent;
+            request.onOpen = std::move(onOpen);
+            return NamedModules::make(QStringLiteral("focusWeekCard"), request);
+        };
+    if (NamedModules::has(QStringLiteral("reportsView")))
+        sides.reports = [](std::function<void()> onBack, int bottomPadding, QWidget *parent) {
+            NamedModules::Request request;
+            request.host = parent;
+            request.onClose = std::move(onBack);
+            request.args.insert(QStringLiteral("bottomPadding"), bottomPadding);
+            return NamedModules::make(QStringLiteral("reportsView"), request);
+        };
+    if (NamedModules::has(QString::fromLatin1(TodoRoutes::focusDot)))
+        sides.focusDot = [](const QString &title, int size, QWidget *parent) {
+            NamedModules::Request request;
+            request.host = parent;
+            request.args.insert(QString::fromLatin1(TodoRoutes::argTitle), title);
+            request.args.insert(QString::fromLatin1(TodoRoutes::argSize), size);
+            return NamedModules::make(QString::fromLatin1(TodoRoutes::focusDot), request);
+        };
     // On start and on each return to the tab: the todo lists fresh from the server.
     sides.refresh = [] {
         TodoProvider &todos = AppState::get<TodoProvider>();

@@ -4,11 +4,11 @@
 #include "l10n/app_localizations.h"
 #include "l10n/current_texts.h"
 #include "platform/haptics.h"
+#include "toolkit/named_modules.h"
 #include "utils/colors.h"
 #include "utils/detached.h"
 
 #include <QApplication>
-#include <QDrag>
 #include <QDragEnterEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -42,18 +42,7 @@ QList<PlannerTask> entriesOf(const PlannerDay &day, bool withDone = true)
     return out;
 }
 
-PlannerCanvas::DragRunner &dragRunner()
-{
-    static PlannerCanvas::DragRunner run;
-    return run;
-}
-
 } // namespace
-
-void PlannerCanvas::setDragRunner(DragRunner runner)
-{
-    dragRunner() = std::move(runner);
-}
 
 PlannerCanvas::PlannerCanvas(QWidget *parent)
     : QWidget(parent)
@@ -61,6 +50,7 @@ PlannerCanvas::PlannerCanvas(QWidget *parent)
     setAcceptDrops(true);
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent, false);
+    m_drag = new AdaptiveDraggable(this, [this](const QMouseEvent &, QPoint at) { return dragAt(at); });
 }
 
 void PlannerCanvas::setContext(const PlannerCtx &ctx)
@@ -76,12 +66,78 @@ void PlannerCanvas::relayout()
     m_tasks.clear();
     m_events.clear();
     m_height = 0;
+    m_placed.clear();
     // Nothing to lay out before the first context.
     if (!m_ctx.frame.first.isEmpty())
         build(qMax(1, width()));
+    placeFocusDots();
+    for (auto it = m_hosted.begin(); it != m_hosted.end();) {
+        if (m_placed.contains(it.key())) {
+            ++it;
+            continue;
+        }
+        if (*it)
+            (*it)->deleteLater();
+        it = m_hosted.erase(it);
+    }
     setMinimumHeight(m_height);
     updateGeometry();
     update();
+}
+
+QWidget *PlannerCanvas::host(const QString &key, QRectF rect, const std::function<QWidget *()> &make, bool show)
+{
+    QPointer<QWidget> widget = m_hosted.value(key);
+    if (!widget && make)
+        widget = make();
+    if (!widget) {
+        m_hosted.remove(key);
+        return nullptr;
+    }
+    if (widget->parentWidget() != this)
+        widget->setParent(this);
+    m_hosted.insert(key, widget);
+    m_placed.insert(key);
+    widget->setGeometry(rect.toAlignedRect());
+    if (show)
+        widget->show();
+    return widget;
+}
+
+qreal PlannerCanvas::tailWidth(const Item &item) const
+{
+    if (item.extra.isEmpty() && item.text.isEmpty())
+        return 0;
+    const QString tail = !item.extra.isEmpty() ? item.extra : item.text;
+    const QFont small = m_ctx.look.font(item.extra.isEmpty() ? 12 : 11);
+    return qMin<qreal>(140, QFontMetricsF(small).horizontalAdvance(tail) + 4);
+}
+
+void PlannerCanvas::placeFocusDots()
+{
+    if (!m_ctx.focusDot)
+        return;
+    QHash<QString, int> seen;
+    for (Item &item : m_items) {
+        if (item.kind != Item::task)
+            continue;
+        const PlannerTask &task = m_tasks[item.index];
+        if (task.isCompleted)
+            continue;
+        const int size = item.large ? 9 : 7;
+        const QSizeF box(size * 3 + 6, size * 3);
+        // After the title, before the extra text or the label.
+        const qreal tail = tailWidth(item);
+        const qreal gap = 4 + (tail > 0 ? tail + 6 : 0);
+        const qreal x = rtl() ? item.rect.left() + gap : item.rect.right() - gap - box.width();
+        const QRectF at(QPointF(x, item.rect.center().y() - box.height() / 2), box);
+        // A task listed twice (a leftover on its own day too) has a marker each time.
+        const int n = seen[task.todoUgid]++;
+        const QString key = QStringLiteral("dot-") + task.todoUgid + (n ? QStringLiteral("-%1").arg(n) : QString());
+        const auto make = [this, &task, size] { return m_ctx.focusDot(task.title, size, this); };
+        if (QWidget *dot = host(key, at, make, false); dot && dot->isVisibleTo(this))
+            item.trail = box.width();
+    }
 }
 
 void PlannerCanvas::resizeEvent(QResizeEvent *event)
@@ -344,7 +400,7 @@ void PlannerCanvas::paintItem(QPainter &p, const Item &item)
                 p.drawPolyline(QList<QPointF>{c + QPointF(-k * 1.3, 0), c + QPointF(-k * 0.3, k), c + QPointF(k * 1.4, -k)});
             }
         }
-        qreal start = hit, end = 8;
+        qreal start = hit, end = 8 + item.trail;
         QStringList tails;
         if (!item.extra.isEmpty())
             tails << item.extra;
@@ -356,7 +412,7 @@ void PlannerCanvas::paintItem(QPainter &p, const Item &item)
         if (!item.extra.isEmpty() || !item.text.isEmpty()) {
             const QString tail = !item.extra.isEmpty() ? item.extra : item.text;
             const QFont small = look.font(item.extra.isEmpty() ? 12 : 11);
-            const qreal tw = qMin<qreal>(140, QFontMetricsF(small).horizontalAdvance(tail) + 4);
+            const qreal tw = tailWidth(item);
             end += tw + 6;
             tailRect = rtl() ? QRectF(item.rect.left() + 8, item.rect.top(), tw, item.rect.height())
                              : QRectF(item.rect.right() - 8 - tw, item.rect.top(), tw, item.rect.height());
@@ -431,16 +487,9 @@ void PlannerCanvas::mousePressEvent(QMouseEvent *event)
 
 void PlannerCanvas::mouseMoveEvent(QMouseEvent *event)
 {
-    if (m_pressAt && (event->buttons() & Qt::LeftButton) && m_pressed >= 0 && m_items[m_pressed].kind == Item::task) {
-        const PlannerTask task = m_tasks[m_items[m_pressed].index];
-        // Past the platform's distance a press becomes a drag; a tap still opens the task.
-        if (!task.isCompleted && (event->position() - *m_pressAt).manhattanLength() >= QApplication::startDragDistance()) {
-            m_pressAt.reset();
-            m_pressed = -1;
-            startDrag(task);
-        }
+    // A held task either becomes a drag (the draggable takes that move) or stays a tap.
+    if (m_pressAt && (event->buttons() & Qt::LeftButton) && m_pressed >= 0 && m_items[m_pressed].kind == Item::task)
         return;
-    }
     int tip = -1;
     for (const Item &item : m_items)
         if (item.kind == Item::event && item.rect.contains(event->position()))
@@ -506,26 +555,42 @@ void PlannerCanvas::mouseReleaseEvent(QMouseEvent *event)
         item.tap();
 }
 
-void PlannerCanvas::startDrag(const PlannerTask &task)
+std::optional<AdaptiveDraggable::Config> PlannerCanvas::dragAt(QPoint at)
 {
-    auto *drag = new QDrag(this);
-    drag->setMimeData(PlannerDrag::mimeOf(task.todoUgid));
-    drag->setPixmap(PlannerDrag::ghost(task, m_ctx.labelColor(task), m_ctx.look, devicePixelRatioF()));
-    drag->setHotSpot(PlannerDrag::kHotSpot);
-    m_dragging = true;
-    m_draggedId = task.todoUgid;
-    update();
+    const Item *item = itemAt(at, {Item::task});
+    if (!item || item->index < 0 || item->index >= m_tasks.size())
+        return std::nullopt;
+    const PlannerTask task = m_tasks[item->index];
+    // Done and won't-do tasks stay on their day; a press on them is a tap.
+    if (task.isCompleted || task.isSkipped)
+        return std::nullopt;
+    AdaptiveDraggable::Config config;
+    config.slop = AdaptiveDraggable::platformSlop();
+    config.actions = Qt::MoveAction;
+    config.mimeData = [id = task.todoUgid] { return PlannerDrag::mimeOf(id); };
+    config.feedback = [this, task](QPoint) {
+        return AdaptiveDraggable::Feedback{PlannerDrag::ghost(task, m_ctx.labelColor(task), m_ctx.look, devicePixelRatioF()),
+                                           PlannerDrag::kHotSpot};
+    };
     QPointer<PlannerCanvas> self(this);
-    if (dragRunner())
-        dragRunner()(drag);
-    else
-        drag->exec(Qt::MoveAction);
-    drag->deleteLater();
-    if (!self)
-        return;
-    m_dragging = false;
-    m_draggedId.clear();
-    update();
+    config.onDragStarted = [self, id = task.todoUgid] {
+        if (!self)
+            return;
+        // The press is the drag's now: its release opens nothing.
+        self->m_pressAt.reset();
+        self->m_pressed = -1;
+        self->m_dragging = true;
+        self->m_draggedId = id;
+        self->update();
+    };
+    config.onDragEnd = [self](const AdaptiveDraggable::DragEnd &) {
+        if (!self)
+            return;
+        self->m_dragging = false;
+        self->m_draggedId.clear();
+        self->update();
+    };
+    return config;
 }
 
 void PlannerCanvas::dragEnterEvent(QDragEnterEvent *event)
@@ -984,12 +1049,28 @@ void PlannerSidePanel::build(qreal width)
     const PlannerLook &look = m_ctx.look;
     qreal y = addWeekSummary(QRectF(0, 0, width, 0), m_data.summary, m_data.labelStats) + 8;
     if (m_data.onReview) {
-        addBox(QRectF(0, y, width, 92), look.paper ? QColor(0xFFF3EAFF) : Colors::withOpacity(QColor(0xFF6366F1), 0.16), look.tileBorder, 14);
+        addBox(QRectF(0, y, width, 102), look.paper ? QColor(0xFFF3EAFF) : Colors::withOpacity(QColor(0xFF6366F1), 0.16), look.tileBorder, 14);
         addText(QRectF(14, y + 10, width - 28, 24), QStringLiteral("\u2728 ") + t.reviewHowWasWeek(), look.text, 14, 700);
-        const auto review = m_data.onReview;
-        addBox(QRectF(14, y + 44, width - 28, 36), look.brand, Qt::transparent, 12);
-        addButton(QRectF(14, y + 44, width - 28, 36), t.reviewHowWasWeek(), Qt::white, review, QStringLiteral("planner-review"), 14.5, 600);
-        y += 100;
+        // The review room's own invitation; a plain button while no review room is installed.
+        const QRectF at(14, y + 42, width - 28, 52);
+        QWidget *button = host(QStringLiteral("review"), mirrored(at), [this]() -> QWidget * {
+            NamedModules::Request request;
+            request.host = this;
+            request.args.insert(QStringLiteral("fontSize"), 14.5);
+            request.onOpen = [this] {
+                if (m_data.onReview)
+                    m_data.onReview();
+            };
+            QWidget *made = NamedModules::make(QStringLiteral("reviewCoachButton"), request);
+            if (made)
+                made->setObjectName(QStringLiteral("planner-review"));
+            return made;
+        });
+        if (!button) {
+            addBox(at, look.brand, Qt::transparent, 12);
+            addButton(at, t.reviewLookBackWithCoach(), Qt::white, m_data.onReview, QStringLiteral("planner-review"), 14.5, 600);
+        }
+        y += 108;
     }
     const int boxAt = int(m_items.size());
     const qreal top = y;

@@ -1,19 +1,21 @@
 #pragma once
 
 #include "features/productivity/planner/ui/planner_parts.h"
+#include "toolkit/adaptive_draggable.h"
 
 #include <QBasicTimer>
+#include <QHash>
 #include <QPointer>
+#include <QSet>
 #include <QWidget>
 
 #include <functional>
 
 class PlannerQuickAdd;
-class QDrag;
 
 // The planner's views, painted from the context: one list of placed items per rebuild, drawn
 // only where they meet the exposed area, so long lists cost what shows. Tasks are dragged by a
-// private type; each day area takes only that type.
+// private type through the app's draggable; each day area takes only that type.
 class PlannerCanvas : public QWidget
 {
     Q_OBJECT
@@ -36,13 +38,11 @@ public:
         bool dashed = false;
         QString extra;
         QString name; // for tests and accessibility
+        qreal trail = 0; // tasks: room kept at the row's end for the focus marker
         std::function<void()> tap;
     };
 
     explicit PlannerCanvas(QWidget *parent = nullptr);
-    // Tests run drags without a desktop: the runner stands in for QDrag::exec.
-    using DragRunner = std::function<Qt::DropAction(QDrag *drag)>;
-    static void setDragRunner(DragRunner runner);
     void setContext(const PlannerCtx &ctx);
     const PlannerCtx &context() const { return m_ctx; }
     // Lays the items out again for the current width (the rebuild's one layout).
@@ -52,6 +52,9 @@ public:
     const QList<CalendarEvent> &events() const { return m_events; }
     // The item of a kind whose name is `name`; tests tap and drag by it.
     const Item *find(const QString &name) const;
+    // A widget the last rebuild placed over the painted items, by its key ("dot-" and a task's
+    // identifier for its focus marker).
+    QWidget *hosted(const QString &key) const { return m_hosted.value(key); }
     std::optional<QString> hoveredDay() const { return m_hover; }
     int paintedItems() const { return m_painted; }
     QSize sizeHint() const override { return {600, m_height}; }
@@ -71,6 +74,10 @@ protected:
                    qreal size = 12.5, int weight = 600);
     void addZone(QRectF rect, const QString &day, std::function<void()> tap = {});
     QRectF mirrored(QRectF rect) const;
+    // A widget of another room over the painted items at `rect`: made once by `make`, kept
+    // while each rebuild places it again, and gone after a rebuild that does not. `show`: the
+    // canvas shows it; otherwise it shows itself (a marker that appears only when needed).
+    QWidget *host(const QString &key, QRectF rect, const std::function<QWidget *()> &make, bool show = true);
     // The week's summary inside a dashed frame (week cards and side panel); answers its bottom.
     qreal addWeekSummary(QRectF at, const PlannerRangeSummary &summary, const QList<FocusStatsLabel> &labels);
     bool rtl() const { return m_ctx.look.direction == Qt::RightToLeft; }
@@ -97,10 +104,15 @@ private:
     const Item *itemAt(QPointF at, std::initializer_list<Item::Kind> kinds) const;
     std::optional<QString> zoneAt(QPointF at) const;
     void paintItem(QPainter &p, const Item &item);
-    void startDrag(const PlannerTask &task);
+    void placeFocusDots();
+    // The width of a task row's extra text or label at its end; 0 without one.
+    qreal tailWidth(const Item &item) const;
+    // What a press at `at` drags: an open task, past the desktop's drag distance.
+    std::optional<AdaptiveDraggable::Config> dragAt(QPoint at);
 
     std::optional<QPointF> m_pressAt;
     int m_pressed = -1;
+    AdaptiveDraggable *m_drag = nullptr;
     bool m_dragging = false;
     std::optional<QString> m_hover;
     QString m_draggedId;
@@ -108,6 +120,8 @@ private:
     QPoint m_tipAt;
     QBasicTimer m_tipTimer;
     int m_painted = 0;
+    QHash<QString, QPointer<QWidget>> m_hosted;
+    QSet<QString> m_placed;
 };
 
 struct PlannerDayData {

@@ -5,6 +5,7 @@
 #include "features/productivity/review/ui/review_coach_button.h"
 #include "features/productivity/review/ui/review_history_sheet.h"
 #include "features/productivity/review/ui/review_screen.h"
+#include "toolkit/named_modules.h"
 #include "toolkit/named_routes.h"
 #include "screens/home_registry.h"
 #include "utils/detached.h"
@@ -38,6 +39,11 @@ void install()
         if (!QDate::fromString(start, Qt::ISODate).isValid())
             return nullptr;
         return ReviewHistorySheet::route(ReviewApi(silentApiRequest()), start, std::nullopt);
+    });
+    // The invitation to the review in another room's page: "fontSize" for its label, `onOpen`
+    // for its press (absent: the review of the week that holds today).
+    NamedModules::add(QStringLiteral("reviewCoachButton"), [](const NamedModules::Request &request) -> QWidget * {
+        return new ReviewCoachButton(request.args.value(QStringLiteral("fontSize"), 14.5).toReal(), request.onOpen, request.host);
     });
     // Made with the screen, so that coming back looks for a tapped alert even before the
     // reminder starts.

@@ -50,6 +50,12 @@ void install()
         frame->content()->addWidget(new TodoAddField(palette, true, list.isValid() ? std::optional<QString>(list.toString()) : std::nullopt, frame));
         return todoModalRoute(request.context, palette, content);
     });
+    NamedModules::add(QString::fromLatin1(TodoRoutes::focusDot), [](const NamedModules::Request &request) -> QWidget * {
+        const QString title = request.args.value(QString::fromLatin1(TodoRoutes::argTitle)).toString();
+        if (FocusTaskDot::lookFor(title) == FocusTaskDot::Look::none)
+            return nullptr;
+        return new FocusTaskDot(title, request.args.value(QString::fromLatin1(TodoRoutes::argSize), 7).toInt(), request.host);
+    });
     // The dashboard gives the way to its planner tab, whose lists view is the page; a host
     // without one gets the page of its own.
     NamedModules::add(QString::fromLatin1(TodoRoutes::homeCard), [](const NamedModules::Request &request) -> QWidget * {

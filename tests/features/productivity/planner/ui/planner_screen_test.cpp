@@ -15,6 +15,7 @@
 #include "support/drag_loop.h"
 #include "support/fake_clock.h"
 #include "support/run_task.h"
+#include "toolkit/adaptive_draggable.h"
 
 #include <QDrag>
 #include <QKeyEvent>
@@ -60,7 +61,7 @@ protected:
     void TearDown() override
     {
         Haptics::setObserver({});
-        PlannerCanvas::setDragRunner({});
+        AdaptiveDraggable::setDragRunner({});
         AppWindowTest::TearDown();
     }
     QSize windowSize() const override { return {1280, 800}; }
@@ -228,29 +229,41 @@ TEST_F(PlannerScreenTest, OnlyOpenTasksDragAndADropOnAnotherDayMovesItWithOneUnd
     const QPoint target = centreOf(friday);
     int drags = 0;
     QString carried;
-    PlannerCanvas::setDragRunner([&](QDrag *drag) {
+    QPixmap ghost;
+    // The app's one draggable runs the planner's drags: a drag of its own never reaches this.
+    AdaptiveDraggable::setDragRunner([&](QDrag *drag) {
         ++drags;
         carried = PlannerDrag::todoOf(drag->mimeData()).value_or(QString());
+        ghost = drag->pixmap();
         EXPECT_EQ(drag->hotSpot(), QPoint(12, 16));
+        EXPECT_EQ(AdaptiveDraggable::payloadOf(drag->mimeData()), std::nullopt) << "only the planner's own type";
         return DragLoop::dropAlong(drag, board, {target});
     });
-    const auto dragFrom = [&](const QString &name) {
+    const int distance = QApplication::startDragDistance();
+    const auto dragFrom = [&](const QString &name, int by = QApplication::startDragDistance() + 4) {
         const PlannerCanvas::Item *item = board->find(name);
         ASSERT_NE(item, nullptr) << name.toStdString();
         const QPoint from = item->rect.center().toPoint() + QPoint(30, 0);
         QTest::mousePress(board, Qt::LeftButton, {}, from);
-        QTest::mouseMove(board, from + QPoint(QApplication::startDragDistance() + 4, 0));
-        QTest::mouseRelease(board, Qt::LeftButton, {}, from + QPoint(QApplication::startDragDistance() + 4, 0));
+        QTest::mouseMove(board, from + QPoint(by, 0));
+        QTest::mouseRelease(board, Qt::LeftButton, {}, from + QPoint(by, 0));
         TestEnv::pump();
     };
+    // Up to the desktop's drag distance a press is still a tap; one pixel past it, a drag.
+    dragFrom(QStringLiteral("task-Lab report"), distance);
+    EXPECT_EQ(drags, 0);
+    EXPECT_EQ(opened, QStringList{QStringLiteral("Lab report")});
+    opened.clear();
     // A done task stays where it is.
     dragFrom(QStringLiteral("task-Read ch. 4"));
     EXPECT_EQ(drags, 0);
     EXPECT_EQ(opened, QStringList{QStringLiteral("Read ch. 4")}); // it reads as a tap
     opened.clear();
-    dragFrom(QStringLiteral("task-Lab report"));
+    dragFrom(QStringLiteral("task-Lab report"), distance + 1);
     EXPECT_EQ(drags, 1);
+    EXPECT_TRUE(opened.isEmpty()) << "the drag's release opens nothing";
     EXPECT_EQ(carried, QStringLiteral("Lab report"));
+    EXPECT_FALSE(ghost.isNull());
     EXPECT_EQ(todos.tasks.value(QStringLiteral("Lab report")).dueDate, QStringLiteral("2026-03-06"));
     ASSERT_TRUE(TestEnv::waitUntil([&] { return planner->undoBar() != nullptr; }));
     EXPECT_TRUE(planner->undoBar()->findChild<QLabel *>()->text().startsWith(QStringLiteral("Moved to")));
@@ -296,6 +309,40 @@ TEST_F(PlannerScreenTest, MonthCellsKeepThreeEntriesAndGrowWithTheTextScale)
         bars += item.name == QStringLiteral("bar-2026-03-10");
     EXPECT_EQ(bars, PlannerMonthView::kKept);
     EXPECT_EQ(month->find(QStringLiteral("more-2026-03-10")), nullptr);
+}
+
+TEST_F(PlannerScreenTest, AWeekBoxShowsSevenEntriesAndOpensItsDayForTheRest)
+{
+    // Thursday holds six open tasks, one done and one won't do: seven entries, nothing hidden.
+    const QString thursday = QStringLiteral("2026-03-05");
+    for (int i = 0; i < 6; ++i)
+        todos.put(QStringLiteral("W%1").arg(i), thursday);
+    todos.put(QStringLiteral("Wdone"), thursday, true);
+    todos.put(QStringLiteral("Wskip"), thursday, true);
+    todos.tasks[QStringLiteral("Wskip")].isSkipped = true;
+    const auto shownOn = [&](PlannerCanvas *board) {
+        int tasks = 0;
+        for (const PlannerCanvas::Item &item : board->items())
+            tasks += item.kind == PlannerCanvas::Item::task && board->tasks().value(item.index).dueDate == thursday;
+        return tasks;
+    };
+    show(PlannerView::week);
+    ASSERT_TRUE(TestEnv::waitUntil([&] { planner->rebuildNow(); return planner->content()->find(QStringLiteral("task-Wdone")); }));
+    PlannerCanvas *board = planner->content();
+    EXPECT_EQ(shownOn(board), 7);
+    EXPECT_EQ(board->find(QStringLiteral("task-Wskip")), nullptr);
+    EXPECT_EQ(board->find(QStringLiteral("more-") + thursday), nullptr);
+
+    todos.put(QStringLiteral("W6"), thursday);
+    planner->state().setView(PlannerView::week, std::nullopt, false);
+    ASSERT_TRUE(TestEnv::waitUntil([&] { planner->rebuildNow(); return planner->content()->find(QStringLiteral("more-") + thursday); }));
+    board = planner->content();
+    EXPECT_EQ(shownOn(board), 7);
+    EXPECT_EQ(board->find(QStringLiteral("more-") + thursday)->text, QStringLiteral("+1 more"));
+    tap(board, centreOf(board->find(QStringLiteral("more-") + thursday)));
+    planner->rebuildNow();
+    EXPECT_EQ(planner->state().view(), PlannerView::day);
+    EXPECT_EQ(planner->state().shownDay(), thursday);
 }
 
 TEST_F(PlannerScreenTest, ThePickerDropsAStaleMonthAndPicksTomorrowAcrossTheMonthsEnd)
