@@ -11,6 +11,7 @@
 #include "toolkit/route_context.h"
 #include "utils/clock.h"
 #include "widgets/common/arc_spinner.h"
+#include "widgets/common/icon_text_button.h"
 #include "widgets/common/text_selection_actions.h"
 #include "widgets/common/theme_look.h"
 
@@ -199,7 +200,7 @@ TextActionSheet::TextActionSheet(const QString &action, const QString &text, QWi
     red.setColor(QPalette::WindowText, QColor(0xFFE53935));
     m_saveError->setPalette(red);
     outer->addWidget(m_saveError);
-    m_button = new QPushButton(this);
+    m_button = new IconTextButton(QString(), this);
     m_button->setObjectName(QStringLiteral("footerButton"));
     m_button->setCursor(Qt::PointingHandCursor);
     m_button->setMinimumHeight(40);
