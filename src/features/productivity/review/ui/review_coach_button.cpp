@@ -24,7 +24,7 @@ ReviewCoachButton::ReviewCoachButton(qreal fontSize, std::function<void()> onPre
     setIcon(QIcon(Icons::pixmap(QStringLiteral("round/auto_awesome"), QSizeF(18, 18), Qt::white, 2.0)));
     setIconSize(QSize(18, 18));
     setFont(ThemeLooks::font(fontSize, QFont::Bold));
-    setMinimumHeight(44);
+    setMinimumHeight(52);
     setStyleSheet(QStringLiteral("QPushButton { color: white; background: #6366F1; border: none; border-radius: 14px; padding: 8px 16px; }"));
     connect(this, &QPushButton::clicked, this, [this, onPressed] {
         if (onPressed)
