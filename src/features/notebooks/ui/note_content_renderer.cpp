@@ -194,34 +194,39 @@ bool NoteContentRenderer::place()
     return true;
 }
 
+QAbstractScrollArea *NoteContentRenderer::area() const
+{
+    return qobject_cast<QAbstractScrollArea *>(m_area.data());
+}
+
 void NoteContentRenderer::watchScrolling()
 {
-    QAbstractScrollArea *area = nullptr;
-    for (QWidget *w = parentWidget(); w && !area; w = w->parentWidget())
+    QAbstractScrollArea *found = nullptr;
+    for (QWidget *w = parentWidget(); w && !found; w = w->parentWidget())
         if (auto *a = qobject_cast<QAbstractScrollArea *>(w); a && a->viewport()->isAncestorOf(this))
-            area = a;
-    if (area == m_area)
+            found = a;
+    if (found == area())
         return;
     for (const QMetaObject::Connection &c : std::as_const(m_watching))
         disconnect(c);
     m_watching.clear();
-    if (m_area)
-        m_area->viewport()->removeEventFilter(this);
-    m_area = area;
-    if (!area)
+    if (QAbstractScrollArea *old = area())
+        old->viewport()->removeEventFilter(this);
+    m_area = found;
+    if (!found)
         return;
-    area->viewport()->installEventFilter(this);
+    found->viewport()->installEventFilter(this);
     // Made while the reader scrolls, before the frame paints, so a block never shows empty.
-    m_watching << connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this, &NoteContentRenderer::fillSeenPart);
-    m_watching << connect(area->verticalScrollBar(), &QScrollBar::rangeChanged, this, &NoteContentRenderer::scheduleFill);
+    m_watching << connect(found->verticalScrollBar(), &QScrollBar::valueChanged, this, &NoteContentRenderer::fillSeenPart);
+    m_watching << connect(found->verticalScrollBar(), &QScrollBar::rangeChanged, this, &NoteContentRenderer::scheduleFill);
 }
 
 QRect NoteContentRenderer::seenPart() const
 {
     if (!isVisible() || width() <= 0)
         return QRect();
-    if (m_area) {
-        const QWidget *viewport = m_area->viewport();
+    if (const QAbstractScrollArea *scroll = area()) {
+        const QWidget *viewport = scroll->viewport();
         return QRect(mapFrom(viewport, QPoint(0, 0)), viewport->size());
     }
     return visibleRegion().boundingRect();
@@ -246,7 +251,8 @@ void NoteContentRenderer::fill(int ahead)
     const int n = int(m_blocks->size());
     // The first view that starts in view keeps its place on the screen while what is above
     // it takes its real height (the first block when none is made there yet).
-    QWidget *viewport = m_area ? m_area->viewport() : nullptr;
+    QAbstractScrollArea *scroll = area();
+    QWidget *viewport = scroll ? scroll->viewport() : nullptr;
     int anchor = -1;
     int anchorOnScreen = 0;
     const int offset = seen.top();
@@ -289,8 +295,8 @@ void NoteContentRenderer::fill(int ahead)
         // Let the page take the new height now, then scroll by what moved.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         const int moved = mapTo(viewport, QPoint(0, m_tops[size_t(anchor)])).y() - anchorOnScreen;
-        if (moved != 0 && m_area)
-            m_area->verticalScrollBar()->setValue(m_area->verticalScrollBar()->value() + moved);
+        if (moved != 0 && scroll)
+            scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->value() + moved);
     }
     m_filling = false;
     if (madeAny)
@@ -318,11 +324,14 @@ void NoteContentRenderer::revealBlock(int block)
     watchScrolling();
     make(block);
     place();
-    if (!m_area)
+    if (!area())
         return;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    QScrollBar *bar = m_area->verticalScrollBar();
-    const int onScreen = mapTo(m_area->viewport(), QPoint(0, m_tops[size_t(block)])).y();
+    QAbstractScrollArea *scroll = area();
+    if (!scroll)
+        return;
+    QScrollBar *bar = scroll->verticalScrollBar();
+    const int onScreen = mapTo(scroll->viewport(), QPoint(0, m_tops[size_t(block)])).y();
     bar->setValue(bar->value() + onScreen);
     fill(kAhead);
 }
@@ -340,7 +349,7 @@ bool NoteContentRenderer::event(QEvent *event)
 
 bool NoteContentRenderer::eventFilter(QObject *watched, QEvent *event)
 {
-    if (m_area && watched == m_area->viewport() && event->type() == QEvent::Resize)
+    if (event->type() == QEvent::Resize && m_area && watched->parent() == m_area.data())
         scheduleFill();
     return QWidget::eventFilter(watched, event);
 }

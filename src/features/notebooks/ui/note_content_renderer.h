@@ -87,7 +87,10 @@ private:
     int m_placedHeight = -1;
     mutable int m_estimatedWidth = -1;
     mutable std::vector<int> m_estimated;
-    QPointer<QAbstractScrollArea> m_area;
+    // Held as a plain object: events reach the filter while the area is being destroyed, when it
+    // is no longer a scroll area.
+    QPointer<QObject> m_area;
+    QAbstractScrollArea *area() const;
     QList<QMetaObject::Connection> m_watching;
     bool m_filling = false;
     bool m_fillQueued = false;
