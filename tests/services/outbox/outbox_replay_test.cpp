@@ -393,8 +393,9 @@ TEST_F(OutboxReplayTest, ACreationWhoseRequestLandsAfterTheFirstLookIsNotMadeTwi
 
         auto pass = RunTask::startTask(OutboxService::process(true));
         ASSERT_TRUE(server.waitForRequests(QStringLiteral("GET"), QStringLiteral("/v1/file-folder"), 1));
-        // Moving the clock while the look's reply is underway would time the look out.
-        const QDeadlineTimer limit(5000);
+        // Moving the clock while the look's reply is underway would time the look out; on a
+        // loaded machine under the sanitizers the reply can take seconds.
+        const QDeadlineTimer limit(30000);
         while (!pass->done && (clock.repliesUnderway() > 0 || clock.activeTimers() == 0) && !limit.hasExpired())
             EventWait::once(10);
         // The earlier request is applied only now, after the look found nothing.
