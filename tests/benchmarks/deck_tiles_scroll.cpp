@@ -3,6 +3,7 @@
 // subject already decoded. Then a reorder drop over 2,000 decks (under a subject and a folder,
 // the widest mapping) with the saved order's texts, against a 16 ms frame.
 #include "benchmarks/bench_report.h"
+#include "benchmarks/bench_scroll.h"
 #include "features/decks/deck_reorder.h"
 #include "features/decks/subjects_data.h"
 #include "features/decks/ui/deck_tile_list.h"
@@ -26,11 +27,7 @@ namespace {
 constexpr int kDecks = 2000;
 constexpr int kFrames = 240;
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using BenchScroll::median;
 
 QList<QJsonObject> decks()
 {
@@ -56,23 +53,7 @@ double scroll(QAbstractItemView *view)
     view->resize(390, 844);
     view->show();
     QApplication::processEvents();
-    // Art and fonts in the caches first, as they are after the first screenful.
-    for (int i = 0; i < 40; ++i) {
-        view->verticalScrollBar()->setValue(view->verticalScrollBar()->value() + 37);
-        view->viewport()->repaint();
-        TestEnv::pump(5);
-    }
-    view->verticalScrollBar()->setValue(0);
-    std::vector<double> frames;
-    QElapsedTimer timer;
-    for (int i = 0; i < kFrames; ++i) {
-        timer.start();
-        view->verticalScrollBar()->setValue(view->verticalScrollBar()->value() + 37);
-        view->viewport()->repaint();
-        frames.push_back(double(timer.nsecsElapsed()) / 1e6);
-        QApplication::processEvents();
-    }
-    return median(frames);
+    return BenchScroll::medianFrameMs(view, kFrames, 5);
 }
 
 } // namespace

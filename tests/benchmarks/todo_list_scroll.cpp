@@ -4,6 +4,7 @@
 // part of ticking one task off (the tap on its box, and the completion with the page's rebuild
 // when its exit ends) against 4 ms, and the cache write that follows on the next turn.
 #include "benchmarks/bench_report.h"
+#include "benchmarks/bench_scroll.h"
 #include "features/productivity/focus/focus_provider.h"
 #include "features/productivity/todo/todo_provider.h"
 #include "features/productivity/todo/ui/todo_screen.h"
@@ -36,33 +37,13 @@ constexpr int kTasks = 2000;
 constexpr int kFrames = 240;
 constexpr int kTicks = 40;
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using BenchScroll::median;
 
 // The median frame of scrolling `view` down, in milliseconds.
 double scroll(QAbstractItemView *view)
 {
     view->viewport()->repaint();
-    // Fonts and icons in the caches first, as they are after the first screenful.
-    for (int i = 0; i < 40; ++i) {
-        view->verticalScrollBar()->setValue(view->verticalScrollBar()->value() + 37);
-        view->viewport()->repaint();
-        TestEnv::pump(2);
-    }
-    view->verticalScrollBar()->setValue(0);
-    std::vector<double> frames;
-    QElapsedTimer timer;
-    for (int i = 0; i < kFrames; ++i) {
-        timer.start();
-        view->verticalScrollBar()->setValue(view->verticalScrollBar()->value() + 37);
-        view->viewport()->repaint();
-        frames.push_back(double(timer.nsecsElapsed()) / 1e6);
-        QApplication::processEvents();
-    }
-    return median(frames);
+    return BenchScroll::medianFrameMs(view, kFrames, 2);
 }
 
 // A server that keeps what it is sent and answers it whole, as the real one does.
