@@ -38,12 +38,12 @@ struct MathCut
 
 // Finds the inline formulas where the markdown parser would try them: left to right, not
 // inside code spans and not on an escaped dollar.
-MathCut cutInlineMath(const QString &s, AiMarkdownParser::Options::InlineMath rule)
+// A formula opens on a dollar not followed by white space and closes on a non-space and a
+// dollar not followed by a digit, so two prices on one line stay text.
+MathCut cutInlineMath(const QString &s)
 {
-    static const QRegularExpression strictMath =
+    static const QRegularExpression math =
         EcmaRegex::compile(u"\\$(?!\\s)([^\\$\\n]*[^\\s\\$])\\$(?!\\d)", u"m");
-    static const QRegularExpression anyBetween = EcmaRegex::compile(u"\\$([^\\$\\n]+)\\$");
-    const QRegularExpression &math = rule == AiMarkdownParser::Options::InlineMath::strict ? strictMath : anyBetween;
     MathCut cut;
     if (!s.contains(u'$')) {
         cut.text = s;
@@ -381,7 +381,7 @@ namespace AiMarkdownParser {
 
 QList<AiMarkdownNode> parse(const QString &markdown, const Options &options)
 {
-    const MathCut cut = cutInlineMath(AiMarkdown::wellFormed(markdown), options.inlineMath);
+    const MathCut cut = cutInlineMath(AiMarkdown::wellFormed(markdown));
     const QByteArray utf8 = cut.text.toUtf8();
 
     MD_PARSER parser{};

@@ -38,15 +38,6 @@ public:
 namespace AiMarkdownParser {
 
 struct Options {
-    enum class InlineMath {
-        // AI text: a dollar not followed by white space, content without a dollar or line
-        // feed ending in a non-space, a dollar not followed by a digit.
-        strict,
-        // Notes: a dollar, one or more characters that are neither a dollar nor a line feed,
-        // a dollar; so two prices on one line are a formula.
-        anyBetween,
-    };
-    InlineMath inlineMath = InlineMath::strict;
     // A formula plain Unicode can show ("x^2") becomes text instead of a "latex" node.
     bool unicodeMath = true;
     // A line break inside a paragraph shows as a space instead of breaking the line.

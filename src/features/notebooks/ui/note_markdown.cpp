@@ -14,7 +14,6 @@ AiMarkdownSheet sheet(bool papercraft, const QString &family, bool rtl)
 AiMarkdownParser::Options parserOptions()
 {
     AiMarkdownParser::Options o;
-    o.inlineMath = AiMarkdownParser::Options::InlineMath::anyBetween;
     o.unicodeMath = false;
     o.softBreakAsSpace = true;
     return o;

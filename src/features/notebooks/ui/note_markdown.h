@@ -14,8 +14,8 @@ class QWidget;
 namespace NoteMarkdown {
 
 AiMarkdownSheet sheet(bool papercraft, const QString &family, bool rtl);
-// The parser's settings for notes: any text between two dollars on a line is a formula,
-// formulas always go to the TeX renderer, a single line break is a space.
+// The parser's settings for notes: formulas always go to the TeX renderer, a single line
+// break is a space.
 AiMarkdownParser::Options parserOptions();
 
 // A text block's selectable view, made when it first shows.

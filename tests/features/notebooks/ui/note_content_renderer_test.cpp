@@ -53,10 +53,10 @@ TEST(NoteContentRenderer, EachBlockGetsTheViewOfItsKind)
     EXPECT_EQ(namesOf(r), (QStringList{"noteText", "noteMath", "-", "noteDiagram", "-", "noteChart", "-", "noteMindMap", "-"}));
 }
 
-TEST(NoteContentRenderer, TwoPricesOnALineAreAFormulaAndMarkupStaysInert)
+TEST(NoteContentRenderer, TwoPricesOnALineStayTextBesideAFormulaAndMarkupStaysInert)
 {
     FakeServer server;
-    NoteContentRenderer r(QStringLiteral("A book costs $5 and a pen $2 today.\n\n<b>not bold</b> and a "
+    NoteContentRenderer r(QStringLiteral("A book costs $5 and a pen $2 today, $x^2$ a formula.\n\n<b>not bold</b> and a "
                                          "[link](http://example.com)\n\n![a picture](") + server.baseUrl() +
                               QStringLiteral("/img.png) ![local](file:///etc/hostname)"),
                           false, false, QString());
@@ -66,13 +66,16 @@ TEST(NoteContentRenderer, TwoPricesOnALineAreAFormulaAndMarkupStaysInert)
     QList<ShownItem> items;
     for (QWidget *v : r.views())
         items += shown(v);
-    EXPECT_TRUE(hasItem(items, ShownItem::InlineMath, "5 and a pen ")) << "the text between the dollars is TeX";
+    EXPECT_TRUE(hasItem(items, ShownItem::InlineMath, "x^2"));
     bool literalHtml = false;
+    bool prices = false;
     bool alt = false;
     for (const ShownItem &i : items) {
         literalHtml = literalHtml || i.text.contains("<b>not bold</b>");
+        prices = prices || (i.kind != ShownItem::InlineMath && i.text.contains("$5 and a pen $2"));
         alt = alt || (i.text.contains("a picture") && i.text.contains("local"));
     }
+    EXPECT_TRUE(prices) << "two prices on a line are text, dollars and all";
     EXPECT_TRUE(literalHtml);
     EXPECT_TRUE(alt) << "a picture shows as its description";
     TestEnv::pump(100);
