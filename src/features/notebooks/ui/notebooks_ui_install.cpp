@@ -9,9 +9,12 @@
 
 namespace {
 
+// The tab is made when first shown, but the home's notebook card counts the notes from the
+// start: the stored notes at the first frame, and what the full sync stored.
 QCoro::Task<> syncNotes(HomeRegistry::SyncProgress)
 {
     co_await NoteService::syncNotes();
+    co_await AppState::get<NoteProvider>().loadLocalNotes();
 }
 
 } // namespace
@@ -26,6 +29,9 @@ void install()
         Detached::start(AppState::get<NoteProvider>().refreshAll(), QStringLiteral("[TabRefresh] "));
     };
     HomeRegistry::setTab(5, std::move(notebooks));
+    HomeRegistry::add(HomeEvent::firstFrame, 55, QStringLiteral("NoteProvider.loadLocalNotes"), [](HomeHost &) {
+        Detached::start(AppState::get<NoteProvider>().loadLocalNotes(), QStringLiteral("[Home] "));
+    });
 
     HomeRegistry::addSyncStep(30, QStringLiteral("NoteService.syncNotes"),
                               &syncNotes);
