@@ -19,6 +19,8 @@
 #include <QTextOption>
 #include <QToolTip>
 
+#include <cmath>
+
 namespace {
 
 bool isRtlText(const QString &text)
@@ -81,6 +83,7 @@ PlannerCanvas::PlannerCanvas(QWidget *parent)
 void PlannerCanvas::setContext(const PlannerCtx &ctx)
 {
     m_ctx = ctx;
+    m_fonts.clear();
     setLayoutDirection(ctx.look.direction);
     relayout();
 }
@@ -139,7 +142,7 @@ qreal PlannerCanvas::tailWidth(const Item &item) const
     if (item.extra.isEmpty() && item.text.isEmpty())
         return 0;
     const QString tail = !item.extra.isEmpty() ? item.extra : item.text;
-    const QFont small = m_ctx.look.font(item.extra.isEmpty() ? 12 : 11);
+    const QFont small = fontOf(item.extra.isEmpty() ? 12 : 11);
     return qMin<qreal>(140, QFontMetricsF(small).horizontalAdvance(tail) + 4);
 }
 
@@ -473,19 +476,13 @@ void PlannerCanvas::paintItem(QPainter &p, const Item &item)
     p.save();
     p.setOpacity(item.opacity);
     switch (item.kind) {
-    case Item::box: {
-        QPen pen(item.color, item.dashed ? 1.2 : 1);
-        if (item.dashed)
-            pen.setDashPattern({5 / 1.2, 4 / 1.2});
-        p.setPen(item.color.alpha() ? pen : Qt::NoPen);
-        p.setBrush(item.fill);
-        p.drawRoundedRect(item.rect.adjusted(0.6, 0.6, -0.6, -0.6), item.radius, item.radius);
+    case Item::box:
+        paintBox(p, item);
         break;
-    }
     case Item::label:
     case Item::button: {
         p.setPen(item.color);
-        p.setFont(look.font(item.size, item.weight));
+        p.setFont(fontOf(item.size, item.weight));
         const QFontMetricsF m(p.font());
         Qt::Alignment align = Qt::Alignment(item.align);
         if (rtl() && (align & Qt::AlignLeft))
@@ -542,14 +539,13 @@ void PlannerCanvas::paintItem(QPainter &p, const Item &item)
         QStringList tails;
         if (!item.extra.isEmpty())
             tails << item.extra;
-        QFont font = look.font(item.large ? 14 : 12.5, 500);
-        font.setStrikeOut(!open);
+        const QFont font = fontOf(item.large ? 14 : 12.5, 500, !open);
         p.setFont(font);
         const QFontMetricsF m(font);
         QRectF tailRect;
         if (!item.extra.isEmpty() || !item.text.isEmpty()) {
             const QString tail = !item.extra.isEmpty() ? item.extra : item.text;
-            const QFont small = look.font(item.extra.isEmpty() ? 12 : 11);
+            const QFont small = fontOf(item.extra.isEmpty() ? 12 : 11);
             const qreal tw = tailWidth(item);
             end += tw + 6;
             tailRect = rtl() ? QRectF(item.rect.left() + 8, item.rect.top(), tw, item.rect.height())
@@ -585,9 +581,9 @@ void PlannerCanvas::paintItem(QPainter &p, const Item &item)
         p.setBrush(m_ctx.calendarColor(event.subUgid));
         p.drawRoundedRect(QRectF(sx, r.center().y() - 4, 8, 8), 2, 2);
         qreal offset = 18;
-        const QString time = PlannerModel::eventTime(event, m_ctx.lang);
+        const QString time = timeOf(event);
         if (!time.isEmpty()) {
-            const QFont tf = look.font(item.large ? 12 : 11);
+            const QFont tf = fontOf(item.large ? 12 : 11);
             const qreal tw = QFontMetricsF(tf).horizontalAdvance(time) + 6;
             p.setFont(tf);
             p.setPen(look.faint);
@@ -597,7 +593,7 @@ void PlannerCanvas::paintItem(QPainter &p, const Item &item)
                        time, option);
             offset += tw;
         }
-        const QFont font = look.font(item.large ? 13 : 11.5);
+        const QFont font = fontOf(item.large ? 13 : 11.5);
         p.setFont(font);
         p.setPen(look.dim);
         const QRectF title = rtl() ? QRectF(r.left() + 4, r.top(), r.width() - offset - 4, r.height())
@@ -610,6 +606,93 @@ void PlannerCanvas::paintItem(QPainter &p, const Item &item)
         break;
     }
     }
+    p.restore();
+}
+
+QFont PlannerCanvas::fontOf(qreal size, int weight, bool struck) const
+{
+    const int key = (qRound(size * 8) * 1000 + weight) * 2 + int(struck);
+    auto found = m_fonts.find(key);
+    if (found == m_fonts.end()) {
+        QFont font = m_ctx.look.font(size, weight);
+        font.setStrikeOut(struck);
+        found = m_fonts.insert(key, font);
+    }
+    return *found;
+}
+
+QString PlannerCanvas::timeOf(const CalendarEvent &event)
+{
+    if (event.allDay || !event.startMs)
+        return {};
+    const QString key = m_ctx.lang + u'|' + QString::number(*event.startMs) + (event.floating ? u'f' : u'l');
+    if (const auto found = m_times.constFind(key); found != m_times.constEnd())
+        return *found;
+    if (m_times.size() > 4096)
+        m_times.clear();
+    return *m_times.insert(key, PlannerModel::eventTime(event, m_ctx.lang));
+}
+
+namespace {
+
+QHash<QString, QImage> &boxPictures()
+{
+    static QHash<QString, QImage> pictures;
+    return pictures;
+}
+
+} // namespace
+
+void PlannerCanvas::paintBox(QPainter &p, const Item &item)
+{
+    const QRectF shape = item.rect.adjusted(0.6, 0.6, -0.6, -0.6);
+    const auto draw = [&item](QPainter &on, QRectF at) {
+        QPen pen(item.color, item.dashed ? 1.2 : 1);
+        if (item.dashed)
+            pen.setDashPattern({5 / 1.2, 4 / 1.2});
+        on.setPen(item.color.alpha() ? pen : Qt::NoPen);
+        on.setBrush(item.fill);
+        on.drawRoundedRect(at, item.radius, item.radius);
+    };
+    const qreal dpr = p.device() ? p.device()->devicePixelRatio() : 1.0;
+    const QTransform world = p.worldTransform();
+    // Filling a large rounded shape costs far more than copying it, and most days' boxes are
+    // alike: a large box is drawn once per look, size and place within a pixel, then copied.
+    // Scaled painting, a fractional density and small boxes draw directly.
+    if (world.type() > QTransform::TxTranslate || dpr != std::floor(dpr) || shape.width() * shape.height() < 1600) {
+        draw(p, shape);
+        return;
+    }
+    const QPointF device = (shape.topLeft() + QPointF(world.dx(), world.dy())) * dpr;
+    const QPoint whole(int(std::floor(device.x())), int(std::floor(device.y())));
+    // Its place within the pixel to a quarter, so a copy shades its edges as the box would.
+    const QPointF within(std::round((device.x() - whole.x()) * 4) / 4, std::round((device.y() - whole.y()) * 4) / 4);
+    constexpr int kMargin = 2;
+    const QString key = QString::number(qRound(shape.width() * 64)) + u',' + QString::number(qRound(shape.height() * 64)) + u','
+                        + QString::number(item.fill.rgba(), 16) + u',' + QString::number(item.color.rgba(), 16) + u','
+                        + QString::number(item.radius) + u',' + QString::number(int(item.dashed)) + u',' + QString::number(dpr) + u','
+                        + QString::number(within.x()) + u',' + QString::number(within.y());
+    QHash<QString, QImage> &pictures = boxPictures();
+    auto found = pictures.find(key);
+    if (found == pictures.end()) {
+        if (pictures.size() > 256)
+            pictures.clear();
+        const QSizeF size = shape.size() * dpr;
+        QImage image(int(std::ceil(size.width() + within.x())) + 2 * kMargin + 1, int(std::ceil(size.height() + within.y())) + 2 * kMargin + 1,
+                     QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter into(&image);
+        into.setRenderHint(QPainter::Antialiasing);
+        into.translate(kMargin + within.x(), kMargin + within.y());
+        into.scale(dpr, dpr);
+        draw(into, QRectF(QPointF(0, 0), shape.size()));
+        into.end();
+        image.setDevicePixelRatio(dpr);
+        found = pictures.insert(key, image);
+    }
+    p.save();
+    p.resetTransform();
+    p.drawImage(QPointF(whole.x() - kMargin, whole.y() - kMargin) / dpr, *found);
     p.restore();
 }
 

@@ -128,6 +128,11 @@ private:
     const Item *itemAt(QPointF at, std::initializer_list<Item::Kind> kinds) const;
     std::optional<QString> zoneAt(QPointF at) const;
     void paintItem(QPainter &p, const Item &item);
+    void paintBox(QPainter &p, const Item &item);
+    // The look's font, made once per context: a new font looks its glyphs up again.
+    QFont fontOf(qreal size, int weight = 400, bool struck = false) const;
+    // An event's time as its tile shows it, worked out once per event and language.
+    QString timeOf(const CalendarEvent &event);
     void placeFocusDots();
     // The width of a task row's extra text or label at its end; 0 without one.
     qreal tailWidth(const Item &item) const;
@@ -149,6 +154,8 @@ private:
     QList<Placed> m_blocks; // in the order of their items
     QHash<QString, Block> m_kept; // by key, from the last layout
     QHash<QString, Block> m_keeping; // what this layout keeps
+    QHash<QString, QString> m_times;
+    mutable QHash<int, QFont> m_fonts;
 };
 
 struct PlannerDayData {
