@@ -35,7 +35,7 @@ protected:
             PlannerTask t;
             t.todoUgid = QStringLiteral("t%1").arg(i);
             t.title = QStringLiteral("Task %1").arg(i);
-            t.dueDate = QStringLiteral("2024-03-0%1").arg(i + 4);
+            t.dueDate = QStringLiteral("2024-03-%1").arg(21 + i); // after today: open ones stay on their day
             t.labelUgid = QStringLiteral("math");
             data.tasks << t;
         }
@@ -93,11 +93,11 @@ TEST_F(PlannerMonthViewTest, AfterAChangeTheGridLooksAsOneDrawnFromNothing)
         QString day; // a day whose cell the change redraws; empty: every cell may change
         std::function<void(MonthData &)> apply;
     } cases[] = {
-        {"a task done", QStringLiteral("2024-03-04"), [&](MonthData &d) { task(d, 0).isCompleted = true; }},
-        {"a task renamed", QStringLiteral("2024-03-05"), [&](MonthData &d) { task(d, 1).title = QStringLiteral("Essay draft"); }},
-        {"a task won't do", QStringLiteral("2024-03-06"), [&](MonthData &d) { task(d, 2).isCompleted = task(d, 2).isSkipped = true; }},
-        {"a task moved", QStringLiteral("2024-03-07"), [&](MonthData &d) { task(d, 3).dueDate = QStringLiteral("2024-03-21"); }},
-        {"a label's colour", QStringLiteral("2024-03-08"), [](MonthData &d) { d.labels[QStringLiteral("math")].color = QStringLiteral("#DC2626"); }},
+        {"a task done", QStringLiteral("2024-03-21"), [&](MonthData &d) { task(d, 0).isCompleted = true; }},
+        {"a task renamed", QStringLiteral("2024-03-22"), [&](MonthData &d) { task(d, 1).title = QStringLiteral("Essay draft"); }},
+        {"a task won't do", QStringLiteral("2024-03-23"), [&](MonthData &d) { task(d, 2).isCompleted = task(d, 2).isSkipped = true; }},
+        {"a task moved", QStringLiteral("2024-03-24"), [&](MonthData &d) { task(d, 3).dueDate = QStringLiteral("2024-03-28"); }},
+        {"a label's colour", QStringLiteral("2024-03-25"), [](MonthData &d) { d.labels[QStringLiteral("math")].color = QStringLiteral("#DC2626"); }},
         {"a calendar's colour", QStringLiteral("2024-03-12"), [](MonthData &d) { d.calendars[QStringLiteral("s")].color = QStringLiteral("#F59E0B"); }},
         {"an event renamed", QStringLiteral("2024-03-12"), [](MonthData &d) { d.events[0].title = QStringLiteral("Biology lab"); }},
         {"a narrower grid", QString(), [](MonthData &d) { d.size = QSize(900, 800); }},
