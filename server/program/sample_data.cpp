@@ -181,6 +181,9 @@ void loadCalendars(CalendarPart &calendars, const QString &folder)
     if (const QByteArray timetable = read(QStringLiteral("timetable.ics")); !timetable.isEmpty())
         calendars.addSample(kLearner, QStringLiteral("Class timetable"), QStringLiteral("#10B981"),
                             QStringLiteral("https://samples.tavora.app/timetable.ics"), timetable);
+    if (const QByteArray group = read(QStringLiteral("study_group.ics")); !group.isEmpty())
+        calendars.addSample(kLearner, QStringLiteral("Study group"), QStringLiteral("#6366F1"),
+                            QStringLiteral("https://samples.tavora.app/study-group.ics"), group);
     if (const QByteArray holidays = read(QStringLiteral("holidays.ics")); !holidays.isEmpty())
         calendars.addSampleFile(kHolidaysAddress, holidays);
 }

@@ -16,8 +16,8 @@ inline const QString kLearner = QStringLiteral("sample-learner");
 // a test, the others were tested a while ago. Returns the problems found (a file that cannot be read).
 QStringList load(ServerModel &model, const QString &folder);
 
-// The planner's samples from `folder`/calendar: the learner subscribed to a class timetable, a
-// holidays calendar at kHolidaysAddress to add, and a few dated tasks for the feed.
+// The planner's samples from `folder`/calendar: the learner subscribed to a class timetable and a
+// study group, a holidays calendar at kHolidaysAddress to add, and a few dated tasks for the feed.
 inline const QString kHolidaysAddress = QStringLiteral("https://samples.tavora.app/holidays.ics");
 void loadCalendars(CalendarPart &calendars, const QString &folder);
 

@@ -36,7 +36,8 @@ TEST(ReferenceCalendar, SamplesAreListedAddedAndTheFeedReadsBackItsTasks)
     const QString week = QStringLiteral("/v1/calendar/events?from=%1&to=%2")
                              .arg(monday.toString(Qt::ISODate), monday.addDays(6).toString(Qt::ISODate));
 
-    // The timetable's weekly classes: Biology on Monday and Wednesday, Spanish Tuesday and Thursday, Maths on Friday.
+    // The timetable's weekly classes: Biology on Monday and Wednesday, Spanish Tuesday and Thursday, Maths on Friday;
+    // and the study group on Wednesday.
     const QJsonObject events = dataOf(call(server.port(), QStringLiteral("GET"), week, token));
     QStringList titles;
     for (const QJsonValue &e : events.value(QStringLiteral("events")).toArray()) {
@@ -44,8 +45,8 @@ TEST(ReferenceCalendar, SamplesAreListedAddedAndTheFeedReadsBackItsTasks)
         EXPECT_TRUE(e.toObject().value(QStringLiteral("floating")).toBool());
     }
     titles.sort();
-    EXPECT_EQ(titles, (QStringList{"Biology", "Biology", "Maths tutorial", "Spanish", "Spanish"}));
-    EXPECT_EQ(events.value(QStringLiteral("calendars")).toArray().size(), 1);
+    EXPECT_EQ(titles, (QStringList{"Biology", "Biology", "Maths tutorial", "Spanish", "Spanish", "Study group"}));
+    EXPECT_EQ(events.value(QStringLiteral("calendars")).toArray().size(), 2);
 
     const auto added = call(server.port(), QStringLiteral("POST"), QStringLiteral("/v1/calendar/subscriptions"), token,
                             body({{QStringLiteral("url"), QStringLiteral("https://samples.tavora.app/holidays.ics")},
@@ -86,5 +87,5 @@ TEST(ReferenceCalendar, SamplesAreListedAddedAndTheFeedReadsBackItsTasks)
     ASSERT_TRUE(server.start(server.port())) << server.output().toStdString();
     EXPECT_EQ(dataOf(call(server.port(), QStringLiteral("GET"), QStringLiteral("/v1/calendar/subscriptions"), token))
                   .value(QStringLiteral("calendars")).toArray().size(),
-              2);
+              3);
 }

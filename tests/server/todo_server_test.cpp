@@ -16,7 +16,7 @@ TEST(ReferenceTodo, SamplesListAndAChangeSurvivesARestart)
     const QJsonObject data = call(server.port(), QStringLiteral("GET"), QStringLiteral("/v1/todo"), token)
                                  .json().value(QStringLiteral("data")).toObject();
     EXPECT_EQ(data.value(QStringLiteral("lists")).toArray().size(), 3);
-    EXPECT_EQ(data.value(QStringLiteral("todos")).toArray().size(), 25);
+    EXPECT_EQ(data.value(QStringLiteral("todos")).toArray().size(), 32);
     int dated = 0;
     for (const QJsonValue &t : data.value(QStringLiteral("todos")).toArray())
         dated += t.toObject().value(QStringLiteral("due_date")).isString();
@@ -29,6 +29,6 @@ TEST(ReferenceTodo, SamplesListAndAChangeSurvivesARestart)
     ASSERT_TRUE(server.start(server.port())) << server.output().toStdString();
     const QJsonArray after = call(server.port(), QStringLiteral("GET"), QStringLiteral("/v1/todo"), token)
                                  .json().value(QStringLiteral("data")).toObject().value(QStringLiteral("todos")).toArray();
-    EXPECT_EQ(after.size(), 24);
+    EXPECT_EQ(after.size(), 31);
     EXPECT_EQ(after[0].toObject().value(QStringLiteral("title")), QStringLiteral("Done with verbs"));
 }

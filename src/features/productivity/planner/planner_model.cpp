@@ -42,15 +42,32 @@ std::optional<QString> dueOf(const PlannerTask &t)
 
 // The local day of a moment; the C library keeps the zone's rules loaded between calls,
 // which a QDateTime conversion looks up each time.
+// "yyyy-MM-dd" written by hand; each event's day is written at every rebuild.
+QString isoDay(int year, int month, int day)
+{
+    if (year < 0 || year > 9999)
+        return QDate(year, month, day).toString(QStringLiteral("yyyy-MM-dd"));
+    const char16_t text[10] = {char16_t(u'0' + year / 1000), char16_t(u'0' + year / 100 % 10), char16_t(u'0' + year / 10 % 10),
+                               char16_t(u'0' + year % 10), u'-', char16_t(u'0' + month / 10), char16_t(u'0' + month % 10), u'-',
+                               char16_t(u'0' + day / 10), char16_t(u'0' + day % 10)};
+    return QString(reinterpret_cast<const QChar *>(text), 10);
+}
+
 QString localDay(qint64 ms)
 {
     const time_t seconds = time_t(ms >= 0 ? ms / 1000 : (ms - 999) / 1000);
     tm local{};
     localtime_r(&seconds, &local);
-    return QStringLiteral("%1-%2-%3")
-        .arg(local.tm_year + 1900, 4, 10, QLatin1Char('0'))
-        .arg(local.tm_mon + 1, 2, 10, QLatin1Char('0'))
-        .arg(local.tm_mday, 2, 10, QLatin1Char('0'));
+    return isoDay(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+}
+
+QString utcDay(qint64 ms)
+{
+    constexpr qint64 kDayMs = 86'400'000;
+    const qint64 days = ms >= 0 ? ms / kDayMs : (ms - kDayMs + 1) / kDayMs;
+    int year = 0, month = 0, day = 0;
+    QDate::fromJulianDay(2'440'588 + days).getDate(&year, &month, &day);
+    return isoDay(year, month, day);
 }
 
 QString fold(const QString &text)
@@ -115,10 +132,12 @@ bool byDoneOrder(const PlannerTask &a, const PlannerTask &b)
 
 bool byDueThenOrder(const PlannerTask &a, const PlannerTask &b)
 {
-    const QString da = a.dueDate.value_or(QString());
-    const QString db = b.dueDate.value_or(QString());
-    if (da != db)
-        return da < db;
+    // Read in place: this runs over every overdue task at every rebuild.
+    static const QString none;
+    const QString &da = a.dueDate ? *a.dueDate : none;
+    const QString &db = b.dueDate ? *b.dueDate : none;
+    if (const int order = QString::compare(da, db); order != 0)
+        return order < 0;
     return byOpenOrder(a, b);
 }
 
@@ -201,9 +220,7 @@ QHash<QString, QList<CalendarEvent>> eventsByDay(const QList<CalendarEvent> &eve
             for (int i = 0; i < kLongestEvent && day < *e.endDate && day <= to; ++i, day = addDays(day, 1))
                 place(day, e);
         } else if (e.startMs) {
-            place(e.floating ? QDateTime::fromMSecsSinceEpoch(*e.startMs, Qt::UTC).date().toString(QStringLiteral("yyyy-MM-dd"))
-                             : localDay(*e.startMs),
-                  e);
+            place(e.floating ? utcDay(*e.startMs) : localDay(*e.startMs), e);
         }
     }
     for (QList<CalendarEvent> &list : days)

@@ -125,6 +125,23 @@ TEST(PlannerModel, EventsCoverTheirDaysAndTimedOnesTheirStartDay)
     EXPECT_EQ(PlannerModel::eventTime(events[1], QStringLiteral("de")), QStringLiteral("18:30"));
     EXPECT_EQ(PlannerModel::eventTime(events[1], QStringLiteral("fa")), QString::fromUtf8("۱۸:۳۰"));
     EXPECT_TRUE(PlannerModel::eventTime(events[3], QStringLiteral("en")).isEmpty());
+
+    // Days before 1970 count back from it, at midnight and just before it.
+    const struct {
+        QDateTime start;
+        bool floating;
+        const char *day;
+    } early[] = {
+        {QDateTime(QDate(1969, 12, 31), QTime(23, 59), Qt::UTC), true, "1969-12-31"},
+        {QDateTime(QDate(1970, 1, 1), QTime(0, 0), Qt::UTC), true, "1970-01-01"},
+        {QDateTime(QDate(1901, 3, 1), QTime(0, 0), Qt::UTC), true, "1901-03-01"},
+        {QDateTime(QDate(1970, 1, 1), QTime(3, 0), Qt::UTC), false, "1969-12-31"}, // 22:00 in New York
+    };
+    for (const auto &e : early) {
+        const auto placed = PlannerModel::eventsByDay({timed("early", e.start, e.floating)}, QStringLiteral("1900-01-01"),
+                                                      QStringLiteral("1971-01-01"));
+        EXPECT_EQ(placed.keys(), QStringList{QString::fromLatin1(e.day)}) << e.day;
+    }
     if (oldTz.isNull())
         qunsetenv("TZ");
     else

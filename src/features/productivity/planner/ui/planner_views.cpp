@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QDragEnterEvent>
+#include <QImage>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -17,6 +18,8 @@
 #include <QPainterPath>
 #include <QTextOption>
 #include <QToolTip>
+
+#include <cmath>
 
 namespace {
 
@@ -42,6 +45,30 @@ QList<PlannerTask> entriesOf(const PlannerDay &day, bool withDone = true)
     return out;
 }
 
+// Everything a tile shows of an entry, its colour included, for a block's signature.
+void signTask(QString &s, const PlannerTask &t, const PlannerCtx &ctx)
+{
+    s += u'\x1e';
+    s += t.todoUgid;
+    s += u'\x1f';
+    s += t.title;
+    s += u'\x1f';
+    s += QString::number(int(t.isCompleted) + 2 * int(t.isSkipped)) + u',' + t.dueDate.value_or(QString()) + u','
+         + QString::number(t.priority) + u',' + QString::number(t.sortOrder) + u','
+         + (t.completedAtMs ? QString::number(*t.completedAtMs) : QString()) + u',' + t.labelUgid.value_or(QString()) + u','
+         + (ctx.labelColor(t) ? QString::number(ctx.labelColor(t)->rgba(), 16) : QString());
+}
+
+void signEvent(QString &s, const CalendarEvent &e, const PlannerCtx &ctx)
+{
+    s += u'\x1e';
+    s += e.title;
+    s += u'\x1f';
+    s += e.subUgid + u',' + QString::number(int(e.allDay) + 2 * int(e.floating)) + u',' + e.startDate.value_or(QString()) + u','
+         + e.endDate.value_or(QString()) + u',' + (e.startMs ? QString::number(*e.startMs) : QString()) + u','
+         + QString::number(ctx.calendarColor(e.subUgid).rgba(), 16);
+}
+
 } // namespace
 
 PlannerCanvas::PlannerCanvas(QWidget *parent)
@@ -56,6 +83,7 @@ PlannerCanvas::PlannerCanvas(QWidget *parent)
 void PlannerCanvas::setContext(const PlannerCtx &ctx)
 {
     m_ctx = ctx;
+    m_fonts.clear();
     setLayoutDirection(ctx.look.direction);
     relayout();
 }
@@ -67,9 +95,14 @@ void PlannerCanvas::relayout()
     m_events.clear();
     m_height = 0;
     m_placed.clear();
+    m_blocks.clear();
+    m_keeping.clear();
     // Nothing to lay out before the first context.
     if (!m_ctx.frame.first.isEmpty())
         build(qMax(1, width()));
+    // Blocks this layout did not place again are gone.
+    m_kept = std::move(m_keeping);
+    m_keeping.clear();
     placeFocusDots();
     for (auto it = m_hosted.begin(); it != m_hosted.end();) {
         if (m_placed.contains(it.key())) {
@@ -109,7 +142,7 @@ qreal PlannerCanvas::tailWidth(const Item &item) const
     if (item.extra.isEmpty() && item.text.isEmpty())
         return 0;
     const QString tail = !item.extra.isEmpty() ? item.extra : item.text;
-    const QFont small = m_ctx.look.font(item.extra.isEmpty() ? 12 : 11);
+    const QFont small = fontOf(item.extra.isEmpty() ? 12 : 11);
     return qMin<qreal>(140, QFontMetricsF(small).horizontalAdvance(tail) + 4);
 }
 
@@ -294,6 +327,98 @@ qreal PlannerCanvas::addWeekSummary(QRectF at, const PlannerRangeSummary &summar
     return y;
 }
 
+struct PlannerCanvas::Picture {
+    QImage image;
+    QPoint at;
+    qreal dpr = 0;
+    QList<qreal> trails; // the focus markers' room the picture was drawn with
+};
+
+void PlannerCanvas::addBlock(const QString &key, const QString &signature, const std::function<void()> &make)
+{
+    Placed placed;
+    placed.begin = m_items.size();
+    Block block;
+    if (const auto kept = m_kept.constFind(key); kept != m_kept.constEnd() && kept->signature == signature) {
+        block = *kept;
+        const int tasks = int(m_tasks.size()), events = int(m_events.size());
+        m_items.reserve(m_items.size() + block.items.size());
+        for (Item item : block.items) {
+            if (item.kind == Item::task)
+                item.index += tasks;
+            else if (item.kind == Item::event)
+                item.index += events;
+            m_items << std::move(item);
+        }
+        m_tasks += block.tasks;
+        m_events += block.events;
+    } else {
+        const qsizetype tasks = m_tasks.size(), events = m_events.size();
+        make();
+        block.key = key;
+        block.signature = signature;
+        block.items = m_items.mid(placed.begin);
+        block.tasks = m_tasks.mid(tasks);
+        block.events = m_events.mid(events);
+        for (Item &item : block.items) {
+            if (item.kind == Item::task)
+                item.index -= int(tasks);
+            else if (item.kind == Item::event)
+                item.index -= int(events);
+            block.bounds = block.bounds.isNull() ? item.rect : block.bounds.united(item.rect);
+        }
+        block.picture = std::make_shared<Picture>();
+    }
+    placed.end = m_items.size();
+    placed.bounds = block.bounds;
+    placed.picture = block.picture;
+    m_blocks << placed;
+    m_keeping.insert(key, std::move(block));
+}
+
+bool PlannerCanvas::paintBlock(QPainter &p, const Placed &block)
+{
+    // Only a plain offset keeps the picture's pixels where they belong.
+    if (p.worldTransform().type() > QTransform::TxTranslate)
+        return false;
+    QList<qreal> trails;
+    for (qsizetype i = block.begin; i < block.end; ++i) {
+        const Item &item = m_items[i];
+        if (item.kind != Item::task)
+            continue;
+        // The dragged task is drawn faded for as long as its drag lasts.
+        if (m_dragging && m_tasks[item.index].todoUgid == m_draggedId)
+            return false;
+        trails << item.trail;
+    }
+    const qreal dpr = p.device() ? p.device()->devicePixelRatio() : 1.0;
+    Picture &picture = *block.picture;
+    if (picture.image.isNull() || picture.dpr != dpr || picture.trails != trails) {
+        const QRect area = block.bounds.toAlignedRect().adjusted(-1, -1, 1, 1);
+        QImage image((QSizeF(area.size()) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(dpr);
+        image.fill(Qt::transparent);
+        QPainter into(&image);
+        into.setRenderHint(QPainter::Antialiasing);
+        into.setLayoutDirection(p.layoutDirection());
+        into.translate(-area.topLeft());
+        for (qsizetype i = block.begin; i < block.end; ++i)
+            if (m_items[i].kind != Item::zone)
+                paintItem(into, m_items[i]);
+        into.end();
+        picture.image = std::move(image);
+        picture.at = area.topLeft();
+        picture.dpr = dpr;
+        picture.trails = std::move(trails);
+    }
+    p.drawImage(QPointF(picture.at), picture.image);
+    // A day's ring while a task is dragged over it.
+    for (qsizetype i = block.begin; i < block.end; ++i)
+        if (m_items[i].kind == Item::zone)
+            paintItem(p, m_items[i]);
+    return true;
+}
+
 const PlannerCanvas::Item *PlannerCanvas::itemAt(QPointF at, std::initializer_list<Item::Kind> kinds) const
 {
     for (qsizetype i = m_items.size() - 1; i >= 0; --i) {
@@ -321,7 +446,23 @@ void PlannerCanvas::paintEvent(QPaintEvent *event)
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF exposed = event->rect();
     m_painted = 0;
-    for (const Item &item : m_items) {
+    qsizetype next = 0;
+    for (qsizetype i = 0; i < m_items.size(); ++i) {
+        while (next < m_blocks.size() && m_blocks[next].end <= i)
+            ++next;
+        if (next < m_blocks.size() && m_blocks[next].begin == i) {
+            const Placed &block = m_blocks[next];
+            if (!block.bounds.intersects(exposed)) {
+                i = block.end - 1;
+                continue;
+            }
+            if (paintBlock(p, block)) {
+                m_painted += int(block.end - block.begin);
+                i = block.end - 1;
+                continue;
+            }
+        }
+        const Item &item = m_items[i];
         if (!item.rect.intersects(exposed) && item.kind != Item::zone)
             continue;
         ++m_painted;
@@ -335,19 +476,13 @@ void PlannerCanvas::paintItem(QPainter &p, const Item &item)
     p.save();
     p.setOpacity(item.opacity);
     switch (item.kind) {
-    case Item::box: {
-        QPen pen(item.color, item.dashed ? 1.2 : 1);
-        if (item.dashed)
-            pen.setDashPattern({5 / 1.2, 4 / 1.2});
-        p.setPen(item.color.alpha() ? pen : Qt::NoPen);
-        p.setBrush(item.fill);
-        p.drawRoundedRect(item.rect.adjusted(0.6, 0.6, -0.6, -0.6), item.radius, item.radius);
+    case Item::box:
+        paintBox(p, item);
         break;
-    }
     case Item::label:
     case Item::button: {
         p.setPen(item.color);
-        p.setFont(look.font(item.size, item.weight));
+        p.setFont(fontOf(item.size, item.weight));
         const QFontMetricsF m(p.font());
         Qt::Alignment align = Qt::Alignment(item.align);
         if (rtl() && (align & Qt::AlignLeft))
@@ -404,14 +539,13 @@ void PlannerCanvas::paintItem(QPainter &p, const Item &item)
         QStringList tails;
         if (!item.extra.isEmpty())
             tails << item.extra;
-        QFont font = look.font(item.large ? 14 : 12.5, 500);
-        font.setStrikeOut(!open);
+        const QFont font = fontOf(item.large ? 14 : 12.5, 500, !open);
         p.setFont(font);
         const QFontMetricsF m(font);
         QRectF tailRect;
         if (!item.extra.isEmpty() || !item.text.isEmpty()) {
             const QString tail = !item.extra.isEmpty() ? item.extra : item.text;
-            const QFont small = look.font(item.extra.isEmpty() ? 12 : 11);
+            const QFont small = fontOf(item.extra.isEmpty() ? 12 : 11);
             const qreal tw = tailWidth(item);
             end += tw + 6;
             tailRect = rtl() ? QRectF(item.rect.left() + 8, item.rect.top(), tw, item.rect.height())
@@ -447,9 +581,9 @@ void PlannerCanvas::paintItem(QPainter &p, const Item &item)
         p.setBrush(m_ctx.calendarColor(event.subUgid));
         p.drawRoundedRect(QRectF(sx, r.center().y() - 4, 8, 8), 2, 2);
         qreal offset = 18;
-        const QString time = PlannerModel::eventTime(event, m_ctx.lang);
+        const QString time = timeOf(event);
         if (!time.isEmpty()) {
-            const QFont tf = look.font(item.large ? 12 : 11);
+            const QFont tf = fontOf(item.large ? 12 : 11);
             const qreal tw = QFontMetricsF(tf).horizontalAdvance(time) + 6;
             p.setFont(tf);
             p.setPen(look.faint);
@@ -459,7 +593,7 @@ void PlannerCanvas::paintItem(QPainter &p, const Item &item)
                        time, option);
             offset += tw;
         }
-        const QFont font = look.font(item.large ? 13 : 11.5);
+        const QFont font = fontOf(item.large ? 13 : 11.5);
         p.setFont(font);
         p.setPen(look.dim);
         const QRectF title = rtl() ? QRectF(r.left() + 4, r.top(), r.width() - offset - 4, r.height())
@@ -472,6 +606,93 @@ void PlannerCanvas::paintItem(QPainter &p, const Item &item)
         break;
     }
     }
+    p.restore();
+}
+
+QFont PlannerCanvas::fontOf(qreal size, int weight, bool struck) const
+{
+    const int key = (qRound(size * 8) * 1000 + weight) * 2 + int(struck);
+    auto found = m_fonts.find(key);
+    if (found == m_fonts.end()) {
+        QFont font = m_ctx.look.font(size, weight);
+        font.setStrikeOut(struck);
+        found = m_fonts.insert(key, font);
+    }
+    return *found;
+}
+
+QString PlannerCanvas::timeOf(const CalendarEvent &event)
+{
+    if (event.allDay || !event.startMs)
+        return {};
+    const QString key = m_ctx.lang + u'|' + QString::number(*event.startMs) + (event.floating ? u'f' : u'l');
+    if (const auto found = m_times.constFind(key); found != m_times.constEnd())
+        return *found;
+    if (m_times.size() > 4096)
+        m_times.clear();
+    return *m_times.insert(key, PlannerModel::eventTime(event, m_ctx.lang));
+}
+
+namespace {
+
+QHash<QString, QImage> &boxPictures()
+{
+    static QHash<QString, QImage> pictures;
+    return pictures;
+}
+
+} // namespace
+
+void PlannerCanvas::paintBox(QPainter &p, const Item &item)
+{
+    const QRectF shape = item.rect.adjusted(0.6, 0.6, -0.6, -0.6);
+    const auto draw = [&item](QPainter &on, QRectF at) {
+        QPen pen(item.color, item.dashed ? 1.2 : 1);
+        if (item.dashed)
+            pen.setDashPattern({5 / 1.2, 4 / 1.2});
+        on.setPen(item.color.alpha() ? pen : Qt::NoPen);
+        on.setBrush(item.fill);
+        on.drawRoundedRect(at, item.radius, item.radius);
+    };
+    const qreal dpr = p.device() ? p.device()->devicePixelRatio() : 1.0;
+    const QTransform world = p.worldTransform();
+    // Filling a large rounded shape costs far more than copying it, and most days' boxes are
+    // alike: a large box is drawn once per look, size and place within a pixel, then copied.
+    // Scaled painting, a fractional density and small boxes draw directly.
+    if (world.type() > QTransform::TxTranslate || dpr != std::floor(dpr) || shape.width() * shape.height() < 1600) {
+        draw(p, shape);
+        return;
+    }
+    const QPointF device = (shape.topLeft() + QPointF(world.dx(), world.dy())) * dpr;
+    const QPoint whole(int(std::floor(device.x())), int(std::floor(device.y())));
+    // Its place within the pixel to a quarter, so a copy shades its edges as the box would.
+    const QPointF within(std::round((device.x() - whole.x()) * 4) / 4, std::round((device.y() - whole.y()) * 4) / 4);
+    constexpr int kMargin = 2;
+    const QString key = QString::number(qRound(shape.width() * 64)) + u',' + QString::number(qRound(shape.height() * 64)) + u','
+                        + QString::number(item.fill.rgba(), 16) + u',' + QString::number(item.color.rgba(), 16) + u','
+                        + QString::number(item.radius) + u',' + QString::number(int(item.dashed)) + u',' + QString::number(dpr) + u','
+                        + QString::number(within.x()) + u',' + QString::number(within.y());
+    QHash<QString, QImage> &pictures = boxPictures();
+    auto found = pictures.find(key);
+    if (found == pictures.end()) {
+        if (pictures.size() > 256)
+            pictures.clear();
+        const QSizeF size = shape.size() * dpr;
+        QImage image(int(std::ceil(size.width() + within.x())) + 2 * kMargin + 1, int(std::ceil(size.height() + within.y())) + 2 * kMargin + 1,
+                     QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter into(&image);
+        into.setRenderHint(QPainter::Antialiasing);
+        into.translate(kMargin + within.x(), kMargin + within.y());
+        into.scale(dpr, dpr);
+        draw(into, QRectF(QPointF(0, 0), shape.size()));
+        into.end();
+        image.setDevicePixelRatio(dpr);
+        found = pictures.insert(key, image);
+    }
+    p.save();
+    p.resetTransform();
+    p.drawImage(QPointF(whole.x() - kMargin, whole.y() - kMargin) / dpr, *found);
     p.restore();
 }
 
@@ -924,11 +1145,20 @@ void PlannerMonthView::build(qreal width)
     const PlannerLayout layout = m_ctx.layout;
     const qreal cw = width / 7.0, ch = cellHeight(layout, m_scale);
     const QString selected = m_data.monthSelected;
+    // What every cell's look shares; a cell's own signature adds what only it shows.
+    QString shared = QString::number(width) + u',' + QString::number(ch) + u',' + QString::number(int(layout)) + u','
+                     + m_ctx.lang + u',' + m_ctx.today + u',' + QString::number(int(look.direction)) + u','
+                     + QString::number(int(look.paper)) + u',' + look.font(12).key() + u',' + t.plannerMore(QStringLiteral("#"));
+    for (const QColor &c : {look.text, look.dim, look.faint, look.brand, look.tile, look.tileBorder, look.field, look.amber, look.red,
+                            look.green})
+        shared += u',' + QString::number(c.rgba(), 16);
     qreal y = 0;
-    for (int i = 0; i < 7; ++i)
-        addText(QRectF(i * cw, y, cw, 22), weekdayName(frame.weeks.first().value(i), m_ctx.lang,
-                                                      m_ctx.isPhone() ? QStringLiteral("EEEEE") : QStringLiteral("E")),
-                look.faint, 11.5, 600, Qt::AlignCenter);
+    addBlock(QStringLiteral("heading"), shared + frame.weeks.first().join(u','), [&] {
+        for (int i = 0; i < 7; ++i)
+            addText(QRectF(i * cw, y, cw, 22), weekdayName(frame.weeks.first().value(i), m_ctx.lang,
+                                                          m_ctx.isPhone() ? QStringLiteral("EEEEE") : QStringLiteral("E")),
+                    look.faint, 11.5, 600, Qt::AlignCenter);
+    });
     y += 26;
     for (const QStringList &row : frame.weeks) {
         for (int i = 0; i < row.size(); ++i) {
@@ -936,73 +1166,95 @@ void PlannerMonthView::build(qreal width)
             const QRectF cell(i * cw + 1.5, y + 1.5, cw - 3, ch - 3);
             const bool today = day == m_ctx.today;
             const bool picked = m_ctx.isPhone() && day == selected && !today;
-            const qreal opacity = frame.inMonth(day) ? 1 : 0.4;
-            addBox(cell, today ? Colors::withOpacity(look.brand, 0.10) : picked ? Colors::withOpacity(look.text, 0.08) : look.tile,
-                   today ? Colors::withOpacity(look.brand, 0.55) : picked ? Colors::withOpacity(look.text, 0.35) : look.tileBorder, 10, opacity);
-            const auto select = [this, day] {
-                if (m_data.onSelect)
-                    m_data.onSelect(day);
-            };
-            const auto openDay = [this, day] {
-                if (m_ctx.onOpenDay)
-                    m_ctx.onOpenDay(day);
-            };
-            const auto addOn = [this, day] {
-                if (m_ctx.onAddOn)
-                    m_ctx.onAddOn(day);
-            };
-            addZone(cell, day, layout == PlannerLayout::desktop ? std::function<void()>(addOn)
-                               : layout == PlannerLayout::tablet ? std::function<void()>(openDay)
-                                                                 : std::function<void()>(select));
-            const QColor ink = today ? look.brand : m_ctx.redDay(day) ? look.red : Colors::withOpacity(look.text, 0.88);
-            const qreal labelW = qMin<qreal>(cell.width() - 8, 40);
-            addButton(QRectF(cell.left() + 4, cell.top() + 2, labelW, 20), m_ctx.dayLabel(day), ink,
-                      m_ctx.isPhone() ? std::function<void()>(select) : std::function<void()>(openDay), QStringLiteral("cell-") + day,
-                      12.5, 700);
-            m_items.last().align = Qt::AlignLeft | Qt::AlignVCenter;
-            m_items.last().opacity = opacity;
-            if (const auto second = m_ctx.secondLabel(day); second && cell.width() > 60) {
-                addText(QRectF(cell.left() + labelW + 4, cell.top() + 3, cell.width() - labelW - 10, 18), *second, look.faint, 10, 400,
-                        Qt::AlignRight | Qt::AlignVCenter);
-                m_items.last().opacity = opacity;
-            }
-            // The day's entries: events, today's overdue tasks, open ones, done ones.
+            const bool inMonth = frame.inMonth(day);
+            const std::optional<QString> second = m_ctx.secondLabel(day);
+            // The day's entries: events, today's overdue tasks, open ones, done ones; only the
+            // first few show, so only those are taken.
             const PlannerDay entry = m_data.tasks.value(day);
             const QList<CalendarEvent> events = m_data.events.value(day);
-            const QList<PlannerTask> tasks = today ? entriesOf(entry) : entry.open + entry.done;
-            const int total = int(events.size() + tasks.size());
-            qreal ey = cell.top() + 24;
-            int n = 0;
-            const qreal bottom = cell.bottom() - 2;
-            for (int k = 0; k < total && n < kKept; ++k, ++n) {
-                const bool isEvent = k < events.size();
-                if (layout == PlannerLayout::desktop) {
-                    if (ey + 22 > bottom)
-                        break;
-                    if (isEvent)
-                        ey += addEvent(events[k], QRectF(cell.left() + 2, ey, cell.width() - 4, 22), false);
-                    else
-                        ey += addTask(tasks[k - events.size()], QRectF(cell.left() + 1, ey, cell.width() - 2, 26), false);
-                } else {
-                    if (ey + 3 > bottom)
-                        break;
-                    Item bar;
-                    bar.kind = Item::bar;
-                    bar.rect = mirrored(QRectF(cell.left() + 5, ey, cell.width() - 10, 3));
-                    if (isEvent) {
-                        bar.color = Colors::withOpacity(m_ctx.calendarColor(events[k].subUgid), 0.6);
-                    } else {
-                        const PlannerTask &task = tasks[k - events.size()];
-                        bar.color = Colors::withOpacity(m_ctx.labelColor(task).value_or(look.dim), task.isCompleted ? 0.35 : 1);
-                    }
-                    bar.name = QStringLiteral("bar-") + day;
-                    m_items << bar;
-                    ey += 6;
-                }
+            const QList<const QList<PlannerTask> *> parts = today ? QList<const QList<PlannerTask> *>{&entry.overdue, &entry.open, &entry.done}
+                                                                  : QList<const QList<PlannerTask> *>{&entry.open, &entry.done};
+            QList<const PlannerTask *> tasks;
+            int taskCount = 0;
+            for (const QList<PlannerTask> *part : parts) {
+                taskCount += int(part->size());
+                for (qsizetype k = 0; k < part->size() && events.size() + tasks.size() < kKept; ++k)
+                    tasks << &(*part)[k];
             }
-            if (layout == PlannerLayout::desktop && total > kKept)
-                addText(QRectF(cell.left() + 6, qMin(ey, bottom - 16), cell.width() - 12, 16), t.plannerMore(m_ctx.number(total - kKept)),
-                        look.faint, 11, 500, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("more-") + day);
+            const int total = int(events.size()) + taskCount;
+            QString signature = shared;
+            signature += u'|' + day + u'|' + QString::number(i) + u',' + QString::number(y) + u',' + QString::number(int(today))
+                         + QString::number(int(picked)) + QString::number(int(inMonth)) + u'|' + m_ctx.dayLabel(day) + u'|'
+                         + second.value_or(QString(QChar(1))) + u'|' + QString::number(total);
+            for (qsizetype k = 0; k < qMin<qsizetype>(events.size(), kKept); ++k)
+                signEvent(signature, events[k], m_ctx);
+            for (const PlannerTask *task : tasks)
+                signTask(signature, *task, m_ctx);
+            addBlock(QStringLiteral("cell-") + day, signature, [&] {
+                const qreal opacity = inMonth ? 1 : 0.4;
+                addBox(cell, today ? Colors::withOpacity(look.brand, 0.10) : picked ? Colors::withOpacity(look.text, 0.08) : look.tile,
+                       today ? Colors::withOpacity(look.brand, 0.55) : picked ? Colors::withOpacity(look.text, 0.35) : look.tileBorder, 10,
+                       opacity);
+                const auto select = [this, day] {
+                    if (m_data.onSelect)
+                        m_data.onSelect(day);
+                };
+                const auto openDay = [this, day] {
+                    if (m_ctx.onOpenDay)
+                        m_ctx.onOpenDay(day);
+                };
+                const auto addOn = [this, day] {
+                    if (m_ctx.onAddOn)
+                        m_ctx.onAddOn(day);
+                };
+                addZone(cell, day, layout == PlannerLayout::desktop ? std::function<void()>(addOn)
+                                   : layout == PlannerLayout::tablet ? std::function<void()>(openDay)
+                                                                     : std::function<void()>(select));
+                const QColor ink = today ? look.brand : m_ctx.redDay(day) ? look.red : Colors::withOpacity(look.text, 0.88);
+                const qreal labelW = qMin<qreal>(cell.width() - 8, 40);
+                addButton(QRectF(cell.left() + 4, cell.top() + 2, labelW, 20), m_ctx.dayLabel(day), ink,
+                          m_ctx.isPhone() ? std::function<void()>(select) : std::function<void()>(openDay), QStringLiteral("cell-") + day,
+                          12.5, 700);
+                m_items.last().align = Qt::AlignLeft | Qt::AlignVCenter;
+                m_items.last().opacity = opacity;
+                if (second && cell.width() > 60) {
+                    addText(QRectF(cell.left() + labelW + 4, cell.top() + 3, cell.width() - labelW - 10, 18), *second, look.faint, 10,
+                            400, Qt::AlignRight | Qt::AlignVCenter);
+                    m_items.last().opacity = opacity;
+                }
+                qreal ey = cell.top() + 24;
+                const qreal bottom = cell.bottom() - 2;
+                for (int k = 0; k < total && k < kKept; ++k) {
+                    const bool isEvent = k < events.size();
+                    if (layout == PlannerLayout::desktop) {
+                        if (ey + 22 > bottom)
+                            break;
+                        if (isEvent)
+                            ey += addEvent(events[k], QRectF(cell.left() + 2, ey, cell.width() - 4, 22), false);
+                        else
+                            ey += addTask(*tasks[k - events.size()], QRectF(cell.left() + 1, ey, cell.width() - 2, 26), false);
+                    } else {
+                        if (ey + 3 > bottom)
+                            break;
+                        Item bar;
+                        bar.kind = Item::bar;
+                        bar.rect = mirrored(QRectF(cell.left() + 5, ey, cell.width() - 10, 3));
+                        if (isEvent) {
+                            bar.color = Colors::withOpacity(m_ctx.calendarColor(events[k].subUgid), 0.6);
+                        } else {
+                            const PlannerTask &task = *tasks[k - events.size()];
+                            bar.color = Colors::withOpacity(m_ctx.labelColor(task).value_or(look.dim), task.isCompleted ? 0.35 : 1);
+                        }
+                        bar.name = QStringLiteral("bar-") + day;
+                        m_items << bar;
+                        ey += 6;
+                    }
+                }
+                if (layout == PlannerLayout::desktop && total > kKept)
+                    addText(QRectF(cell.left() + 6, qMin(ey, bottom - 16), cell.width() - 12, 16),
+                            t.plannerMore(m_ctx.number(total - kKept)), look.faint, 11, 500, Qt::AlignLeft | Qt::AlignVCenter,
+                            QStringLiteral("more-") + day);
+            });
         }
         y += ch;
     }

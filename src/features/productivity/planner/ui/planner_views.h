@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class PlannerQuickAdd;
 
@@ -80,6 +81,11 @@ protected:
     QWidget *host(const QString &key, QRectF rect, const std::function<QWidget *()> &make, bool show = true);
     // The week's summary inside a dashed frame (week cards and side panel); answers its bottom.
     qreal addWeekSummary(QRectF at, const PlannerRangeSummary &summary, const QList<FocusStatsLabel> &labels);
+    // The items `make` adds, kept under `key`: the next layout whose `signature` for that key
+    // is the same takes them as they are, and they are painted once into a picture that later
+    // paints copy, so a change costs only the blocks it touches. The signature holds all the
+    // block's items show (a colour read at paint time too).
+    void addBlock(const QString &key, const QString &signature, const std::function<void()> &make);
     bool rtl() const { return m_ctx.look.direction == Qt::RightToLeft; }
 
     void paintEvent(QPaintEvent *event) override;
@@ -101,9 +107,32 @@ protected:
     int m_height = 0;
 
 private:
+    struct Picture;
+    struct Block {
+        QString key;
+        QString signature;
+        QList<Item> items; // their task and event indices count from the block's own first
+        QList<PlannerTask> tasks;
+        QList<CalendarEvent> events;
+        QRectF bounds;
+        std::shared_ptr<Picture> picture;
+    };
+    struct Placed {
+        qsizetype begin = 0, end = 0;
+        QRectF bounds;
+        std::shared_ptr<Picture> picture;
+    };
+    // Paints a block from its picture, drawing the picture first when it is missing or stale;
+    // false when the block is painted item by item instead (a drag of one of its tasks).
+    bool paintBlock(QPainter &p, const Placed &block);
     const Item *itemAt(QPointF at, std::initializer_list<Item::Kind> kinds) const;
     std::optional<QString> zoneAt(QPointF at) const;
     void paintItem(QPainter &p, const Item &item);
+    void paintBox(QPainter &p, const Item &item);
+    // The look's font, made once per context: a new font looks its glyphs up again.
+    QFont fontOf(qreal size, int weight = 400, bool struck = false) const;
+    // An event's time as its tile shows it, worked out once per event and language.
+    QString timeOf(const CalendarEvent &event);
     void placeFocusDots();
     // The width of a task row's extra text or label at its end; 0 without one.
     qreal tailWidth(const Item &item) const;
@@ -122,6 +151,11 @@ private:
     int m_painted = 0;
     QHash<QString, QPointer<QWidget>> m_hosted;
     QSet<QString> m_placed;
+    QList<Placed> m_blocks; // in the order of their items
+    QHash<QString, Block> m_kept; // by key, from the last layout
+    QHash<QString, Block> m_keeping; // what this layout keeps
+    QHash<QString, QString> m_times;
+    mutable QHash<int, QFont> m_fonts;
 };
 
 struct PlannerDayData {

@@ -213,9 +213,10 @@ TEST_F(PlannerSettingsSheetTest, OutsideCalendarsAreAddedRefusedRecolouredHidden
     PlannerSettingsSheet *sheet = openSheet(openTab());
     ASSERT_NE(sheet, nullptr);
     const AppLocalizations &t = CurrentTexts::of();
-    ASSERT_TRUE(TestEnv::waitUntil([&] { return rows(sheet).size() == 1; }));
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return rows(sheet).size() == 2; }));
     EXPECT_EQ(rowText(rows(sheet).first(), "name"), QStringLiteral("Class timetable"));
     EXPECT_EQ(rowText(rows(sheet).first(), "status"), QStringLiteral("samples.tavora.app"));
+    EXPECT_EQ(rowText(rows(sheet).at(1), "name"), QStringLiteral("Study group"));
 
     auto *field = sheet->findChild<QLineEdit *>(QStringLiteral("subscriptionAddress"));
     auto *add = sheet->findChild<QPushButton *>(QStringLiteral("subscriptionAdd"));
@@ -226,15 +227,15 @@ TEST_F(PlannerSettingsSheetTest, OutsideCalendarsAreAddedRefusedRecolouredHidden
     EXPECT_FALSE(add->isEnabled());
     QTest::keyClick(field, Qt::Key_Return);
     TestEnv::pump(100);
-    EXPECT_EQ(rows(sheet).size(), 1);
+    EXPECT_EQ(rows(sheet).size(), 2);
 
     // The sample holidays, typed with blanks around them.
     field->clear();
     QTest::keyClicks(field, QStringLiteral("  ") + SampleData::kHolidaysAddress + QStringLiteral(" "));
     ASSERT_TRUE(add->isEnabled());
     add->click();
-    ASSERT_TRUE(TestEnv::waitUntil([&] { return rows(sheet).size() == 2; }));
-    QWidget *holidays = rows(sheet).at(1);
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return rows(sheet).size() == 3; }));
+    QWidget *holidays = rows(sheet).at(2);
     EXPECT_EQ(rowText(holidays, "name"), QStringLiteral("Public holidays"));
     EXPECT_EQ(rowText(holidays, "status"), QStringLiteral("samples.tavora.app"));
     EXPECT_TRUE(field->text().isEmpty());
@@ -247,8 +248,8 @@ TEST_F(PlannerSettingsSheetTest, OutsideCalendarsAreAddedRefusedRecolouredHidden
             byId.insert(c.subUgid, c);
         return byId;
     };
-    // The second one listed takes the palette's second colour.
-    EXPECT_EQ(listed().value(holidaysId).color, PlannerSubscriptionColors::palette().at(1));
+    // The third one listed takes the palette's third colour.
+    EXPECT_EQ(listed().value(holidaysId).color, PlannerSubscriptionColors::palette().at(2));
 
     // Refused addresses show their message and stay in the field.
     const QList<std::pair<QString, QString>> refused{
@@ -263,7 +264,7 @@ TEST_F(PlannerSettingsSheetTest, OutsideCalendarsAreAddedRefusedRecolouredHidden
         EXPECT_EQ(field->text(), address);
         EXPECT_TRUE(add->isEnabled());
     }
-    EXPECT_EQ(rows(sheet).size(), 2);
+    EXPECT_EQ(rows(sheet).size(), 3);
 
     // The swatch steps to the next colour; the eye hides and shows; the server keeps both.
     const auto row = [&] {
@@ -278,7 +279,7 @@ TEST_F(PlannerSettingsSheetTest, OutsideCalendarsAreAddedRefusedRecolouredHidden
     };
     ASSERT_NE(row(), nullptr);
     row()->findChild<QToolButton *>(QStringLiteral("swatch"))->click();
-    ASSERT_TRUE(TestEnv::waitUntil([&] { return listed().value(holidaysId).color == PlannerSubscriptionColors::palette().at(2); }));
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return listed().value(holidaysId).color == PlannerSubscriptionColors::palette().at(3); }));
     QToolButton *eye = row()->findChild<QToolButton *>(QStringLiteral("visibility"));
     EXPECT_EQ(eye->toolTip(), t.plannerSubsHide());
     eye->click();
@@ -288,7 +289,7 @@ TEST_F(PlannerSettingsSheetTest, OutsideCalendarsAreAddedRefusedRecolouredHidden
     TestEnv::pump(200);
     EXPECT_EQ(rowText(row(), "status"), QStringLiteral("samples.tavora.app"));
     row()->findChild<QToolButton *>(QStringLiteral("remove"))->click();
-    ASSERT_TRUE(TestEnv::waitUntil([&] { return rows(sheet).size() == 1 && !listed().contains(holidaysId); }));
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return rows(sheet).size() == 2 && !listed().contains(holidaysId); }));
     EXPECT_EQ(rowText(rows(sheet).first(), "name"), QStringLiteral("Class timetable"));
 }
 
