@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTimeEdit>
@@ -29,6 +30,8 @@
 namespace {
 
 constexpr int kMaxMinutes = 1440;
+// Rows made at a time: more than the panel's view holds, so that it opens full.
+constexpr int kRowsAtATime = 20;
 
 // `top` laid over `bottom`, as one opaque colour: the panel's fields and buttons sit on its sheet.
 QColor over(const QColor &top, const QColor &bottom)
@@ -178,7 +181,16 @@ MenuBarPanel::MenuBarPanel(Sender sender, QWidget *parent)
         *page = new QWidget(scroll);
         pageLayout(*page);
         scroll->setWidget(*page);
+        const Tab tab = Tab(m_stack->count());
         m_stack->addWidget(scroll);
+        // Within half a view of a list's end, its next rows are made.
+        QScrollBar *bar = scroll->verticalScrollBar();
+        const auto nearEnd = [this, tab, bar] {
+            if (bar->maximum() - bar->value() < bar->pageStep() / 2)
+                moreRows(tab);
+        };
+        connect(bar, &QScrollBar::valueChanged, this, nearEnd);
+        connect(bar, &QScrollBar::rangeChanged, this, nearEnd);
     }
     m_timersPage->setObjectName(QStringLiteral("panelTimers"));
     m_tasksPage->setObjectName(QStringLiteral("panelTasks"));
@@ -463,8 +475,7 @@ void MenuBarPanel::showTab(Tab tab)
 {
     m_tab = tab;
     // A tab is drawn when it shows: a push to a hidden one only marks it.
-    if (m_stale[int(tab)])
-        rebuildTab(tab);
+    drawTab(tab);
     m_stack->setCurrentIndex(int(tab));
     for (int i = 0; i < 3; ++i)
         m_tabButtons[i]->setChecked(i == int(tab));
@@ -491,7 +502,9 @@ void MenuBarPanel::rebuild()
     m_reminderForm = nullptr;
     for (bool &stale : m_stale)
         stale = true;
-    showTab(m_tab);
+    for (int i = 0; i < 3; ++i)
+        m_tabButtons[i]->setChecked(i == int(m_tab));
+    drawSoon();
     rebuildAudio();
 }
 
@@ -529,11 +542,29 @@ QPointer<QWidget> &MenuBarPanel::formOf(Tab tab)
 // throw away what the learner is typing.
 void MenuBarPanel::rebuildTab(Tab tab)
 {
+    m_stale[int(tab)] = true;
     // Opening the panel draws only the tab it shows; the others wait until they are shown.
-    if (formOf(tab) || tab != m_tab) {
-        m_stale[int(tab)] = true;
+    if (tab == m_tab && !formOf(tab))
+        drawSoon();
+}
+
+// Pushes come in bursts (the texts, the session, each list): the shown tab is drawn once after
+// them, or at once when the panel opens or the tab is chosen.
+void MenuBarPanel::drawSoon()
+{
+    if (m_drawQueued)
         return;
-    }
+    m_drawQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_drawQueued = false;
+        drawTab(m_tab);
+    });
+}
+
+void MenuBarPanel::drawTab(Tab tab)
+{
+    if (!m_stale[int(tab)] || formOf(tab) || tab != m_tab)
+        return;
     m_stale[int(tab)] = false;
     switch (tab) {
     case Tab::timers:
@@ -557,10 +588,46 @@ void MenuBarPanel::clearForm(QWidget *form)
             formOf(tab) = nullptr;
     form->deleteLater();
     // Closed from one of its own buttons: the redraw waits until that click has returned.
-    QTimer::singleShot(0, this, [this] {
-        if (m_stale[int(m_tab)])
-            rebuildTab(m_tab);
-    });
+    QTimer::singleShot(0, this, [this] { drawTab(m_tab); });
+}
+
+void MenuBarPanel::startRows(Tab tab, QVariantList items, int after, std::function<QWidget *(const QVariantMap &)> make)
+{
+    m_rows[int(tab)] = Rows{std::move(items), 0, after, std::move(make)};
+    moreRows(tab);
+}
+
+void MenuBarPanel::moreRows(Tab tab)
+{
+    Rows &rows = m_rows[int(tab)];
+    if (rows.made >= rows.items.size())
+        return;
+    QWidget *page = tab == Tab::timers ? m_timersPage : tab == Tab::tasks ? m_tasksPage : m_remindersPage;
+    QVBoxLayout *layout = pageLayout(page);
+    // Tab goes on from the rows made before into these, not to the panel's foot first.
+    QWidget *previous = nullptr;
+    if (rows.made > 0)
+        if (QLayoutItem *item = layout->itemAt(layout->count() - rows.after - 1); item && item->widget())
+            previous = item->widget();
+    const auto lastFocusable = [](QWidget *row) -> QWidget * {
+        QWidget *last = nullptr;
+        for (QWidget *w : row->findChildren<QWidget *>())
+            if (w->focusPolicy() & Qt::TabFocus)
+                last = w;
+        return last;
+    };
+    QWidget *focusBefore = previous ? lastFocusable(previous) : nullptr;
+    const qsizetype end = std::min(rows.items.size(), rows.made + kRowsAtATime);
+    for (; rows.made < end; ++rows.made) {
+        QWidget *r = rows.make(rows.items.at(rows.made).toMap());
+        layout->insertWidget(layout->count() - rows.after, r);
+        if (focusBefore)
+            for (QWidget *w : r->findChildren<QWidget *>())
+                if (w->focusPolicy() & Qt::TabFocus) {
+                    QWidget::setTabOrder(focusBefore, w);
+                    focusBefore = w;
+                }
+    }
 }
 
 void MenuBarPanel::rebuildTimers()
@@ -717,6 +784,7 @@ void MenuBarPanel::rebuildTasks()
 {
     m_taskForm = nullptr;
     empty(m_tasksPage);
+    m_rows[int(Tab::tasks)] = {};
     QVBoxLayout *layout = pageLayout(m_tasksPage);
     const QVariantList lists = m_tasks.value(QStringLiteral("lists")).toList();
     const QString listId = m_tasks.value(QStringLiteral("listId")).toString();
@@ -753,47 +821,6 @@ void MenuBarPanel::rebuildTasks()
     const QVariantList items = m_tasks.value(QStringLiteral("items")).toList();
     if (items.isEmpty())
         layout->addWidget(plainLabel(text(QStringLiteral("emptyTasks"), QStringLiteral("Nothing to do")), m_tasksPage));
-    for (const QVariant &value : items) {
-        const QVariantMap task = value.toMap();
-        const QString id = task.value(QStringLiteral("id")).toString();
-        QHBoxLayout *rowLayout = nullptr;
-        QWidget *r = row(m_tasksPage, &rowLayout);
-        r->setObjectName(QStringLiteral("task_") + id);
-        auto *tick = new QCheckBox(r);
-        tick->setObjectName(QStringLiteral("taskTick"));
-        rowLayout->addWidget(tick);
-        connect(tick, &QCheckBox::clicked, this, [this, id] {
-            sendUndoable(QStringLiteral("taskComplete"), id, QStringLiteral("movedToArchive"), QStringLiteral("Moved to archive"),
-                         QStringLiteral("taskUndo"));
-        });
-        QLabel *title = wrappedLabel(task.value(QStringLiteral("title")).toString(), QStringLiteral("taskTitle"), r);
-        rowLayout->addWidget(title, 1);
-        const QVariant dueDays = task.value(QStringLiteral("dueDays"));
-        if (!dueDays.isNull() && dueDays.isValid()) {
-            const int days = dueDays.toInt();
-            const QString due = days == 0   ? text(QStringLiteral("today"), QStringLiteral("Today"))
-                                : days == 1 ? text(QStringLiteral("tomorrow"), QStringLiteral("Tomorrow"))
-                                            : task.value(QStringLiteral("dueDate")).toString();
-            QLabel *dueLabel = plainLabel(due, r);
-            dueLabel->setObjectName(QStringLiteral("taskDue"));
-            if (task.value(QStringLiteral("overdue")).toBool()) {
-                dueLabel->setProperty("overdue", true);
-                // Red by the panel's rules: a style sheet per row makes each row's first paint slow.
-            }
-            rowLayout->addWidget(dueLabel);
-        }
-        QToolButton *more = actionsButton(QStringLiteral("taskMore"), text(QStringLiteral("moreActions"), QStringLiteral("More")), r);
-        QAction *edit = rowAction(more, text(QStringLiteral("editTask"), QStringLiteral("Edit task")), QStringLiteral("taskEdit"));
-        connect(edit, &QAction::triggered, this, [this, task] { editTask(task); });
-        QAction *focus = rowAction(more, text(QStringLiteral("focusOnThis"), QStringLiteral("Focus on this")), QStringLiteral("taskFocus"));
-        connect(focus, &QAction::triggered, this, [this, id] { send(map({{"action", QStringLiteral("taskFocus")}, {"id", id}})); });
-        QAction *remove = rowAction(more, text(QStringLiteral("delete"), QStringLiteral("Delete")), QStringLiteral("taskDelete"));
-        connect(remove, &QAction::triggered, this, [this, id] {
-            sendUndoable(QStringLiteral("taskDelete"), id, QStringLiteral("taskDeleted"), QStringLiteral("Task deleted"), QStringLiteral("taskUndo"));
-        });
-        rowLayout->addWidget(more);
-        layout->addWidget(r);
-    }
     const int more = m_tasks.value(QStringLiteral("total")).toInt() - int(items.size());
     if (more > 0) {
         QLabel *rest = plainLabel(text(QStringLiteral("moreTasks"), QStringLiteral("+{count} more")).replace(QStringLiteral("{count}"), QString::number(more)),
@@ -802,6 +829,49 @@ void MenuBarPanel::rebuildTasks()
         layout->addWidget(rest);
     }
     layout->addStretch(1);
+    startRows(Tab::tasks, items, more > 0 ? 2 : 1, [this](const QVariantMap &task) { return taskRow(task); });
+}
+
+QWidget *MenuBarPanel::taskRow(const QVariantMap &task)
+{
+    const QString id = task.value(QStringLiteral("id")).toString();
+    QHBoxLayout *rowLayout = nullptr;
+    QWidget *r = row(m_tasksPage, &rowLayout);
+    r->setObjectName(QStringLiteral("task_") + id);
+    auto *tick = new QCheckBox(r);
+    tick->setObjectName(QStringLiteral("taskTick"));
+    rowLayout->addWidget(tick);
+    connect(tick, &QCheckBox::clicked, this, [this, id] {
+        sendUndoable(QStringLiteral("taskComplete"), id, QStringLiteral("movedToArchive"), QStringLiteral("Moved to archive"),
+                     QStringLiteral("taskUndo"));
+    });
+    QLabel *title = wrappedLabel(task.value(QStringLiteral("title")).toString(), QStringLiteral("taskTitle"), r);
+    rowLayout->addWidget(title, 1);
+    const QVariant dueDays = task.value(QStringLiteral("dueDays"));
+    if (!dueDays.isNull() && dueDays.isValid()) {
+        const int days = dueDays.toInt();
+        const QString due = days == 0   ? text(QStringLiteral("today"), QStringLiteral("Today"))
+                            : days == 1 ? text(QStringLiteral("tomorrow"), QStringLiteral("Tomorrow"))
+                                        : task.value(QStringLiteral("dueDate")).toString();
+        QLabel *dueLabel = plainLabel(due, r);
+        dueLabel->setObjectName(QStringLiteral("taskDue"));
+        if (task.value(QStringLiteral("overdue")).toBool()) {
+            dueLabel->setProperty("overdue", true);
+            // Red by the panel's rules: a style sheet per row makes each row's first paint slow.
+        }
+        rowLayout->addWidget(dueLabel);
+    }
+    QToolButton *more = actionsButton(QStringLiteral("taskMore"), text(QStringLiteral("moreActions"), QStringLiteral("More")), r);
+    QAction *edit = rowAction(more, text(QStringLiteral("editTask"), QStringLiteral("Edit task")), QStringLiteral("taskEdit"));
+    connect(edit, &QAction::triggered, this, [this, task] { editTask(task); });
+    QAction *focus = rowAction(more, text(QStringLiteral("focusOnThis"), QStringLiteral("Focus on this")), QStringLiteral("taskFocus"));
+    connect(focus, &QAction::triggered, this, [this, id] { send(map({{"action", QStringLiteral("taskFocus")}, {"id", id}})); });
+    QAction *remove = rowAction(more, text(QStringLiteral("delete"), QStringLiteral("Delete")), QStringLiteral("taskDelete"));
+    connect(remove, &QAction::triggered, this, [this, id] {
+        sendUndoable(QStringLiteral("taskDelete"), id, QStringLiteral("taskDeleted"), QStringLiteral("Task deleted"), QStringLiteral("taskUndo"));
+    });
+    rowLayout->addWidget(more);
+    return r;
 }
 
 void MenuBarPanel::editTask(const QVariantMap &task)
@@ -872,6 +942,7 @@ void MenuBarPanel::rebuildReminders()
 {
     m_reminderForm = nullptr;
     empty(m_remindersPage);
+    m_rows[int(Tab::reminders)] = {};
     QVBoxLayout *layout = pageLayout(m_remindersPage);
     if (m_reminders.value(QStringLiteral("permission")).toString() == QLatin1String("denied")) {
         QLabel *off = plainLabel(text(QStringLiteral("notificationsOff"), QStringLiteral("Notifications are off for Tavora")), m_remindersPage);
@@ -905,40 +976,6 @@ void MenuBarPanel::rebuildReminders()
     layout->addWidget(studyRow);
 
     const QVariantList items = m_reminders.value(QStringLiteral("items")).toList();
-    for (const QVariant &value : items) {
-        const QVariantMap reminder = value.toMap();
-        const QString id = reminder.value(QStringLiteral("id")).toString();
-        QHBoxLayout *rowLayout = nullptr;
-        QWidget *r = row(m_remindersPage, &rowLayout);
-        r->setObjectName(QStringLiteral("reminder_") + id);
-        auto *on = new QCheckBox(r);
-        on->setObjectName(QStringLiteral("reminderSwitch"));
-        on->setChecked(reminder.value(QStringLiteral("enabled")).toBool());
-        connect(on, &QCheckBox::clicked, this, [this, id](bool checked) {
-            send(map({{"action", QStringLiteral("reminderToggle")}, {"id", id}, {"enabled", checked}}));
-        });
-        auto *texts = new QWidget(r);
-        auto *textsLayout = new QVBoxLayout(texts);
-        textsLayout->setContentsMargins(0, 0, 0, 0);
-        textsLayout->setSpacing(0);
-        QLabel *caption = wrappedLabel(reminder.value(QStringLiteral("text")).toString(), QStringLiteral("reminderText"), texts);
-        QLabel *when = plainLabel(scheduleText(reminder), texts);
-        when->setObjectName(QStringLiteral("reminderWhen"));
-        textsLayout->addWidget(caption);
-        textsLayout->addWidget(when);
-        QPushButton *edit = button(QStringLiteral("reminderEdit"), text(QStringLiteral("taEdit"), QStringLiteral("Edit")), r);
-        connect(edit, &QPushButton::clicked, this, [this, reminder] { editReminder(reminder); });
-        QPushButton *remove = button(QStringLiteral("reminderDelete"), text(QStringLiteral("delete"), QStringLiteral("Delete")), r);
-        connect(remove, &QPushButton::clicked, this, [this, id] {
-            sendUndoable(QStringLiteral("reminderDelete"), id, QStringLiteral("reminderDeleted"), QStringLiteral("Reminder deleted"),
-                         QStringLiteral("reminderUndo"));
-        });
-        rowLayout->addWidget(on);
-        rowLayout->addWidget(texts, 1);
-        rowLayout->addWidget(edit);
-        rowLayout->addWidget(remove);
-        layout->addWidget(r);
-    }
     const int max = m_reminders.value(QStringLiteral("max"), 20).toInt();
     QPushButton *add = button(QStringLiteral("reminderAdd"), text(QStringLiteral("reminderAdd"), QStringLiteral("Add reminder")), m_remindersPage);
     if (items.size() >= max) {
@@ -949,6 +986,42 @@ void MenuBarPanel::rebuildReminders()
     connect(add, &QPushButton::clicked, this, [this] { editReminder({}); });
     layout->addWidget(add);
     layout->addStretch(1);
+    startRows(Tab::reminders, items, 2, [this](const QVariantMap &reminder) { return reminderRow(reminder); });
+}
+
+QWidget *MenuBarPanel::reminderRow(const QVariantMap &reminder)
+{
+    const QString id = reminder.value(QStringLiteral("id")).toString();
+    QHBoxLayout *rowLayout = nullptr;
+    QWidget *r = row(m_remindersPage, &rowLayout);
+    r->setObjectName(QStringLiteral("reminder_") + id);
+    auto *on = new QCheckBox(r);
+    on->setObjectName(QStringLiteral("reminderSwitch"));
+    on->setChecked(reminder.value(QStringLiteral("enabled")).toBool());
+    connect(on, &QCheckBox::clicked, this, [this, id](bool checked) {
+        send(map({{"action", QStringLiteral("reminderToggle")}, {"id", id}, {"enabled", checked}}));
+    });
+    auto *texts = new QWidget(r);
+    auto *textsLayout = new QVBoxLayout(texts);
+    textsLayout->setContentsMargins(0, 0, 0, 0);
+    textsLayout->setSpacing(0);
+    QLabel *caption = wrappedLabel(reminder.value(QStringLiteral("text")).toString(), QStringLiteral("reminderText"), texts);
+    QLabel *when = plainLabel(scheduleText(reminder), texts);
+    when->setObjectName(QStringLiteral("reminderWhen"));
+    textsLayout->addWidget(caption);
+    textsLayout->addWidget(when);
+    QPushButton *edit = button(QStringLiteral("reminderEdit"), text(QStringLiteral("taEdit"), QStringLiteral("Edit")), r);
+    connect(edit, &QPushButton::clicked, this, [this, reminder] { editReminder(reminder); });
+    QPushButton *remove = button(QStringLiteral("reminderDelete"), text(QStringLiteral("delete"), QStringLiteral("Delete")), r);
+    connect(remove, &QPushButton::clicked, this, [this, id] {
+        sendUndoable(QStringLiteral("reminderDelete"), id, QStringLiteral("reminderDeleted"), QStringLiteral("Reminder deleted"),
+                     QStringLiteral("reminderUndo"));
+    });
+    rowLayout->addWidget(on);
+    rowLayout->addWidget(texts, 1);
+    rowLayout->addWidget(edit);
+    rowLayout->addWidget(remove);
+    return r;
 }
 
 void MenuBarPanel::editReminder(const QVariantMap &reminder)
@@ -1092,6 +1165,7 @@ bool MenuBarPanel::event(QEvent *event)
 
 void MenuBarPanel::showEvent(QShowEvent *event)
 {
+    drawTab(m_tab);
     QWidget::showEvent(event);
     tick();
     m_ticker->start();

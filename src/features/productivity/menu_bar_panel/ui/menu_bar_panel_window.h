@@ -69,6 +69,8 @@ private:
     void rebuildReminders();
     void rebuildAudio();
     void rebuildTab(Tab tab);
+    void drawSoon();
+    void drawTab(Tab tab);
     QPointer<QWidget> &formOf(Tab tab);
     void editTimer(const QVariantMap &timer);
     void newTimer();
@@ -85,6 +87,12 @@ private:
     QSpinBox *minutesField(int minutes, QWidget *form);
     void sendUndoable(const QString &action, const QString &id, const QString &doneKey, const QString &doneFallback,
                       const QString &undoAction);
+    QWidget *taskRow(const QVariantMap &task);
+    QWidget *reminderRow(const QVariantMap &reminder);
+    // A long list makes its rows as they come into view: the first screenful, then more as the
+    // list is scrolled (or tabbed through) towards its end.
+    void startRows(Tab tab, QVariantList items, int after, std::function<QWidget *(const QVariantMap &)> make);
+    void moreRows(Tab tab);
 
     Sender m_send;
     std::function<void()> m_openWindow;
@@ -108,6 +116,7 @@ private:
     QPointer<QWidget> m_reminderForm;
     // Tabs whose push came while their form was open: redrawn once the form closes.
     bool m_stale[3] = {false, false, false};
+    bool m_drawQueued = false;
     QLabel *m_signedOut = nullptr;
     QWidget *m_audioRow = nullptr;
     QWidget *m_undoBar = nullptr;
@@ -120,4 +129,12 @@ private:
     QTimer *m_undoTimer = nullptr;
     QVariantMap m_pendingUndo;
     QList<QPair<QPointer<QLabel>, QVariantMap>> m_clocks;
+    struct Rows {
+        QVariantList items;
+        qsizetype made = 0;
+        // Layout items after the rows (a count, an add button, the stretch): forms go in at the top.
+        int after = 0;
+        std::function<QWidget *(const QVariantMap &)> make;
+    };
+    Rows m_rows[3];
 };

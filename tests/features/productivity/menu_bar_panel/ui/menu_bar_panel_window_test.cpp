@@ -13,6 +13,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimeEdit>
@@ -245,6 +247,59 @@ TEST_F(MenuBarPanelTest, APushWhileAFormIsOpenKeepsWhatIsTypedAndShowsOnceTheFor
     EXPECT_EQ(panel.findChild<QWidget *>(QStringLiteral("reminderForm")), nullptr);
     EXPECT_NE(panel.findChild<QWidget *>(QStringLiteral("reminder_rem2")), nullptr) << "the push shows once the form is gone";
     EXPECT_EQ(panel.findChild<QWidget *>(QStringLiteral("reminder_rem1")), nullptr);
+}
+
+// A long list makes its rows as they come into view; the keyboard and the scroll bar both
+// reach every one of them, in order.
+TEST_F(MenuBarPanelTest, EveryRowOfALongListIsReachedByTheKeyboardAndByScrolling)
+{
+    QVariantList items;
+    for (int i = 0; i < 50; ++i)
+        items << QVariantMap{{"id", QStringLiteral("t%1").arg(i)}, {"title", QStringLiteral("Task %1").arg(i)}, {"priority", 0},
+                             {"dueDate", QVariant()}, {"dueDays", QVariant()}, {"overdue", false}};
+    const QVariantMap tasks{{"items", items}, {"total", 50}, {"lists", QVariantList{}}, {"listId", ""}};
+    const auto rowIndex = [](QWidget *w) {
+        for (; w; w = w->parentWidget())
+            if (w->objectName().startsWith(QLatin1String("task_t")))
+                return w->objectName().mid(6).toInt();
+        return -1;
+    };
+
+    for (const bool byKeyboard : {true, false}) {
+        SCOPED_TRACE(byKeyboard ? "keyboard" : "scroll bar");
+        panel.take(QStringLiteral("setTasks"), QVariantMap{});
+        panel.take(QStringLiteral("setTasks"), tasks);
+        panel.show();
+        panel.showTab(MenuBarPanel::Tab::tasks);
+        QApplication::setActiveWindow(&panel);
+        TestEnv::pump();
+        ASSERT_NE(panel.findChild<QWidget *>(QStringLiteral("task_t0")), nullptr);
+        if (byKeyboard) {
+            find<QLineEdit>("taskAdd")->setFocus();
+            int last = -1;
+            for (int press = 0; press < 300 && last < 49; ++press) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                TestEnv::pump();
+                const int at = rowIndex(QApplication::focusWidget());
+                ASSERT_GE(at, last) << "Tab left the rows before their end, at " << last;
+                last = at;
+            }
+            ASSERT_EQ(last, 49);
+            // The last row's tick is taken from the keyboard as well.
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+            EXPECT_EQ(lastSent(), QStringLiteral(R"({"action":"taskComplete","id":"t49"})"));
+        } else {
+            auto *scroll = qobject_cast<QScrollArea *>(find<QWidget>("panelTasks")->parentWidget()->parentWidget());
+            ASSERT_NE(scroll, nullptr);
+            for (int step = 0; step < 20 && !panel.findChild<QWidget *>(QStringLiteral("task_t49")); ++step) {
+                scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+                TestEnv::pump();
+            }
+            find<QCheckBox>("taskTick", rowOf("task_t49"))->click();
+            EXPECT_EQ(lastSent(), QStringLiteral(R"({"action":"taskComplete","id":"t49"})"));
+        }
+        panel.hide();
+    }
 }
 
 } // namespace
