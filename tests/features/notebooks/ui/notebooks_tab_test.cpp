@@ -825,6 +825,28 @@ TEST_F(NotebooksTabTest, TheFolderSheetSavesOnlyWhatItShouldAndStaysOpenWhenNoth
     EXPECT_FALSE(*result) << "cancel gives nothing";
 }
 
+TEST_F(NotebooksTabTest, TheFolderSheetsSaveButtonEasesBetweenFadedAndFull)
+{
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return rows().size() == 4; }));
+    Detached::start(tab->editFolder(std::nullopt), "[test] ");
+    ASSERT_TRUE(waitForRoute(NoteFolderSheet::kRouteName));
+    auto *sheet = topAs<NoteFolderSheet>();
+    ASSERT_TRUE(sheet);
+    EXPECT_DOUBLE_EQ(sheet->saveOpacity(), 0.4) << "no name, faded";
+    Route::setAnimationsEnabled(true);
+    struct Restore {
+        ~Restore() { Route::setAnimationsEnabled(false); }
+    } restore;
+    sheet->nameField()->setText("Maps");
+    ASSERT_TRUE(sheet->saveButton()->isEnabled());
+    EXPECT_LT(sheet->saveOpacity(), 1.0) << "it eases in";
+    EXPECT_TRUE(TestEnv::waitUntil([&] { return sheet->saveOpacity() == 1.0; }));
+    sheet->nameField()->setText("   ");
+    EXPECT_FALSE(sheet->saveButton()->isEnabled());
+    EXPECT_GT(sheet->saveOpacity(), 0.4);
+    EXPECT_TRUE(TestEnv::waitUntil([&] { return qFuzzyCompare(sheet->saveOpacity(), 0.4); }));
+}
+
 TEST_F(NotebooksTabTest, TheFilesSheetListsTheSourcesAndDeletesARowAtOnce)
 {
     ASSERT_TRUE(TestEnv::waitUntil([&] { return rows().size() == 4; }));
@@ -911,6 +933,44 @@ TEST_F(NotebooksTabTest, AQuestionSectionShowsItsAnswerOnRequest)
     QLabel *chip = cards.at(0)->findChild<QLabel *>("noteSectionDifficulty");
     ASSERT_TRUE(chip);
     EXPECT_EQ(chip->property("band").toString(), QColor(0xFF34D399).name());
+}
+
+TEST_F(NotebooksTabTest, AShownAnswerGrowsInAndStaysShownWhenTheGuideIsBuiltAgain)
+{
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return rows().size() == 4; }));
+    openRow("Cells and how they divide");
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return sections()->findChildren<QWidget *>("noteSection").size() == 3; }));
+    Route::setAnimationsEnabled(true);
+    struct Restore {
+        ~Restore() { Route::setAnimationsEnabled(false); }
+    } restore;
+    QWidget *check = sections()->findChildren<QWidget *>("noteSection").at(2);
+    auto *answer = check->findChild<QWidget *>("noteSectionAnswer");
+    QTest::mouseClick(check->findChild<QPushButton *>("noteSectionAnswerToggle"), Qt::LeftButton);
+    EXPECT_TRUE(answer->isVisible());
+    EXPECT_LT(answer->maximumHeight(), 10) << "it starts closed and grows";
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return answer->maximumHeight() == QWIDGETSIZE_MAX; }));
+    EXPECT_GT(answer->height(), 20);
+
+    // Saving another section builds the guide again; the answer is still shown.
+    QWidget *first = sections()->findChildren<QWidget *>("noteSection").at(0);
+    QTest::mouseClick(first->findChild<QToolButton *>("noteSectionEdit"), Qt::LeftButton);
+    first->findChild<QPlainTextEdit *>("noteSectionField")->setPlainText("Cells are small.");
+    QTest::mouseClick(first->findChild<QPushButton *>("noteSectionSave"), Qt::LeftButton);
+    ASSERT_TRUE(TestEnv::waitUntil([&] {
+        const QList<QWidget *> cards = sections()->findChildren<QWidget *>("noteSection");
+        return cards.size() == 3 && !cards.contains(check);
+    })) << "the cards are made again";
+    check = sections()->findChildren<QWidget *>("noteSection").at(2);
+    EXPECT_TRUE(check->findChild<QWidget *>("noteSectionAnswer")->isVisible());
+    EXPECT_EQ(check->findChild<QPushButton *>("noteSectionAnswerToggle")->text(), "Hide Answer");
+
+    auto *toggle = check->findChild<QPushButton *>("noteSectionAnswerToggle");
+    answer = check->findChild<QWidget *>("noteSectionAnswer");
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    EXPECT_TRUE(answer->isVisible()) << "it shrinks away before it goes";
+    EXPECT_TRUE(TestEnv::waitUntil([&] { return !answer->isVisible(); }));
+    EXPECT_EQ(toggle->text(), "Show Answer");
 }
 
 namespace {
