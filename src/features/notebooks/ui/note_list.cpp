@@ -31,7 +31,7 @@ bool NoteCard::processing() const
 
 // --- model
 
-bool NoteListModel::setCards(QList<NoteCard> cards)
+NoteListModel::Change NoteListModel::setCards(QList<NoteCard> cards)
 {
     bool same = cards.size() == m_cards.size();
     for (qsizetype i = 0; same && i < cards.size(); ++i)
@@ -40,16 +40,19 @@ bool NoteListModel::setCards(QList<NoteCard> cards)
         beginResetModel();
         m_cards = std::move(cards);
         endResetModel();
-        return true;
+        return Change::rows;
     }
+    Change change = Change::none;
     for (qsizetype i = 0; i < cards.size(); ++i) {
         // A poll rewrites every note; only a card whose look changed is painted again.
         const bool changed = cards[i].signature != m_cards[i].signature;
         m_cards[i] = std::move(cards[i]);
-        if (changed)
+        if (changed) {
+            change = Change::looks;
             Q_EMIT dataChanged(index(int(i)), index(int(i)));
+        }
     }
-    return false;
+    return change;
 }
 
 int NoteListModel::rowOf(const QString &noteUgid) const
@@ -377,12 +380,18 @@ void NoteList::setLook(const NoteLook &look)
 void NoteList::setCards(QList<NoteCard> cards)
 {
     const int scrolled = verticalScrollBar()->value();
-    if (m_model->setCards(std::move(cards))) {
+    switch (m_model->setCards(std::move(cards))) {
+    case NoteListModel::Change::rows:
         // Other notes: they start over where the list was scrolled to.
         executeDelayedItemsLayout();
         verticalScrollBar()->setValue(scrolled);
-    } else {
+        break;
+    case NoteListModel::Change::looks:
+        // A changed card may take another height.
         scheduleDelayedItemsLayout();
+        break;
+    case NoteListModel::Change::none:
+        break;
     }
     updateSpinner();
 }
@@ -500,10 +509,11 @@ void NoteList::mouseMoveEvent(QMouseEvent *event)
         QListView::mouseMoveEvent(event);
 }
 
-void NoteList::leaveEvent(QEvent *event)
+bool NoteList::viewportEvent(QEvent *event)
 {
-    setMoreHover(QModelIndex());
-    QListView::leaveEvent(event);
+    if (event->type() == QEvent::Leave)
+        setMoreHover(QModelIndex());
+    return QListView::viewportEvent(event);
 }
 
 void NoteList::mouseReleaseEvent(QMouseEvent *event)

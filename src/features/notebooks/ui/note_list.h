@@ -38,9 +38,10 @@ public:
 
     using QAbstractListModel::QAbstractListModel;
 
-    // The same notes in the same order are changed in place; anything else starts over, and
-    // answers true.
-    bool setCards(QList<NoteCard> cards);
+    enum class Change { none, looks, rows };
+    // The same notes in the same order are changed in place (looks, or none when no card shows
+    // anything new); anything else starts over (rows).
+    Change setCards(QList<NoteCard> cards);
     const QList<NoteCard> &cards() const { return m_cards; }
     int rowOf(const QString &noteUgid) const;
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -138,7 +139,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
-    void leaveEvent(QEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;

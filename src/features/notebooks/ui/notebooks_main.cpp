@@ -946,6 +946,8 @@ QCoro::Task<> NotebooksMain::rename(QString noteUgid)
         };
         Detached::start(run(dialog, save, noteUgid, *to), kTag);
     });
+    // The field takes the keys as soon as the dialog shows.
+    PostFrame::afterNextPaint(field, [field] { field->setFocus(Qt::OtherFocusReason); });
     DialogOptions options;
     options.name = QStringLiteral("noteRenameDialog");
     co_await showAppDialog(this, dialog, options);

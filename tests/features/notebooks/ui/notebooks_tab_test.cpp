@@ -519,6 +519,7 @@ TEST_F(NotebooksTabTest, ANotesActionsRenameMoveAndDeleteIt)
         ASSERT_TRUE(waitForRoute("noteRenameDialog"));
         auto *field = top()->findChild<QLineEdit *>("noteRenameField");
         EXPECT_EQ(field->text(), title);
+        EXPECT_TRUE(TestEnv::waitUntil([&] { return field->window()->focusWidget() == field; })) << "the field takes the keys";
         field->setText(r.typed);
         QTest::mouseClick(top()->findChild<QPushButton *>("noteRenameSave"), Qt::LeftButton);
         ASSERT_TRUE(waitForRoute("notebooks")) << r.typed;
