@@ -504,6 +504,10 @@ void NotebooksMain::toggleFilterMenu()
 {
     Haptics::lightImpact();
     m_filtersOpen = !m_filtersOpen;
+    if (m_filtersOpen && m_filtersStale) {
+        m_filtersStale = false;
+        rebuildFilters();
+    }
     m_filterButton->setProperty("open", m_filtersOpen);
     static_cast<ArrowButton *>(m_filterButton)->turnTo(m_filtersOpen ? 0.5 : 0);
     revealFilters(m_filtersOpen);
@@ -545,7 +549,10 @@ void NotebooksMain::rebuild()
     m_empty->setPalette(pal);
     m_empty->setFont(look.font(15));
     m_empty->setText(t.noteNoNotes() + u'\n' + t.noteCreateFirst());
-    rebuildFilters();
+    // Closed rows are built when they open.
+    m_filtersStale = !m_filtersOpen && !m_filters->isVisible();
+    if (!m_filtersStale)
+        rebuildFilters();
     rebuildList();
     update();
 }

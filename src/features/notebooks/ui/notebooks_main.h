@@ -60,6 +60,7 @@ private:
     QPushButton *m_titleBar;
     QToolButton *m_filterButton;
     bool m_filtersOpen = false;
+    bool m_filtersStale = true;
     QWidget *m_filters = nullptr;
     QVariantAnimation *m_reveal = nullptr;
     QScrollArea *m_themeScroll = nullptr;
