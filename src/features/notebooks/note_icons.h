@@ -23,6 +23,8 @@ public:
     // allowed) and announces ready() when it arrives.
     std::optional<QImage> icon(const QString &address);
     bool hasFailed(const QString &address) const { return m_failed.contains(address); }
+    // Whether the icon is held, without asking for it.
+    bool has(const QString &address) const { return m_icons.contains(address); }
     void clear();
 
 Q_SIGNALS:

@@ -10,8 +10,11 @@
 #include "l10n/app_localizations.h"
 #include "l10n/current_texts.h"
 #include "services/server_error_localizer.h"
+#include "toolkit/animation_controller.h"
 #include "toolkit/named_routes.h"
 #include "toolkit/navigator.h"
+#include "toolkit/route.h"
+#include "toolkit/swipe_pager.h"
 #include "utils/app_state.h"
 #include "toolkit/icons.h"
 #include "utils/colors.h"
@@ -31,7 +34,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -240,18 +242,35 @@ private:
     int m_step = 0;
 };
 
+// Runs `fade` to 1 or 0 over `ms` when `on` changes, at once while the widget is not shown.
+void fadeTo(AnimationController *fade, QWidget *widget, bool on, int ms)
+{
+    const double target = on ? 1.0 : 0.0;
+    if (fade->value() == target && !fade->isAnimating())
+        return;
+    if (!Route::animationsEnabled() || !widget->isVisible())
+        fade->setValue(target);
+    else
+        fade->animateTo(target, ms, QEasingCurve::InOutCubic);
+}
+
 // A rounded tile with an icon, a one-line title and an optional subtitle; when chosen, an
-// accent outline with a glow and a check at its top end corner.
+// accent outline with a glow and a check at its top end corner, eased in over 180 ms.
 class PickerTile : public QPushButton
 {
 public:
+    static constexpr int kFadeMs = 180;
+
     PickerTile(NoteLook look, QString title, QString subtitle, QWidget *parent)
-        : QPushButton(parent), m_look(std::move(look)), m_title(std::move(title)), m_subtitle(std::move(subtitle))
+        : QPushButton(parent), m_look(std::move(look)), m_title(std::move(title)), m_subtitle(std::move(subtitle)),
+          m_chosen(new AnimationController(this, kFadeMs))
     {
         setCheckable(true);
         setCursor(Qt::PointingHandCursor);
         setAccessibleName(m_subtitle.isEmpty() ? m_title : m_title + QStringLiteral(", ") + m_subtitle);
         setMinimumSize(60, 60);
+        connect(m_chosen, &AnimationController::valueChanged, this, qOverload<>(&QWidget::update));
+        connect(this, &QAbstractButton::toggled, this, [this](bool on) { fadeTo(m_chosen, this, on, kFadeMs); });
     }
     void setLanguage(const NoteLanguage &language) { m_language = language; }
     void setIconAsset(const QString &asset) { m_asset = asset; }
@@ -262,19 +281,16 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const bool chosen = isChecked();
+        const qreal on = m_chosen->value();
         const QRectF box = QRectF(rect()).adjusted(2, 2, -2, -2);
-        if (chosen) {
+        if (on > 0) {
             // A soft glow just outside the outline.
-            p.setPen(QPen(Colors::atOpacity(NoteLook::kAccent, 0.18), 4));
+            p.setPen(QPen(Colors::atOpacity(NoteLook::kAccent, 0.18 * on), 4));
             p.setBrush(Qt::NoBrush);
             p.drawRoundedRect(box, 16, 16);
-            p.setPen(QPen(NoteLook::kAccent, 1.5));
-            p.setBrush(Colors::atOpacity(NoteLook::kAccent, m_look.papercraft ? 0.1 : 0.12));
-        } else {
-            p.setPen(QPen(faintBorder(m_look), 1));
-            p.setBrush(faintFill(m_look));
         }
+        p.setPen(QPen(Colors::lerp(faintBorder(m_look), NoteLook::kAccent, on), 1 + 0.5 * on));
+        p.setBrush(Colors::lerp(faintFill(m_look), Colors::atOpacity(NoteLook::kAccent, m_look.papercraft ? 0.1 : 0.12), on));
         p.drawRoundedRect(box, 16, 16);
 
         const bool language = !m_language.code.isEmpty();
@@ -289,7 +305,7 @@ protected:
         const QRectF titleRect(box.left() + 6, iconRect.bottom() + 8, box.width() - 12, 18);
         const QFont titleFont = m_look.font(13, QFont::DemiBold);
         p.setFont(titleFont);
-        p.setPen(chosen ? NoteLook::kAccent : m_look.text());
+        p.setPen(Colors::lerp(m_look.text(), NoteLook::kAccent, on));
         p.drawText(titleRect, Qt::AlignCenter, QFontMetrics(titleFont).elidedText(m_title, Qt::ElideRight, int(titleRect.width())));
         if (!m_subtitle.isEmpty()) {
             const QFont small = m_look.font(11);
@@ -298,10 +314,12 @@ protected:
             const QRectF subRect = titleRect.translated(0, 17);
             p.drawText(subRect, Qt::AlignCenter, QFontMetrics(small).elidedText(m_subtitle, Qt::ElideRight, int(subRect.width())));
         }
-        if (chosen) {
-            const qreal d = 18;
+        if (on > 0) {
+            const qreal d = 18 * (0.6 + 0.4 * on);
             const bool rtl = layoutDirection() == Qt::RightToLeft;
-            const QRectF mark(rtl ? box.left() + 6 : box.right() - 6 - d, box.top() + 6, d, d);
+            const QPointF centre(rtl ? box.left() + 6 + 9 : box.right() - 6 - 9, box.top() + 6 + 9);
+            const QRectF mark(centre - QPointF(d / 2, d / 2), QSizeF(d, d));
+            p.setOpacity(on);
             p.setPen(Qt::NoPen);
             p.setBrush(NoteLook::kAccent);
             p.drawEllipse(mark);
@@ -315,6 +333,65 @@ private:
     QString m_subtitle;
     NoteLanguage m_language;
     QString m_asset;
+    AnimationController *m_chosen;
+};
+
+// The footer: filled with the accent and casting a soft accent shadow while it can be
+// pressed, the accent at 30 % with its label at half opacity while not; the change eases over
+// 200 ms.
+class FooterButton : public QPushButton
+{
+public:
+    static constexpr int kFadeMs = 200;
+
+    explicit FooterButton(QWidget *parent) : QPushButton(parent), m_enabled(new AnimationController(this, kFadeMs))
+    {
+        m_enabled->setValue(1);
+        m_shadow = new QGraphicsDropShadowEffect(this);
+        m_shadow->setBlurRadius(18);
+        m_shadow->setOffset(0, 4);
+        setGraphicsEffect(m_shadow);
+        connect(m_enabled, &AnimationController::valueChanged, this, [this] { follow(); });
+        follow();
+    }
+    QGraphicsDropShadowEffect *shadow() const { return m_shadow; }
+    // How far it shows enabled, 0 to 1.
+    double enabledLook() const { return m_enabled->value(); }
+
+protected:
+    void changeEvent(QEvent *event) override
+    {
+        QPushButton::changeEvent(event);
+        if (event->type() == QEvent::EnabledChange)
+            fadeTo(m_enabled, this, isEnabled(), kFadeMs);
+    }
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const qreal on = m_enabled->value();
+        p.setPen(Qt::NoPen);
+        p.setBrush(Colors::atOpacity(NoteLook::kAccent, 0.3 + 0.7 * on));
+        p.drawRoundedRect(QRectF(rect()), 16, 16);
+        if (!text().isEmpty()) {
+            p.setFont(font());
+            p.setPen(Colors::atOpacity(Qt::white, 0.5 + 0.5 * on));
+            p.drawText(rect().adjusted(16, 0, -16, 0), Qt::AlignCenter,
+                       fontMetrics().elidedText(text(), Qt::ElideRight, width() - 32));
+        }
+    }
+
+private:
+    void follow()
+    {
+        const qreal on = m_enabled->value();
+        m_shadow->setColor(Colors::atOpacity(NoteLook::kAccent, 0.4 * on));
+        m_shadow->setEnabled(on > 0);
+        update();
+    }
+
+    AnimationController *m_enabled;
+    QGraphicsDropShadowEffect *m_shadow = nullptr;
 };
 
 // Tiles at most 118 wide, 8 apart, as many to a row as fit; mirrored in right to left.
@@ -572,24 +649,21 @@ AddNoteWizard::AddNoteWizard(QString noteType, QWidget *parent)
     header->addSpacing(40);
     column->addLayout(header);
 
-    m_pages = new QStackedWidget(this);
-    m_pages->addWidget(buildSources());
-    m_pages->addWidget(buildLanguages());
-    m_pages->addWidget(buildSubjects());
+    m_pages = new SwipePager(this);
+    m_pages->setObjectName(QStringLiteral("wizardPages"));
+    // Only the footer moves between the steps.
+    m_pages->setSwipeEnabled(false);
+    m_pages->addPage(buildSources());
+    m_pages->addPage(buildLanguages());
+    m_pages->addPage(buildSubjects());
     column->addWidget(m_pages, 1);
 
-    m_footer = new QPushButton(this);
+    auto *footer = new FooterButton(this);
+    m_footer = footer;
     m_footer->setObjectName(QStringLiteral("wizardFooter"));
     m_footer->setFixedHeight(52);
     m_footer->setCursor(Qt::PointingHandCursor);
     m_footer->setFont(look.font(16, QFont::DemiBold));
-    m_footer->setStyleSheet(QStringLiteral("QPushButton { color: white; background: #818CF8; border: none; border-radius: 16px; }"
-                                           " QPushButton:disabled { color: rgba(255,255,255,0.5); background: rgba(129,140,248,0.3); }"));
-    m_footerShadow = new QGraphicsDropShadowEffect(m_footer);
-    m_footerShadow->setColor(Colors::atOpacity(NoteLook::kAccent, 0.4));
-    m_footerShadow->setBlurRadius(18);
-    m_footerShadow->setOffset(0, 4);
-    m_footer->setGraphicsEffect(m_footerShadow);
     m_footerSpinner = new ArcSpinner(Qt::white, 22, 2.5, 0, m_footer);
     m_footerSpinner->hide();
     connect(m_footer, &QPushButton::clicked, this, [this] {
@@ -612,6 +686,11 @@ AddNoteWizard::AddNoteWizard(QString noteType, QWidget *parent)
     connect(m_noticeTimer, &QTimer::timeout, m_notice, &QWidget::hide);
     refreshSources();
     refresh();
+}
+
+double AddNoteWizard::footerLook() const
+{
+    return static_cast<const FooterButton *>(m_footer)->enabledLook();
 }
 
 QString AddNoteWizard::notice() const
@@ -1005,7 +1084,6 @@ void AddNoteWizard::refresh()
     m_footerSpinner->setVisible(spinning);
     const bool enabled = m_draft.canAdvance(m_creating);
     m_footer->setEnabled(enabled);
-    m_footerShadow->setEnabled(enabled);
 }
 
 void AddNoteWizard::resizeEvent(QResizeEvent *event)
@@ -1051,7 +1129,7 @@ QCoro::Task<> AddNoteWizard::pickCloudFiles()
 void AddNoteWizard::goToStep(int step)
 {
     m_draft.step = step;
-    m_pages->setCurrentIndex(step);
+    m_pages->slideTo(step, Route::animationsEnabled() ? kStepSlideMs : 0);
     refresh();
 }
 

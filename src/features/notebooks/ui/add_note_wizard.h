@@ -15,9 +15,9 @@ class QGraphicsDropShadowEffect;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QStackedWidget;
 class QTimer;
 class QVBoxLayout;
+class SwipePager;
 
 // The full-screen page that orders a new study note in three steps (sources and title, output
 // language, subject). Its last button creates the note, attaches the sources, starts the
@@ -27,6 +27,7 @@ class AddNoteWizard : public QWidget
     Q_OBJECT
 public:
     static constexpr int kNoticeMs = 5000;
+    static constexpr int kStepSlideMs = 300;
     // The files the platform picker answers; tests put their own picker in.
     using FilePicker = std::function<QStringList(QWidget *parent, const QString &filter)>;
     static void setFilePicker(FilePicker picker);
@@ -38,6 +39,10 @@ public:
     bool isCreating() const { return m_creating; }
     // The failure notice over the footer, while it shows; empty otherwise.
     QString notice() const;
+    // The step pages; a step slides in from the end side.
+    SwipePager *pages() const { return m_pages; }
+    // How far the footer shows enabled, 0 to 1: its look eases between the two.
+    double footerLook() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -61,10 +66,9 @@ private:
     NoteLook m_look;
     AddNoteDraft m_draft;
     bool m_creating = false;
-    QStackedWidget *m_pages = nullptr;
+    SwipePager *m_pages = nullptr;
     QWidget *m_markers = nullptr;
     QPushButton *m_footer = nullptr;
-    QGraphicsDropShadowEffect *m_footerShadow = nullptr;
     QWidget *m_footerSpinner = nullptr;
     QLabel *m_notice = nullptr;
     QTimer *m_noticeTimer = nullptr;

@@ -6,6 +6,7 @@
 #include "l10n/app_localizations.h"
 #include "l10n/current_texts.h"
 #include "platform/haptics.h"
+#include "toolkit/animation_controller.h"
 #include "toolkit/icons.h"
 #include "toolkit/modal_route.h"
 #include "toolkit/route.h"
@@ -95,22 +96,62 @@ private:
 class FillButton : public QPushButton
 {
 public:
-    using QPushButton::QPushButton;
+    static constexpr int kEaseMs = 200;
+
+    FillButton(const QString &text, QWidget *parent) : QPushButton(text, parent) {}
     QColor fill;
     QColor ink = Qt::white;
     QString icon;
     bool round = false;
     bool busy = false;
 
+    // Takes the fill and the faded or full look its enabled state gives, easing from the look
+    // it shows over 200 ms.
+    void easeTo(QColor to, bool busyNow)
+    {
+        busy = busyNow;
+        const qreal opacity = isEnabled() || busy ? 1.0 : 0.4;
+        if (m_ease && to == fill && opacity == m_opacity)
+            return;
+        if (!m_ease) {
+            m_ease = new AnimationController(this, kEaseMs);
+            m_ease->setValue(1);
+            connect(m_ease, &AnimationController::valueChanged, this, qOverload<>(&QWidget::update));
+            m_fromFill = to;
+            m_fromOpacity = opacity;
+        } else {
+            m_fromFill = shownFill();
+            m_fromOpacity = shownOpacity();
+        }
+        fill = to;
+        m_opacity = opacity;
+        if (!Route::animationsEnabled() || !isVisible()) {
+            m_ease->setValue(1);
+            update();
+            return;
+        }
+        m_ease->setValue(0);
+        m_ease->animateTo(1, kEaseMs, QEasingCurve::InOutCubic);
+    }
+    // The opacity it is painted at, while it eases too.
+    qreal shownOpacity() const
+    {
+        if (!m_ease)
+            return isEnabled() || busy ? 1.0 : 0.4;
+        return m_fromOpacity + (m_opacity - m_fromOpacity) * m_ease->value();
+    }
+
 protected:
+    QColor shownFill() const { return m_ease ? Colors::lerp(m_fromFill, fill, m_ease->value()) : fill; }
+
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setOpacity(isEnabled() || busy ? 1.0 : 0.4);
+        p.setOpacity(shownOpacity());
         const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
         p.setPen(Qt::NoPen);
-        p.setBrush(fill);
+        p.setBrush(shownFill());
         const qreal radius = round ? box.height() / 2 : 14;
         p.drawRoundedRect(box, radius, radius);
         if (busy)
@@ -129,6 +170,12 @@ protected:
         const QRectF textRect(rtl ? x : x + iconSide + gap, box.top(), width - iconSide - gap, box.height());
         p.drawText(textRect, Qt::AlignCenter, text());
     }
+
+private:
+    AnimationController *m_ease = nullptr;
+    QColor m_fromFill;
+    qreal m_fromOpacity = 1;
+    qreal m_opacity = 1;
 };
 
 QWidget *deleteQuestion(const NoteLook &look, const AppLocalizations &t)
@@ -337,15 +384,18 @@ void NoteFolderSheet::showEvent(QShowEvent *event)
     }
 }
 
+qreal NoteFolderSheet::saveOpacity() const
+{
+    return static_cast<const FillButton *>(m_save)->shownOpacity();
+}
+
 void NoteFolderSheet::refresh()
 {
     const int chosen = chosenIndex();
     for (qsizetype i = 0; i < m_circles.size(); ++i)
         static_cast<ColorDot *>(m_circles.at(i))->setChosen(i == chosen);
-    auto *save = static_cast<FillButton *>(m_save);
-    save->fill = QColor::fromRgba(m_selected);
-    save->busy = m_saving;
     m_save->setEnabled(NoteFolderRules::savableName(m_name->text()) && !m_saving);
+    static_cast<FillButton *>(m_save)->easeTo(QColor::fromRgba(m_selected), m_saving);
     m_saveSpinner->setGeometry((m_save->width() - 20) / 2, (m_save->height() - 20) / 2, 20, 20);
     m_saveSpinner->setVisible(m_saving);
     if (m_deleteSpinner) {

@@ -45,6 +45,8 @@ public:
 
     QLineEdit *nameField() const { return m_name; }
     QPushButton *saveButton() const { return m_save; }
+    // The save button's opacity as painted: faded without a name, easing between the two.
+    qreal saveOpacity() const;
     QPushButton *cancelButton() const { return m_cancel; }
     // Only while editing.
     QToolButton *deleteButton() const { return m_delete; }

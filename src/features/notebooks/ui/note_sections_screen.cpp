@@ -9,10 +9,12 @@
 #include "l10n/app_language.h"
 #include "l10n/app_localizations.h"
 #include "l10n/current_texts.h"
+#include "toolkit/animation_controller.h"
 #include "toolkit/back_request.h"
 #include "toolkit/icons.h"
 #include "toolkit/named_routes.h"
 #include "toolkit/navigator.h"
+#include "toolkit/route.h"
 #include "utils/app_state.h"
 #include "utils/colors.h"
 #include "utils/detached.h"
@@ -278,8 +280,11 @@ QWidget *NoteSectionsScreen::sectionCard(const GuideSection &s, qsizetype index,
             (look.papercraft ? Colors::atOpacity(QColor(0xFFBEB5A0), 0.3) : Colors::atOpacity(Qt::white, 0.06)).name(QColor::HexArgb)));
         answerColumn->addWidget(rule);
         answerColumn->addWidget(new NoteContentRenderer(s.content, look.rtl, look.papercraft, look.family, answer));
-        answer->hide();
         readColumn->addWidget(answer);
+        if (m_answersShown.contains(index))
+            answerToggle->setText(t.noteHideAnswer());
+        else
+            answer->hide();
     } else {
         readColumn->addWidget(new NoteContentRenderer(s.content, look.rtl, look.papercraft, look.family, reading));
     }
@@ -324,11 +329,41 @@ QWidget *NoteSectionsScreen::sectionCard(const GuideSection &s, qsizetype index,
     inner->addWidget(editor);
 
     if (answerToggle) {
-        connect(answerToggle, &QPushButton::clicked, card, [answerToggle, answer] {
-            const bool show = !answer->isVisibleTo(answer->parentWidget());
-            answer->setVisible(show);
+        // The answer grows in and shrinks away over 300 ms; it stays shown when the guide is
+        // built again (a save, a poll).
+        auto *reveal = new AnimationController(answer, kAnswerRevealMs);
+        reveal->setValue(answer->isVisibleTo(reading) ? 1 : 0);
+        auto fullHeight = [answer, reading] {
+            const int width = reading->contentsRect().width();
+            return answer->hasHeightForWidth() ? answer->heightForWidth(width) : answer->sizeHint().height();
+        };
+        connect(reveal, &AnimationController::valueChanged, answer, [answer, reveal, fullHeight] {
+            answer->setMaximumHeight(qRound(reveal->value() * fullHeight()));
+        });
+        connect(reveal, &AnimationController::completed, answer, [answer, reveal] {
+            if (reveal->value() <= 0)
+                answer->hide();
+            answer->setMaximumHeight(QWIDGETSIZE_MAX);
+        });
+        connect(answerToggle, &QPushButton::clicked, card, [this, index, answerToggle, answer, reveal] {
+            const bool show = !m_answersShown.contains(index);
+            if (show)
+                m_answersShown.insert(index);
+            else
+                m_answersShown.remove(index);
             const AppLocalizations &texts = CurrentTexts::of(answerToggle);
             answerToggle->setText(show ? texts.noteHideAnswer() : texts.noteShowAnswer());
+            if (!Route::animationsEnabled()) {
+                reveal->setValue(show ? 1 : 0);
+                answer->setMaximumHeight(QWIDGETSIZE_MAX);
+                answer->setVisible(show);
+                return;
+            }
+            if (show) {
+                answer->setMaximumHeight(0);
+                answer->show();
+            }
+            reveal->animateTo(show ? 1 : 0, kAnswerRevealMs, QEasingCurve::InOutCubic);
         });
     }
     auto leaveEditing = [reading, editor, edit, pencil] {

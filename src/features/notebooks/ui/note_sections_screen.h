@@ -4,6 +4,7 @@
 
 #include <QCoroTask>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QWidget>
 
@@ -21,6 +22,8 @@ class NoteSectionsScreen : public QWidget
 {
     Q_OBJECT
 public:
+    static constexpr int kAnswerRevealMs = 300;
+
     explicit NoteSectionsScreen(QString noteUgid, QWidget *parent = nullptr);
     ~NoteSectionsScreen() override;
 
@@ -39,4 +42,6 @@ private:
     ElidedLabel *m_title; // one line, cut with an ellipsis
     QScrollArea *m_scroll;
     QWidget *m_body = nullptr;
+    // The sections whose answer the learner has shown, by place.
+    QSet<qsizetype> m_answersShown;
 };

@@ -2,10 +2,10 @@
 
 #include "features/notebooks/note.h"
 #include "features/notebooks/note_folder_rules.h"
-#include "features/notebooks/note_icons.h"
 #include "features/notebooks/note_item_rules.h"
 #include "features/notebooks/ui/add_note_wizard.h"
 #include "features/notebooks/ui/note_folder_sheet.h"
+#include "features/notebooks/ui/note_list.h"
 #include "features/notebooks/ui/note_look.h"
 #include "features/notebooks/ui/note_sections_screen.h"
 #include "l10n/app_localizations.h"
@@ -37,7 +37,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QSet>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -59,220 +58,6 @@ QString typeName(const AppLocalizations &t, const QString &type)
         return t.noteExampleLearning();
     return QString();
 }
-
-// One note in the list: its icon tile, its title and a line of badges (folder, subject, type,
-// then what the server is at), and a more button of its own.
-class NoteRow : public QPushButton
-{
-public:
-    static constexpr int kTile = 48;
-    static constexpr int kBadgeMax = 60;
-
-    NoteRow(const Note &note, const std::optional<NoteFolder> &folder, const AppLocalizations &t, const NoteLook &look,
-            QWidget *parent)
-        : QPushButton(parent), m_look(look), m_type(NoteItemRules::typeColor(note.guideLength))
-    {
-        setObjectName(QStringLiteral("noteRow"));
-        setCursor(Qt::PointingHandCursor);
-        setFlat(true);
-        setAccessibleName(note.title);
-        setLayoutDirection(look.rtl ? Qt::RightToLeft : Qt::LeftToRight);
-        m_title = note.title;
-        m_badges = NoteItemRules::badgesFor(note, folder, typeName(t, note.guideLength));
-        if (note.iconUrl && !note.iconUrl->isEmpty()) {
-            m_icon = *note.iconUrl;
-            connect(&NoteIcons::instance(), &NoteIcons::ready, this, [this](const QString &address) {
-                if (address == m_icon)
-                    update();
-            });
-        }
-        m_more = new QToolButton(this);
-        m_more->setObjectName(QStringLiteral("noteMore"));
-        m_more->setAutoRaise(true);
-        m_more->setCursor(Qt::PointingHandCursor);
-        m_more->setIcon(QIcon(Icons::pixmap(QStringLiteral("round/more_vert"), QSizeF(20, 20), look.dimText(), 2.0)));
-        m_more->setIconSize(QSize(20, 20));
-        for (const NoteItemRules::Badge &b : m_badges)
-            if (b.kind == NoteItemRules::Badge::Kind::processing) {
-                m_spinner = new ArcSpinner(NoteLook::kAccent, 14, 2, 0, this);
-                m_spinner->setObjectName(QStringLiteral("noteProcessing"));
-            }
-        setMinimumHeight(76);
-    }
-
-    QToolButton *more() const { return m_more; }
-    // Whether the tile shows the server's icon (a test reads it).
-    bool showsIcon() const { return !m_icon.isEmpty() && NoteIcons::instance().icon(m_icon).has_value(); }
-    QSize sizeHint() const override { return QSize(320, heightFor(width() > 0 ? width() : 358)); }
-
-protected:
-    struct Placed {
-        const NoteItemRules::Badge *badge;
-        QRectF box;
-        QString text;
-    };
-
-    QRectF textArea(int w) const
-    {
-        const bool rtl = layoutDirection() == Qt::RightToLeft;
-        const qreal start = 14 + kTile + 12, end = 44;
-        return rtl ? QRectF(end, 0, w - start - end, 0) : QRectF(start, 0, w - start - end, 0);
-    }
-
-    // The badges flowed from the text's start edge, a new line when one does not fit.
-    QList<Placed> placeBadges(const QRectF &area, qreal top) const
-    {
-        QList<Placed> out;
-        const QFont font = m_look.forSheets().font(11, QFont::Medium);
-        const QFontMetricsF fm(font);
-        const bool rtl = layoutDirection() == Qt::RightToLeft;
-        qreal x = 0, y = top;
-        for (const NoteItemRules::Badge &b : m_badges) {
-            qreal w = 0;
-            QString text;
-            switch (b.kind) {
-            case NoteItemRules::Badge::Kind::processing:
-                w = 14;
-                break;
-            case NoteItemRules::Badge::Kind::error:
-                text = b.text;
-                w = 6 + 4 + fm.horizontalAdvance(text);
-                break;
-            case NoteItemRules::Badge::Kind::type:
-                text = b.text;
-                w = fm.horizontalAdvance(text) + 14;
-                break;
-            default: {
-                const qreal dot = b.color ? 10 : 0;
-                text = fm.elidedText(b.text, Qt::ElideRight, kBadgeMax);
-                w = dot + fm.horizontalAdvance(text);
-                break;
-            }
-            }
-            if (x > 0 && x + w > area.width()) {
-                x = 0;
-                y += 22;
-            }
-            const qreal left = rtl ? area.right() - x - w : area.left() + x;
-            out.append({&b, QRectF(left, y, w, 18), text});
-            x += w + 8;
-        }
-        return out;
-    }
-
-    qreal badgeLines(int w) const
-    {
-        const QList<Placed> placed = placeBadges(textArea(w), 0);
-        return placed.isEmpty() ? 0 : placed.last().box.bottom();
-    }
-    static qreal blockHeight(qreal lines) { return lines > 0 ? 28 + lines : 22; }
-    int heightFor(int w) const { return qMax(76, int(24 + blockHeight(badgeLines(w)))); }
-    qreal titleTop() const { return qMax<qreal>(12, (height() - blockHeight(badgeLines(width()))) / 2); }
-    qreal badgesTop() const { return titleTop() + 28; }
-
-    void resizeEvent(QResizeEvent *) override
-    {
-        const bool rtl = layoutDirection() == Qt::RightToLeft;
-        m_more->setGeometry(rtl ? 4 : width() - 40, (height() - 36) / 2, 36, 36);
-        const int h = heightFor(width());
-        if (minimumHeight() != h)
-            setMinimumHeight(h);
-        if (m_spinner)
-            for (const Placed &p : placeBadges(textArea(width()), badgesTop()))
-                if (p.badge->kind == NoteItemRules::Badge::Kind::processing)
-                    m_spinner->setGeometry(QRect(int(p.box.left()), int(p.box.top()) + 2, 14, 14));
-    }
-
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const bool rtl = layoutDirection() == Qt::RightToLeft;
-        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        p.setPen(QPen(m_look.blockBorder(), 1));
-        p.setBrush(m_look.papercraft ? QColor(underMouse() ? 0xFFF3ECDF : 0xFFFAF6F0)
-                                     : Colors::atOpacity(Qt::white, underMouse() ? 0.07 : 0.04));
-        p.drawRoundedRect(box, 16, 16);
-
-        const QRectF tile(rtl ? box.right() - 14 - kTile : box.left() + 14, box.center().y() - kTile / 2.0, kTile, kTile);
-        QPainterPath clip;
-        clip.addRoundedRect(tile, 12, 12);
-        p.fillPath(clip, m_look.papercraft ? Colors::atOpacity(QColor(0xFF8B6F47), 0.1) : Colors::atOpacity(NoteLook::kAccent, 0.12));
-        const std::optional<QImage> image = m_icon.isEmpty() ? std::nullopt : NoteIcons::instance().icon(m_icon);
-        const bool book = !image && (m_icon.isEmpty() || NoteIcons::instance().hasFailed(m_icon));
-        setProperty("iconState", image ? "icon" : book ? "book" : "loading");
-        if (image) {
-            p.save();
-            p.setClipPath(clip);
-            const QSizeF fill = QSizeF(image->size()).scaled(tile.size(), Qt::KeepAspectRatioByExpanding);
-            p.drawImage(QRectF(tile.center() - QPointF(fill.width() / 2, fill.height() / 2), fill), *image);
-            p.restore();
-        } else if (book) {
-            // While an icon loads the tile shows only its tint.
-            const QColor book = m_look.papercraft ? Colors::atOpacity(QColor(0xFF8B6F47), 0.4) : Colors::atOpacity(NoteLook::kAccent, 0.7);
-            Icons::paint(p, tile.adjusted(12, 12, -12, -12), QStringLiteral("round/menu_book"), book);
-        }
-
-        const QRectF area = textArea(width());
-        const qreal top = titleTop();
-        const QFont title = m_look.font(15, QFont::DemiBold);
-        p.setFont(title);
-        p.setPen(m_look.text());
-        const QRectF titleBox(area.left(), top, area.width(), 22);
-        p.drawText(titleBox, Qt::AlignLeading | Qt::AlignVCenter,
-                   QFontMetricsF(title).elidedText(m_title, Qt::ElideRight, area.width()));
-
-        const QFont small = m_look.forSheets().font(11, QFont::Medium);
-        p.setFont(small);
-        for (const Placed &placed : placeBadges(area, badgesTop())) {
-            const NoteItemRules::Badge &b = *placed.badge;
-            const QRectF r = placed.box;
-            switch (b.kind) {
-            case NoteItemRules::Badge::Kind::processing:
-                break; // the spinner child turns there
-            case NoteItemRules::Badge::Kind::error: {
-                const QRectF dot(rtl ? r.right() - 6 : r.left(), r.center().y() - 3, 6, 6);
-                p.setPen(Qt::NoPen);
-                p.setBrush(kRed);
-                p.drawEllipse(dot);
-                p.setPen(kRed);
-                p.drawText(r.adjusted(rtl ? 0 : 10, 0, rtl ? -10 : 0, 0), Qt::AlignLeading | Qt::AlignVCenter,
-                           placed.text);
-                break;
-            }
-            case NoteItemRules::Badge::Kind::type:
-                p.setPen(Qt::NoPen);
-                p.setBrush(Colors::atOpacity(*b.color, 0.12));
-                p.drawRoundedRect(r, 6, 6);
-                p.setPen(*b.color);
-                p.drawText(r, Qt::AlignCenter, placed.text);
-                break;
-            default: {
-                QRectF text = r;
-                if (b.color) {
-                    const QRectF dot(rtl ? r.right() - 6 : r.left(), r.center().y() - 3, 6, 6);
-                    p.setPen(Qt::NoPen);
-                    p.setBrush(*b.color);
-                    p.drawEllipse(dot);
-                    text = r.adjusted(rtl ? 0 : 10, 0, rtl ? -10 : 0, 0);
-                }
-                p.setPen(m_look.dimText());
-                p.drawText(text, Qt::AlignLeading | Qt::AlignVCenter, placed.text);
-                break;
-            }
-            }
-        }
-    }
-
-private:
-    NoteLook m_look;
-    QColor m_type;
-    QString m_title;
-    QString m_icon;
-    QList<NoteItemRules::Badge> m_badges;
-    QToolButton *m_more = nullptr;
-    ArcSpinner *m_spinner = nullptr;
-};
 
 // A chip of the filter rows: a pill with an optional dot, its label and, on a folder's chip,
 // an edit button. A filter chip shows its choice by a violet outline (a sand fill on paper); a
@@ -642,7 +427,7 @@ NotebooksMain::NotebooksMain(QWidget *parent)
     : QWidget(parent)
     , m_titleBar(new TitleBar(this))
     , m_filterButton(new ArrowButton(this))
-    , m_scroll(transparentScroll(this))
+    , m_list(new NoteList(this))
     , m_empty(new QLabel)
 {
     setObjectName(QStringLiteral("notebooksTab"));
@@ -684,44 +469,33 @@ NotebooksMain::NotebooksMain(QWidget *parent)
     });
     column->addWidget(m_filters);
 
-    m_scroll->setObjectName(QStringLiteral("notebooksList"));
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *body = new QWidget;
-    auto *bodyColumn = new QVBoxLayout(body);
-    bodyColumn->setContentsMargins(0, 0, 0, 0);
-    bodyColumn->setSpacing(0);
-    m_empty->setParent(body);
+    // The spinner and the empty state lie over the list, so both can be pulled down too.
+    auto *over = new QVBoxLayout(m_list->viewport());
+    over->setSizeConstraint(QLayout::SetNoConstraint);
+    over->setContentsMargins(0, 8, 0, 0);
+    m_empty->setParent(m_list->viewport());
     m_empty->setTextFormat(Qt::PlainText);
     m_empty->setAlignment(Qt::AlignCenter);
     m_empty->setWordWrap(true);
     m_empty->setObjectName(QStringLiteral("notebooksEmpty"));
-    m_loading = new ArcSpinner(NoteLook::kAccent, 36, 3, 2, body);
+    m_empty->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_loading = new ArcSpinner(NoteLook::kAccent, 36, 3, 2, m_list->viewport());
     m_loading->setObjectName(QStringLiteral("notebooksLoading"));
-    bodyColumn->addSpacing(8);
-    bodyColumn->addWidget(m_loading, 0, Qt::AlignHCenter);
-    bodyColumn->addWidget(m_empty, 1);
-    m_list = new QVBoxLayout;
-    // Clear of the home bar's buttons below the last card.
-    m_list->setContentsMargins(0, 0, 0, 90);
-    m_list->setSpacing(10);
-    m_list->addStretch(1);
-    bodyColumn->addLayout(m_list, 1);
-    m_scroll->setWidget(body);
-    column->addWidget(m_scroll, 1);
-    m_pull = new PullToRefresh(m_scroll, [] { return AppState::get<NoteProvider>().refreshAll(); }, NoteLook::kAccent);
+    over->addWidget(m_loading, 0, Qt::AlignHCenter);
+    over->addWidget(m_empty, 1);
+    column->addWidget(m_list, 1);
+    connect(m_list, &NoteList::opened, this, &NotebooksMain::openNote);
+    connect(m_list, &NoteList::actionsAsked, this, [this](const QString &id) { Detached::start(showActions(id), kTag); });
+    m_pull = new PullToRefresh(m_list, [] { return AppState::get<NoteProvider>().refreshAll(); }, NoteLook::kAccent);
 
     NoteProvider &notes = AppState::get<NoteProvider>();
     connect(&notes, &NoteProvider::changed, this, &NotebooksMain::rebuild);
     Appearance::follow(this, [this] {
         m_chipsBuiltFrom.clear();
-        for (const RowEntry &e : std::as_const(m_rows)) {
-            e.row->hide();
-            e.row->deleteLater();
-        }
-        m_rows.clear();
+        m_list->setLook(NoteLook::current());
         rebuild();
     });
+    m_list->setLook(NoteLook::current());
     rebuild();
     PostFrame::afterNextPaint(this, [] { Detached::start(AppState::get<NoteProvider>().initialize(), kTag); });
 }
@@ -730,6 +504,10 @@ void NotebooksMain::toggleFilterMenu()
 {
     Haptics::lightImpact();
     m_filtersOpen = !m_filtersOpen;
+    if (m_filtersOpen && m_filtersStale) {
+        m_filtersStale = false;
+        rebuildFilters();
+    }
     m_filterButton->setProperty("open", m_filtersOpen);
     static_cast<ArrowButton *>(m_filterButton)->turnTo(m_filtersOpen ? 0.5 : 0);
     revealFilters(m_filtersOpen);
@@ -771,69 +549,50 @@ void NotebooksMain::rebuild()
     m_empty->setPalette(pal);
     m_empty->setFont(look.font(15));
     m_empty->setText(t.noteNoNotes() + u'\n' + t.noteCreateFirst());
-    rebuildFilters();
+    // Closed rows are built when they open.
+    m_filtersStale = !m_filtersOpen && !m_filters->isVisible();
+    if (!m_filtersStale)
+        rebuildFilters();
     rebuildList();
     update();
 }
 
 void NotebooksMain::rebuildList()
 {
-    const NoteLook look = NoteLook::current();
     const AppLocalizations &t = CurrentTexts::of(this);
     const NoteProvider &notes = AppState::get<NoteProvider>();
     const QList<Note> shown = notes.filteredNotes();
     const bool loading = notes.isLoading();
     m_empty->setVisible(!loading && shown.isEmpty());
     m_loading->setVisible(loading);
-    // Rows are kept by note while what they show stays the same: a filter tap only reorders
-    // and hides them.
-    QHash<QString, RowEntry> kept;
-    while (m_list->count() > 0) {
-        QLayoutItem *item = m_list->takeAt(0);
-        delete item;
-    }
-    int at = 0;
+    const QString types[] = {typeName(t, QStringLiteral("full_review")), typeName(t, QStringLiteral("treemap")),
+                             typeName(t, QStringLiteral("example_learning"))};
+    auto typeLabel = [&types](const QString &guideLength) {
+        for (qsizetype i = 0; i < NoteItemRules::noteTypes().size(); ++i)
+            if (NoteItemRules::noteTypes().at(i).value == guideLength)
+                return types[i];
+        return QString();
+    };
+    QHash<QString, const NoteFolder *> folders;
+    for (const NoteFolder &f : notes.folders())
+        if (!folders.contains(f.folderUgid))
+            folders.insert(f.folderUgid, &f); // the first folder of an id wins
+    QList<NoteCard> cards;
+    cards.reserve(shown.size());
     for (const Note &n : shown) {
-        std::optional<NoteFolder> folder;
+        NoteCard card;
+        card.note = n;
         if (n.folderUgid && !n.folderUgid->isEmpty())
-            for (const NoteFolder &f : notes.folders())
-                if (f.folderUgid == *n.folderUgid) {
-                    folder = f;
-                    break;
-                }
-        const QString signature = QStringList{n.title, n.guideLength, n.status, n.noteTheme.value_or(QString()),
-                                              n.iconUrl.value_or(QString()),
-                                              folder ? folder->folderName + folder->folderColor : QString()}
-                                      .join(QChar(0x1F));
-        RowEntry entry = m_rows.take(n.noteUgid);
-        if (!entry.row || entry.signature != signature) {
-            if (entry.row) {
-                entry.row->hide();
-                entry.row->deleteLater();
-            }
-            auto *row = new NoteRow(n, folder, t, look, m_scroll->widget());
-            const QString id = n.noteUgid;
-            connect(row, &QPushButton::clicked, this, [this, id] { openNote(id); });
-            connect(row->more(), &QToolButton::clicked, this, [this, id] { Detached::start(showActions(id), kTag); });
-            entry = {signature, row};
-        }
-        m_list->insertWidget(at++, entry.row);
-        entry.row->show();
-        kept.insert(n.noteUgid, entry);
+            if (const NoteFolder *f = folders.value(*n.folderUgid))
+                card.folder = *f;
+        const QString type = typeLabel(n.guideLength);
+        card.badges = NoteItemRules::badgesFor(n, card.folder, type);
+        card.signature = QStringList{n.title, type, n.status, n.noteTheme.value_or(QString()), n.iconUrl.value_or(QString()),
+                                     card.folder ? card.folder->folderName + card.folder->folderColor : QString()}
+                             .join(QChar(0x1F));
+        cards.append(std::move(card));
     }
-    m_list->addStretch(1);
-    // Rows of notes filtered out wait hidden; rows of notes gone go.
-    QSet<QString> ids;
-    for (const Note &n : notes.notes())
-        ids.insert(n.noteUgid);
-    for (auto it = m_rows.begin(); it != m_rows.end(); ++it) {
-        it->row->hide();
-        if (ids.contains(it.key()))
-            kept.insert(it.key(), *it);
-        else
-            it->row->deleteLater();
-    }
-    m_rows = kept;
+    m_list->setCards(std::move(cards));
 }
 
 void NotebooksMain::rebuildFilters()
@@ -1194,6 +953,8 @@ QCoro::Task<> NotebooksMain::rename(QString noteUgid)
         };
         Detached::start(run(dialog, save, noteUgid, *to), kTag);
     });
+    // The field takes the keys as soon as the dialog shows.
+    PostFrame::afterNextPaint(field, [field] { field->setFocus(Qt::OtherFocusReason); });
     DialogOptions options;
     options.name = QStringLiteral("noteRenameDialog");
     co_await showAppDialog(this, dialog, options);

@@ -9,6 +9,7 @@
 
 #include "models/note_folder.h"
 
+class NoteList;
 class PullToRefresh;
 class QHBoxLayout;
 class QLabel;
@@ -41,7 +42,7 @@ public:
     bool filtersOpen() const { return m_filtersOpen; }
     void toggleFilterMenu();
     PullToRefresh *pullToRefresh() const { return m_pull; }
-    QScrollArea *listScroll() const { return m_scroll; }
+    NoteList *noteList() const { return m_list; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -56,14 +57,10 @@ private:
     QCoro::Task<> move(QString noteUgid);
     QCoro::Task<> remove(QString noteUgid);
 
-    struct RowEntry {
-        QString signature;
-        QWidget *row = nullptr;
-    };
-
     QPushButton *m_titleBar;
     QToolButton *m_filterButton;
     bool m_filtersOpen = false;
+    bool m_filtersStale = true;
     QWidget *m_filters = nullptr;
     QVariantAnimation *m_reveal = nullptr;
     QScrollArea *m_themeScroll = nullptr;
@@ -73,10 +70,8 @@ private:
     // What the chips were built from: an unchanged set keeps its chips and fades their choice.
     QString m_chipsBuiltFrom;
     QList<std::pair<QPushButton *, std::function<bool()>>> m_chipSelected;
-    QScrollArea *m_scroll;
+    NoteList *m_list;
     QLabel *m_empty;
     QWidget *m_loading = nullptr;
-    QVBoxLayout *m_list;
-    QHash<QString, RowEntry> m_rows;
     PullToRefresh *m_pull = nullptr;
 };

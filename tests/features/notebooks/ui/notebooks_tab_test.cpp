@@ -7,6 +7,7 @@
 #include "features/notebooks/ui/note_content_renderer.h"
 #include "features/notebooks/ui/note_files_sheet.h"
 #include "features/notebooks/ui/note_folder_sheet.h"
+#include "features/notebooks/ui/note_list.h"
 #include "features/notebooks/ui/note_sections_screen.h"
 #include "features/notebooks/ui/notebooks_main.h"
 #include "server/model/notebooks_part.h"
@@ -21,6 +22,7 @@
 #include "toolkit/pull_to_refresh.h"
 #include "toolkit/navigator.h"
 #include "toolkit/route.h"
+#include "toolkit/swipe_pager.h"
 #include "utils/detached.h"
 #include "widgets/common/delete_confirm_dialog.h"
 
@@ -55,23 +57,41 @@ protected:
         return {tab, QStringLiteral("notebooks")};
     }
 
-    QList<QPushButton *> rows() const
+    // The titles of the cards the list shows, in its order.
+    QStringList rows() const { return tab->noteList()->titles(); }
+    QString idOf(const QString &title) const
     {
-        QList<QPushButton *> out;
-        for (QPushButton *b : tab->findChildren<QPushButton *>(QStringLiteral("noteRow")))
-            if (b->isVisible())
-                out << b;
-        std::sort(out.begin(), out.end(), [](QPushButton *a, QPushButton *b) { return a->y() < b->y(); });
-        return out;
+        for (const NoteCard &c : tab->noteList()->cards())
+            if (c.note.title == title)
+                return c.note.noteUgid;
+        return QString();
+    }
+    // Brings the card into view and clicks it, or its more button.
+    void clickCard(const QString &title, bool more = false, Qt::MouseButton button = Qt::LeftButton)
+    {
+        NoteList *list = tab->noteList();
+        const QString id = idOf(title);
+        ASSERT_FALSE(id.isEmpty()) << title.toStdString();
+        list->scrollTo(list->indexOf(id));
+        const QRect at = more ? list->moreRect(id) : list->cardRect(id);
+        ASSERT_TRUE(list->viewport()->rect().contains(at.center())) << title.toStdString();
+        QTest::mouseClick(list->viewport(), button, {}, at.center());
+    }
+    // What a card's tile shows once it has been painted.
+    QString iconState(const QString &title) const
+    {
+        NoteList *list = tab->noteList();
+        const QString id = idOf(title);
+        if (id.isEmpty())
+            return QStringLiteral("no row");
+        list->scrollTo(list->indexOf(id));
+        list->viewport()->grab();
+        return list->iconState(id);
     }
     NoteSectionsScreen *sections() const { return app->findChild<NoteSectionsScreen *>(); }
     void openRow(const QString &title)
     {
-        for (QPushButton *row : rows())
-            if (row->accessibleName() == title) {
-                QTest::mouseClick(row, Qt::LeftButton);
-                break;
-            }
+        clickCard(title);
         ASSERT_TRUE(waitForRoute(QStringLiteral("noteSections")));
         TestEnv::pump(50);
     }
@@ -92,7 +112,7 @@ protected:
 TEST_F(NotebooksTabTest, TheTabListsTheNotesAndANoteOpensItsSections)
 {
     ASSERT_TRUE(TestEnv::waitUntil([&] { return rows().size() == 4; }));
-    EXPECT_EQ(rows().first()->accessibleName(), "Cells and how they divide");
+    EXPECT_EQ(rows().first(), "Cells and how they divide");
     openRow("Cells and how they divide");
     // The guide comes with the note's own fetch.
     ASSERT_TRUE(TestEnv::waitUntil([&] { return sections()->findChildren<NoteContentRenderer *>().size() == 3; }));
@@ -114,6 +134,44 @@ TEST_F(NotebooksTabTest, TheTabListsTheNotesAndANoteOpensItsSections)
             }
     ASSERT_TRUE(revealed) << "the sample note has a mind map";
     EXPECT_GE(sections()->findChildren<MindMapBlock *>().size(), 1);
+}
+
+TEST_F(NotebooksTabTest, ACardAsksForItsActionsOnARightClickOrTheMenuKeyAndOpensFromTheKeyboard)
+{
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return rows().size() == 4; }));
+    NoteList *list = tab->noteList();
+    auto renameShows = [&]() -> QString {
+        if (!waitForRoute("noteActions"))
+            return "no actions";
+        QTest::mouseClick(top()->findChild<QPushButton *>("noteActions_rename"), Qt::LeftButton);
+        if (!waitForRoute("noteRenameDialog"))
+            return "no dialog";
+        const QString text = top()->findChild<QLineEdit *>("noteRenameField")->text();
+        QTest::mouseClick(top()->findChild<QPushButton *>("noteRenameCancel"), Qt::LeftButton);
+        return waitForRoute("notebooks") ? text : "not closed";
+    };
+    const QString second = rows().at(1), third = rows().at(2);
+    clickCard(third, false, Qt::RightButton);
+    EXPECT_EQ(renameShows(), third) << "a right click asks for that card's actions, and opens nothing";
+
+    list->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return list->hasFocus(); }));
+    EXPECT_EQ(list->currentIndex().row(), 0) << "the first card takes the keys";
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Menu);
+    EXPECT_EQ(renameShows(), second);
+    list->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(list, Qt::Key_F10, Qt::ShiftModifier);
+    EXPECT_EQ(renameShows(), second);
+    list->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(list, Qt::Key_Return);
+    ASSERT_TRUE(waitForRoute("noteSections"));
+    EXPECT_TRUE(TestEnv::waitUntil([&] {
+        const std::optional<Note> &shown = AppState::get<NoteProvider>().selectedNote();
+        return shown && shown->title == second;
+    })) << "Return opens the current card's note";
+    EXPECT_EQ(list->model()->data(list->indexOf(idOf(second)), Qt::AccessibleTextRole).toString(), second)
+        << "a card's accessible name is its title";
 }
 
 TEST_F(NotebooksTabTest, ANoteStillBeingWrittenShowsItsGuideOnceThePollFindsItDone)
@@ -360,6 +418,42 @@ TEST_F(NotebooksTabTest, TheWizardOrdersANoteFromAVideoLinkAndStartsItsPoll)
     EXPECT_TRUE(TestEnv::waitUntil([&] { return rows().size() == 5; }));
 }
 
+TEST_F(NotebooksTabTest, TheWizardSlidesEachStepInFromTheEndSideAndEasesItsFooter)
+{
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return rows().size() == 4; }));
+    auto *wizard = new AddNoteWizard("full_review");
+    Detached::start(Navigator::of(tab)->push(new PageRoute(wizard, QStringLiteral("addNoteWizard"))), "[test] ");
+    ASSERT_TRUE(waitForRoute(QStringLiteral("addNoteWizard")));
+    Route::setAnimationsEnabled(true);
+    struct Restore {
+        ~Restore() { Route::setAnimationsEnabled(false); }
+    } restore;
+    auto *footer = wizard->findChild<QPushButton *>("wizardFooter");
+    QTest::keyClicks(wizard->findChild<QLineEdit *>("wizardTitle"), "Orbits");
+    QTest::mouseClick(wizard->findChild<QPushButton *>("wizardModeLink"), Qt::LeftButton);
+    wizard->findChild<QLineEdit *>("wizardLink")->setText("https://youtu.be/orbit1");
+    ASSERT_TRUE(footer->isEnabled());
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return wizard->footerLook() == 1.0; }));
+
+    SwipePager *pages = wizard->pages();
+    QTest::mouseClick(footer, Qt::LeftButton);
+    EXPECT_EQ(pages->currentIndex(), 1);
+    EXPECT_GE(pages->slideProgress(), 0.0) << "the language step slides in";
+    EXPECT_GT(pages->page(1)->x(), 0) << "from the end side";
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return pages->slideProgress() < 0; }));
+    EXPECT_EQ(pages->page(1)->x(), 0);
+
+    QTest::mouseClick(footer, Qt::LeftButton);
+    EXPECT_EQ(pages->currentIndex(), 2);
+    EXPECT_FALSE(footer->isEnabled()) << "no subject yet";
+    EXPECT_GT(wizard->footerLook(), 0.0) << "the footer fades to its disabled look";
+    EXPECT_TRUE(TestEnv::waitUntil([&] { return wizard->footerLook() == 0.0; }));
+    QTest::mouseClick(visible<QPushButton>(wizard, "wizardSubject_art"), Qt::LeftButton);
+    ASSERT_TRUE(footer->isEnabled());
+    EXPECT_LT(wizard->footerLook(), 1.0);
+    EXPECT_TRUE(TestEnv::waitUntil([&] { return wizard->footerLook() == 1.0; }));
+}
+
 TEST_F(NotebooksTabTest, AFailedAttachDeletesTheNewNoteAndSaysWhy)
 {
     ASSERT_TRUE(TestEnv::waitUntil([&] { return rows().size() == 4; }));
@@ -409,9 +503,7 @@ TEST_F(NotebooksTabTest, ANotesActionsRenameMoveAndDeleteIt)
     const QString cells = noteNamed(notes, "Cells and how they divide");
     auto serverTitle = [&] { return part.note(kAccount, cells)->title; };
     auto openAction = [&](const QString &title, const QString &action) {
-        for (QPushButton *row : rows())
-            if (row->accessibleName() == title)
-                QTest::mouseClick(row->findChild<QToolButton *>("noteMore"), Qt::LeftButton);
+        clickCard(title, true);
         ASSERT_TRUE(waitForRoute("noteActions"));
         QTest::mouseClick(top()->findChild<QPushButton *>("noteActions_" + action), Qt::LeftButton);
     };
@@ -427,6 +519,7 @@ TEST_F(NotebooksTabTest, ANotesActionsRenameMoveAndDeleteIt)
         ASSERT_TRUE(waitForRoute("noteRenameDialog"));
         auto *field = top()->findChild<QLineEdit *>("noteRenameField");
         EXPECT_EQ(field->text(), title);
+        EXPECT_TRUE(TestEnv::waitUntil([&] { return field->window()->focusWidget() == field; })) << "the field takes the keys";
         field->setText(r.typed);
         QTest::mouseClick(top()->findChild<QPushButton *>("noteRenameSave"), Qt::LeftButton);
         ASSERT_TRUE(waitForRoute("notebooks")) << r.typed;
@@ -733,6 +826,28 @@ TEST_F(NotebooksTabTest, TheFolderSheetSavesOnlyWhatItShouldAndStaysOpenWhenNoth
     EXPECT_FALSE(*result) << "cancel gives nothing";
 }
 
+TEST_F(NotebooksTabTest, TheFolderSheetsSaveButtonEasesBetweenFadedAndFull)
+{
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return rows().size() == 4; }));
+    Detached::start(tab->editFolder(std::nullopt), "[test] ");
+    ASSERT_TRUE(waitForRoute(NoteFolderSheet::kRouteName));
+    auto *sheet = topAs<NoteFolderSheet>();
+    ASSERT_TRUE(sheet);
+    EXPECT_DOUBLE_EQ(sheet->saveOpacity(), 0.4) << "no name, faded";
+    Route::setAnimationsEnabled(true);
+    struct Restore {
+        ~Restore() { Route::setAnimationsEnabled(false); }
+    } restore;
+    sheet->nameField()->setText("Maps");
+    ASSERT_TRUE(sheet->saveButton()->isEnabled());
+    EXPECT_LT(sheet->saveOpacity(), 1.0) << "it eases in";
+    EXPECT_TRUE(TestEnv::waitUntil([&] { return sheet->saveOpacity() == 1.0; }));
+    sheet->nameField()->setText("   ");
+    EXPECT_FALSE(sheet->saveButton()->isEnabled());
+    EXPECT_GT(sheet->saveOpacity(), 0.4);
+    EXPECT_TRUE(TestEnv::waitUntil([&] { return qFuzzyCompare(sheet->saveOpacity(), 0.4); }));
+}
+
 TEST_F(NotebooksTabTest, TheFilesSheetListsTheSourcesAndDeletesARowAtOnce)
 {
     ASSERT_TRUE(TestEnv::waitUntil([&] { return rows().size() == 4; }));
@@ -821,6 +936,44 @@ TEST_F(NotebooksTabTest, AQuestionSectionShowsItsAnswerOnRequest)
     EXPECT_EQ(chip->property("band").toString(), QColor(0xFF34D399).name());
 }
 
+TEST_F(NotebooksTabTest, AShownAnswerGrowsInAndStaysShownWhenTheGuideIsBuiltAgain)
+{
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return rows().size() == 4; }));
+    openRow("Cells and how they divide");
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return sections()->findChildren<QWidget *>("noteSection").size() == 3; }));
+    Route::setAnimationsEnabled(true);
+    struct Restore {
+        ~Restore() { Route::setAnimationsEnabled(false); }
+    } restore;
+    QWidget *check = sections()->findChildren<QWidget *>("noteSection").at(2);
+    auto *answer = check->findChild<QWidget *>("noteSectionAnswer");
+    QTest::mouseClick(check->findChild<QPushButton *>("noteSectionAnswerToggle"), Qt::LeftButton);
+    EXPECT_TRUE(answer->isVisible());
+    EXPECT_LT(answer->maximumHeight(), 10) << "it starts closed and grows";
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return answer->maximumHeight() == QWIDGETSIZE_MAX; }));
+    EXPECT_GT(answer->height(), 20);
+
+    // Saving another section builds the guide again; the answer is still shown.
+    QWidget *first = sections()->findChildren<QWidget *>("noteSection").at(0);
+    QTest::mouseClick(first->findChild<QToolButton *>("noteSectionEdit"), Qt::LeftButton);
+    first->findChild<QPlainTextEdit *>("noteSectionField")->setPlainText("Cells are small.");
+    QTest::mouseClick(first->findChild<QPushButton *>("noteSectionSave"), Qt::LeftButton);
+    ASSERT_TRUE(TestEnv::waitUntil([&] {
+        const QList<QWidget *> cards = sections()->findChildren<QWidget *>("noteSection");
+        return cards.size() == 3 && !cards.contains(check);
+    })) << "the cards are made again";
+    check = sections()->findChildren<QWidget *>("noteSection").at(2);
+    EXPECT_TRUE(check->findChild<QWidget *>("noteSectionAnswer")->isVisible());
+    EXPECT_EQ(check->findChild<QPushButton *>("noteSectionAnswerToggle")->text(), "Hide Answer");
+
+    auto *toggle = check->findChild<QPushButton *>("noteSectionAnswerToggle");
+    answer = check->findChild<QWidget *>("noteSectionAnswer");
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    EXPECT_TRUE(answer->isVisible()) << "it shrinks away before it goes";
+    EXPECT_TRUE(TestEnv::waitUntil([&] { return !answer->isVisible(); }));
+    EXPECT_EQ(toggle->text(), "Show Answer");
+}
+
 namespace {
 
 QByteArray pngOf(int w, int h)
@@ -859,14 +1012,7 @@ TEST_F(NotebooksTabTest, ACardShowsItsIconOnlyFromAnAllowedAddressWithinItsLimit
         part.addNote(kAccount, QJsonObject{{"title", c.title}, {"icon_url", c.address}}, QJsonObject{});
     runTask(AppState::get<NoteProvider>().refreshAll());
     ASSERT_TRUE(TestEnv::waitUntil([&] { return rows().size() == 4 + int(std::size(cases)); }));
-    auto state = [&](const QString &title) {
-        for (QPushButton *row : rows())
-            if (row->accessibleName() == title) {
-                row->grab();
-                return row->property("iconState").toString();
-            }
-        return QStringLiteral("no row");
-    };
+    auto state = [&](const QString &title) { return iconState(title); };
     for (const auto &c : cases)
         EXPECT_TRUE(TestEnv::waitUntil([&] { return state(c.title) != "loading"; })) << c.title.toStdString();
     for (const auto &c : cases)
@@ -884,7 +1030,7 @@ TEST_F(NotebooksTabTest, PullingTheListDownReloadsIt)
 {
     ASSERT_TRUE(TestEnv::waitUntil([&] { return rows().size() == 4; }));
     model.use<NotebooksPart>().addNote(kAccount, QJsonObject{{"title", "Pulled in"}}, QJsonObject{});
-    QWidget *viewport = tab->listScroll()->viewport();
+    QWidget *viewport = tab->noteList()->viewport();
     QWheelEvent wheel(QPointF(40, 40), viewport->mapToGlobal(QPointF(40, 40)), QPoint(), QPoint(0, PullToRefresh::kWheelNotch),
                       Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(viewport, &wheel);
@@ -987,14 +1133,14 @@ TEST_F(NotebooksTabTest, ScreenshotsOfTheTabItsSheetsAndANotesPage)
         ASSERT_TRUE(waitForRoute("noteTypeSheet"));
         shot("type_sheet", name);
         back();
-        QTest::mouseClick(rows().first()->findChild<QToolButton *>("noteMore"), Qt::LeftButton);
+        clickCard(rows().first(), true);
         ASSERT_TRUE(waitForRoute("noteActions"));
         shot("actions_sheet", name);
         QTest::mouseClick(top()->findChild<QPushButton *>("noteActions_move"), Qt::LeftButton);
         ASSERT_TRUE(waitForRoute("noteMove"));
         shot("move_sheet", name);
         back();
-        QTest::mouseClick(rows().first()->findChild<QToolButton *>("noteMore"), Qt::LeftButton);
+        clickCard(rows().first(), true);
         ASSERT_TRUE(waitForRoute("noteActions"));
         QTest::mouseClick(top()->findChild<QPushButton *>("noteActions_rename"), Qt::LeftButton);
         ASSERT_TRUE(waitForRoute("noteRenameDialog"));
@@ -1006,12 +1152,12 @@ TEST_F(NotebooksTabTest, ScreenshotsOfTheTabItsSheetsAndANotesPage)
             shot(title == "Unreadable scan" ? "page_error" : "page_processing", name);
             back();
         }
-        QPushButton *guide = nullptr;
-        for (QPushButton *row : rows())
-            if (row->accessibleName() != "Unreadable scan" && row->accessibleName() != "Photosynthesis step by step" && !guide)
+        QString guide;
+        for (const QString &row : rows())
+            if (row != "Unreadable scan" && row != "Photosynthesis step by step" && guide.isEmpty())
                 guide = row;
-        ASSERT_TRUE(guide);
-        openRow(guide->accessibleName());
+        ASSERT_FALSE(guide.isEmpty());
+        openRow(guide);
         ASSERT_TRUE(TestEnv::waitUntil([&] { return !sections()->findChildren<QWidget *>("noteSection").isEmpty(); }));
         for (QPushButton *toggle : sections()->findChildren<QPushButton *>("noteSectionAnswerToggle")) {
             QTest::mouseClick(toggle, Qt::LeftButton);
