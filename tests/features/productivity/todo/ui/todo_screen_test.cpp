@@ -778,8 +778,9 @@ TEST_F(TodoScreenTest, SeeAllOpensThePlannersListsViewOnTheCardsList)
         EXPECT_EQ(opened, 1) << "the dashboard's way to the planner tab";
         EXPECT_EQ(topContent<TodoScreen>(), nullptr) << "no page of its own";
         EXPECT_EQ(todo().selectedListFor(TodoSurface::page), b->listUgid);
-        if (withPlanner)
+        if (withPlanner) {
             EXPECT_TRUE(AppState::get<PlannerProvider>().takeListsRequest()) << "the planner opens on its lists view";
+        }
         window.reset();
         pump();
     }
