@@ -134,7 +134,7 @@ void RowSwipe::close()
     });
 }
 
-void RowSwipe::finish(Side side)
+void RowSwipe::finish(Side side, bool slidOut)
 {
     const QModelIndex index = m_row;
     m_anim->stop();
@@ -142,7 +142,11 @@ void RowSwipe::finish(Side side)
     m_offset = 0;
     m_settled = false;
     m_view->viewport()->update();
-    if (index.isValid())
+    if (!index.isValid())
+        return;
+    if (slidOut && m_holdsDismissed)
+        Q_EMIT dismissed(index, side);
+    else
         Q_EMIT triggered(index, side);
 }
 
@@ -215,7 +219,7 @@ bool RowSwipe::eventFilter(QObject *, QEvent *event)
         const double sign = m_offset < 0 ? -1 : 1;
         const Side side = sideOf(m_offset);
         if (travelled >= kDismissShare * w)
-            animateTo(sign * w, [this, side] { finish(side); });
+            animateTo(sign * w, [this, side] { finish(side, true); });
         else if (travelled >= kOpenShare * w / 2)
             animateTo(sign * kOpenShare * w, [this] { m_settled = true; });
         else

@@ -41,6 +41,9 @@ public:
     bool isEnabled() const { return m_enabled; }
     // Tests and reduced motion: the row jumps where it goes.
     void setAnimated(bool animated) { m_animated = animated; }
+    // While on, a row slid out past kDismissShare signals `dismissed` instead of `triggered`:
+    // its owner folds the row away (over kSlideMs) and then runs the action itself.
+    void setHoldsDismissed(bool on) { m_holdsDismissed = on; }
 
     // How far the row is shifted, in pixels, positive to the right; 0 for all but the moving row.
     int offset(const QModelIndex &index) const;
@@ -57,6 +60,8 @@ Q_SIGNALS:
     // The row's action was chosen: a tap on it or a slide past kDismissShare.
     void triggered(const QModelIndex &index, RowSwipe::Side side);
     void slideStarted(const QModelIndex &index);
+    // A row slid out while setHoldsDismissed is on; it is no longer the moving row.
+    void dismissed(const QModelIndex &index, RowSwipe::Side side);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -67,12 +72,13 @@ private:
     bool allowed(const QModelIndex &index, Side side) const;
     void setOffset(double value);
     void animateTo(double target, std::function<void()> then);
-    void finish(Side side);
+    void finish(Side side, bool slidOut = false);
 
     QAbstractItemView *m_view;
     Allowed m_allowed;
     bool m_enabled = true;
     bool m_animated = true;
+    bool m_holdsDismissed = false;
     DragStartRecognizer m_recognizer;
     QPersistentModelIndex m_pressed;
     QPoint m_pressAt;

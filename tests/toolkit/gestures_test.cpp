@@ -230,6 +230,32 @@ TEST(RowSwipe, ARowSlidPastItsShareActsShortOfHalfItSpringsBackAndItMirrorsInRig
     list.view.setLayoutDirection(Qt::LeftToRight);
 }
 
+TEST(RowSwipe, HeldARowSlidOutIsHandedToItsOwnerAndATapOnAnOpenActionStillActs)
+{
+    ListFixture list(30);
+    const int w = list.view.visualRect(list.model.index(1, 0)).width();
+    const int y = list.view.visualRect(list.model.index(1, 0)).center().y();
+    RowSwipe swipe(&list.view);
+    swipe.setAnimated(false);
+    swipe.setHoldsDismissed(true);
+    QList<std::pair<int, RowSwipe::Side>> triggered, dismissed;
+    QObject::connect(&swipe, &RowSwipe::triggered, [&](const QModelIndex &i, RowSwipe::Side side) { triggered.append({i.row(), side}); });
+    QObject::connect(&swipe, &RowSwipe::dismissed, [&](const QModelIndex &i, RowSwipe::Side side) { dismissed.append({i.row(), side}); });
+    drag(list.vp(), QPoint(w / 2, y), QPoint(w / 2 - int(w * RowSwipe::kDismissShare) - 2, y));
+    EXPECT_EQ(dismissed, (QList<std::pair<int, RowSwipe::Side>>{{1, RowSwipe::Side::end}}));
+    EXPECT_TRUE(triggered.isEmpty());
+    EXPECT_FALSE(swipe.openIndex().isValid());
+    EXPECT_EQ(swipe.offset(list.model.index(1, 0)), 0) << "the owner paints the row from here";
+
+    drag(list.vp(), QPoint(w / 2, y), QPoint(w / 2 - int(w * RowSwipe::kOpenShare), y));
+    ASSERT_TRUE(swipe.openIndex().isValid());
+    const QPoint action = swipe.actionRect(list.model.index(1, 0)).center();
+    mouse(list.vp(), QEvent::MouseButtonPress, action);
+    mouse(list.vp(), QEvent::MouseButtonRelease, action);
+    EXPECT_EQ(triggered, (QList<std::pair<int, RowSwipe::Side>>{{1, RowSwipe::Side::end}}));
+    EXPECT_EQ(dismissed.size(), 1);
+}
+
 TEST(RowSwipe, AnOpenRowRunsItsActionOnATapThereAndClosesOnATapBesideOrAScroll)
 {
     ListFixture list(30);

@@ -10,6 +10,7 @@
 #include "utils/detached.h"
 #include "utils/diag.h"
 
+#include <QCoreApplication>
 #include <QTimer>
 #include <QUuid>
 
@@ -41,11 +42,17 @@ TodoProvider::TodoProvider(ApiTransport transport, QObject *parent)
         if (state == AppLifecycleState::resumed && m_loaded)
             Detached::start(syncNow(), kTag);
     });
+    // The last change reaches the disk before the app ends.
+    if (QCoreApplication *app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, [this] {
+            if (!m_disposed)
+                flushWrites();
+        });
 }
 
 TodoProvider::~TodoProvider()
 {
-    if (m_writeQueued && !m_disposed)
+    if (!m_disposed)
         flushWrites();
     m_disposed = true;
 }
@@ -254,7 +261,8 @@ void TodoProvider::changedStep()
     m_debounce->start(syncDelayMs);
 }
 
-// A burst of changes becomes one write of the newest state, on the next turn of the loop.
+// A burst of changes becomes one write of the newest state, handed to the store's worker on
+// the next turn of the loop.
 void TodoProvider::persist()
 {
     if (m_writeQueued)
@@ -263,11 +271,11 @@ void TodoProvider::persist()
     const int generation = m_generation;
     QTimer::singleShot(0, this, [this, generation] {
         if (generation == m_generation && m_writeQueued)
-            flushWrites();
+            handOverWrite();
     });
 }
 
-void TodoProvider::flushWrites()
+void TodoProvider::handOverWrite()
 {
     // Before the load a write would replace the stored tasks with the few made since start;
     // the load writes both together.
@@ -282,8 +290,13 @@ void TodoProvider::flushWrites()
     s.listDeletes = m_listDeletes;
     s.listsSynced = m_listsSynced;
     const int generation = m_generation;
-    if (!m_repository.save(s, [this, generation] { return generation == m_generation; }))
-        persist();
+    m_repository.saveLater(s, [this, generation] { return generation == m_generation; });
+}
+
+void TodoProvider::flushWrites()
+{
+    handOverWrite();
+    m_repository.flush();
 }
 
 void TodoProvider::persistSelection()
@@ -292,7 +305,7 @@ void TodoProvider::persistSelection()
     for (auto it = m_selection.begin(); it != m_selection.end(); ++it)
         map.insert(todoSurfaceName(it.key()), it.value());
     const int generation = m_generation;
-    m_repository.saveSelection(map, [this, generation] { return generation == m_generation; });
+    m_repository.saveSelectionLater(map, [this, generation] { return generation == m_generation; });
 }
 
 // ---- task operations
@@ -747,7 +760,7 @@ QCoro::Task<> TodoProvider::load(Completer<bool> done)
     Q_EMIT changed();
     // What was added before the load is written with what was stored.
     if (m_writeQueued)
-        flushWrites();
+        handOverWrite();
     Detached::start(syncNow(true), kTag);
 }
 

@@ -83,7 +83,8 @@ public:
     void resetForLogout();
     void dispose();
 
-    // Writes a queued cache write now (tests, and before the app quits).
+    // Hands a queued cache write to the store and waits until every write has landed (tests,
+    // and before the app quits).
     void flushWrites();
     bool syncing() const { return m_syncing; }
     std::optional<qint64> retryAtMs() const { return m_retryAtMs; }
@@ -106,6 +107,7 @@ private:
     void invalidate();
     void changedStep();
     void persist();
+    void handOverWrite();
     void persistSelection();
     void armRetry(qint64 atMs);
     void showNotices(const QStringList &limitedIds, const QList<TodoList> &limitedLists);

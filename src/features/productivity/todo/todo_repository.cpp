@@ -2,11 +2,38 @@
 
 #include "platform/preferences.h"
 #include "utils/diag.h"
+#include "utils/serial_worker.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSettings>
+
+#include <condition_variable>
+#include <mutex>
 
 namespace {
+
+std::mutex &hookMutex()
+{
+    static std::mutex m;
+    return m;
+}
+
+std::function<void(const TodoSnapshot &)> &writeHook()
+{
+    static std::function<void(const TodoSnapshot &)> hook;
+    return hook;
+}
+
+// On the worker: a QSettings of its own on the preferences file, which Qt keeps consistent with
+// the UI thread's. The key needs none of the escaping the preferences store does.
+bool writeEntry(const QString &path, const QString &key, const QString &text)
+{
+    QSettings settings(path, QSettings::IniFormat);
+    settings.setValue(key, text);
+    settings.sync();
+    return settings.status() == QSettings::NoError;
+}
 
 QJsonArray textArray(const QStringList &ids)
 {
@@ -47,6 +74,133 @@ QStringList idSet(const QJsonValue &v, bool &ok)
 
 } // namespace
 
+struct TodoRepository::Lane {
+    struct Write {
+        std::optional<TodoSnapshot> cache;
+        std::optional<QHash<QString, QString>> selection;
+        QString path;
+        bool any() const { return cache || selection; }
+    };
+
+    std::mutex mutex;
+    std::condition_variable settled;
+    // The newest writes not yet begun.
+    Write pending;
+    // A job is queued that will take `pending`; a write is under way.
+    bool posted = false;
+    bool busy = false;
+    std::unique_ptr<SerialWorker> worker;
+
+    // With the mutex held.
+    void post()
+    {
+        posted = true;
+        if (!worker)
+            worker = std::make_unique<SerialWorker>(QStringLiteral("todo store"));
+        worker->post([this] { run(); });
+    }
+
+    void run()
+    {
+        Write w;
+        {
+            std::lock_guard lock(mutex);
+            w = std::exchange(pending, Write{});
+            posted = false;
+            busy = w.any();
+            if (!busy) {
+                settled.notify_all();
+                return;
+            }
+        }
+        bool cacheOk = true;
+        bool selectionOk = true;
+        if (w.cache) {
+            std::function<void(const TodoSnapshot &)> hook;
+            {
+                std::lock_guard lock(hookMutex());
+                hook = writeHook();
+            }
+            if (hook)
+                hook(*w.cache);
+            cacheOk = writeEntry(w.path, cacheKey, QString::fromUtf8(encode(*w.cache)));
+            if (!cacheOk)
+                Diag::line(QStringLiteral("[Todo] cache write failed: the preferences file was not written"));
+        }
+        if (w.selection) {
+            QJsonObject o;
+            for (auto it = w.selection->cbegin(); it != w.selection->cend(); ++it)
+                o.insert(it.key(), it.value());
+            selectionOk = writeEntry(w.path, selectionKey, QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)));
+            if (!selectionOk)
+                Diag::line(QStringLiteral("[Todo] selection write failed: the preferences file was not written"));
+        }
+        std::lock_guard lock(mutex);
+        busy = false;
+        // What failed waits for the next flush, unless something newer took its place.
+        if (!cacheOk && !pending.cache)
+            pending.cache = std::move(w.cache);
+        if (!selectionOk && !pending.selection)
+            pending.selection = std::move(w.selection);
+        if (pending.any() && pending.path.isEmpty())
+            pending.path = w.path;
+        settled.notify_all();
+    }
+
+    bool flush()
+    {
+        std::unique_lock lock(mutex);
+        if (pending.any() && !posted)
+            post();
+        settled.wait(lock, [this] { return !posted && !busy; });
+        return !pending.any();
+    }
+};
+
+TodoRepository::TodoRepository()
+    : m_lane(std::make_unique<Lane>())
+{
+}
+
+TodoRepository::~TodoRepository()
+{
+    m_lane->flush();
+    m_lane->worker.reset();
+}
+
+void TodoRepository::setWriteHook(std::function<void(const TodoSnapshot &snapshot)> hook)
+{
+    std::lock_guard lock(hookMutex());
+    writeHook() = std::move(hook);
+}
+
+void TodoRepository::saveLater(const TodoSnapshot &snapshot, const std::function<bool()> &guard)
+{
+    if (!guard())
+        return;
+    std::lock_guard lock(m_lane->mutex);
+    m_lane->pending.cache = snapshot;
+    m_lane->pending.path = Preferences::instance().filePath();
+    if (!m_lane->posted)
+        m_lane->post();
+}
+
+void TodoRepository::saveSelectionLater(const QHash<QString, QString> &selection, const std::function<bool()> &guard)
+{
+    if (!guard())
+        return;
+    std::lock_guard lock(m_lane->mutex);
+    m_lane->pending.selection = selection;
+    m_lane->pending.path = Preferences::instance().filePath();
+    if (!m_lane->posted)
+        m_lane->post();
+}
+
+bool TodoRepository::flush() const
+{
+    return m_lane->flush();
+}
+
 QString todoSurfaceName(TodoSurface surface)
 {
     switch (surface) {
@@ -78,6 +232,7 @@ QHash<QString, QString> TodoRepository::readSelection() const
 
 TodoSnapshot TodoRepository::load() const
 {
+    m_lane->flush();
     TodoSnapshot s;
     s.selection = readSelection();
     const QString text = Preferences::instance().getString(cacheKey).value_or(QString());
@@ -178,6 +333,11 @@ bool TodoRepository::saveSelection(const QHash<QString, QString> &selection, con
 
 void TodoRepository::clear() const
 {
+    {
+        std::unique_lock lock(m_lane->mutex);
+        m_lane->pending = Lane::Write{};
+        m_lane->settled.wait(lock, [this] { return !m_lane->posted && !m_lane->busy; });
+    }
     Preferences::instance().remove(cacheKey);
     Preferences::instance().remove(selectionKey);
     Preferences::instance().remove(unreadableKey);

@@ -8,9 +8,11 @@
 #include "support/test_env.h"
 #include "support/test_session.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSignalSpy>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -406,4 +408,28 @@ TEST_F(TodoProviderTest, TasksAddedBeforeTheLoadSurviveIt)
     ASSERT_FALSE(server.requests.isEmpty());
     EXPECT_TRUE(server.upsertIds(0).contains(early.todoUgid));
     EXPECT_EQ(server.requests[0].body.value("deletes").toArray(), QJsonArray{QStringLiteral("d1")});
+}
+
+TEST_F(TodoProviderTest, TheLastChangesReachTheDiskWhenTheStateObjectGoesAtQuit)
+{
+    // A slow disk: each write of the cache takes 400 ms on the store's worker.
+    TodoRepository::setWriteHook([](const TodoSnapshot &) { QThread::msleep(400); });
+    QStringList made;
+    {
+        TodoProvider leaving(server.transport());
+        runTask(leaving.ensureLoaded());
+        TestEnv::waitUntil([&] { return !leaving.syncing(); });
+        made << leaving.add(QStringLiteral("handed to the disk"))->todoUgid;
+        // The write is under way while the page goes on; the next change is queued behind it.
+        QElapsedTimer turn;
+        turn.start();
+        TestEnv::pump(5);
+        EXPECT_LT(turn.elapsed(), 400) << "the write held the turn of the loop";
+        made << leaving.add(QStringLiteral("made just before quitting"))->todoUgid;
+    }
+    TodoRepository::setWriteHook(nullptr);
+    QStringList kept;
+    for (const QJsonValue &t : stored().value("items").toArray())
+        kept << t.toObject().value("todo_ugid").toString();
+    EXPECT_EQ(kept, made);
 }

@@ -3,10 +3,15 @@
 #include "platform/preferences.h"
 #include "support/test_env.h"
 
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -21,7 +26,91 @@ TodoItem task(const char *id)
     return t;
 }
 
+TodoSnapshot snapshotOf(const char *id)
+{
+    TodoSnapshot s;
+    s.items = {task(id)};
+    return s;
+}
+
+// A disk that holds each write of the cache until the test lets it go (or 5 s pass), noting
+// which snapshot (by its first task) it was given.
+struct HeldDisk {
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool open = false;
+    QStringList seen;
+    HeldDisk()
+    {
+        TodoRepository::setWriteHook([this](const TodoSnapshot &s) {
+            std::unique_lock lock(mutex);
+            seen << (s.items.isEmpty() ? QString() : s.items.first().todoUgid);
+            wake.notify_all();
+            wake.wait_for(lock, std::chrono::seconds(5), [this] { return open; });
+        });
+    }
+    ~HeldDisk() { TodoRepository::setWriteHook(nullptr); }
+    void waitForWrites(int n)
+    {
+        std::unique_lock lock(mutex);
+        wake.wait_for(lock, std::chrono::seconds(5), [&] { return seen.size() >= n; });
+    }
+    void letGo()
+    {
+        std::lock_guard lock(mutex);
+        open = true;
+        wake.notify_all();
+    }
+};
+
 } // namespace
+
+TEST(TodoRepository, AWriteAfterAWriteKeepsTheLaterAndNoneHoldsTheCaller)
+{
+    TodoRepository repo;
+    HeldDisk disk;
+    const auto yes = [] { return true; };
+    repo.saveLater(snapshotOf("first-01"), yes);
+    disk.waitForWrites(1);
+    // The disk holds the first write; the next two queue behind it without waiting for it.
+    QElapsedTimer caller;
+    caller.start();
+    repo.saveLater(snapshotOf("second-1"), yes);
+    repo.saveLater(snapshotOf("third-01"), yes);
+    EXPECT_LT(caller.elapsed(), 1000);
+    EXPECT_FALSE(Preferences::instance().containsKey(TodoRepository::cacheKey));
+    disk.letGo();
+    EXPECT_TRUE(repo.flush());
+    ASSERT_EQ(repo.load().items.size(), 1);
+    EXPECT_EQ(repo.load().items.first().todoUgid, "third-01");
+    // The write not yet begun gave way to the newer one; nothing older landed after it.
+    EXPECT_EQ(disk.seen, (QStringList{"first-01", "third-01"}));
+}
+
+TEST(TodoRepository, ClearingDropsQueuedWritesAndLetsNoEarlierOneLandAfterIt)
+{
+    TodoRepository repo;
+    HeldDisk disk;
+    const auto yes = [] { return true; };
+    repo.saveLater(snapshotOf("old-acct"), yes);
+    disk.waitForWrites(1);
+    repo.saveLater(snapshotOf("old-next"), yes);
+    std::thread slowDisk([&disk] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        disk.letGo();
+    });
+    // Sign-out: the write under way ends first, the queued one never starts.
+    repo.clear();
+    slowDisk.join();
+    EXPECT_FALSE(Preferences::instance().containsKey(TodoRepository::cacheKey));
+    EXPECT_TRUE(repo.flush());
+    EXPECT_FALSE(Preferences::instance().containsKey(TodoRepository::cacheKey));
+    EXPECT_EQ(disk.seen, QStringList{"old-acct"});
+    // A guard that says no queues nothing.
+    repo.saveLater(snapshotOf("refused1"), [] { return false; });
+    EXPECT_TRUE(repo.flush());
+    EXPECT_FALSE(Preferences::instance().containsKey(TodoRepository::cacheKey));
+}
 
 TEST(TodoRepository, ASnapshotComesBackAsItWasSaved)
 {
@@ -110,5 +199,11 @@ TEST(TodoRepository, AWriteThatFailsIsReported)
     DiagCapture log;
     EXPECT_FALSE(repo.save(TodoSnapshot{}, [] { return true; }));
     EXPECT_TRUE(log.contains("[Todo] cache write failed: "));
+    // So is one made on the worker, and it is kept for the next flush rather than retried at once.
+    DiagCapture later;
+    repo.saveLater(snapshotOf("kept-one"), [] { return true; });
+    EXPECT_FALSE(repo.flush());
+    EXPECT_TRUE(later.contains("[Todo] cache write failed: "));
+    EXPECT_FALSE(repo.flush());
     TestEnv::resetAppFolders();
 }

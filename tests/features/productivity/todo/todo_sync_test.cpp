@@ -150,7 +150,7 @@ TEST(TodoSyncPlan, RepliesAreReadMemberByMember)
         }
     }
     EXPECT_THROW(TodoServerReply::fromEnvelope(envelope({{"todos", QJsonObject()}})), std::runtime_error);
-    for (const QJsonValue now : {QJsonValue(0), QJsonValue(-4), QJsonValue(QStringLiteral("5000"))})
+    for (const QJsonValue &now : {QJsonValue(0), QJsonValue(-4), QJsonValue(QStringLiteral("5000"))})
         EXPECT_FALSE(TodoServerReply::fromEnvelope(envelope({{"server_now_ms", now}})).serverNowMs);
     const TodoServerReply r = TodoServerReply::fromEnvelope(QJsonDocument::fromJson(R"({"data":{
         "todos":[{"todo_ugid":"aaaaaaaa","title":"t","dirty":true},{"todo_ugid":""},7],

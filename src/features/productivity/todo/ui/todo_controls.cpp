@@ -702,6 +702,8 @@ void TodoPill::setMark(std::optional<QColor> color)
 
 void TodoPill::setCount(std::optional<int> count)
 {
+    if (count == m_count)
+        return;
     m_count = count;
     updateGeometry();
     update();

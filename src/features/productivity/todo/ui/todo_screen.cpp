@@ -10,8 +10,10 @@
 #include "providers/theme.h"
 #include "toolkit/handle_reorder.h"
 #include "toolkit/icons.h"
+#include "toolkit/long_press.h"
 #include "toolkit/route.h"
 #include "toolkit/route_context.h"
+#include "toolkit/row_swipe.h"
 #include "toolkit/window_device_helper.h"
 #include "utils/app_state.h"
 #include "utils/detached.h"
@@ -20,6 +22,7 @@
 #include <QLabel>
 #include <QLinearGradient>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
@@ -27,6 +30,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -81,6 +86,80 @@ QWidget *emptyState(const TodoPalette &palette, const QString &icon, const QStri
     column->addStretch();
     return box;
 }
+
+// The user lists' tabs reorder by a long press and a drag along the strip: the tab follows the
+// pointer and, let go, lands among the other user tabs by where its middle is.
+class TabReorder : public QObject
+{
+public:
+    TabReorder(QWidget *strip, std::function<void(int from, int to)> dropped)
+        : QObject(strip)
+        , m_strip(strip)
+        , m_dropped(std::move(dropped))
+    {
+    }
+
+    void add(QWidget *tab)
+    {
+        const int index = int(m_tabs.size());
+        m_tabs.append(tab);
+        auto *press = new LongPress(tab);
+        connect(press, &LongPress::longPressed, this, [this, tab, index](const QPoint &at) {
+            Haptics::selectionClick();
+            m_dragged = tab;
+            m_from = index;
+            m_grabX = at.x();
+            m_homes.clear();
+            for (QWidget *t : std::as_const(m_tabs))
+                m_homes.append(t->geometry().center().x());
+            tab->raise();
+        });
+        // After the long press's filter, so the drop is seen before it eats the release.
+        tab->installEventFilter(this);
+    }
+
+    bool dragging() const { return m_dragged != nullptr; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != m_dragged)
+            return false;
+        if (event->type() == QEvent::MouseMove) {
+            const int x = m_strip->mapFromGlobal(static_cast<QMouseEvent *>(event)->globalPosition().toPoint()).x() - m_grabX;
+            m_dragged->move(std::clamp(x, 0, qMax(0, m_strip->width() - m_dragged->width())), m_dragged->y());
+            return true;
+        }
+        if (event->type() == QEvent::MouseButtonRelease) {
+            const int middle = m_dragged->geometry().center().x();
+            const bool rtl = m_strip->layoutDirection() == Qt::RightToLeft;
+            int to = 0;
+            for (int i = 0; i < m_homes.size(); ++i)
+                if (i != m_from && (rtl ? m_homes[i] > middle : m_homes[i] < middle))
+                    ++to;
+            m_dragged = nullptr;
+            const int from = m_from;
+            // The drop rebuilds the strip, so it runs after this event is done with the tab.
+            QTimer::singleShot(0, this, [this, from, to] {
+                if (from != to)
+                    m_dropped(from, to);
+                else if (m_strip->layout())
+                    m_strip->layout()->invalidate();
+            });
+            return true;
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_strip;
+    std::function<void(int, int)> m_dropped;
+    QList<QWidget *> m_tabs;
+    QList<int> m_homes;
+    QWidget *m_dragged = nullptr;
+    int m_from = -1;
+    int m_grabX = 0;
+};
 
 } // namespace
 
@@ -237,6 +316,8 @@ TodoScreen::TodoScreen(bool embedded, std::function<void()> onOpenCalendar, QWid
         m_palette = todoPaletteOf();
         todoWrap(this, m_palette);
         m_list->setPalette(m_palette);
+        m_headerKey.clear();
+        m_tabsKey.clear();
         rebuild();
     });
     rebuild();
@@ -244,8 +325,20 @@ TodoScreen::TodoScreen(bool embedded, std::function<void()> onOpenCalendar, QWid
 
 TodoScreen::~TodoScreen()
 {
-    // A task ticked just before the page closed is still completed, after the close.
+    // A task ticked or swiped out just before the page closed is still done, after the close.
     TodoUi::completeLater(QStringList(m_leaving.begin(), m_leaving.end()));
+    const QList<QPair<TodoItem, RowSwipe::Side>> swiped = m_list->takeDismissals();
+    if (swiped.isEmpty())
+        return;
+    const bool archive = m_archive;
+    QTimer::singleShot(0, &todos(), [swiped, archive] {
+        for (const auto &[task, side] : swiped) {
+            if (side == RowSwipe::Side::end)
+                todos().remove(task.todoUgid);
+            else
+                todos().setCompleted(task.todoUgid, !archive);
+        }
+    });
 }
 
 Route *TodoScreen::route()
@@ -326,6 +419,40 @@ void TodoScreen::rebuild()
     m_add->parentWidget()->setVisible(!m_archive);
 
     // Header.
+    const QString headerKey = QStringList{t.todoPageTitle(), t.plannerCalendar(), t.todoClearArchive(), t.todoDeleteAll(),
+                                          QString::number(int(m_archive)), QString::number(int(archive.isEmpty())),
+                                          QString::number(int(active.isEmpty())), QString::number(int(layoutDirection()))}
+                                  .join(u'\n');
+    if (headerKey != m_headerKey) {
+        m_headerKey = headerKey;
+        rebuildHeader(active.isEmpty(), archive.isEmpty());
+    }
+
+    // Segments.
+    const auto segText = [](const QString &label, int n) { return n > 0 ? label + QStringLiteral("  ") + QString::number(n) : label; };
+    m_segActive->setText(segText(t.todoActiveTab(), int(active.size())));
+    m_segArchive->setText(segText(t.homeArchive(), int(archive.size())));
+    m_segActive->setChecked(!m_archive);
+    m_segArchive->setChecked(m_archive);
+    QColor on = m_palette.brand();
+    on.setAlphaF(m_palette.paper ? 0.16f : 0.22f);
+    const QString segmentsStyle =
+        QStringLiteral("#todoSegments { background: %1; border: 1px solid %2; border-radius: 12px; }"
+                       "QPushButton { border: none; border-radius: 9px; padding: 8px; background: transparent; color: %3; }"
+                       "QPushButton:checked { background: %4; color: %5; font-weight: 700; }")
+            .arg(rgba(m_palette.field()), rgba(m_palette.tileBorder()), rgba(m_palette.dim()), rgba(on), rgba(m_palette.text()));
+    if (segmentsStyle != m_segmentsStyle) {
+        m_segmentsStyle = segmentsStyle;
+        m_segActive->parentWidget()->setStyleSheet(segmentsStyle);
+    }
+
+    rebuildTabs();
+    rebuildList();
+}
+
+void TodoScreen::rebuildHeader(bool noActive, bool noArchive)
+{
+    const AppLocalizations &t = CurrentTexts::of(this);
     delete m_header->layout();
     for (QWidget *w : m_header->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
         w->deleteLater();
@@ -367,7 +494,7 @@ void TodoScreen::rebuild()
         row->addWidget(cal);
     }
     m_clearArchive = nullptr;
-    if (m_archive && !archive.isEmpty()) {
+    if (m_archive && !noArchive) {
         m_clearArchive = new QToolButton(m_header);
         m_clearArchive->setObjectName(QStringLiteral("todoClearArchive"));
         m_clearArchive->setToolTip(t.todoClearArchive());
@@ -379,7 +506,7 @@ void TodoScreen::rebuild()
         row->addWidget(m_clearArchive);
     }
     m_menu = nullptr;
-    if (!active.isEmpty() || !archive.isEmpty()) {
+    if (!noActive || !noArchive) {
         m_menu = new QToolButton(m_header);
         m_menu->setObjectName(QStringLiteral("todoMenu"));
         m_menu->setAutoRaise(true);
@@ -398,23 +525,6 @@ void TodoScreen::rebuild()
         m_menu->setMenu(menu);
         row->addWidget(m_menu);
     }
-
-    // Segments.
-    const auto segText = [](const QString &label, int n) { return n > 0 ? label + QStringLiteral("  ") + QString::number(n) : label; };
-    m_segActive->setText(segText(t.todoActiveTab(), int(active.size())));
-    m_segArchive->setText(segText(t.homeArchive(), int(archive.size())));
-    m_segActive->setChecked(!m_archive);
-    m_segArchive->setChecked(m_archive);
-    QColor on = m_palette.brand();
-    on.setAlphaF(m_palette.paper ? 0.16f : 0.22f);
-    m_segActive->parentWidget()->setStyleSheet(
-        QStringLiteral("#todoSegments { background: %1; border: 1px solid %2; border-radius: 12px; }"
-                       "QPushButton { border: none; border-radius: 9px; padding: 8px; background: transparent; color: %3; }"
-                       "QPushButton:checked { background: %4; color: %5; font-weight: 700; }")
-            .arg(rgba(m_palette.field()), rgba(m_palette.tileBorder()), rgba(m_palette.dim()), rgba(on), rgba(m_palette.text())));
-
-    rebuildTabs();
-    rebuildList();
 }
 
 void TodoScreen::rebuildTabs()
@@ -422,12 +532,28 @@ void TodoScreen::rebuildTabs()
     const AppLocalizations &t = CurrentTexts::of(this);
     TodoProvider &todo = todos();
     const std::optional<QString> selected = todo.selectedListFor(TodoSurface::page);
+    // The tabs as they would be built, without their counts; the same tabs only take new counts.
+    QStringList key{QString::number(int(todo.canCreateList())), t.todoNewList()};
+    QList<int> counts;
+    for (const TodoList &l : todo.lists()) {
+        key << l.listUgid.value_or(QString()) + u'\n' + todoListName(t, l) + u'\n' + l.icon + u'\n'
+                   + QString::number(int(l.listUgid == selected));
+        counts << todo.activeCountIn(l.listUgid);
+    }
+    if (key == m_tabsKey && m_tabStrip) {
+        const QList<TodoPill *> chips = m_tabStrip->findChildren<TodoPill *>(Qt::FindDirectChildrenOnly);
+        for (qsizetype i = 0; i < counts.size() && i < chips.size(); ++i)
+            chips[i]->setCount(counts[i] > 0 ? std::optional<int>(counts[i]) : std::nullopt);
+        return;
+    }
+    m_tabsKey = key;
     const int scrolled = m_tabScroll->horizontalScrollBar()->value();
     m_tabStrip = new QWidget;
     auto *row = new QHBoxLayout(m_tabStrip);
     row->setContentsMargins(16, 4, 16, 4);
     row->setSpacing(8);
     TodoPill *picked = nullptr;
+    auto *reorder = new TabReorder(m_tabStrip, [](int from, int to) { todos().reorderLists(from, to); });
     for (const TodoList &l : todo.lists()) {
         auto *chip = new TodoPill(m_palette, todoListName(t, l), m_tabStrip);
         chip->setObjectName(QStringLiteral("todoTab-") + l.listUgid.value_or(QStringLiteral("default")));
@@ -439,6 +565,9 @@ void TodoScreen::rebuildTabs()
         chip->setEditMark(on && l.listUgid.has_value());
         if (on)
             picked = chip;
+        // The default list's tab stays first.
+        if (l.listUgid)
+            reorder->add(chip);
         const TodoList list = l;
         connect(chip, &QAbstractButton::clicked, this, [this, list, on] {
             if (!on) {
@@ -565,6 +694,7 @@ void TodoScreen::reopen(const QString &todoUgid)
 
 void TodoScreen::flushLeaving()
 {
+    m_list->finishDismissals();
     if (m_leaving.isEmpty())
         return;
     const QStringList ids(m_leaving.begin(), m_leaving.end());

@@ -78,6 +78,7 @@ protected:
 
 private:
     void rebuild();
+    void rebuildHeader(bool noActive, bool noArchive);
     void rebuildTabs();
     void rebuildList();
     void placeUndo();
@@ -111,4 +112,9 @@ private:
     TodoTaskList *m_list = nullptr;
     QWidget *m_emptyHost = nullptr;
     TodoUndoBar *m_undo = nullptr;
+    // What the header, the tabs and the segments were last built from: a change that leaves
+    // them as they were (most ticks) builds none of their widgets again.
+    QString m_headerKey;
+    QStringList m_tabsKey;
+    QString m_segmentsStyle;
 };

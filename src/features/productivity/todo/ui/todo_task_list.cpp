@@ -201,25 +201,32 @@ const TodoTileDelegate::Due *TodoTileDelegate::dueOf(const QString &dueDate) con
     return it->has_value() ? &**it : nullptr;
 }
 
-int TodoTileDelegate::fullHeight(const TodoItem &task, int width) const
+const TodoTileDelegate::Height &TodoTileDelegate::measured(const TodoItem &task, int width) const
 {
-    const FocusTaskDot::Look look = m_list->lookOf(task);
-    const bool meta = TodoMetaRow::hasMeta(task);
-    const int shape = int(hasNotes(task)) | int(meta) << 1 | int(task.isCompleted) << 2 | int(look) << 3 | int(m_list->archive()) << 5;
+    const int looks = m_list->looksEpoch();
+    const bool archive = m_list->archive();
     Height &cached = m_heights[task.todoUgid];
-    if (cached.width == width && cached.shape == shape && cached.title == task.title)
-        return cached.height;
+    if (cached.width == width && cached.looks == looks && cached.archive == archive && cached.done == task.isCompleted
+        && cached.priority == task.priority && cached.title == task.title && cached.notes == task.notes
+        && cached.dueDate == task.dueDate)
+        return cached;
+    const FocusTaskDot::Look look = m_list->lookOf(task);
     const int tileWidth = width - 2 * kSideInset;
-    const int textWidth = tileWidth - 4 - kBox - 6 - 12 - endInset(m_list->archive()) - dotWidth(task, look);
+    const int textWidth = tileWidth - 4 - kBox - 6 - 12 - endInset(archive) - dotWidth(task, look);
     const QFont title = font(14, QFont::Medium);
-    int column = int(todoTitleLines(task.title, title, textWidth, 2, m_list->layoutDirection()).size())
-                 * QFontMetrics(title).lineSpacing();
-    if (hasNotes(task))
-        column += 2 + QFontMetrics(font(12, QFont::Normal)).lineSpacing();
-    if (meta)
+    const QStringList lines = todoTitleLines(task.title, title, qMax(1, textWidth), 2, m_list->layoutDirection());
+    int column = int(lines.size()) * QFontMetrics(title).lineSpacing();
+    QString notesLine;
+    if (hasNotes(task)) {
+        const QFont notes = font(12, QFont::Normal);
+        column += 2 + QFontMetrics(notes).lineSpacing();
+        notesLine = QFontMetrics(notes).elidedText(task.notes->simplified(), Qt::ElideRight, qMax(1, textWidth));
+    }
+    if (TodoMetaRow::hasMeta(task))
         column += 4 + QFontMetrics(font(11, QFont::DemiBold)).height() + 4;
-    cached = Height{width, task.title, shape, qMax(kBox, column) + 12 + kGap};
-    return cached.height;
+    cached = Height{width, looks, archive, task.isCompleted, task.priority, task.title, task.notes, task.dueDate,
+                    qMax(kBox, column) + 12 + kGap, lines, notesLine};
+    return cached;
 }
 
 QSize TodoTileDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const
@@ -229,7 +236,7 @@ QSize TodoTileDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex
         return {};
     const int width = m_list->viewport()->width();
     const int full = fullHeight(*task, width);
-    const double left = m_list->exitValue(task->todoUgid);
+    const double left = qMin(m_list->exitValue(task->todoUgid), m_list->collapseValue(task->todoUgid));
     return {width, left >= 1 ? full : int(full * left)};
 }
 
@@ -245,9 +252,15 @@ void TodoTileDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, co
         return;
     p->save();
     p->setClipRect(row);
+    const QRect tile(row.left() + kSideInset, row.top(), row.width() - 2 * kSideInset, full - kGap);
+    if (const std::optional<RowSwipe::Side> side = m_list->dismissedSide(task->todoUgid)) {
+        // Slid out: only its action is left, folding away with the row.
+        paintAction(p, tile, tile, *side == RowSwipe::Side::start);
+        p->restore();
+        return;
+    }
     if (left < 1)
         p->setOpacity(left);
-    const QRect tile(row.left() + kSideInset, row.top(), row.width() - 2 * kSideInset, full - kGap);
     const int dx = m_list->swipe()->offset(index);
     if (dx != 0) {
         const QRect uncovered = dx > 0 ? QRect(tile.left(), tile.top(), dx, tile.height())
@@ -311,7 +324,9 @@ void TodoTileDelegate::paintTile(QPainter *p, const QRect &tile, const TodoItem 
         f.setStrikeOut(task.isCompleted);
         return f;
     }();
-    const QStringList lines = todoTitleLines(task.title, titleFont, width, 2, dir);
+    // Shaped once per content and width; the strike-out of a done title changes no line.
+    const Height &shaped = measured(task, tile.width() + 2 * kSideInset);
+    const QStringList &lines = shaped.lines;
     const int step = QFontMetrics(titleFont).lineSpacing();
     int column = int(lines.size()) * step;
     const bool notes = hasNotes(task);
@@ -339,7 +354,7 @@ void TodoTileDelegate::paintTile(QPainter *p, const QRect &tile, const TodoItem 
         const int h = QFontMetrics(notesFont).lineSpacing();
         p->setFont(notesFont);
         p->setPen(m_palette.dim());
-        const QString text = QFontMetrics(notesFont).elidedText(task.notes->simplified(), Qt::ElideRight, width);
+        const QString &text = shaped.notesLine;
         p->drawText(mirror(QRect(x0, y, width, h)),
                     (todoTextDirection(text, dir) == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, text);
         y += h;
@@ -414,17 +429,17 @@ TodoTaskList::TodoTaskList(const TodoPalette &palette, QWidget *parent)
                                  "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }"));
 
     // The handle's press must come before the swipe's: the filter added last sees it first.
-    m_swipe = new RowSwipe(this, [this](const QModelIndex &index, RowSwipe::Side) { return !isLeaving(index.data(TodoTaskModel::kTaskRole).toString()); });
-    m_swipe->setAnimated(!ReduceMotion::isOn());
-    connect(m_swipe, &RowSwipe::triggered, this, [this](const QModelIndex &index, RowSwipe::Side side) {
-        const std::optional<TodoItem> task = taskOf(index);
-        if (!task)
-            return;
-        if (side == RowSwipe::Side::start)
-            Q_EMIT finishAsked(*task);
-        else
-            Q_EMIT deleteAsked(*task);
+    m_swipe = new RowSwipe(this, [this](const QModelIndex &index, RowSwipe::Side) {
+        const QString id = index.data(TodoTaskModel::kTaskRole).toString();
+        return !isLeaving(id) && !isDismissed(id);
     });
+    m_swipe->setAnimated(!ReduceMotion::isOn());
+    m_swipe->setHoldsDismissed(true);
+    connect(m_swipe, &RowSwipe::triggered, this, [this](const QModelIndex &index, RowSwipe::Side side) {
+        if (const std::optional<TodoItem> task = taskOf(index))
+            act(*task, side);
+    });
+    connect(m_swipe, &RowSwipe::dismissed, this, &TodoTaskList::dismiss);
     m_handles = new HandleReorder(this, [this](const QModelIndex &index) { return m_delegate->handleRect(visualRect(index)); });
     connect(m_handles, &HandleReorder::dragStarted, this, [this] { m_swipe->close(); });
     connect(m_handles, &HandleReorder::dropped, this, [this](int from, int to) {
@@ -448,8 +463,9 @@ TodoTaskList::TodoTaskList(const TodoPalette &palette, QWidget *parent)
     });
     if (FocusProvider *focus = AppState::find<FocusProvider>())
         connect(focus, &FocusProvider::changed, this, [this] {
-            rereadDots();
-            relayout();
+            // A timer's tick changes no dot; only a dot come or gone changes a row's height.
+            if (rereadDots())
+                relayout();
         });
 }
 
@@ -492,6 +508,11 @@ void TodoTaskList::setTasks(const QList<TodoItem> &tasks, bool archive, const QS
     QSet<QString> shown;
     for (const TodoItem &t : tasks)
         shown.insert(t.todoUgid);
+    // A row folding away whose task is gone has nothing left to do.
+    const QStringList folding = m_dismissed.keys();
+    for (const QString &id : folding)
+        if (!shown.contains(id))
+            dropDismissal(id);
     // Exits of tasks no longer shown or no longer leaving stop.
     const QList<QString> marked(m_leaving.begin(), m_leaving.end());
     for (const QString &id : marked)
@@ -621,9 +642,14 @@ double TodoTaskList::blinkPhase() const
     return m_blink->value();
 }
 
-void TodoTaskList::rereadDots()
+bool TodoTaskList::rereadDots()
 {
-    m_looks = FocusTaskDot::looksByTitle();
+    QHash<QString, FocusTaskDot::Look> looks = FocusTaskDot::looksByTitle();
+    const bool changed = looks != m_looks || m_looksEpoch == 0;
+    if (changed) {
+        m_looks = std::move(looks);
+        ++m_looksEpoch;
+    }
     // The phase runs while any timer runs; each frame paints only the rows in view that show it.
     m_running = m_looks.values().contains(FocusTaskDot::Look::running);
     const bool running = m_running;
@@ -635,6 +661,7 @@ void TodoTaskList::rereadDots()
         m_blink->stop();
         m_blink->setValue(1);
     }
+    return changed;
 }
 
 void TodoTaskList::mousePressEvent(QMouseEvent *event)
@@ -658,7 +685,7 @@ void TodoTaskList::mouseReleaseEvent(QMouseEvent *event)
     if (event->button() != Qt::LeftButton || !index.isValid() || index != pressed)
         return;
     const std::optional<TodoItem> task = taskOf(index);
-    if (!task || !m_delegate->tileRect(visualRect(index)).contains(at))
+    if (!task || isDismissed(task->todoUgid) || !m_delegate->tileRect(visualRect(index)).contains(at))
         return;
     if (m_delegate->checkRect(visualRect(index)).contains(at))
         Q_EMIT checkTapped(*task);
@@ -692,4 +719,95 @@ void TodoTaskList::resizeEvent(QResizeEvent *event)
 {
     QListView::resizeEvent(event);
     relayout();
+}
+
+void TodoTaskList::act(const TodoItem &task, RowSwipe::Side side)
+{
+    if (side == RowSwipe::Side::start)
+        Q_EMIT finishAsked(task);
+    else
+        Q_EMIT deleteAsked(task);
+}
+
+double TodoTaskList::collapseValue(const QString &todoUgid) const
+{
+    const auto it = m_dismissed.constFind(todoUgid);
+    return it == m_dismissed.constEnd() ? 1.0 : it->left;
+}
+
+std::optional<RowSwipe::Side> TodoTaskList::dismissedSide(const QString &todoUgid) const
+{
+    const auto it = m_dismissed.constFind(todoUgid);
+    return it == m_dismissed.constEnd() ? std::nullopt : std::optional<RowSwipe::Side>(it->side);
+}
+
+void TodoTaskList::dismiss(const QModelIndex &index, RowSwipe::Side side)
+{
+    const std::optional<TodoItem> task = taskOf(index);
+    if (!task)
+        return;
+    if (ReduceMotion::isOn()) {
+        act(*task, side);
+        return;
+    }
+    const QString id = task->todoUgid;
+    dropDismissal(id);
+    auto *anim = new QVariantAnimation(this);
+    anim->setDuration(RowSwipe::kSlideMs);
+    anim->setEasingCurve(QEasingCurve::InOutCubic);
+    anim->setStartValue(1.0);
+    anim->setEndValue(0.0);
+    m_dismissed.insert(id, Dismissal{*task, side, 1.0, anim});
+    connect(anim, &QVariantAnimation::valueChanged, this, [this, id, anim](const QVariant &v) {
+        auto it = m_dismissed.find(id);
+        if (it == m_dismissed.end() || it->anim != anim)
+            return;
+        it->left = v.toDouble();
+        if (const QModelIndex at = indexOf(id); at.isValid())
+            Q_EMIT m_delegate->sizeHintChanged(at);
+    });
+    connect(anim, &QVariantAnimation::finished, this, [this, id, anim] {
+        const auto it = m_dismissed.find(id);
+        if (it == m_dismissed.end() || it->anim != anim)
+            return;
+        it->anim = nullptr;
+        anim->deleteLater();
+        // Folded away until the action takes the task out of the list.
+        const Dismissal done = *it;
+        act(done.task, done.side);
+        dropDismissal(id);
+    });
+    viewport()->update(visualRect(index));
+    anim->start();
+}
+
+void TodoTaskList::dropDismissal(const QString &todoUgid)
+{
+    const auto it = m_dismissed.constFind(todoUgid);
+    if (it == m_dismissed.constEnd())
+        return;
+    if (it->anim) {
+        it->anim->stop();
+        it->anim->deleteLater();
+    }
+    m_dismissed.remove(todoUgid);
+    relayout();
+}
+
+QList<QPair<TodoItem, RowSwipe::Side>> TodoTaskList::takeDismissals()
+{
+    QList<QPair<TodoItem, RowSwipe::Side>> out;
+    const QStringList ids = m_dismissed.keys();
+    for (const QString &id : ids) {
+        const Dismissal d = m_dismissed.value(id);
+        out.append({d.task, d.side});
+        dropDismissal(id);
+    }
+    return out;
+}
+
+void TodoTaskList::finishDismissals()
+{
+    for (const auto &[task, side] : takeDismissals())
+        act(task, side);
 }

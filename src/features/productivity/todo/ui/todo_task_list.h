@@ -3,6 +3,7 @@
 #include "features/productivity/todo/todo_records.h"
 #include "features/productivity/todo/todo_style.h"
 #include "features/productivity/todo/ui/todo_controls.h"
+#include "toolkit/row_swipe.h"
 
 #include <QAbstractListModel>
 #include <QDate>
@@ -18,7 +19,6 @@ class AnimationController;
 class HandleReorder;
 class IdlePausableLoops;
 class QVariantAnimation;
-class RowSwipe;
 class TodoTaskList;
 
 // The tasks a list shows, one per row, in the todo state's order.
@@ -68,17 +68,28 @@ public:
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
 private:
+    // A row's height with what it was measured from, so a layout of thousands of rows compares
+    // a few fields instead of parsing dates and shaping text again.
     struct Height {
         int width = 0;
+        int looks = -1;
+        bool archive = false;
+        bool done = false;
+        int priority = 0;
         QString title;
-        int shape = 0; // notes, meta line, done, dot and segment, as bits
+        std::optional<QString> notes;
+        std::optional<QString> dueDate;
         int height = 0;
+        // The title's lines and the notes' line as painted.
+        QStringList lines;
+        QString notesLine;
     };
     struct Due {
         QString label;
         int days = 0;
     };
-    int fullHeight(const TodoItem &task, int width) const;
+    const Height &measured(const TodoItem &task, int width) const;
+    int fullHeight(const TodoItem &task, int width) const { return measured(task, width).height; }
     const Due *dueOf(const QString &dueDate) const;
     QFont font(int px, QFont::Weight weight) const;
     void paintTile(QPainter *p, const QRect &tile, const TodoItem &task, bool checked) const;
@@ -112,6 +123,15 @@ public:
     bool isLeaving(const QString &todoUgid) const { return m_leaving.contains(todoUgid); }
     // How much of a leaving row is left, 1 down to 0.
     double exitValue(const QString &todoUgid) const { return m_exit.value(todoUgid, 1.0); }
+    // A row slid out folds away over RowSwipe::kSlideMs before its action runs: how much of its
+    // height is left, 1 down to 0, and which action it shows.
+    bool isDismissed(const QString &todoUgid) const { return m_dismissed.contains(todoUgid); }
+    double collapseValue(const QString &todoUgid) const;
+    std::optional<RowSwipe::Side> dismissedSide(const QString &todoUgid) const;
+    // Runs the actions of the rows still folding away now (the page changes list or segment),
+    // or hands them over unrun (the page closes and runs them after).
+    void finishDismissals();
+    QList<QPair<TodoItem, RowSwipe::Side>> takeDismissals();
 
     QStringList ids() const;
     std::optional<TodoItem> taskOf(const QModelIndex &index) const;
@@ -133,6 +153,8 @@ public:
     double blinkPhase() const;
     // A focus timer runs, so the dots' phase moves; read again whenever the timers change.
     bool anyRunningDot() const { return m_running; }
+    // Raised whenever the dots read from the timers change.
+    int looksEpoch() const { return m_looksEpoch; }
 
 Q_SIGNALS:
     void checkTapped(const TodoItem &task);
@@ -152,7 +174,8 @@ protected:
     void updateGeometries() override;
 
 private:
-    void rereadDots();
+    // Answers whether any dot changed.
+    bool rereadDots();
     void relayout();
 
     TodoTaskModel *m_model;
@@ -164,9 +187,20 @@ private:
     bool m_archive = false;
     bool m_running = false;
     int m_bottom = 32;
+    int m_looksEpoch = 0;
     QSet<QString> m_leaving;
     QHash<QString, double> m_exit;
     QHash<QString, FocusTaskDot::Look> m_looks;
     QHash<QString, QVariantAnimation *> m_exits;
+    struct Dismissal {
+        TodoItem task;
+        RowSwipe::Side side = RowSwipe::Side::start;
+        double left = 1.0;
+        QVariantAnimation *anim = nullptr;
+    };
+    QHash<QString, Dismissal> m_dismissed;
+    void dismiss(const QModelIndex &index, RowSwipe::Side side);
+    void act(const TodoItem &task, RowSwipe::Side side);
+    void dropDismissal(const QString &todoUgid);
     QPersistentModelIndex m_pressed;
 };

@@ -17,6 +17,7 @@
 #include "toolkit/named_modules.h"
 #include "toolkit/navigator.h"
 #include "toolkit/route.h"
+#include "toolkit/long_press.h"
 #include "toolkit/row_swipe.h"
 #include "utils/app_state.h"
 #include "utils/detached.h"
@@ -577,6 +578,66 @@ TEST_F(TodoScreenTest, ATileSwipedPastThreeQuartersActsAndShortOfItSpringsBack)
     }
 }
 
+TEST_F(TodoScreenTest, ASwipedOutTileFoldsAwayBeforeItsActionAndNoSwitchOrCloseLosesIt)
+{
+    const struct {
+        const char *what;
+        double share;
+        const char *then; // "waits", "switches" (to the archive) or "closes" (the page), mid-fold
+        bool completed;   // else deleted
+    } cases[] = {
+        {"completes once folded", 0.8, "waits", true},
+        {"deletes once folded", -0.8, "waits", false},
+        {"a switch mid-fold completes at once", 0.8, "switches", true},
+        {"a close mid-fold still deletes", -0.8, "closes", false},
+    };
+    for (const auto &c : cases) {
+        const TodoItem t = task(c.what);
+        task("below it");
+        TodoScreen *screen = page();
+        TodoTaskList *list = screen->taskList();
+        const int full = list->rowRect(t.todoUgid).height();
+        swipeTask(screen, t.todoUgid, c.share);
+        const auto now = [&] { return todo().byId(t.todoUgid); };
+        ASSERT_TRUE(TestEnv::waitUntil([&] { return list->isDismissed(t.todoUgid); }, 2000)) << c.what << ": slid out";
+        // Slid out, the row folds away while its task is still there as it was.
+        ASSERT_TRUE(now()) << c.what;
+        EXPECT_FALSE(now()->isCompleted) << c.what;
+        const QString then = QLatin1String(c.then);
+        if (then == "waits") {
+            EXPECT_TRUE(TestEnv::waitUntil([&] {
+                const int h = list->rowRect(t.todoUgid).height();
+                return h > 0 && h < full && now() && !now()->isCompleted;
+            }, 2000)) << c.what << ": folding";
+        } else if (then == "switches") {
+            click(screen->segmentButton(true));
+            EXPECT_TRUE(screen->showsArchive());
+        } else {
+            window.reset();
+        }
+        const auto acted = [&] { return c.completed ? now() && now()->isCompleted : !now(); };
+        if (then == "waits") {
+            EXPECT_TRUE(TestEnv::waitUntil(acted, 2000)) << c.what;
+        } else {
+            pump();
+            EXPECT_TRUE(acted()) << c.what << ": at once";
+        }
+        if (c.completed) {
+            const qint64 stamp = now()->clientUpdatedAtMs;
+            QTest::qWait(RowSwipe::kSlideMs + 100);
+            pump();
+            EXPECT_EQ(now()->clientUpdatedAtMs, stamp) << c.what << ": done once only";
+        }
+        if (window) {
+            EXPECT_FALSE(list->isDismissed(t.todoUgid)) << c.what;
+            window.reset();
+        }
+        pump();
+        for (const TodoItem &left : todo().items())
+            todo().remove(left.todoUgid);
+    }
+}
+
 TEST_F(TodoScreenTest, ASecondaryClickOffersTheSwipeActionsToo)
 {
     const TodoItem a = task("A");
@@ -647,6 +708,54 @@ TEST_F(TodoScreenTest, AHandleDragReordersTheListAndTheOrderSurvivesAReload)
     fresh.dispose();
 }
 
+TEST_F(TodoScreenTest, AUserListsTabDraggedAfterALongPressTakesItsNewPlaceAndTheDefaultStaysFirst)
+{
+    runTask(todo().syncNow(true));
+    const std::optional<TodoList> a = todo().createList("A", "general:work");
+    const std::optional<TodoList> b = todo().createList("B", "general:work");
+    const std::optional<TodoList> c = todo().createList("C", "general:work");
+    ASSERT_TRUE(a && b && c);
+    const auto order = [&] {
+        QStringList out;
+        for (const TodoList &l : todo().lists())
+            out << (l.listUgid ? l.name : QStringLiteral("default"));
+        return out;
+    };
+    TodoScreen *screen = page();
+    const auto tab = [&](const std::optional<TodoList> &l) {
+        return screen->findChild<QWidget *>("todoTab-" + (l ? *l->listUgid : QStringLiteral("default")));
+    };
+    const auto longDrag = [&](QWidget *from, QWidget *over, bool hold) {
+        ASSERT_NE(from, nullptr);
+        ASSERT_NE(over, nullptr);
+        const QPoint start = from->rect().center();
+        const QPoint end = from->mapFromGlobal(over->mapToGlobal(QPoint(over->width() / 4, over->height() / 2)));
+        auto send = [from](QEvent::Type type, QPoint at) {
+            QMouseEvent e(type, at, from->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(from, &e);
+        };
+        send(QEvent::MouseButtonPress, start);
+        if (hold)
+            QTest::qWait(LongPress::kHoldMs + 150);
+        for (int i = 1; i <= 6; ++i)
+            send(QEvent::MouseMove, start + (end - start) * i / 6);
+        send(QEvent::MouseButtonRelease, end);
+        pump();
+    };
+    // Held, C goes before A; without the hold a drag moves nothing and taps nothing open.
+    longDrag(tab(c), tab(a), true);
+    EXPECT_EQ(order(), QStringList({"default", "C", "A", "B"}));
+    longDrag(tab(b), tab(c), false);
+    EXPECT_EQ(order(), QStringList({"default", "C", "A", "B"}));
+    EXPECT_EQ(todo().selectedListFor(TodoSurface::page), std::nullopt) << "a long press picks no list";
+    // Dragged onto the default tab, a user list lands first among the user lists only.
+    longDrag(tab(b), tab(std::nullopt), true);
+    EXPECT_EQ(order(), QStringList({"default", "B", "C", "A"}));
+    longDrag(tab(std::nullopt), tab(a), true);
+    EXPECT_EQ(order(), QStringList({"default", "B", "C", "A"})) << "the default list's tab does not move";
+}
+
 TEST_F(TodoScreenTest, SeeAllOpensThePlannersListsViewOnTheCardsList)
 {
     runTask(todo().syncNow(true));
@@ -669,8 +778,9 @@ TEST_F(TodoScreenTest, SeeAllOpensThePlannersListsViewOnTheCardsList)
         EXPECT_EQ(opened, 1) << "the dashboard's way to the planner tab";
         EXPECT_EQ(topContent<TodoScreen>(), nullptr) << "no page of its own";
         EXPECT_EQ(todo().selectedListFor(TodoSurface::page), b->listUgid);
-        if (withPlanner)
+        if (withPlanner) {
             EXPECT_TRUE(AppState::get<PlannerProvider>().takeListsRequest()) << "the planner opens on its lists view";
+        }
         window.reset();
         pump();
     }
