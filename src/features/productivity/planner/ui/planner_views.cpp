@@ -3,6 +3,7 @@
 #include "features/productivity/focus/focus_format.h"
 #include "l10n/app_localizations.h"
 #include "l10n/current_texts.h"
+#include "l10n/local_digits.h"
 #include "platform/haptics.h"
 #include "toolkit/named_modules.h"
 #include "utils/colors.h"
@@ -317,7 +318,7 @@ qreal PlannerCanvas::addWeekSummary(QRectF at, const PlannerRangeSummary &summar
             addBox(QRectF(x, y + 5, 8, 8), dot.isValid() ? dot : look.faint, Qt::transparent, 4);
             const QString name = l.name.value_or(current.name.isEmpty() ? t.focusLabelNone() : current.name);
             addText(QRectF(x + 14, y, w - 90, 18), name, look.text, 12.5);
-            addText(QRectF(x + w - 76, y, 76, 18), formatFocusDuration(t, l.focusSeconds), look.dim, 12, 400,
+            addText(QRectF(x + w - 76, y, 76, 18), localDigits(formatFocusDuration(t, l.focusSeconds), m_ctx.lang), look.dim, 12, 400,
                     Qt::AlignRight | Qt::AlignVCenter);
             y += 20;
         }
@@ -489,6 +490,9 @@ void PlannerCanvas::paintItem(QPainter &p, const Item &item)
             align = (align & ~Qt::AlignLeft) | Qt::AlignRight;
         else if (rtl() && (align & Qt::AlignRight))
             align = (align & ~Qt::AlignRight) | Qt::AlignLeft;
+        // The side is already the mirrored one: a right-to-left painter would turn it back.
+        if (rtl())
+            align |= Qt::AlignAbsolute;
         p.drawText(item.rect, int(align), m.elidedText(item.text, Qt::ElideRight, item.rect.width()));
         break;
     }
@@ -981,7 +985,7 @@ void PlannerDayView::build(qreal width)
     }
     m_items[zoneAt].rect = mirrored(QRectF(0, areaTop, width, y - areaTop));
     if (m_data.focusSeconds > 0) {
-        addText(QRectF(0, y + 8, width, 24), t.plannerFocusOn(formatFocusDuration(t, m_data.focusSeconds)), look.dim, 12.5, 500,
+        addText(QRectF(0, y + 8, width, 24), t.plannerFocusOn(localDigits(formatFocusDuration(t, m_data.focusSeconds), m_ctx.lang)), look.dim, 12.5, 500,
                 Qt::AlignCenter, QStringLiteral("planner-focus-time"));
         y += 36;
     }
