@@ -1,5 +1,7 @@
 #include "platform/sleep_watch.h"
 
+#include "platform/app_lifecycle.h"
+
 #include "utils/diag.h"
 #include "utils/reset_registry.h"
 
@@ -20,6 +22,7 @@ SleepWatch &SleepWatch::instance()
             QDBusConnection(watch.m_busName).disconnect(watch.m_service, kPath, kInterface, QStringLiteral("PrepareForSleep"), &watch,
                                                          SLOT(onPrepareForSleep(bool)));
         watch.m_listening = false;
+        watch.m_starting = false;
         watch.m_busName.clear();
         watch.m_service.clear();
     });
@@ -27,6 +30,20 @@ SleepWatch &SleepWatch::instance()
 }
 
 void SleepWatch::start()
+{
+    if (m_listening || m_starting)
+        return;
+    // The system bus is asked once the first frame is out: while the session bus is being
+    // connected on the pool (its launch can take tens of milliseconds), Qt's bus lock would hold
+    // the UI thread here.
+    m_starting = true;
+    AppLifecycle::instance().afterFirstFrame(this, [this] {
+        m_starting = false;
+        startNow();
+    });
+}
+
+void SleepWatch::startNow()
 {
     if (m_listening)
         return;

@@ -13,7 +13,8 @@ class SleepWatch : public QObject
 public:
     static SleepWatch &instance();
 
-    // Starts listening (once); without a system bus nothing is ever reported.
+    // Starts listening (once), after the first frame while one is due; without a system bus
+    // nothing is ever reported.
     void start();
     bool isListening() const { return m_listening; }
 
@@ -30,9 +31,11 @@ private Q_SLOTS:
 
 private:
     SleepWatch() = default;
+    void startNow();
     void listen(QDBusConnection bus, const QString &service);
 
     bool m_listening = false;
+    bool m_starting = false;
     QString m_busName;
     QString m_service;
 };

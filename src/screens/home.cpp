@@ -145,6 +145,11 @@ QWidget *HomeScreen::makeTab(int tab)
     return screen ? screen : new QWidget;
 }
 
+QWidget *HomeScreen::tabPlace(int tab)
+{
+    return tab >= 0 && tab < kTabCount ? m_stack->widget(tab) : nullptr;
+}
+
 void HomeScreen::buildTab(int tab)
 {
     if (tab < 0 || tab >= kTabCount || !_visitedScreens.contains(tab))

@@ -54,6 +54,7 @@ public:
     void showTab(int tab) override { _updateIndex(tab); }
     HomeDeckView *deckView() const override { return m_deckView; }
     bool showTodosSection() override { return _showTodosSection(); }
+    QWidget *tabPlace(int tab) override;
 
     // The rail position marked for a tab, and the tab a rail position opens.
     static int railPositionForTab(int tab);

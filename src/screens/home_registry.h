@@ -23,6 +23,9 @@ public:
     virtual HomeDeckView *deckView() const = 0;
     // Shows the planner's todo lists when the home screen is the current route.
     virtual bool showTodosSection() = 0;
+    // Where the tab's page will stand: a page made under it is styled once, not again when it
+    // moves there. Null where the host has no such place.
+    virtual QWidget *tabPlace(int tab) { return (void)tab, nullptr; }
 
 protected:
     ~HomeHost() = default;

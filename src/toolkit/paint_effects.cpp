@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -356,6 +357,77 @@ void paintShadows(QPainter &painter, const QRectF &rect, qreal radius, const QLi
 {
     for (const BoxShadow &s : shadows)
         paintShadow(painter, rect, radius, s);
+}
+
+void paintStretchedShadow(QPainter &painter, const QRectF &rect, qreal radius, const BoxShadow &shadow)
+{
+    const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const std::optional<ShadowPlan> full = planShadow(rect.size(), radius, shadow, dpr);
+    if (!full)
+        return;
+    // Beyond a corner and twice the blur's reach every row (and column) of the picture is the
+    // same, so a shape that long is drawn from a short one: its corners as they are, one middle
+    // strip stretched. Whole device pixels only, where pieces meet without a seam.
+    const qreal corner = std::ceil(full->radius) + 2 * full->margin;
+    const qreal shortSide = 2 * corner + 2;
+    const QSizeF shape = full->shape;
+    const bool wide = shape.width() > shortSide;
+    const bool tall = shape.height() > shortSide;
+    const qreal devicePixels = rect.width() * dpr;
+    if ((!wide && !tall) || dpr != std::round(dpr) || devicePixels != std::round(devicePixels)
+        || rect.height() * dpr != std::round(rect.height() * dpr) || painter.transform().type() > QTransform::TxTranslate) {
+        paintShadow(painter, rect, radius, shadow);
+        return;
+    }
+    const QSizeF small(wide ? shortSide : shape.width(), tall ? shortSide : shape.height());
+    const std::optional<ShadowPlan> plan =
+        planShadow(small - QSizeF(2 * shadow.spread, 2 * shadow.spread), radius, shadow, dpr);
+    if (!plan)
+        return;
+    QImage image;
+    if (QImage *cached = shadowCache().object(plan->key)) {
+        image = *cached;
+    } else {
+        image = makeShadow(*plan);
+        shadowCache().insert(plan->key, new QImage(image), image.width() * image.height());
+    }
+    const QPointF shapeTopLeft = rect.topLeft() - QPointF(shadow.spread, shadow.spread);
+    const QPointF at = shapeTopLeft + shadow.offset - QPointF(plan->margin, plan->margin);
+    const QSizeF whole = shape + QSizeF(2 * plan->margin, 2 * plan->margin);
+    // Along each axis, the edges of the three pieces in the short picture and where they land,
+    // in logical pixels: the lead and the end as they are, the two pixels between stretched.
+    const qreal lead = corner + plan->margin;
+    const QSizeF smallWhole = small + QSizeF(2 * plan->margin, 2 * plan->margin);
+    auto cuts = [lead](bool stretched, qreal source) -> std::array<qreal, 4> {
+        return stretched ? std::array<qreal, 4>{0, lead, lead + 2, source} : std::array<qreal, 4>{0, source, source, source};
+    };
+    auto lands = [lead](bool stretched, qreal source, qreal target) -> std::array<qreal, 4> {
+        return stretched ? std::array<qreal, 4>{0, lead, target - (source - lead - 2), target}
+                         : std::array<qreal, 4>{0, target, target, target};
+    };
+    const std::array<qreal, 4> sx = cuts(wide, smallWhole.width());
+    const std::array<qreal, 4> sy = cuts(tall, smallWhole.height());
+    const std::array<qreal, 4> tx = lands(wide, smallWhole.width(), whole.width());
+    const std::array<qreal, 4> ty = lands(tall, smallWhole.height(), whole.height());
+    painter.save();
+    // The middle strip is the same pixel across its width, so the plainest sampling is exact.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 3; ++col) {
+            const QRectF source(QPointF(sx[col], sy[row]) * dpr, QPointF(sx[col + 1], sy[row + 1]) * dpr);
+            const QRectF target(at + QPointF(tx[col], ty[row]), at + QPointF(tx[col + 1], ty[row + 1]));
+            if (source.isEmpty() || target.isEmpty())
+                continue;
+            painter.drawImage(target, image, source);
+        }
+    }
+    painter.restore();
+}
+
+void paintStretchedShadows(QPainter &painter, const QRectF &rect, qreal radius, const QList<BoxShadow> &shadows)
+{
+    for (const BoxShadow &s : shadows)
+        paintStretchedShadow(painter, rect, radius, s);
 }
 
 QImage backdrop(const QWidget *self, QWidget *source, const QRectF &rect, qreal sigma, qreal devicePixelRatio)

@@ -29,6 +29,11 @@ qreal blurSigma(qreal blurRadius);
 // before the shape itself so that a translucent fill lets it show, as a real shadow would.
 void paintShadow(QPainter &painter, const QRectF &rect, qreal radius, const BoxShadow &shadow);
 void paintShadows(QPainter &painter, const QRectF &rect, qreal radius, const QList<BoxShadow> &shadows);
+// The same shadows for large shapes, drawn from the picture of a short one whose middle is
+// stretched: shapes of any size share one picture, made once. Falls back to paintShadow where
+// the painter turns or the shape does not fall on whole pixels.
+void paintStretchedShadow(QPainter &painter, const QRectF &rect, qreal radius, const BoxShadow &shadow);
+void paintStretchedShadows(QPainter &painter, const QRectF &rect, qreal radius, const QList<BoxShadow> &shadows);
 // Starts making, off the UI thread, the pictures of these shadows for a shape of `size`, so that
 // its first paint finds them made: the same pictures paintShadow would make itself.
 void prepareShadows(const QSizeF &size, qreal radius, const QList<BoxShadow> &shadows, qreal devicePixelRatio);

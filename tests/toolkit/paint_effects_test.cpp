@@ -307,3 +307,52 @@ TEST(PaintEffects, ABlackShadowPaintsWhatItsFullColourPictureDoes)
             << ", scale " << c.scale << ", turn " << c.turn;
     }
 }
+
+// A card's shadow drawn from the short picture stretched lands, to within the blur's rounding,
+// what the whole picture does: wide, tall and both, black and in a colour, with a spread, at
+// twice the pixels, at a fractional place, translucent, and where it falls back (turned, a
+// shape off the pixel grid, one too short to stretch).
+TEST(PaintEffects, AStretchedShadowLooksLikeTheWholeOne)
+{
+    struct Case {
+        QRectF rect;
+        qreal radius;
+        BoxShadow shadow;
+        qreal dpr;
+        qreal turn = 0;
+        qreal opacity = 1;
+    };
+    const Case cases[] = {
+        {{30, 40, 330, 420}, 16, {QColor(0, 0, 0, 46), QPointF(0, 4), 12, 0}, 1},
+        {{30, 40, 330, 420}, 16, {QColor(96, 165, 250, 26), QPointF(), 16, 0}, 1},
+        {{30, 40, 340, 90}, 16, {QColor(0, 0, 0, 46), QPointF(0, 4), 12, 0}, 1},
+        {{30, 40, 60, 420}, 8, {QColor(255, 20, 147, 51), QPointF(2, 8), 6, 2}, 1},
+        {{30, 40, 330, 420}, 16, {QColor(0, 0, 0, 46), QPointF(0, 4), 12, 0}, 2},
+        {{30.5, 40.25, 330, 420}, 24, {QColor(0, 0, 0, 90), QPointF(0, 12), 32, 1.5}, 1, 0, 0.6},
+        {{30, 40, 330.5, 420}, 16, {QColor(0, 0, 0, 46), QPointF(0, 4), 12, 0}, 1},
+        {{30, 40, 40, 30}, 12, {QColor(0, 0, 0, 46), QPointF(0, 4), 12, 0}, 1},
+        {{30, 40, 330, 420}, 16, {QColor(0, 0, 0, 46), QPointF(0, 4), 12, 0}, 1, 3}};
+    auto paint = [](const Case &c, bool stretched) {
+        QImage image((QSizeF(400, 520) * c.dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(c.dpr);
+        image.fill(QColor(0, 18, 62));
+        QPainter p(&image);
+        p.setOpacity(c.opacity);
+        p.translate(200, 260);
+        p.rotate(c.turn);
+        p.translate(-200, -260);
+        if (stretched)
+            PaintEffects::paintStretchedShadow(p, c.rect, c.radius, c.shadow);
+        else
+            PaintEffects::paintShadow(p, c.rect, c.radius, c.shadow);
+        return image;
+    };
+    for (const Case &c : cases) {
+        TestEnv::resetAll();
+        const QImage whole = paint(c, false);
+        TestEnv::resetAll();
+        const QImage stretched = paint(c, true);
+        EXPECT_LE(largestDifference(whole, stretched), 2)
+            << "shadow of " << c.rect.width() << "x" << c.rect.height() << " at " << c.dpr << ", turn " << c.turn;
+    }
+}

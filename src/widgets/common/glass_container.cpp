@@ -46,15 +46,15 @@ void GlassContainer::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF card = QRectF(rect()).adjusted(kShadowRoom, kShadowRoom, -kShadowRoom, -kShadowRoom);
     if (ThemeLooks::papercraft()) {
-        PaintEffects::paintShadow(p, card, kRadius, BoxShadow{QColor(0x5D, 0x40, 0x37, 20), QPointF(0, 2), 8, 0});
+        PaintEffects::paintStretchedShadow(p, card, kRadius, BoxShadow{QColor(0x5D, 0x40, 0x37, 20), QPointF(0, 2), 8, 0});
         p.setBrush(withAlpha(PapercraftPalette::paper1, 0.92));
         p.setPen(QPen(withAlpha(PapercraftPalette::fold, 0.3), 1));
         p.drawRoundedRect(card, kRadius, kRadius);
         return;
     }
-    PaintEffects::paintShadows(p, card, kRadius,
-                               {BoxShadow{QColor(0, 0, 0, 46), QPointF(0, 4), 12, 0},
-                                BoxShadow{withAlpha(m_accent, 0.10), QPointF(0, 0), 16, 0}});
+    PaintEffects::paintStretchedShadows(p, card, kRadius,
+                                        {BoxShadow{QColor(0, 0, 0, 46), QPointF(0, 4), 12, 0},
+                                         BoxShadow{withAlpha(m_accent, 0.10), QPointF(0, 0), 16, 0}});
     QLinearGradient fill(card.topLeft(), card.bottomRight());
     fill.setColorAt(0, QColor(255, 255, 255, 41));
     fill.setColorAt(0.5, withAlpha(m_accent, 0.07));

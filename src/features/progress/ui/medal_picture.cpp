@@ -4,6 +4,8 @@
 #include "toolkit/icons.h"
 
 #include <QHash>
+#include <cmath>
+#include <QImageReader>
 #include <QPainter>
 
 namespace MedalPicture {
@@ -22,6 +24,33 @@ QHash<QString, QImage> &greyCache()
     return images;
 }
 
+// The picture made once at the size it is drawn, by key, shade and pixels.
+QHash<QString, QImage> &fittedCache()
+{
+    static QHash<QString, QImage> images;
+    return images;
+}
+
+// The key's picture at `pixels` a side, in grey when asked: a grey of the small picture costs a
+// fraction of one of the whole, and drawing it needs no scaling.
+QImage fitted(const QString &key, bool grey, int pixels)
+{
+    const QString k = QStringLiteral("%1|%2|%3").arg(key.toLower()).arg(grey).arg(pixels);
+    if (const auto it = fittedCache().constFind(k); it != fittedCache().constEnd())
+        return it.value();
+    const QImage source = image(key);
+    QImage made;
+    if (!source.isNull()) {
+        made = source.width() == pixels && source.height() == pixels
+                   ? source
+                   : source.scaled(pixels, pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        if (grey)
+            made = toGreyscale(made);
+    }
+    fittedCache().insert(k, made);
+    return made;
+}
+
 } // namespace
 
 QImage image(const QString &key)
@@ -30,7 +59,11 @@ QImage image(const QString &key)
     if (const auto it = cache().constFind(k); it != cache().constEnd())
         return it.value();
     const std::optional<QString> path = MedalCatalogue::imagePath(k);
-    QImage loaded = path ? QImage(*path) : QImage();
+    QImage loaded;
+    // Named as what it is, the reader goes straight to its own decoder instead of asking every
+    // image plugin whether it knows the file.
+    if (path)
+        QImageReader(*path, "png").read(&loaded);
     cache().insert(k, loaded);
     return loaded;
 }
@@ -65,11 +98,24 @@ bool paint(QPainter &painter, const QRectF &box, const QString &key, const Style
     painter.save();
     painter.setOpacity(painter.opacity() * style.opacity);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QImage picture = style.greyscale ? greyImage(key) : image(key);
+    const double side = std::min(box.width(), box.height());
+    const QRectF square(box.center().x() - side / 2, box.center().y() - side / 2, side, side);
+    // Drawn unturned and unscaled, the picture is made at the pixels it covers.
+    const QTransform &turn = painter.worldTransform();
+    const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const qreal pixels = side * dpr;
+    const bool plain = turn.type() <= QTransform::TxTranslate && pixels == std::round(pixels) && pixels > 0;
+    const QImage picture = plain ? fitted(key, style.greyscale, int(pixels))
+                                 : (style.greyscale ? greyImage(key) : image(key));
     const bool drawn = !picture.isNull();
     if (drawn) {
-        const double side = std::min(box.width(), box.height());
-        painter.drawImage(QRectF(box.center().x() - side / 2, box.center().y() - side / 2, side, side), picture);
+        if (plain) {
+            QImage shown = picture;
+            shown.setDevicePixelRatio(dpr);
+            painter.drawImage(square.topLeft(), shown);
+        } else {
+            painter.drawImage(square, picture);
+        }
     } else {
         const double side = std::min(box.width(), box.height()) * style.iconShare;
         const QRectF iconBox(box.center().x() - side / 2, box.center().y() - side / 2, side, side);

@@ -49,7 +49,7 @@ void install()
     HomeTabPage dashboard;
     dashboard.make = [](HomeHost &home) {
         return new DashboardWidget([&home] { home.showTab(3); }, [&home] { home.showTab(5); },
-                                   [&home] { home.showTab(1); }, [&home] { home.showTab(6); });
+                                   [&home] { home.showTab(1); }, [&home] { home.showTab(6); }, home.tabPlace(2));
     };
     dashboard.refresh = [](HomeHost &) { RefreshTicks::dashboard().add(); };
     HomeRegistry::setTab(2, std::move(dashboard));

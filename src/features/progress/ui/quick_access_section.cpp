@@ -147,7 +147,7 @@ void QuickAccessCard::paintEvent(QPaintEvent *)
         p.fillPath(shape, alpha(accent, 0.12));
         p.strokePath(shape, QPen(QColor(0x5D, 0x40, 0x37, 90), 1));
     } else {
-        PaintEffects::paintShadow(p, body, kInnerRadius, BoxShadow{alpha(accent, 0.18), QPointF(0, 4), 14, -2});
+        PaintEffects::paintStretchedShadow(p, body, kInnerRadius, BoxShadow{alpha(accent, 0.18), QPointF(0, 4), 14, -2});
         QLinearGradient fill(body.topLeft(), body.bottomRight());
         fill.setColorAt(0, alpha(accent, 0.24));
         fill.setColorAt(1, alpha(accent, 0.08));

@@ -103,12 +103,17 @@ TodoHomeCard::TodoHomeCard(std::function<void()> onOpenPage, QWidget *parent)
         m_undo.reset();
         rebuild();
     });
-    connect(&todos(), &TodoProvider::changed, this, [this] { rebuild(); });
+    // The body is built once the card has its width: built before, it would be built narrow and
+    // then again as soon as it is placed.
+    connect(&todos(), &TodoProvider::changed, this, [this] {
+        if (m_body)
+            rebuild();
+    });
     followTodoLook(this, [this] {
         m_palette = todoPaletteOf();
-        rebuild();
+        if (m_body)
+            rebuild();
     });
-    rebuild();
 }
 
 TodoHomeCard::~TodoHomeCard()
@@ -119,6 +124,8 @@ TodoHomeCard::~TodoHomeCard()
 void TodoHomeCard::showEvent(QShowEvent *event)
 {
     GlassContainer::showEvent(event);
+    if (!m_body)
+        rebuild();
     if (m_shownOnce)
         return;
     m_shownOnce = true;
@@ -139,7 +146,9 @@ bool TodoHomeCard::narrowFor(int width) const
 void TodoHomeCard::resizeEvent(QResizeEvent *event)
 {
     GlassContainer::resizeEvent(event);
-    if (narrowFor(width()) != m_narrow)
+    if (!m_body)
+        rebuild();
+    else if (narrowFor(width()) != m_narrow)
         QTimer::singleShot(0, this, [this] { rebuild(); });
 }
 

@@ -31,6 +31,7 @@
 #include <QMenu>
 #include <QTimer>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -474,6 +475,28 @@ TEST_F(TodoScreenTest, TheCardShowsFourUrgentTasksTicksWithAnUndoPillAndOpensThe
     EXPECT_TRUE(card->rowIds().isEmpty()) << card->rowIds().join(",").toStdString() << " / " << titles(todo().urgent(std::nullopt)).join(",").toStdString();
     ASSERT_NE(card->findChild<QLabel *>("todoNoUrgent"), nullptr);
     EXPECT_EQ(card->findChild<QLabel *>("todoNoUrgent")->text(), "Nothing urgent today ✓");
+}
+
+// Placed in a column, the card builds its body once, at its width: whatever it builds before
+// it is laid out stays (a body built narrow at no width would be thrown away at once).
+TEST_F(TodoScreenTest, TheCardBuildsItsBodyOnceItHasItsWidth)
+{
+    const TodoItem soon = task("Soon", day(0));
+    for (const int width : {700, 300}) {
+        auto *card = new TodoHomeCard([] {});
+        QList<QPointer<QWidget>> early;
+        for (QWidget *w : card->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            early.append(w);
+        auto *host = new QWidget;
+        auto *column = new QVBoxLayout(host);
+        column->addWidget(card);
+        column->addStretch();
+        show(host, QSize(width, 900));
+        for (const QPointer<QWidget> &w : early)
+            EXPECT_FALSE(w.isNull()) << "a body built before the card's width was thrown away at " << width;
+        EXPECT_EQ(card->narrow(), width < 400) << width;
+        EXPECT_EQ(card->rowIds(), QStringList{soon.todoUgid}) << width;
+    }
 }
 
 TEST_F(TodoScreenTest, TheCardGoesNarrowWithLargeTextAndItsWayInShowsTheCardsList)
