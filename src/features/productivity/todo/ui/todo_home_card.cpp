@@ -55,10 +55,13 @@ public:
         auto *column = new QVBoxLayout;
         column->setContentsMargins(0, narrow ? 6 : 0, 0, narrow ? 6 : 0);
         column->setSpacing(4);
+        // The title and its meta line stand in the middle of a row taller than they are.
+        column->addStretch();
         column->addWidget(new TodoTitleText(task, palette, 1, 13, this));
         const bool meta = TodoMetaRow::hasMeta(task);
         if (meta && narrow)
             column->addWidget(new TodoMetaRow(task, palette, this));
+        column->addStretch();
         row->addLayout(column, 1);
         if (!task.isCompleted)
             row->addWidget(new FocusTaskDot(task.title, 8, this));

@@ -499,6 +499,25 @@ TEST_F(TodoScreenTest, TheCardBuildsItsBodyOnceItHasItsWidth)
     }
 }
 
+TEST_F(TodoScreenTest, AWideCardRowsTitleStandsInTheMiddleOfItsRow)
+{
+    const TodoItem soon = task("Soon", day(0));
+    auto *card = new TodoHomeCard([] {});
+    auto *host = new QWidget;
+    auto *column = new QVBoxLayout(host);
+    column->addWidget(card);
+    column->addStretch();
+    show(host, QSize(700, 900));
+    QWidget *row = card->findChild<QWidget *>(QStringLiteral("todoCardRow-") + soon.todoUgid);
+    ASSERT_TRUE(row);
+    auto *title = row->findChild<TodoTitleText *>();
+    ASSERT_TRUE(title);
+    const int textHeight = title->heightForWidth(title->width());
+    ASSERT_GT(row->height(), textHeight + 8) << "the row is taller than its title";
+    const QRect box = row->findChild<QWidget *>(QStringLiteral("todoCardCheck"))->geometry();
+    EXPECT_NEAR(title->geometry().top() + textHeight / 2.0, box.center().y(), 3) << "the title's line is level with its box";
+}
+
 TEST_F(TodoScreenTest, TheCardGoesNarrowWithLargeTextAndItsWayInShowsTheCardsList)
 {
     const TodoItem a = task("Soon", day(0));
