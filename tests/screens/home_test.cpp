@@ -151,7 +151,7 @@ TEST_F(HomeScreenTest, StartUpDutiesRunAfterTheFirstFrameInOrder)
 {
     const QStringList duties = HomeRegistry::names(HomeEvent::firstFrame);
     EXPECT_EQ(duties, (QStringList{"reengagementDialog", "openWithReady", "shareIntakeDrain", "plannerLoad", "reviewReminder",
-                                   "cloudFilesInitialize", "outboxSweepStaged", "testSyncDrain", "menuBarAttach",
+                                   "NoteProvider.loadLocalNotes", "cloudFilesInitialize", "outboxSweepStaged", "testSyncDrain", "menuBarAttach",
                                    "textActionsOpenPending", "versionCheck", "releaseStartUpHeap"}));
     QStringList order;
     for (const QString &name : duties) {
@@ -168,8 +168,9 @@ TEST_F(HomeScreenTest, StartUpDutiesRunAfterTheFirstFrameInOrder)
 
     HomeScreen *home = openHome(2);
     EXPECT_TRUE(order.isEmpty()); // nothing before the first frame
-    ASSERT_TRUE(TestEnv::waitUntil([&] { return order.size() == 11; }));
-    EXPECT_EQ(order, (QStringList{"reengagementDialog", "openWithReady", "shareIntakeDrain", "plannerLoad", "cloud after reminder",
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return order.size() == 12; }));
+    EXPECT_EQ(order, (QStringList{"reengagementDialog", "openWithReady", "shareIntakeDrain", "plannerLoad", "NoteProvider.loadLocalNotes",
+                                  "cloud after reminder",
                                   "outboxSweepStaged", "testSyncDrain", "menuBarAttach", "textActionsOpenPending", "version",
                                   "releaseStartUpHeap"}));
     // The full sync comes last; the connection monitor and the focus state were made by the first build.
