@@ -180,10 +180,11 @@ TEST(AnalyticsTextsTest, EveryLanguageHoldsEveryTextAndOthersFallBackToEnglish)
     for (const char *key : {"timeAnalysis", "needMoreData", "recommendationEqual", "equalImage", "analysisFor", "back"})
         EXPECT_TRUE(keys.contains(QString::fromUtf8(key))) << key;
     for (const QString &language : AnalyticsTranslations::languages()) {
-        if (language != QLatin1String("en"))
+        if (language != QLatin1String("en")) {
             EXPECT_NE(AnalyticsTranslations::get(language, QStringLiteral("needMoreData")),
                       AnalyticsTranslations::get(QStringLiteral("en"), QStringLiteral("needMoreData")))
                 << "untranslated: " << language.toStdString();
+        }
         for (const QString &key : keys) {
             const QString text = AnalyticsTranslations::get(language, key);
             EXPECT_FALSE(text.isEmpty() || text == key) << language.toStdString() << " " << key.toStdString();

@@ -272,6 +272,8 @@ ActivityStreakWidget::ActivityStreakWidget(bool isTablet, QWidget *sidePanel, QW
     auto *spin = new QVBoxLayout(m_spinner);
     spin->addWidget(new ArcSpinner(paper ? QColor(0xFFD2691E) : QColor(0xFF60A5FA), 28, 3, 2, m_spinner), 0, Qt::AlignCenter);
     column->addWidget(m_spinner);
+    // Beside the heatmap the card is as tall as it: the room left goes below the calendar.
+    column->addStretch(1);
 
     auto *outer = new QHBoxLayout(this);
     outer->setContentsMargins(isTablet ? QMargins() : QMargins(16, 8, 16, 8));

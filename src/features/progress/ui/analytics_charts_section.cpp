@@ -48,7 +48,7 @@ ChartLegend *legend(QWidget *parent, const AppLocalizations &texts, QColor you, 
 {
     auto *l = new ChartLegend(parent);
     l->setObjectName(QStringLiteral("legend"));
-    l->setEntries({{you, texts.dashYou()}, {average, texts.dashAverage()}});
+    l->setEntries({{you, texts.dashYou(), QString()}, {average, texts.dashAverage(), QString()}});
     return l;
 }
 

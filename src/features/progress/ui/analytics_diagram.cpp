@@ -3,6 +3,7 @@
 #include "features/progress/analytics_service.h"
 #include "features/progress/analytics_translations.h"
 #include "features/progress/ui/animated_pie_chart.h"
+#include "widgets/common/stretched_box.h"
 #include "platform/haptics.h"
 #include "toolkit/animation_controller.h"
 #include "toolkit/curves.h"
@@ -10,13 +11,13 @@
 #include "toolkit/route.h"
 #include "utils/clock.h"
 #include "utils/colors.h"
+#include "widgets/common/wrapped_text.h"
 
 #include <QBoxLayout>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 
 namespace {
 
@@ -30,21 +31,16 @@ QLabel *iconLabel(const QString &icon, const QColor &colour, int size, QWidget *
     return label;
 }
 
-// Plain text in a colour and size, set through the palette and font: six cards of style sheets
-// would cost their first paint more than the rings do.
-QLabel *textLabel(const QString &text, const QColor &colour, int pixelSize, QFont::Weight weight, QWidget *parent)
+// Wrapped plain text in a colour and size, painted from one layout per width: the cards hold
+// a dozen such texts, and word-wrapped labels would shape each again for every width asked.
+WrappedText *textLabel(const QString &text, const QColor &colour, int pixelSize, QFont::Weight weight, QWidget *parent)
 {
-    auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setText(text);
+    auto *label = new WrappedText(text, parent);
     QFont f = label->font();
     f.setPixelSize(pixelSize);
     f.setWeight(weight);
     label->setFont(f);
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, colour);
-    label->setPalette(pal);
+    label->setColor(colour);
     return label;
 }
 
@@ -63,9 +59,12 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(Colors::withOpacity(m_tint, 0.3), 1));
-        p.setBrush(Colors::withOpacity(m_tint, 0.1));
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+        StretchedBox::paint(p, rect(), QStringLiteral("analyticsTint:") + m_tint.name(QColor::HexArgb), 14, 14,
+                            [tint = m_tint](QPainter &q, const QRect &area) {
+                                q.setPen(QPen(Colors::withOpacity(tint, 0.3), 1));
+                                q.setBrush(Colors::withOpacity(tint, 0.1));
+                                q.drawRoundedRect(QRectF(area).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+                            });
     }
 
 private:
@@ -185,14 +184,22 @@ void AnalyticsDiagram::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QColor accent = AnalyticsDiagrams::of(m_kind).accent;
-    const QRectF card = QRectF(rect()).adjusted(1, 1 + contentsMargins().top(), -1, -1);
-    QPainterPath path;
-    path.addRoundedRect(card, 24, 24);
-    p.fillPath(path, QColor(0xFF14142B));
-    QLinearGradient glow(card.topLeft(), card.topLeft() + QPointF(0, 90));
-    glow.setColorAt(0, Colors::withOpacity(accent, 0.18));
-    glow.setColorAt(1, Colors::withOpacity(accent, 0));
-    p.fillPath(path, glow);
-    p.setPen(QPen(Colors::withOpacity(accent, 0.5), 1.5));
-    p.drawPath(path);
+    // The accent's glow over the top 90 pixels is mixed into the card's colour, so the card is
+    // one fill: it is the largest area of the sheet.
+    StretchedBox::paint(p, rect().adjusted(0, contentsMargins().top(), 0, 0), QStringLiteral("analyticsCard:") + accent.name(), 27, 92,
+                        [accent](QPainter &q, const QRect &area) {
+                            const QColor base(0xFF14142B);
+                            const auto mix = [&](double a) {
+                                return QColor::fromRgbF(float(base.redF() * (1 - a) + accent.redF() * a),
+                                                        float(base.greenF() * (1 - a) + accent.greenF() * a),
+                                                        float(base.blueF() * (1 - a) + accent.blueF() * a));
+                            };
+                            const QRectF card = QRectF(area).adjusted(1, 1, -1, -1);
+                            QLinearGradient fill(card.topLeft(), card.topLeft() + QPointF(0, 90));
+                            fill.setColorAt(0, mix(0.18));
+                            fill.setColorAt(1, base);
+                            q.setPen(QPen(Colors::withOpacity(accent, 0.5), 1.5));
+                            q.setBrush(fill);
+                            q.drawRoundedRect(card, 24, 24);
+                        });
 }

@@ -2,6 +2,7 @@
 
 #include "features/progress/analytics_page_state.h"
 #include "features/progress/ui/analytics_diagram.h"
+#include "widgets/common/stretched_box.h"
 #include "platform/haptics.h"
 #include "toolkit/animation_controller.h"
 #include "toolkit/curves.h"
@@ -67,9 +68,13 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(QColor(255, 255, 255, underMouse() ? 60 : 30), 1));
-        p.setBrush(QColor(255, 255, 255, underMouse() ? 24 : 12));
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+        const bool hovered = underMouse();
+        StretchedBox::paint(p, rect(), hovered ? QStringLiteral("analyticsTap:hovered") : QStringLiteral("analyticsTap"), 16, 16,
+                            [hovered](QPainter &q, const QRect &area) {
+                                q.setPen(QPen(QColor(255, 255, 255, hovered ? 60 : 30), 1));
+                                q.setBrush(QColor(255, 255, 255, hovered ? 24 : 12));
+                                q.drawRoundedRect(QRectF(area).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+                            });
     }
 };
 

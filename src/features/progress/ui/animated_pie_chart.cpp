@@ -7,9 +7,9 @@
 #include "utils/colors.h"
 #include "widgets/common/charts/chart_legend.h"
 #include "widgets/common/charts/ring_chart.h"
+#include "widgets/common/wrapped_text.h"
 
 #include <QBoxLayout>
-#include <QLabel>
 
 namespace {
 
@@ -29,23 +29,18 @@ AnimatedPieChart::AnimatedPieChart(int correct, int incorrect, QString title, QS
     , m_incorrect(incorrect)
     , m_correctLabel(std::move(correctLabel))
     , m_incorrectLabel(std::move(incorrectLabel))
-    , m_title(new QLabel(this))
+    , m_title(new WrappedText(title, this))
     , m_ring(new RingChart(this))
     , m_legend(new ChartLegend(this))
     , m_grow(new AnimationController(this, kGrowMs))
     , m_count(new AnimationController(this, kCountMs))
 {
-    m_title->setTextFormat(Qt::PlainText);
-    m_title->setAlignment(Qt::AlignCenter);
-    m_title->setWordWrap(true);
-    m_title->setText(title);
+    m_title->setAlignment(Qt::AlignHCenter);
     QFont titleFont = m_title->font();
     titleFont.setPixelSize(15);
     titleFont.setWeight(QFont::DemiBold);
     m_title->setFont(titleFont);
-    QPalette pal = m_title->palette();
-    pal.setColor(QPalette::WindowText, Qt::white);
-    m_title->setPalette(pal);
+    m_title->setColor(Qt::white);
     m_ring->setObjectName(QStringLiteral("pie"));
     m_ring->setFixedHeight(160);
     m_ring->setMinimumWidth(2 * int(kHole + kTouched) + 8);

@@ -5,8 +5,8 @@
 
 class AnimationController;
 class ChartLegend;
-class QLabel;
 class RingChart;
+class WrappedText;
 
 // One group of answers as a ring with a hole: the correct share green, the incorrect amber,
 // growing in over 800 ms; the share of correct answers counts up in the middle, and the slice
@@ -33,7 +33,7 @@ private:
     int m_incorrect;
     QString m_correctLabel;
     QString m_incorrectLabel;
-    QLabel *m_title;
+    WrappedText *m_title;
     RingChart *m_ring;
     ChartLegend *m_legend;
     AnimationController *m_grow;

@@ -43,6 +43,7 @@ GamificationScreen::GamificationScreen(QWidget *parent)
 
     auto *bar = new QHBoxLayout;
     bar->setContentsMargins(8, 8, 16, 0);
+    bar->setSpacing(8);
     bar->addWidget(m_back);
     bar->addWidget(m_title);
     bar->addStretch();
@@ -80,6 +81,15 @@ void GamificationScreen::reread()
     m_back->setIcon(QIcon(arrow));
     m_title->setText(CurrentTexts::of(this).gamificationScreenTitle());
     m_title->setStyleSheet(QStringLiteral("color: %1; font-size: 20px; font-weight: 700;").arg(ink.name()));
+    // Flat on the page; a soft round tint in the ink under the pointer or when pressed, not the
+    // platform's light panel.
+    QColor hover = ink;
+    hover.setAlphaF(0.12);
+    QColor pressed = ink;
+    pressed.setAlphaF(0.2);
+    m_back->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; border-radius: 20px; padding: 8px; }"
+                                         "QToolButton:hover { background: %1; } QToolButton:pressed { background: %2; }")
+                              .arg(hover.name(QColor::HexArgb), pressed.name(QColor::HexArgb)));
     update();
 }
 

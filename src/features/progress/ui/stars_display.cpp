@@ -172,7 +172,8 @@ EpicStarsDialog::EpicStarsDialog(bool isPapercraft, QWidget *parent)
     setLayoutDirection(AppState::get<LocaleProvider>().isRTL() ? Qt::RightToLeft : Qt::LeftToRight);
     const AppLocalizations &t = CurrentTexts::of(this);
     const QString ink = m_paper ? QStringLiteral("#3E2723") : QStringLiteral("white");
-    setFixedWidth(360);
+    // 360 wide where there is room; a phone's dialog room is narrower, and the texts wrap.
+    setMaximumWidth(kDialogWidth);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(16);
@@ -244,6 +245,11 @@ EpicStarsDialog::EpicStarsDialog(bool isPapercraft, QWidget *parent)
     m_loops->idleLoop(m_rotation, [c = m_rotation] { c->repeat(); });
     m_loops->idleLoop(m_pulse, [c = m_pulse] { c->repeat(true); }, 0.5);
     m_loops->idleLoop(m_sparkle, [c = m_sparkle] { c->repeat(true); }, 0.0);
+}
+
+QSize EpicStarsDialog::sizeHint() const
+{
+    return {kDialogWidth, heightForWidth(kDialogWidth)};
 }
 
 double EpicStarsDialog::pop() const { return m_scale->value(); }

@@ -45,11 +45,13 @@ public:
     double rotation() const;
     double pulse() const;
     double sparkle() const;
+    QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    static constexpr int kDialogWidth = 360;
     bool m_paper;
     AnimationController *m_scale;
     AnimationController *m_rotation;

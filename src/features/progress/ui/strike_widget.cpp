@@ -28,6 +28,18 @@ bool isDefaultLook()
     return theme != QLatin1String("fantasy") && theme != QLatin1String("anime") && theme != QLatin1String("papercraft");
 }
 
+// A thin bar in the page's ink instead of the platform's grey one with its arrows.
+QString scrollSheet()
+{
+    const bool paper = AppState::get<ThemeProvider>().currentTheme() == QLatin1String("papercraft");
+    return QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"
+                          "QScrollBar:vertical { background: transparent; width: 6px; margin: 2px; }"
+                          "QScrollBar::handle:vertical { background: %1; border-radius: 3px; min-height: 24px; }"
+                          "QScrollBar::add-line, QScrollBar::sub-line { height: 0; }"
+                          "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }")
+        .arg(paper ? QStringLiteral("rgba(93,78,55,70)") : QStringLiteral("rgba(255,255,255,50)"));
+}
+
 } // namespace
 
 StrikeWidget::StrikeWidget(QWidget *parent)
@@ -47,7 +59,7 @@ StrikeWidget::StrikeWidget(QWidget *parent)
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    m_scroll->setStyleSheet(scrollSheet());
     m_scroll->setWidget(m_content);
     auto *box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
@@ -59,7 +71,10 @@ StrikeWidget::StrikeWidget(QWidget *parent)
     connect(&AppState::get<LocaleProvider>(), &LocaleProvider::changed, this, [this] {
         setLayoutDirection(AppState::get<LocaleProvider>().isRTL() ? Qt::RightToLeft : Qt::LeftToRight);
     });
-    connect(&AppState::get<ThemeProvider>(), &ThemeProvider::changed, this, qOverload<>(&QWidget::update));
+    connect(&AppState::get<ThemeProvider>(), &ThemeProvider::changed, this, [this] {
+        m_scroll->setStyleSheet(scrollSheet());
+        update();
+    });
     setLayoutDirection(AppState::get<LocaleProvider>().isRTL() ? Qt::RightToLeft : Qt::LeftToRight);
     // Back in the foreground: the figures may have moved meanwhile; the pack flags have not.
     connect(&AppLifecycle::instance(), &AppLifecycle::stateChanged, this, [this](AppLifecycleState state) {

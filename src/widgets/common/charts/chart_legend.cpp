@@ -1,6 +1,7 @@
 #include "widgets/common/charts/chart_legend.h"
 
 #include "toolkit/appearance.h"
+#include "widgets/common/stretched_box.h"
 #include "widgets/common/theme_look.h"
 
 #include <QFontMetricsF>
@@ -96,12 +97,15 @@ QString ChartLegend::shownLabel(int index) const
     return fm.elidedText(m_entries.at(index).label, Qt::ElideRight, std::max(0.0, width() - kSwatch - kDotGap));
 }
 
-QSizeF ChartLegend::entrySize(const Entry &e) const
+QSizeF ChartLegend::entrySize(const Entry &e, QSizeF *textWidths) const
 {
     const QFontMetricsF fm(legendFont());
-    double width = kDot + kDotGap + fm.horizontalAdvance(e.label);
+    const double label = fm.horizontalAdvance(e.label);
+    const double value = e.value.isEmpty() ? 0 : QFontMetricsF(valueFont()).horizontalAdvance(e.value);
+    *textWidths = QSizeF(label, value);
+    double width = kDot + kDotGap + label;
     if (!e.value.isEmpty())
-        width += kDotGap + QFontMetricsF(valueFont()).horizontalAdvance(e.value);
+        width += kDotGap + value;
     const double height = std::max(fm.height(), kDot);
     if (m_style == Style::pills)
         return {width + 2 * kPillPadX, height + 2 * kPillPadY};
@@ -113,11 +117,21 @@ const QList<QSizeF> &ChartLegend::entrySizes() const
     const QFont font = legendFont();
     if (m_sizes.size() != m_entries.size() || !(m_sizesFont == font)) {
         m_sizes.clear();
-        for (const Entry &e : m_entries)
-            m_sizes.append(entrySize(e));
+        m_textWidths.clear();
+        for (const Entry &e : m_entries) {
+            QSizeF widths;
+            m_sizes.append(entrySize(e, &widths));
+            m_textWidths.append(widths);
+        }
         m_sizesFont = font;
     }
     return m_sizes;
+}
+
+const QList<QSizeF> &ChartLegend::textWidths() const
+{
+    entrySizes();
+    return m_textWidths;
 }
 
 QList<QRectF> ChartLegend::entryRects(int width) const
@@ -234,10 +248,17 @@ void ChartLegend::paintEvent(QPaintEvent *)
         const Entry &e = m_entries.at(i);
         QRectF box = rects.at(i);
         if (m_style == Style::pills) {
-            p.setPen(QPen(withAlpha(e.color, 0.3), 1));
-            p.setBrush(withAlpha(e.color, 0.1));
-            const QRectF pill = box.adjusted(0.5, 0.5, -0.5, -0.5);
-            p.drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
+            // Stretched from a small picture per colour and height: an antialiased pill costs
+            // its paint more than its text does.
+            const QRect area(qRound(box.left()), qRound(box.top()), qRound(box.width()), qRound(box.height()));
+            const int corner = (area.height() + 1) / 2 + 1;
+            StretchedBox::paint(p, area, QStringLiteral("legendPill:") + e.color.name(QColor::HexArgb), corner, corner,
+                                [color = e.color](QPainter &q, const QRect &at) {
+                                    q.setPen(QPen(withAlpha(color, 0.3), 1));
+                                    q.setBrush(withAlpha(color, 0.1));
+                                    const QRectF pill = QRectF(at).adjusted(0.5, 0.5, -0.5, -0.5);
+                                    q.drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
+                                });
             box = box.adjusted(kPillPadX, 0, -kPillPadX, 0);
         }
         // Dot, label, value: from the reading start.
@@ -251,13 +272,18 @@ void ChartLegend::paintEvent(QPaintEvent *)
         p.setPen(Qt::NoPen);
         p.setBrush(e.color);
         p.drawEllipse(QRectF(dot.left(), dot.center().y() - kDot / 2, kDot, kDot));
-        const double labelWidth = fm.horizontalAdvance(e.label) + 1;
+        // The widths measured for the layout; each text is shaped once more, to be drawn.
+        const QSizeF widths = textWidths().at(i);
+        const auto drawAt = [&](const QRectF &r, const QFontMetricsF &metrics, double w, const QString &text) {
+            const double left = r.left() + (r.width() - w) / 2;
+            p.drawText(QPointF(left, r.center().y() - (metrics.ascent() + metrics.descent()) / 2 + metrics.ascent()), text);
+        };
         p.setFont(font);
         p.setPen(palette.text);
-        p.drawText(place(labelWidth), Qt::AlignVCenter | Qt::AlignHCenter, e.label);
+        drawAt(place(widths.width() + 1), fm, widths.width(), e.label);
         if (!e.value.isEmpty()) {
             p.setFont(valueFont());
-            p.drawText(place(valueMetrics.horizontalAdvance(e.value) + 1), Qt::AlignVCenter | Qt::AlignHCenter, e.value);
+            drawAt(place(widths.height() + 1), valueMetrics, widths.height(), e.value);
         }
     }
 }

@@ -50,15 +50,19 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QSizeF entrySize(const Entry &entry) const;
+    // `textWidths` gets the label's width and the value's.
+    QSizeF entrySize(const Entry &entry, QSizeF *textWidths) const;
     // Each entry's size, measured once per entries, style and font: a layout asks the height for
     // many widths, and each measure shapes every label.
     const QList<QSizeF> &entrySizes() const;
+    // Each entry's label width and value width, measured with its size.
+    const QList<QSizeF> &textWidths() const;
 
     QList<Entry> m_entries;
     Style m_style = Style::dots;
     std::optional<ChartPalette> m_palette;
     bool m_column = false;
     mutable QList<QSizeF> m_sizes;
+    mutable QList<QSizeF> m_textWidths;
     mutable QFont m_sizesFont;
 };

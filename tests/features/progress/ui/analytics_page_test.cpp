@@ -23,6 +23,7 @@
 #include "toolkit/route.h"
 #include "widgets/common/charts/chart_legend.h"
 #include "widgets/common/charts/ring_chart.h"
+#include "widgets/common/wrapped_text.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -154,7 +155,7 @@ TEST_F(AnalyticsPageTest, APhoneShowsTheCardsInAColumnWithTheirVerdictsAndFactsT
     EXPECT_FALSE(page->isTwoPane());
     const QList<AnalyticsDiagram *> cards = page->diagrams();
     ASSERT_EQ(cards.size(), 3);
-    EXPECT_EQ(named<QLabel>(cards.at(0), "verdict")->text(), cards.at(0)->analysis().analysis);
+    EXPECT_EQ(named<WrappedText>(cards.at(0), "verdict")->text(), cards.at(0)->analysis().analysis);
     EXPECT_TRUE(cards.at(0)->analysis().analysis.startsWith("It seems you perform better during the day."));
     EXPECT_NE(named(cards.at(0), "tip"), nullptr);
     EXPECT_EQ(named(cards.at(1), "tip"), nullptr) << "only the time card gives a tip";

@@ -68,8 +68,9 @@ protected:
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         const QString unlocked = CurrentTexts::of(screen).themeUnlocked();
-        if (waitForUnlock)
+        if (waitForUnlock) {
             ASSERT_TRUE(TestEnv::waitUntil([&] { return status("papercraft") == unlocked; })) << "the merged days unlock it";
+        }
     }
 
     QLabel *tileLabel(const QString &theme, const char *name) const
@@ -148,6 +149,9 @@ TEST_F(GamificationScreenTest, TheDialogShowsTheRingWhileFilesArriveAndAFailureA
     model.failNext("GET", "/themes/papercraft/", ServerModel::Fault::serverError, 20);
     tap("papercraft");
     ASSERT_TRUE(TestEnv::waitUntil([&] { return dialog() != nullptr; }));
+    EXPECT_TRUE(in<QPushButton>("getTheme")->isVisible());
+    EXPECT_FALSE(in<QLabel>("percent")->isVisible()) << "no ring before the download starts";
+    grab(Screenshots::folder("gamification"), "Screenshot_dialog_idle");
     QTest::mouseClick(in<QPushButton>("getTheme"), Qt::LeftButton);
     ASSERT_TRUE(server.waitForRequests("GET", "/themes/papercraft/math.box.png", 1, 60000));
     TestEnv::pump();

@@ -183,7 +183,9 @@ TEST_F(StrikeWidgetTest, ScreenshotsOfThePage)
     };
     const Shot shots[] = {{"default", "en", {390, 844}, false}, {"default", "en", {390, 844}, true},
                           {"papercraft", "en", {1180, 820}, false}, {"default", "en", {1440, 900}, false},
-                          {"default", "fa", {390, 844}, true}};
+                          {"default", "fa", {390, 844}, true},     {"fantasy", "en", {390, 844}, true},
+                          {"fantasy", "en", {1440, 900}, false},   {"anime", "en", {390, 844}, false},
+                          {"anime", "en", {1180, 820}, false}};
     for (const Shot &s : shots) {
         runTask(AppState::get<ThemeProvider>().setTheme(s.theme));
         runTask(AppState::get<LocaleProvider>().setLocale(s.language));
