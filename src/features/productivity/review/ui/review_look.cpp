@@ -8,6 +8,7 @@
 #include "widgets/common/charts/bar_labels.h"
 #include "utils/colors.h"
 #include "widgets/common/theme_look.h"
+#include "widgets/common/transparent_scroll.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -183,14 +184,13 @@ QScrollArea *ReviewLook::scrollingColumn(QWidget *column, int maxWidth, int top,
     auto *scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
-    scroll->viewport()->setAutoFillBackground(false);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     auto *holder = new QWidget;
-    holder->setAutoFillBackground(false);
     auto *centre = new QHBoxLayout(holder);
     centre->setContentsMargins(16, top, 16, bottom);
     centre->addWidget(column, 1);
     scroll->setWidget(holder);
+    // Without a sheet of its own: a sheet here would restyle every card and line the column holds.
+    seeThroughScroll(scroll);
     keepCentred(scroll->viewport(), centre, maxWidth, 16, top, bottom);
     return scroll;
 }
