@@ -15,6 +15,7 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTextLayout>
@@ -38,10 +39,9 @@ ReviewCoachButton::ReviewCoachButton(qreal fontSize, std::function<void()> onPre
 {
     setObjectName(QStringLiteral("review-coach-button"));
     setCursor(Qt::PointingHandCursor);
-    // The label is painted here, in lines; the button's own text stays empty so the style
-    // draws only the panel, and the label is its accessible name.
+    // The label is painted here, in lines; the style draws only the panel.
     m_label = CurrentTexts::of(this).reviewLookBackWithCoach();
-    setAccessibleName(m_label);
+    setText(m_label);
     setToolTip(m_label);
     setIcon(QIcon(Icons::pixmap(QStringLiteral("round/auto_awesome"), QSizeF(kIcon, kIcon), Qt::white, 2.0)));
     setIconSize(QSize(kIcon, kIcon));
@@ -118,7 +118,15 @@ int ReviewCoachButton::heightForWidth(int width) const
 QSize ReviewCoachButton::sizeHint() const
 {
     const int one = int(std::ceil(QFontMetricsF(font()).horizontalAdvance(m_label))) + 2 * kPadX + kIcon + kGap;
-    return QSize(one, heightForWidth(one));
+    // As tall as the label's lines at the width it has: a fixed height follows its hint.
+    return QSize(one, heightForWidth(width() > 1 ? width() : one));
+}
+
+void ReviewCoachButton::resizeEvent(QResizeEvent *event)
+{
+    QPushButton::resizeEvent(event);
+    if (heightForWidth(event->size().width()) != heightForWidth(event->oldSize().width()))
+        updateGeometry();
 }
 
 QSize ReviewCoachButton::minimumSizeHint() const

@@ -425,10 +425,11 @@ TEST(ReportsFadeIn, ARowRisesFromAQuarterOfItsHeightAsItFadesInAndARebuiltOneGoe
         auto *fade = new ReportsFadeIn(row, c.begun, &host);
         fade->setGeometry(0, 0, 300, 80);
         EXPECT_NEAR(fade->opacity(), c.opacity, 1e-6) << c.begun;
+        EXPECT_EQ(row->graphicsEffect() != nullptr, c.begun < 1.0) << c.begun;
+        // Hidden, the entrance holds still; shown, the row first stands where its progress says.
+        host.show();
         EXPECT_EQ(row->y(), int(std::lround((1.0 - c.opacity) * 80 / 4.0))) << c.begun;
         EXPECT_EQ(row->height(), 80);
-        EXPECT_EQ(row->graphicsEffect() != nullptr, c.begun < 1.0) << c.begun;
-        host.show();
         ASSERT_TRUE(TestEnv::waitUntil([&] { return fade->done(); }, 3000)) << c.begun;
         EXPECT_EQ(row->y(), 0);
         EXPECT_EQ(row->graphicsEffect(), nullptr);

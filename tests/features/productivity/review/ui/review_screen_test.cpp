@@ -283,6 +283,7 @@ TEST(ReviewCoachButton, ALongLabelWrapsToTwoLinesThenEndsWithAnEllipsisAndTheBut
     const QString label = CurrentTexts::of(&button).reviewLookBackWithCoach();
     const qreal one = QFontMetricsF(button.font()).horizontalAdvance(label);
     const int chrome = button.sizeHint().width() - int(std::ceil(one));
+    ASSERT_GT(chrome, 0);
     struct Case {
         const char *name;
         int width;
@@ -294,11 +295,13 @@ TEST(ReviewCoachButton, ALongLabelWrapsToTwoLinesThenEndsWithAnEllipsisAndTheBut
         const QStringList lines = button.labelLines(c.width);
         ASSERT_EQ(lines.size(), c.lines) << c.name;
         EXPECT_EQ(lines.last().endsWith(QChar(0x2026)), c.cut) << c.name;
-        if (!c.cut)
+        if (!c.cut) {
             EXPECT_EQ(lines.join(QLatin1Char(' ')), label) << c.name << ": nothing lost";
+        }
         EXPECT_GE(button.heightForWidth(c.width), 52) << c.name;
-        if (c.lines == 2)
+        if (c.lines == 2) {
             EXPECT_GT(button.heightForWidth(c.width), button.heightForWidth(chrome + int(one) + 40)) << c.name << ": two lines, taller";
+        }
     }
 
     // In a narrow column the layout gives it the height of its two lines; a tap reaches its callback.
@@ -314,5 +317,5 @@ TEST(ReviewCoachButton, ALongLabelWrapsToTwoLinesThenEndsWithAnEllipsisAndTheBut
     EXPECT_EQ(inColumn->height(), inColumn->heightForWidth(inColumn->width()));
     QTest::mouseClick(inColumn, Qt::LeftButton);
     EXPECT_EQ(pressed, 1);
-    EXPECT_EQ(inColumn->accessibleName(), label);
+    EXPECT_EQ(inColumn->text(), label);
 }
