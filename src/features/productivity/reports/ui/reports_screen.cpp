@@ -99,7 +99,7 @@ ReportsView::ReportsView(std::function<void()> onBack, int bottomPadding, QWidge
     layout->setContentsMargins(0, 0, 0, 0);
     auto *column = new QWidget;
     m_column = ReviewLook::column(column, 14);
-    m_scroll = ReviewLook::scrollingColumn(column, 860, 8, bottomPadding);
+    m_scroll = ReviewLook::scrollingColumn(column, 860, 8, bottomPadding, ReviewLook::Transparency::sheet);
     layout->addWidget(m_scroll);
     connect(m_state, &ReportsState::changed, this, &ReportsView::scheduleRebuild);
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &ReportsView::maybeLoadMore);

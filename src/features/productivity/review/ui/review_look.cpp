@@ -179,7 +179,7 @@ QHBoxLayout *ReviewLook::row(QWidget *w)
     return row;
 }
 
-QScrollArea *ReviewLook::scrollingColumn(QWidget *column, int maxWidth, int top, int bottom)
+QScrollArea *ReviewLook::scrollingColumn(QWidget *column, int maxWidth, int top, int bottom, Transparency transparency)
 {
     auto *scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
@@ -189,8 +189,12 @@ QScrollArea *ReviewLook::scrollingColumn(QWidget *column, int maxWidth, int top,
     centre->setContentsMargins(16, top, 16, bottom);
     centre->addWidget(column, 1);
     scroll->setWidget(holder);
-    // Without a sheet of its own: a sheet here would restyle every card and line the column holds.
-    seeThroughScroll(scroll);
+    if (transparency == Transparency::sheet) {
+        scroll->viewport()->setAutoFillBackground(false);
+        scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    } else {
+        seeThroughScroll(scroll);
+    }
     keepCentred(scroll->viewport(), centre, maxWidth, 16, top, bottom);
     return scroll;
 }
