@@ -59,10 +59,21 @@ icu::UnicodeString withoutPlaceholderEra(const icu::UnicodeString &pattern, cons
     return toIcu(out.trimmed());
 }
 
+// A formatter keeps its calendar's fields while it works: one caller at a time.
+std::mutex &formattersInUse()
+{
+    static std::mutex m;
+    return m;
+}
+
 struct Cache {
     std::mutex mutex;
     QHash<QString, std::shared_ptr<icu::SimpleDateFormat>> formats;
     QHash<QString, bool> failed;
+    // Per language and calendar: the pattern generator, and the first formatter made, whose
+    // copies take other patterns without reading the locale's date symbols again.
+    QHash<QString, std::shared_ptr<icu::DateTimePatternGenerator>> generators;
+    QHash<QString, std::shared_ptr<icu::SimpleDateFormat>> firsts;
 };
 
 Cache &cache()
@@ -72,6 +83,8 @@ Cache &cache()
         std::lock_guard guard(c.mutex);
         c.formats.clear();
         c.failed.clear();
+        c.generators.clear();
+        c.firsts.clear();
     });
     return c;
 }
@@ -87,13 +100,18 @@ std::shared_ptr<icu::SimpleDateFormat> formatter(const QString &calendarId, cons
     if (c.failed.contains(key))
         return nullptr;
     const icu::Locale locale = localeOf(languageCode, calendarId);
+    const QString localeKey = languageCode + u'|' + calendarId;
     UErrorCode status = U_ZERO_ERROR;
     icu::UnicodeString pattern = toIcu(text);
     if (skeleton) {
-        std::unique_ptr<icu::DateTimePatternGenerator> generator(icu::DateTimePatternGenerator::createInstance(locale, status));
-        if (U_FAILURE(status) || !generator) {
-            c.failed.insert(key, true);
-            return nullptr;
+        std::shared_ptr<icu::DateTimePatternGenerator> generator = c.generators.value(localeKey);
+        if (!generator) {
+            generator.reset(icu::DateTimePatternGenerator::createInstance(locale, status));
+            if (U_FAILURE(status) || !generator) {
+                c.failed.insert(key, true);
+                return nullptr;
+            }
+            c.generators.insert(localeKey, generator);
         }
         pattern = generator->getBestPattern(pattern, status);
         if (U_FAILURE(status)) {
@@ -103,12 +121,23 @@ std::shared_ptr<icu::SimpleDateFormat> formatter(const QString &calendarId, cons
         if (calendarId == QLatin1String("ethiopic") || calendarId == QLatin1String("coptic"))
             pattern = withoutPlaceholderEra(pattern, locale);
     }
-    auto made = std::make_shared<icu::SimpleDateFormat>(pattern, locale, status);
-    if (U_FAILURE(status)) {
-        c.failed.insert(key, true);
-        return nullptr;
+    std::shared_ptr<icu::SimpleDateFormat> made;
+    if (const std::shared_ptr<icu::SimpleDateFormat> first = c.firsts.value(localeKey)) {
+        // Copied under the formatters' lock: a copy reads its source's calendar.
+        std::lock_guard using_(formattersInUse());
+        made.reset(first->clone());
+        if (made)
+            made->applyPattern(pattern);
     }
-    made->setTimeZone(*icu::TimeZone::getGMT());
+    if (!made) {
+        made = std::make_shared<icu::SimpleDateFormat>(pattern, locale, status);
+        if (U_FAILURE(status)) {
+            c.failed.insert(key, true);
+            return nullptr;
+        }
+        made->setTimeZone(*icu::TimeZone::getGMT());
+        c.firsts.insert(localeKey, made);
+    }
     c.formats.insert(key, made);
     return made;
 }
@@ -118,9 +147,7 @@ std::optional<QString> run(const std::shared_ptr<icu::SimpleDateFormat> &format,
     if (!format)
         return std::nullopt;
     icu::UnicodeString out;
-    // A formatter keeps its calendar's fields while it works: one caller at a time.
-    static std::mutex using_;
-    std::lock_guard guard(using_);
+    std::lock_guard guard(formattersInUse());
     format->format(utcMs, out);
     if (out.isEmpty())
         return std::nullopt;

@@ -96,6 +96,37 @@ public:
         return fields;
     }
 
+    // The bounds of `count` months, oldest first, the last one holding `ms`: one calendar and
+    // one pass, each month's first day read from the day before the next one's first, so only
+    // the newest month asks for its length (a lunar calendar's costliest question).
+    QList<std::pair<double, double>> monthsBack(const QString &id, double ms, int count)
+    {
+        std::lock_guard guard(m_mutex);
+        icu::Calendar *calendar = of(id);
+        if (!calendar)
+            throw ChannelException(QStringLiteral("calendar_failed"), id);
+        QList<std::pair<double, double>> out;
+        UErrorCode status = U_ZERO_ERROR;
+        calendar->setTime(ms, status);
+        const int day = calendar->get(UCAL_DATE, status);
+        const int dayMin = calendar->getActualMinimum(UCAL_DATE, status);
+        const int dayMax = calendar->getActualMaximum(UCAL_DATE, status);
+        if (U_FAILURE(status))
+            throw ChannelException(QStringLiteral("calendar_failed"), id);
+        double first = ms - (day - dayMin) * kDayMs;
+        out.prepend({first, ms + (dayMax - day) * kDayMs});
+        while (out.size() < count) {
+            const double last = first - kDayMs;
+            calendar->setTime(last, status);
+            const int lastDay = calendar->get(UCAL_DATE, status);
+            if (U_FAILURE(status))
+                throw ChannelException(QStringLiteral("calendar_failed"), id);
+            first = last - (lastDay - dayMin) * kDayMs;
+            out.prepend({first, last});
+        }
+        return out;
+    }
+
     struct DayTexts {
         int day = 0;
         QString label;
@@ -218,6 +249,8 @@ QCoro::Task<QVariant> CalendarNative::handle(const QString &method, const QVaria
         co_return describe(map);
     if (method == QLatin1String("monthRange"))
         co_return monthRange(map);
+    if (method == QLatin1String("monthRanges"))
+        co_return monthRanges(map);
     if (method == QLatin1String("supported"))
         co_return supported();
     if (method == QLatin1String("names"))
@@ -292,6 +325,20 @@ QVariantMap CalendarNative::monthRange(const QVariantMap &arguments)
         {QStringLiteral("first"), dayOfMs(ms - (fields.day - fields.dayMin) * kDayMs)},
         {QStringLiteral("last"), dayOfMs(ms + (fields.dayMax - fields.day) * kDayMs)},
     };
+}
+
+QVariantList CalendarNative::monthRanges(const QVariantMap &arguments)
+{
+    const QString calendar = calendarArgument(arguments, QStringLiteral("calendar"), true);
+    const int shift = calendar.startsWith(QLatin1String("islamic")) ? qBound(-1, arguments.value(QStringLiteral("shift")).toInt(), 1) : 0;
+    const double ms = noonMs(arguments.value(QStringLiteral("iso")).toString());
+    const int count = arguments.value(QStringLiteral("count")).toInt();
+    if (count < 1 || count > kMostMonths)
+        throw badArguments(QStringLiteral("count out of range"));
+    QVariantList out;
+    for (const auto &[first, last] : calendars().monthsBack(calendar, ms + shift * kDayMs, count))
+        out << QVariantMap{{QStringLiteral("first"), dayOfMs(first - shift * kDayMs)}, {QStringLiteral("last"), dayOfMs(last - shift * kDayMs)}};
+    return out;
 }
 
 QStringList CalendarNative::supported()

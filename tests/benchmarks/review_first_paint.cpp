@@ -36,16 +36,21 @@
 
 namespace {
 
-// Times from the state's first change with a loaded week to the screen's next paint.
+// Times from the state's first change with a loaded week to the screen's next paint that
+// shows the week's cards: a frame of the loading spinner painted before the cards are built
+// does not count.
 class FirstPaint : public QObject
 {
 public:
     QElapsedTimer since;
     double ms = -1;
-    bool eventFilter(QObject *, QEvent *event) override
+    bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint && since.isValid() && ms < 0)
-            ms = double(since.nsecsElapsed()) / 1e6;
+        if (event->type() == QEvent::Paint && since.isValid() && ms < 0) {
+            const QWidget *hero = static_cast<QWidget *>(watched)->findChild<QWidget *>(QStringLiteral("review-hero"));
+            if (hero && hero->isVisible())
+                ms = double(since.nsecsElapsed()) / 1e6;
+        }
         return false;
     }
 };

@@ -498,13 +498,79 @@ QCoro::Task<CalendarMonth> PlannerCalendar::monthOf(QString day, QString calenda
     const bool fallback = !month;
     if (fallback)
         month = gregorianMonth(day);
-    if (!fallback || m_channelMissing) {
-        if (m_monthCache.size() > kMonthCacheMax)
-            m_monthCache.clear();
-        for (const QString &d : daysBetween(month->first, month->last))
-            m_monthCache.insert(monthKey(calendar, sent, d), *month);
-    }
+    if (!fallback || m_channelMissing)
+        keepMonth(calendar, sent, *month);
     co_return *month;
+}
+
+void PlannerCalendar::keepMonth(const QString &calendar, int sentShift, const CalendarMonth &month)
+{
+    if (m_monthCache.size() > kMonthCacheMax)
+        m_monthCache.clear();
+    for (const QString &d : daysBetween(month.first, month.last))
+        m_monthCache.insert(monthKey(calendar, sentShift, d), month);
+}
+
+std::optional<QList<CalendarMonth>> PlannerCalendar::peekMonthsBack(const QString &day, const QString &calendar, int shift,
+                                                                    int count) const
+{
+    QList<CalendarMonth> months;
+    std::optional<CalendarMonth> month = peekMonth(day, calendar, shift);
+    while (month) {
+        months.prepend(*month);
+        if (months.size() >= count)
+            return months;
+        month = peekMonth(addDays(month->first, -1), calendar, shift);
+    }
+    return std::nullopt;
+}
+
+QCoro::Task<QList<CalendarMonth>> PlannerCalendar::monthsBack(QString day, QString calendar, int shift, int count)
+{
+    if (count < 1)
+        co_return QList<CalendarMonth>{};
+    if (auto known = peekMonthsBack(day, calendar, shift, count))
+        co_return *known;
+    const int sent = isIslamicCalendar(calendar) ? shift : 0;
+    if (!m_channelMissing && isValidPlannerDay(day)) {
+        const QString method = QStringLiteral("monthRanges");
+        const QVariantMap arguments{{QStringLiteral("calendar"), calendar}, {QStringLiteral("iso"), day},
+                                    {QStringLiteral("shift"), sent}, {QStringLiteral("count"), count}};
+        const std::optional<QVariant> reply = co_await call(method, arguments);
+        // Taken only whole: months that follow one another without a gap, the last holding the day.
+        QList<CalendarMonth> months;
+        bool sound = reply && reply->typeId() == QMetaType::QVariantList;
+        const QVariantList list = sound ? reply->toList() : QVariantList{};
+        sound = sound && list.size() == count;
+        for (const QVariant &v : list) {
+            if (!sound)
+                break;
+            const QVariantMap map = v.toMap();
+            const QVariant first = map.value(QStringLiteral("first"));
+            const QVariant last = map.value(QStringLiteral("last"));
+            sound = first.typeId() == QMetaType::QString && last.typeId() == QMetaType::QString;
+            const QString f = sound ? first.toString() : QString();
+            const QString l = sound ? last.toString() : QString();
+            sound = sound && isValidPlannerDay(f) && isValidPlannerDay(l) && f <= l && diffDays(f, l) < kLongestMonth
+                    && (months.isEmpty() || addDays(months.last().last, 1) == f);
+            if (sound)
+                months << CalendarMonth{f, l};
+        }
+        sound = sound && !months.isEmpty() && months.last().first <= day && months.last().last >= day;
+        if (sound) {
+            for (const CalendarMonth &m : months)
+                keepMonth(calendar, sent, m);
+            co_return months;
+        }
+        if (reply)
+            Diag::line(kTag + QStringLiteral("calendar monthRanges: no months before ") + day);
+    }
+    // Month by month, with what `monthOf` falls back to.
+    QList<CalendarMonth> months;
+    months << co_await monthOf(day, calendar, shift);
+    while (months.size() < count)
+        months.prepend(co_await monthOf(addDays(months.first().first, -1), calendar, shift));
+    co_return months;
 }
 
 QCoro::Task<QStringList> PlannerCalendar::supported()

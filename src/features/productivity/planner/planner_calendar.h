@@ -108,6 +108,11 @@ public:
     std::optional<CalendarText> peek(const CalendarRequest &request) const;
     QCoro::Task<CalendarMonth> monthOf(QString day, QString calendar, int shift);
     std::optional<CalendarMonth> peekMonth(const QString &day, const QString &calendar, int shift) const;
+    // `count` months ending with the one that holds `day`, oldest first: what `monthOf` would
+    // give month by month, asked of the companion in one crossing when they are not all known.
+    QCoro::Task<QList<CalendarMonth>> monthsBack(QString day, QString calendar, int shift, int count);
+    // The same from the cache alone; none when one of them is not known.
+    std::optional<QList<CalendarMonth>> peekMonthsBack(const QString &day, const QString &calendar, int shift, int count) const;
     QCoro::Task<QStringList> supported();
     QCoro::Task<QHash<QString, QString>> names(QString languageCode, QStringList ids);
     // At logout: the texts and months described so far.
@@ -125,6 +130,7 @@ private:
     PlannerCalendar() = default;
     void reset();
     static QString monthKey(const QString &calendar, int shift, const QString &day);
+    void keepMonth(const QString &calendar, int sentShift, const CalendarMonth &month);
     QCoro::Task<std::optional<QVariant>> call(QString method, QVariantMap arguments);
 
     bool m_channelMissing = false;

@@ -74,14 +74,14 @@ QCoro::Task<ReportsRange> rangeFor(PlannerCalendar &calendar, ReportsCalendar s,
             const QString end = i + 1 < starts.size() ? addDays(starts[i + 1], -1) : range.to;
             range.buckets << bucket(starts[i], end, text.shortLabels.value(starts[i], starts[i]));
         }
-        const CalendarMonth before = co_await calendar.monthOf(addDays(range.from, -1), s.calendar, s.shift);
-        range.prevFrom = before.first;
-        rawPrevTo = before.last;
+        const QList<CalendarMonth> two = co_await calendar.monthsBack(anchor, s.calendar, s.shift, 2);
+        range.prevFrom = two.first().first;
+        rawPrevTo = two.first().last;
     } else {
-        QList<CalendarMonth> months;
-        months << co_await calendar.monthOf(anchor, s.calendar, s.shift);
-        while (months.size() < 12)
-            months.prepend(co_await calendar.monthOf(addDays(months.first().first, -1), s.calendar, s.shift));
+        // This year's twelve months and the twelve before, in one go.
+        const QList<CalendarMonth> all = co_await calendar.monthsBack(anchor, s.calendar, s.shift, 24);
+        const QList<CalendarMonth> before = all.mid(0, 12);
+        const QList<CalendarMonth> months = all.mid(12);
         range.from = months.first().first;
         range.to = months.last().last;
         CalendarRequest names = requestOf(s);
@@ -97,11 +97,6 @@ QCoro::Task<ReportsRange> rangeFor(PlannerCalendar &calendar, ReportsCalendar s,
         const QString a = (co_await calendar.describe(first)).monthTitle.value_or(QString());
         const QString b = (co_await calendar.describe(last)).monthTitle.value_or(QString());
         range.title = a + QStringLiteral(" – ") + b;
-        // The twelve months before.
-        QList<CalendarMonth> before;
-        before << co_await calendar.monthOf(addDays(range.from, -1), s.calendar, s.shift);
-        while (before.size() < 12)
-            before.prepend(co_await calendar.monthOf(addDays(before.first().first, -1), s.calendar, s.shift));
         range.prevFrom = before.first().first;
         rawPrevTo = before.last().last;
     }

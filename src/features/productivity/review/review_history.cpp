@@ -60,12 +60,7 @@ QCoro::Task<QList<ReviewMonth>> loadMonths(QPointer<PlannerProvider> planner, QP
         throw std::runtime_error("no planner or focus state");
     const PlannerSettings settings = planner->settingsFor(languageCode, localeFirstWeekday);
     PlannerCalendar &calendar = PlannerCalendar::instance();
-    QList<CalendarMonth> months;
-    months << co_await calendar.monthOf(todayIso(), settings.calendar, settings.islamicShift);
-    while (months.size() < 12) {
-        const QString before = utcToIso(isoToUtc(months.first().first).addSecs(-24 * 3600));
-        months.prepend(co_await calendar.monthOf(before, settings.calendar, settings.islamicShift));
-    }
+    const QList<CalendarMonth> months = co_await calendar.monthsBack(todayIso(), settings.calendar, settings.islamicShift, 12);
     CalendarRequest names;
     names.calendar = settings.calendar;
     names.locale = languageCode;

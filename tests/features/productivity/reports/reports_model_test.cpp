@@ -4,6 +4,7 @@
 
 #include "features/productivity/planner/planner_calendar.h"
 #include "platform/calendar_native.h"
+#include "platform/method_channel.h"
 #include "support/qt_printers.h"
 #include "support/run_task.h"
 
@@ -22,6 +23,44 @@ QStringList startsOf(const ReportsRange &r)
     for (const ReportsBucket &b : r.buckets)
         out << b.from;
     return out;
+}
+
+// The locale data's side with its run of months answered otherwise: not at all, or with a
+// month left out.
+class MonthRunsSide : public NativeSide
+{
+public:
+    enum class Runs { unknown, gap };
+    explicit MonthRunsSide(Runs runs)
+        : m_runs(runs)
+    {
+    }
+    int runsAsked = 0;
+    QCoro::Task<QVariant> handle(const QString &method, const QVariant &arguments) override
+    {
+        if (method != QLatin1String("monthRanges"))
+            co_return co_await m_real.handle(method, arguments);
+        ++runsAsked;
+        if (m_runs == Runs::unknown)
+            throw notImplemented(method);
+        QVariantList months = CalendarNative::monthRanges(arguments.toMap());
+        months.removeAt(months.size() / 2);
+        months.insert(0, months.first());
+        co_return months;
+    }
+
+private:
+    Runs m_runs;
+    CalendarNative m_real;
+};
+
+QList<CalendarMonth> monthByMonth(PlannerCalendar &calendar, const QString &day, const QString &id, int shift, int count)
+{
+    QList<CalendarMonth> months;
+    months << runTask(calendar.monthOf(day, id, shift));
+    while (months.size() < count)
+        months.prepend(runTask(calendar.monthOf(addDays(months.first().first, -1), id, shift)));
+    return months;
 }
 
 } // namespace
@@ -161,4 +200,44 @@ TEST(ReportsModel, ASessionsStartIsWrittenInLocalTimeOrFallsBackToItsDay)
     const QString ar = Reports::sessionWhen(start.toMSecsSinceEpoch(), QStringLiteral("2024-03-05"), QStringLiteral("ar"));
     EXPECT_TRUE(ar.contains(QString::fromUtf8("١٤"))) << "Arabic digits: " << ar.toStdString();
     EXPECT_FALSE(Reports::sessionWhen(start.toMSecsSinceEpoch(), QStringLiteral("2024-03-05"), QStringLiteral("no")).isEmpty());
+}
+
+TEST(ReportsModel, TwoYearsOfMonthsInOneCrossingAreThoseOfMonthByMonth)
+{
+    struct Case {
+        const char *calendar;
+        int shift;
+        const char *day;
+    };
+    // A Chinese leap month (2023), a Hebrew leap year's Adar I and II (2024), Pagume, shifted
+    // Hijri months, the Persian year's turn.
+    const Case cases[] = {{"chinese", 0, "2024-03-20"},          {"hebrew", 0, "2024-04-10"},        {"ethiopic", 0, "2024-09-12"},
+                          {"islamic-umalqura", 1, "2024-03-11"}, {"islamic-civil", -1, "2024-01-01"}, {"persian", 0, "2024-03-20"},
+                          {"gregory", 0, "2024-02-29"}};
+    CalendarNative::install();
+    PlannerCalendar &calendar = PlannerCalendar::instance();
+    for (const Case &c : cases) {
+        const QString id = QString::fromLatin1(c.calendar);
+        calendar.clear();
+        const QList<CalendarMonth> expected = monthByMonth(calendar, QString::fromLatin1(c.day), id, c.shift, 24);
+        calendar.clear();
+        const QList<CalendarMonth> batched = runTask(calendar.monthsBack(QString::fromLatin1(c.day), id, c.shift, 24));
+        EXPECT_EQ(batched, expected) << c.calendar;
+        EXPECT_TRUE(calendar.peekMonthsBack(QString::fromLatin1(c.day), id, c.shift, 24).has_value()) << c.calendar << ": kept";
+        EXPECT_EQ(calendar.peekMonth(expected.first().first, id, c.shift), expected.first()) << c.calendar;
+    }
+
+    // A side without runs, or with a broken one, gives the same months, month by month.
+    for (const MonthRunsSide::Runs runs : {MonthRunsSide::Runs::unknown, MonthRunsSide::Runs::gap}) {
+        auto side = std::make_shared<MonthRunsSide>(runs);
+        MethodChannel::registerNativeSide(CalendarNative::kChannel, side);
+        calendar.clear();
+        const QList<CalendarMonth> months = runTask(calendar.monthsBack(QStringLiteral("2024-03-20"), QStringLiteral("chinese"), 0, 24));
+        EXPECT_EQ(side->runsAsked, 1);
+        calendar.clear();
+        CalendarNative::install();
+        EXPECT_EQ(months, monthByMonth(calendar, QStringLiteral("2024-03-20"), QStringLiteral("chinese"), 0, 24)) << int(runs);
+    }
+    CalendarNative::install();
+    calendar.clear();
 }

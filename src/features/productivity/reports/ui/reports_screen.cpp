@@ -7,6 +7,7 @@
 #include "features/productivity/focus/ui/focus_views.h"
 #include "features/productivity/common/sync_errors.h"
 #include "features/productivity/planner/planner_calendar.h"
+#include "features/productivity/reports/ui/reports_fade_in.h"
 #include "features/productivity/review/ui/review_coach_button.h"
 #include "features/productivity/review/ui/review_look.h"
 #include "l10n/app_localizations.h"
@@ -92,12 +93,13 @@ ReportsView::ReportsView(std::function<void()> onBack, int bottomPadding, QWidge
     , m_state(new ReportsState(AppState::get<FocusProvider>(), ReportsState::appCalendar(), ReviewApi(silentApiRequest()), this))
 {
     setObjectName(QStringLiteral("reportsView"));
+    m_clock.start();
     setLayoutDirection(ThemeLooks::direction());
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     auto *column = new QWidget;
     m_column = ReviewLook::column(column, 14);
-    m_scroll = ReviewLook::scrollingColumn(column, 860, 8, bottomPadding);
+    m_scroll = ReviewLook::scrollingColumn(column, 860, 8, bottomPadding, ReviewLook::Transparency::sheet);
     layout->addWidget(m_scroll);
     connect(m_state, &ReportsState::changed, this, &ReportsView::scheduleRebuild);
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &ReportsView::maybeLoadMore);
@@ -475,10 +477,21 @@ QWidget *ReportsView::sessionsCard()
         none->setObjectName(QStringLiteral("reports-no-sessions"));
         none->setAlignment(Qt::AlignCenter);
         l->addWidget(none);
+        m_rowsEntered.clear();
         return card;
     }
-    for (const FocusSession &s : m_state->sessions())
-        l->addWidget(sessionRow(s));
+    // A row enters once: rebuilt while entering it goes on from where it was, and a row that
+    // was listed before comes back in place.
+    const qint64 now = m_clock.elapsed();
+    QHash<QString, qint64> entered;
+    for (const FocusSession &s : m_state->sessions()) {
+        const qint64 since = m_rowsEntered.value(s.sessionUgid, now);
+        entered.insert(s.sessionUgid, since);
+        const double begun = double(now - since) / ReportsFadeIn::kDurationMs;
+        QWidget *row = sessionRow(s);
+        l->addWidget(begun >= 1 ? row : new ReportsFadeIn(row, begun));
+    }
+    m_rowsEntered = entered;
     const auto textButton = [&](const QString &key, const QString &text, const QColor &color) {
         auto *b = new QPushButton(text);
         b->setObjectName(key);

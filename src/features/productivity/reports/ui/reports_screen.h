@@ -2,6 +2,8 @@
 
 #include "features/productivity/reports/reports_state.h"
 
+#include <QElapsedTimer>
+#include <QHash>
 #include <QWidget>
 
 #include <functional>
@@ -52,6 +54,9 @@ private:
     QVBoxLayout *m_column = nullptr;
     bool m_rebuildPending = false;
     bool m_narrow = false;
+    // When each listed session's row began to enter.
+    QElapsedTimer m_clock;
+    QHash<QString, qint64> m_rowsEntered;
 };
 
 // Tiles in rows of four from 640 wide, else of two, with equal widths, 8 apart.

@@ -8,6 +8,7 @@
 #include "widgets/common/charts/bar_labels.h"
 #include "utils/colors.h"
 #include "widgets/common/theme_look.h"
+#include "widgets/common/transparent_scroll.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -178,19 +179,22 @@ QHBoxLayout *ReviewLook::row(QWidget *w)
     return row;
 }
 
-QScrollArea *ReviewLook::scrollingColumn(QWidget *column, int maxWidth, int top, int bottom)
+QScrollArea *ReviewLook::scrollingColumn(QWidget *column, int maxWidth, int top, int bottom, Transparency transparency)
 {
     auto *scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
-    scroll->viewport()->setAutoFillBackground(false);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     auto *holder = new QWidget;
-    holder->setAutoFillBackground(false);
     auto *centre = new QHBoxLayout(holder);
     centre->setContentsMargins(16, top, 16, bottom);
     centre->addWidget(column, 1);
     scroll->setWidget(holder);
+    if (transparency == Transparency::sheet) {
+        scroll->viewport()->setAutoFillBackground(false);
+        scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    } else {
+        seeThroughScroll(scroll);
+    }
     keepCentred(scroll->viewport(), centre, maxWidth, 16, top, bottom);
     return scroll;
 }

@@ -52,7 +52,13 @@ struct ReviewLook {
     // A row layout on `w` without margins.
     static QHBoxLayout *row(QWidget *w);
     // A transparent scroll area whose content is `column`, kept centred as keepCentred does.
-    static QScrollArea *scrollingColumn(QWidget *column, int maxWidth, int top, int bottom);
+    // `sheet`: see-through by a style sheet of the area's own, the held widget filling itself
+    // with the sheet's clear background: a long list (the reports' 500 sessions) then scrolls
+    // several times faster, but the sheet restyles all the column holds each time it is built,
+    // which the review's first paint cannot afford. `seeThrough`: no sheet, nothing filled.
+    enum class Transparency { seeThrough, sheet };
+    static QScrollArea *scrollingColumn(QWidget *column, int maxWidth, int top, int bottom,
+                                        Transparency transparency = Transparency::seeThrough);
     // Empties `layout`, hiding its widgets at once and deleting them once their events are done.
     static void clear(QLayout *layout);
     // Runs `rebuild` once on the next turn of the event loop however often it is asked before.

@@ -3,6 +3,7 @@
 // review card's history; the layout at its breakpoints and the ring's legend.
 #include "features/productivity/focus/focus_provider.h"
 #include "features/productivity/planner/planner_provider.h"
+#include "features/productivity/reports/ui/reports_fade_in.h"
 #include "features/productivity/reports/ui/reports_screen.h"
 #include "features/productivity/review/ui/review_history_sheet.h"
 #include "l10n/app_localizations.h"
@@ -21,6 +22,7 @@
 #include "widgets/common/charts/ring_chart.h"
 #include "widgets/common/elided_label.h"
 
+#include <QGraphicsEffect>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -152,6 +154,30 @@ TEST_F(ReportsViewTest, SeeAllListsTheRestAndADeletedLastSessionLeavesNoSessions
     EXPECT_EQ(shown<QLabel>(reports, QStringLiteral("reports-no-sessions"))->text(), t.focusNoSessions());
     EXPECT_TRUE(toasts.texts().contains(t.focusSessionDeleted()));
     EXPECT_TRUE(model.use<FocusPart>().sessions(kAccount).isEmpty());
+}
+
+TEST_F(ReportsViewTest, ARowFadesInOnceAndARowListedBeforeComesBackInPlace)
+{
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    for (int i = 1; i <= 4; ++i)
+        addSession(QStringLiteral("session-f%1").arg(i), now - i * 120000, timerId);
+    ReportsScreen *reports = openReports();
+    ASSERT_NE(reports, nullptr);
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return rowIds(reports).size() == 3; }));
+    const auto rowOf = [&](const QString &id) { return reports->findChild<QWidget *>(QStringLiteral("reports-session-") + id); };
+    const auto entering = [&](const QString &id) { return qobject_cast<ReportsFadeIn *>(rowOf(id)->parentWidget()); };
+    EXPECT_NE(entering(QStringLiteral("session-f1")), nullptr) << "the first rows enter";
+    TestEnv::pump(ReportsFadeIn::kDurationMs + 150);
+
+    shown<QPushButton>(reports, QStringLiteral("reports-sessions-all"))->click();
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return rowIds(reports).size() == 4; }, 8000));
+    for (const QString id : {"session-f1", "session-f2", "session-f3"})
+        EXPECT_EQ(entering(id), nullptr) << qPrintable(id) << ": listed before, rebuilt in place";
+    ReportsFadeIn *fresh = entering(QStringLiteral("session-f4"));
+    ASSERT_NE(fresh, nullptr) << "the new row enters";
+    EXPECT_TRUE(TestEnv::waitUntil([&] { return fresh->done(); }, 3000));
+    EXPECT_EQ(rowOf(QStringLiteral("session-f4"))->y(), 0);
+    EXPECT_EQ(rowOf(QStringLiteral("session-f4"))->graphicsEffect(), nullptr) << "in place it draws unwrapped";
 }
 
 TEST_F(ReportsViewTest, ASessionOfADeletedTimerOrLabelSaysSoAndAFailedDeleteKeepsTheRow)
@@ -382,5 +408,30 @@ TEST(ReportsTileGrid, FourTilesStandInOneRowFrom640AndInTwoBelow)
             EXPECT_EQ(tiles[2]->x(), tiles[0]->x());
             EXPECT_LE(std::abs(tiles[0]->width() - tiles[1]->width()), 1) << "equal but for rounding";
         }
+    }
+}
+
+TEST(ReportsFadeIn, ARowRisesFromAQuarterOfItsHeightAsItFadesInAndARebuiltOneGoesOnFromWhereItWas)
+{
+    struct Case {
+        double begun;
+        double opacity; // ease-out cubic of the time gone
+    };
+    for (const Case c : {Case{0.0, 0.0}, Case{0.5, 0.875}, Case{1.0, 1.0}}) {
+        QWidget host;
+        host.resize(300, 200);
+        auto *row = new QWidget;
+        row->setMinimumHeight(80);
+        auto *fade = new ReportsFadeIn(row, c.begun, &host);
+        fade->setGeometry(0, 0, 300, 80);
+        EXPECT_NEAR(fade->opacity(), c.opacity, 1e-6) << c.begun;
+        EXPECT_EQ(row->graphicsEffect() != nullptr, c.begun < 1.0) << c.begun;
+        // Hidden, the entrance holds still; shown, the row first stands where its progress says.
+        host.show();
+        EXPECT_EQ(row->y(), int(std::lround((1.0 - c.opacity) * 80 / 4.0))) << c.begun;
+        EXPECT_EQ(row->height(), 80);
+        ASSERT_TRUE(TestEnv::waitUntil([&] { return fade->done(); }, 3000)) << c.begun;
+        EXPECT_EQ(row->y(), 0);
+        EXPECT_EQ(row->graphicsEffect(), nullptr);
     }
 }

@@ -4,6 +4,7 @@
 #include "features/productivity/focus/focus_provider.h"
 #include "features/productivity/planner/planner_calendar.h"
 #include "features/productivity/reports/ui/reports_screen.h"
+#include "features/productivity/review/ui/review_coach_button.h"
 #include "features/productivity/review/ui/review_history_sheet.h"
 #include "features/productivity/review/ui/review_screen.h"
 #include "features/productivity/todo/todo_provider.h"
@@ -23,6 +24,8 @@
 #include "widgets/common/charts/ring_chart.h"
 
 #include <QDir>
+#include <QFontMetricsF>
+#include <QVBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -272,4 +275,47 @@ TEST_F(ReviewScreenTest, ScreenshotReviewHistoryAndReports)
         navigator()->popUntil([](const Route *r) { return r->name() == QLatin1String("blank"); });
         TestEnv::pump(100);
     }
+}
+
+TEST(ReviewCoachButton, ALongLabelWrapsToTwoLinesThenEndsWithAnEllipsisAndTheButtonGrowsFrom52)
+{
+    ReviewCoachButton button(16, [] {});
+    const QString label = CurrentTexts::of(&button).reviewLookBackWithCoach();
+    const qreal one = QFontMetricsF(button.font()).horizontalAdvance(label);
+    const int chrome = button.sizeHint().width() - int(std::ceil(one));
+    ASSERT_GT(chrome, 0);
+    struct Case {
+        const char *name;
+        int width;
+        int lines;
+        bool cut;
+    };
+    for (const Case c : {Case{"wide", chrome + int(one) + 40, 1, false}, Case{"narrower than the label", chrome + int(one * 0.7), 2, false},
+                         Case{"a third of the label", chrome + int(one / 3), 2, true}}) {
+        const QStringList lines = button.labelLines(c.width);
+        ASSERT_EQ(lines.size(), c.lines) << c.name;
+        EXPECT_EQ(lines.last().endsWith(QChar(0x2026)), c.cut) << c.name;
+        if (!c.cut) {
+            EXPECT_EQ(lines.join(QLatin1Char(' ')), label) << c.name << ": nothing lost";
+        }
+        EXPECT_GE(button.heightForWidth(c.width), 52) << c.name;
+        if (c.lines == 2) {
+            EXPECT_GT(button.heightForWidth(c.width), button.heightForWidth(chrome + int(one) + 40)) << c.name << ": two lines, taller";
+        }
+    }
+
+    // In a narrow column the layout gives it the height of its two lines; a tap reaches its callback.
+    QWidget column;
+    auto *layout = new QVBoxLayout(&column);
+    int pressed = 0;
+    auto *inColumn = new ReviewCoachButton(16, [&] { ++pressed; });
+    layout->addWidget(inColumn);
+    column.resize(chrome + int(one * 0.6) + 2 * layout->contentsMargins().left(), 300);
+    column.show();
+    TestEnv::pump(20);
+    EXPECT_EQ(inColumn->labelLines(inColumn->width()).size(), 2);
+    EXPECT_EQ(inColumn->height(), inColumn->heightForWidth(inColumn->width()));
+    QTest::mouseClick(inColumn, Qt::LeftButton);
+    EXPECT_EQ(pressed, 1);
+    EXPECT_EQ(inColumn->text(), label);
 }
