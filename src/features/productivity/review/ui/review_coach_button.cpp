@@ -6,6 +6,7 @@
 #include "l10n/app_localizations.h"
 #include "l10n/current_texts.h"
 #include "providers/locale.h"
+#include "toolkit/appearance.h"
 #include "toolkit/icons.h"
 #include "toolkit/navigator.h"
 #include "utils/app_state.h"
@@ -40,9 +41,9 @@ ReviewCoachButton::ReviewCoachButton(qreal fontSize, std::function<void()> onPre
     setObjectName(QStringLiteral("review-coach-button"));
     setCursor(Qt::PointingHandCursor);
     // The label is painted here, in lines; the style draws only the panel.
-    m_label = CurrentTexts::of(this).reviewLookBackWithCoach();
-    setText(m_label);
-    setToolTip(m_label);
+    readLabel();
+    // Another room may keep the button across a change of language.
+    Appearance::follow(this, [this] { readLabel(); });
     setIcon(QIcon(Icons::pixmap(QStringLiteral("round/auto_awesome"), QSizeF(kIcon, kIcon), Qt::white, 2.0)));
     setIconSize(QSize(kIcon, kIcon));
     setFont(ThemeLooks::font(fontSize, QFont::Bold));
@@ -72,6 +73,16 @@ void ReviewCoachButton::openThisWeek(QWidget *context)
         if (Navigator *nav = Navigator::of(ctx))
             co_await nav->push(ReviewScreen::route(week));
     }(ctx), QStringLiteral("[Review] "));
+}
+
+void ReviewCoachButton::readLabel()
+{
+    m_label = CurrentTexts::of(this).reviewLookBackWithCoach();
+    setText(m_label);
+    setToolTip(m_label);
+    m_linesWidth = -1;
+    updateGeometry();
+    update();
 }
 
 int ReviewCoachButton::textWidth(int width) const

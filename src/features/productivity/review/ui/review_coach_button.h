@@ -31,6 +31,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void readLabel();
     int textWidth(int width) const;
     QString m_label;
     mutable int m_linesWidth = -1;

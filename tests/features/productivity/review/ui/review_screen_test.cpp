@@ -16,6 +16,7 @@
 #include "server/model/server_model.h"
 #include "support/app_window_test.h"
 #include "support/recording_toasts.h"
+#include "providers/locale.h"
 #include "support/run_task.h"
 #include "support/screenshots.h"
 #include "toolkit/named_routes.h"
@@ -275,6 +276,18 @@ TEST_F(ReviewScreenTest, ScreenshotReviewHistoryAndReports)
         navigator()->popUntil([](const Route *r) { return r->name() == QLatin1String("blank"); });
         TestEnv::pump(100);
     }
+}
+
+// The planner keeps the button it was given across a change of language.
+TEST_F(ReviewScreenTest, TheCoachButtonTakesTheNewLanguagesLabel)
+{
+    ReviewCoachButton button(16, [] {});
+    const QStringList before = button.labelLines(2000);
+    runTask(AppState::get<LocaleProvider>().setLocale(QStringLiteral("de")));
+    TestEnv::pump();
+    EXPECT_EQ(button.text(), CurrentTexts::of(&button).reviewLookBackWithCoach());
+    EXPECT_NE(button.labelLines(2000), before) << "the painted lines are the new label's";
+    runTask(AppState::get<LocaleProvider>().setLocale(QStringLiteral("en")));
 }
 
 TEST(ReviewCoachButton, ALongLabelWrapsToTwoLinesThenEndsWithAnEllipsisAndTheButtonGrowsFrom52)
