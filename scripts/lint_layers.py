@@ -143,8 +143,10 @@ ROOM_EDGES = [
     ("features/productivity/todo/ui/", "features/productivity/focus/focus_provider.h"),
     ("features/productivity/todo/ui/", "features/productivity/focus/focus_records.h"),
     ("features/productivity/todo/ui/", "features/productivity/focus/focus_style.h"),
-    # The card's way to the page asks the planner for its lists view.
+    # The card's way to the page asks the planner for its lists view; the editor opens the
+    # planner's day picker by name.
     ("features/productivity/todo/ui/", "features/productivity/planner/planner_provider.h"),
+    ("features/productivity/todo/ui/", "features/productivity/planner/planner_routes.h"),
     # The one log sits below everything, the platform layer too.
     ("platform/", "utils/diag.h"),
     # So does the registry where process-wide state says how it starts over.

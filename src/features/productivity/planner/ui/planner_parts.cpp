@@ -7,6 +7,7 @@
 #include "platform/haptics.h"
 #include "providers/locale.h"
 #include "toolkit/modal_route.h"
+#include "toolkit/navigator.h"
 #include "toolkit/route.h"
 #include "toolkit/window_device_helper.h"
 #include "utils/detached.h"
@@ -172,7 +173,7 @@ SheetFrame::Look frameLook(const PlannerLook &look)
     return {look.paper ? QColor(0xFFFBF6EC) : QColor(0xFF0F2036), look.tileBorder, look.faint};
 }
 
-QCoro::Task<QVariant> showPlannerSheet(QWidget *context, QWidget *content, const QString &name)
+Route *plannerSheetRoute(QWidget *context, QWidget *content, const QString &name)
 {
     const bool dialog = DeviceHelper::isTablet(context);
     auto *frame = new SheetFrame(frameLook(PlannerLook::current()), dialog);
@@ -183,13 +184,24 @@ QCoro::Task<QVariant> showPlannerSheet(QWidget *context, QWidget *content, const
         frame->setMaximumWidth(420);
         DialogOptions options;
         options.name = name;
-        co_return co_await showAppDialog(context, frame, options);
+        return new DialogRoute(frame, options);
     }
     SheetOptions options;
     options.isScrollControlled = true;
     options.backgroundColor = QColor(Qt::transparent);
     options.name = name;
-    co_return co_await showModalBottomSheet(context, frame, options);
+    return new BottomSheetRoute(frame, options);
+}
+
+QCoro::Task<QVariant> showPlannerSheet(QWidget *context, QWidget *content, const QString &name)
+{
+    Route *route = plannerSheetRoute(context, content, name);
+    Navigator *navigator = Navigator::of(context);
+    if (!navigator) {
+        delete route;
+        co_return QVariant();
+    }
+    co_return co_await navigator->push(route);
 }
 
 QPushButton *chip(const QString &text, const PlannerLook &look)
@@ -357,7 +369,7 @@ void PlannerDatePicker::mouseReleaseEvent(QMouseEvent *event)
             }
 }
 
-QCoro::Task<std::optional<PlannerDateChoice>> showPlannerDatePicker(QWidget *context, std::optional<QString> due)
+Route *plannerDatePickerRoute(QWidget *context, std::optional<QString> due)
 {
     const QString lang = LocaleProvider::currentLanguageCode();
     const PlannerSettings settings = AppState::get<PlannerProvider>().settingsFor(lang, int(QLocale(lang).firstDayOfWeek()) % 7);
@@ -367,7 +379,15 @@ QCoro::Task<std::optional<PlannerDateChoice>> showPlannerDatePicker(QWidget *con
             route->close(day);
     });
     Detached::start(picker->load(), QStringLiteral("[Planner] "));
-    const QVariant result = co_await showPlannerSheet(context, picker, QStringLiteral("plannerDatePicker"));
+    return plannerSheetRoute(context, picker, QStringLiteral("plannerDatePicker"));
+}
+
+QCoro::Task<std::optional<PlannerDateChoice>> showPlannerDatePicker(QWidget *context, std::optional<QString> due)
+{
+    Navigator *navigator = Navigator::of(context);
+    if (!navigator)
+        co_return std::nullopt;
+    const QVariant result = co_await navigator->push(plannerDatePickerRoute(context, std::move(due)));
     if (!result.isValid() || result.toString().isEmpty())
         co_return std::nullopt;
     co_return PlannerDateChoice{result.toString()};

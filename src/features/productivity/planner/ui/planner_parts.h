@@ -12,6 +12,8 @@
 #include <QWidget>
 
 #include <functional>
+
+class Route;
 #include <optional>
 
 class QMimeData;
@@ -75,8 +77,10 @@ struct PlannerDateChoice {
     QString day;
 };
 
-// A month of the main calendar to pick one day from; the todo editor opens it too.
+// A month of the main calendar to pick one day from; the todo editor opens it too, by
+// `PlannerRoutes::datePicker`.
 QCoro::Task<std::optional<PlannerDateChoice>> showPlannerDatePicker(QWidget *context, std::optional<QString> due);
+Route *plannerDatePickerRoute(QWidget *context, std::optional<QString> due);
 
 // A quick-add field for one day; stays open for several tasks in a row.
 QCoro::Task<> showPlannerAddSheet(QWidget *context, PlannerCtx ctx, QString day);

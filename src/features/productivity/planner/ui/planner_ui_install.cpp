@@ -3,6 +3,8 @@
 #include "features/productivity/focus/focus_provider.h"
 #include "features/productivity/focus/focus_week.h"
 #include "features/productivity/planner/planner_provider.h"
+#include "features/productivity/planner/planner_routes.h"
+#include "features/productivity/planner/ui/planner_parts.h"
 #include "features/productivity/planner/ui/planner_screen.h"
 #include "features/productivity/todo/todo_provider.h"
 #include "features/productivity/todo/todo_routes.h"
@@ -182,6 +184,10 @@ void install()
     });
     HomeRegistry::add(HomeEvent::todosSection, 10, QStringLiteral("PlannerProvider.requestLists"),
                       [](HomeHost &) { AppState::get<PlannerProvider>().requestLists(); });
+    NamedRoutes::add(QString::fromLatin1(PlannerRoutes::datePicker), [](const NamedRoutes::Request &r) {
+        const QString due = r.args.value(QString::fromLatin1(PlannerRoutes::argDue)).toString();
+        return plannerDatePickerRoute(r.context, due.isEmpty() ? std::nullopt : std::optional<QString>(due));
+    });
 }
 
 } // namespace PlannerUiInstall

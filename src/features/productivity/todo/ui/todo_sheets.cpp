@@ -2,6 +2,7 @@
 
 #include "features/productivity/focus/focus_provider.h"
 #include "features/productivity/focus/focus_style.h"
+#include "features/productivity/planner/planner_routes.h"
 #include "features/productivity/todo/todo_provider.h"
 #include "features/productivity/todo/ui/todo_controls.h"
 #include "l10n/app_localizations.h"
@@ -9,6 +10,7 @@
 #include "platform/haptics.h"
 #include "toolkit/icons.h"
 #include "toolkit/modal_route.h"
+#include "toolkit/named_routes.h"
 #include "toolkit/route.h"
 #include "toolkit/window_device_helper.h"
 #include "utils/app_state.h"
@@ -549,6 +551,18 @@ void TodoEditor::keyPressEvent(QKeyEvent *event)
 QCoro::Task<> TodoEditor::pickDate()
 {
     QPointer<TodoEditor> self(this);
+    // The planner's picker, in the main calendar the learner chose, where the planner is there.
+    if (NamedRoutes::has(QString::fromLatin1(PlannerRoutes::datePicker))) {
+        QVariantMap args;
+        if (m_due)
+            args.insert(QString::fromLatin1(PlannerRoutes::argDue), *m_due);
+        const QVariant day = co_await NamedRoutes::push(this, QString::fromLatin1(PlannerRoutes::datePicker), args);
+        if (!self || day.toString().isEmpty())
+            co_return;
+        m_due = day.toString();
+        rebuildChoices();
+        co_return;
+    }
     const QDate today = Clock::instance().now().toLocalTime().date();
     const QDate due = m_due ? TodoRules::parseLocalDate(*m_due).value_or(QDateTime()).date() : QDate();
     QDate first(today.year() - 5, 1, 1);

@@ -2,6 +2,7 @@
 // is the todo page, and the focus week card starts its week where the planner does.
 #include "features/productivity/focus/focus_week.h"
 #include "features/productivity/planner/planner_provider.h"
+#include "features/productivity/planner/ui/planner_parts.h"
 #include "features/productivity/planner/ui/planner_screen.h"
 #include "features/productivity/planner/ui/planner_views.h"
 #include "features/productivity/todo/todo_provider.h"
@@ -23,6 +24,7 @@
 #include "toolkit/navigator.h"
 #include "toolkit/route.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QPushButton>
 #include <QToolButton>
@@ -106,6 +108,29 @@ TEST_F(PlannerWaysInTest, ATaskOpensTheTodoEditorAndTheListsViewIsTheTodoPage)
         return planner->showsLists();
     }));
     EXPECT_NE(planner->findChild<TodoScreen *>(), nullptr);
+}
+
+TEST_F(PlannerWaysInTest, TheTodoEditorsOtherDayIsPickedInThePlannersPicker)
+{
+    TodoProvider &todo = AppState::get<TodoProvider>();
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return todo.loaded() && AppState::get<PlannerProvider>().loaded(); }));
+    todo.add(QStringLiteral("Essay"), QStringLiteral("2026-03-04"), std::nullopt);
+    const QString id = todo.items().constFirst().todoUgid;
+    PlannerCanvas *day = shownWith(PlannerView::day, QStringLiteral("task-") + id);
+    ASSERT_TRUE(day);
+    QTest::mouseClick(day, Qt::LeftButton, {}, day->find(QStringLiteral("task-") + id)->rect.center().toPoint());
+    TodoEditor *editor = nullptr;
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return (editor = openEditor()) != nullptr; }));
+    auto *pick = editor->findChild<QAbstractButton *>(QStringLiteral("duePick"));
+    ASSERT_TRUE(pick);
+    pick->click();
+    ASSERT_TRUE(waitForRoute(QStringLiteral("plannerDatePicker"))) << "the planner's own picker, in its calendar";
+    auto *picker = top()->findChild<PlannerDatePicker *>();
+    ASSERT_TRUE(picker);
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return picker->frame().has_value(); }));
+    EXPECT_EQ(picker->frame()->title, QStringLiteral("March 2026")) << "it opens on the task's day";
+    Q_EMIT picker->picked(QStringLiteral("2026-03-19"));
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return editor->due() == QStringLiteral("2026-03-19"); }));
 }
 
 TEST_F(PlannerWaysInTest, TheFocusWeekStartsWhereThePlannersSettingsSay)
