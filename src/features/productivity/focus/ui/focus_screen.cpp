@@ -26,6 +26,7 @@
 #include "utils/app_state.h"
 #include "utils/clock.h"
 #include "utils/detached.h"
+#include "widgets/common/cached_backdrop.h"
 
 #include <QAccessible>
 #include <QDateTime>
@@ -65,15 +66,53 @@ void setIcon(QToolButton *b, const QString &icon, const QColor &color)
     b->setIcon(QIcon(Icons::pixmap(icon, QSizeF(22, 22), color, b->devicePixelRatioF())));
 }
 
-double progressOf(const FocusTimer &t, qint64 now)
+// A tile's small ring with its clock: a widget of its own that paints opaquely over a picture
+// of the tile under it, so a tick repaints just the ring.
+class TileRing : public QWidget
 {
-    if (t.state == FocusState::idle)
-        return 0;
-    if (t.kind == FocusKind::stopwatch)
-        return double(FocusEngine::elapsedMs(t, now) % 3600000) / 3600000.0;
-    const double planned = double(t.phasePlannedSeconds) * 1000.0;
-    return planned > 0 ? 1.0 - double(FocusEngine::remainingMs(t, now)) / planned : 0.0;
-}
+public:
+    explicit TileRing(QWidget *parent)
+        : QWidget(parent)
+        , m_backdrop(new CachedBackdrop(this))
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    void set(double value, QList<QColor> colors, QColor track, QString text, QColor textColor)
+    {
+        if (qFuzzyCompare(value + 1, m_value + 1) && colors == m_colors && track == m_track && text == m_text && textColor == m_textColor)
+            return;
+        m_value = value;
+        m_colors = std::move(colors);
+        m_track = track;
+        m_text = std::move(text);
+        m_textColor = textColor;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QPainter p(this);
+        m_backdrop->paint(p, event->rect());
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF ring = QRectF(rect()).adjusted(2, 2, -2, -2);
+        paintFocusProgressRing(p, ring, m_value, m_colors, m_track);
+        QFont f = font();
+        f.setPixelSize(11);
+        f.setBold(true);
+        p.setFont(f);
+        p.setPen(m_textColor);
+        p.drawText(ring, Qt::AlignCenter, m_text);
+    }
+
+private:
+    CachedBackdrop *m_backdrop;
+    double m_value = 0;
+    QList<QColor> m_colors;
+    QColor m_track;
+    QString m_text;
+    QColor m_textColor;
+};
 
 } // namespace
 
@@ -82,6 +121,7 @@ FocusTimerTile::FocusTimerTile(FocusTimer timer, bool selected, QWidget *parent)
     , m_timer(std::move(timer))
     , m_selected(selected)
     , m_clock(new QLabel(this))
+    , m_ring(new TileRing(this))
     , m_toggle(new QToolButton(this))
     , m_menu(new QToolButton(this))
 {
@@ -162,8 +202,14 @@ void FocusTimerTile::retick()
     }
     m_clock->setText(clock);
     m_clock->setVisible(false); // the clock is painted inside the ring
-    // A tick repaints the ring with its clock, not the whole tile.
-    update(ringRect().toAlignedRect().adjusted(-2, -2, 2, 2));
+    const FocusPalette palette = focusPaletteOf();
+    static_cast<TileRing *>(m_ring)->set(focusRingValue(m_timer, focusState().nowMs()), focusRingColors(palette.paper, m_timer),
+                                         palette.track(), clock, m_timer.state == FocusState::paused ? palette.dim() : palette.text());
+}
+
+void FocusTimerTile::resizeEvent(QResizeEvent *)
+{
+    m_ring->setGeometry(ringRect().toAlignedRect().adjusted(-2, -2, 2, 2));
 }
 
 QRectF FocusTimerTile::ringRect() const
@@ -182,14 +228,6 @@ void FocusTimerTile::paintEvent(QPaintEvent *)
     p.fillPath(path, palette.tile());
     p.setPen(QPen(m_selected ? focusAccentOf(palette.paper, m_timer) : palette.tileBorder(), m_selected ? 1.5 : 1));
     p.drawPath(path);
-    const QRectF ring = ringRect();
-    paintFocusProgressRing(p, ring, progressOf(m_timer, focusState().nowMs()), focusRingColors(palette.paper, m_timer), palette.track());
-    QFont f = font();
-    f.setPixelSize(11);
-    f.setBold(true);
-    p.setFont(f);
-    p.setPen(m_timer.state == FocusState::paused ? palette.dim() : palette.text());
-    p.drawText(ring, Qt::AlignCenter, m_clock->text());
 }
 
 void FocusTimerTile::mousePressEvent(QMouseEvent *event)

@@ -47,6 +47,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void retick();
@@ -54,6 +55,7 @@ private:
     FocusTimer m_timer;
     bool m_selected;
     QLabel *m_clock;
+    QWidget *m_ring;
     QToolButton *m_toggle;
     QToolButton *m_menu;
     qint64 m_pressedAt = -1;

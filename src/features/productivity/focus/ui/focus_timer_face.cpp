@@ -1,6 +1,7 @@
 #include "features/productivity/focus/ui/focus_timer_face.h"
 
 #include "features/productivity/focus/focus_alerts.h"
+#include "features/productivity/focus/focus_format.h"
 #include "features/productivity/focus/focus_labels.h"
 #include "features/productivity/focus/focus_provider.h"
 #include "features/productivity/focus/ui/focus_label_picker.h"
@@ -51,7 +52,7 @@ FocusTimerFace::FocusTimerFace(QString timerId, std::function<void()> onGone, QW
     , m_phase(new QLabel(m_content))
     , m_clock(new FocusClockText)
     , m_ring(new FocusCalmRing(150, m_clock, m_content))
-    , m_rounds(new QLabel(m_content))
+    , m_rounds(new FocusRoundDots(m_content))
     , m_label(new QPushButton(m_content))
     , m_quick(new QScrollArea(m_content))
     , m_quickRow(new QWidget)
@@ -94,7 +95,7 @@ FocusTimerFace::FocusTimerFace(QString timerId, std::function<void()> onGone, QW
     m_mascot->setAlignment(Qt::AlignCenter);
     m_mascot->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_mascotHolder->setAttribute(Qt::WA_TransparentForMouseEvents);
-    for (QLabel *l : {m_name, m_phase, m_rounds}) {
+    for (QLabel *l : {m_name, m_phase}) {
         l->setTextFormat(Qt::PlainText);
         l->setAlignment(Qt::AlignCenter);
     }
@@ -131,7 +132,7 @@ FocusTimerFace::FocusTimerFace(QString timerId, std::function<void()> onGone, QW
     column->addSpacing(20);
     column->addWidget(m_ring, 0, Qt::AlignHCenter);
     column->addSpacing(18);
-    column->addWidget(m_rounds);
+    column->addWidget(m_rounds, 0, Qt::AlignHCenter);
     column->addSpacing(22);
     column->addWidget(m_label, 0, Qt::AlignHCenter);
     column->addWidget(m_quick, 0, Qt::AlignHCenter);
@@ -153,6 +154,8 @@ FocusTimerFace::FocusTimerFace(QString timerId, std::function<void()> onGone, QW
         : QList<QColor>{QColor(0xFF6B57), QColor(0xFFA24C), QColor(0x34D399), QColor(0x60A5FA), QColor(0xFBBF24), QColor(0xF472B6)};
     auto *layer = new ConfettiLayer(m_confetti, confetti, this);
     layer->setObjectName(QStringLiteral("confetti"));
+    // Over the whole face, it is there only while it has something to throw.
+    layer->setHiddenWhileIdle(true);
 
     connect(m_toggle, &QPushButton::clicked, this, [this] {
         Haptics::lightImpact();
@@ -273,8 +276,10 @@ void FocusTimerFace::reread(bool force)
     m_ring->setLook(timer.state, accent, palette.track());
     const bool pomodoro = timer.kind == FocusKind::pomodoro;
     m_rounds->setVisible(pomodoro);
-    m_rounds->setText(t.focusRoundOf(timer.round, timer.roundsBeforeLongBreak));
-    m_rounds->setStyleSheet(QStringLiteral("color: %1;").arg(palette.dim().name(QColor::HexArgb)));
+    const int done = focusRoundsDone(timer);
+    m_rounds->setRounds(pomodoro ? timer.roundsBeforeLongBreak : 0, done,
+                        timer.phase == FocusPhase::focus ? std::optional<int>(done) : std::nullopt, accent, palette.track());
+    m_rounds->setAccessibleName(pomodoro ? t.focusRoundOf(focusRoundInCycle(timer), timer.roundsBeforeLongBreak) : QString());
     updateLabelBar(force);
     const bool running = timer.state == FocusState::running;
     m_toggle->setText(running ? t.menuBarPause() : timer.state == FocusState::paused ? t.menuBarResume() : t.focusStart());
@@ -372,6 +377,14 @@ void FocusTimerFace::retick()
     const QString text = focusClockOf(timer, focusState().nowMs());
     m_clock->setText(text);
     m_clock->setLook(timer.state == FocusState::paused ? palette.dim() : palette.text(), ringSize() * (text.size() <= 5 ? 0.19 : 0.14));
+    // Under the clock: a countdown's whole length, a pomodoro's round in its cycle.
+    const AppLocalizations &t = CurrentTexts::of(this);
+    QString line;
+    if (timer.kind == FocusKind::countdown)
+        line = formatFocusDuration(t, timer.focusSeconds);
+    else if (timer.kind == FocusKind::pomodoro)
+        line = t.focusRoundOf(focusRoundInCycle(timer), timer.roundsBeforeLongBreak);
+    m_clock->setCaption(line, palette.dim());
 }
 
 void FocusTimerFace::relayout()

@@ -11,6 +11,7 @@ class AnimationController;
 class ConfettiController;
 class FocusCalmRing;
 class FocusClockText;
+class FocusRoundDots;
 class QLabel;
 class QPushButton;
 class QScrollArea;
@@ -30,6 +31,7 @@ public:
     FocusCalmRing *ring() const { return m_ring; }
     ConfettiController *confetti() const { return m_confetti; }
     FocusClockText *clock() const { return m_clock; }
+    FocusRoundDots *roundDots() const { return m_rounds; }
     // The ring's scale: it pops to 1.07 and back over 400 ms when the phase or round changes.
     double popScale() const;
     // The mascot's lift in pixels: up to 14 and back with a bounce over 300 ms when the timer
@@ -60,7 +62,7 @@ private:
     QLabel *m_phase;
     FocusClockText *m_clock;
     FocusCalmRing *m_ring;
-    QLabel *m_rounds;
+    FocusRoundDots *m_rounds;
     QPushButton *m_label;
     QScrollArea *m_quick;
     QWidget *m_quickRow;

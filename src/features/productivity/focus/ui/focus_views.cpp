@@ -1,5 +1,6 @@
 #include "features/productivity/focus/ui/focus_views.h"
 
+#include "features/productivity/focus/focus_format.h"
 #include "features/productivity/focus/focus_provider.h"
 #include "features/productivity/focus/ui/focus_accessible.h"
 #include "l10n/app_localizations.h"
@@ -8,10 +9,13 @@
 #include "toolkit/idle_pausable_loops.h"
 #include "toolkit/post_frame.h"
 #include "utils/app_state.h"
+#include "widgets/common/cached_backdrop.h"
 #include "widgets/common/theme_look.h"
 
 #include <QConicalGradient>
 #include <QEvent>
+#include <QFontMetricsF>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -35,21 +39,7 @@ void focusWrap(QWidget *widget, const FocusPalette &palette)
 
 QString focusStateText(const AppLocalizations &t, const FocusTimer &timer)
 {
-    if (timer.state == FocusState::paused)
-        return t.focusPausedLabel();
-    if (timer.kind == FocusKind::stopwatch)
-        return t.focusKindStopwatch();
-    if (timer.kind == FocusKind::countdown)
-        return t.focusKindCountdown();
-    switch (timer.phase) {
-    case FocusPhase::shortBreak:
-        return t.focusPhaseShortBreak();
-    case FocusPhase::longBreak:
-        return t.focusPhaseLongBreak();
-    case FocusPhase::focus:
-        break;
-    }
-    return t.focusPhaseFocus();
+    return focusStateLabel(t, timer);
 }
 
 void followFocusLook(QWidget *widget, std::function<void()> rebuild)
@@ -151,6 +141,7 @@ void paintFocusProgressRing(QPainter &painter, const QRectF &square, double prog
 
 FocusClockText::FocusClockText(QWidget *parent)
     : QWidget(parent)
+    , m_backdrop(new CachedBackdrop(this))
 {
     FocusAccessible::install();
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -170,6 +161,26 @@ double FocusClockText::rowWidth() const
     return w;
 }
 
+double FocusClockText::rowHeight() const
+{
+    return m_pixelSize * 1.1;
+}
+
+QFont FocusClockText::captionFont() const
+{
+    QFont f = font();
+    f.setPixelSize(13);
+    return f;
+}
+
+QSizeF FocusClockText::contentSize() const
+{
+    if (m_caption.isEmpty())
+        return QSizeF(rowWidth(), rowHeight());
+    const QFontMetricsF metrics(captionFont());
+    return QSizeF(std::max(rowWidth(), metrics.horizontalAdvance(m_caption)), rowHeight() + 4 + metrics.height());
+}
+
 void FocusClockText::setText(const QString &text)
 {
     if (text == m_text)
@@ -177,9 +188,13 @@ void FocusClockText::setText(const QString &text)
     const bool sameCells = text.size() == m_text.size() && text.count(QLatin1Char(':')) == m_text.count(QLatin1Char(':'));
     m_text = text;
     setAccessibleName(text);
-    if (!sameCells)
+    if (!sameCells) {
         updateGeometry();
-    update();
+        update();
+        return;
+    }
+    // A tick: only the digits change.
+    update(rowRect());
 }
 
 void FocusClockText::setLook(const QColor &color, double pixelSize)
@@ -194,9 +209,32 @@ void FocusClockText::setLook(const QColor &color, double pixelSize)
     update();
 }
 
+void FocusClockText::setCaption(const QString &text, const QColor &color)
+{
+    if (text == m_caption && color == m_captionColor)
+        return;
+    const bool resized = text != m_caption;
+    m_caption = text;
+    m_captionColor = color;
+    setAccessibleDescription(text);
+    if (resized)
+        updateGeometry();
+    update();
+}
+
+void FocusClockText::setScale(double scale)
+{
+    if (qFuzzyCompare(scale, m_scale))
+        return;
+    m_scale = scale;
+    updateGeometry();
+    update();
+}
+
 QSize FocusClockText::sizeHint() const
 {
-    return QSize(int(std::ceil(rowWidth())), int(std::ceil(m_pixelSize * 1.1)));
+    const QSizeF content = contentSize() * m_scale;
+    return QSize(int(std::ceil(content.width())), int(std::ceil(content.height())));
 }
 
 QRectF FocusClockText::cellRect(int index) const
@@ -207,13 +245,30 @@ QRectF FocusClockText::cellRect(int index) const
     double x = (width() - rowWidth()) / 2;
     for (int i = 0; i < index; ++i)
         x += cellWidth(m_text[i], m_pixelSize);
-    return QRectF(x, 0, cellWidth(m_text[index], m_pixelSize), height());
+    const double y = (height() - contentSize().height()) / 2;
+    return QRectF(x, y, cellWidth(m_text[index], m_pixelSize), rowHeight());
 }
 
-void FocusClockText::paintEvent(QPaintEvent *)
+QRect FocusClockText::rowRect() const
+{
+    const QPointF centre = QRectF(rect()).center();
+    const QSizeF content = contentSize();
+    const QRectF row((width() - rowWidth()) / 2, (height() - content.height()) / 2, rowWidth(), rowHeight());
+    const QRectF scaled(centre + (row.topLeft() - centre) * m_scale, row.size() * m_scale);
+    return scaled.toAlignedRect().adjusted(-1, -1, 1, 1);
+}
+
+void FocusClockText::paintEvent(QPaintEvent *event)
 {
     QPainter p(this);
+    m_backdrop->paint(p, event->rect());
     p.setRenderHint(QPainter::TextAntialiasing);
+    if (!qFuzzyCompare(m_scale, 1.0)) {
+        const QPointF centre = QRectF(rect()).center();
+        p.translate(centre);
+        p.scale(m_scale, m_scale);
+        p.translate(-centre);
+    }
     QFont f = font();
     f.setPixelSize(std::max(1, int(std::lround(m_pixelSize))));
     f.setWeight(QFont::DemiBold);
@@ -221,6 +276,88 @@ void FocusClockText::paintEvent(QPaintEvent *)
     p.setPen(m_color);
     for (int i = 0; i < m_text.size(); ++i)
         p.drawText(cellRect(i), Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip, QString(m_text[i]));
+    if (m_caption.isEmpty())
+        return;
+    const QRectF row = cellRect(0).isNull() ? QRectF(0, (height() - contentSize().height()) / 2, 0, rowHeight()) : cellRect(0);
+    p.setFont(captionFont());
+    p.setPen(m_captionColor);
+    const QRectF line(0, row.bottom() + 4, width(), QFontMetricsF(captionFont()).height());
+    p.drawText(line, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip, m_caption);
+}
+
+FocusRoundDots::FocusRoundDots(QWidget *parent)
+    : QWidget(parent)
+{
+    FocusAccessible::install();
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+void FocusRoundDots::setRounds(int count, int done, std::optional<int> ringed, const QColor &accent, const QColor &track)
+{
+    count = std::max(0, count);
+    if (count == m_count && done == m_done && ringed == m_ringed && accent == m_accent && track == m_track)
+        return;
+    const bool resized = count != m_count;
+    m_count = count;
+    m_done = done;
+    m_ringed = ringed;
+    m_accent = accent;
+    m_track = track;
+    if (resized)
+        updateGeometry();
+    update();
+}
+
+int FocusRoundDots::perLine(int width) const
+{
+    return std::max(1, (width + kGap) / (kDot + kGap));
+}
+
+QSize FocusRoundDots::sizeHint() const
+{
+    return QSize(m_count > 0 ? m_count * kDot + (m_count - 1) * kGap : 0, kDot);
+}
+
+int FocusRoundDots::heightForWidth(int width) const
+{
+    if (m_count <= 0)
+        return 0;
+    const int lines = (m_count + perLine(width) - 1) / perLine(width);
+    return lines * kDot + (lines - 1) * kGap;
+}
+
+QPointF FocusRoundDots::dotCentre(int index) const
+{
+    const int per = perLine(width());
+    const int line = index / per;
+    const int onLine = std::min(per, m_count - line * per);
+    const double lineWidth = onLine * kDot + (onLine - 1) * kGap;
+    // The first round on the reading side, as the label reads it.
+    double x = (width() - lineWidth) / 2 + (index % per) * (kDot + kGap) + kDot / 2.0;
+    if (layoutDirection() == Qt::RightToLeft)
+        x = width() - x;
+    const double top = (height() - heightForWidth(width())) / 2.0;
+    return QPointF(x, top + line * (kDot + kGap) + kDot / 2.0);
+}
+
+void FocusRoundDots::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    for (int i = 0; i < m_count; ++i) {
+        const QPointF c = dotCentre(i);
+        p.setPen(Qt::NoPen);
+        p.setBrush(i < m_done ? m_accent : m_track);
+        p.drawEllipse(c, kDot / 2.0, kDot / 2.0);
+        if (m_ringed == i) {
+            p.setBrush(Qt::NoBrush);
+            p.setPen(QPen(m_accent, 1.6));
+            p.drawEllipse(c, kDot / 2.0 - 0.8, kDot / 2.0 - 0.8);
+        }
+    }
 }
 
 FocusCalmRing::FocusCalmRing(double size, QWidget *child, QWidget *parent)
@@ -252,6 +389,9 @@ void FocusCalmRing::setScale(double scale)
     if (qFuzzyCompare(scale, m_scale))
         return;
     m_scale = scale;
+    // The clock and its line grow with the circle.
+    if (auto *clock = qobject_cast<FocusClockText *>(m_child))
+        clock->setScale(scale);
     update();
 }
 
