@@ -43,6 +43,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <cmath>
+#include <numbers>
+
 namespace {
 
 const QString kTag = QStringLiteral("[Focus] ");
@@ -79,14 +82,27 @@ public:
     }
     void set(double value, QList<QColor> colors, QColor track, QString text, QColor textColor)
     {
-        if (qFuzzyCompare(value + 1, m_value + 1) && colors == m_colors && track == m_track && text == m_text && textColor == m_textColor)
+        const bool sameLook = colors == m_colors && track == m_track && textColor == m_textColor;
+        if (sameLook && qFuzzyCompare(value + 1, m_value + 1) && text == m_text)
             return;
+        // A tick changes the clock and moves the arc's end a little: only those are repainted,
+        // so a tick fills a few small spans instead of the whole gradient ring.
+        QRegion dirty;
+        const bool smallStep = std::abs(value - m_value) < 0.05 && value > 0 && value < 1 && m_value > 0 && m_value < 1;
+        if (!sameLook || (!qFuzzyCompare(value + 1, m_value + 1) && !smallStep)) {
+            dirty = rect();
+        } else {
+            if (text != m_text)
+                dirty += textRect(m_text) | textRect(text);
+            if (!qFuzzyCompare(value + 1, m_value + 1))
+                dirty += arcEnd(m_value) | arcEnd(value);
+        }
         m_value = value;
         m_colors = std::move(colors);
         m_track = track;
         m_text = std::move(text);
         m_textColor = textColor;
-        update();
+        update(dirty);
     }
 
 protected:
@@ -95,17 +111,36 @@ protected:
         QPainter p(this);
         m_backdrop->paint(p, event->rect());
         p.setRenderHint(QPainter::Antialiasing);
-        const QRectF ring = QRectF(rect()).adjusted(2, 2, -2, -2);
-        paintFocusProgressRing(p, ring, m_value, m_colors, m_track);
-        QFont f = font();
-        f.setPixelSize(11);
-        f.setBold(true);
-        p.setFont(f);
+        paintFocusProgressRing(p, ring(), m_value, m_colors, m_track);
+        p.setFont(clockFont());
         p.setPen(m_textColor);
-        p.drawText(ring, Qt::AlignCenter, m_text);
+        p.drawText(ring(), Qt::AlignCenter, m_text);
     }
 
 private:
+    QRectF ring() const { return QRectF(rect()).adjusted(2, 2, -2, -2); }
+    QFont clockFont() const
+    {
+        QFont f = font();
+        f.setPixelSize(11);
+        f.setBold(true);
+        return f;
+    }
+    QRect textRect(const QString &text) const
+    {
+        const QRect r = QFontMetrics(clockFont()).boundingRect(ring().toAlignedRect(), Qt::AlignCenter, text);
+        return r.adjusted(-2, -2, 2, 2);
+    }
+    // Where the arc of `value` ends, with its round cap and the edge's smoothing.
+    QRect arcEnd(double value) const
+    {
+        const QRectF square = ring();
+        const double r = (std::min(square.width(), square.height()) - 4) / 2;
+        const double angle = (90.0 - value * 360.0) * std::numbers::pi / 180.0;
+        const QPointF end = square.center() + QPointF(r * std::cos(angle), -r * std::sin(angle));
+        return QRectF(end - QPointF(5, 5), QSizeF(10, 10)).toAlignedRect();
+    }
+
     CachedBackdrop *m_backdrop;
     double m_value = 0;
     QList<QColor> m_colors;
@@ -129,7 +164,8 @@ FocusTimerTile::FocusTimerTile(FocusTimer timer, bool selected, QWidget *parent)
     setObjectName(QStringLiteral("tile-") + m_timer.timerUgid);
     setCursor(Qt::PointingHandCursor);
     setMinimumHeight(72);
-    const FocusPalette palette = focusPaletteOf();
+    m_palette = focusPaletteOf();
+    const FocusPalette &palette = m_palette;
     const AppLocalizations &t = CurrentTexts::of(parent);
     auto *name = new QLabel(focusTimerTitle(m_timer), this);
     name->setObjectName(QStringLiteral("name"));
@@ -202,9 +238,8 @@ void FocusTimerTile::retick()
     }
     m_clock->setText(clock);
     m_clock->setVisible(false); // the clock is painted inside the ring
-    const FocusPalette palette = focusPaletteOf();
-    static_cast<TileRing *>(m_ring)->set(focusRingValue(m_timer, focusState().nowMs()), focusRingColors(palette.paper, m_timer),
-                                         palette.track(), clock, m_timer.state == FocusState::paused ? palette.dim() : palette.text());
+    static_cast<TileRing *>(m_ring)->set(focusRingValue(m_timer, focusState().nowMs()), focusRingColors(m_palette.paper, m_timer),
+                                         m_palette.track(), clock, m_timer.state == FocusState::paused ? m_palette.dim() : m_palette.text());
 }
 
 void FocusTimerTile::resizeEvent(QResizeEvent *)
@@ -220,7 +255,7 @@ QRectF FocusTimerTile::ringRect() const
 
 void FocusTimerTile::paintEvent(QPaintEvent *)
 {
-    const FocusPalette palette = focusPaletteOf();
+    const FocusPalette &palette = m_palette;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;

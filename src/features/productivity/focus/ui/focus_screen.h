@@ -53,6 +53,8 @@ private:
     void retick();
     QRectF ringRect() const;
     FocusTimer m_timer;
+    // The look it was made in; a new look makes the page anew.
+    FocusPalette m_palette;
     bool m_selected;
     QLabel *m_clock;
     QWidget *m_ring;

@@ -263,7 +263,8 @@ void FocusTimerFace::reread(bool force)
     }
     m_timer = std::move(now);
     m_content->show();
-    const FocusPalette palette = focusPaletteOf();
+    m_palette = focusPaletteOf();
+    const FocusPalette &palette = m_palette;
     focusWrap(this, palette);
     const AppLocalizations &t = CurrentTexts::of(this);
     const FocusTimer &timer = *m_timer;
@@ -274,6 +275,13 @@ void FocusTimerFace::reread(bool force)
     m_phase->setText(focusStateText(t, timer));
     m_phase->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(accent.name()));
     m_ring->setLook(timer.state, accent, palette.track());
+    // Under the clock: a countdown's whole length, a pomodoro's round in its cycle.
+    QString line;
+    if (timer.kind == FocusKind::countdown)
+        line = formatFocusDuration(t, timer.focusSeconds);
+    else if (timer.kind == FocusKind::pomodoro)
+        line = t.focusRoundOf(focusRoundInCycle(timer), timer.roundsBeforeLongBreak);
+    m_clock->setCaption(line, palette.dim());
     const bool pomodoro = timer.kind == FocusKind::pomodoro;
     m_rounds->setVisible(pomodoro);
     const int done = focusRoundsDone(timer);
@@ -304,13 +312,13 @@ void FocusTimerFace::updateLabelBar(bool force)
     FocusProvider &focus = focusState();
     const std::optional<FocusLabel> label = focus.labelOf(m_timerId);
     const bool active = m_timer->state != FocusState::idle;
-    const QList<FocusLabel> labels = focus.labels();
     // Rebuilt only when the labels, the timer's label or whether it runs change.
-    const QString key = QStringLiteral("%1|%2|%3").arg(focus.labelRevision()).arg(label ? label->labelUgid : QString()).arg(active);
-    if (!force && key == m_barKey)
+    BarKey key{focus.labelRevision(), label ? label->labelUgid : QString(), active};
+    if (!force && m_barKey == key)
         return;
-    m_barKey = key;
-    const FocusPalette palette = focusPaletteOf();
+    m_barKey = std::move(key);
+    const QList<FocusLabel> labels = focus.labels();
+    const FocusPalette &palette = m_palette;
     const AppLocalizations &t = CurrentTexts::of(this);
     const bool quick = !active && !labels.isEmpty();
     m_label->setVisible(!quick);
@@ -373,18 +381,9 @@ void FocusTimerFace::retick()
     // The last timer stays as the provider last announced it, so a change is still seen as one.
     const std::optional<FocusTimer> now = focusState().timerById(m_timerId);
     const FocusTimer &timer = now ? *now : *m_timer;
-    const FocusPalette palette = focusPaletteOf();
     const QString text = focusClockOf(timer, focusState().nowMs());
     m_clock->setText(text);
-    m_clock->setLook(timer.state == FocusState::paused ? palette.dim() : palette.text(), ringSize() * (text.size() <= 5 ? 0.19 : 0.14));
-    // Under the clock: a countdown's whole length, a pomodoro's round in its cycle.
-    const AppLocalizations &t = CurrentTexts::of(this);
-    QString line;
-    if (timer.kind == FocusKind::countdown)
-        line = formatFocusDuration(t, timer.focusSeconds);
-    else if (timer.kind == FocusKind::pomodoro)
-        line = t.focusRoundOf(focusRoundInCycle(timer), timer.roundsBeforeLongBreak);
-    m_clock->setCaption(line, palette.dim());
+    m_clock->setLook(timer.state == FocusState::paused ? m_palette.dim() : m_palette.text(), ringSize() * (text.size() <= 5 ? 0.19 : 0.14));
 }
 
 void FocusTimerFace::relayout()

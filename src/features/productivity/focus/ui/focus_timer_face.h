@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/productivity/focus/focus_records.h"
+#include "features/productivity/focus/focus_style.h"
 
 #include <QWidget>
 
@@ -66,7 +67,14 @@ private:
     QPushButton *m_label;
     QScrollArea *m_quick;
     QWidget *m_quickRow;
-    QString m_barKey;
+    struct BarKey {
+        int labels = -1;
+        QString label;
+        bool active = false;
+        bool operator==(const BarKey &) const = default;
+    };
+    BarKey m_barKey;
+    FocusPalette m_palette;
     QPushButton *m_toggle;
     QPushButton *m_stop;
     QPushButton *m_skip;

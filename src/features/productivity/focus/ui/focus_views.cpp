@@ -18,6 +18,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStaticText>
 
 #include <cmath>
 
@@ -272,10 +273,25 @@ void FocusClockText::paintEvent(QPaintEvent *event)
     QFont f = font();
     f.setPixelSize(std::max(1, int(std::lround(m_pixelSize))));
     f.setWeight(QFont::DemiBold);
+    if (f != m_glyphFont) {
+        m_glyphFont = f;
+        m_glyphs.clear();
+    }
     p.setFont(f);
     p.setPen(m_color);
-    for (int i = 0; i < m_text.size(); ++i)
-        p.drawText(cellRect(i), Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip, QString(m_text[i]));
+    // Each character laid out once for the font, so a tick only places glyphs.
+    for (int i = 0; i < m_text.size(); ++i) {
+        auto glyph = m_glyphs.find(m_text[i]);
+        if (glyph == m_glyphs.end()) {
+            QStaticText laid(QString(m_text[i]));
+            laid.setTextFormat(Qt::PlainText);
+            laid.prepare(QTransform(), f);
+            glyph = m_glyphs.insert(m_text[i], laid);
+        }
+        const QRectF cell = cellRect(i);
+        const QSizeF size = glyph->size();
+        p.drawStaticText(QPointF(cell.center().x() - size.width() / 2, cell.center().y() - size.height() / 2), *glyph);
+    }
     if (m_caption.isEmpty())
         return;
     const QRectF row = cellRect(0).isNull() ? QRectF(0, (height() - contentSize().height()) / 2, 0, rowHeight()) : cellRect(0);

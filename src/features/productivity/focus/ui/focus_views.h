@@ -2,7 +2,10 @@
 
 #include "features/productivity/focus/focus_style.h"
 
+#include <QFont>
+#include <QHash>
 #include <QPointer>
+#include <QStaticText>
 #include <QWidget>
 
 #include <optional>
@@ -96,6 +99,8 @@ private:
     QColor m_captionColor;
     double m_scale = 1.0;
     CachedBackdrop *m_backdrop;
+    QFont m_glyphFont;
+    QHash<QChar, QStaticText> m_glyphs;
 };
 
 // A pomodoro's rounds as dots of 9 pixels, 7 apart, centred and wrapping: the rounds done in
