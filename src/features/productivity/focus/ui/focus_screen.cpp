@@ -40,6 +40,7 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStaticText>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -112,9 +113,23 @@ protected:
         m_backdrop->paint(p, event->rect());
         p.setRenderHint(QPainter::Antialiasing);
         paintFocusProgressRing(p, ring(), m_value, m_colors, m_track);
-        p.setFont(clockFont());
         p.setPen(m_textColor);
-        p.drawText(ring(), Qt::AlignCenter, m_text);
+        // Character by character, each laid out once: a new second shapes no text.
+        const QFont f = clockFont();
+        if (f != m_glyphFont) {
+            m_glyphFont = f;
+            m_glyphs.clear();
+        }
+        double width = 0;
+        for (QChar c : m_text)
+            width += glyph(c).size().width();
+        QPointF at(ring().center().x() - width / 2, 0);
+        for (QChar c : m_text) {
+            const QStaticText &g = glyph(c);
+            at.setY(ring().center().y() - g.size().height() / 2);
+            p.drawStaticText(at, g);
+            at.rx() += g.size().width();
+        }
     }
 
 private:
@@ -141,7 +156,21 @@ private:
         return QRectF(end - QPointF(5, 5), QSizeF(10, 10)).toAlignedRect();
     }
 
+    const QStaticText &glyph(QChar c)
+    {
+        auto it = m_glyphs.find(c);
+        if (it == m_glyphs.end()) {
+            QStaticText laid{QString(c)};
+            laid.setTextFormat(Qt::PlainText);
+            laid.prepare(QTransform(), m_glyphFont);
+            it = m_glyphs.insert(c, laid);
+        }
+        return *it;
+    }
+
     CachedBackdrop *m_backdrop;
+    QFont m_glyphFont;
+    QHash<QChar, QStaticText> m_glyphs;
     double m_value = 0;
     QList<QColor> m_colors;
     QColor m_track;
@@ -155,7 +184,6 @@ FocusTimerTile::FocusTimerTile(FocusTimer timer, bool selected, QWidget *parent)
     : QWidget(parent)
     , m_timer(std::move(timer))
     , m_selected(selected)
-    , m_clock(new QLabel(this))
     , m_ring(new TileRing(this))
     , m_toggle(new QToolButton(this))
     , m_menu(new QToolButton(this))
@@ -176,9 +204,6 @@ FocusTimerTile::FocusTimerTile(FocusTimer timer, bool selected, QWidget *parent)
     sub->setTextFormat(Qt::PlainText);
     sub->setStyleSheet(QStringLiteral("color: %1;").arg(palette.dim().name(QColor::HexArgb)));
     sub->setVisible(label.has_value());
-    m_clock->setObjectName(QStringLiteral("clock"));
-    m_clock->setTextFormat(Qt::PlainText);
-    m_clock->setStyleSheet(QStringLiteral("color: %1; font-size: 15px; font-weight: 700;").arg(palette.text().name()));
     m_toggle->setObjectName(QStringLiteral("toggle"));
     m_toggle->setAutoRaise(true);
     m_toggle->setCursor(Qt::PointingHandCursor);
@@ -219,7 +244,7 @@ QString FocusTimerTile::title() const
 
 QString FocusTimerTile::clockText() const
 {
-    return m_clock->text();
+    return m_clockText;
 }
 
 QString FocusTimerTile::stateText() const
@@ -232,12 +257,11 @@ void FocusTimerTile::retick()
     if (const std::optional<FocusTimer> now = focusState().timerById(m_timer.timerUgid))
         m_timer = *now;
     const QString clock = focusClockOf(m_timer, focusState().nowMs());
-    if (clock != m_clock->text() && QAccessible::isActive()) {
+    if (clock != m_clockText && QAccessible::isActive()) {
         QAccessibleValueChangeEvent changed(this, clock);
         QAccessible::updateAccessibility(&changed);
     }
-    m_clock->setText(clock);
-    m_clock->setVisible(false); // the clock is painted inside the ring
+    m_clockText = clock;
     static_cast<TileRing *>(m_ring)->set(focusRingValue(m_timer, focusState().nowMs()), focusRingColors(m_palette.paper, m_timer),
                                          m_palette.track(), clock, m_timer.state == FocusState::paused ? m_palette.dim() : m_palette.text());
 }

@@ -56,7 +56,8 @@ private:
     // The look it was made in; a new look makes the page anew.
     FocusPalette m_palette;
     bool m_selected;
-    QLabel *m_clock;
+    QString m_clockText;
+    // The small ring with the clock, painted in a widget of its own.
     QWidget *m_ring;
     QToolButton *m_toggle;
     QToolButton *m_menu;

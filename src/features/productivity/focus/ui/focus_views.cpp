@@ -178,8 +178,21 @@ QSizeF FocusClockText::contentSize() const
 {
     if (m_caption.isEmpty())
         return QSizeF(rowWidth(), rowHeight());
-    const QFontMetricsF metrics(captionFont());
-    return QSizeF(std::max(rowWidth(), metrics.horizontalAdvance(m_caption)), rowHeight() + 4 + metrics.height());
+    // Measured once per line and font: every tick asks for it.
+    if (m_captionSize.isEmpty()) {
+        const QFontMetricsF metrics(captionFont());
+        m_captionSize = QSizeF(metrics.horizontalAdvance(m_caption), metrics.height());
+    }
+    return QSizeF(std::max(rowWidth(), m_captionSize.width()), rowHeight() + 4 + m_captionSize.height());
+}
+
+void FocusClockText::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange) {
+        m_captionSize = QSizeF();
+        updateGeometry();
+    }
+    QWidget::changeEvent(event);
 }
 
 void FocusClockText::setText(const QString &text)
@@ -217,6 +230,7 @@ void FocusClockText::setCaption(const QString &text, const QColor &color)
     const bool resized = text != m_caption;
     m_caption = text;
     m_captionColor = color;
+    m_captionSize = QSizeF();
     setAccessibleDescription(text);
     if (resized)
         updateGeometry();
@@ -295,9 +309,12 @@ void FocusClockText::paintEvent(QPaintEvent *event)
     if (m_caption.isEmpty())
         return;
     const QRectF row = cellRect(0).isNull() ? QRectF(0, (height() - contentSize().height()) / 2, 0, rowHeight()) : cellRect(0);
+    const QRectF line(0, row.bottom() + 4, width(), contentSize().height() - rowHeight() - 4);
+    // A tick repaints the digits only: the line is not laid out again for it.
+    if (!p.transform().mapRect(line).intersects(QRectF(event->rect())))
+        return;
     p.setFont(captionFont());
     p.setPen(m_captionColor);
-    const QRectF line(0, row.bottom() + 4, width(), QFontMetricsF(captionFont()).height());
     p.drawText(line, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip, m_caption);
 }
 

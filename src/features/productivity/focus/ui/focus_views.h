@@ -84,6 +84,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     double rowWidth() const;
@@ -97,6 +98,7 @@ private:
     double m_pixelSize = 14;
     QString m_caption;
     QColor m_captionColor;
+    mutable QSizeF m_captionSize;
     double m_scale = 1.0;
     CachedBackdrop *m_backdrop;
     QFont m_glyphFont;
