@@ -40,6 +40,8 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QImage>
+#include <QLineF>
 #include <QStaticText>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -109,10 +111,33 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override
     {
+        // What lies behind with the track over it, kept as one picture: a tick draws only the
+        // arc and the clock over it.
+        const QSize pixels = (QSizeF(size()) * devicePixelRatioF()).toSize();
+        if (m_backdrop->stale() || m_baseTakes != m_backdrop->takes() || m_base.size() != pixels || m_baseTrack != m_track) {
+            QImage base(pixels, QImage::Format_ARGB32_Premultiplied);
+            base.setDevicePixelRatio(devicePixelRatioF());
+            base.fill(Qt::transparent);
+            QPainter bp(&base);
+            m_backdrop->paint(bp);
+            paintFocusProgressTrack(bp, ring(), m_track);
+            bp.end();
+            m_base = std::move(base);
+            m_baseTakes = m_backdrop->takes();
+            m_baseTrack = m_track;
+        }
         QPainter p(this);
-        m_backdrop->paint(p, event->rect());
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        const QRect r = event->rect();
+        p.drawImage(QRectF(r), m_base, QRectF(QPointF(r.topLeft()) * devicePixelRatioF(), QSizeF(r.size()) * devicePixelRatioF()));
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
         p.setRenderHint(QPainter::Antialiasing);
-        paintFocusProgressRing(p, ring(), m_value, m_colors, m_track);
+        // Inside the ring's hole only the clock changed.
+        const double hole = (std::min(ring().width(), ring().height()) - 4) / 2 - 3;
+        const QPointF c = ring().center();
+        const auto inHole = [&](QPointF at) { return QLineF(c, at).length() < hole; };
+        if (!(inHole(r.topLeft()) && inHole(r.topRight()) && inHole(r.bottomLeft()) && inHole(r.bottomRight() + QPointF(1, 1))))
+            paintFocusProgressArc(p, ring(), m_value, m_colors);
         p.setPen(m_textColor);
         // Character by character, each laid out once: a new second shapes no text.
         const QFont f = clockFont();
@@ -141,10 +166,20 @@ private:
         f.setBold(true);
         return f;
     }
-    QRect textRect(const QString &text) const
+    QRect textRect(const QString &text)
     {
-        const QRect r = QFontMetrics(clockFont()).boundingRect(ring().toAlignedRect(), Qt::AlignCenter, text);
-        return r.adjusted(-2, -2, 2, 2);
+        if (clockFont() != m_glyphFont) {
+            m_glyphFont = clockFont();
+            m_glyphs.clear();
+        }
+        double width = 0;
+        double height = 0;
+        for (QChar c : text) {
+            width += glyph(c).size().width();
+            height = std::max(height, glyph(c).size().height());
+        }
+        const QPointF c = ring().center();
+        return QRectF(c.x() - width / 2, c.y() - height / 2, width, height).toAlignedRect().adjusted(-2, -2, 2, 2);
     }
     // Where the arc of `value` ends, with its round cap and the edge's smoothing.
     QRect arcEnd(double value) const
@@ -169,6 +204,9 @@ private:
     }
 
     CachedBackdrop *m_backdrop;
+    QImage m_base;
+    int m_baseTakes = -1;
+    QColor m_baseTrack;
     QFont m_glyphFont;
     QHash<QChar, QStaticText> m_glyphs;
     double m_value = 0;

@@ -108,36 +108,61 @@ void FocusTickerAttachment::sync()
         FocusScreenPresence::set(*focus, this, m_attached);
 }
 
-void paintFocusProgressRing(QPainter &painter, const QRectF &square, double progress, const QList<QColor> &colors,
-                            const QColor &track)
+namespace {
+
+// The ring's circle in `square`: its stroke of 4 fits inside.
+QRectF progressCircle(const QRectF &square)
 {
     const double r = (std::min(square.width(), square.height()) - 4) / 2;
-    if (r <= 0)
-        return;
     const QPointF c = square.center();
-    const QRectF circle(c.x() - r, c.y() - r, 2 * r, 2 * r);
+    return QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r);
+}
+
+} // namespace
+
+void paintFocusProgressTrack(QPainter &painter, const QRectF &square, const QColor &track)
+{
+    const QRectF circle = progressCircle(square);
+    if (circle.width() <= 0)
+        return;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(track, 4));
     painter.drawEllipse(circle);
-    const double p = std::isfinite(progress) ? std::clamp(progress, 0.0, 1.0) : 0.0;
-    if (p > 0 && !colors.isEmpty()) {
-        // Qt sweeps counter-clockwise; the stops go first, last, first, so it reads the same
-        // clockwise from the top.
-        QConicalGradient g(c, 90);
-        g.setColorAt(0, colors.first());
-        g.setColorAt(0.5, colors.last());
-        g.setColorAt(1, colors.first());
-        QPen pen(QBrush(g), 4);
-        pen.setCapStyle(Qt::RoundCap);
-        painter.setPen(pen);
-        if (p >= 1)
-            painter.drawEllipse(circle);
-        else
-            painter.drawArc(circle, 90 * 16, -int(std::lround(p * 360 * 16)));
-    }
     painter.restore();
+}
+
+void paintFocusProgressArc(QPainter &painter, const QRectF &square, double progress, const QList<QColor> &colors)
+{
+    const QRectF circle = progressCircle(square);
+    const double p = std::isfinite(progress) ? std::clamp(progress, 0.0, 1.0) : 0.0;
+    if (circle.width() <= 0 || p <= 0 || colors.isEmpty())
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(Qt::NoBrush);
+    // Qt sweeps counter-clockwise; the stops go first, last, first, so it reads the same
+    // clockwise from the top.
+    QConicalGradient g(circle.center(), 90);
+    g.setColorAt(0, colors.first());
+    g.setColorAt(0.5, colors.last());
+    g.setColorAt(1, colors.first());
+    QPen pen(QBrush(g), 4);
+    pen.setCapStyle(Qt::RoundCap);
+    painter.setPen(pen);
+    if (p >= 1)
+        painter.drawEllipse(circle);
+    else
+        painter.drawArc(circle, 90 * 16, -int(std::lround(p * 360 * 16)));
+    painter.restore();
+}
+
+void paintFocusProgressRing(QPainter &painter, const QRectF &square, double progress, const QList<QColor> &colors,
+                            const QColor &track)
+{
+    paintFocusProgressTrack(painter, square, track);
+    paintFocusProgressArc(painter, square, progress, colors);
 }
 
 FocusClockText::FocusClockText(QWidget *parent)

@@ -53,6 +53,9 @@ private:
 // The small ring of a timer tile: a track and a clockwise arc from the top in the ring colours.
 void paintFocusProgressRing(QPainter &painter, const QRectF &square, double progress, const QList<QColor> &colors,
                             const QColor &track);
+// Its two layers, for a view that keeps the track in a picture of its own.
+void paintFocusProgressTrack(QPainter &painter, const QRectF &square, const QColor &track);
+void paintFocusProgressArc(QPainter &painter, const QRectF &square, double progress, const QList<QColor> &colors);
 
 // A clock whose characters sit in cells of their own (a colon 0.30 of the font size wide, any
 // other character 0.68), always left to right, so it does not shift sideways as digits change,
