@@ -12,6 +12,7 @@
 #include "l10n/current_texts.h"
 #include "platform/haptics.h"
 #include "toolkit/animation_controller.h"
+#include "toolkit/icons.h"
 #include "toolkit/curves.h"
 #include "toolkit/post_frame.h"
 #include "utils/app_state.h"
@@ -19,6 +20,7 @@
 
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -364,11 +366,29 @@ void FocusTimerFace::updateLabelBar(bool force)
         return;
     }
     // The label chip: the run's label, or a way to add one; either opens the picker.
-    m_label->setText(label ? QStringLiteral("● ") + label->name + QStringLiteral("  ▾") : QStringLiteral("🏷 ") + t.focusLabelAdd());
+    m_label->setText(label ? label->name + QStringLiteral("  ▾") : t.focusLabelAdd());
     m_label->setToolTip(t.focusLabelWhatFor());
     const QColor chipColor = label ? parseFocusColor(label->color).value_or(palette.dim()) : palette.dim();
     QColor chipFill = chipColor;
     chipFill.setAlphaF(palette.paper ? 0.16f : 0.22f);
+    // The dot, or the tag, at the start of the row: on the right in a right-to-left language.
+    if (label) {
+        const qreal dpr = devicePixelRatioF();
+        QPixmap dot((QSizeF(10, 10) * dpr).toSize());
+        dot.setDevicePixelRatio(dpr);
+        dot.fill(Qt::transparent);
+        QPainter p(&dot);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(chipColor);
+        p.drawEllipse(QRectF(0, 0, 10, 10));
+        p.end();
+        m_label->setIcon(QIcon(dot));
+        m_label->setIconSize(QSize(10, 10));
+    } else {
+        m_label->setIcon(QIcon(Icons::pixmap(QStringLiteral("round/label"), QSizeF(16, 16), chipColor, devicePixelRatioF())));
+        m_label->setIconSize(QSize(16, 16));
+    }
     m_label->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %3; border-radius: 17px; padding: 6px 12px; font-size: 13px; }")
                                .arg(palette.text().name(QColor::HexArgb), label ? chipFill.name(QColor::HexArgb) : palette.field().name(QColor::HexArgb),
                                     label ? chipColor.name(QColor::HexArgb) : palette.tileBorder().name(QColor::HexArgb)));
