@@ -44,8 +44,11 @@ bool CachedBackdrop::eventFilter(QObject *watched, QEvent *event)
         // The owner itself is left out of its parents' paint regions: a repaint right around it
         // is what a change under it looks like.
         const QRect mine(m_owner->mapTo(w, QPoint()), m_owner->size());
-        if (static_cast<QPaintEvent *>(event)->region().intersects(mine.adjusted(-1, -1, 1, 1)))
+        if (static_cast<QPaintEvent *>(event)->region().intersects(mine.adjusted(-1, -1, 1, 1))) {
             m_stale = true;
+            // The owner may already have been painted in this pass: once more with a new picture.
+            m_owner->update();
+        }
         break;
     }
     case QEvent::ParentChange:

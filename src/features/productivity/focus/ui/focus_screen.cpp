@@ -88,8 +88,7 @@ public:
         const bool sameLook = colors == m_colors && track == m_track && textColor == m_textColor;
         if (sameLook && qFuzzyCompare(value + 1, m_value + 1) && text == m_text)
             return;
-        // A tick changes the clock and moves the arc's end a little: only those are repainted,
-        // so a tick fills a few small spans instead of the whole gradient ring.
+        // A tick that leaves the arc where it was repaints only the clock in the ring's hole.
         QRegion dirty;
         const bool smallStep = std::abs(value - m_value) < 0.05 && value > 0 && value < 1 && m_value > 0 && m_value < 1;
         if (!sameLook || (!qFuzzyCompare(value + 1, m_value + 1) && !smallStep)) {
@@ -98,7 +97,7 @@ public:
             if (text != m_text)
                 dirty += textRect(m_text) | textRect(text);
             if (!qFuzzyCompare(value + 1, m_value + 1))
-                dirty += arcEnd(m_value) | arcEnd(value);
+                dirty = rect();
         }
         m_value = value;
         m_colors = std::move(colors);
@@ -181,16 +180,6 @@ private:
         const QPointF c = ring().center();
         return QRectF(c.x() - width / 2, c.y() - height / 2, width, height).toAlignedRect().adjusted(-2, -2, 2, 2);
     }
-    // Where the arc of `value` ends, with its round cap and the edge's smoothing.
-    QRect arcEnd(double value) const
-    {
-        const QRectF square = ring();
-        const double r = (std::min(square.width(), square.height()) - 4) / 2;
-        const double angle = (90.0 - value * 360.0) * std::numbers::pi / 180.0;
-        const QPointF end = square.center() + QPointF(r * std::cos(angle), -r * std::sin(angle));
-        return QRectF(end - QPointF(5, 5), QSizeF(10, 10)).toAlignedRect();
-    }
-
     const QStaticText &glyph(QChar c)
     {
         auto it = m_glyphs.find(c);

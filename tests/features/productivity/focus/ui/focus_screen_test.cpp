@@ -1225,6 +1225,8 @@ QImage onScreen(QWidget *window, const QRect &area)
 TEST_F(FocusScreenTest, ATickRepaintsOnlyTheClocksAndTheyLookAsAFreshPaintWould)
 {
     load();
+    // The ring's breath repaints it every frame; what a tick alone repaints is the question.
+    ReduceMotion::setOverride(true);
     const FocusTimer t = timer(QStringLiteral("Ticking"), {.kind = FocusKind::countdown, .focusSeconds = 1500, .start = true});
     auto *screen = new FocusScreen(t.timerUgid);
     show(QSize(1280, 800), screen);
@@ -1257,8 +1259,20 @@ TEST_F(FocusScreenTest, ATickRepaintsOnlyTheClocksAndTheyLookAsAFreshPaintWould)
     const QImage fresh = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
     for (QWidget *w : {static_cast<QWidget *>(face->clock()), static_cast<QWidget *>(tile)}) {
         const QRect area(w->mapTo(window.get(), QPoint()), w->size());
-        EXPECT_EQ(onScreen(window.get(), area), fresh.copy(area)) << w->metaObject()->className();
+        const QImage given = onScreen(window.get(), area);
+        const QImage wanted = fresh.copy(area);
+        ASSERT_EQ(given.size(), wanted.size());
+        int differ = 0;
+        for (int y = 0; y < given.height(); ++y)
+            for (int x = 0; x < given.width(); ++x) {
+                const QRgb a = given.pixel(x, y), b = wanted.pixel(x, y);
+                // Layers composed into a picture first may round a channel by one.
+                if (std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) > 3)
+                    ++differ;
+            }
+        EXPECT_EQ(differ, 0) << w->metaObject()->className();
     }
+    ReduceMotion::setOverride(std::nullopt);
 }
 
 TEST_F(FocusScreenTest, TheFaceShowsItsRoundsAsDotsAndUnderTheClockTheRoundOrTheCountdownsLength)
