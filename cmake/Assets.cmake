@@ -27,7 +27,7 @@ set(TAVORA_ICONS
   filled/local_cafe outlined/local_cafe
   round/open_in_new round/playlist_add round/drive_file_move round/share round/delete_outline round/upload round/audiotrack round/movie round/description
   round/graphic_eq round/info round/inbox round/category round/layers round/arrow_forward
-  round/visibility round/visibility_off round/record_voice_over round/label round/arrow_upward round/cancel round/refresh round/cloud_upload round/cloud_queue
+  round/visibility round/visibility_off round/record_voice_over round/label round/label_off round/arrow_upward round/cancel round/refresh round/cloud_upload round/cloud_queue
   round/person round/content_copy round/send
   round/fullscreen_exit round/replay_10 round/forward_10 round/mic_off round/timer_off round/fiber_manual_record
   round/check_box round/check_box_outline_blank

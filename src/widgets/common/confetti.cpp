@@ -56,12 +56,17 @@ ConfettiLayer::ConfettiLayer(ConfettiController *controller, Settings settings, 
             *last += 16;
             step();
         }
-        if (!m_controller->isPlaying() && m_particles.isEmpty())
+        if (!m_controller->isPlaying() && m_particles.isEmpty()) {
             m_frames->stop();
+            if (m_hiddenWhileIdle)
+                hide();
+        }
     });
     auto run = [this](bool playing) {
         if (!playing)
             return;
+        if (m_hiddenWhileIdle)
+            show();
         // A blast the moment it starts, then bursts by chance frame after frame.
         emitBurst();
         if (m_frames->state() != QAbstractAnimation::Running)
@@ -69,6 +74,13 @@ ConfettiLayer::ConfettiLayer(ConfettiController *controller, Settings settings, 
     };
     connect(m_controller, &ConfettiController::stateChanged, this, run);
     run(m_controller->isPlaying());
+}
+
+void ConfettiLayer::setHiddenWhileIdle(bool hidden)
+{
+    m_hiddenWhileIdle = hidden;
+    if (hidden && !m_controller->isPlaying() && m_particles.isEmpty())
+        hide();
 }
 
 void ConfettiLayer::emitBurst()

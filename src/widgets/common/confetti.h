@@ -61,6 +61,9 @@ public:
     // One frame of the motion (about 16 ms); emits when the controller plays.
     void step();
     void setSeed(quint32 seed) { m_random.seed(seed); }
+    // Hidden while nothing plays and no particle is left, so a layer over a busy view costs its
+    // repaints nothing meanwhile; shown again by the next burst.
+    void setHiddenWhileIdle(bool hidden);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -73,4 +76,5 @@ private:
     QList<Particle> m_particles;
     QRandomGenerator m_random;
     QVariantAnimation *m_frames;
+    bool m_hiddenWhileIdle = false;
 };

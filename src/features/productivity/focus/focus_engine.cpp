@@ -300,6 +300,14 @@ qint64 displayMs(const FocusTimer &timer, qint64 nowMs)
     return timer.kind == FocusKind::stopwatch ? elapsedMs(timer, nowMs) : remainingMs(timer, nowMs);
 }
 
+double progress(const FocusTimer &timer, qint64 nowMs)
+{
+    const qint64 planned = plannedMs(timer);
+    if (timer.kind == FocusKind::stopwatch || planned <= 0 || timer.state == FocusState::idle)
+        return 0;
+    return std::clamp(double(elapsedMs(timer, nowMs)) / double(planned), 0.0, 1.0);
+}
+
 bool countsForStreak(const FocusSession &session)
 {
     return session.phase == FocusPhase::focus && session.completed && session.elapsedSeconds >= 300;

@@ -57,6 +57,9 @@ qint64 remainingMs(const FocusTimer &timer, qint64 nowMs);
 qint64 plannedMs(const FocusTimer &timer);
 // What the clock shows: elapsed for a stopwatch, remaining otherwise.
 qint64 displayMs(const FocusTimer &timer, qint64 nowMs);
+// How far the current phase has run, 0 to 1; 0 for a stopwatch, an idle timer or a phase
+// planned for no time.
+double progress(const FocusTimer &timer, qint64 nowMs);
 
 // A completed focus session of at least 5 minutes makes the day an active one.
 bool countsForStreak(const FocusSession &session);

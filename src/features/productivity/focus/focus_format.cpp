@@ -1,5 +1,6 @@
 #include "features/productivity/focus/focus_format.h"
 
+#include "features/productivity/focus/focus_engine.h"
 #include "l10n/app_localizations.h"
 
 #include <algorithm>
@@ -12,6 +13,66 @@ QString formatFocusDuration(const AppLocalizations &l10n, qint64 seconds)
     if (hours == 0)
         return l10n.focusMinutes(int(minutes));
     return l10n.focusHoursMinutes(int(hours), int(minutes % 60));
+}
+
+QString focusKindName(const AppLocalizations &l10n, FocusKind kind)
+{
+    switch (kind) {
+    case FocusKind::stopwatch:
+        return l10n.focusKindStopwatch();
+    case FocusKind::countdown:
+        return l10n.focusKindCountdown();
+    case FocusKind::pomodoro:
+        break;
+    }
+    return l10n.focusKindPomodoro();
+}
+
+QString focusPhaseName(const AppLocalizations &l10n, FocusPhase phase)
+{
+    switch (phase) {
+    case FocusPhase::shortBreak:
+        return l10n.focusPhaseShortBreak();
+    case FocusPhase::longBreak:
+        return l10n.focusPhaseLongBreak();
+    case FocusPhase::focus:
+        break;
+    }
+    return l10n.focusPhaseFocus();
+}
+
+QString focusStateLabel(const AppLocalizations &l10n, const FocusTimer &timer)
+{
+    if (timer.state == FocusState::paused)
+        return l10n.focusPausedLabel();
+    if (timer.kind == FocusKind::pomodoro)
+        return focusPhaseName(l10n, timer.phase);
+    return focusKindName(l10n, timer.kind);
+}
+
+double focusRingValue(const FocusTimer &timer, qint64 nowMs)
+{
+    if (timer.kind == FocusKind::stopwatch) {
+        if (timer.state == FocusState::idle)
+            return 0;
+        return double(FocusEngine::elapsedMs(timer, nowMs) % 60000) / 60000.0;
+    }
+    if (timer.state == FocusState::idle)
+        return 1;
+    return 1.0 - FocusEngine::progress(timer, nowMs);
+}
+
+int focusRoundInCycle(const FocusTimer &timer)
+{
+    const int cycle = std::max(1, timer.roundsBeforeLongBreak);
+    return (std::max(1, timer.round) - 1) % cycle + 1;
+}
+
+int focusRoundsDone(const FocusTimer &timer)
+{
+    if (timer.kind != FocusKind::pomodoro)
+        return 0;
+    return focusRoundInCycle(timer) - 1 + (timer.phase == FocusPhase::focus ? 0 : 1);
 }
 
 QString normalizeDigits(const QString &text)

@@ -13,6 +13,20 @@ class AppLocalizations;
 // "1 h 5 min" from an hour on; seconds never show.
 QString formatFocusDuration(const AppLocalizations &l10n, qint64 seconds);
 
+QString focusKindName(const AppLocalizations &l10n, FocusKind kind);
+QString focusPhaseName(const AppLocalizations &l10n, FocusPhase phase);
+// The one word a face's chip and a tile's reader give a timer: "Paused" for any paused timer,
+// else a pomodoro's phase (also the one that starts next while idle), else its kind.
+QString focusStateLabel(const AppLocalizations &l10n, const FocusTimer &timer);
+// How full a timer's ring is, 0 to 1: a stopwatch's fills once a minute (empty while idle);
+// the others' is full while idle and empties as the phase runs out.
+double focusRingValue(const FocusTimer &timer, qint64 nowMs);
+// The rounds of the current pomodoro cycle done, 0 to the cycle's length; a break counts the
+// round before it as done. Always 0 for a stopwatch or countdown.
+int focusRoundsDone(const FocusTimer &timer);
+// The round within the cycle, counting from 1.
+int focusRoundInCycle(const FocusTimer &timer);
+
 // Arabic-Indic and Persian digits as ASCII digits; everything else as it is.
 QString normalizeDigits(const QString &text);
 // Typed minutes: one to six digits (after the digits above are read as ASCII), inside

@@ -1,3 +1,4 @@
+#include "features/productivity/focus/focus_engine.h"
 #include "features/productivity/focus/focus_format.h"
 #include "features/productivity/focus/focus_week.h"
 
@@ -150,4 +151,84 @@ TEST(FocusWeekTest, TheLineWritesTheLanguagesDigitsAndMentionsPomodorosOnlyWhenD
     EXPECT_EQ(FocusWeek::separator(QStringLiteral("en")), QStringLiteral(" · "));
     const auto no = lookupAppLocalizations(AppLocale(QStringLiteral("no")));
     EXPECT_TRUE(FocusWeek::summary(*no, QStringLiteral("no"), 3600, 1200).contains(QLocale(QStringLiteral("nb")).toString(1200)));
+}
+
+namespace {
+
+FocusTimer running(FocusKind kind, qint64 startedAt, int plannedSeconds)
+{
+    FocusTimer t;
+    t.kind = kind;
+    t.state = FocusState::running;
+    t.phaseStartedAtMs = startedAt;
+    t.phasePlannedSeconds = plannedSeconds;
+    return t;
+}
+
+} // namespace
+
+TEST(FocusFormatTest, RingsEmptyAsThePhaseRunsOutAndAStopwatchsFillsOnceAMinute)
+{
+    const qint64 start = 1'700'000'000'000;
+    FocusTimer paused = running(FocusKind::stopwatch, start, 0);
+    paused.state = FocusState::paused;
+    paused.phasePausedAtMs = start + 30000;
+    FocusTimer idleCountdown;
+    idleCountdown.kind = FocusKind::countdown;
+    FocusTimer idleStopwatch;
+    idleStopwatch.kind = FocusKind::stopwatch;
+    const struct {
+        const char *what;
+        FocusTimer timer;
+        qint64 at;
+        double progress;
+        double ring;
+    } cases[] = {
+        {"a stopwatch 90 s in", running(FocusKind::stopwatch, start, 0), start + 90000, 0, 0.5},
+        {"a stopwatch at a whole minute", running(FocusKind::stopwatch, start, 0), start + 60000, 0, 0},
+        {"a paused stopwatch keeps its value", paused, start + 500000, 0, 0.5},
+        {"an idle stopwatch", idleStopwatch, start, 0, 0},
+        {"a countdown a quarter in", running(FocusKind::countdown, start, 600), start + 150000, 0.25, 0.75},
+        {"a countdown past its end", running(FocusKind::countdown, start, 600), start + 700000, 1, 0},
+        {"an idle countdown", idleCountdown, start, 0, 1},
+        {"a phase planned for no time", running(FocusKind::pomodoro, start, 0), start + 1000, 0, 1},
+    };
+    for (const auto &c : cases) {
+        EXPECT_DOUBLE_EQ(FocusEngine::progress(c.timer, c.at), c.progress) << c.what;
+        EXPECT_DOUBLE_EQ(focusRingValue(c.timer, c.at), c.ring) << c.what;
+    }
+}
+
+TEST(FocusFormatTest, RoundsDoneCountTheCycleAndABreakCountsItsRoundAndNamesFollowTheState)
+{
+    const auto en = lookupAppLocalizations(AppLocale(QStringLiteral("en")));
+    const struct {
+        FocusKind kind;
+        FocusPhase phase;
+        FocusState state;
+        int round;
+        int done;
+        const char *label;
+    } cases[] = {
+        {FocusKind::pomodoro, FocusPhase::focus, FocusState::running, 5, 0, "Focus"},
+        {FocusKind::pomodoro, FocusPhase::shortBreak, FocusState::idle, 5, 1, "Short break"},
+        {FocusKind::pomodoro, FocusPhase::focus, FocusState::running, 3, 2, "Focus"},
+        {FocusKind::pomodoro, FocusPhase::shortBreak, FocusState::running, 3, 3, "Short break"},
+        {FocusKind::pomodoro, FocusPhase::longBreak, FocusState::paused, 4, 4, "Paused"},
+        {FocusKind::stopwatch, FocusPhase::focus, FocusState::running, 3, 0, "Stopwatch"},
+        {FocusKind::countdown, FocusPhase::focus, FocusState::running, 1, 0, "Countdown"},
+        {FocusKind::countdown, FocusPhase::focus, FocusState::paused, 1, 0, "Paused"},
+    };
+    for (const auto &c : cases) {
+        FocusTimer t;
+        t.kind = c.kind;
+        t.phase = c.phase;
+        t.state = c.state;
+        t.round = c.round;
+        t.roundsBeforeLongBreak = 4;
+        EXPECT_EQ(focusRoundsDone(t), c.done) << c.label << " round " << c.round;
+        EXPECT_EQ(focusStateLabel(*en, t), QString::fromLatin1(c.label)) << c.round;
+    }
+    EXPECT_EQ(focusKindName(*en, FocusKind::pomodoro), QStringLiteral("Pomodoro"));
+    EXPECT_EQ(focusPhaseName(*en, FocusPhase::longBreak), QStringLiteral("Long break"));
 }

@@ -71,6 +71,23 @@ public:
     }
 };
 
+// The round dots are one picture with one label.
+class DotsAccessible : public QAccessibleWidget
+{
+public:
+    explicit DotsAccessible(FocusRoundDots *dots)
+        : QAccessibleWidget(dots, QAccessible::StaticText)
+    {
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.readOnly = true;
+        return s;
+    }
+};
+
 QAccessibleInterface *focusFactory(const QString &key, QObject *object)
 {
     if (key == QLatin1String("FocusTimerTile"))
@@ -79,6 +96,9 @@ QAccessibleInterface *focusFactory(const QString &key, QObject *object)
     if (key == QLatin1String("FocusClockText"))
         if (auto *clock = qobject_cast<FocusClockText *>(object))
             return new ClockAccessible(clock);
+    if (key == QLatin1String("FocusRoundDots"))
+        if (auto *dots = qobject_cast<FocusRoundDots *>(object))
+            return new DotsAccessible(dots);
     return nullptr;
 }
 

@@ -49,7 +49,8 @@ FocusKeepScreenOnButton::FocusKeepScreenOnButton(const FocusPalette &palette, bo
     connect(this, &QToolButton::clicked, this, [this] { toggle(); });
     FocusProvider &focus = focusState();
     connect(&focus, &FocusProvider::changed, this, [this] {
-        restyle();
+        if (m_styledOn != focusState().keepScreenOn())
+            restyle();
         if (hintWanted() && !hintHandled)
             PostFrame::nextTurn(this, [self = QPointer(this)] {
                 if (self)
@@ -91,6 +92,7 @@ void FocusKeepScreenOnButton::restyle()
 {
     const AppLocalizations &t = CurrentTexts::of(this);
     const bool on = focusState().keepScreenOn();
+    m_styledOn = on;
     // The focus state tells its listeners every second while a timer runs; a look that has
     // not changed is not set again, so a tick neither restyles nor lays out the bar.
     const QString key = QStringList{QString::number(on), QString::number(m_labelled), QString::number(m_palette.paper),

@@ -4,6 +4,8 @@
 
 #include <QToolButton>
 
+#include <optional>
+
 class ClockTimer;
 
 // The keep-screen-on toggle of the focus page and the face: a coffee cup, amber while on; a
@@ -36,4 +38,6 @@ private:
     bool m_labelled;
     ClockTimer *m_hintTimer = nullptr;
     QString m_styledAs;
+    // The setting as last styled: a tick that leaves it alone builds no look.
+    std::optional<bool> m_styledOn;
 };

@@ -8,6 +8,7 @@
 #include "l10n/app_localizations.h"
 #include "l10n/current_texts.h"
 #include "platform/haptics.h"
+#include "toolkit/icons.h"
 #include "toolkit/route.h"
 #include "toolkit/window_device_helper.h"
 #include "utils/app_state.h"
@@ -18,6 +19,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QGuiApplication>
+#include <QPainter>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -120,26 +123,47 @@ void FocusLabelPicker::showEvent(QShowEvent *event)
 }
 
 QPushButton *focusLabelChip(QWidget *parent, const FocusPalette &palette, const QString &key, const QString &text,
-                            const QColor &color, bool selected)
+                            const QColor &color, bool selected, const QString &leadingIcon)
 {
-    auto *b = new QPushButton(QStringLiteral("● ") + text, parent);
+    auto *b = new QPushButton(text, parent);
     b->setObjectName(key);
     b->setCursor(Qt::PointingHandCursor);
     b->setMaximumWidth(240);
     b->setMinimumHeight(34);
+    // The dot (or the icon in its place) is painted at the start of the row: on the right in a
+    // right-to-left language, as the button lays out its icon.
+    const qreal dpr = b->devicePixelRatioF();
+    QPixmap lead;
+    if (leadingIcon.isEmpty()) {
+        lead = QPixmap((QSizeF(10, 10) * dpr).toSize());
+        lead.setDevicePixelRatio(dpr);
+        lead.fill(Qt::transparent);
+        QPainter p(&lead);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(color);
+        p.drawEllipse(QRectF(0, 0, 10, 10));
+    } else {
+        lead = Icons::pixmap(leadingIcon, QSizeF(16, 16), color, dpr);
+    }
+    b->setIcon(QIcon(lead));
+    b->setIconSize(leadingIcon.isEmpty() ? QSize(10, 10) : QSize(16, 16));
+    const bool rtl = (parent ? parent->layoutDirection() : QGuiApplication::layoutDirection()) == Qt::RightToLeft;
     const QString fill = selected ? hex(withAlpha(color, palette.paper ? 0.16 : 0.22)) : hex(palette.field());
     const QString border = selected ? hex(withAlpha(color, 0.75)) : hex(palette.tileBorder());
+    // 10 at the start, 12 at the end, whichever side the start is.
     b->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: %3px solid %4; border-radius: 17px;"
-                                    " padding: 6px 12px 6px 10px; font-size: 13px; font-weight: %5; text-align: left; }"
+                                    " padding: 6px %7px 6px %8px; font-size: 13px; font-weight: %5; }"
                                     "QPushButton:disabled { color: %6; }")
                          .arg(hex(palette.text()), fill, selected ? QStringLiteral("1.4") : QStringLiteral("1"), border,
-                              selected ? QStringLiteral("700") : QStringLiteral("500"), hex(palette.faint())));
+                              selected ? QStringLiteral("700") : QStringLiteral("500"), hex(palette.faint()),
+                              rtl ? QStringLiteral("10") : QStringLiteral("12"), rtl ? QStringLiteral("12") : QStringLiteral("10")));
     return b;
 }
 
-QPushButton *FocusLabelPicker::chip(const QString &key, const QString &text, const QColor &color, bool selected)
+QPushButton *FocusLabelPicker::chip(const QString &key, const QString &text, const QColor &color, bool selected, const QString &leadingIcon)
 {
-    return focusLabelChip(m_body, m_palette, key, text, color, selected);
+    return focusLabelChip(m_body, m_palette, key, text, color, selected, leadingIcon);
 }
 
 void FocusLabelPicker::rebuild()
@@ -166,7 +190,8 @@ void FocusLabelPicker::rebuild()
         chips.append(c);
     }
     if (m_withNone && m_selectedId && query.trimmed().isEmpty()) {
-        QPushButton *none = chip(QStringLiteral("focus-pick-none"), t.focusLabelNone(), m_palette.dim(), false);
+        QPushButton *none = chip(QStringLiteral("focus-pick-none"), t.focusLabelNone(), m_palette.dim(), false,
+                                 QStringLiteral("round/label_off"));
         connect(none, &QPushButton::clicked, this, [this] { Q_EMIT noneChosen(); });
         chips.append(none);
     }
@@ -178,8 +203,7 @@ void FocusLabelPicker::rebuild()
         m_rows->addWidget(caption);
         QList<QWidget *> suggested;
         for (const LabelSuggestion &s : offered) {
-            QPushButton *c = chip(QStringLiteral("focus-suggest-") + s.name, s.name, m_palette.dim(), false);
-            c->setText(QStringLiteral("+ ") + s.name);
+            QPushButton *c = chip(QStringLiteral("focus-suggest-") + s.name, s.name, m_palette.dim(), false, QStringLiteral("round/add"));
             c->setEnabled(!m_busy);
             const QString name = s.name;
             connect(c, &QPushButton::clicked, this, [this, name] {

@@ -11,9 +11,10 @@ class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
 
-// A label's chip: a dot and the name on a pill, filled and bordered in its colour when selected.
+// A label's chip: a dot (or `leadingIcon`) at the start of the row and the name on a pill, filled
+// and bordered in its colour when selected.
 QPushButton *focusLabelChip(QWidget *parent, const FocusPalette &palette, const QString &key, const QString &text,
-                            const QColor &color, bool selected);
+                            const QColor &color, bool selected, const QString &leadingIcon = QString());
 
 // Find or add a label: the labels matching the typed text (beginnings first), the server's
 // suggestions not yet labels, and a chip that makes a label of the typed name in the chosen
@@ -37,7 +38,7 @@ private:
     void rebuild();
     void submit();
     QCoro::Task<> create(QString name, std::optional<QString> color);
-    QPushButton *chip(const QString &key, const QString &text, const QColor &color, bool selected);
+    QPushButton *chip(const QString &key, const QString &text, const QColor &color, bool selected, const QString &leadingIcon = QString());
     FocusPalette m_palette;
     std::optional<QString> m_selectedId;
     bool m_withNone;

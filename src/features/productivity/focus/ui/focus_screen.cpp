@@ -26,6 +26,7 @@
 #include "utils/app_state.h"
 #include "utils/clock.h"
 #include "utils/detached.h"
+#include "widgets/common/cached_backdrop.h"
 
 #include <QAccessible>
 #include <QDateTime>
@@ -39,8 +40,14 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QImage>
+#include <QLineF>
+#include <QStaticText>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <cmath>
+#include <numbers>
 
 namespace {
 
@@ -65,15 +72,138 @@ void setIcon(QToolButton *b, const QString &icon, const QColor &color)
     b->setIcon(QIcon(Icons::pixmap(icon, QSizeF(22, 22), color, b->devicePixelRatioF())));
 }
 
-double progressOf(const FocusTimer &t, qint64 now)
+// A tile's small ring with its clock: a widget of its own that paints opaquely over a picture
+// of the tile under it, so a tick repaints just the ring.
+class TileRing : public QWidget
 {
-    if (t.state == FocusState::idle)
-        return 0;
-    if (t.kind == FocusKind::stopwatch)
-        return double(FocusEngine::elapsedMs(t, now) % 3600000) / 3600000.0;
-    const double planned = double(t.phasePlannedSeconds) * 1000.0;
-    return planned > 0 ? 1.0 - double(FocusEngine::remainingMs(t, now)) / planned : 0.0;
-}
+public:
+    explicit TileRing(QWidget *parent)
+        : QWidget(parent)
+        , m_backdrop(new CachedBackdrop(this))
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    void set(double value, QList<QColor> colors, QColor track, QString text, QColor textColor)
+    {
+        const bool sameLook = colors == m_colors && track == m_track && textColor == m_textColor;
+        if (sameLook && qFuzzyCompare(value + 1, m_value + 1) && text == m_text)
+            return;
+        // A tick that leaves the arc where it was repaints only the clock in the ring's hole.
+        QRegion dirty;
+        const bool smallStep = std::abs(value - m_value) < 0.05 && value > 0 && value < 1 && m_value > 0 && m_value < 1;
+        if (!sameLook || (!qFuzzyCompare(value + 1, m_value + 1) && !smallStep)) {
+            dirty = rect();
+        } else {
+            if (text != m_text)
+                dirty += textRect(m_text) | textRect(text);
+            if (!qFuzzyCompare(value + 1, m_value + 1))
+                dirty = rect();
+        }
+        m_value = value;
+        m_colors = std::move(colors);
+        m_track = track;
+        m_text = std::move(text);
+        m_textColor = textColor;
+        update(dirty);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        // What lies behind with the track over it, kept as one picture: a tick draws only the
+        // arc and the clock over it.
+        const QSize pixels = (QSizeF(size()) * devicePixelRatioF()).toSize();
+        if (m_backdrop->stale() || m_baseTakes != m_backdrop->takes() || m_base.size() != pixels || m_baseTrack != m_track) {
+            QImage base(pixels, QImage::Format_ARGB32_Premultiplied);
+            base.setDevicePixelRatio(devicePixelRatioF());
+            base.fill(Qt::transparent);
+            QPainter bp(&base);
+            m_backdrop->paint(bp);
+            paintFocusProgressTrack(bp, ring(), m_track);
+            bp.end();
+            m_base = std::move(base);
+            m_baseTakes = m_backdrop->takes();
+            m_baseTrack = m_track;
+        }
+        QPainter p(this);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        const QRect r = event->rect();
+        p.drawImage(QRectF(r), m_base, QRectF(QPointF(r.topLeft()) * devicePixelRatioF(), QSizeF(r.size()) * devicePixelRatioF()));
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        p.setRenderHint(QPainter::Antialiasing);
+        // Inside the ring's hole only the clock changed.
+        const double hole = (std::min(ring().width(), ring().height()) - 4) / 2 - 3;
+        const QPointF c = ring().center();
+        const auto inHole = [&](QPointF at) { return QLineF(c, at).length() < hole; };
+        if (!(inHole(r.topLeft()) && inHole(r.topRight()) && inHole(r.bottomLeft()) && inHole(r.bottomRight() + QPointF(1, 1))))
+            paintFocusProgressArc(p, ring(), m_value, m_colors);
+        p.setPen(m_textColor);
+        // Character by character, each laid out once: a new second shapes no text.
+        const QFont f = clockFont();
+        if (f != m_glyphFont) {
+            m_glyphFont = f;
+            m_glyphs.clear();
+        }
+        double width = 0;
+        for (QChar c : m_text)
+            width += glyph(c).size().width();
+        QPointF at(ring().center().x() - width / 2, 0);
+        for (QChar c : m_text) {
+            const QStaticText &g = glyph(c);
+            at.setY(ring().center().y() - g.size().height() / 2);
+            p.drawStaticText(at, g);
+            at.rx() += g.size().width();
+        }
+    }
+
+private:
+    QRectF ring() const { return QRectF(rect()).adjusted(2, 2, -2, -2); }
+    QFont clockFont() const
+    {
+        QFont f = font();
+        f.setPixelSize(11);
+        f.setBold(true);
+        return f;
+    }
+    QRect textRect(const QString &text)
+    {
+        if (clockFont() != m_glyphFont) {
+            m_glyphFont = clockFont();
+            m_glyphs.clear();
+        }
+        double width = 0;
+        double height = 0;
+        for (QChar c : text) {
+            width += glyph(c).size().width();
+            height = std::max(height, glyph(c).size().height());
+        }
+        const QPointF c = ring().center();
+        return QRectF(c.x() - width / 2, c.y() - height / 2, width, height).toAlignedRect().adjusted(-2, -2, 2, 2);
+    }
+    const QStaticText &glyph(QChar c)
+    {
+        auto it = m_glyphs.find(c);
+        if (it == m_glyphs.end()) {
+            QStaticText laid{QString(c)};
+            laid.setTextFormat(Qt::PlainText);
+            laid.prepare(QTransform(), m_glyphFont);
+            it = m_glyphs.insert(c, laid);
+        }
+        return *it;
+    }
+
+    CachedBackdrop *m_backdrop;
+    QImage m_base;
+    int m_baseTakes = -1;
+    QColor m_baseTrack;
+    QFont m_glyphFont;
+    QHash<QChar, QStaticText> m_glyphs;
+    double m_value = 0;
+    QList<QColor> m_colors;
+    QColor m_track;
+    QString m_text;
+    QColor m_textColor;
+};
 
 } // namespace
 
@@ -81,7 +211,7 @@ FocusTimerTile::FocusTimerTile(FocusTimer timer, bool selected, QWidget *parent)
     : QWidget(parent)
     , m_timer(std::move(timer))
     , m_selected(selected)
-    , m_clock(new QLabel(this))
+    , m_ring(new TileRing(this))
     , m_toggle(new QToolButton(this))
     , m_menu(new QToolButton(this))
 {
@@ -89,7 +219,8 @@ FocusTimerTile::FocusTimerTile(FocusTimer timer, bool selected, QWidget *parent)
     setObjectName(QStringLiteral("tile-") + m_timer.timerUgid);
     setCursor(Qt::PointingHandCursor);
     setMinimumHeight(72);
-    const FocusPalette palette = focusPaletteOf();
+    m_palette = focusPaletteOf();
+    const FocusPalette &palette = m_palette;
     const AppLocalizations &t = CurrentTexts::of(parent);
     auto *name = new QLabel(focusTimerTitle(m_timer), this);
     name->setObjectName(QStringLiteral("name"));
@@ -100,9 +231,6 @@ FocusTimerTile::FocusTimerTile(FocusTimer timer, bool selected, QWidget *parent)
     sub->setTextFormat(Qt::PlainText);
     sub->setStyleSheet(QStringLiteral("color: %1;").arg(palette.dim().name(QColor::HexArgb)));
     sub->setVisible(label.has_value());
-    m_clock->setObjectName(QStringLiteral("clock"));
-    m_clock->setTextFormat(Qt::PlainText);
-    m_clock->setStyleSheet(QStringLiteral("color: %1; font-size: 15px; font-weight: 700;").arg(palette.text().name()));
     m_toggle->setObjectName(QStringLiteral("toggle"));
     m_toggle->setAutoRaise(true);
     m_toggle->setCursor(Qt::PointingHandCursor);
@@ -143,7 +271,7 @@ QString FocusTimerTile::title() const
 
 QString FocusTimerTile::clockText() const
 {
-    return m_clock->text();
+    return m_clockText;
 }
 
 QString FocusTimerTile::stateText() const
@@ -156,14 +284,18 @@ void FocusTimerTile::retick()
     if (const std::optional<FocusTimer> now = focusState().timerById(m_timer.timerUgid))
         m_timer = *now;
     const QString clock = focusClockOf(m_timer, focusState().nowMs());
-    if (clock != m_clock->text() && QAccessible::isActive()) {
+    if (clock != m_clockText && QAccessible::isActive()) {
         QAccessibleValueChangeEvent changed(this, clock);
         QAccessible::updateAccessibility(&changed);
     }
-    m_clock->setText(clock);
-    m_clock->setVisible(false); // the clock is painted inside the ring
-    // A tick repaints the ring with its clock, not the whole tile.
-    update(ringRect().toAlignedRect().adjusted(-2, -2, 2, 2));
+    m_clockText = clock;
+    static_cast<TileRing *>(m_ring)->set(focusRingValue(m_timer, focusState().nowMs()), focusRingColors(m_palette.paper, m_timer),
+                                         m_palette.track(), clock, m_timer.state == FocusState::paused ? m_palette.dim() : m_palette.text());
+}
+
+void FocusTimerTile::resizeEvent(QResizeEvent *)
+{
+    m_ring->setGeometry(ringRect().toAlignedRect().adjusted(-2, -2, 2, 2));
 }
 
 QRectF FocusTimerTile::ringRect() const
@@ -174,7 +306,7 @@ QRectF FocusTimerTile::ringRect() const
 
 void FocusTimerTile::paintEvent(QPaintEvent *)
 {
-    const FocusPalette palette = focusPaletteOf();
+    const FocusPalette &palette = m_palette;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
@@ -182,14 +314,6 @@ void FocusTimerTile::paintEvent(QPaintEvent *)
     p.fillPath(path, palette.tile());
     p.setPen(QPen(m_selected ? focusAccentOf(palette.paper, m_timer) : palette.tileBorder(), m_selected ? 1.5 : 1));
     p.drawPath(path);
-    const QRectF ring = ringRect();
-    paintFocusProgressRing(p, ring, progressOf(m_timer, focusState().nowMs()), focusRingColors(palette.paper, m_timer), palette.track());
-    QFont f = font();
-    f.setPixelSize(11);
-    f.setBold(true);
-    p.setFont(f);
-    p.setPen(m_timer.state == FocusState::paused ? palette.dim() : palette.text());
-    p.drawText(ring, Qt::AlignCenter, m_clock->text());
 }
 
 void FocusTimerTile::mousePressEvent(QMouseEvent *event)

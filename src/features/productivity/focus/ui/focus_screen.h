@@ -47,13 +47,18 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void retick();
     QRectF ringRect() const;
     FocusTimer m_timer;
+    // The look it was made in; a new look makes the page anew.
+    FocusPalette m_palette;
     bool m_selected;
-    QLabel *m_clock;
+    QString m_clockText;
+    // The small ring with the clock, painted in a widget of its own.
+    QWidget *m_ring;
     QToolButton *m_toggle;
     QToolButton *m_menu;
     qint64 m_pressedAt = -1;

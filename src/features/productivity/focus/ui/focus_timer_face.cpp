@@ -1,6 +1,7 @@
 #include "features/productivity/focus/ui/focus_timer_face.h"
 
 #include "features/productivity/focus/focus_alerts.h"
+#include "features/productivity/focus/focus_format.h"
 #include "features/productivity/focus/focus_labels.h"
 #include "features/productivity/focus/focus_provider.h"
 #include "features/productivity/focus/ui/focus_label_picker.h"
@@ -11,6 +12,7 @@
 #include "l10n/current_texts.h"
 #include "platform/haptics.h"
 #include "toolkit/animation_controller.h"
+#include "toolkit/icons.h"
 #include "toolkit/curves.h"
 #include "toolkit/post_frame.h"
 #include "utils/app_state.h"
@@ -18,6 +20,7 @@
 
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -51,7 +54,7 @@ FocusTimerFace::FocusTimerFace(QString timerId, std::function<void()> onGone, QW
     , m_phase(new QLabel(m_content))
     , m_clock(new FocusClockText)
     , m_ring(new FocusCalmRing(150, m_clock, m_content))
-    , m_rounds(new QLabel(m_content))
+    , m_rounds(new FocusRoundDots(m_content))
     , m_label(new QPushButton(m_content))
     , m_quick(new QScrollArea(m_content))
     , m_quickRow(new QWidget)
@@ -94,7 +97,7 @@ FocusTimerFace::FocusTimerFace(QString timerId, std::function<void()> onGone, QW
     m_mascot->setAlignment(Qt::AlignCenter);
     m_mascot->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_mascotHolder->setAttribute(Qt::WA_TransparentForMouseEvents);
-    for (QLabel *l : {m_name, m_phase, m_rounds}) {
+    for (QLabel *l : {m_name, m_phase}) {
         l->setTextFormat(Qt::PlainText);
         l->setAlignment(Qt::AlignCenter);
     }
@@ -131,7 +134,7 @@ FocusTimerFace::FocusTimerFace(QString timerId, std::function<void()> onGone, QW
     column->addSpacing(20);
     column->addWidget(m_ring, 0, Qt::AlignHCenter);
     column->addSpacing(18);
-    column->addWidget(m_rounds);
+    column->addWidget(m_rounds, 0, Qt::AlignHCenter);
     column->addSpacing(22);
     column->addWidget(m_label, 0, Qt::AlignHCenter);
     column->addWidget(m_quick, 0, Qt::AlignHCenter);
@@ -153,6 +156,8 @@ FocusTimerFace::FocusTimerFace(QString timerId, std::function<void()> onGone, QW
         : QList<QColor>{QColor(0xFF6B57), QColor(0xFFA24C), QColor(0x34D399), QColor(0x60A5FA), QColor(0xFBBF24), QColor(0xF472B6)};
     auto *layer = new ConfettiLayer(m_confetti, confetti, this);
     layer->setObjectName(QStringLiteral("confetti"));
+    // Over the whole face, it is there only while it has something to throw.
+    layer->setHiddenWhileIdle(true);
 
     connect(m_toggle, &QPushButton::clicked, this, [this] {
         Haptics::lightImpact();
@@ -260,7 +265,8 @@ void FocusTimerFace::reread(bool force)
     }
     m_timer = std::move(now);
     m_content->show();
-    const FocusPalette palette = focusPaletteOf();
+    m_palette = focusPaletteOf();
+    const FocusPalette &palette = m_palette;
     focusWrap(this, palette);
     const AppLocalizations &t = CurrentTexts::of(this);
     const FocusTimer &timer = *m_timer;
@@ -271,10 +277,19 @@ void FocusTimerFace::reread(bool force)
     m_phase->setText(focusStateText(t, timer));
     m_phase->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(accent.name()));
     m_ring->setLook(timer.state, accent, palette.track());
+    // Under the clock: a countdown's whole length, a pomodoro's round in its cycle.
+    QString line;
+    if (timer.kind == FocusKind::countdown)
+        line = formatFocusDuration(t, timer.focusSeconds);
+    else if (timer.kind == FocusKind::pomodoro)
+        line = t.focusRoundOf(focusRoundInCycle(timer), timer.roundsBeforeLongBreak);
+    m_clock->setCaption(line, palette.dim());
     const bool pomodoro = timer.kind == FocusKind::pomodoro;
     m_rounds->setVisible(pomodoro);
-    m_rounds->setText(t.focusRoundOf(timer.round, timer.roundsBeforeLongBreak));
-    m_rounds->setStyleSheet(QStringLiteral("color: %1;").arg(palette.dim().name(QColor::HexArgb)));
+    const int done = focusRoundsDone(timer);
+    m_rounds->setRounds(pomodoro ? timer.roundsBeforeLongBreak : 0, done,
+                        timer.phase == FocusPhase::focus ? std::optional<int>(done) : std::nullopt, accent, palette.track());
+    m_rounds->setAccessibleName(pomodoro ? t.focusRoundOf(focusRoundInCycle(timer), timer.roundsBeforeLongBreak) : QString());
     updateLabelBar(force);
     const bool running = timer.state == FocusState::running;
     m_toggle->setText(running ? t.menuBarPause() : timer.state == FocusState::paused ? t.menuBarResume() : t.focusStart());
@@ -299,13 +314,13 @@ void FocusTimerFace::updateLabelBar(bool force)
     FocusProvider &focus = focusState();
     const std::optional<FocusLabel> label = focus.labelOf(m_timerId);
     const bool active = m_timer->state != FocusState::idle;
-    const QList<FocusLabel> labels = focus.labels();
     // Rebuilt only when the labels, the timer's label or whether it runs change.
-    const QString key = QStringLiteral("%1|%2|%3").arg(focus.labelRevision()).arg(label ? label->labelUgid : QString()).arg(active);
-    if (!force && key == m_barKey)
+    BarKey key{focus.labelRevision(), label ? label->labelUgid : QString(), active};
+    if (!force && m_barKey == key)
         return;
-    m_barKey = key;
-    const FocusPalette palette = focusPaletteOf();
+    m_barKey = std::move(key);
+    const QList<FocusLabel> labels = focus.labels();
+    const FocusPalette &palette = m_palette;
     const AppLocalizations &t = CurrentTexts::of(this);
     const bool quick = !active && !labels.isEmpty();
     m_label->setVisible(!quick);
@@ -351,11 +366,29 @@ void FocusTimerFace::updateLabelBar(bool force)
         return;
     }
     // The label chip: the run's label, or a way to add one; either opens the picker.
-    m_label->setText(label ? QStringLiteral("● ") + label->name + QStringLiteral("  ▾") : QStringLiteral("🏷 ") + t.focusLabelAdd());
+    m_label->setText(label ? label->name + QStringLiteral("  ▾") : t.focusLabelAdd());
     m_label->setToolTip(t.focusLabelWhatFor());
     const QColor chipColor = label ? parseFocusColor(label->color).value_or(palette.dim()) : palette.dim();
     QColor chipFill = chipColor;
     chipFill.setAlphaF(palette.paper ? 0.16f : 0.22f);
+    // The dot, or the tag, at the start of the row: on the right in a right-to-left language.
+    if (label) {
+        const qreal dpr = devicePixelRatioF();
+        QPixmap dot((QSizeF(10, 10) * dpr).toSize());
+        dot.setDevicePixelRatio(dpr);
+        dot.fill(Qt::transparent);
+        QPainter p(&dot);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(chipColor);
+        p.drawEllipse(QRectF(0, 0, 10, 10));
+        p.end();
+        m_label->setIcon(QIcon(dot));
+        m_label->setIconSize(QSize(10, 10));
+    } else {
+        m_label->setIcon(QIcon(Icons::pixmap(QStringLiteral("round/label"), QSizeF(16, 16), chipColor, devicePixelRatioF())));
+        m_label->setIconSize(QSize(16, 16));
+    }
     m_label->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %3; border-radius: 17px; padding: 6px 12px; font-size: 13px; }")
                                .arg(palette.text().name(QColor::HexArgb), label ? chipFill.name(QColor::HexArgb) : palette.field().name(QColor::HexArgb),
                                     label ? chipColor.name(QColor::HexArgb) : palette.tileBorder().name(QColor::HexArgb)));
@@ -368,10 +401,9 @@ void FocusTimerFace::retick()
     // The last timer stays as the provider last announced it, so a change is still seen as one.
     const std::optional<FocusTimer> now = focusState().timerById(m_timerId);
     const FocusTimer &timer = now ? *now : *m_timer;
-    const FocusPalette palette = focusPaletteOf();
     const QString text = focusClockOf(timer, focusState().nowMs());
     m_clock->setText(text);
-    m_clock->setLook(timer.state == FocusState::paused ? palette.dim() : palette.text(), ringSize() * (text.size() <= 5 ? 0.19 : 0.14));
+    m_clock->setLook(timer.state == FocusState::paused ? m_palette.dim() : m_palette.text(), ringSize() * (text.size() <= 5 ? 0.19 : 0.14));
 }
 
 void FocusTimerFace::relayout()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/productivity/focus/focus_records.h"
+#include "features/productivity/focus/focus_style.h"
 
 #include <QWidget>
 
@@ -11,6 +12,7 @@ class AnimationController;
 class ConfettiController;
 class FocusCalmRing;
 class FocusClockText;
+class FocusRoundDots;
 class QLabel;
 class QPushButton;
 class QScrollArea;
@@ -30,6 +32,7 @@ public:
     FocusCalmRing *ring() const { return m_ring; }
     ConfettiController *confetti() const { return m_confetti; }
     FocusClockText *clock() const { return m_clock; }
+    FocusRoundDots *roundDots() const { return m_rounds; }
     // The ring's scale: it pops to 1.07 and back over 400 ms when the phase or round changes.
     double popScale() const;
     // The mascot's lift in pixels: up to 14 and back with a bounce over 300 ms when the timer
@@ -60,11 +63,18 @@ private:
     QLabel *m_phase;
     FocusClockText *m_clock;
     FocusCalmRing *m_ring;
-    QLabel *m_rounds;
+    FocusRoundDots *m_rounds;
     QPushButton *m_label;
     QScrollArea *m_quick;
     QWidget *m_quickRow;
-    QString m_barKey;
+    struct BarKey {
+        int labels = -1;
+        QString label;
+        bool active = false;
+        bool operator==(const BarKey &) const = default;
+    };
+    BarKey m_barKey;
+    FocusPalette m_palette;
     QPushButton *m_toggle;
     QPushButton *m_stop;
     QPushButton *m_skip;

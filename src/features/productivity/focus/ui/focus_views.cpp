@@ -1,5 +1,6 @@
 #include "features/productivity/focus/ui/focus_views.h"
 
+#include "features/productivity/focus/focus_format.h"
 #include "features/productivity/focus/focus_provider.h"
 #include "features/productivity/focus/ui/focus_accessible.h"
 #include "l10n/app_localizations.h"
@@ -8,12 +9,16 @@
 #include "toolkit/idle_pausable_loops.h"
 #include "toolkit/post_frame.h"
 #include "utils/app_state.h"
+#include "widgets/common/cached_backdrop.h"
 #include "widgets/common/theme_look.h"
 
 #include <QConicalGradient>
 #include <QEvent>
+#include <QFontMetricsF>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStaticText>
 
 #include <cmath>
 
@@ -35,21 +40,7 @@ void focusWrap(QWidget *widget, const FocusPalette &palette)
 
 QString focusStateText(const AppLocalizations &t, const FocusTimer &timer)
 {
-    if (timer.state == FocusState::paused)
-        return t.focusPausedLabel();
-    if (timer.kind == FocusKind::stopwatch)
-        return t.focusKindStopwatch();
-    if (timer.kind == FocusKind::countdown)
-        return t.focusKindCountdown();
-    switch (timer.phase) {
-    case FocusPhase::shortBreak:
-        return t.focusPhaseShortBreak();
-    case FocusPhase::longBreak:
-        return t.focusPhaseLongBreak();
-    case FocusPhase::focus:
-        break;
-    }
-    return t.focusPhaseFocus();
+    return focusStateLabel(t, timer);
 }
 
 void followFocusLook(QWidget *widget, std::function<void()> rebuild)
@@ -117,40 +108,66 @@ void FocusTickerAttachment::sync()
         FocusScreenPresence::set(*focus, this, m_attached);
 }
 
-void paintFocusProgressRing(QPainter &painter, const QRectF &square, double progress, const QList<QColor> &colors,
-                            const QColor &track)
+namespace {
+
+// The ring's circle in `square`: its stroke of 4 fits inside.
+QRectF progressCircle(const QRectF &square)
 {
     const double r = (std::min(square.width(), square.height()) - 4) / 2;
-    if (r <= 0)
-        return;
     const QPointF c = square.center();
-    const QRectF circle(c.x() - r, c.y() - r, 2 * r, 2 * r);
+    return QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r);
+}
+
+} // namespace
+
+void paintFocusProgressTrack(QPainter &painter, const QRectF &square, const QColor &track)
+{
+    const QRectF circle = progressCircle(square);
+    if (circle.width() <= 0)
+        return;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(track, 4));
     painter.drawEllipse(circle);
-    const double p = std::isfinite(progress) ? std::clamp(progress, 0.0, 1.0) : 0.0;
-    if (p > 0 && !colors.isEmpty()) {
-        // Qt sweeps counter-clockwise; the stops go first, last, first, so it reads the same
-        // clockwise from the top.
-        QConicalGradient g(c, 90);
-        g.setColorAt(0, colors.first());
-        g.setColorAt(0.5, colors.last());
-        g.setColorAt(1, colors.first());
-        QPen pen(QBrush(g), 4);
-        pen.setCapStyle(Qt::RoundCap);
-        painter.setPen(pen);
-        if (p >= 1)
-            painter.drawEllipse(circle);
-        else
-            painter.drawArc(circle, 90 * 16, -int(std::lround(p * 360 * 16)));
-    }
     painter.restore();
+}
+
+void paintFocusProgressArc(QPainter &painter, const QRectF &square, double progress, const QList<QColor> &colors)
+{
+    const QRectF circle = progressCircle(square);
+    const double p = std::isfinite(progress) ? std::clamp(progress, 0.0, 1.0) : 0.0;
+    if (circle.width() <= 0 || p <= 0 || colors.isEmpty())
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(Qt::NoBrush);
+    // Qt sweeps counter-clockwise; the stops go first, last, first, so it reads the same
+    // clockwise from the top.
+    QConicalGradient g(circle.center(), 90);
+    g.setColorAt(0, colors.first());
+    g.setColorAt(0.5, colors.last());
+    g.setColorAt(1, colors.first());
+    QPen pen(QBrush(g), 4);
+    pen.setCapStyle(Qt::RoundCap);
+    painter.setPen(pen);
+    if (p >= 1)
+        painter.drawEllipse(circle);
+    else
+        painter.drawArc(circle, 90 * 16, -int(std::lround(p * 360 * 16)));
+    painter.restore();
+}
+
+void paintFocusProgressRing(QPainter &painter, const QRectF &square, double progress, const QList<QColor> &colors,
+                            const QColor &track)
+{
+    paintFocusProgressTrack(painter, square, track);
+    paintFocusProgressArc(painter, square, progress, colors);
 }
 
 FocusClockText::FocusClockText(QWidget *parent)
     : QWidget(parent)
+    , m_backdrop(new CachedBackdrop(this))
 {
     FocusAccessible::install();
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -170,6 +187,39 @@ double FocusClockText::rowWidth() const
     return w;
 }
 
+double FocusClockText::rowHeight() const
+{
+    return m_pixelSize * 1.1;
+}
+
+QFont FocusClockText::captionFont() const
+{
+    QFont f = font();
+    f.setPixelSize(13);
+    return f;
+}
+
+QSizeF FocusClockText::contentSize() const
+{
+    if (m_caption.isEmpty())
+        return QSizeF(rowWidth(), rowHeight());
+    // Measured once per line and font: every tick asks for it.
+    if (m_captionSize.isEmpty()) {
+        const QFontMetricsF metrics(captionFont());
+        m_captionSize = QSizeF(metrics.horizontalAdvance(m_caption), metrics.height());
+    }
+    return QSizeF(std::max(rowWidth(), m_captionSize.width()), rowHeight() + 4 + m_captionSize.height());
+}
+
+void FocusClockText::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange) {
+        m_captionSize = QSizeF();
+        updateGeometry();
+    }
+    QWidget::changeEvent(event);
+}
+
 void FocusClockText::setText(const QString &text)
 {
     if (text == m_text)
@@ -177,9 +227,13 @@ void FocusClockText::setText(const QString &text)
     const bool sameCells = text.size() == m_text.size() && text.count(QLatin1Char(':')) == m_text.count(QLatin1Char(':'));
     m_text = text;
     setAccessibleName(text);
-    if (!sameCells)
+    if (!sameCells) {
         updateGeometry();
-    update();
+        update();
+        return;
+    }
+    // A tick: only the digits change.
+    update(rowRect());
 }
 
 void FocusClockText::setLook(const QColor &color, double pixelSize)
@@ -194,9 +248,33 @@ void FocusClockText::setLook(const QColor &color, double pixelSize)
     update();
 }
 
+void FocusClockText::setCaption(const QString &text, const QColor &color)
+{
+    if (text == m_caption && color == m_captionColor)
+        return;
+    const bool resized = text != m_caption;
+    m_caption = text;
+    m_captionColor = color;
+    m_captionSize = QSizeF();
+    setAccessibleDescription(text);
+    if (resized)
+        updateGeometry();
+    update();
+}
+
+void FocusClockText::setScale(double scale)
+{
+    if (qFuzzyCompare(scale, m_scale))
+        return;
+    m_scale = scale;
+    updateGeometry();
+    update();
+}
+
 QSize FocusClockText::sizeHint() const
 {
-    return QSize(int(std::ceil(rowWidth())), int(std::ceil(m_pixelSize * 1.1)));
+    const QSizeF content = contentSize() * m_scale;
+    return QSize(int(std::ceil(content.width())), int(std::ceil(content.height())));
 }
 
 QRectF FocusClockText::cellRect(int index) const
@@ -207,20 +285,137 @@ QRectF FocusClockText::cellRect(int index) const
     double x = (width() - rowWidth()) / 2;
     for (int i = 0; i < index; ++i)
         x += cellWidth(m_text[i], m_pixelSize);
-    return QRectF(x, 0, cellWidth(m_text[index], m_pixelSize), height());
+    const double y = (height() - contentSize().height()) / 2;
+    return QRectF(x, y, cellWidth(m_text[index], m_pixelSize), rowHeight());
 }
 
-void FocusClockText::paintEvent(QPaintEvent *)
+QRect FocusClockText::rowRect() const
+{
+    const QPointF centre = QRectF(rect()).center();
+    const QSizeF content = contentSize();
+    const QRectF row((width() - rowWidth()) / 2, (height() - content.height()) / 2, rowWidth(), rowHeight());
+    const QRectF scaled(centre + (row.topLeft() - centre) * m_scale, row.size() * m_scale);
+    return scaled.toAlignedRect().adjusted(-1, -1, 1, 1);
+}
+
+void FocusClockText::paintEvent(QPaintEvent *event)
 {
     QPainter p(this);
+    m_backdrop->paint(p, event->rect());
     p.setRenderHint(QPainter::TextAntialiasing);
+    if (!qFuzzyCompare(m_scale, 1.0)) {
+        const QPointF centre = QRectF(rect()).center();
+        p.translate(centre);
+        p.scale(m_scale, m_scale);
+        p.translate(-centre);
+    }
     QFont f = font();
     f.setPixelSize(std::max(1, int(std::lround(m_pixelSize))));
     f.setWeight(QFont::DemiBold);
+    if (f != m_glyphFont) {
+        m_glyphFont = f;
+        m_glyphs.clear();
+    }
     p.setFont(f);
     p.setPen(m_color);
-    for (int i = 0; i < m_text.size(); ++i)
-        p.drawText(cellRect(i), Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip, QString(m_text[i]));
+    // Each character laid out once for the font, so a tick only places glyphs.
+    for (int i = 0; i < m_text.size(); ++i) {
+        auto glyph = m_glyphs.find(m_text[i]);
+        if (glyph == m_glyphs.end()) {
+            QStaticText laid(QString(m_text[i]));
+            laid.setTextFormat(Qt::PlainText);
+            laid.prepare(QTransform(), f);
+            glyph = m_glyphs.insert(m_text[i], laid);
+        }
+        const QRectF cell = cellRect(i);
+        const QSizeF size = glyph->size();
+        p.drawStaticText(QPointF(cell.center().x() - size.width() / 2, cell.center().y() - size.height() / 2), *glyph);
+    }
+    if (m_caption.isEmpty())
+        return;
+    const QRectF row = cellRect(0).isNull() ? QRectF(0, (height() - contentSize().height()) / 2, 0, rowHeight()) : cellRect(0);
+    const QRectF line(0, row.bottom() + 4, width(), contentSize().height() - rowHeight() - 4);
+    // A tick repaints the digits only: the line is not laid out again for it.
+    if (!p.transform().mapRect(line).intersects(QRectF(event->rect())))
+        return;
+    p.setFont(captionFont());
+    p.setPen(m_captionColor);
+    p.drawText(line, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip, m_caption);
+}
+
+FocusRoundDots::FocusRoundDots(QWidget *parent)
+    : QWidget(parent)
+{
+    FocusAccessible::install();
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+void FocusRoundDots::setRounds(int count, int done, std::optional<int> ringed, const QColor &accent, const QColor &track)
+{
+    count = std::max(0, count);
+    if (count == m_count && done == m_done && ringed == m_ringed && accent == m_accent && track == m_track)
+        return;
+    const bool resized = count != m_count;
+    m_count = count;
+    m_done = done;
+    m_ringed = ringed;
+    m_accent = accent;
+    m_track = track;
+    if (resized)
+        updateGeometry();
+    update();
+}
+
+int FocusRoundDots::perLine(int width) const
+{
+    return std::max(1, (width + kGap) / (kDot + kGap));
+}
+
+QSize FocusRoundDots::sizeHint() const
+{
+    return QSize(m_count > 0 ? m_count * kDot + (m_count - 1) * kGap : 0, kDot);
+}
+
+int FocusRoundDots::heightForWidth(int width) const
+{
+    if (m_count <= 0)
+        return 0;
+    const int lines = (m_count + perLine(width) - 1) / perLine(width);
+    return lines * kDot + (lines - 1) * kGap;
+}
+
+QPointF FocusRoundDots::dotCentre(int index) const
+{
+    const int per = perLine(width());
+    const int line = index / per;
+    const int onLine = std::min(per, m_count - line * per);
+    const double lineWidth = onLine * kDot + (onLine - 1) * kGap;
+    // The first round on the reading side, as the label reads it.
+    double x = (width() - lineWidth) / 2 + (index % per) * (kDot + kGap) + kDot / 2.0;
+    if (layoutDirection() == Qt::RightToLeft)
+        x = width() - x;
+    const double top = (height() - heightForWidth(width())) / 2.0;
+    return QPointF(x, top + line * (kDot + kGap) + kDot / 2.0);
+}
+
+void FocusRoundDots::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    for (int i = 0; i < m_count; ++i) {
+        const QPointF c = dotCentre(i);
+        p.setPen(Qt::NoPen);
+        p.setBrush(i < m_done ? m_accent : m_track);
+        p.drawEllipse(c, kDot / 2.0, kDot / 2.0);
+        if (m_ringed == i) {
+            p.setBrush(Qt::NoBrush);
+            p.setPen(QPen(m_accent, 1.6));
+            p.drawEllipse(c, kDot / 2.0 - 0.8, kDot / 2.0 - 0.8);
+        }
+    }
 }
 
 FocusCalmRing::FocusCalmRing(double size, QWidget *child, QWidget *parent)
@@ -252,6 +447,9 @@ void FocusCalmRing::setScale(double scale)
     if (qFuzzyCompare(scale, m_scale))
         return;
     m_scale = scale;
+    // The clock and its line grow with the circle.
+    if (auto *clock = qobject_cast<FocusClockText *>(m_child))
+        clock->setScale(scale);
     update();
 }
 

@@ -36,10 +36,12 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QHash>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
@@ -992,9 +994,11 @@ TEST_F(FocusScreenTest, TheRingPopsOnAPhaseChangeAndTheMascotBouncesOnAStartEach
     EXPECT_EQ(find<QLabel>(face, "mascot")->text(), QStringLiteral("\u23F1\uFE0F")) << "no emoji: the stopwatch";
     AnimationClock frames(clock, face);
     double peakScale = 1;
+    double peakClock = 1;
     double highest = 0;
     frames.onFrame([&](qint64) {
         peakScale = std::max(peakScale, face->popScale());
+        peakClock = std::max(peakClock, face->clock()->scale());
         highest = std::min(highest, face->bounceY());
     });
     const QString id = t.timerUgid;
@@ -1012,16 +1016,19 @@ TEST_F(FocusScreenTest, TheRingPopsOnAPhaseChangeAndTheMascotBouncesOnAStartEach
     };
     for (const auto &step : steps) {
         peakScale = 1;
+        peakClock = 1;
         highest = 0;
         runTask(step.act());
         frames.run(450);
         EXPECT_EQ(peakScale > 1.06, step.pops) << step.what << ": peak scale " << peakScale;
+        EXPECT_EQ(peakClock > 1.06, step.pops) << step.what << ": the clock grows with the circle, to " << peakClock;
         EXPECT_LE(peakScale, 1.07 + 1e-9) << step.what;
         EXPECT_EQ(highest < -12, step.bounces) << step.what << ": highest " << highest;
         EXPECT_GE(highest, -14 - 1e-9) << step.what;
         EXPECT_DOUBLE_EQ(face->popScale(), 1.0) << step.what << ": the pop has ended";
         EXPECT_DOUBLE_EQ(face->bounceY(), 0.0) << step.what << ": the bounce has ended";
         EXPECT_DOUBLE_EQ(face->ring()->scale(), 1.0) << step.what;
+        EXPECT_DOUBLE_EQ(face->clock()->scale(), 1.0) << step.what;
     }
 }
 
@@ -1190,4 +1197,162 @@ TEST_F(FocusScreenTest, AtAHundredTimersTheEditorDoesNotOpenAndTheLimitIsToldOnc
     EXPECT_EQ(top<FocusEditor>(), nullptr);
     EXPECT_EQ(toasts.texts(), QStringList{CurrentTexts::of(screen).focusLimitReached()});
     EXPECT_EQ(state().timers().size(), 100);
+}
+
+namespace {
+
+class PaintWatch : public QObject
+{
+public:
+    QHash<const QObject *, int> paints;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints[watched];
+        return false;
+    }
+};
+
+QImage onScreen(QWidget *window, const QRect &area)
+{
+    return window->screen()->grabWindow(window->winId(), area.x(), area.y(), area.width(), area.height()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace
+
+TEST_F(FocusScreenTest, ATickRepaintsOnlyTheClocksAndTheyLookAsAFreshPaintWould)
+{
+    load();
+    // The ring's breath repaints it every frame; what a tick alone repaints is the question.
+    ReduceMotion::setOverride(true);
+    const FocusTimer t = timer(QStringLiteral("Ticking"), {.kind = FocusKind::countdown, .focusSeconds = 1500, .start = true});
+    auto *screen = new FocusScreen(t.timerUgid);
+    show(QSize(1280, 800), screen);
+    advance(2000);
+    pump();
+    FocusTimerFace *face = screen->findChild<FocusTimerFace *>();
+    ASSERT_NE(face, nullptr);
+    FocusTimerTile *tile = screen->tiles().value(0);
+    ASSERT_NE(tile, nullptr);
+    PaintWatch watch;
+    QList<QWidget *> parents;
+    for (QWidget *w = face->clock()->parentWidget(); w; w = w->parentWidget())
+        parents << w;
+    parents << tile;
+    for (QWidget *w : parents)
+        w->installEventFilter(&watch);
+    face->clock()->installEventFilter(&watch);
+
+    for (int second = 0; second < 3; ++second) {
+        watch.paints.clear();
+        const QString before = face->clock()->text();
+        advance(1000);
+        pump();
+        ASSERT_NE(face->clock()->text(), before) << "it ticked";
+        EXPECT_GE(watch.paints.value(face->clock()), 1);
+        for (QWidget *w : parents)
+            EXPECT_EQ(watch.paints.value(w), 0) << w->metaObject()->className() << " repainted for a tick";
+    }
+    // What the window was given for the clock and the tile equals a full fresh rendering.
+    const QImage fresh = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    for (QWidget *w : {static_cast<QWidget *>(face->clock()), static_cast<QWidget *>(tile)}) {
+        const QRect area(w->mapTo(window.get(), QPoint()), w->size());
+        const QImage given = onScreen(window.get(), area);
+        const QImage wanted = fresh.copy(area);
+        ASSERT_EQ(given.size(), wanted.size());
+        int differ = 0;
+        for (int y = 0; y < given.height(); ++y)
+            for (int x = 0; x < given.width(); ++x) {
+                const QRgb a = given.pixel(x, y), b = wanted.pixel(x, y);
+                // Layers composed into a picture first may round a channel by one.
+                if (std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) > 3)
+                    ++differ;
+            }
+        EXPECT_EQ(differ, 0) << w->metaObject()->className();
+    }
+    ReduceMotion::setOverride(std::nullopt);
+}
+
+TEST_F(FocusScreenTest, TheFaceShowsItsRoundsAsDotsAndUnderTheClockTheRoundOrTheCountdownsLength)
+{
+    load();
+    const FocusTimer pomodoro = timer(QStringLiteral("Rounds"), {.focusSeconds = 600, .shortBreakSeconds = 300});
+    const FocusTimer countdown = timer(QStringLiteral("Count"), {.kind = FocusKind::countdown, .focusSeconds = 600});
+    const FocusTimer stopwatch = timer(QStringLiteral("Watch"), {.kind = FocusKind::stopwatch});
+    const struct {
+        const char *what;
+        QString id;
+        std::function<void()> act;
+        QString caption;
+        int dots;
+        int done;
+        std::optional<int> ringed;
+    } cases[] = {
+        {"a pomodoro's first focus", pomodoro.timerUgid, [] {}, QStringLiteral("Round 1 of 4"), 4, 0, 0},
+        {"its break after the first round", pomodoro.timerUgid, [&] { runTask(state().skip(pomodoro.timerUgid)); },
+         QStringLiteral("Round 1 of 4"), 4, 1, std::nullopt},
+        {"the second focus", pomodoro.timerUgid, [&] { runTask(state().skip(pomodoro.timerUgid)); }, QStringLiteral("Round 2 of 4"), 4, 1, 1},
+        {"a countdown", countdown.timerUgid, [] {}, QStringLiteral("10 min"), 0, 0, std::nullopt},
+        {"a stopwatch", stopwatch.timerUgid, [] {}, QString(), 0, 0, std::nullopt},
+    };
+    for (const auto &c : cases) {
+        c.act();
+        auto *face = new FocusTimerFace(c.id);
+        show(QSize(390, 844), face);
+        EXPECT_EQ(face->clock()->caption(), c.caption) << c.what;
+        FocusRoundDots *dots = face->roundDots();
+        EXPECT_EQ(dots->isVisible(), c.dots > 0) << c.what;
+        if (c.dots == 0)
+            continue;
+        EXPECT_EQ(dots->count(), c.dots) << c.what;
+        EXPECT_EQ(dots->done(), c.done) << c.what;
+        EXPECT_EQ(dots->ringed(), c.ringed) << c.what;
+        QAccessibleInterface *read = QAccessible::queryAccessibleInterface(dots);
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->text(QAccessible::Name), c.caption) << c.what << ": one label for the row";
+        // Painted: a done dot in the accent, one to come in the track colour over the page.
+        const QImage picture = dots->grab().toImage();
+        const QColor accent = focusAccentOf(focusPaletteOf().paper, *state().timerById(c.id));
+        const QColor last = picture.pixelColor(dots->dotCentre(c.dots - 1).toPoint());
+        EXPECT_NE(last, accent) << c.what;
+        if (c.done > 0) {
+            const QColor first = picture.pixelColor(dots->dotCentre(0).toPoint());
+            EXPECT_LT(std::abs(first.red() - accent.red()) + std::abs(first.green() - accent.green()) + std::abs(first.blue() - accent.blue()), 12)
+                << c.what;
+        }
+    }
+}
+
+TEST_F(FocusScreenTest, ALabelChipsDotSitsAtTheStartOfTheRowInEitherDirection)
+{
+    load();
+    const std::optional<FocusLabel> math = runTask(state().createLabel(QStringLiteral("Math"), QStringLiteral("#F4674F")));
+    ASSERT_TRUE(math);
+    const FocusTimer t = timer(QStringLiteral("Chips"));
+    for (const char *language : {"en", "ar"}) {
+        runTask(AppState::get<LocaleProvider>().setLocale(QString::fromLatin1(language)));
+        auto *face = new FocusTimerFace(t.timerUgid);
+        show(QSize(390, 844), face);
+        QPushButton *chip = find<QPushButton>(face, QStringLiteral("focus-label-") + math->labelUgid);
+        ASSERT_NE(chip, nullptr) << language;
+        ASSERT_TRUE(chip->isVisible());
+        EXPECT_EQ(chip->text(), QStringLiteral("Math")) << "the dot is painted, not written";
+        const QImage picture = chip->grab().toImage();
+        int left = 0, right = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                const QColor c = picture.pixelColor(x, y);
+                if (std::abs(c.red() - 0xF4) < 16 && std::abs(c.green() - 0x67) < 16 && std::abs(c.blue() - 0x4F) < 16)
+                    ++(x < picture.width() / 2 ? left : right);
+            }
+        if (QString::fromLatin1(language) == QLatin1String("ar"))
+            EXPECT_GT(right, left) << "on the right in Arabic";
+        else
+            EXPECT_GT(left, right) << "on the left in English";
+        window.reset();
+        pump();
+    }
+    runTask(AppState::get<LocaleProvider>().setLocale(QStringLiteral("en")));
 }
