@@ -143,6 +143,7 @@ ROOM_EDGES = [
     ("features/productivity/todo/ui/", "features/productivity/focus/focus_provider.h"),
     ("features/productivity/todo/ui/", "features/productivity/focus/focus_records.h"),
     ("features/productivity/todo/ui/", "features/productivity/focus/focus_style.h"),
+    ("features/productivity/todo/ui/", "features/productivity/focus/focus_label_picking.h"),
     # The card's way to the page asks the planner for its lists view; the editor opens the
     # planner's day picker by name.
     ("features/productivity/todo/ui/", "features/productivity/planner/planner_provider.h"),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/productivity/focus/focus_label_picking.h"
 #include "features/productivity/focus/focus_style.h"
 
 #include <QCoroTask>
@@ -50,9 +51,5 @@ private:
     QVBoxLayout *m_rows;
 };
 
-// Which label a choice names; none clears the timer's.
-struct FocusLabelChoice {
-    std::optional<QString> labelUgid;
-};
 // The picker on its own sheet, with the way to the label manager; none when dismissed.
 QCoro::Task<std::optional<FocusLabelChoice>> showFocusLabelPicker(QWidget *context, std::optional<QString> selectedId);

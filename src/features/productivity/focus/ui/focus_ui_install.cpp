@@ -1,5 +1,7 @@
 #include "features/productivity/focus/ui/focus_ui_install.h"
 
+#include "features/productivity/focus/focus_label_picking.h"
+#include "features/productivity/focus/ui/focus_label_picker.h"
 #include "features/productivity/focus/ui/focus_screen.h"
 #include "features/productivity/focus/ui/focus_top_bar_timer.h"
 #include "features/productivity/focus/ui/focus_week_card.h"
@@ -18,6 +20,7 @@ void install()
     NamedModules::add(QStringLiteral("focusWeekCard"), [](const NamedModules::Request &request) -> QWidget * {
         return new FocusWeekCard(request.onOpen, request.host);
     });
+    FocusLabelPicking::set(&showFocusLabelPicker);
 }
 
 } // namespace FocusUiInstall

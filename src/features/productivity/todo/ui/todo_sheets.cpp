@@ -1,5 +1,6 @@
 #include "features/productivity/todo/ui/todo_sheets.h"
 
+#include "features/productivity/focus/focus_label_picking.h"
 #include "features/productivity/focus/focus_provider.h"
 #include "features/productivity/focus/focus_style.h"
 #include "features/productivity/planner/planner_routes.h"
@@ -604,6 +605,16 @@ QCoro::Task<> TodoEditor::pickLabel()
     FocusProvider *focus = AppState::find<FocusProvider>();
     if (!focus)
         co_return;
+    QPointer<TodoEditor> self(this);
+    // The focus room's picker: search, suggestions and a new label in its colour.
+    if (FocusLabelPicking::available()) {
+        const std::optional<FocusLabelChoice> choice = co_await FocusLabelPicking::pick(this, m_label);
+        if (!self || !choice)
+            co_return;
+        m_label = choice->labelUgid;
+        rebuildChoices();
+        co_return;
+    }
     const AppLocalizations &t = CurrentTexts::of(this);
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("todoLabelMenu"));

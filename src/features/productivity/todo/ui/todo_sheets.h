@@ -38,6 +38,7 @@ public:
     std::optional<QString> due() const { return m_due; }
     int priority() const { return m_priority; }
     std::optional<QString> list() const { return m_list; }
+    std::optional<QString> label() const { return m_label; }
     bool showsLeftOver() const;
     // The editor's buttons by name: save, delete, close, focus, leftDone, leftAnother, leftWontDo.
     QPushButton *button(const QString &name) const;

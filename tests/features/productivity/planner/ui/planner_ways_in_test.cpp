@@ -11,6 +11,7 @@
 #include "platform/calendar_native.h"
 #include "platform/preferences.h"
 #include "features/productivity/focus/focus_provider.h"
+#include "features/productivity/focus/ui/focus_label_picker.h"
 #include "features/productivity/reports/ui/reports_screen.h"
 #include "features/productivity/review/ui/review_coach_button.h"
 #include "server/model/focus_part.h"
@@ -131,6 +132,29 @@ TEST_F(PlannerWaysInTest, TheTodoEditorsOtherDayIsPickedInThePlannersPicker)
     EXPECT_EQ(picker->frame()->title, QStringLiteral("March 2026")) << "it opens on the task's day";
     Q_EMIT picker->picked(QStringLiteral("2026-03-19"));
     ASSERT_TRUE(TestEnv::waitUntil([&] { return editor->due() == QStringLiteral("2026-03-19"); }));
+}
+
+TEST_F(PlannerWaysInTest, TheTodoEditorsLabelIsPickedInTheFocusRoomsPicker)
+{
+    TodoProvider &todo = AppState::get<TodoProvider>();
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return todo.loaded() && AppState::get<PlannerProvider>().loaded(); }));
+    todo.add(QStringLiteral("Essay"), QStringLiteral("2026-03-04"), std::nullopt);
+    const QString id = todo.items().constFirst().todoUgid;
+    PlannerCanvas *day = shownWith(PlannerView::day, QStringLiteral("task-") + id);
+    ASSERT_TRUE(day);
+    QTest::mouseClick(day, Qt::LeftButton, {}, day->find(QStringLiteral("task-") + id)->rect.center().toPoint());
+    TodoEditor *editor = nullptr;
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return (editor = openEditor()) != nullptr; }));
+    auto *pill = editor->findChild<QAbstractButton *>(QStringLiteral("label"));
+    ASSERT_TRUE(pill);
+    pill->click();
+    FocusLabelPicker *picker = nullptr;
+    ASSERT_TRUE(TestEnv::waitUntil([&] {
+        picker = top() ? top()->findChild<FocusLabelPicker *>() : nullptr;
+        return picker && picker->isVisible();
+    })) << "the focus room's picker, with its search and suggestions";
+    Q_EMIT picker->picked(QStringLiteral("label-1"));
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return editor->label() == QStringLiteral("label-1"); }));
 }
 
 TEST_F(PlannerWaysInTest, TheFocusWeekStartsWhereThePlannersSettingsSay)
