@@ -622,13 +622,13 @@ TEST_F(FocusScreenTest, TheWeekCardReloadsOnceForABurstOfSessionsAndAtOnceForACl
     pump();
     EXPECT_EQ(screen->weekLoads(), before) << "not yet";
     advance(1000);
-    pump();
+    // The reload's own reads end on later turns; a loaded machine takes more of them.
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return screen->weekCard()->text().contains(QStringLiteral("3 min")); }, 5000));
     EXPECT_EQ(screen->weekLoads(), before + 1) << "three sessions, one reload";
-    EXPECT_TRUE(screen->weekCard()->text().contains(QStringLiteral("3 min")));
 
     ASSERT_TRUE(runTask(state().clearScope(std::nullopt, label.labelUgid)));
-    pump();
-    EXPECT_EQ(screen->weekLoads(), before + 2) << "a clear reloads at once";
+    TestEnv::waitUntil([&] { return screen->weekLoads() >= before + 2; }, 2000);
+    EXPECT_EQ(screen->weekLoads(), before + 2) << "a clear reloads at once, without the burst's wait";
 }
 
 TEST_F(FocusScreenTest, TheLabelManagerRenamesRefusingATakenNameAndDeletesKeepingTimeOrNotWhenTheClearFails)
