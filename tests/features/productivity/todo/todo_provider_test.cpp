@@ -209,7 +209,11 @@ TEST_F(TodoProviderTest, ListsNeedTheServerFirstAndTheirTasksStayOnDeletion)
     EXPECT_FALSE(moved.listUgid);
     EXPECT_FALSE(todo.selectedListFor(TodoSurface::page));
     EXPECT_EQ(todo.pendingListDeletes(), QStringList{*exams.listUgid});
-    EXPECT_FALSE(Preferences::instance().getString(TodoRepository::selectionKey)->contains(*exams.listUgid));
+    // The selection is written on the cache's worker: what it stored once it has.
+    todo.flushWrites();
+    const std::optional<QString> stored = Preferences::instance().getString(TodoRepository::selectionKey);
+    ASSERT_TRUE(stored);
+    EXPECT_FALSE(stored->contains(*exams.listUgid));
 }
 
 TEST_F(TodoProviderTest, ABurstOfChangesSyncsOnce1500msAfterTheLast)
