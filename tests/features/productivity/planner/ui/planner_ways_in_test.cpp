@@ -34,6 +34,14 @@
 
 namespace {
 
+TodoEditor *openEditor()
+{
+    for (QWidget *w : QApplication::allWidgets())
+        if (auto *editor = qobject_cast<TodoEditor *>(w); editor && editor->isVisible())
+            return editor;
+    return nullptr;
+}
+
 class PlannerWaysInTest : public AppWindowTest
 {
 protected:
@@ -58,6 +66,22 @@ protected:
     FocusPart &focusPart = model.use<FocusPart>();
     PlannerScreen *planner = nullptr;
 
+    // A task due on the frame's day, opened from the day view in the todo room's editor.
+    TodoEditor *editNewTask()
+    {
+        TodoProvider &todo = AppState::get<TodoProvider>();
+        EXPECT_TRUE(TestEnv::waitUntil([&] { return todo.loaded() && AppState::get<PlannerProvider>().loaded(); }));
+        todo.add(QStringLiteral("Essay"), QStringLiteral("2026-03-04"), std::nullopt);
+        const QString name = QStringLiteral("task-") + todo.items().constFirst().todoUgid;
+        PlannerCanvas *day = shownWith(PlannerView::day, name);
+        if (!day || !day->find(name))
+            return nullptr;
+        QTest::mouseClick(day, Qt::LeftButton, {}, day->find(name)->rect.center().toPoint());
+        TodoEditor *editor = nullptr;
+        EXPECT_TRUE(TestEnv::waitUntil([&] { return (editor = openEditor()) != nullptr; }));
+        return editor;
+    }
+
     // Waits for the view's canvas to hold the task item `name`.
     PlannerCanvas *shownWith(PlannerView view, const QString &name)
     {
@@ -71,14 +95,6 @@ protected:
         return canvas;
     }
 };
-
-TodoEditor *openEditor()
-{
-    for (QWidget *w : QApplication::allWidgets())
-        if (auto *editor = qobject_cast<TodoEditor *>(w); editor && editor->isVisible())
-            return editor;
-    return nullptr;
-}
 
 } // namespace
 
@@ -113,15 +129,8 @@ TEST_F(PlannerWaysInTest, ATaskOpensTheTodoEditorAndTheListsViewIsTheTodoPage)
 
 TEST_F(PlannerWaysInTest, TheTodoEditorsOtherDayIsPickedInThePlannersPicker)
 {
-    TodoProvider &todo = AppState::get<TodoProvider>();
-    ASSERT_TRUE(TestEnv::waitUntil([&] { return todo.loaded() && AppState::get<PlannerProvider>().loaded(); }));
-    todo.add(QStringLiteral("Essay"), QStringLiteral("2026-03-04"), std::nullopt);
-    const QString id = todo.items().constFirst().todoUgid;
-    PlannerCanvas *day = shownWith(PlannerView::day, QStringLiteral("task-") + id);
-    ASSERT_TRUE(day);
-    QTest::mouseClick(day, Qt::LeftButton, {}, day->find(QStringLiteral("task-") + id)->rect.center().toPoint());
-    TodoEditor *editor = nullptr;
-    ASSERT_TRUE(TestEnv::waitUntil([&] { return (editor = openEditor()) != nullptr; }));
+    TodoEditor *editor = editNewTask();
+    ASSERT_TRUE(editor);
     auto *pick = editor->findChild<QAbstractButton *>(QStringLiteral("duePick"));
     ASSERT_TRUE(pick);
     pick->click();
@@ -136,15 +145,8 @@ TEST_F(PlannerWaysInTest, TheTodoEditorsOtherDayIsPickedInThePlannersPicker)
 
 TEST_F(PlannerWaysInTest, TheTodoEditorsLabelIsPickedInTheFocusRoomsPicker)
 {
-    TodoProvider &todo = AppState::get<TodoProvider>();
-    ASSERT_TRUE(TestEnv::waitUntil([&] { return todo.loaded() && AppState::get<PlannerProvider>().loaded(); }));
-    todo.add(QStringLiteral("Essay"), QStringLiteral("2026-03-04"), std::nullopt);
-    const QString id = todo.items().constFirst().todoUgid;
-    PlannerCanvas *day = shownWith(PlannerView::day, QStringLiteral("task-") + id);
-    ASSERT_TRUE(day);
-    QTest::mouseClick(day, Qt::LeftButton, {}, day->find(QStringLiteral("task-") + id)->rect.center().toPoint());
-    TodoEditor *editor = nullptr;
-    ASSERT_TRUE(TestEnv::waitUntil([&] { return (editor = openEditor()) != nullptr; }));
+    TodoEditor *editor = editNewTask();
+    ASSERT_TRUE(editor);
     auto *pill = editor->findChild<QAbstractButton *>(QStringLiteral("label"));
     ASSERT_TRUE(pill);
     pill->click();
