@@ -3,6 +3,7 @@
 // a slider step of the review setup over 50,000 cards with a category selected against a
 // frame's 16 ms; and the memory a review player holds while it cycles through 500 image cards,
 // against what it holds after its first 60.
+#include "benchmarks/bench_app.h"
 #include "benchmarks/bench_report.h"
 #include "features/study/image_loader_service.h"
 #include "features/study/review_categories.h"
@@ -102,11 +103,7 @@ QString side(const QString &text, const QString &image)
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir home(QDir::tempPath() + QStringLiteral("/tavora-bench-home-XXXXXX"));
-    TestEnv::useThrowAwayHome(home.path());
-    QStandardPaths::setTestModeEnabled(true);
-    QApplication app(argc, argv);
-    TestEnv::setQuietSink();
+    BenchApp bench(argc, argv);
 
     // Shown from memory and from disk, each decoded afresh at the view's width.
     const QByteArray bytes = cardPicture(1);

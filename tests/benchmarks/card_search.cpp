@@ -2,6 +2,7 @@
 // contained word, two words), each keystroke's search to its first page, p95 against a
 // QString::contains scan of the same texts; and a reload to its first page against a raw SQLite
 // read of the same rows.
+#include "benchmarks/bench_app.h"
 #include "benchmarks/bench_report.h"
 #include "features/card_editing/card_list_state.h"
 #include "features/card_editing/card_search.h"
@@ -69,11 +70,7 @@ QList<QJsonObject> generated()
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir home(QDir::tempPath() + QStringLiteral("/tavora-bench-home-XXXXXX"));
-    TestEnv::useThrowAwayHome(home.path());
-    QStandardPaths::setTestModeEnabled(true);
-    QApplication app(argc, argv);
-    TestEnv::setQuietSink();
+    BenchApp bench(argc, argv);
 
     runTask(DatabaseService::instance().replaceCardsForBox(kDeck, generated()));
 

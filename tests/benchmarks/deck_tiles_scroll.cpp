@@ -2,6 +2,7 @@
 // the median time of a frame that scrolls by 37 px and paints the viewport, with the art of every
 // subject already decoded. Then a reorder drop over 2,000 decks (under a subject and a folder,
 // the widest mapping) with the saved order's texts, against a 16 ms frame.
+#include "benchmarks/bench_app.h"
 #include "benchmarks/bench_report.h"
 #include "benchmarks/bench_scroll.h"
 #include "features/decks/deck_reorder.h"
@@ -60,11 +61,7 @@ double scroll(QAbstractItemView *view)
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir home(QDir::tempPath() + QStringLiteral("/tavora-bench-home-XXXXXX"));
-    TestEnv::useThrowAwayHome(home.path());
-    QStandardPaths::setTestModeEnabled(true);
-    QApplication app(argc, argv);
-    TestEnv::setQuietSink();
+    BenchApp bench(argc, argv);
 
     const QList<QJsonObject> all = decks();
     QStringList lines;

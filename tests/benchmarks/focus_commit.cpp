@@ -1,6 +1,7 @@
 // A stop of a labelled run while 5,000 sessions wait to be sent: the UI thread's part of the
 // commit (the engine, the new session, the store's job queued; the JSON is made on the store's
 // thread), p95 over 60 stops, against writing those 5,000 sessions as JSON once.
+#include "benchmarks/bench_app.h"
 #include "benchmarks/bench_report.h"
 #include "features/productivity/focus/focus_provider.h"
 #include "features/productivity/focus/focus_repository.h"
@@ -54,11 +55,7 @@ double p95(std::vector<double> times)
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir home(QDir::tempPath() + QStringLiteral("/tavora-bench-home-XXXXXX"));
-    TestEnv::useThrowAwayHome(home.path());
-    QStandardPaths::setTestModeEnabled(true);
-    QApplication app(argc, argv);
-    TestEnv::setQuietSink();
+    BenchApp bench(argc, argv);
     FakeServer server;
     TestSession::signInAt(server.baseUrl());
 

@@ -8,6 +8,7 @@
 //
 //   tavora_bench_focus_face_wakeups [seconds]     (default 60)
 
+#include "benchmarks/bench_app.h"
 #include "benchmarks/bench_report.h"
 #include "benchmarks/idle_cpu.h"
 #include "features/productivity/focus/focus_provider.h"
@@ -145,11 +146,7 @@ Stretch measure(Watch &watch, const std::function<int()> &ticksSoFar, int ms)
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir home(QDir::tempPath() + QStringLiteral("/tavora-bench-home-XXXXXX"));
-    TestEnv::useThrowAwayHome(home.path());
-    QStandardPaths::setTestModeEnabled(true);
-    QApplication app(argc, argv);
-    TestEnv::setQuietSink();
+    BenchApp bench(argc, argv);
     IdleGate::install();
     const int seconds = argc > 1 ? std::max(6, atoi(argv[1])) : 60;
 

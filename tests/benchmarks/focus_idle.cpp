@@ -6,6 +6,7 @@
 //
 //   tavora_bench_focus_idle [seconds]     (default 60)
 
+#include "benchmarks/bench_app.h"
 #include "benchmarks/bench_report.h"
 #include "features/productivity/focus/focus_provider.h"
 #include "features/productivity/focus/focus_repository.h"
@@ -66,11 +67,7 @@ void run(int ms)
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir home(QDir::tempPath() + QStringLiteral("/tavora-bench-home-XXXXXX"));
-    TestEnv::useThrowAwayHome(home.path());
-    QStandardPaths::setTestModeEnabled(true);
-    QApplication app(argc, argv);
-    TestEnv::setQuietSink();
+    BenchApp bench(argc, argv);
     const int seconds = argc > 1 ? std::max(6, atoi(argv[1])) : 60;
 
     FakeServer server;

@@ -1,6 +1,7 @@
 // Describes a month grid (42 days and its titles) and finds its month in each calendar system,
 // once with nothing made yet and once warm; then sorts 5,000 tasks and 2,000 outside events
 // into days against one loop that only reads each task's due day.
+#include "benchmarks/bench_app.h"
 #include "benchmarks/bench_report.h"
 #include "features/productivity/planner/planner_calendar.h"
 #include "features/productivity/planner/planner_model.h"
@@ -45,11 +46,7 @@ CalendarRequest grid(const QString &calendar)
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir home(QDir::tempPath() + QStringLiteral("/tavora-bench-home-XXXXXX"));
-    TestEnv::useThrowAwayHome(home.path());
-    QStandardPaths::setTestModeEnabled(true);
-    QApplication app(argc, argv);
-    TestEnv::setQuietSink();
+    BenchApp bench(argc, argv);
     CalendarNative::install();
     PlannerCalendar &bridge = PlannerCalendar::instance();
 

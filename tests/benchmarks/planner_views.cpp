@@ -1,6 +1,7 @@
 // The planner's painted views at 1280×800: a month with 2,000 events and 5,000 tasks in it,
 // its repaint and its rebuild after one task changes (an empty grid's paint beside them), and
 // a week board with 700 tasks.
+#include "benchmarks/bench_app.h"
 #include "benchmarks/bench_report.h"
 #include "features/productivity/planner/planner_model.h"
 #include "features/productivity/planner/ui/planner_views.h"
@@ -49,11 +50,7 @@ PlannerDayData dataOf(const PlannerFrame &frame, const QList<PlannerTask> &tasks
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir home(QDir::tempPath() + QStringLiteral("/tavora-bench-home-XXXXXX"));
-    TestEnv::useThrowAwayHome(home.path());
-    QStandardPaths::setTestModeEnabled(true);
-    QApplication app(argc, argv);
-    TestEnv::setQuietSink();
+    BenchApp bench(argc, argv);
     CalendarNative::install();
 
     const QString today = QStringLiteral("2024-03-20");

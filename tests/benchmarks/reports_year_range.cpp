@@ -3,6 +3,7 @@
 // calendar bridge's cache filled (warm). Against 20 ms cold and 1 ms warm. Beside them, the
 // bridge emptied again while the locale data's formatters stay made: what of the cold time
 // is the app's own work rather than the locale data's first making of its formatters.
+#include "benchmarks/bench_app.h"
 #include "benchmarks/bench_report.h"
 #include "features/productivity/planner/planner_calendar.h"
 #include "features/productivity/reports/reports_model.h"
@@ -38,11 +39,7 @@ double yearMs(PlannerCalendar &bridge, const QString &calendar, const QString &l
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir home(QDir::tempPath() + QStringLiteral("/tavora-bench-home-XXXXXX"));
-    TestEnv::useThrowAwayHome(home.path());
-    QStandardPaths::setTestModeEnabled(true);
-    QApplication app(argc, argv);
-    TestEnv::setQuietSink();
+    BenchApp bench(argc, argv);
     CalendarNative::install();
     PlannerCalendar &bridge = PlannerCalendar::instance();
 

@@ -2,6 +2,7 @@
 // single-instance socket until the running app shows the sheet, median of 40, against a bare
 // hand-over that only raises the window.
 #include "app/desktop_hand_over.h"
+#include "benchmarks/bench_app.h"
 #include "benchmarks/bench_report.h"
 #include "features/text_actions/text_action_launch.h"
 #include "features/text_actions/text_actions.h"
@@ -44,11 +45,7 @@ double median(std::vector<double> v)
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir home(QDir::tempPath() + QStringLiteral("/tavora-bench-home-XXXXXX"));
-    TestEnv::useThrowAwayHome(home.path());
-    QStandardPaths::setTestModeEnabled(true);
-    QApplication app(argc, argv);
-    TestEnv::setQuietSink();
+    BenchApp bench(argc, argv);
     FakeServer server;
     TestSession::signInAt(server.baseUrl());
     Route::setAnimationsEnabled(false);

@@ -3,6 +3,7 @@
 // QImageReader decoding the same files at tile size one after another. Then the processor time
 // the app spends per second with eight clips on screen once the user has gone idle, against the
 // same window without clips. Set TAVORA_BENCH_IDLE_SECONDS to shorten the idle minute.
+#include "benchmarks/bench_app.h"
 #include "benchmarks/bench_report.h"
 #include "services/theme_download.h"
 #include "support/run_task.h"
@@ -129,11 +130,7 @@ double cpuPerSecond(int seconds)
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir home(QDir::tempPath() + QStringLiteral("/tavora-bench-home-XXXXXX"));
-    TestEnv::useThrowAwayHome(home.path());
-    QStandardPaths::setTestModeEnabled(true);
-    QApplication app(argc, argv);
-    TestEnv::setQuietSink();
+    BenchApp bench(argc, argv);
 
     const QString pack = runTask(ThemeDownloadService::getThemeDirectory(QStringLiteral("anime")));
     int seed = 1;

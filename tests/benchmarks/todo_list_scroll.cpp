@@ -3,6 +3,7 @@
 // against a QListView of the 2,000 titles (the floor) and a 16 ms frame; then the UI thread's
 // part of ticking one task off (the tap on its box, and the completion with the page's rebuild
 // when its exit ends) against 4 ms, and the cache write that follows on the next turn.
+#include "benchmarks/bench_app.h"
 #include "benchmarks/bench_report.h"
 #include "benchmarks/bench_scroll.h"
 #include "features/productivity/focus/focus_provider.h"
@@ -74,11 +75,7 @@ struct EchoServer {
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir home(QDir::tempPath() + QStringLiteral("/tavora-bench-home-XXXXXX"));
-    TestEnv::useThrowAwayHome(home.path());
-    QStandardPaths::setTestModeEnabled(true);
-    QApplication app(argc, argv);
-    TestEnv::setQuietSink();
+    BenchApp bench(argc, argv);
     FakeServer server;
     TestSession::signInAt(server.baseUrl());
     FakeClock clock;
